@@ -1,0 +1,143 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Process-wide identifier constants.
+
+    Inline variables are built once, by whichever translation unit the loader
+    initialises first, in declaration order, and every file compares against the
+    same objects.
+*/
+namespace ids
+{
+// Chain names
+inline const juce::String chainMain { "main" };
+inline const juce::String chainIir { "iir" };
+
+// Parameter and control ids
+inline const juce::String infoDumpBtn { "zr_t618_infodump_btn" };
+inline const juce::String bypassBtn { "zr_t618_bypass_btn" };
+inline const juce::String polBtn { "zr_t618_pol_btn" };
+inline const juce::String osBtn { "zr_t618_os_btn" };
+inline const juce::String eq1ActBtn { "zr_t618_eq1act_btn" };
+inline const juce::String eq2ActBtn { "zr_t618_eq2act_btn" };
+inline const juce::String eq3ActBtn { "zr_t618_eq3act_btn" };
+inline const juce::String eq4ActBtn { "zr_t618_eq4act_btn" };
+inline const juce::String lbStpBtn { "zr_t618_lbstp_btn" };
+inline const juce::String lmbStpBtn { "zr_t618_lmbstp_btn" };
+inline const juce::String mhbStpBtn { "zr_t618_mhbstp_btn" };
+inline const juce::String hbStpBtn { "zr_t618_hbstp_btn" };
+inline const juce::String eq1FreqSldr { "zr_t618_eq1freq_sldr" };
+inline const juce::String eq1StpFreqSldr { "zr_t618_eq1stpfreq_sldr" };
+inline const juce::String eq2FreqSldr { "zr_t618_eq2freq_sldr" };
+inline const juce::String eq2StpFreqSldr { "zr_t618_eq2stpfreq_sldr" };
+inline const juce::String eq3FreqSldr { "zr_t618_eq3freq_sldr" };
+inline const juce::String eq3StpFreqSldr { "zr_t618_eq3stpfreq_sldr" };
+inline const juce::String eq4FreqSldr { "zr_t618_eq4freq_sldr" };
+inline const juce::String eq4StpFreqSldr { "zr_t618_eq4stpfreq_sldr" };
+inline const juce::String eq1GainSldr { "zr_t618_eq1gain_sldr" };
+inline const juce::String eq2GainSldr { "zr_t618_eq2gain_sldr" };
+inline const juce::String eq3GainSldr { "zr_t618_eq3gain_sldr" };
+inline const juce::String eq4GainSldr { "zr_t618_eq4gain_sldr" };
+inline const juce::String hammerActvBtn { "zr_t618_hammeractv_btn" };
+inline const juce::String voicingSldr { "zr_t618_voicing_sldr" };
+inline const juce::String hpActvBtn { "zr_t618_hpactv_btn" };
+inline const juce::String hpfSldr { "zr_t618_hpf_sldr" };
+inline const juce::String lpActvBtn { "zr_t618_lpactv_btn" };
+inline const juce::String lpfBtn { "zr_t618_lpf_btn" };
+inline const juce::String trGainBtn { "zr_t618_trgain_btn" };
+inline const juce::String outGainBtn { "zr_t618_outgain_btn" };
+inline const juce::String trimOutS { "zr_t618_trimout_s" };
+inline const juce::String lbTypeSldr { "zr_t618_lbtype_sldr" };
+inline const juce::String lmbTypeSldr { "zr_t618_lmbtype_sldr" };
+inline const juce::String mhbTypeSldr { "zr_t618_mhbtype_sldr" };
+inline const juce::String hbTypeSldr { "zr_t618_hbtype_sldr" };
+inline const juce::String txEmuSldr { "zr_t618_txemu_sldr" };
+inline const juce::String lsActvBtn { "zr_t618_lsactv_btn" };
+inline const juce::String lsFreqSldr { "zr_t618_lsfreq_sldr" };
+inline const juce::String lsfGainSldr { "zr_t618_lsfgain_sldr" }; // low shelf gain
+inline const juce::String hsActvBtn { "zr_t618_hsactv_btn" };
+inline const juce::String hsFreqSldr { "zr_t618_hsfreq_sldr" };
+inline const juce::String lsGainSldr { "zr_t618_lsgain_sldr" }; // high shelf gain (stored under this id)
+inline const juce::String mixSldr { "zr_t618_mix_sldr" };
+inline const juce::String dualMonoBtn { "zr_t618_dualmono_btn" };
+inline const juce::String hpfPosBtn { "zr_t618_hpfpos_btn" };
+
+// Per-instance values, state-tree names and product strings
+inline const juce::String tooltipB { "zr_t618_tooltip_b" };
+inline const juce::String plotterBtn { "zr_t731_plotter_btn" };
+inline const juce::String ioMeterModeBtn { "zr_t618_iometermode_btn" };
+inline const juce::String productName { "T618 Solenne" };
+inline const juce::String presetExtension { ".T618Preset" };
+inline const juce::String stateType { "T618" };
+inline const juce::String applicationName { "T618 Solenne" };
+inline const juce::String paramType { "PARAM" };
+inline const juce::String extraType { "EXTRA" };
+inline const juce::String version { "zr_t618_version" };
+inline const juce::String wHeight { "zr_t618_wheight" };
+inline const juce::String wWidth { "zr_t618_wwidth" };
+inline const juce::String presetName { "zr_t618_presetname" };
+inline const juce::String glblBtn { "zr_t618_glbl_btn" };
+inline const juce::String iirRangeSldr { "zr_t618_iirrange_sldr" };
+inline const juce::String inPlotBtn { "zr_t731_inplot_btn" };
+inline const juce::String outPlotBtn { "zr_t731_outplot_btn" };
+inline const juce::String loadedName { "zr_t618_loadedname" };
+inline const juce::String loadedPath { "zr_t618_loadedpath" };
+inline const juce::String loadedMtime { "zr_t618_loadedmtime" };
+inline const juce::String sessionFmt { "zr_t618_sessionfmt" };
+inline const juce::String presetBaselineType { "PresetBaseline" };
+
+// Preset-file entries
+inline const juce::String presetNote { "zr_t618_presetnote" };
+inline const juce::String presetTags { "zr_t618_presettags" };
+inline const juce::String versionCode { "zr_t618_versioncode" };
+
+constexpr int kVersionCodeValue = 196869; // 3.1.5 as 0x030105
+constexpr int kSessionFormat = 1;
+
+/** Identifier forms, keyed by the help texts and the help-value snapshot. */
+namespace idf
+{
+inline const juce::Identifier bypassBtn { ids::bypassBtn };
+inline const juce::Identifier polBtn { ids::polBtn };
+inline const juce::Identifier osBtn { ids::osBtn };
+inline const juce::Identifier eq1ActBtn { ids::eq1ActBtn };
+inline const juce::Identifier eq2ActBtn { ids::eq2ActBtn };
+inline const juce::Identifier eq3ActBtn { ids::eq3ActBtn };
+inline const juce::Identifier eq4ActBtn { ids::eq4ActBtn };
+inline const juce::Identifier lbStpBtn { ids::lbStpBtn };
+inline const juce::Identifier lmbStpBtn { ids::lmbStpBtn };
+inline const juce::Identifier mhbStpBtn { ids::mhbStpBtn };
+inline const juce::Identifier hbStpBtn { ids::hbStpBtn };
+inline const juce::Identifier eq1FreqSldr { ids::eq1FreqSldr };
+inline const juce::Identifier eq2FreqSldr { ids::eq2FreqSldr };
+inline const juce::Identifier eq3FreqSldr { ids::eq3FreqSldr };
+inline const juce::Identifier eq4FreqSldr { ids::eq4FreqSldr };
+inline const juce::Identifier eq1GainSldr { ids::eq1GainSldr };
+inline const juce::Identifier eq2GainSldr { ids::eq2GainSldr };
+inline const juce::Identifier eq3GainSldr { ids::eq3GainSldr };
+inline const juce::Identifier eq4GainSldr { ids::eq4GainSldr };
+inline const juce::Identifier hammerActvBtn { ids::hammerActvBtn };
+inline const juce::Identifier voicingSldr { ids::voicingSldr };
+inline const juce::Identifier hpActvBtn { ids::hpActvBtn };
+inline const juce::Identifier hpfSldr { ids::hpfSldr };
+inline const juce::Identifier lpActvBtn { ids::lpActvBtn };
+inline const juce::Identifier lpfBtn { ids::lpfBtn };
+inline const juce::Identifier trGainBtn { ids::trGainBtn };
+inline const juce::Identifier outGainBtn { ids::outGainBtn };
+inline const juce::Identifier trimOutS { ids::trimOutS };
+inline const juce::Identifier lbTypeSldr { ids::lbTypeSldr };
+inline const juce::Identifier lmbTypeSldr { ids::lmbTypeSldr };
+inline const juce::Identifier mhbTypeSldr { ids::mhbTypeSldr };
+inline const juce::Identifier hbTypeSldr { ids::hbTypeSldr };
+inline const juce::Identifier lsFreqSldr { ids::lsFreqSldr };
+inline const juce::Identifier lsfGainSldr { ids::lsfGainSldr };
+inline const juce::Identifier hsFreqSldr { ids::hsFreqSldr };
+inline const juce::Identifier lsGainSldr { ids::lsGainSldr };
+inline const juce::Identifier mixSldr { ids::mixSldr };
+inline const juce::Identifier dualMonoBtn { ids::dualMonoBtn };
+inline const juce::Identifier hpfPosBtn { ids::hpfPosBtn };
+inline const juce::Identifier plotterBtn { ids::plotterBtn };
+inline const juce::Identifier ioMeterModeBtn { ids::ioMeterModeBtn };
+} // namespace idf
+} // namespace ids

@@ -1,0 +1,255 @@
+#include "core/PluginProcessor.h"
+
+#include "core/Identifiers.h"
+#include "core/ParameterRange.h"
+#include "core/ParameterText.h"
+#include "core/StepTables.h"
+
+#include <cmath>
+
+//==============================================================================
+bool t618MessageThreadIsResponsive (int timeoutMs)
+{
+    auto event = std::make_shared<juce::WaitableEvent>();
+    if (! juce::MessageManager::callAsync ([event] { event->signal(); }))
+        return false;
+    return event->wait (timeoutMs);
+}
+
+//==============================================================================
+PluginProcessor::PluginProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, juce::Identifier (ids::stateType), createParameterLayout())
+{
+    wrapperName = juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
+    osName = "Linux";
+
+    bypassParameter = dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter (ids::bypassBtn));
+    mainChain.setHostBypassFlag (&hostBypassed);
+    iirChain.setHostBypassFlag (&hostBypassed);
+
+    for (const auto& id : parameterIds)
+        parameters.addParameterListener (id, this);
+
+    startTimer (housekeepingTimer, housekeepingPeriodMs);
+    timerCallback (housekeepingTimer);
+
+    setProcessingPrecision (juce::AudioProcessor::doublePrecision);
+}
+
+PluginProcessor::~PluginProcessor()
+{
+    // A host may destroy us from another thread while the message loop runs: hold
+    // the message-manager lock so GUI timers and async calls cannot run while the
+    // members go, but never wait on a message thread that does not answer.
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating())
+    {
+        if (! mm->isThisTheMessageThread() && ! mm->currentThreadHasLockedMessageManager()
+            && ! mm->hasStopMessageBeenSent())
+        {
+            if (t618MessageThreadIsResponsive (500))
+                messageManagerLock.enter();
+        }
+    }
+
+    for (const int id : { housekeepingTimer, meterTimer, leftReleaseTimer, rightReleaseTimer, curveFollowUpTimer })
+        stopTimer (id);
+
+    for (const auto& id : parameterIds)
+        parameters.removeParameterListener (id, this);
+}
+
+//==============================================================================
+const juce::String PluginProcessor::getName() const
+{
+    return ids::productName;
+}
+
+bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    const auto in = layouts.getMainInputChannelSet();
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+    return in == out;
+}
+
+juce::AudioProcessorEditor* PluginProcessor::createEditor()
+{
+    // Until the editor shell exists, the framework's generic editor moves every parameter.
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void PluginProcessor::releaseResources() {}
+
+//==============================================================================
+void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const std::lock_guard<std::recursive_mutex> lock (ProcessorMutex);
+
+    auto* inBus = getBus (true, 0);
+    preparedSpec = { sampleRate, (juce::uint32) juce::jmax (0, maximumExpectedSamplesPerBlock),
+                     (juce::uint32) (inBus != nullptr ? inBus->getNumberOfChannels() : 0) };
+    lastPreparedBlockSize = maximumExpectedSamplesPerBlock;
+    lastPreparedSampleRate = sampleRate;
+
+    stkContext.setSampleRate (sampleRate);
+
+    const int channels = (int) preparedSpec.numChannels;
+    const int blockSize = juce::jmax (0, maximumExpectedSamplesPerBlock);
+    if (doubleScratch.getNumChannels() != channels || doubleScratch.getNumSamples() != blockSize)
+        doubleScratch.setSize (channels, blockSize, false, false, false);
+
+    guiSampleRate.store (sampleRate);
+
+    for (const auto& id : parameterIds)
+        if (auto* raw = parameters.getRawParameterValue (id))
+            parameterChanged (id, raw->load());
+}
+
+//==============================================================================
+template <typename Sample>
+void PluginProcessor::processAudio (juce::AudioBuffer<Sample>& buffer)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+    juce::ScopedNoDenormals noDenormals;
+
+    // Non-finite input never passes on.
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        auto* d = buffer.getWritePointer (ch);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (d[i]))
+                d[i] = Sample (0);
+    }
+
+    lastBlockStartMs.store (start);
+    blockDurationMs.store (juce::Time::getMillisecondCounter() - start);
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processAudio (buffer);
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    processAudio (buffer);
+}
+
+//==============================================================================
+void PluginProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    auto* raw = parameters.getRawParameterValue (parameterID);
+    if (std::isfinite (newValue) && (raw == nullptr || std::isfinite (raw->load())))
+    {
+        mainChain.setParameter (parameterID, newValue);
+        iirCopyPending.store (true);
+        curveFollowUpCount.store (20);
+        curveFollowUpPending.store (true);
+        return;
+    }
+
+    const int i = parameterIds.indexOf (parameterID);
+    if (i >= 0 && i < 64)
+        badParameterMask.fetch_or ((juce::uint64) 1 << i);
+}
+
+void PluginProcessor::timerCallback (int timerID)
+{
+    switch (timerID)
+    {
+        case housekeepingTimer: housekeepingTick(); break;
+        case curveFollowUpTimer:
+            if (curveFollowUpCount.fetch_sub (1) - 1 <= 0)
+                stopTimer (curveFollowUpTimer);
+            break;
+        default: break;
+    }
+}
+
+void PluginProcessor::housekeepingTick()
+{
+    // Parameters that received a non-finite value go back to their defaults, host notified.
+    const auto mask = badParameterMask.exchange (0);
+    for (int i = 0; i < parameterIds.size() && i < 64; ++i)
+        if ((mask >> i) & 1u)
+            if (auto* p = parameters.getParameter (parameterIds[i]))
+                p->setValueNotifyingHost (p->getDefaultValue());
+
+    if (reprepareRequested.exchange (false) && lastPreparedSampleRate > 0.0 && lastPreparedBlockSize > 0)
+    {
+        const std::lock_guard<std::recursive_mutex> lock (ProcessorMutex);
+        const juce::ScopedLock callbackLock (getCallbackLock());
+        prepareToPlay (lastPreparedSampleRate, lastPreparedBlockSize);
+    }
+
+    if (curveFollowUpPending.exchange (false))
+        startTimer (curveFollowUpTimer, 50);
+}
+
+//==============================================================================
+void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0 || sizeInBytes > 65536)
+        return;
+    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+        if (xml->hasTagName (ids::stateType))
+            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+//==============================================================================
+void PluginProcessor::addToTree (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& id,
+                                 const juce::String& name, juce::Atomic<float>& target, float min, float max,
+                                 float interval, float skew, bool symmetricSkew, ValueToText valueToText,
+                                 TextToValue textToValue)
+{
+    parameterIds.add (id);
+    const float defaultValue = target.get();
+    if (! textToValue)
+        textToValue = [] (const juce::String& t) { return ParameterText::leadingNumber (t); };
+
+    auto attributes = juce::AudioParameterFloatAttributes()
+                          .withStringFromValueFunction (valueToText)
+                          .withValueFromStringFunction ([textToValue, defaultValue] (const juce::String& t) {
+                              const float v = textToValue (t);
+                              return std::isfinite (v) ? v : defaultValue;
+                          });
+
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name,
+                                                             ParameterRange::make (min, max, interval, skew, symmetricSkew),
+                                                             defaultValue, attributes));
+}
+
+void PluginProcessor::addToTree (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& id,
+                                 const juce::String& name, juce::Atomic<float>& target, ValueToText valueToText,
+                                 TextToValue textToValue)
+{
+    parameterIds.add (id);
+    if (! textToValue)
+    {
+        const auto onText = valueToText (1.0f, 1024);
+        const auto offText = valueToText (0.0f, 1024);
+        textToValue = [onText, offText] (const juce::String& t) { return ParameterText::parseSwitchText (t, onText, offText); };
+    }
+
+    auto attributes = juce::AudioParameterBoolAttributes()
+                          .withStringFromValueFunction ([valueToText] (bool v, int maxLen) { return valueToText (v ? 1.0f : 0.0f, maxLen); })
+                          .withValueFromStringFunction ([textToValue] (const juce::String& t) { return textToValue (t) > 0.5f; });
+
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, target.get() != 0.0f, attributes));
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new PluginProcessor();
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "dsp/RateContext.h"
+#include "dsp/SubProcessor.h"
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+/** The plug-in instance the host creates for each insert. */
+class PluginProcessor : public juce::AudioProcessor,
+                        public juce::AudioProcessorValueTreeState::Listener,
+                        public juce::MultiTimer
+{
+public:
+    PluginProcessor();
+    ~PluginProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
+    bool supportsDoublePrecisionProcessing() const override { return true; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void timerCallback (int timerID) override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
+    SubProcessor& getMainChain() noexcept { return mainChain; }
+    SubProcessor& getIirChain() noexcept { return iirChain; }
+    const juce::StringArray& getParameterIds() const noexcept { return parameterIds; }
+
+    /** The processor's channel mode; this system has no channel roles. */
+    int getChannelMode() const noexcept { return 0; }
+
+    //==============================================================================
+    enum TimerIds
+    {
+        meterTimer = 3,
+        leftReleaseTimer = 4,
+        rightReleaseTimer = 5,
+        housekeepingTimer = 6,
+        curveFollowUpTimer = 7
+    };
+
+    static constexpr int housekeepingPeriodMs = 40;
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    using ValueToText = std::function<juce::String (float, int)>;
+    using TextToValue = std::function<float (const juce::String&)>;
+
+    void addToTree (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& id,
+                    const juce::String& name, juce::Atomic<float>& target, float min, float max, float interval,
+                    float skew, bool symmetricSkew, ValueToText valueToText, TextToValue textToValue = {});
+
+    void addToTree (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& id,
+                    const juce::String& name, juce::Atomic<float>& target, ValueToText valueToText,
+                    TextToValue textToValue = {});
+
+private:
+    // Entered by the destructor only when the message thread answered in time;
+    // released when this member goes, after every other member.
+    juce::MessageManager::Lock messageManagerLock;
+
+public:
+    int lastPreparedBlockSize = 0;
+    double lastPreparedSampleRate = 0.0;
+
+    std::recursive_mutex ProcessorMutex;
+
+    t618::RateContext stkContext;
+
+private:
+    SubProcessor mainChain { stkContext, "main" };
+    SubProcessor iirChain { stkContext, "iir" };
+
+public:
+    static constexpr float editorDesignWidth = 372.0f;
+    static constexpr float voicingRange[2] = { -100.0f, 100.0f };
+    static constexpr float bandGainRange[2] = { -12.0f, 12.0f };
+
+private:
+    juce::StringArray parameterIds;
+
+public:
+    juce::String wrapperName, osName, previousVersion;
+
+    juce::CriticalSection StateMutex;
+    juce::String pendingNotice; // guarded by StateMutex
+
+    std::recursive_mutex DisplayMutex;
+
+private:
+    juce::AudioProcessorValueTreeState parameters;
+
+public:
+    juce::AudioParameterBool* bypassParameter = nullptr;
+    std::atomic<bool> stateChangedFlag { false };
+
+    std::atomic<double> guiSampleRate { 44100.0 };
+    std::atomic<int> irReady { 0 };
+
+    std::atomic<juce::uint32> lastBlockStartMs { 0 }, blockDurationMs { 0 };
+
+    juce::dsp::ProcessSpec preparedSpec { 44100.0, 512, 2 };
+
+    std::atomic<bool> curveRefreshRequested { false }, reprepareRequested { false }, iirCopyPending { false },
+        curveFollowUpPending { false };
+    std::atomic<int> curveFollowUpCount { 0 };
+    std::atomic<juce::uint64> badParameterMask { 0 };
+
+    std::atomic<bool> hostBypassed { false };
+
+private:
+    juce::AudioBuffer<double> doubleScratch;
+
+    void housekeepingTick();
+
+    template <typename Sample>
+    void processAudio (juce::AudioBuffer<Sample>& buffer);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
+};
+
+/** Asks the message thread for an answer and waits at most timeoutMs for it. */
+bool t618MessageThreadIsResponsive (int timeoutMs);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cmath>
+
+namespace t618
+{
+// Levels at or below this many dB are treated as true silence, not a tiny gain.
+constexpr double kSilenceDb = -100.0;
+
+inline double dbToGain (double db) noexcept
+{
+    if (! (db > kSilenceDb))
+        return 0.0;
+    return std::pow (10.0, db / 20.0);
+}
+
+// Every ramp in the chain is a whole number of samples.
+inline int rampLengthSamples (double seconds, double sampleRate) noexcept
+{
+    const double n = std::floor (seconds * sampleRate);
+    return n > 0.0 && std::isfinite (n) ? (int) n : 0;
+}
+
+// Filter memories this close to zero are cleared after every block so that
+// decaying tails never sink into denormals. The single-precision value of 1e-8 is used.
+constexpr double kFlushThreshold = (double) 1.0e-8f;
+
+inline void flushSmall (double& x) noexcept
+{
+    if (std::abs (x) <= kFlushThreshold)
+        x = 0.0;
+}
+} // namespace t618
