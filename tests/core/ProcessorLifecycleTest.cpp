@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "common/MessagePump.h"
+#include "core/Identifiers.h"
+#include "core/PluginProcessor.h"
+
+#include <limits>
+#include <thread>
+
+TEST (ProcessorLifecycle, FixedAnswers)
+{
+    PluginProcessor p;
+    EXPECT_EQ (p.getName(), "T618 Solenne");
+    EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (p.acceptsMidi());
+    EXPECT_FALSE (p.producesMidi());
+    EXPECT_FALSE (p.isMidiEffect());
+    EXPECT_TRUE (p.supportsDoublePrecisionProcessing());
+    EXPECT_TRUE (p.hasEditor());
+    EXPECT_EQ (p.getNumPrograms(), 1);
+    p.setCurrentProgram (5);
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_EQ (p.getProgramName (3), juce::String());
+    EXPECT_EQ (p.getTotalNumInputChannels(), 2);
+    EXPECT_EQ (p.getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (p.osName, "Linux");
+}
+
+TEST (ProcessorLifecycle, BusLayouts)
+{
+    PluginProcessor p;
+    using Set = juce::AudioChannelSet;
+    struct Case { Set in, out; bool ok; };
+    const Case cases[] = { { Set::mono(), Set::mono(), true },         { Set::stereo(), Set::stereo(), true },
+                           { Set::mono(), Set::stereo(), false },      { Set::stereo(), Set::mono(), false },
+                           { Set::stereo(), Set::create5point1(), false }, { Set::disabled(), Set::stereo(), false } };
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (p.checkBusesLayoutSupported (layout), c.ok) << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+}
+
+TEST (ProcessorLifecycle, PrepareStoresTheSpecAndForwardsEveryParameter)
+{
+    PluginProcessor p;
+    auto& tree = p.getValueTreeState();
+    // A value changed behind the listener's back reaches the chain with the next prepare.
+    tree.getParameter (ids::mixSldr)->setValueNotifyingHost (0.5f);
+    p.getMainChain().mix = 0.0f;
+
+    p.prepareToPlay (48000.0, 256);
+    EXPECT_EQ (p.preparedSpec.sampleRate, 48000.0);
+    EXPECT_EQ (p.preparedSpec.maximumBlockSize, 256u);
+    EXPECT_EQ (p.preparedSpec.numChannels, 2u);
+    EXPECT_EQ (p.lastPreparedBlockSize, 256);
+    EXPECT_EQ (p.lastPreparedSampleRate, 48000.0);
+    EXPECT_EQ (p.guiSampleRate.load(), 48000.0);
+    EXPECT_EQ (p.stkContext.getSampleRate(), 48000.0);
+    EXPECT_FLOAT_EQ (p.getMainChain().mix.get(), 50.0f);
+}
+
+TEST (ProcessorLifecycle, ParameterChangesReachTheMainChainAtOnce)
+{
+    PluginProcessor p;
+    auto* gain = p.getValueTreeState().getParameter (ids::eq3GainSldr);
+    gain->setValueNotifyingHost (gain->convertTo0to1 (6.0f));
+    EXPECT_FLOAT_EQ (p.getMainChain().bandGain[2].get(), 6.0f);
+    EXPECT_FLOAT_EQ (p.getMainChain().effectiveGain[2].get(), 6.0f);
+    EXPECT_TRUE (p.getMainChain().takeFlag (SubProcessor::flagBandGain0 + 2));
+}
+
+TEST (ProcessorLifecycle, NonFiniteParameterValueIsResetToItsDefault)
+{
+    PluginProcessor p;
+    auto& chain = p.getMainChain();
+    chain.mix = 12.0f;
+    p.parameterChanged (ids::mixSldr, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ (chain.mix.get(), 12.0f) << "the chain keeps its previous value";
+    EXPECT_NE (p.badParameterMask.load(), 0u);
+
+    auto* mix = p.getValueTreeState().getParameter (ids::mixSldr);
+    mix->setValueNotifyingHost (0.7f);
+    p.timerCallback (PluginProcessor::housekeepingTimer);
+    EXPECT_EQ (p.badParameterMask.load(), 0u);
+    EXPECT_FLOAT_EQ (mix->getValue(), mix->getDefaultValue());
+    EXPECT_FLOAT_EQ (chain.mix.get(), 0.0f);
+}
+
+TEST (ProcessorLifecycle, DestructionFromAWorkerWhileTheMessageThreadIsStuckCompletes)
+{
+    // The test thread is the message thread and stays blocked in join(): the
+    // destructor must give up waiting after about 500 ms.
+    auto* p = new PluginProcessor();
+    const auto start = juce::Time::getMillisecondCounter();
+    std::thread worker ([p] { delete p; });
+    worker.join();
+    const auto elapsed = juce::Time::getMillisecondCounter() - start;
+    EXPECT_GE (elapsed, 450u);
+    EXPECT_LT (elapsed, 5000u);
+    t618test::pumpMessages (20); // the posted answer arrives late and finds nobody waiting
+}
+
+TEST (ProcessorLifecycle, DestructionFromAWorkerWithALiveMessageThreadTakesTheLock)
+{
+    auto* p = new PluginProcessor();
+    std::atomic<bool> done { false };
+    std::thread worker ([p, &done] { delete p; done = true; });
+    const auto end = juce::Time::getMillisecondCounter() + 5000;
+    while (! done && juce::Time::getMillisecondCounter() < end)
+        t618test::pumpMessages (5);
+    worker.join();
+    EXPECT_TRUE (done.load());
+}
