@@ -89,54 +89,54 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
 {
     const std::lock_guard<std::recursive_mutex> lock (ProcessorMutex);
 
+    // Until a preparation succeeds with a usable rate and block size, audio passes
+    // through untouched rather than reaching unprepared delay lines or oversamplers.
+    preparedOk.store (false);
+    if (! (std::isfinite (sampleRate) && sampleRate > 0.0 && maximumExpectedSamplesPerBlock > 0))
+        return;
+
+    try
+    {
+        prepareChains (sampleRate, maximumExpectedSamplesPerBlock);
+        preparedOk.store (true);
+    }
+    catch (...)
+    {
+        // Out of memory (or anything else) must never reach the host: stay in pass-through.
+        preparedOk.store (false);
+    }
+}
+
+void PluginProcessor::prepareChains (double sampleRate, int blockSize)
+{
     auto* inBus = getBus (true, 0);
-    preparedSpec = { sampleRate, (juce::uint32) juce::jmax (0, maximumExpectedSamplesPerBlock),
+    preparedSpec = { sampleRate, (juce::uint32) blockSize,
                      (juce::uint32) (inBus != nullptr ? inBus->getNumberOfChannels() : 0) };
-    lastPreparedBlockSize = maximumExpectedSamplesPerBlock;
+    lastPreparedBlockSize = blockSize;
     lastPreparedSampleRate = sampleRate;
 
     stkContext.setSampleRate (sampleRate);
 
+    mainChain.bindSmoothedParameters (parameters);
+    mainChain.prepare (blockSize, (int) preparedSpec.numChannels, sampleRate);
+    setLatencySamples (mainChain.getLatencySamples());
+
     const int channels = (int) preparedSpec.numChannels;
-    const int blockSize = juce::jmax (0, maximumExpectedSamplesPerBlock);
     if (doubleScratch.getNumChannels() != channels || doubleScratch.getNumSamples() != blockSize)
         doubleScratch.setSize (channels, blockSize, false, false, false);
+
+    {
+        const std::lock_guard<std::recursive_mutex> displayLock (DisplayMutex);
+        iirChain.prepare (blockSize, 1, sampleRate);
+    }
 
     guiSampleRate.store (sampleRate);
 
     for (const auto& id : parameterIds)
         if (auto* raw = parameters.getRawParameterValue (id))
             parameterChanged (id, raw->load());
-}
 
-//==============================================================================
-template <typename Sample>
-void PluginProcessor::processAudio (juce::AudioBuffer<Sample>& buffer)
-{
-    const auto start = juce::Time::getMillisecondCounter();
-    juce::ScopedNoDenormals noDenormals;
-
-    // Non-finite input never passes on.
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-    {
-        auto* d = buffer.getWritePointer (ch);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (d[i]))
-                d[i] = Sample (0);
-    }
-
-    lastBlockStartMs.store (start);
-    blockDurationMs.store (juce::Time::getMillisecondCounter() - start);
-}
-
-void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    processAudio (buffer);
-}
-
-void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
-{
-    processAudio (buffer);
+    mainChain.applyChangedParameters (true);
 }
 
 //==============================================================================

@@ -133,13 +133,23 @@ public:
 
     std::atomic<bool> hostBypassed { false };
 
+    /** True after a preparation with a usable rate and block size succeeded. */
+    std::atomic<bool> preparedOk { false };
+
 private:
     juce::AudioBuffer<double> doubleScratch;
 
     void housekeepingTick();
+    void prepareChains (double sampleRate, int blockSize);
 
+    // Audio callbacks, in a float and a double form each.
     template <typename Sample>
-    void processAudio (juce::AudioBuffer<Sample>& buffer);
+    void processBlockSafely (juce::AudioBuffer<Sample>& buffer);
+    template <typename Sample>
+    void processInChunks (juce::AudioBuffer<Sample>& buffer);
+    void processChain (juce::AudioBuffer<double>& slice);
+    void processChain (juce::AudioBuffer<float>& slice);
+    void stampBlockTime (int numSamples);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

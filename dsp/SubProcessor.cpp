@@ -158,3 +158,11 @@ void SubProcessor::setBandGain (int band, float value)
     }
     raise (flagBandGain0 + band);
 }
+
+void SubProcessor::bindSmoothedParameters (juce::AudioProcessorValueTreeState&) {}
+
+void SubProcessor::prepare (int, int, double) {}
+
+void SubProcessor::process (juce::AudioBuffer<double>&) {}
+
+void SubProcessor::applyChangedParameters (bool) {}

@@ -25,6 +25,13 @@ public:
     bool isMain() const noexcept { return main; }
 
     //==============================================================================
+    void bindSmoothedParameters (juce::AudioProcessorValueTreeState& tree);
+    void prepare (int blockSize, int numChannels, double sampleRate);
+    void process (juce::AudioBuffer<double>& buffer);
+    void applyChangedParameters (bool immediate);
+    int getLatencySamples() const noexcept { return latencySamples.load(); }
+
+    //==============================================================================
     /** Stores a parameter value by id and raises its change flag; unknown ids change nothing. */
     void setParameter (const juce::String& id, float value);
 
@@ -100,6 +107,7 @@ private:
     const juce::String name;
     const bool main;
     const std::atomic<bool>* hostBypassed = nullptr;
+    std::atomic<int> latencySamples { 0 };
 
     std::array<std::atomic<unsigned char>, numFlags> changeFlags;
 

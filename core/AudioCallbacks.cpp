@@ -1,0 +1,107 @@
+// The host's audio thread enters here: sanitise, slice to the prepared block
+// size, run the "main" chain, and silence any block whose output is not finite.
+
+#include "core/PluginProcessor.h"
+
+#include "core/AudioSanitise.h"
+
+#include <cmath>
+
+void PluginProcessor::stampBlockTime (int numSamples)
+{
+    const double rate = getSampleRate();
+    blockDurationMs.store (rate > 0.0 ? (juce::uint32) std::ceil ((double) numSamples * 1000.0 / rate) : 0u);
+    lastBlockStartMs.store (juce::Time::getMillisecondCounter());
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    stampBlockTime (buffer.getNumSamples());
+    const juce::ScopedLock lock (getCallbackLock());
+    processBlockSafely (buffer);
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    stampBlockTime (buffer.getNumSamples());
+    const juce::ScopedLock lock (getCallbackLock());
+    processBlockSafely (buffer);
+}
+
+template <typename Sample>
+void PluginProcessor::processBlockSafely (juce::AudioBuffer<Sample>& buffer)
+{
+    t618::sanitiseBuffer (buffer);
+
+    // Nothing prepared yet (or the last preparation failed): pass the input through.
+    if (! preparedOk.load())
+        return;
+
+    processInChunks (buffer);
+
+    if (! t618::isBufferFinite (buffer))
+    {
+        buffer.clear();
+        reprepareRequested.store (true);
+    }
+}
+
+template <typename Sample>
+void PluginProcessor::processInChunks (juce::AudioBuffer<Sample>& buffer)
+{
+    const int m = lastPreparedBlockSize;
+    const int n = buffer.getNumSamples();
+    if (m <= 0 || n <= m)
+    {
+        processChain (buffer);
+        return;
+    }
+
+    for (int pos = 0; pos < n; pos += m)
+    {
+        const int len = juce::jmin (m, n - pos);
+        // A view of the caller's channels (no copy, no allocation up to 32 channels).
+        juce::AudioBuffer<Sample> slice (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), pos, len);
+        processChain (slice);
+    }
+}
+
+void PluginProcessor::processChain (juce::AudioBuffer<double>& slice)
+{
+    if (slice.getNumSamples() == 0)
+        return;
+    mainChain.process (slice);
+}
+
+void PluginProcessor::processChain (juce::AudioBuffer<float>& slice)
+{
+    if (slice.getNumSamples() == 0)
+        return;
+
+    const int channels = slice.getNumChannels();
+    const int samples = slice.getNumSamples();
+    // Keeps the existing allocation when it is large enough, so prepared sizes never allocate.
+    doubleScratch.setSize (channels, samples, false, false, true);
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const float* src = slice.getReadPointer (ch);
+        double* dst = doubleScratch.getWritePointer (ch);
+        for (int i = 0; i < samples; ++i)
+            dst[i] = (double) src[i];
+    }
+
+    processChain (doubleScratch);
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const double* src = doubleScratch.getReadPointer (ch);
+        float* dst = slice.getWritePointer (ch);
+        for (int i = 0; i < samples; ++i)
+            dst[i] = (float) src[i];
+    }
+}
+
+template void PluginProcessor::processBlockSafely (juce::AudioBuffer<float>&);
+template void PluginProcessor::processBlockSafely (juce::AudioBuffer<double>&);
