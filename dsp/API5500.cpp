@@ -43,9 +43,10 @@ void API5500::setQ (double newQ) noexcept
 
 void API5500::setGain (double linearGain) noexcept
 {
+    // g, h and k do not depend on the gain, so nothing is recomputed here: the
+    // call only touches atomics and is safe from the message thread mid-block.
     gain.store (linearGain);
     gainChanged.store (1);
-    updateCoefficients();
 }
 
 void API5500::setDriftDepth (double percent) noexcept

@@ -37,6 +37,8 @@ struct ModeCase
     double effectiveCutoff;
 };
 
+inline std::ostream& operator<< (std::ostream& o, const ModeCase& c) { return o << "mode" << c.mode << "_" << c.cutoff << "Hz_q" << c.q << "_g" << c.gain << "_at" << c.rate; }
+
 class API5500Modes : public ::testing::TestWithParam<ModeCase>
 {
 };
@@ -225,6 +227,26 @@ TEST (API5500, ResetLeavesRampAndDriftAlone)
     silent.clear();
     f.processBlock (silent);
     EXPECT_EQ (silent.getMagnitude (0, 32), 0.0);
+}
+
+TEST (API5500, JumpToDriftedGainSettlesTheGlide)
+{
+    API5500 f ("TXTR");
+    f.gainRampEnabled = true;
+    f.prepare (specAt (44100));
+    f.variation().setSeed (42);
+    f.setDriftDepth (1.0);
+    f.timerCallback (API5500::timerId);
+    f.setGain (0.9);
+    f.jumpToDriftedGain();
+    EXPECT_DOUBLE_EQ (f.getRampValue(), (1.0 + f.getDriftA()) * 0.9);
+    EXPECT_DOUBLE_EQ (f.getInstantGain(), (1.0 + f.getDriftB()) * 0.9);
+
+    // The pending flags were dropped: the next block does not restart the glide.
+    juce::AudioBuffer<double> b (1, 64);
+    b.clear();
+    f.processBlock (b);
+    EXPECT_DOUBLE_EQ (f.getRampValue(), (1.0 + f.getDriftA()) * 0.9);
 }
 
 TEST (API5500, TimerRunsForTheWholeLife)

@@ -25,6 +25,8 @@ struct PeakCase
     double rate, frequency, q, gain;
 };
 
+inline std::ostream& operator<< (std::ostream& o, const PeakCase& c) { return o << c.frequency << "Hz_q" << c.q << "_g" << c.gain << "_at" << c.rate; }
+
 class BandSubFilterDesign : public ::testing::TestWithParam<PeakCase>
 {
 };
@@ -114,6 +116,8 @@ struct EngineCase
     int type;
     double rate, frequency, q, gain;
 };
+
+inline std::ostream& operator<< (std::ostream& o, const EngineCase& c) { return o << "type" << c.type << "_" << c.frequency << "Hz_q" << c.q << "_g" << c.gain << "_at" << c.rate; }
 
 class BandFilterTypes : public ::testing::TestWithParam<EngineCase>
 {

@@ -51,6 +51,8 @@ struct DelayCase
     int effective;
 };
 
+inline std::ostream& operator<< (std::ostream& o, const DelayCase& c) { return o << "delay" << c.requested; }
+
 class DelayLineDelays : public ::testing::TestWithParam<DelayCase>
 {
 };

@@ -45,6 +45,8 @@ struct LawCase
     double shapeFactor; // dB multiplier of the shape
 };
 
+inline std::ostream& operator<< (std::ostream& o, const LawCase& c) { return o << "kind" << c.kind << "_shape" << c.shape << "_" << c.gainDb << "dB"; }
+
 class EqBandLaw : public ::testing::TestWithParam<LawCase>
 {
 };
@@ -237,6 +239,8 @@ struct GridCase
     int period; // samples between law runs
 };
 
+inline std::ostream& operator<< (std::ostream& o, const GridCase& c) { return o << c.intervalMs << "ms_jitter" << c.jitter << "_at" << c.rate; }
+
 class EqBandDriftGrid : public ::testing::TestWithParam<GridCase>
 {
 };
@@ -300,6 +304,8 @@ struct SnapCase
     float value;
     float expected;
 };
+
+inline std::ostream& operator<< (std::ostream& o, const SnapCase& c) { return o << "band" << c.band << "_" << c.value; }
 
 class EqBandSteps : public ::testing::TestWithParam<SnapCase>
 {

@@ -52,6 +52,8 @@ struct RequestCase
     float hpStep = 5.0f, lpStep = 7.0f, shape3 = 2.0f;
 };
 
+inline std::ostream& operator<< (std::ostream& o, const RequestCase& c) { return o << "band" << c.band << "_hp" << c.hpStep << "_lp" << c.lpStep << "_shape" << c.shape3; }
+
 class SoloListenRequests : public ::testing::TestWithParam<RequestCase>
 {
 };
@@ -112,6 +114,8 @@ struct FadeCase
     double rate;
     int length;
 };
+
+inline std::ostream& operator<< (std::ostream& o, const FadeCase& c) { return o << c.rate; }
 
 class SoloListenFades : public ::testing::TestWithParam<FadeCase>
 {
@@ -238,6 +242,8 @@ struct ShapeCase
     double octaves; // band-pass only
     int mode;
 };
+
+inline std::ostream& operator<< (std::ostream& o, const ShapeCase& c) { return o << "band" << c.band << "_" << c.fc << "Hz"; }
 
 class SoloListenResponse : public ::testing::TestWithParam<ShapeCase>
 {

@@ -20,6 +20,8 @@ struct StepCase
     int index;
 };
 
+inline std::ostream& operator<< (std::ostream& o, const StepCase& c) { return o << (c.kind == SteppedFilter::Kind::highPass ? "hp" : "lp") << "_" << c.value; }
+
 class SteppedFilterLookup : public ::testing::TestWithParam<StepCase>
 {
 };
@@ -55,6 +57,8 @@ struct TuneCase
     double rate;
     double cutoff; // after the limit
 };
+
+inline std::ostream& operator<< (std::ostream& o, const TuneCase& c) { return o << (c.kind == SteppedFilter::Kind::highPass ? "hp" : "lp") << "_step" << c.step << "_at" << c.rate; }
 
 class SteppedFilterTuning : public ::testing::TestWithParam<TuneCase>
 {
