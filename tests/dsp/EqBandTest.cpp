@@ -149,6 +149,30 @@ TEST (EqBand, ContourX2AtTwelveDbIsHeldBySectionClamp)
     }
 }
 
+TEST (EqBand, SwitchingBellToContourBringsTheDipAtTheNextBlock)
+{
+    const double rate = 48000, f = 1000.0;
+    auto band = makeStaticBand (2, rate);
+    band->frequency = (float) f;
+    band->gainDb = 6.0f;
+    band->setShape (EqBand::bell);
+    band->updateCoefficients();
+
+    // Bell: the dip engine is set up but never heard.
+    auto bellIr = impulseResponse (32768, 0, 2, [&] (juce::AudioBuffer<double>& b) { band->process (b); });
+    EXPECT_NEAR (measureDb (bellIr, f / phi, rate),
+                 toDb (magnitude (cookbookPeak (rate, f, band->getBandEngine().getQ (0), fromDb (6.0)), f / phi, rate)), 1e-3);
+    EXPECT_NEAR (toDb (band->getDipEngine().getGain (0)), -1.2 * 6.0 / phi, 1e-4);
+
+    band->setShape (EqBand::contour);
+    band->updateCoefficients();
+    auto contourIr = impulseResponse (32768, 0, 2, [&] (juce::AudioBuffer<double>& b) { band->process (b); });
+    const double q = band->getBandEngine().getQ (0);
+    const double expected = magnitude (cookbookPeak (rate, f, q, fromDb (9.6)), f / phi, rate)
+                            * magnitude (cookbookPeak (rate, (double) (float) (f / phi), q, fromDb (-1.2 * 9.6 / phi)), f / phi, rate);
+    EXPECT_NEAR (measureDb (contourIr, f / phi, rate), toDb (expected), 1e-3);
+}
+
 TEST (EqBand, KindThreeAtZeroDbPassesUnchanged)
 {
     auto band = makeStaticBand (3, 44100);
