@@ -1,0 +1,107 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+#include <juce_events/juce_events.h>
+
+#include "dsp/Variation.h"
+
+#include <atomic>
+#include <vector>
+
+/** Second-order state-variable filter (topology-preserving transform) with six
+    output modes, a linear gain on the filtered path and a slow random raise of
+    that gain, like a hardware unit whose parts are never quite at rest.
+
+    The drift is redrawn by a 50 ms timer on the message thread. The timer only
+    writes atomics (driftA, driftB, driftChanged); the audio thread picks them up
+    at the start of its next block. Cutoff, Q and mode are plain values: the
+    owner keeps their changes apart from processing.
+*/
+class API5500 : private juce::MultiTimer
+{
+public:
+    enum Mode
+    {
+        lowPass = 0,
+        highPass = 1,
+        lowShelf = 2,
+        highShelf = 3,
+        bandPass = 4,
+        bell = 5
+    };
+
+    explicit API5500 (const juce::String& name);
+    ~API5500() override;
+
+    void setMode (int newMode) noexcept { mode = newMode; }
+    void setCutoff (double hz) noexcept;
+    void setQ (double newQ) noexcept;
+    void setGain (double linearGain) noexcept;
+    void setDriftDepth (double percent) noexcept;
+    void setDriftPeriod (double ms) noexcept;
+
+    /** Sizes and clears the state for the channel count and stores the rate. */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    /** Clears the filter state; the gain ramp and the drift stay as they are. */
+    void reset() noexcept;
+
+    double processSample (int channel, double x, double gainFactor) noexcept;
+    /** Gain glide or drifted gain, every sample through the filter, then the flush. */
+    void processBlock (juce::AudioBuffer<double>& block) noexcept;
+    void snapToZero() noexcept;
+
+    /** The drift draw; runs on the message thread every 50 ms. Public so that
+        tests can tick it without a message loop. */
+    void timerCallback (int id) override;
+
+    /** Settles the gain glide at the drifted gain and drops pending changes; used
+        when the owning chain resets. */
+    void jumpToDriftedGain() noexcept;
+
+    int getMode() const noexcept { return mode; }
+    double getCutoff() const noexcept { return cutoff; }
+    double getEffectiveCutoff() const noexcept { return effectiveCutoff; }
+    double getQ() const noexcept { return q; }
+    double getGain() const noexcept { return gain.load(); }
+    double getSampleRate() const noexcept { return sampleRate; }
+    double getDriftA() const noexcept { return driftA.load(); }
+    double getDriftB() const noexcept { return driftB.load(); }
+    double getInstantGain() const noexcept { return instantGain; }
+    double getRampValue() const noexcept { return gainRamp.getCurrentValue(); }
+    double getRampTarget() const noexcept { return gainRamp.getTargetValue(); }
+    const juce::String& getName() const noexcept { return name; }
+    bool isDriftTimerRunning() const noexcept { return isTimerRunning (timerId); }
+
+    /** Per-object random source for the drift; tests seed it. */
+    t618::Variation& variation() noexcept { return random; }
+
+    static constexpr int timerId = 1;
+    static constexpr int timerIntervalMs = 50;
+    static constexpr int gainRampSteps = 11025; // floor (0.25 * 44100), whatever the rate
+
+    /** The chain's audio path glides its gain changes; measurement copies jump. */
+    bool gainRampEnabled = false;
+
+private:
+    double g = 0.0, h = 0.0, k = 2.0;
+    std::vector<double> s1, s2;
+    double sampleRate = 44100.0;
+    int mode = bell;
+    double cutoff = 1000.0, effectiveCutoff = 1000.0;
+    double q = 0.5;
+    double instantGain = 1.0;
+    std::atomic<double> gain { 1.0 };
+    std::atomic<double> driftDepth { 0.0 };
+    std::atomic<double> driftPeriodMs { 10000.0 };
+    std::atomic<double> driftA { 0.0 }, driftB { 0.0 };
+    std::atomic<int> gainChanged { 1 }, driftChanged { 0 }, forceNewDrift { 0 };
+    double elapsedMs = 0.0; // message thread only
+    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> gainRamp;
+    juce::String name;
+    t618::Variation random; // drawn on the message thread only
+
+    void updateCoefficients() noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (API5500)
+};

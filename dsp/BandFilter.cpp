@@ -1,0 +1,252 @@
+#include "dsp/BandFilter.h"
+
+#include "dsp/DspCommon.h"
+
+#include <cmath>
+
+using Coeffs = juce::dsp::IIR::Coefficients<double>;
+using ArrayCoeffs = juce::dsp::IIR::ArrayCoefficients<double>;
+
+namespace
+{
+// A neutral second-order set, so the filter's memory is sized for a biquad from
+// the start and never reallocates when real coefficients arrive.
+Coeffs::Ptr makeIdentityBiquad()
+{
+    return new Coeffs (1.0, 0.0, 0.0, 1.0, 0.0, 0.0);
+}
+} // namespace
+
+BandFilter::Side::Side()
+    : coefficients (makeIdentityBiquad()), filter (coefficients)
+{
+}
+
+BandFilter::BandFilter (int filterType)
+    : type (juce::jlimit (0, 3, filterType))
+{
+    resetRamps();
+}
+
+void BandFilter::prepare (const juce::dsp::ProcessSpec& spec, int shift)
+{
+    sampleRate = spec.sampleRate;
+
+    for (auto& s : sections)
+        s.prepare (spec);
+
+    if (shift != 0)
+        oversamplingShift = shift;
+
+    resetRamps();
+
+    juce::dsp::ProcessSpec mono = spec;
+    mono.numChannels = 1;
+    for (auto& side : sides)
+        side.filter.prepare (mono);
+
+    updateCoefficients();
+
+    for (auto& side : sides)
+        side.filter.reset();
+
+    updateCountdown = 0;
+    rampPending = false;
+}
+
+void BandFilter::resetRamps() noexcept
+{
+    rampLength = t618::rampLengthSamples (std::ldexp (rampSeconds, oversamplingShift), sampleRate);
+    const float values[6] { frequency[0], frequency[1], q[0], q[1], gain[0], gain[1] };
+    for (size_t i = 0; i < ramps.size(); ++i)
+    {
+        ramps[i].reset (rampLength);
+        ramps[i].setCurrentAndTargetValue (values[i]);
+    }
+}
+
+void BandFilter::setPair (int firstRamp, float* values, float left, float right) noexcept
+{
+    if (! (right > 0.0f))
+        right = left;
+
+    if (smoothingEnabled)
+    {
+        ramps[(size_t) firstRamp].setTargetValue (left);
+        ramps[(size_t) firstRamp + 1].setTargetValue (right);
+        return;
+    }
+
+    values[0] = left;
+    values[1] = right;
+    // Keep the ramps in step, so turning smoothing back on does not glide from stale values.
+    ramps[(size_t) firstRamp].setCurrentAndTargetValue (left);
+    ramps[(size_t) firstRamp + 1].setCurrentAndTargetValue (right);
+    updateCoefficients();
+}
+
+void BandFilter::setFrequency (float left, float right) noexcept
+{
+    if (! (left > 0.0f))
+        left = 5.0f;
+    setPair (0, frequency, left, right);
+}
+
+void BandFilter::setQ (float left, float right) noexcept
+{
+    setPair (2, q, left, right);
+}
+
+void BandFilter::setGain (float left, float right) noexcept
+{
+    setPair (4, gain, left, right);
+}
+
+bool BandFilter::isRamping() const noexcept
+{
+    for (auto& r : ramps)
+        if (r.isSmoothing())
+            return true;
+    return false;
+}
+
+void BandFilter::reset() noexcept
+{
+    for (auto& r : ramps)
+        r.setCurrentAndTargetValue (r.getTargetValue());
+
+    if (smoothingEnabled)
+        updateCoefficients();
+
+    rampPending = false;
+    updateCountdown = 0;
+}
+
+void BandFilter::updateCoefficients() noexcept
+{
+    ++coefficientUpdates;
+
+    if (smoothingEnabled)
+    {
+        frequency[0] = ramps[0].getCurrentValue();
+        frequency[1] = ramps[1].getCurrentValue();
+        q[0] = ramps[2].getCurrentValue();
+        q[1] = ramps[3].getCurrentValue();
+        gain[0] = ramps[4].getCurrentValue();
+        gain[1] = ramps[5].getCurrentValue();
+    }
+
+    const auto limit = (float) (maxFrequencyRatio * sampleRate);
+    for (auto& f : frequency)
+        if (f >= limit)
+            f = limit;
+
+    switch (type)
+    {
+        case lowPass:
+            for (int s = 0; s < 2; ++s)
+                *sides[(size_t) s].coefficients = ArrayCoeffs::makeLowPass (sampleRate, frequency[s], q[s]);
+            break;
+
+        case highPass:
+            for (int s = 0; s < 2; ++s)
+                *sides[(size_t) s].coefficients = ArrayCoeffs::makeHighPass (sampleRate, frequency[s], q[s]);
+            break;
+
+        case peak:
+            for (int s = 0; s < 2; ++s)
+                *sides[(size_t) s].coefficients = ArrayCoeffs::makePeakFilter (sampleRate, frequency[s], q[s], gain[s]);
+            break;
+
+        default:
+            for (size_t first : { (size_t) 0, (size_t) 2 })
+            {
+                auto& l = sections[first];
+                auto& r = sections[first + 1];
+                l.setFrequency (frequency[0]);
+                r.setFrequency (frequency[1]);
+                l.setQ (q[0]);
+                r.setQ (q[1]);
+                l.setGain (gain[0]);
+                r.setGain (gain[1]);
+            }
+            break;
+    }
+}
+
+void BandFilter::advanceRamps (int numSamples) noexcept
+{
+    for (auto& r : ramps)
+        r.skip (numSamples);
+}
+
+void BandFilter::processChannels (const juce::dsp::AudioBlock<double>& block) noexcept
+{
+    const auto channels = juce::jmin ((size_t) 2, block.getNumChannels());
+    const auto n = (int) block.getNumSamples();
+
+    for (size_t ch = 0; ch < channels; ++ch)
+    {
+        auto mono = block.getSingleChannelBlock (ch);
+
+        if (type == ownPeak)
+        {
+            auto* x = mono.getChannelPointer (0);
+            const int passes = cascaded ? 2 : 1;
+            for (int pass = 0; pass < passes; ++pass)
+            {
+                auto& section = sections[ch + 2 * (size_t) pass];
+                for (int i = 0; i < n; ++i)
+                    x[i] = section.processSample (0, x[i]);
+                section.snapToZero();
+            }
+        }
+        else
+        {
+            auto& filter = sides[ch].filter;
+            filter.process (juce::dsp::ProcessContextReplacing<double> (mono));
+            filter.snapToZero();
+        }
+    }
+}
+
+void BandFilter::process (const juce::dsp::ProcessContextReplacing<double>& context) noexcept
+{
+    const auto& block = context.getOutputBlock();
+    const int total = (int) block.getNumSamples();
+
+    const bool ramping = isRamping();
+    if (ramping)
+        rampPending = true;
+
+    if (! smoothingEnabled || (! ramping && ! rampPending))
+    {
+        processChannels (block);
+        updateCountdown = 0;
+        return;
+    }
+
+    int done = 0;
+    while (done < total)
+    {
+        if (updateCountdown <= 0)
+        {
+            updateCoefficients();
+            if (! isRamping())
+                rampPending = false;
+            updateCountdown = updateInterval << oversamplingShift;
+        }
+
+        const int piece = juce::jmin (total - done, updateCountdown);
+        processChannels (block.getSubBlock ((size_t) done, (size_t) piece));
+        advanceRamps (piece);
+        updateCountdown -= piece;
+        done += piece;
+    }
+}
+
+void BandFilter::process (juce::AudioBuffer<double>& buffer) noexcept
+{
+    juce::dsp::AudioBlock<double> block (buffer);
+    process (juce::dsp::ProcessContextReplacing<double> (block));
+}

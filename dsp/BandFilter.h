@@ -1,0 +1,108 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "dsp/BandSubFilter.h"
+
+#include <array>
+
+/** Stereo second-order filter engine with separate frequency, Q and gain for the
+    left and right channel, so the two sides of a band can drift apart.
+
+    Types: 0 low-pass, 1 high-pass, 2 peaking bell (framework designs), 3 peaking
+    bell from BandSubFilter (one section, or two alike in series when cascaded).
+
+    With smoothing on, each parameter glides linearly over 20 ms and the
+    coefficients are recomputed on a 16-sample grid that carries over from block
+    to block. Nothing allocates after prepare().
+*/
+class BandFilter
+{
+public:
+    enum Type
+    {
+        lowPass = 0,
+        highPass = 1,
+        peak = 2,
+        ownPeak = 3
+    };
+
+    explicit BandFilter (int filterType);
+
+    void prepare (const juce::dsp::ProcessSpec& spec, int shift = 0);
+
+    /** A left value of 0 or below becomes 5 Hz; a right value of 0 or below copies the left. */
+    void setFrequency (float left, float right = -1.0f) noexcept;
+    /** A right value of 0 or below copies the left; no other limits here. */
+    void setQ (float left, float right = -1.0f) noexcept;
+    /** Linear gain factors; a right value of 0 or below copies the left. */
+    void setGain (float left, float right = -1.0f) noexcept;
+
+    void setSmoothingEnabled (bool enabled) noexcept { smoothingEnabled = enabled; }
+    void setCascaded (bool shouldCascade) noexcept { cascaded = shouldCascade; }
+
+    /** Ends every glide at its target; the filter memories are kept. */
+    void reset() noexcept;
+
+    void process (const juce::dsp::ProcessContextReplacing<double>& context) noexcept;
+    void process (juce::AudioBuffer<double>& buffer) noexcept;
+
+    int getType() const noexcept { return type; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    bool isSmoothingEnabled() const noexcept { return smoothingEnabled; }
+    bool isCascaded() const noexcept { return cascaded; }
+    bool isRamping() const noexcept;
+    int getRampLengthSamples() const noexcept { return rampLength; }
+
+    /** The values the coefficients were last computed from (after the engine's limit). */
+    float getFrequency (int side) const noexcept { return frequency[side != 0 ? 1 : 0]; }
+    float getQ (int side) const noexcept { return q[side != 0 ? 1 : 0]; }
+    float getGain (int side) const noexcept { return gain[side != 0 ? 1 : 0]; }
+
+    /** How many times the coefficients were computed; lets tests see the update grid. */
+    int getCoefficientUpdateCount() const noexcept { return coefficientUpdates; }
+
+    /** The coefficient object of one side (types 0 to 2). */
+    const juce::dsp::IIR::Coefficients<double>& getSideCoefficients (int side) const noexcept
+    {
+        return *sides[side != 0 ? 1 : 0].coefficients;
+    }
+    const BandSubFilter& getSection (int index) const noexcept { return sections[(size_t) index]; }
+
+    static constexpr int updateInterval = 16;
+    static constexpr double rampSeconds = 0.02;
+    static constexpr double maxFrequencyRatio = 0.476;
+
+private:
+    struct Side
+    {
+        Side();
+        juce::dsp::IIR::Coefficients<double>::Ptr coefficients;
+        juce::dsp::IIR::Filter<double> filter;
+    };
+
+    const int type;
+    double sampleRate = 44100.0;
+    float frequency[2] { 100.0f, 100.0f };
+    float q[2] { 0.707f, 0.707f };
+    float gain[2] { 1.0f, 1.0f };
+    bool smoothingEnabled = true;
+    bool cascaded = false;
+    std::array<Side, 2> sides;
+    std::array<BandSubFilter, 4> sections; // L1, R1, L2, R2
+    std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, 6> ramps; // fL fR qL qR gL gR
+    int oversamplingShift = 0;
+    int rampLength = 0;
+    int updateCountdown = 0;
+    bool rampPending = false;
+    int coefficientUpdates = 0;
+
+    void setPair (int firstRamp, float* values, float left, float right) noexcept;
+    void resetRamps() noexcept;
+    void updateCoefficients() noexcept;
+    void processChannels (const juce::dsp::AudioBlock<double>& block) noexcept;
+    void advanceRamps (int numSamples) noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandFilter)
+};

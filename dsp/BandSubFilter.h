@@ -1,0 +1,70 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+#include <vector>
+
+/** One second-order peaking section designed with a prescribed gain at Nyquist,
+    so the bell keeps its analogue shape near the top of the band instead of
+    being squeezed by the bilinear transform. Filters any number of channels in
+    transposed direct form II.
+*/
+class BandSubFilter
+{
+public:
+    BandSubFilter();
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** Clamped to [sampleRate / 24576, sampleRate / 2.125] (20..20000 Hz before prepare). */
+    void setFrequency (double hz) noexcept;
+    /** Q below 0.1 acts as 0.1, above 40 as 40; stored as bandwidth 1/Q. */
+    void setQ (double q) noexcept;
+    /** Linear gain, clamped to [0.01, 5]. */
+    void setGain (double linearGain) noexcept;
+
+    double processSample (int channel, double x) noexcept
+    {
+        const double b0v = b0.load (std::memory_order_relaxed), b1v = b1.load (std::memory_order_relaxed),
+                     b2v = b2.load (std::memory_order_relaxed), a1v = a1.load (std::memory_order_relaxed),
+                     a2v = a2.load (std::memory_order_relaxed);
+        auto& z1 = s1[(size_t) channel];
+        auto& z2 = s2[(size_t) channel];
+        const double y = b0v * x + z1;
+        z1 = b1v * x - a1v * y + z2;
+        z2 = b2v * x - a2v * y;
+        return y;
+    }
+
+    void snapToZero() noexcept;
+    void resetState() noexcept;
+
+    double getFrequency() const noexcept { return frequency; }
+    double getBandwidth() const noexcept { return bandwidth; }
+    double getGain() const noexcept { return gain; }
+    double getMinFrequency() const noexcept { return minFrequency; }
+    double getMaxFrequency() const noexcept { return maxFrequency; }
+
+    struct Coefficients
+    {
+        double b0, b1, b2, a1, a2;
+    };
+    Coefficients getCoefficients() const noexcept { return { b0.load(), b1.load(), b2.load(), a1.load(), a2.load() }; }
+
+    /** The design itself, for a normalised centre w0 (radians per sample), a
+        bandwidth factor (1/Q) and a linear gain. */
+    static Coefficients design (double w0, double bandwidth, double gain) noexcept;
+
+private:
+    double sampleRate = 44100.0;
+    double minFrequency = 20.0, maxFrequency = 20000.0;
+    double frequency = 20.0;
+    double bandwidth = 0.5;
+    double gain = 1.0;
+    double omegaScale = juce::MathConstants<double>::twoPi / 44100.0;
+    std::atomic<double> b0 { 1.0 }, b1 { 0.0 }, b2 { 0.0 }, a1 { 0.0 }, a2 { 0.0 };
+    std::vector<double> s1, s2;
+
+    void updateCoefficients() noexcept;
+};

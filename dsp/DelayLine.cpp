@@ -1,0 +1,84 @@
+#include "dsp/DelayLine.h"
+
+#include <algorithm>
+#include <cmath>
+
+DelayLine::DelayLine (int maximumDelaySamples)
+    : capacity (std::max (maximumDelaySamples + 1, 4))
+{
+}
+
+void DelayLine::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    capacity = std::max (1, (int) spec.sampleRate);
+    const int channels = (int) spec.numChannels;
+
+    if (buffer.getNumChannels() != channels || buffer.getNumSamples() != capacity)
+        buffer.setSize (channels, capacity, false, false, true);
+
+    writePos.assign ((size_t) channels, 0);
+    readPos.assign ((size_t) channels, 0);
+    sampleRate = spec.sampleRate;
+    buffer.clear();
+}
+
+double DelayLine::clampDelay (double d) const noexcept
+{
+    if (! (d > 0.0)) // negative (and NaN) delays act as none
+        return 0.0;
+    return std::min (d, (double) (capacity - 1));
+}
+
+void DelayLine::setDelaySamples (int channel, double delaySamples) noexcept
+{
+    if (channel == -1)
+    {
+        delay[0] = delay[1] = clampDelay (delaySamples);
+    }
+    else if (channel == 0 || channel == 1)
+    {
+        delay[channel] = clampDelay (delaySamples);
+    }
+}
+
+void DelayLine::push (int channel, double sample) noexcept
+{
+    jassert (channel >= 0 && channel < buffer.getNumChannels());
+    auto& w = writePos[(size_t) channel];
+    buffer.setSample (channel, w, sample);
+    w = stepBack (w);
+}
+
+double DelayLine::pop (int channel, double delaySamples, bool updateReadPointer) noexcept
+{
+    jassert (channel == 0 || channel == 1);
+    jassert (channel < buffer.getNumChannels());
+
+    if (delaySamples >= 0.0)
+        setDelaySamples (channel, delaySamples);
+
+    auto& r = readPos[(size_t) channel];
+    const int d = (int) delay[channel];
+    const double out = buffer.getSample (channel, (r + d) % capacity);
+
+    if (updateReadPointer)
+        r = stepBack (r);
+
+    return out;
+}
+
+void DelayLine::delayBlock (juce::AudioBuffer<double>& block) noexcept
+{
+    const int channels = std::min ({ block.getNumChannels(), 2, buffer.getNumChannels() });
+    const int n = block.getNumSamples();
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        auto* x = block.getWritePointer (ch);
+        for (int i = 0; i < n; ++i)
+        {
+            push (ch, x[i]);
+            x[i] = pop (ch);
+        }
+    }
+}

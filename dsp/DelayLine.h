@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <vector>
+
+/** Whole-sample delay of up to two channels, each with its own delay, for latency
+    compensation: the dry paths are lined up with sections that run oversampled.
+
+    No interpolation and no smoothing: a new delay takes effect at the next pop.
+    The ring holds one second once prepared, far more than any latency in use.
+*/
+class DelayLine
+{
+public:
+    explicit DelayLine (int maximumDelaySamples);
+
+    /** Sizes the ring to one second at the new rate and clears it. The stored
+        delays are kept as they are. */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** channel 0 or 1, or -1 for both; any other channel changes nothing.
+        The delay is clamped to [0, capacity - 1]; only its whole part is used. */
+    void setDelaySamples (int channel, double delaySamples) noexcept;
+
+    void push (int channel, double sample) noexcept;
+
+    /** Reads the sample pushed d samples before the last push (d = whole part of the
+        channel's delay). A delay of 0 or more given here is stored first. */
+    double pop (int channel, double delaySamples = -1.0, bool updateReadPointer = true) noexcept;
+
+    /** Delays channels 0 and 1 of the buffer in place by their stored delays. */
+    void delayBlock (juce::AudioBuffer<double>& block) noexcept;
+
+    double getDelaySamples (int channel) const noexcept { return delay[channel == 1 ? 1 : 0]; }
+    int getCapacity() const noexcept { return capacity; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getNumChannels() const noexcept { return buffer.getNumChannels(); }
+
+private:
+    double sampleRate = 44100.0;
+    juce::AudioBuffer<double> buffer;
+    std::vector<int> writePos, readPos;
+    double delay[2] { 0.0, 0.0 };
+    int capacity = 4;
+
+    double clampDelay (double d) const noexcept;
+    int stepBack (int index) const noexcept { return (index + capacity - 1) % capacity; }
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DelayLine)
+};

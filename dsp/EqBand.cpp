@@ -1,0 +1,222 @@
+#include "dsp/EqBand.h"
+
+#include "core/StepTables.h"
+#include "dsp/DspCommon.h"
+
+#include <cmath>
+
+EqBand::EqBand (int bandKind, const juce::String& bandName)
+    : kind (bandKind),
+      bandEngine (std::make_unique<BandFilter> (bandKind)),
+      dipEngine (std::make_unique<BandFilter> (bandKind))
+{
+    name = bandName;
+}
+
+EqBand::~EqBand() = default;
+
+void EqBand::prepare (const juce::dsp::ProcessSpec& newSpec, int shift)
+{
+    sampleRate = newSpec.sampleRate;
+    spec = newSpec;
+    bandEngine->prepare (newSpec, shift);
+    dipEngine->prepare (newSpec, shift);
+    updateCoefficients();
+    oversamplingShift = shift;
+    position = 0;
+    elapsed = 1.0e12;
+}
+
+void EqBand::setShape (int newShape) noexcept
+{
+    shape = newShape;
+    const bool twoSections = shape != bell;
+    bandEngine->setCascaded (twoSections);
+    dipEngine->setCascaded (twoSections);
+}
+
+double EqBand::bellQ (int bandKind, float g) noexcept
+{
+    if (bandKind == 2)
+    {
+        if (g > 0.0f)
+            return 0.28 + 0.387 * g / 12.0;
+        // The slope is the single-precision difference of the two end values.
+        const float slope = 0.28f - 1.095f;
+        return 1.095 + (g + 12.0) / 12.0 * (double) slope;
+    }
+
+    // The Q that puts the bandwidth edges where the gain is the geometric mean of
+    // unity and the peak; the unity-gain limit is used where the ratio degenerates.
+    constexpr double unityRatio = 1.553773974030037;
+    double A = std::max (t618::dbToGain (g), 1.0e-6);
+    if (A < 1.0)
+        A = 1.0 / A;
+
+    double r = unityRatio;
+    if (std::abs (A - 1.0) >= 1.0e-9)
+    {
+        const double P2 = juce::square (std::pow (A, 0.7071067811865475));
+        const double n1 = P2 - 1.0, d1 = A * A - P2, n2 = A - 1.0, d2 = A * A - A;
+        if (n1 > 0.0 && d1 > 0.0 && n2 > 0.0 && d2 > 0.0)
+            r = std::sqrt (n1 / d1) / std::sqrt (n2 / d2);
+    }
+    return 1.0 / std::max (r, 1.0e-6);
+}
+
+float EqBand::shapeGainFactor (int bandKind, int s) noexcept
+{
+    if (s == contour)
+        return bandKind == 2 ? 1.6f : 0.8f;
+    if (s == contourX2)
+        return bandKind == 2 ? 2.3f : 1.2f;
+    return 1.0f;
+}
+
+float EqBand::driftWeight (int s) noexcept
+{
+    return s == contour || s == contourX2 ? 0.5f : 1.0f;
+}
+
+float EqBand::driveAmountFor (float g) noexcept
+{
+    float d = std::min (std::abs (g) / 12.0f, 1.0f);
+    if (g < 0.0f)
+        d *= 0.3f; // cuts drive the band stage far less than boosts
+    return d;
+}
+
+void EqBand::updateCoefficients() noexcept
+{
+    ++lawRuns;
+    const float g = gainDb;
+    driveAmount = driveAmountFor (g);
+
+    const double Q = bellQ (kind, g);
+    const float gs = g * shapeGainFactor (kind, shape);
+    const float K = driftWeight (shape);
+    const double gBand = bandOff ? 1.0 : t618::dbToGain (gs);
+
+    const float fL = frequency * (1.0f + frequencyDrift[0]);
+    const float fR = frequency * (1.0f + frequencyDrift[1]);
+    const float qL = (float) (Q * (1.0 + qDrift[0]));
+    const float qR = (float) (Q * (1.0 + qDrift[1]));
+
+    const float bandGainL = (float) ((1.0 + K * gainDrift[0]) * gBand);
+    const float bandGainR = (float) ((1.0 + K * gainDrift[1]) * gBand);
+
+    float dipGainL, dipGainR;
+    if (bandOff)
+    {
+        dipGainL = 1.0f + K * gainDrift[0];
+        dipGainR = 1.0f + K * gainDrift[1];
+    }
+    else
+    {
+        // The dip takes 1.2/phi of the band's dB gain with the opposite sign.
+        const double gDip = t618::dbToGain (-1.2 * gs / goldenRatio);
+        dipGainL = (float) ((1.0 + gainDrift[0]) * gDip);
+        dipGainR = (float) ((1.0 + gainDrift[1]) * gDip);
+    }
+
+    const float dipFL = (float) ((double) fL / goldenRatio);
+    const float dipFR = (float) ((double) fR / goldenRatio);
+
+    if (dualMono)
+    {
+        bandEngine->setFrequency (fL, fR);
+        dipEngine->setFrequency (dipFL, dipFR);
+        bandEngine->setQ (qL, qR);
+        dipEngine->setQ (qL, qR);
+        bandEngine->setGain (bandGainL, bandGainR);
+        dipEngine->setGain (dipGainL, dipGainR);
+    }
+    else
+    {
+        bandEngine->setFrequency (fL, -1.0f);
+        dipEngine->setFrequency (dipFL, -1.0f);
+        bandEngine->setQ (qL, -1.0f);
+        dipEngine->setQ (qL, -1.0f);
+        bandEngine->setGain (bandGainL, -1.0f);
+        dipEngine->setGain (dipGainL, -1.0f);
+    }
+}
+
+void EqBand::setDrift (int parameter, float left, float right) noexcept
+{
+    float* target = parameter == 0 ? frequencyDrift
+                  : parameter == 1 ? gainDrift
+                  : parameter == 2 ? qDrift
+                                   : nullptr;
+    if (target == nullptr)
+        return;
+    target[0] = left;
+    target[1] = right;
+}
+
+void EqBand::setDriftTiming (float jitter, float intervalMs) noexcept
+{
+    driftJitter = jitter;
+    driftIntervalMs = intervalMs;
+}
+
+void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
+{
+    const int total = buffer.getNumSamples();
+    const juce::int64 step = (juce::int64) (16 << oversamplingShift);
+    juce::dsp::AudioBlock<double> block (buffer);
+    const bool withDip = shape == contour || shape == contourX2;
+
+    int done = 0;
+    while (done < total)
+    {
+        int piece = total - done;
+
+        if (driftEnabled)
+        {
+            const double interval = (1.0 + driftJitter) * driftIntervalMs * 0.001 * sampleRate;
+
+            if (position % step == 0 && elapsed >= interval)
+            {
+                updateCoefficients();
+                elapsed = 0.0;
+            }
+
+            // Pieces end on grid points, so the law never runs inside a piece.
+            const auto wait = (juce::int64) std::ceil (std::max (interval - elapsed, 0.0));
+            const juce::int64 target = position + wait;
+            const juce::int64 next = step * ((target + step - 1) / step) - position;
+            piece = next <= 0 ? 1 : (int) std::min ((juce::int64) piece, next);
+        }
+
+        auto sub = block.getSubBlock ((size_t) done, (size_t) piece);
+        juce::dsp::ProcessContextReplacing<double> context (sub);
+        bandEngine->process (context);
+        if (withDip)
+            dipEngine->process (context);
+
+        position += piece;
+        elapsed += piece;
+        done += piece;
+    }
+}
+
+const juce::Array<float>& EqBand::actualStepTable (int bandIndex) noexcept
+{
+    switch (bandIndex)
+    {
+        case 0:  return kStepActualFreqsLB;
+        case 1:  return kStepActualFreqsLMB;
+        case 2:  return kStepActualFreqsHMB;
+        default: return kStepActualFreqsHB;
+    }
+}
+
+float EqBand::snappedFrequency (int bandIndex, float value) noexcept
+{
+    const auto& table = actualStepTable (bandIndex);
+    if (table.isEmpty())
+        return value;
+    const int i = t618::nearestIndex (table, std::trunc ((double) value));
+    return table[juce::jlimit (0, table.size() - 1, i)];
+}

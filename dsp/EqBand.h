@@ -1,0 +1,97 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "dsp/BandFilter.h"
+
+#include <memory>
+
+/** One peaking band of the equaliser (LB, LMB, HMB or HB).
+
+    Turns frequency, gain, shape and on/off into filter settings by the band's own
+    law and runs two engines: the bell at the band frequency and, for the two
+    Contour shapes, a paired bell of opposite sign a golden ratio below it. The
+    small per-channel drift factors written by the chain reach the filters when
+    the law re-runs on a 16-sample grid, once per drift interval.
+
+    The owner writes the public settings directly and then calls updateCoefficients().
+*/
+class EqBand
+{
+public:
+    enum Shape
+    {
+        contour = 0,   // "Punchx1"
+        contourX2 = 1, // "Punchx2"
+        bell = 2       // "Peak"
+    };
+
+    static constexpr double goldenRatio = 1.618033988749895;
+
+    EqBand (int kind, const juce::String& name);
+    ~EqBand();
+
+    void prepare (const juce::dsp::ProcessSpec& spec, int shift = 0);
+
+    /** Runs the coefficient law. */
+    void updateCoefficients() noexcept;
+
+    void process (juce::AudioBuffer<double>& buffer) noexcept;
+
+    /** 0 frequency, 1 gain, 2 Q; any other parameter does nothing. */
+    void setDrift (int parameter, float left, float right) noexcept;
+    void setDriftTiming (float jitter, float intervalMs) noexcept;
+
+    /** Sets both engines to cascade for the Contour shapes; call on every shape change. */
+    void setShape (int newShape) noexcept;
+
+    BandFilter& getBandEngine() noexcept { return *bandEngine; }
+    BandFilter& getDipEngine() noexcept { return *dipEngine; }
+    int getKind() const noexcept { return kind; }
+    const juce::String& getName() const noexcept { return name; }
+    juce::int64 getPosition() const noexcept { return position; }
+    /** How many times the law has run; lets tests see the drift grid. */
+    int getLawRunCount() const noexcept { return lawRuns; }
+
+    /** The bell Q of the band's kind at a gain in dB. */
+    static double bellQ (int kind, float gainDb) noexcept;
+    /** The gain multiplier of a shape (Contour shapes scale the gain, Bell keeps it). */
+    static float shapeGainFactor (int kind, int shape) noexcept;
+    /** Contour shapes drift at half weight. */
+    static float driftWeight (int shape) noexcept;
+    /** The drive amount that follows the band gain. */
+    static float driveAmountFor (float gainDb) noexcept;
+
+    /** A stepped band runs at the actual step frequency nearest to the whole part
+        of the value, from the band's (0 LB .. 3 HB) table. */
+    static float snappedFrequency (int bandIndex, float value) noexcept;
+    static const juce::Array<float>& actualStepTable (int bandIndex) noexcept;
+
+    //==============================================================================
+    int oversamplingShift = 0;
+    int shape = bell;
+    float driveAmount = 0.0f;
+    bool dualMono = true;
+    bool driftEnabled = true;
+    bool bandOff = false;
+    float frequency = 10.0f;
+    float gainDb = -2.0f;
+    float frequencyDrift[2] { 0.0f, 0.0f };
+    float qDrift[2] { 0.0f, 0.0f };
+    float gainDrift[2] { 0.0f, 0.0f };
+    float driftJitter = 0.0f;
+    float driftIntervalMs = 46.97f;
+
+private:
+    const int kind;
+    std::unique_ptr<BandFilter> bandEngine, dipEngine;
+    double elapsed = 1.0e12;
+    juce::int64 position = 0;
+    double sampleRate = 44100.0;
+    juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
+    juce::String name { "Nan" };
+    int lawRuns = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqBand)
+};

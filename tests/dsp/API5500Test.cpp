@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include "FilterReference.h"
+#include "dsp/API5500.h"
+
+using namespace filter_ref;
+
+namespace
+{
+juce::dsp::ProcessSpec specAt (double rate, juce::uint32 channels = 1) { return { rate, 512, channels }; }
+
+std::vector<double> impulseThrough (API5500& f, int channels = 1, int length = 65536)
+{
+    return impulseResponse (length, 0, channels, [&] (juce::AudioBuffer<double>& b) { f.processBlock (b); });
+}
+
+// What each mode should be, from the state-variable responses at the limited cutoff.
+std::complex<double> expectedResponse (int mode, double fc, double q, double G, double f, double fs)
+{
+    const auto r = svf (fc, q, f, fs);
+    switch (mode)
+    {
+        case 0: return r.lp * G;
+        case 1: return r.hp * G;
+        case 2: return 1.0 + r.lp * G / q;
+        case 3: return 1.0 + r.hp * G / q;
+        case 4: return r.bp * G;
+        default: return G >= 0 ? 1.0 + r.bp * G / q : 1.0 + r.bp * G / (3 * q);
+    }
+}
+} // namespace
+
+struct ModeCase
+{
+    int mode;
+    double cutoff, q, gain, rate;
+    double effectiveCutoff;
+};
+
+inline std::ostream& operator<< (std::ostream& o, const ModeCase& c) { return o << "mode" << c.mode << "_" << c.cutoff << "Hz_q" << c.q << "_g" << c.gain << "_at" << c.rate; }
+
+class API5500Modes : public ::testing::TestWithParam<ModeCase>
+{
+};
+
+TEST_P (API5500Modes, ResponseMatchesTheStateVariableFilter)
+{
+    const auto c = GetParam();
+    API5500 f ("test");
+    f.setMode (c.mode);
+    f.prepare (specAt (c.rate));
+    f.setCutoff (c.cutoff);
+    f.setQ (c.q);
+    f.setGain (c.gain);
+    EXPECT_NEAR (f.getEffectiveCutoff(), c.effectiveCutoff, 1e-9);
+
+    // Below 10 Hz the impulse response outlasts any sensible measurement; the limit is checked above.
+    if (c.effectiveCutoff < 10.0)
+        return;
+
+    const auto ir = impulseThrough (f);
+    for (double probe : { 0.25 * c.effectiveCutoff, c.effectiveCutoff, 3.0 * c.effectiveCutoff, 0.45 * c.rate })
+    {
+        if (probe >= 0.5 * c.rate)
+            continue;
+        const auto want = expectedResponse (c.mode, c.effectiveCutoff, c.q, c.gain, probe, c.rate);
+        // Relative: the 1e-8 state flush trims the faint tail of the slow filters.
+        EXPECT_NEAR (std::abs (measure (ir, probe, c.rate)), std::abs (want), 1e-4 * std::abs (want) + 1e-7)
+            << "mode " << c.mode << " at " << probe;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, API5500Modes,
+    ::testing::Values (ModeCase { 0, 1000, 0.707, 1.0, 48000, 1000 }, ModeCase { 1, 22.99, 0.575, 1.0, 44100, 22.99 },
+                       ModeCase { 2, 100, 0.5, 1.0, 48000, 100 }, ModeCase { 2, 200, 0.5, -0.5, 48000, 200 },
+                       ModeCase { 3, 10000, 0.5, 0.8, 44100, 10000 }, ModeCase { 4, 2000, 2.0, 0.7, 48000, 2000 },
+                       ModeCase { 5, 23.5, 2.2, 0.984, 44100, 23.5 }, ModeCase { 5, 3000, 1.0, -0.6, 48000, 3000 },
+                       ModeCase { 7, 3000, 1.0, 0.6, 48000, 3000 }, // unknown modes act as the bell
+                       ModeCase { 0, 30000, 0.707, 1.0, 44100, 21609 }, // limited to 0.49 x rate
+                       ModeCase { 1, 0.0, 0.707, 1.0, 44100, 1.0 }));  // below 1 Hz acts as 1 Hz
+
+TEST (API5500, ShelfGainAtDc)
+{
+    // With q = 0.5 a low shelf of G = 1 lifts DC to 3 (+9.54 dB); G = -0.5 cancels it.
+    for (auto [G, dc] : { std::pair<double, double> { 1.0, 3.0 }, { -0.5, 0.0 } })
+    {
+        API5500 f ("lowShelf");
+        f.setMode (API5500::lowShelf);
+        f.prepare (specAt (48000));
+        f.setCutoff (100);
+        f.setGain (G);
+        juce::AudioBuffer<double> b (1, 48000);
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            b.setSample (0, i, 1.0);
+        f.processBlock (b);
+        EXPECT_NEAR (b.getSample (0, 47999), dc, 1e-9);
+    }
+}
+
+TEST (API5500, GainRampGlidesLinearlyOverItsSteps)
+{
+    for (int channels : { 1, 2 })
+    {
+        API5500 f ("highShelf");
+        f.setMode (API5500::highShelf);
+        f.gainRampEnabled = true;
+        f.prepare (specAt (44100, (juce::uint32) channels));
+        f.setGain (0.8);
+
+        // The ramp starts at 0 and needs 11025 steps, one per channel per frame.
+        const int frames = (11025 + channels - 1) / channels;
+        juce::AudioBuffer<double> b (channels, 100);
+        b.clear();
+        int done = 0;
+        while (done < frames - 100)
+        {
+            f.processBlock (b);
+            done += 100;
+            EXPECT_NEAR (f.getRampValue(), 0.8 * done * channels / 11025.0, 1e-9) << "after " << done;
+        }
+        juce::AudioBuffer<double> rest (channels, frames - done);
+        rest.clear();
+        f.processBlock (rest);
+        EXPECT_DOUBLE_EQ (f.getRampValue(), 0.8);
+    }
+}
+
+TEST (API5500, WithoutRampAGainChangeAppliesFromTheNextBlock)
+{
+    API5500 f ("plot");
+    f.setMode (API5500::lowPass);
+    f.prepare (specAt (48000));
+    f.setCutoff (1000);
+
+    auto run = [&f] {
+        juce::AudioBuffer<double> b (1, 64);
+        b.clear();
+        b.setSample (0, 0, 1.0);
+        f.reset();
+        f.processBlock (b);
+        return std::vector<double> (b.getReadPointer (0), b.getReadPointer (0) + 64);
+    };
+    const auto full = run();
+    f.setGain (0.25);
+    const auto quarter = run();
+    for (size_t i = 0; i < full.size(); ++i)
+        EXPECT_DOUBLE_EQ (quarter[i], 0.25 * full[i]);
+}
+
+TEST (API5500, DriftDrawsFromTheObjectsOwnSource)
+{
+    API5500 f ("TXTR");
+    f.variation().setSeed (1234);
+    juce::Random expected (1234);
+
+    f.setDriftDepth (1.6);
+    f.timerCallback (API5500::timerId); // forced by the depth change
+    const double a = expected.nextInt (10000) / 10000.0 / 100.0 * 1.6;
+    const double b = expected.nextInt (10000) / 10000.0 / 100.0 * 1.6;
+    EXPECT_DOUBLE_EQ (f.getDriftA(), a);
+    EXPECT_DOUBLE_EQ (f.getDriftB(), b);
+    EXPECT_LT (f.getDriftA(), 0.016);
+    EXPECT_GE (f.getDriftA(), 0.0);
+
+    // The next block starts a glide to the drifted gain and uses the other draw when not gliding.
+    f.prepare (specAt (44100));
+    juce::AudioBuffer<double> buf (1, 16);
+    buf.clear();
+    f.processBlock (buf);
+    EXPECT_DOUBLE_EQ (f.getRampTarget(), 1.0 + a);
+    EXPECT_DOUBLE_EQ (f.getInstantGain(), 1.0 + b);
+}
+
+TEST (API5500, DriftPeriodAndForcedRedraw)
+{
+    API5500 f ("TXHP");
+    f.setDriftDepth (0.5);
+    f.setDriftPeriod (200); // forces a draw at the next tick
+    f.timerCallback (API5500::timerId);
+    const double first = f.getDriftA();
+
+    f.variation().setSeed (99);
+    for (int tick = 1; tick <= 3; ++tick)
+    {
+        f.timerCallback (API5500::timerId);
+        EXPECT_EQ (f.getDriftA(), first) << "tick " << tick;
+    }
+    juce::Random expected (99);
+    f.timerCallback (API5500::timerId); // 200 ms reached
+    EXPECT_DOUBLE_EQ (f.getDriftA(), expected.nextInt (10000) / 10000.0 / 100.0 * 0.5);
+
+    const double drawn = f.getDriftA();
+    for (int tick = 0; tick < 10; ++tick)
+        f.timerCallback (API5500::timerId + 1); // foreign ids are ignored
+    EXPECT_EQ (f.getDriftA(), drawn);
+
+    // A depth of 0 gives no drift after the next tick.
+    f.setDriftDepth (0.0);
+    f.timerCallback (API5500::timerId);
+    EXPECT_EQ (f.getDriftA(), 0.0);
+    EXPECT_EQ (f.getDriftB(), 0.0);
+}
+
+TEST (API5500, ResetLeavesRampAndDriftAlone)
+{
+    API5500 f ("lowShelf");
+    f.setMode (API5500::lowShelf);
+    f.gainRampEnabled = true;
+    f.prepare (specAt (44100));
+    f.setDriftDepth (2.0);
+    f.timerCallback (API5500::timerId);
+    f.setGain (0.5);
+    juce::AudioBuffer<double> b (1, 300);
+    for (int i = 0; i < 300; ++i)
+        b.setSample (0, i, 0.3);
+    f.processBlock (b);
+
+    const double ramp = f.getRampValue(), target = f.getRampTarget(), drift = f.getDriftA();
+    f.reset();
+    EXPECT_EQ (f.getRampValue(), ramp);
+    EXPECT_EQ (f.getRampTarget(), target);
+    EXPECT_EQ (f.getDriftA(), drift);
+
+    // The state is cleared: a silent block stays silent.
+    juce::AudioBuffer<double> silent (1, 32);
+    silent.clear();
+    f.processBlock (silent);
+    EXPECT_EQ (silent.getMagnitude (0, 32), 0.0);
+}
+
+TEST (API5500, JumpToDriftedGainSettlesTheGlide)
+{
+    API5500 f ("TXTR");
+    f.gainRampEnabled = true;
+    f.prepare (specAt (44100));
+    f.variation().setSeed (42);
+    f.setDriftDepth (1.0);
+    f.timerCallback (API5500::timerId);
+    f.setGain (0.9);
+    f.jumpToDriftedGain();
+    EXPECT_DOUBLE_EQ (f.getRampValue(), (1.0 + f.getDriftA()) * 0.9);
+    EXPECT_DOUBLE_EQ (f.getInstantGain(), (1.0 + f.getDriftB()) * 0.9);
+
+    // The pending flags were dropped: the next block does not restart the glide.
+    juce::AudioBuffer<double> b (1, 64);
+    b.clear();
+    f.processBlock (b);
+    EXPECT_DOUBLE_EQ (f.getRampValue(), (1.0 + f.getDriftA()) * 0.9);
+}
+
+TEST (API5500, TimerRunsForTheWholeLife)
+{
+    // Construction and destruction on the message thread, with no loop running.
+    for (int i = 0; i < 8; ++i)
+    {
+        auto f = std::make_unique<API5500> ("plotLS");
+        EXPECT_TRUE (f->isDriftTimerRunning());
+        f.reset();
+    }
+}

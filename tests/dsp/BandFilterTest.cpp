@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include "FilterReference.h"
+#include "dsp/BandFilter.h"
+#include "dsp/BandSubFilter.h"
+
+using namespace filter_ref;
+
+namespace
+{
+juce::dsp::ProcessSpec specAt (double rate, juce::uint32 channels = 2) { return { rate, 512, channels }; }
+
+Biquad toRef (const BandSubFilter::Coefficients& c) { return { c.b0, c.b1, c.b2, c.a1, c.a2 }; }
+
+Biquad sideBiquad (const BandFilter& f, int side)
+{
+    auto* c = f.getSideCoefficients (side).getRawCoefficients();
+    return { c[0], c[1], c[2], c[3], c[4] };
+}
+} // namespace
+
+//==============================================================================
+struct PeakCase
+{
+    double rate, frequency, q, gain;
+};
+
+inline std::ostream& operator<< (std::ostream& o, const PeakCase& c) { return o << c.frequency << "Hz_q" << c.q << "_g" << c.gain << "_at" << c.rate; }
+
+class BandSubFilterDesign : public ::testing::TestWithParam<PeakCase>
+{
+};
+
+// The design's defining points: G at the centre, sqrt(G) at the lower band edge,
+// the prescribed Nyquist gain; and the filter matches the reference design everywhere.
+TEST_P (BandSubFilterDesign, MeetsItsDesignPoints)
+{
+    const auto c = GetParam();
+    BandSubFilter s;
+    s.prepare (specAt (c.rate, 1));
+    s.setFrequency (c.frequency);
+    s.setQ (c.q);
+    s.setGain (c.gain);
+    const auto h = toRef (s.getCoefficients());
+
+    const double w0 = 2 * pi * c.frequency / c.rate;
+    EXPECT_NEAR (magnitude (h, c.frequency, c.rate), c.gain, 1e-9 * c.gain);
+    const double edge = matchedPeakLowerEdge (w0, 1.0 / c.q) * c.rate / (2 * pi);
+    EXPECT_NEAR (magnitude (h, edge, c.rate), std::sqrt (c.gain), 1e-9);
+    EXPECT_NEAR (magnitude (h, c.rate / 2, c.rate), matchedPeakNyquistGain (w0, 1.0 / c.q, c.gain), 1e-9);
+
+    const auto ref = matchedPeak (c.rate, c.frequency, c.q, c.gain);
+    for (double f : { 20.0, 100.0, 1000.0, 5000.0, 0.4 * c.rate })
+        EXPECT_NEAR (magnitude (h, f, c.rate), magnitude (ref, f, c.rate), 1e-9) << f;
+
+    // Filtering really follows those coefficients.
+    const auto ir = impulseResponse (32768, 0, 1, [&] (juce::AudioBuffer<double>& b) {
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            b.setSample (0, i, s.processSample (0, b.getSample (0, i)));
+    });
+    EXPECT_NEAR (std::abs (measure (ir, c.frequency, c.rate)), c.gain, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, BandSubFilterDesign,
+                          ::testing::Values (PeakCase { 48000, 1000, 0.63, 2.0 }, PeakCase { 48000, 10000, 0.63, 0.5 },
+                                             PeakCase { 44100, 15000, 0.604, 3.98 }, PeakCase { 96000, 3000, 2.0, 0.1 },
+                                             PeakCase { 32000, 14000, 0.7, 5.0 }));
+
+TEST (BandSubFilter, UnityGainIsIdentity)
+{
+    BandSubFilter s;
+    s.prepare (specAt (48000, 1));
+    s.setFrequency (3000);
+    for (double g : { 1.0, 1.0 + 5e-7, 1.0 - 9e-7 })
+    {
+        s.setGain (g);
+        const auto c = s.getCoefficients();
+        EXPECT_EQ (c.b0, 1.0);
+        EXPECT_EQ (c.b1, 0.0);
+        EXPECT_EQ (c.b2, 0.0);
+        EXPECT_EQ (c.a1, 0.0);
+        EXPECT_EQ (c.a2, 0.0);
+    }
+}
+
+TEST (BandSubFilter, Clamps)
+{
+    BandSubFilter s;
+    EXPECT_DOUBLE_EQ (s.getMinFrequency(), 20.0);
+    EXPECT_DOUBLE_EQ (s.getMaxFrequency(), 20000.0);
+    s.prepare (specAt (48000, 1));
+    EXPECT_DOUBLE_EQ (s.getMinFrequency(), 48000.0 / 24576.0);
+    EXPECT_DOUBLE_EQ (s.getMaxFrequency(), 48000.0 / 2.125);
+
+    s.setFrequency (30000);
+    EXPECT_DOUBLE_EQ (s.getFrequency(), 48000.0 / 2.125);
+    s.setFrequency (0.5);
+    EXPECT_DOUBLE_EQ (s.getFrequency(), 48000.0 / 24576.0);
+
+    s.setQ (0.05);
+    EXPECT_DOUBLE_EQ (s.getBandwidth(), 10.0);
+    s.setQ (100.0);
+    EXPECT_DOUBLE_EQ (s.getBandwidth(), 1.0 / 40.0);
+    s.setQ (2.0);
+    EXPECT_DOUBLE_EQ (s.getBandwidth(), 0.5);
+
+    s.setGain (0.001);
+    EXPECT_DOUBLE_EQ (s.getGain(), 0.01);
+    s.setGain (8.0);
+    EXPECT_DOUBLE_EQ (s.getGain(), 5.0);
+}
+
+//==============================================================================
+struct EngineCase
+{
+    int type;
+    double rate, frequency, q, gain;
+};
+
+inline std::ostream& operator<< (std::ostream& o, const EngineCase& c) { return o << "type" << c.type << "_" << c.frequency << "Hz_q" << c.q << "_g" << c.gain << "_at" << c.rate; }
+
+class BandFilterTypes : public ::testing::TestWithParam<EngineCase>
+{
+};
+
+TEST_P (BandFilterTypes, ResponseMatchesTheDesignedFilter)
+{
+    const auto c = GetParam();
+    BandFilter f (c.type);
+    f.setSmoothingEnabled (false);
+    f.prepare (specAt (c.rate));
+    f.setFrequency ((float) c.frequency);
+    f.setQ ((float) c.q);
+    f.setGain ((float) c.gain);
+
+    const double fq = (double) (float) c.frequency, qq = (double) (float) c.q, gg = (double) (float) c.gain;
+    Biquad ref;
+    switch (c.type)
+    {
+        case 0: ref = cookbookLowPass (c.rate, fq, qq); break;
+        case 1: ref = cookbookHighPass (c.rate, fq, qq); break;
+        case 2: ref = cookbookPeak (c.rate, fq, qq, gg); break;
+        default: ref = matchedPeak (c.rate, fq, qq, gg); break;
+    }
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const auto ir = impulseResponse (65536, ch, 2, [&] (juce::AudioBuffer<double>& b) { f.process (b); });
+        for (double probe : { 0.5 * fq, fq, 2.0 * fq, 0.45 * c.rate })
+            EXPECT_NEAR (std::abs (measure (ir, probe, c.rate)), magnitude (ref, probe, c.rate), 1e-6)
+                << "type " << c.type << " ch " << ch << " at " << probe;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, BandFilterTypes,
+                          ::testing::Values (EngineCase { 0, 96000, 41751.66, 0.728, 1.0 },
+                                             EngineCase { 1, 44100, 40.0, 0.707, 1.0 },
+                                             EngineCase { 2, 48000, 1000.0, 0.4735, 3.0199517 },
+                                             EngineCase { 2, 44100, 80.0, 1.095, 0.2511886 },
+                                             EngineCase { 3, 48000, 9000.0, 0.604, 3.98 },
+                                             EngineCase { 3, 44100, 2500.0, 0.6332, 0.5 }));
+
+TEST (BandFilter, FrequencyLimitsAndDefaults)
+{
+    BandFilter f (2);
+    f.setSmoothingEnabled (false);
+    f.prepare (specAt (48000));
+    f.setFrequency (0.0f);
+    EXPECT_FLOAT_EQ (f.getFrequency (0), 5.0f);
+    EXPECT_FLOAT_EQ (f.getFrequency (1), 5.0f);
+
+    f.setFrequency (24000.0f, 30000.0f);
+    EXPECT_FLOAT_EQ (f.getFrequency (0), (float) (0.476 * 48000));
+    EXPECT_FLOAT_EQ (f.getFrequency (1), (float) (0.476 * 48000));
+
+    // Q passes unchanged to the framework designs.
+    f.setQ (0.05f, 60.0f);
+    EXPECT_FLOAT_EQ (f.getQ (0), 0.05f);
+    EXPECT_FLOAT_EQ (f.getQ (1), 60.0f);
+
+    // A right value of 0 or below copies the left one.
+    f.setGain (2.0f, 0.0f);
+    EXPECT_FLOAT_EQ (f.getGain (1), 2.0f);
+    f.setGain (3.0f, 0.5f);
+    EXPECT_FLOAT_EQ (f.getGain (1), 0.5f);
+}
+
+TEST (BandFilter, OwnSectionsLimitFurther)
+{
+    BandFilter f (3);
+    f.setSmoothingEnabled (false);
+    f.prepare (specAt (48000));
+    f.setFrequency (24000.0f);
+    f.setQ (0.01f);
+    f.setGain (50.0f);
+    EXPECT_DOUBLE_EQ (f.getSection (0).getFrequency(), 48000.0 / 2.125);
+    EXPECT_DOUBLE_EQ (f.getSection (0).getBandwidth(), 10.0);
+    EXPECT_DOUBLE_EQ (f.getSection (0).getGain(), 5.0);
+    f.setGain (0.0001f);
+    EXPECT_DOUBLE_EQ (f.getSection (3).getGain(), 0.01);
+}
+
+TEST (BandFilter, CascadeDoublesTheOwnBellOnly)
+{
+    const double rate = 48000;
+    for (int type : { 2, 3 })
+    {
+        double dbAtCentre[2];
+        for (int cascade = 0; cascade < 2; ++cascade)
+        {
+            BandFilter f (type);
+            f.setSmoothingEnabled (false);
+            f.setCascaded (cascade == 1);
+            f.prepare (specAt (rate));
+            f.setFrequency (2000.0f);
+            f.setQ (0.6f);
+            f.setGain ((float) fromDb (6.0));
+            const auto ir = impulseResponse (32768, 0, 2, [&] (juce::AudioBuffer<double>& b) { f.process (b); });
+            dbAtCentre[cascade] = measureDb (ir, 2000.0, rate);
+        }
+        EXPECT_NEAR (dbAtCentre[0], 6.0, 1e-4);
+        EXPECT_NEAR (dbAtCentre[1], type == 3 ? 12.0 : 6.0, 1e-4) << "type " << type;
+    }
+}
+
+TEST (BandFilter, ChannelsBeyondTheSecondPassUntouchedAndMonoUsesLeft)
+{
+    BandFilter f (2);
+    f.setSmoothingEnabled (false);
+    f.prepare (specAt (48000, 4));
+    f.setGain (2.0f, 0.5f);
+    f.setFrequency (1000.0f);
+
+    juce::AudioBuffer<double> quad (4, 256);
+    juce::Random r (7);
+    for (int ch = 0; ch < 4; ++ch)
+        for (int i = 0; i < 256; ++i)
+            quad.setSample (ch, i, r.nextDouble() - 0.5);
+    juce::AudioBuffer<double> original (quad);
+    f.process (quad);
+    for (int ch = 2; ch < 4; ++ch)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ (quad.getSample (ch, i), original.getSample (ch, i));
+
+    // Mono: the left parameters (a boost), not the right ones (a cut).
+    BandFilter mono (2);
+    mono.setSmoothingEnabled (false);
+    mono.prepare (specAt (48000, 1));
+    mono.setFrequency (1000.0f);
+    mono.setGain (2.0f, 0.5f);
+    const auto ir = impulseResponse (32768, 0, 1, [&] (juce::AudioBuffer<double>& b) { mono.process (b); });
+    EXPECT_NEAR (std::abs (measure (ir, 1000.0, 48000)), 2.0, 1e-6);
+}
+
+TEST (BandFilter, SmoothingOffTakesEffectNextSample)
+{
+    BandFilter f (2);
+    f.setSmoothingEnabled (false);
+    f.prepare (specAt (48000, 1));
+    f.setFrequency (1000.0f);
+    f.setQ (0.7f);
+    f.setGain (4.0f);
+    const auto expected = cookbookPeak (48000, 1000.0, (double) 0.7f, 4.0);
+    const auto got = sideBiquad (f, 0);
+    EXPECT_NEAR (got.b0, expected.b0, 1e-12);
+    EXPECT_NEAR (got.a1, expected.a1, 1e-12);
+    EXPECT_NEAR (got.a2, expected.a2, 1e-12);
+}
+
+// 100 Hz to 1000 Hz at 44.1 kHz glides linearly over 882 samples, the coefficients
+// follow on a 16-sample grid carried across blocks, with one update after the end.
+TEST (BandFilter, GlideLengthLinearityAndUpdateGrid)
+{
+    const double rate = 44100;
+    BandFilter f (2);
+    f.prepare (specAt (rate, 1));
+    EXPECT_EQ (f.getRampLengthSamples(), 882);
+    juce::AudioBuffer<double> settle (1, 64);
+    settle.clear();
+    f.process (settle);
+
+    const int before = f.getCoefficientUpdateCount();
+    f.setFrequency (1000.0f);
+
+    juce::AudioBuffer<double> buffer (1, 1000);
+    buffer.clear();
+    const int blockSizes[] { 7, 33, 100, 5, 255, 64 };
+    int done = 0, k = 0;
+    std::vector<std::pair<int, float>> updates; // (sample position, frequency after update)
+    while (done < 1000)
+    {
+        const int n = std::min (blockSizes[k++ % 6], 1000 - done);
+        // One sample at a time around the grid reveals exactly when updates happen.
+        for (int i = 0; i < n; ++i)
+        {
+            const int countBefore = f.getCoefficientUpdateCount();
+            juce::AudioBuffer<double> one (buffer.getArrayOfWritePointers(), 1, done + i, 1);
+            f.process (one);
+            if (f.getCoefficientUpdateCount() != countBefore)
+                updates.emplace_back (done + i, f.getFrequency (0));
+        }
+        done += n;
+    }
+
+    // Updates at 0, 16, 32, ..., 880, and once more at 896 with the final value.
+    ASSERT_EQ ((int) updates.size(), 57);
+    EXPECT_EQ (f.getCoefficientUpdateCount() - before, 57);
+    for (int u = 0; u < (int) updates.size(); ++u)
+    {
+        const int pos = updates[(size_t) u].first;
+        EXPECT_EQ (pos, 16 * u);
+        const double expectedFreq = pos >= 882 ? 1000.0 : 100.0 + 900.0 * pos / 882.0;
+        // The ramps run in single precision: allow its rounding over many steps.
+        EXPECT_NEAR (updates[(size_t) u].second, expectedFreq, 1e-5 * expectedFreq) << "at " << pos;
+    }
+    EXPECT_FLOAT_EQ (f.getFrequency (0), 1000.0f);
+    EXPECT_FALSE (f.isRamping());
+}
+
+TEST (BandFilter, ResetEndsGlideAndRepeatedTargetChangesNothing)
+{
+    BandFilter f (3);
+    f.prepare (specAt (48000, 2));
+    f.setGain (2.0f);
+    EXPECT_TRUE (f.isRamping());
+    f.reset();
+    EXPECT_FALSE (f.isRamping());
+    EXPECT_FLOAT_EQ (f.getGain (0), 2.0f);
+    EXPECT_DOUBLE_EQ (f.getSection (0).getGain(), 2.0);
+
+    f.setGain (2.0f); // same target: no new glide
+    EXPECT_FALSE (f.isRamping());
+}

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "dsp/DelayLine.h"
+
+namespace
+{
+juce::dsp::ProcessSpec specAt (double rate, juce::uint32 channels = 2)
+{
+    return { rate, 512, channels };
+}
+
+// Pushes 1, 2, 3, ... on a channel and returns what each pop gave.
+std::vector<double> runRamp (DelayLine& line, int channel, int count)
+{
+    std::vector<double> out;
+    for (int i = 1; i <= count; ++i)
+    {
+        line.push (channel, (double) i);
+        out.push_back (line.pop (channel));
+    }
+    return out;
+}
+} // namespace
+
+TEST (DelayLine, ConstructionCapacityAndDefaults)
+{
+    DelayLine big (500);
+    EXPECT_EQ (big.getCapacity(), 501);
+    EXPECT_EQ (big.getNumChannels(), 0);
+    EXPECT_DOUBLE_EQ (big.getSampleRate(), 44100.0);
+    EXPECT_DOUBLE_EQ (big.getDelaySamples (0), 0.0);
+
+    DelayLine tiny (0);
+    EXPECT_EQ (tiny.getCapacity(), 4);
+}
+
+TEST (DelayLine, PrepareSizesOneSecond)
+{
+    DelayLine line (500);
+    line.prepare (specAt (44100.0));
+    EXPECT_EQ (line.getCapacity(), 44100);
+    EXPECT_EQ (line.getNumChannels(), 2);
+    line.prepare (specAt (96000.0, 1));
+    EXPECT_EQ (line.getCapacity(), 96000);
+    EXPECT_EQ (line.getNumChannels(), 1);
+}
+
+struct DelayCase
+{
+    double requested;
+    int effective;
+};
+
+inline std::ostream& operator<< (std::ostream& o, const DelayCase& c) { return o << "delay" << c.requested; }
+
+class DelayLineDelays : public ::testing::TestWithParam<DelayCase>
+{
+};
+
+TEST_P (DelayLineDelays, OutputIsInputDelayedByWholeSamples)
+{
+    const auto c = GetParam();
+    DelayLine line (500);
+    line.prepare (specAt (1000.0)); // small ring so clamping is visible
+    line.setDelaySamples (0, c.requested);
+    EXPECT_DOUBLE_EQ (line.getDelaySamples (0), std::min (std::max (c.requested, 0.0), 999.0));
+
+    const auto out = runRamp (line, 0, 1200);
+    for (int n = 0; n < (int) out.size(); ++n)
+    {
+        const double expected = n - c.effective >= 0 ? (double) (n + 1 - c.effective) : 0.0;
+        ASSERT_DOUBLE_EQ (out[(size_t) n], expected) << "pop " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, DelayLineDelays,
+                          ::testing::Values (DelayCase { 0.0, 0 }, DelayCase { 3.0, 3 }, DelayCase { 2.7, 2 },
+                                             DelayCase { -5.0, 0 }, DelayCase { 100000.0, 999 },
+                                             DelayCase { 999.0, 999 }));
+
+TEST (DelayLine, ClampToCapacityAtFullRate)
+{
+    DelayLine line (500);
+    line.prepare (specAt (44100.0));
+    line.setDelaySamples (1, 100000.0);
+    EXPECT_DOUBLE_EQ (line.getDelaySamples (1), 44099.0);
+}
+
+TEST (DelayLine, ChannelSelection)
+{
+    DelayLine line (500);
+    line.prepare (specAt (44100.0));
+    line.setDelaySamples (-1, 7.0);
+    EXPECT_DOUBLE_EQ (line.getDelaySamples (0), 7.0);
+    EXPECT_DOUBLE_EQ (line.getDelaySamples (1), 7.0);
+
+    line.setDelaySamples (2, 3.0);
+    line.setDelaySamples (-2, 3.0);
+    EXPECT_DOUBLE_EQ (line.getDelaySamples (0), 7.0);
+    EXPECT_DOUBLE_EQ (line.getDelaySamples (1), 7.0);
+
+    line.setDelaySamples (1, 2.0);
+    EXPECT_DOUBLE_EQ (line.getDelaySamples (0), 7.0);
+    EXPECT_DOUBLE_EQ (line.getDelaySamples (1), 2.0);
+}
+
+TEST (DelayLine, ChannelsKeepIndependentPositions)
+{
+    DelayLine line (500);
+    line.prepare (specAt (44100.0));
+    line.setDelaySamples (0, 1.0);
+    line.setDelaySamples (1, 1.0);
+
+    // Channel 0 moves on alone; channel 1 must still start from rest.
+    runRamp (line, 0, 10);
+    const auto right = runRamp (line, 1, 3);
+    EXPECT_DOUBLE_EQ (right[0], 0.0);
+    EXPECT_DOUBLE_EQ (right[1], 1.0);
+    EXPECT_DOUBLE_EQ (right[2], 2.0);
+}
+
+TEST (DelayLine, PopWithDelayArgumentStoresIt)
+{
+    DelayLine line (500);
+    line.prepare (specAt (44100.0));
+    runRamp (line, 0, 4); // 1..4 pushed and popped at delay 0
+    line.push (0, 5.0);
+
+    // Without updating, the read position stays: reads with different delays.
+    EXPECT_DOUBLE_EQ (line.pop (0, 4.0, false), 1.0);
+    EXPECT_DOUBLE_EQ (line.getDelaySamples (0), 4.0);
+    EXPECT_DOUBLE_EQ (line.pop (0, -1.0, false), 1.0);
+    EXPECT_DOUBLE_EQ (line.pop (0, 2.0), 3.0);
+    EXPECT_DOUBLE_EQ (line.getDelaySamples (0), 2.0);
+
+    line.push (0, 6.0);
+    EXPECT_DOUBLE_EQ (line.pop (0), 4.0);
+}
+
+TEST (DelayLine, PrepareClearsContentsAndKeepsDelays)
+{
+    DelayLine line (500);
+    line.prepare (specAt (44100.0));
+    line.setDelaySamples (-1, 3.0);
+    runRamp (line, 0, 20);
+
+    line.prepare (specAt (48000.0));
+    EXPECT_DOUBLE_EQ (line.getDelaySamples (0), 3.0);
+    EXPECT_DOUBLE_EQ (line.getDelaySamples (1), 3.0);
+    const auto out = runRamp (line, 0, 4);
+    EXPECT_DOUBLE_EQ (out[0], 0.0);
+    EXPECT_DOUBLE_EQ (out[2], 0.0);
+    EXPECT_DOUBLE_EQ (out[3], 1.0);
+}
+
+TEST (DelayLine, DelayBlockDelaysFirstTwoChannelsOnly)
+{
+    DelayLine line (500);
+    line.prepare (specAt (44100.0, 3));
+    line.setDelaySamples (0, 2.0);
+    line.setDelaySamples (1, 5.0);
+
+    juce::AudioBuffer<double> block (3, 64);
+    for (int ch = 0; ch < 3; ++ch)
+        for (int i = 0; i < 64; ++i)
+            block.setSample (ch, i, 1000.0 * ch + i + 1);
+
+    // Two calls: the delay carries across block boundaries.
+    juce::AudioBuffer<double> first (block.getArrayOfWritePointers(), 3, 0, 30);
+    juce::AudioBuffer<double> second (block.getArrayOfWritePointers(), 3, 30, 34);
+    line.delayBlock (first);
+    line.delayBlock (second);
+
+    for (int i = 0; i < 64; ++i)
+    {
+        EXPECT_DOUBLE_EQ (block.getSample (0, i), i >= 2 ? (double) (i - 1) : 0.0);
+        EXPECT_DOUBLE_EQ (block.getSample (1, i), i >= 5 ? 1000.0 + (i - 4) : 0.0);
+        EXPECT_DOUBLE_EQ (block.getSample (2, i), 2000.0 + i + 1);
+    }
+}

@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include "FilterReference.h"
+#include "dsp/EqBand.h"
+
+using namespace filter_ref;
+
+namespace
+{
+constexpr double phi = 1.618033988749895;
+
+juce::dsp::ProcessSpec specAt (double rate, juce::uint32 channels = 2) { return { rate, 512, channels }; }
+
+// A band whose engines respond at once and whose law runs only when asked.
+std::unique_ptr<EqBand> makeStaticBand (int kind, double rate, juce::uint32 channels = 2)
+{
+    auto band = std::make_unique<EqBand> (kind, kind == 2 ? "LB" : "HB");
+    band->getBandEngine().setSmoothingEnabled (false);
+    band->getDipEngine().setSmoothingEnabled (false);
+    band->driftEnabled = false;
+    band->prepare (specAt (rate, channels));
+    return band;
+}
+
+// Expected bell Q of the two laws at the gains the table uses.
+double expectedQ (int kind, double g)
+{
+    if (kind == 2)
+    {
+        if (g > 0)
+            return 0.28 + 0.387 * g / 12.0;
+        return 1.095 + (g + 12.0) / 12.0 * (0.28 - 1.095);
+    }
+    const double a = std::abs (g);
+    return a == 0 ? 0.6436 : a == 6 ? 0.6332 : 0.604;
+}
+} // namespace
+
+//==============================================================================
+struct LawCase
+{
+    int kind;
+    int shape;
+    double gainDb;
+    double shapeFactor; // dB multiplier of the shape
+};
+
+inline std::ostream& operator<< (std::ostream& o, const LawCase& c) { return o << "kind" << c.kind << "_shape" << c.shape << "_" << c.gainDb << "dB"; }
+
+class EqBandLaw : public ::testing::TestWithParam<LawCase>
+{
+};
+
+TEST_P (EqBandLaw, EnginesAndResponseFollowTheLaw)
+{
+    const auto c = GetParam();
+    const double rate = 48000, f = c.kind == 2 ? 1000.0 : 5000.0;
+    auto band = makeStaticBand (c.kind, rate);
+    band->frequency = (float) f;
+    band->gainDb = (float) c.gainDb;
+    band->setShape (c.shape);
+    band->updateCoefficients();
+
+    auto& be = band->getBandEngine();
+    auto& de = band->getDipEngine();
+
+    // Drive amount follows the gain; cuts count less.
+    const double drive = std::min (std::abs (c.gainDb) / 12.0, 1.0) * (c.gainDb < 0 ? 0.3 : 1.0);
+    EXPECT_NEAR (band->driveAmount, drive, 1e-6);
+
+    // Q by the kind's law, the same on both engines.
+    EXPECT_NEAR (be.getQ (0), expectedQ (c.kind, c.gainDb), c.kind == 2 ? 1e-5 : 5e-4);
+    EXPECT_FLOAT_EQ (de.getQ (0), be.getQ (0));
+
+    // Frequencies: the dip a golden ratio below.
+    EXPECT_FLOAT_EQ (be.getFrequency (0), (float) f);
+    EXPECT_NEAR (de.getFrequency (0), f / phi, 1e-3);
+
+    // Gains: the band at shape x gain, the dip at -1.2/phi of that in dB.
+    const double bandDb = c.gainDb * c.shapeFactor;
+    const double dipDb = -1.2 * bandDb / phi;
+    EXPECT_NEAR (toDb (be.getGain (0)), bandDb, 1e-4);
+    EXPECT_NEAR (toDb (de.getGain (0)), dipDb, 1e-4);
+
+    // Measured response against the designed bells (own sections clamp their gain to [0.01, 5]).
+    const bool contourShape = c.shape != EqBand::bell;
+    const int sections = c.kind == 3 && contourShape ? 2 : 1;
+    const double q = be.getQ (0);
+    auto design = [&] (double freq, double gainDb) {
+        const double g = fromDb (gainDb);
+        return c.kind == 2 ? cookbookPeak (rate, (double) (float) freq, q, (double) (float) g)
+                           : matchedPeak (rate, (double) (float) freq, q, juce::jlimit (0.01, 5.0, (double) (float) g));
+    };
+    const auto bandRef = design (f, bandDb);
+    const auto dipRef = design (f / phi, dipDb);
+
+    const auto ir = impulseResponse (65536, 1, 2, [&] (juce::AudioBuffer<double>& b) { band->process (b); });
+    for (double probe : { f, f / phi, 2.0 * f, f / 3.0 })
+    {
+        double expected = std::pow (magnitude (bandRef, probe, rate), sections);
+        if (contourShape)
+            expected *= std::pow (magnitude (dipRef, probe, rate), sections);
+        EXPECT_NEAR (measureDb (ir, probe, rate), toDb (expected), 1e-3) << "at " << probe << " Hz";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, EqBandLaw,
+    ::testing::Values (
+        // kind 2: Contour x1.6, Contour X2 x2.3, Bell x1
+        LawCase { 2, 0, 6, 1.6 }, LawCase { 2, 0, -12, 1.6 }, LawCase { 2, 1, 12, 2.3 }, LawCase { 2, 1, -6, 2.3 },
+        LawCase { 2, 2, 12, 1.0 }, LawCase { 2, 2, -12, 1.0 }, LawCase { 2, 2, 0, 1.0 },
+        // kind 3: Contour x0.8 and Contour X2 x1.2 per section, two sections each
+        LawCase { 3, 0, 6, 0.8 }, LawCase { 3, 0, -12, 0.8 }, LawCase { 3, 1, -12, 1.2 }, LawCase { 3, 1, 6, 1.2 },
+        LawCase { 3, 2, 12, 1.0 }, LawCase { 3, 2, -6, 1.0 }, LawCase { 3, 2, 0, 1.0 },
+        // Contour X2 at +12 dB asks 14.4 dB per section: the section holds it at x5 (13.98 dB)
+        LawCase { 3, 1, 12, 1.2 }));
+
+TEST (EqBand, KindTwoContourAtSixDb)
+{
+    auto band = makeStaticBand (2, 48000);
+    band->frequency = 1000.0f;
+    band->gainDb = 6.0f;
+    band->setShape (EqBand::contour);
+    band->updateCoefficients();
+    EXPECT_NEAR (band->getBandEngine().getQ (0), 0.4735, 1e-6);
+    EXPECT_NEAR (toDb (band->getBandEngine().getGain (0)), 9.6, 1e-4);
+    EXPECT_NEAR (toDb (band->getDipEngine().getGain (0)), -7.12, 5e-3);
+    EXPECT_NEAR (band->getDipEngine().getFrequency (0), 618.03, 5e-3);
+    EXPECT_FLOAT_EQ (band->driveAmount, 0.5f);
+}
+
+TEST (EqBand, ContourX2AtTwelveDbIsHeldBySectionClamp)
+{
+    for (const char* name : { "MHB", "HB" })
+    {
+        EqBand band (3, name);
+        band.getBandEngine().setSmoothingEnabled (false);
+        band.getDipEngine().setSmoothingEnabled (false);
+        band.prepare (specAt (48000));
+        band.frequency = 4000.0f;
+        band.gainDb = 12.0f;
+        band.setShape (EqBand::contourX2);
+        band.updateCoefficients();
+        EXPECT_NEAR (toDb (band.getBandEngine().getGain (0)), 14.4, 1e-4);
+        // Each of the two sections stops at x5: 27.96 dB in all, not 28.8.
+        EXPECT_DOUBLE_EQ (band.getBandEngine().getSection (0).getGain(), 5.0);
+        EXPECT_DOUBLE_EQ (band.getBandEngine().getSection (2).getGain(), 5.0);
+    }
+}
+
+TEST (EqBand, SwitchingBellToContourBringsTheDipAtTheNextBlock)
+{
+    const double rate = 48000, f = 1000.0;
+    auto band = makeStaticBand (2, rate);
+    band->frequency = (float) f;
+    band->gainDb = 6.0f;
+    band->setShape (EqBand::bell);
+    band->updateCoefficients();
+
+    // Bell: the dip engine is set up but never heard.
+    auto bellIr = impulseResponse (32768, 0, 2, [&] (juce::AudioBuffer<double>& b) { band->process (b); });
+    EXPECT_NEAR (measureDb (bellIr, f / phi, rate),
+                 toDb (magnitude (cookbookPeak (rate, f, band->getBandEngine().getQ (0), fromDb (6.0)), f / phi, rate)), 1e-3);
+    EXPECT_NEAR (toDb (band->getDipEngine().getGain (0)), -1.2 * 6.0 / phi, 1e-4);
+
+    band->setShape (EqBand::contour);
+    band->updateCoefficients();
+    auto contourIr = impulseResponse (32768, 0, 2, [&] (juce::AudioBuffer<double>& b) { band->process (b); });
+    const double q = band->getBandEngine().getQ (0);
+    const double expected = magnitude (cookbookPeak (rate, f, q, fromDb (9.6)), f / phi, rate)
+                            * magnitude (cookbookPeak (rate, (double) (float) (f / phi), q, fromDb (-1.2 * 9.6 / phi)), f / phi, rate);
+    EXPECT_NEAR (measureDb (contourIr, f / phi, rate), toDb (expected), 1e-3);
+}
+
+TEST (EqBand, KindThreeAtZeroDbPassesUnchanged)
+{
+    auto band = makeStaticBand (3, 44100);
+    band->frequency = 3000.0f;
+    band->gainDb = 0.0f;
+    band->setShape (EqBand::contour);
+    band->updateCoefficients();
+    EXPECT_NEAR (band->getBandEngine().getQ (0), 0.6436, 1e-4);
+
+    juce::AudioBuffer<double> b (2, 512);
+    juce::Random r (3);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            b.setSample (ch, i, r.nextDouble() - 0.5);
+    juce::AudioBuffer<double> original (b);
+    band->process (b);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (b.getSample (ch, i), original.getSample (ch, i));
+}
+
+TEST (EqBand, BandOffKeepsDriveAndFiltersFlatApartFromDrift)
+{
+    auto band = makeStaticBand (2, 48000);
+    band->frequency = 500.0f;
+    band->gainDb = 9.0f;
+    band->bandOff = true;
+    band->setShape (EqBand::contour);
+    band->updateCoefficients();
+    EXPECT_NEAR (band->driveAmount, 0.75, 1e-6);
+    EXPECT_FLOAT_EQ (band->getBandEngine().getGain (0), 1.0f);
+    EXPECT_FLOAT_EQ (band->getDipEngine().getGain (0), 1.0f);
+
+    band->setDrift (1, 0.04f, 0.02f);
+    band->updateCoefficients();
+    EXPECT_FLOAT_EQ (band->getBandEngine().getGain (0), 1.02f); // Contour drifts at half weight
+    EXPECT_FLOAT_EQ (band->getDipEngine().getGain (1), 1.01f);
+}
+
+TEST (EqBand, ChannelsDifferOnlyInDualMono)
+{
+    for (bool dual : { true, false })
+    {
+        auto band = makeStaticBand (3, 48000);
+        band->frequency = 6000.0f;
+        band->gainDb = 6.0f;
+        band->setShape (EqBand::contour);
+        band->dualMono = dual;
+        band->setDrift (0, 0.01f, -0.01f);
+        band->setDrift (1, 0.05f, 0.0f);
+        band->setDrift (2, 0.02f, 0.03f);
+        band->updateCoefficients();
+
+        juce::AudioBuffer<double> b (2, 4096);
+        juce::Random r (11);
+        for (int i = 0; i < 4096; ++i)
+        {
+            const double x = r.nextDouble() - 0.5;
+            b.setSample (0, i, x);
+            b.setSample (1, i, x);
+        }
+        band->process (b);
+
+        double maxDiff = 0;
+        for (int i = 0; i < 4096; ++i)
+            maxDiff = std::max (maxDiff, std::abs (b.getSample (0, i) - b.getSample (1, i)));
+
+        if (dual)
+        {
+            EXPECT_GT (maxDiff, 1e-3);
+            EXPECT_NE (band->getBandEngine().getGain (0), band->getBandEngine().getGain (1));
+        }
+        else
+        {
+            EXPECT_EQ (maxDiff, 0.0);
+            // Both sides take the left drift factors exactly.
+            EXPECT_FLOAT_EQ (band->getBandEngine().getFrequency (1), 6000.0f * 1.01f);
+            EXPECT_FLOAT_EQ (band->getBandEngine().getGain (1), band->getBandEngine().getGain (0));
+            EXPECT_FLOAT_EQ (band->getDipEngine().getQ (1), band->getDipEngine().getQ (0));
+        }
+    }
+}
+
+struct GridCase
+{
+    double rate;
+    float intervalMs, jitter;
+    int period; // samples between law runs
+};
+
+inline std::ostream& operator<< (std::ostream& o, const GridCase& c) { return o << c.intervalMs << "ms_jitter" << c.jitter << "_at" << c.rate; }
+
+class EqBandDriftGrid : public ::testing::TestWithParam<GridCase>
+{
+};
+
+TEST_P (EqBandDriftGrid, LawRunsOnTheSixteenSampleGrid)
+{
+    const auto c = GetParam();
+    EqBand band (2, "LMB");
+    band.prepare (specAt (c.rate));
+    band.setDriftTiming (c.jitter, c.intervalMs);
+    const int afterPrepare = band.getLawRunCount();
+
+    // Odd block sizes: the grid is counted across blocks.
+    juce::AudioBuffer<double> b (2, 97);
+    b.clear();
+    for (int total = 97; total <= 97 * 80; total += 97)
+    {
+        band.process (b);
+        const int runs = band.getLawRunCount() - afterPrepare;
+        // Runs at 0, period, 2 x period, ... among the samples processed so far.
+        EXPECT_EQ (runs, (total - 1) / c.period + 1) << "after " << total;
+    }
+    EXPECT_EQ (c.period % 16, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, EqBandDriftGrid,
+                          ::testing::Values (GridCase { 48000, 16.0f, 0.0f, 768 },    // exactly on the grid
+                                             GridCase { 48000, 16.0f, 0.1f, 848 },    // 844.8 -> next grid point
+                                             GridCase { 44100, 7.0f, 0.0f, 320 }));  // 308.7 -> 320
+
+TEST (EqBand, WithoutDriftTheLawDoesNotRun)
+{
+    EqBand band (3, "HB");
+    band.prepare (specAt (48000));
+    band.driftEnabled = false;
+    const int runs = band.getLawRunCount();
+    juce::AudioBuffer<double> b (2, 2048);
+    b.clear();
+    band.process (b);
+    EXPECT_EQ (band.getLawRunCount(), runs);
+    EXPECT_EQ (band.getPosition(), 2048);
+}
+
+TEST (EqBand, SetDriftIgnoresUnknownSlots)
+{
+    EqBand band (2, "LB");
+    band.setDrift (3, 0.5f, 0.5f);
+    band.setDrift (-1, 0.5f, 0.5f);
+    for (int s = 0; s < 2; ++s)
+    {
+        EXPECT_EQ (band.frequencyDrift[s], 0.0f);
+        EXPECT_EQ (band.gainDrift[s], 0.0f);
+        EXPECT_EQ (band.qDrift[s], 0.0f);
+    }
+}
+
+//==============================================================================
+struct SnapCase
+{
+    int band;
+    float value;
+    float expected;
+};
+
+inline std::ostream& operator<< (std::ostream& o, const SnapCase& c) { return o << "band" << c.band << "_" << c.value; }
+
+class EqBandSteps : public ::testing::TestWithParam<SnapCase>
+{
+};
+
+TEST_P (EqBandSteps, SnapsToNearestActualStep)
+{
+    const auto c = GetParam();
+    EXPECT_FLOAT_EQ (EqBand::snappedFrequency (c.band, c.value), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, EqBandSteps,
+                          ::testing::Values (SnapCase { 0, 80.0f, 81.457f },     // nominal -> actual
+                                             SnapCase { 0, 80.99f, 81.457f },    // whole part only
+                                             SnapCase { 1, 1000.0f, 990.0f },
+                                             SnapCase { 2, 950.0f, 800.0f },     // equally near: first wins
+                                             SnapCase { 3, 18000.0f, 18500.0f },
+                                             SnapCase { 3, 1.0e9f, 18500.0f },   // far above: last step
+                                             SnapCase { 0, -50.0f, 21.213f },    // below: first step
+                                             SnapCase { 2, std::numeric_limits<float>::quiet_NaN(), 800.0f },
+                                             SnapCase { 3, std::numeric_limits<float>::infinity(), 2520.0f }));
