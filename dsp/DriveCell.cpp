@@ -1,0 +1,180 @@
+#include "dsp/DriveCell.h"
+
+#include "dsp/DspCommon.h"
+
+#include <algorithm>
+
+DriveCell::DriveCell (t618::RateContext* rateContext)
+    : context (rateContext),
+      foldUnit (std::make_unique<P_939> (rateContext)),
+      cubicUnit (std::make_unique<P_939> (rateContext))
+{
+    gain.setCurrentAndTargetValue (1.0);
+}
+
+void DriveCell::prepare (const juce::dsp::ProcessSpec& spec, float newLevelMin)
+{
+    for (auto* unit : { foldUnit.get(), cubicUnit.get() })
+        unit->prepare (spec.sampleRate);
+
+    foldUnit->setMode (1);
+    cubicUnit->setMode (0);
+
+    for (auto* unit : { foldUnit.get(), cubicUnit.get() })
+    {
+        unit->setSmootherCutoff (smootherCutoff);
+        unit->setDrive (0.0f);
+    }
+
+    levelMin = newLevelMin;
+
+    gain.reset (t618::rampLengthSamples (0.05, spec.sampleRate));
+    gainStarted = false;
+}
+
+void DriveCell::setLevel (float v)
+{
+    level.exchange (v);
+    const float lv = level.load();
+
+    float foldDrive, cubicDrive;
+
+    if (lv > 0.0f)
+    {
+        foldDrive = voicingVariant ? foldDriveVoicing : foldDriveParallel;
+        cubicDrive = voicingVariant ? cubicDriveVoicing : cubicDriveParallel;
+        gainDb = voicingVariant ? -1.7f : -4.2f;
+    }
+    else
+    {
+        // Unclamped: a level below levelMin extrapolates the lines.
+        const float t = (lv - levelMin) / (0.0f - levelMin);
+
+        if (voicingVariant)
+        {
+            foldDrive = t * foldDriveVoicing;
+            cubicDrive = 0.01f + t * (cubicDriveVoicing - 0.01f);
+            gainDb = -(0.1f + 1.6f * t);
+        }
+        else
+        {
+            foldDrive = t * foldDriveParallel;
+            cubicDrive = 0.2f + t * (cubicDriveParallel - 0.2f);
+            gainDb = -(1.8f + 2.4f * t);
+        }
+    }
+
+    foldUnit->setDrive (foldDrive);
+    cubicUnit->setDrive (cubicDrive);
+}
+
+void DriveCell::setSmootherCutoff (float hz)
+{
+    foldUnit->setSmootherCutoff (hz);
+    cubicUnit->setSmootherCutoff (hz);
+}
+
+void DriveCell::process (juce::AudioBuffer<double>& buffer) noexcept
+{
+    processChannels (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
+}
+
+void DriveCell::process (juce::dsp::AudioBlock<double> block) noexcept
+{
+    double* ptrs[t618::kMaxStageChannels];
+    const int numChannels = t618::channelPointers (block, ptrs);
+    processChannels (ptrs, numChannels, (int) block.getNumSamples());
+}
+
+void DriveCell::processChannels (double* const* channels, int numChannels, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    // Each channel's units keep their own state, so channel-by-channel order gives
+    // the same result as sample-by-sample order.
+    for (int c = 0; c < numChannels; ++c)
+        cubicUnit->processBlock (channels[c], numSamples, c);
+
+    for (int c = 0; c < numChannels; ++c)
+        foldUnit->processBlock (channels[c], numSamples, c);
+
+    const float g = t618::gainFromDbFloat (gainDb);
+
+    if (! gainStarted || ! gainRamped)
+    {
+        gain.setCurrentAndTargetValue ((double) g);
+        gainStarted = true;
+    }
+    else
+    {
+        gain.setTargetValue ((double) g);
+    }
+
+    if (gain.isSmoothing())
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const double v = gain.getNextValue();
+            for (int c = 0; c < numChannels; ++c)
+                channels[c][i] *= v;
+        }
+        return;
+    }
+
+    const double v = gain.getCurrentValue();
+    for (int c = 0; c < numChannels; ++c)
+        juce::FloatVectorOperations::multiply (channels[c], v, numSamples);
+}
+
+//==============================================================================
+StagedDriveCell::StagedDriveCell (t618::RateContext* rateContext)
+    : context (rateContext),
+      firstUnit (std::make_unique<P_939> (rateContext)),
+      secondUnit (std::make_unique<P_939> (rateContext))
+{
+}
+
+void StagedDriveCell::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    for (auto* unit : { firstUnit.get(), secondUnit.get() })
+    {
+        unit->prepare (spec.sampleRate);
+        unit->setMode (0);
+        unit->setSmootherCutoff (smootherCutoff);
+        unit->setDrive (0.0f);
+    }
+}
+
+void StagedDriveCell::setDrive (float x)
+{
+    firstUnit->setDrive (std::min (x, 1.0f));
+    secondUnit->setDrive (x > 1.0f && x - 1.0f > 0.0001f ? std::min (x - 1.0f, 1.0f) : 0.0f);
+}
+
+void StagedDriveCell::setSmootherCutoff (float hz)
+{
+    firstUnit->setSmootherCutoff (hz);
+    secondUnit->setSmootherCutoff (hz);
+}
+
+void StagedDriveCell::process (juce::AudioBuffer<double>& buffer) noexcept
+{
+    processChannels (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
+}
+
+void StagedDriveCell::process (juce::dsp::AudioBlock<double> block) noexcept
+{
+    double* ptrs[t618::kMaxStageChannels];
+    const int numChannels = t618::channelPointers (block, ptrs);
+    processChannels (ptrs, numChannels, (int) block.getNumSamples());
+}
+
+void StagedDriveCell::processChannels (double* const* channels, int numChannels, int numSamples) noexcept
+{
+    for (int c = 0; c < numChannels; ++c)
+    {
+        firstUnit->processBlock (channels[c], numSamples, c);
+        secondUnit->processBlock (channels[c], numSamples, c);
+    }
+}

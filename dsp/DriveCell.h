@@ -1,0 +1,116 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include "dsp/Saturation.h"
+
+#include <atomic>
+#include <memory>
+#include <utility>
+
+/** Turns the voicing level into drives for a fold and a cubic unit and into an
+    output gain that glides over 50 ms. The voicing variant sits in VoicingStage,
+    the parallel variant in ParallelDriveStage.
+*/
+class DriveCell
+{
+public:
+    explicit DriveCell (t618::RateContext* rateContext);
+
+    void prepare (const juce::dsp::ProcessSpec& spec, float newLevelMin);
+    void setVariant (bool voicing) noexcept { voicingVariant = voicing; }
+    void setLevel (float v);
+
+    /** The cubic unit's amount first, the fold unit's second. */
+    std::pair<float, float> getAmounts() const noexcept { return { cubicUnit->getAmount(), foldUnit->getAmount() }; }
+
+    /** Sets both units' trackers; the cell's own cutoff is applied again by the next prepare. */
+    void setSmootherCutoff (float hz);
+
+    void process (juce::AudioBuffer<double>& buffer) noexcept;
+    void process (juce::dsp::AudioBlock<double> block) noexcept;
+
+    // Cleared by the measurement chain so every block applies the level's gain at once.
+    bool gainRamped = true;
+
+    // Drive amounts of the level law; zero, so at levels at or above 0 both units stay dry.
+    float foldDriveVoicing = 0.0f;
+    float cubicDriveVoicing = 0.0f;
+    float foldDriveParallel = 0.0f;
+    float cubicDriveParallel = 0.0f;
+
+    float getGainDb() const noexcept { return gainDb; }
+    float getLevel() const noexcept { return level.load(); }
+    float getLevelMin() const noexcept { return levelMin; }
+    bool isVoicingVariant() const noexcept { return voicingVariant; }
+    const P_939& getFoldUnit() const noexcept { return *foldUnit; }
+    const P_939& getCubicUnit() const noexcept { return *cubicUnit; }
+    const juce::SmoothedValue<double>& getGainRamp() const noexcept { return gain; }
+
+private:
+    void processChannels (double* const* channels, int numChannels, int numSamples) noexcept;
+
+    t618::RateContext* context;
+    std::unique_ptr<P_939> foldUnit;
+    std::unique_ptr<P_939> cubicUnit;
+    float gainDb = 0.0f;
+    juce::SmoothedValue<double> gain;
+    bool gainStarted = false;
+    float smootherCutoff = 15.0f;
+    std::atomic<float> level { 0.0f };
+    float levelMin = -100.0f;
+    bool voicingVariant = false;
+
+    JUCE_DECLARE_NON_COPYABLE (DriveCell)
+};
+
+//==============================================================================
+/** Two cubic units in series driven from one setting in 0..2: the first takes
+    the setting up to 1, the second what exceeds 1.
+*/
+class StagedDriveCell
+{
+public:
+    explicit StagedDriveCell (t618::RateContext* rateContext);
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    void setDrive (float x);
+    void setSmootherCutoff (float hz);
+
+    void process (juce::AudioBuffer<double>& buffer) noexcept;
+    void process (juce::dsp::AudioBlock<double> block) noexcept;
+
+    const P_939& getFirstUnit() const noexcept { return *firstUnit; }
+    const P_939& getSecondUnit() const noexcept { return *secondUnit; }
+
+private:
+    void processChannels (double* const* channels, int numChannels, int numSamples) noexcept;
+
+    t618::RateContext* context;
+    float smootherCutoff = 15.0f;
+    std::unique_ptr<P_939> firstUnit;
+    std::unique_ptr<P_939> secondUnit;
+
+    JUCE_DECLARE_NON_COPYABLE (StagedDriveCell)
+};
+
+namespace t618
+{
+/** Channel pointers of a block view; at most this many channels are processed. */
+constexpr int kMaxStageChannels = 16;
+
+/** Fills ptrs with the block's channel pointers and returns how many there are. */
+inline int channelPointers (juce::dsp::AudioBlock<double>& block, double* (&ptrs)[kMaxStageChannels]) noexcept
+{
+    const int n = (int) std::min<size_t> (block.getNumChannels(), (size_t) kMaxStageChannels);
+    for (int c = 0; c < n; ++c)
+        ptrs[c] = block.getChannelPointer ((size_t) c);
+    return n;
+}
+
+/** Linear gain of a dB value in single precision; -100 dB or less is silence. */
+inline float gainFromDbFloat (float db) noexcept
+{
+    return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f;
+}
+} // namespace t618

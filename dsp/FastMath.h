@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace t618::fast
+{
+// Branch-free replacements for std::sin, std::exp and std::tanh on the colour
+// stages' hot paths. Each stays within 1e-7 relative of the library function
+// over the arguments the stages feed it (checked by FastMathTest), and the sine
+// is written so loops over it can vectorise.
+
+namespace detail
+{
+// Adding and subtracting 1.5 * 2^52 rounds a double of magnitude below 2^51 to
+// the nearest integer (ties to even) without a library call.
+constexpr double kRoundMagic = 6755399441055744.0;
+
+inline double roundNearest (double x) noexcept { return (x + kRoundMagic) - kRoundMagic; }
+
+// pi split so that k * kPiA and k * kPiB are exact for |k| < 2^26.
+constexpr double kPiA = 3.1415926218032837;
+constexpr double kPiB = 3.1786509424591713e-08;
+constexpr double kPiC = 1.2246467991473532e-16;
+constexpr double kInvPi = 0.31830988618379067154;
+
+constexpr double kLn2Hi = 0.6931471803691238;
+constexpr double kLn2Lo = 1.9082149292705877e-10;
+constexpr double kLog2e = 1.4426950408889634074;
+} // namespace detail
+
+/** Arguments up to this magnitude keep the sine's range reduction exact enough. */
+constexpr double kSinFastLimit = 1.0e6;
+
+/** sin(x) for |x| <= kSinFastLimit; reduces by whole multiples of pi, so the
+    polynomial only ever sees [-pi/2, pi/2] and stays accurate near every zero. */
+inline double sin (double x) noexcept
+{
+    using namespace detail;
+    const double k = roundNearest (x * kInvPi);
+    double r = x - k * kPiA;
+    r -= k * kPiB;
+    r -= k * kPiC;
+
+    // (-1)^k without integer conversion: k/2 minus its rounding is +-0.5 for odd k.
+    const double half = k * 0.5;
+    const double oddness = half - roundNearest (half);
+    const double sign = 1.0 - 4.0 * (oddness < 0.0 ? -oddness : oddness);
+
+    const double r2 = r * r;
+    double p = 1.0 / 355687428096000.0;
+    p = p * r2 - 1.0 / 1307674368000.0;
+    p = p * r2 + 1.0 / 6227020800.0;
+    p = p * r2 - 1.0 / 39916800.0;
+    p = p * r2 + 1.0 / 362880.0;
+    p = p * r2 - 1.0 / 5040.0;
+    p = p * r2 + 1.0 / 120.0;
+    p = p * r2 - 1.0 / 6.0;
+    return sign * (r + r * r2 * p);
+}
+
+/** 2^k and e^r - 1 with y = k ln2 + r, |r| <= ln2 / 2; |y| <= 700. */
+inline void expSplit (double y, double& scale, double& em1r) noexcept
+{
+    using namespace detail;
+    const double k = roundNearest (y * kLog2e);
+    double r = y - k * kLn2Hi;
+    r -= k * kLn2Lo;
+
+    double p = 1.0 / 479001600.0;
+    p = p * r + 1.0 / 39916800.0;
+    p = p * r + 1.0 / 3628800.0;
+    p = p * r + 1.0 / 362880.0;
+    p = p * r + 1.0 / 40320.0;
+    p = p * r + 1.0 / 5040.0;
+    p = p * r + 1.0 / 720.0;
+    p = p * r + 1.0 / 120.0;
+    p = p * r + 1.0 / 24.0;
+    p = p * r + 1.0 / 6.0;
+    p = p * r + 0.5;
+    em1r = r + r * r * p;
+
+    const auto bits = (std::uint64_t) ((std::int64_t) k + 1023) << 52;
+    std::memcpy (&scale, &bits, sizeof (scale));
+}
+
+/** e^y - 1 for |y| <= 700, relative-accurate near 0. */
+inline double expm1 (double y) noexcept
+{
+    double s, q;
+    expSplit (y, s, q);
+    return s * q + (s - 1.0);
+}
+
+/** e^y for |y| <= 700. */
+inline double exp (double y) noexcept
+{
+    double s, q;
+    expSplit (y, s, q);
+    return s * (1.0 + q);
+}
+
+/** tanh(x); beyond |x| = 20 the result is +-1 in double anyway. */
+inline double tanh (double x) noexcept
+{
+    const double xc = x > 20.0 ? 20.0 : (x < -20.0 ? -20.0 : x);
+    const double em1 = expm1 (2.0 * xc);
+    return em1 / (em1 + 2.0);
+}
+} // namespace t618::fast

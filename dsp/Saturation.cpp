@@ -1,0 +1,157 @@
+#include "dsp/Saturation.h"
+
+#include "dsp/DspCommon.h"
+
+#include <algorithm>
+
+P_939::P_939 (t618::RateContext* rateContext)
+    : tracker { OnePoleLP (rateContext), OnePoleLP (rateContext) }
+{
+    for (auto& d : drive)
+        d.setCurrentAndTargetValue (0.0);
+}
+
+P_939::~P_939() = default;
+
+void P_939::prepare (double sampleRate)
+{
+    rate = (int) sampleRate;
+
+    for (auto& t : tracker)
+        t.setCutoff (smootherCutoff);
+
+    for (auto& d : drive)
+    {
+        d.reset (t618::rampLengthSamples (0.05, (double) rate));
+        d.setCurrentAndTargetValue (0.0);
+    }
+
+    snapPending = true;
+}
+
+void P_939::setMode (int m)
+{
+    if (m == mode)
+        return;
+
+    mode = m;
+
+    if (m == 1)
+        fold = true;
+    else if (m == 0)
+        fold = false;
+}
+
+void P_939::setSmootherCutoff (float hz)
+{
+    smootherCutoff = hz;
+
+    for (auto& t : tracker)
+        t.setCutoff (hz);
+}
+
+void P_939::setDrive (float v)
+{
+    double target = 0.0;
+
+    if (v > 0.0001f)
+    {
+        amount = std::min (v, 1.0f);
+        target = (double) amount;
+    }
+    else
+    {
+        amount = 0.0f;
+    }
+
+    active = true;
+
+    for (auto& d : drive)
+        d.setTargetValue (target);
+}
+
+void P_939::snapDrives() noexcept
+{
+    for (auto& d : drive)
+        d.setCurrentAndTargetValue (d.getTargetValue());
+
+    snapPending = false;
+}
+
+void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
+{
+    using namespace t618::saturation;
+
+    if (numSamples <= 0)
+        return;
+
+    if (snapPending)
+        snapDrives();
+
+    if (! active || (unsigned) channel > 1u)
+        return;
+
+    auto& ramp = drive[channel];
+    constexpr int chunk = 64;
+    float d[chunk], u[chunk], e[chunk];
+
+    for (int start = 0; start < numSamples; start += chunk)
+    {
+        const int len = std::min (chunk, numSamples - start);
+        double* x = samples + start;
+
+        if (ramp.isSmoothing())
+        {
+            for (int k = 0; k < len; ++k)
+                d[k] = (float) ramp.getNextValue();
+        }
+        else
+        {
+            const float held = (float) ramp.getTargetValue();
+
+            // A cubic unit at drive 0 returns every sample exactly as it was.
+            if (held == 0.0f && ! fold)
+                return;
+
+            std::fill (d, d + len, held);
+        }
+
+        if (! fold)
+        {
+            for (int k = 0; k < len; ++k)
+            {
+                const float y = cubicClip ((float) ((double) d[k] * x[k]));
+                x[k] = (double) (1.0f - d[k]) * x[k] + (double) y;
+            }
+            continue;
+        }
+
+        // Shaping has no memory, so it runs as straight vectorisable loops;
+        // only the tracker below is a recursion.
+        for (int k = 0; k < len; ++k)
+            u[k] = (float) ((double) d[k] * x[k]);
+
+        for (int k = 0; k < len; ++k)
+            e[k] = (float) t618::fast::sin ((double) u[k]);
+
+        for (int k = 0; k < len; ++k)
+            if (! (std::abs ((double) u[k]) <= t618::fast::kSinFastLimit))
+                e[k] = (float) std::sin ((double) u[k]);
+
+        for (int k = 0; k < len; ++k)
+            e[k] = foldRest (e[k]);
+
+        auto& t = tracker[channel];
+        const double a = t.coefficient, b = 1.0 - a;
+        double m = t.state;
+
+        for (int k = 0; k < len; ++k)
+        {
+            m = b * (double) e[k] + a * m;
+            const float y = (float) ((double) e[k] - m) * kFoldOutputGain;
+            x[k] = (double) (1.0f - d[k]) * x[k] + (double) y;
+        }
+
+        t.state = m;
+    }
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include "dsp/FastMath.h"
+#include "dsp/RateContext.h"
+
+#include <cmath>
+
+namespace t618::saturation
+{
+constexpr float kCubicOutputGain = 0.6309574f; // -4 dB
+constexpr float kFoldOutputGain = 1.5848932f;  // +4 dB
+
+// The tracker starts at the fold's zero-input value, so silence stays (nearly) silent from the first sample.
+constexpr float kFoldRestValue = -0.2590427f;
+
+/** Clamp, then three passes of the cubic soft clipper; single precision throughout. */
+inline float cubicClip (float u) noexcept
+{
+    float a = u < -1.0f ? -1.0f : (u > 1.0f ? 1.0f : u);
+    a = 1.5f * a * (1.0f - a * a / 3.0f);
+    a = 1.5f * a * (1.0f - a * a / 3.0f);
+    a = 1.5f * a * (1.0f - a * a / 3.0f);
+    return a * kCubicOutputGain;
+}
+
+/** The first sine of the fold; huge arguments take the library sine. */
+inline float foldFirstSine (float u) noexcept
+{
+    const double du = (double) u;
+    return std::abs (du) <= fast::kSinFastLimit ? (float) fast::sin (du) : (float) std::sin (du);
+}
+
+/** The nested sines after the first one, given b = sin(u). */
+inline float foldRest (float b) noexcept
+{
+    const float b2 = b * b, b4 = b2 * b2, b8 = b4 * b4;
+    const float c = (float) fast::sin ((double) (b8 + b - 0.1f));
+    const float c2 = c * c, c4 = c2 * c2;
+    const float e1 = (float) fast::sin ((double) (c4 + c - 0.1f));
+    return e1 * e1 + e1 - 0.1f;
+}
+
+/** The fold's shaped value before its DC tracker. */
+inline float foldCore (float u) noexcept { return foldRest (foldFirstSine (u)); }
+} // namespace t618::saturation
+
+//==============================================================================
+/** One-pole low-pass that tracks (and so removes) the fold's DC offset.
+
+    Its coefficient follows the shared rate context rather than the rate its owner
+    was prepared with, so oversampled owners still track at the host rate.
+*/
+class OnePoleLP : public t618::RateClient
+{
+public:
+    explicit OnePoleLP (const t618::RateContext* rateContext) noexcept : context (rateContext) {}
+    ~OnePoleLP() override = default;
+
+    void sampleRateChanged (double, double) override {}
+
+    /** a = exp(-2 pi hz / fs), fs being the context's rate over its divisor, as a float. */
+    void setCutoff (float hz) noexcept
+    {
+        const double rate = context != nullptr ? context->getSampleRate() / (double) context->getRateDivisor() : 44100.0;
+        const float fs = (float) rate;
+        coefficient = std::exp (-2.0 * juce::MathConstants<double>::pi * (double) hz / (double) fs);
+    }
+
+    double step (double input) noexcept
+    {
+        state = (1.0 - coefficient) * input + coefficient * state;
+        return state;
+    }
+
+    double getCoefficient() const noexcept { return coefficient; }
+    double getState() const noexcept { return state; }
+
+private:
+    const t618::RateContext* context;
+    double coefficient = 1.0;
+    double state = (double) t618::saturation::kFoldRestValue;
+
+    friend class P_939;
+};
+
+//==============================================================================
+/** The saturation unit every saturator of the chain is built from.
+
+    It blends the dry sample with a shaped copy; the blend weight (the drive,
+    0..1) ramps over 50 ms. Mode 0 is a cubic clip, mode 1 a nested-sine fold
+    followed by a DC tracker. The unit passes samples untouched until its owner
+    first sets a drive.
+*/
+class P_939
+{
+public:
+    explicit P_939 (t618::RateContext* rateContext);
+    virtual ~P_939();
+
+    /** Takes the rate truncated to an integer, re-derives the trackers and sets both drives to 0. */
+    void prepare (double sampleRate);
+
+    /** 0 selects the cubic clip, 1 the fold; other values are only stored. */
+    void setMode (int m);
+
+    void setSmootherCutoff (float hz);
+
+    /** Drives of 0.0001 or less count as 0; above 1 act as 1. */
+    void setDrive (float v);
+
+    /** One sample of channel 0 or 1, in place; other channels pass untouched. */
+    void processSample (double& x, int channel) noexcept
+    {
+        if (snapPending)
+            snapDrives();
+
+        if (! active || (unsigned) channel > 1u)
+            return;
+
+        const float d = (float) drive[channel].getNextValue();
+        const float u = (float) ((double) d * x);
+        float y;
+
+        if (fold)
+        {
+            const float e = t618::saturation::foldCore (u);
+            const double m = tracker[channel].step ((double) e);
+            y = (float) ((double) e - m) * t618::saturation::kFoldOutputGain;
+        }
+        else
+        {
+            y = t618::saturation::cubicClip (u);
+        }
+
+        x = (double) (1.0f - d) * x + (double) y;
+    }
+
+    /** The same as processSample over numSamples consecutive samples of one channel. */
+    void processBlock (double* samples, int numSamples, int channel) noexcept;
+
+    float getAmount() const noexcept { return amount; }
+    float getSmootherCutoff() const noexcept { return smootherCutoff; }
+    int getMode() const noexcept { return mode; }
+    bool isFold() const noexcept { return fold; }
+    bool isActive() const noexcept { return active; }
+    int getRate() const noexcept { return rate; }
+    const OnePoleLP& getTracker (int channel) const noexcept { return tracker[channel & 1]; }
+    const juce::SmoothedValue<double>& getDriveRamp (int channel) const noexcept { return drive[channel & 1]; }
+
+private:
+    void snapDrives() noexcept;
+
+    float amount = 0.5f;
+    float smootherCutoff = 3.0f;
+    bool active = false;
+    bool fold = false;
+    int mode = 0;
+    OnePoleLP tracker[2];
+    int rate = 44100;
+    juce::SmoothedValue<double> drive[2];
+    bool snapPending = false;
+
+    JUCE_DECLARE_NON_COPYABLE (P_939)
+};

@@ -1,0 +1,274 @@
+#include "dsp/SaturatorStages.h"
+
+#include <algorithm>
+
+namespace
+{
+void multiplyChannels (double* const* channels, int numChannels, int numSamples, double g) noexcept
+{
+    for (int c = 0; c < numChannels; ++c)
+        juce::FloatVectorOperations::multiply (channels[c], g, numSamples);
+}
+
+constexpr double kVoicingPad = 0.12589254117941673;   // -18 dB
+constexpr double kVoicingRestore = 7.943282347242815; // +18 dB
+constexpr double kParallelPad = 0.07079457843841377;  // -23 dB
+constexpr double kParallelRestore = 14.125375446227547;
+constexpr double kParallelReturn = 0.0005623413251903491; // -65 dB
+} // namespace
+
+//==============================================================================
+SaturatorPair::SaturatorPair (t618::RateContext* rateContext)
+    : context (rateContext),
+      foldUnit (std::make_unique<P_939> (rateContext)),
+      cubicUnit (std::make_unique<P_939> (rateContext))
+{
+}
+
+void SaturatorPair::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    foldUnit->prepare (spec.sampleRate);
+    cubicUnit->prepare (spec.sampleRate);
+    foldUnit->setMode (1);
+    cubicUnit->setMode (0);
+    foldUnit->setSmootherCutoff (smootherCutoff);
+    cubicUnit->setSmootherCutoff (smootherCutoff);
+    foldUnit->setDrive (0.0f);
+    cubicUnit->setDrive (0.0f);
+}
+
+void SaturatorPair::setParameters (float cubicDrive, float foldDrive)
+{
+    cubicUnit->setDrive (cubicDrive);
+    foldUnit->setDrive (foldDrive);
+}
+
+void SaturatorPair::process (juce::AudioBuffer<double>& buffer) noexcept
+{
+    processChannels (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
+}
+
+void SaturatorPair::process (juce::dsp::AudioBlock<double> block) noexcept
+{
+    double* ptrs[t618::kMaxStageChannels];
+    const int numChannels = t618::channelPointers (block, ptrs);
+    processChannels (ptrs, numChannels, (int) block.getNumSamples());
+}
+
+void SaturatorPair::processChannels (double* const* channels, int numChannels, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        cubicUnit->processBlock (channels[c], numSamples, c);
+        foldUnit->processBlock (channels[c], numSamples, c);
+    }
+
+    multiplyChannels (channels, numChannels, numSamples, (double) t618::gainFromDbFloat (gainDb));
+}
+
+//==============================================================================
+SaturatorQuad::SaturatorQuad (t618::RateContext* rateContext)
+    : context (rateContext),
+      referenceCubic (std::make_unique<P_939> (rateContext)),
+      drivenCubic (std::make_unique<P_939> (rateContext)),
+      referenceFold (std::make_unique<P_939> (rateContext)),
+      drivenFold (std::make_unique<P_939> (rateContext))
+{
+}
+
+void SaturatorQuad::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    for (auto* unit : { referenceCubic.get(), drivenCubic.get(), referenceFold.get(), drivenFold.get() })
+        unit->prepare (spec.sampleRate);
+
+    referenceCubic->setMode (0);
+    drivenCubic->setMode (0);
+    referenceFold->setMode (1);
+    drivenFold->setMode (1);
+
+    for (auto* unit : { referenceCubic.get(), drivenCubic.get(), referenceFold.get(), drivenFold.get() })
+    {
+        unit->setSmootherCutoff (smootherCutoff);
+        unit->setDrive (0.0f);
+    }
+}
+
+void SaturatorQuad::setParameters (float amount, float cubicDrive, float foldDrive)
+{
+    const float drop = 2.5f * amount;
+    outputGain = drop < 100.0f ? std::pow (10.0f, -drop / 20.0f) : 0.0f;
+
+    // The driven branch sits 0.22 x amount above the reference one.
+    const auto raised = [amount] (float base) { return base + ((base + 0.22f) - base) * (150.0f * amount) / 150.0f; };
+
+    referenceCubic->setDrive (cubicDrive);
+    referenceFold->setDrive (foldDrive);
+    drivenCubic->setDrive (raised (cubicDrive));
+    drivenFold->setDrive (raised (foldDrive));
+}
+
+void SaturatorQuad::setSmootherCutoff (float hz)
+{
+    for (auto* unit : { referenceCubic.get(), drivenCubic.get(), referenceFold.get(), drivenFold.get() })
+        unit->setSmootherCutoff (hz);
+}
+
+void SaturatorQuad::process (juce::AudioBuffer<double>& buffer) noexcept
+{
+    processChannels (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
+}
+
+void SaturatorQuad::process (juce::dsp::AudioBlock<double> block) noexcept
+{
+    double* ptrs[t618::kMaxStageChannels];
+    const int numChannels = t618::channelPointers (block, ptrs);
+    processChannels (ptrs, numChannels, (int) block.getNumSamples());
+}
+
+void SaturatorQuad::processChannels (double* const* channels, int numChannels, int numSamples) noexcept
+{
+    constexpr int chunk = 256;
+    double driven[chunk], reference[chunk];
+    const double g = (double) outputGain;
+
+    // The branches of one channel depend only on that channel's input, so the
+    // block is worked in short runs per channel on stack scratch.
+    for (int c = 0; c < numChannels; ++c)
+    {
+        for (int start = 0; start < numSamples; start += chunk)
+        {
+            const int len = std::min (chunk, numSamples - start);
+            double* x = channels[c] + start;
+
+            std::copy (x, x + len, driven);
+            std::copy (x, x + len, reference);
+
+            drivenCubic->processBlock (driven, len, c);
+            drivenFold->processBlock (driven, len, c);
+            referenceCubic->processBlock (reference, len, c);
+            referenceFold->processBlock (reference, len, c);
+
+            for (int k = 0; k < len; ++k)
+                x[k] = (driven[k] - reference[k] + x[k]) * g;
+        }
+    }
+}
+
+//==============================================================================
+VoicingStage::VoicingStage (t618::RateContext* rateContext)
+    : context (rateContext), cell (rateContext), stagedCell (rateContext)
+{
+}
+
+void VoicingStage::prepare (const juce::dsp::ProcessSpec& spec, float levelMin)
+{
+    cell.prepare (spec, levelMin);
+    cell.setVariant (true);
+    stagedCell.prepare (spec);
+}
+
+void VoicingStage::setParameter (int index, float value)
+{
+    if (index == 0)
+        cell.setLevel (value);
+    else if (index == 2)
+        stagedCell.setDrive (value);
+}
+
+void VoicingStage::setSmootherCutoff (float hz)
+{
+    cell.setSmootherCutoff (hz);
+    stagedCell.setSmootherCutoff (hz);
+}
+
+void VoicingStage::process (juce::AudioBuffer<double>& buffer) noexcept
+{
+    process (juce::dsp::AudioBlock<double> (buffer));
+}
+
+void VoicingStage::process (juce::dsp::AudioBlock<double> block) noexcept
+{
+    block.multiplyBy (kVoicingPad);
+    cell.process (block);
+    stagedCell.process (block);
+    block.multiplyBy (kVoicingRestore);
+}
+
+//==============================================================================
+ParallelDriveStage::ParallelDriveStage (t618::RateContext* rateContext)
+    : context (rateContext), cell (rateContext), stagedCell (rateContext), quad (rateContext)
+{
+}
+
+void ParallelDriveStage::prepare (const juce::dsp::ProcessSpec& spec, float levelMin)
+{
+    cell.prepare (spec, levelMin);
+    cell.setVariant (false);
+    stagedCell.prepare (spec);
+    quad.prepare (spec);
+
+    const int channels = (int) spec.numChannels, samples = (int) spec.maximumBlockSize;
+    if (copy.getNumChannels() != channels || copy.getNumSamples() != samples)
+        copy.setSize (channels, samples);
+}
+
+void ParallelDriveStage::setParameter (int index, float value)
+{
+    if (index == 0)
+    {
+        cell.setLevel (value);
+    }
+    else if (index == 1)
+    {
+        const auto amounts = cell.getAmounts();
+        quad.setParameters (value, amounts.first, amounts.second);
+    }
+    else if (index == 2)
+    {
+        stagedCell.setDrive (value);
+    }
+}
+
+void ParallelDriveStage::setSmootherCutoff (float hz)
+{
+    cell.setSmootherCutoff (hz);
+    quad.setSmootherCutoff (hz);
+    stagedCell.setSmootherCutoff (hz);
+}
+
+void ParallelDriveStage::process (juce::AudioBuffer<double>& buffer) noexcept
+{
+    const int numChannels = buffer.getNumChannels(), numSamples = buffer.getNumSamples();
+
+    if (copy.getNumChannels() != numChannels || copy.getNumSamples() != numSamples)
+        copy.setSize (numChannels, numSamples, false, false, true);
+
+    // A buffer flagged clear counts as silence, whatever its memory holds.
+    const bool sourceClear = buffer.hasBeenCleared();
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        if (sourceClear)
+            juce::FloatVectorOperations::clear (copy.getWritePointer (c), numSamples);
+        else
+            juce::FloatVectorOperations::copy (copy.getWritePointer (c), buffer.getReadPointer (c), numSamples);
+    }
+
+    copy.applyGain (kParallelPad);
+    cell.process (copy);
+    quad.process (copy);
+    stagedCell.process (copy);
+    copy.applyGain (kParallelRestore);
+    copy.applyGain (kParallelReturn);
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        if (sourceClear)
+            buffer.copyFrom (c, 0, copy, c, 0, numSamples);
+        else
+            buffer.addFrom (c, 0, copy, c, 0, numSamples);
+    }
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "dsp/DriveCell.h"
+
+/** A cubic unit, then a fold unit, then a fixed -0.1 dB. */
+class SaturatorPair
+{
+public:
+    explicit SaturatorPair (t618::RateContext* rateContext);
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    void setParameters (float cubicDrive, float foldDrive);
+
+    void process (juce::AudioBuffer<double>& buffer) noexcept;
+    void process (juce::dsp::AudioBlock<double> block) noexcept;
+
+    const P_939& getFoldUnit() const noexcept { return *foldUnit; }
+    const P_939& getCubicUnit() const noexcept { return *cubicUnit; }
+
+private:
+    void processChannels (double* const* channels, int numChannels, int numSamples) noexcept;
+
+    t618::RateContext* context;
+    std::unique_ptr<P_939> foldUnit;
+    std::unique_ptr<P_939> cubicUnit;
+    const float gainDb = -0.1f;
+    float smootherCutoff = 20.0f;
+
+    JUCE_DECLARE_NON_COPYABLE (SaturatorPair)
+};
+
+//==============================================================================
+/** Two cubic-then-fold branches, one driven harder by 0.22 x amount; their
+    difference is added to the dry sample, which then drops 2.5 dB x amount.
+*/
+class SaturatorQuad
+{
+public:
+    explicit SaturatorQuad (t618::RateContext* rateContext);
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    void setParameters (float amount, float cubicDrive, float foldDrive);
+    void setSmootherCutoff (float hz);
+
+    void process (juce::AudioBuffer<double>& buffer) noexcept;
+    void process (juce::dsp::AudioBlock<double> block) noexcept;
+
+    float getOutputGain() const noexcept { return outputGain; }
+    const P_939& getReferenceCubic() const noexcept { return *referenceCubic; }
+    const P_939& getDrivenCubic() const noexcept { return *drivenCubic; }
+    const P_939& getReferenceFold() const noexcept { return *referenceFold; }
+    const P_939& getDrivenFold() const noexcept { return *drivenFold; }
+
+private:
+    void processChannels (double* const* channels, int numChannels, int numSamples) noexcept;
+
+    float smootherCutoff = 20.0f;
+    t618::RateContext* context;
+    std::unique_ptr<P_939> referenceCubic, drivenCubic, referenceFold, drivenFold;
+    float outputGain = 1.0f;
+
+    JUCE_DECLARE_NON_COPYABLE (SaturatorQuad)
+};
+
+//==============================================================================
+/** The voicing: -18 dB, a voicing-variant drive cell, a staged cell, +18 dB. */
+class VoicingStage
+{
+public:
+    explicit VoicingStage (t618::RateContext* rateContext);
+
+    void prepare (const juce::dsp::ProcessSpec& spec, float levelMin);
+
+    /** 0: the cell's level; 2: the staged cell's drive; anything else is ignored. */
+    void setParameter (int index, float value);
+    void setSmootherCutoff (float hz);
+
+    void process (juce::AudioBuffer<double>& buffer) noexcept;
+    void process (juce::dsp::AudioBlock<double> block) noexcept;
+
+    DriveCell& getCell() noexcept { return cell; }
+    StagedDriveCell& getStagedCell() noexcept { return stagedCell; }
+
+private:
+    t618::RateContext* context;
+    DriveCell cell;
+    StagedDriveCell stagedCell;
+
+    JUCE_DECLARE_NON_COPYABLE (VoicingStage)
+};
+
+//==============================================================================
+/** Saturates a copy lowered by 23 dB, raises it again, and adds it 65 dB down. */
+class ParallelDriveStage
+{
+public:
+    explicit ParallelDriveStage (t618::RateContext* rateContext);
+
+    void prepare (const juce::dsp::ProcessSpec& spec, float levelMin);
+
+    /** 0: the cell's level; 1: the quad's amount (with the cell's amounts); 2: the staged drive. */
+    void setParameter (int index, float value);
+    void setSmootherCutoff (float hz);
+
+    void process (juce::AudioBuffer<double>& buffer) noexcept;
+
+    DriveCell& getCell() noexcept { return cell; }
+    StagedDriveCell& getStagedCell() noexcept { return stagedCell; }
+    SaturatorQuad& getQuad() noexcept { return quad; }
+
+private:
+    t618::RateContext* context;
+    DriveCell cell;
+    StagedDriveCell stagedCell;
+    SaturatorQuad quad;
+    juce::AudioBuffer<double> copy;
+
+    JUCE_DECLARE_NON_COPYABLE (ParallelDriveStage)
+};

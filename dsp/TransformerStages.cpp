@@ -1,0 +1,268 @@
+#include "dsp/TransformerStages.h"
+
+#include "dsp/DspCommon.h"
+#include "dsp/FastMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double kTwoPi = 6.283185307179586476925;
+constexpr double kLn10Over40 = 2.302585092994045684 / 40.0; // 10^(x/40) = e^(x ln10 / 40)
+
+/** Smoothstep of the envelope above the threshold, 0..1. */
+inline double controlFromEnvelope (double env, double threshold) noexcept
+{
+    const double f = env / threshold;
+    if (f < 0.0)
+        return 0.0;
+    const double fc = std::min (f, 1.0);
+    return fc * fc * (3.0 - 2.0 * fc);
+}
+
+/** tanh(a + bias) - tanh(bias), formed without cancelling two nearly equal tanh values
+    (so a silent side chain leaves exactly no residue). biasTanh = tanh(bias). */
+inline double tanhRise (double a, double biasTanh) noexcept
+{
+    const double t = t618::fast::tanh (a);
+    return t * (1.0 - biasTanh * biasTanh) / (1.0 + t * biasTanh);
+}
+
+/** Peaking bell of gain A (amplitude, as 10^(dB/40)) at the side chain's centre, one TDF-II step. */
+inline double bellStep (double x, double bellA, double cosW, double alpha, double& z1, double& z2) noexcept
+{
+    const double alphaTimesA = alpha * bellA;
+    const double alphaOverA = alpha / bellA;
+    const double denom = 1.0 + alphaOverA;
+    const double n = 1.0 / denom;
+
+    // Dividing (rather than multiplying by n) keeps a flat bell's b0 at exactly 1.
+    const double b0 = (1.0 + alphaTimesA) / denom;
+    const double b1 = -2.0 * cosW * n;
+    const double b2 = (1.0 - alphaTimesA) * n;
+    const double a2 = (1.0 - alphaOverA) * n;
+
+    const double y = b0 * x + z1;
+    z1 = b1 * x - b1 * y + z2;
+    z2 = b2 * x - a2 * y;
+    return y;
+}
+} // namespace
+
+//==============================================================================
+void t618::TransformerGeometry::compute (double fs, double f, double floorHz, double q,
+                                         double attackSeconds, double releaseSeconds, double thresholdDb) noexcept
+{
+    f = std::min (std::max (f, floorHz), 0.49 * fs);
+
+    const double w = kTwoPi * f / fs;
+    cosW = std::cos (w);
+    alpha = std::sin (w) / (2.0 * q);
+
+    const double norm = 1.0 + alpha;
+    b0 = alpha / norm;
+    b1 = 0.0;
+    b2 = -alpha / norm;
+    a1 = -2.0 * cosW / norm;
+    a2 = (1.0 - alpha) / norm;
+
+    attackCoef = std::exp (-1.0 / (std::max (attackSeconds, 1.0e-5) * fs));
+    releaseCoef = std::exp (-1.0 / (std::max (releaseSeconds, 1.0e-5) * fs));
+
+    threshold = thresholdDb <= -100.0 ? 1.0e-6 : std::pow (10.0, thresholdDb / 20.0);
+    if (threshold <= 1.0e-6)
+        threshold = 1.0e-6;
+
+    dcCoef = std::exp (-kTwoPi * 8.0 / fs);
+}
+
+//==============================================================================
+void TransformerDrive::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
+    numChannels = std::max (1, (int) spec.numChannels);
+    states.assign ((size_t) numChannels, ChannelState {});
+    buildTable();
+    updateCoefficients();
+    stale.store (false);
+}
+
+void TransformerDrive::reset() noexcept
+{
+    std::fill (states.begin(), states.end(), ChannelState {});
+}
+
+void TransformerDrive::buildTable()
+{
+    const double tb = std::tanh (bias);
+    table[0] = 1.0 - tb * tb;
+
+    std::array<double, 256> s {};
+    for (size_t j = 0; j < s.size(); ++j)
+        s[j] = std::sin (((double) j + 0.5) * kTwoPi / 256.0);
+
+    for (int i = 1; i < tableSize; ++i)
+    {
+        const double a = (double) i * 32.0 / 512.0;
+        double sum = 0.0;
+        for (const double sj : s)
+            sum += (std::tanh (a * sj + bias) - tb) * sj;
+        table[(size_t) i] = (2.0 / 256.0) * sum / a;
+    }
+}
+
+void TransformerDrive::updateCoefficients() noexcept
+{
+    geometry.compute (sampleRate, centreHz, 20.0, q, attackSeconds, releaseSeconds, thresholdDb);
+    ampCoef = std::exp (-1.0 / (0.01 * sampleRate));
+    tanhBias = std::tanh (bias);
+}
+
+double TransformerDrive::describingGain (double peak) const noexcept
+{
+    const double k = 16.0 * peak;
+    if (k >= 0.0 && k < 512.0)
+    {
+        const auto i = (size_t) k;
+        return table[i] + (table[i + 1] - table[i]) * (k - (double) i);
+    }
+    return (32.0 / peak) * table[512];
+}
+
+void TransformerDrive::process (juce::AudioBuffer<double>& buffer) noexcept
+{
+    if (stale.exchange (false))
+        updateCoefficients();
+
+    const auto& g = geometry;
+    const int channels = std::min (buffer.getNumChannels(), (int) states.size());
+    const int n = buffer.getNumSamples();
+    const double halfPiDrive = drive * juce::MathConstants<double>::halfPi;
+
+    for (int c = 0; c < channels; ++c)
+    {
+        auto st = states[(size_t) c];
+        double* x = buffer.getWritePointer (c);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const double in = x[i];
+
+            const double w = g.b0 * in + st.s1;
+            st.s1 = g.b1 * in - g.a1 * w + st.s2;
+            st.s2 = g.b2 * in - g.a2 * w;
+
+            const double aw = std::abs (w);
+            const double coef = aw > st.env ? g.attackCoef : g.releaseCoef;
+            st.env = st.env * coef + (1.0 - coef) * aw;
+            const double d = controlFromEnvelope (st.env, g.threshold);
+
+            const double bellA = t618::fast::exp (kLn10Over40 * (bellRangeDb * d + bellOffsetDb));
+            const double y = bellStep (in, bellA, g.cosW, g.alpha, st.z1, st.z2);
+
+            st.amp = ampCoef * st.amp + (1.0 - ampCoef) * aw;
+            const double gain = describingGain (halfPiDrive * st.amp);
+
+            const double rise = tanhRise (drive * w, tanhBias);
+            const double r = rise / drive - gain * w;
+
+            st.hp = g.dcCoef * st.hp + r - st.prevResidue;
+            st.prevResidue = r;
+
+            x[i] = y + (1.0 - d * d * d / 2.0) * mix * st.hp;
+        }
+
+        states[(size_t) c] = st;
+    }
+}
+
+//==============================================================================
+TremorStage::TremorStage()
+{
+    centreHz.setCurrentAndTargetValue (7.83);
+    bellGainDb.setCurrentAndTargetValue (0.0);
+    bellDepthDb.setCurrentAndTargetValue (0.0);
+    harmonicMix.setCurrentAndTargetValue (0.0);
+}
+
+void TremorStage::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
+    numChannels = std::max (1, (int) spec.numChannels);
+    states.assign ((size_t) numChannels, ChannelState {});
+
+    const int len = t618::rampLengthSamples (rampSeconds, sampleRate);
+    for (auto* ramp : { &centreHz, &bellGainDb, &bellDepthDb, &harmonicMix })
+        ramp->reset (len); // also ends the ramp at its target
+
+    centreCache = -1.0;
+    stale.store (true);
+    updateCoefficients();
+    stale.store (false);
+}
+
+void TremorStage::snapRamps() noexcept
+{
+    for (auto* ramp : { &centreHz, &bellGainDb, &bellDepthDb, &harmonicMix })
+        ramp->setCurrentAndTargetValue (ramp->getTargetValue());
+}
+
+void TremorStage::updateCoefficients() noexcept
+{
+    const double f = centreHz.getCurrentValue();
+    geometry.compute (sampleRate, f, 2.0, q, attackSeconds, releaseSeconds, thresholdDb);
+    centreCache = f;
+    liveBiasTanh = std::tanh (bias);
+}
+
+void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
+{
+    const int n = buffer.getNumSamples();
+
+    // The block runs on the ramps' values at its end.
+    for (auto* ramp : { &centreHz, &bellGainDb, &bellDepthDb, &harmonicMix })
+        ramp->skip (n);
+
+    if (stale.exchange (false) || std::abs (centreHz.getCurrentValue() - centreCache) > 1.0e-6)
+        updateCoefficients();
+
+    const auto& g = geometry;
+    const double gainDb = bellGainDb.getCurrentValue();
+    const double depthDb = bellDepthDb.getCurrentValue();
+    const double hmix = harmonicMix.getCurrentValue();
+    const double offset = liveBiasTanh - tanhBias; // 0 while bias keeps its fixed value
+    const int channels = std::min (buffer.getNumChannels(), (int) states.size());
+
+    for (int c = 0; c < channels; ++c)
+    {
+        auto st = states[(size_t) c];
+        double* x = buffer.getWritePointer (c);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const double in = x[i];
+
+            const double w = g.b0 * in + st.s1;
+            st.s1 = g.b1 * in - g.a1 * w + st.s2;
+            st.s2 = g.b2 * in - g.a2 * w;
+
+            const double aw = std::abs (w);
+            const double coef = aw > st.env ? g.attackCoef : g.releaseCoef;
+            st.env = st.env * coef + (1.0 - coef) * aw;
+            const double d = controlFromEnvelope (st.env, g.threshold);
+
+            const double bellA = t618::fast::exp (kLn10Over40 * (gainDb + depthDb * d));
+            const double y = bellStep (in, bellA, g.cosW, g.alpha, st.z1, st.z2);
+
+            const double r = (tanhRise (drive * w, liveBiasTanh) + offset) / drive - w;
+
+            st.hp = g.dcCoef * st.hp + r - st.prevResidue;
+            st.prevResidue = r;
+
+            x[i] = y + (1.0 - d * d * d / 2.0) * hmix * st.hp;
+        }
+
+        states[(size_t) c] = st;
+    }
+}

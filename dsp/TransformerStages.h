@@ -1,0 +1,135 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+namespace t618
+{
+/** Side-chain band-pass (0 dB peak) and the shared bell geometry of the transformer stages. */
+struct TransformerGeometry
+{
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    double cosW = 1.0, alpha = 0.0;
+    double attackCoef = 0.0, releaseCoef = 0.0;
+    double threshold = 1.0;
+    double dcCoef = 0.0;
+
+    /** f is raised to floorHz and limited to 0.49 fs. */
+    void compute (double fs, double f, double floorHz, double q,
+                  double attackSeconds, double releaseSeconds, double thresholdDb) noexcept;
+};
+} // namespace t618
+
+//==============================================================================
+/** The drive inside the output transformer: a bell whose gain follows the
+    band-passed envelope, plus the tanh residue with its fundamental removed by
+    the tanh's describing function.
+*/
+class TransformerDrive
+{
+public:
+    static constexpr int tableSize = 513;
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    void reset() noexcept;
+    void process (juce::AudioBuffer<double>& buffer) noexcept;
+
+    void buildTable();
+    void updateCoefficients() noexcept;
+
+    // Fixed settings.
+    double sampleRate = 44100.0;
+    int numChannels = 2;
+    double centreHz = 180.0;
+    double q = 0.7;
+    double bellOffsetDb = 0.3;
+    double bellRangeDb = 0.55;
+    double attackSeconds = 0.2;
+    double releaseSeconds = 0.25;
+    double thresholdDb = -33.0;
+    double drive = 4.0;
+    double bias = 0.15;
+
+    /** Harmonic mix; the chain rewrites it before every block. */
+    double mix = 1.0;
+
+    /** Set to have the coefficients recomputed before the next block. */
+    std::atomic<bool> stale { true };
+
+    const std::array<double, tableSize>& getTable() const noexcept { return table; }
+    const t618::TransformerGeometry& getGeometry() const noexcept { return geometry; }
+    double getAmpCoef() const noexcept { return ampCoef; }
+    double getTanhBias() const noexcept { return tanhBias; }
+    int getNumChannelStates() const noexcept { return (int) states.size(); }
+
+    /** Describing-function gain at an estimated tanh input peak U (table lookup or its 1/U tail). */
+    double describingGain (double peak) const noexcept;
+
+    struct ChannelState
+    {
+        double s1 = 0.0, s2 = 0.0, env = 0.0, z1 = 0.0, z2 = 0.0, prevResidue = 0.0, hp = 0.0, amp = 0.0;
+    };
+
+private:
+    std::array<double, tableSize> table {};
+    double ampCoef = 0.0;
+    t618::TransformerGeometry geometry;
+    double tanhBias = 0.0;
+    std::vector<ChannelState> states;
+};
+
+//==============================================================================
+/** The input transformer: like TransformerDrive, but its centre and gains are
+    ramps the chain steers from the Tremor Gain, and its harmonics are the raw
+    tanh residue.
+*/
+class TremorStage
+{
+public:
+    TremorStage();
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    void process (juce::AudioBuffer<double>& buffer) noexcept;
+    void updateCoefficients() noexcept;
+
+    /** Ends all four ramps at their targets (the chain's reset block). */
+    void snapRamps() noexcept;
+
+    double sampleRate = 44100.0;
+    int numChannels = 2;
+
+    /** Belongs to the chain's target law; the stage never reads it. */
+    bool rampTremorTargets = true;
+
+    juce::SmoothedValue<double> centreHz, bellGainDb, bellDepthDb, harmonicMix;
+
+    double rampSeconds = 0.12;
+    double q = 0.9;
+    double attackSeconds = 0.2;
+    double releaseSeconds = 0.25;
+    double thresholdDb = -33.0;
+    double drive = 2.5;
+    double bias = 0.15;
+
+    static constexpr double tanhBias = 0.14888503362331798; // tanh(0.15)
+
+    std::atomic<bool> stale { true };
+
+    const t618::TransformerGeometry& getGeometry() const noexcept { return geometry; }
+    double getCentreCache() const noexcept { return centreCache; }
+    int getNumChannelStates() const noexcept { return (int) states.size(); }
+
+    struct ChannelState
+    {
+        double s1 = 0.0, s2 = 0.0, env = 0.0, z1 = 0.0, z2 = 0.0, prevResidue = 0.0, hp = 0.0;
+    };
+
+private:
+    t618::TransformerGeometry geometry;
+    double liveBiasTanh = tanhBias;
+    double centreCache = -1.0;
+    std::vector<ChannelState> states;
+};
