@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include "dsp/DspCommon.h"
+#include "dsp/FastMath.h"
+#include "dsp/Saturation.h"
+#include "ColourReference.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+
+struct UnitFixture
+{
+    t618::RateContext context;
+    P_939 unit { &context };
+
+    UnitFixture (int mode, float driveValue, double rate = kRate, double contextRate = kRate)
+    {
+        context.setSampleRate (contextRate);
+        unit.prepare (rate);
+        unit.setMode (mode);
+        unit.setDrive (driveValue);
+    }
+};
+
+std::vector<double> testSignal (int n, double amplitude, double hz = 997.0)
+{
+    std::vector<double> x ((size_t) n);
+    for (int i = 0; i < n; ++i)
+        x[(size_t) i] = amplitude * std::sin (2.0 * colour_ref::pi * hz * i / kRate) + 0.05 * amplitude;
+    return x;
+}
+} // namespace
+
+//==============================================================================
+TEST (FastMath, SineStaysWithinRelativeBound)
+{
+    double worst = 0.0;
+    auto check = [&worst] (double x)
+    {
+        const double ref = std::sin (x);
+        if (ref != 0.0)
+            worst = std::max (worst, std::abs (t618::fast::sin (x) - ref) / std::abs (ref));
+    };
+
+    for (double x = -12.0; x <= 12.0; x += 1.0e-4)
+        check ((double) (float) x); // the fold feeds it floats
+    // The floats around every multiple of pi, where the sine is smallest.
+    for (int k = -2000; k <= 2000; ++k)
+    {
+        float lo = (float) (k * colour_ref::pi), hi = lo;
+        check ((double) lo);
+        for (int s = 0; s < 3; ++s)
+        {
+            lo = std::nextafter (lo, -1.0e30f);
+            hi = std::nextafter (hi, 1.0e30f);
+            check ((double) lo);
+            check ((double) hi);
+        }
+    }
+    for (double x = -1.0e5; x <= 1.0e5; x += 0.37)
+        check ((double) (float) x);
+    check (1.0e-30);
+    check (-3.0e-8);
+
+    EXPECT_LT (worst, 1.0e-7);
+    EXPECT_EQ (t618::fast::sin (0.0), 0.0);
+}
+
+TEST (FastMath, TanhAndExpStayWithinRelativeBound)
+{
+    double worstTanh = 0.0, worstExp = 0.0;
+    for (double x = -25.0; x <= 25.0; x += 1.3e-4)
+    {
+        worstTanh = std::max (worstTanh, std::abs (t618::fast::tanh (x) - std::tanh (x)) / std::max (std::abs (std::tanh (x)), 1e-300));
+        worstExp = std::max (worstExp, std::abs (t618::fast::exp (x) - std::exp (x)) / std::exp (x));
+    }
+    for (double x = 1.0e-12; x < 1.0; x *= 1.7)
+    {
+        worstTanh = std::max (worstTanh, std::abs (t618::fast::tanh (x) - std::tanh (x)) / std::tanh (x));
+        worstTanh = std::max (worstTanh, std::abs (t618::fast::tanh (-x) - std::tanh (-x)) / std::tanh (x));
+    }
+
+    EXPECT_LT (worstTanh, 1.0e-7);
+    EXPECT_LT (worstExp, 1.0e-7);
+    EXPECT_EQ (t618::fast::tanh (0.0), 0.0);
+    EXPECT_EQ (t618::fast::exp (0.0), 1.0);
+}
+
+//==============================================================================
+struct ShapeCase
+{
+    int mode;
+    float drive;
+    double amplitude;
+};
+
+class UnitTransferCurve : public ::testing::TestWithParam<ShapeCase>
+{
+};
+
+// The unit against the formula: blend (1 - d) x + shaped(d x), with the fold's tracker.
+TEST_P (UnitTransferCurve, MatchesFormula)
+{
+    const auto c = GetParam();
+    UnitFixture f (c.mode, c.drive);
+
+    colour_ref::Unit ref;
+    ref.fold = c.mode == 1;
+    ref.d = std::min ((double) c.drive, 1.0);
+    ref.a = colour_ref::trackerCoefficient (3.0, kRate);
+
+    const auto x = testSignal (4800, c.amplitude);
+    double worst = 0.0;
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        double y = x[i];
+        f.unit.processSample (y, 0);
+        const double expected = ref.process (x[i]);
+        worst = std::max (worst, std::abs (y - expected) / std::max (1.0, std::abs (expected)));
+    }
+    EXPECT_LT (worst, 2.0e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P (Shapes, UnitTransferCurve,
+                          ::testing::Values (ShapeCase { 0, 0.25f, 0.5 }, ShapeCase { 0, 0.5f, 1.5 },
+                                             ShapeCase { 0, 1.0f, 4.0 }, ShapeCase { 0, 3.0f, 0.8 },
+                                             ShapeCase { 1, 0.25f, 0.5 }, ShapeCase { 1, 0.7f, 2.0 },
+                                             ShapeCase { 1, 1.0f, 6.0 }, ShapeCase { 1, 1.0f, 0.01 }));
+
+TEST (SaturationUnit, CubicClipPointsAtFullDrive)
+{
+    // At drive 1 the output is the shaped copy alone.
+    struct Point { double x, y; };
+    const Point points[] = {
+        { 0.0, 0.0 },
+        { 2.0, 0.6309574 },                 // clamped to 1, a fixed point of every pass
+        { -7.5, -0.6309574 },
+        { 0.5, colour_ref::cubicShape (0.5) },
+        { -0.25, colour_ref::cubicShape (-0.25) },
+    };
+
+    UnitFixture f (0, 1.0f);
+    for (const auto& p : points)
+    {
+        double y = p.x;
+        f.unit.processSample (y, 1);
+        EXPECT_NEAR (y, p.y, 1.0e-6) << "x = " << p.x;
+    }
+    // Small signals: three passes of slope 1.5, then -4 dB.
+    double y = 1.0e-4;
+    f.unit.processSample (y, 0);
+    EXPECT_NEAR (y / 1.0e-4, 3.375 * 0.6309574, 1.0e-5);
+}
+
+TEST (SaturationUnit, FoldZeroInputValue)
+{
+    EXPECT_NEAR (t618::saturation::foldCore (0.0f), -0.25904268, 1.0e-7);
+    EXPECT_NEAR (colour_ref::foldShape (0.0), (double) -0.2590427f, 3.0e-8);
+}
+
+TEST (SaturationUnit, CubicAtDriveZeroIsBitTransparent)
+{
+    UnitFixture f (0, 0.0f);
+    const auto x = testSignal (1000, 3.0);
+    auto viaBlock = x, viaSamples = x;
+    f.unit.processBlock (viaBlock.data(), (int) viaBlock.size(), 0);
+    for (auto& s : viaSamples)
+        f.unit.processSample (s, 1);
+    EXPECT_EQ (viaBlock, x);
+    EXPECT_EQ (viaSamples, x);
+}
+
+TEST (SaturationUnit, FoldAtDriveZeroAddsOnlyTheTrackerOffset)
+{
+    t618::RateContext context;
+    P_939 unit (&context);
+    unit.setMode (1);
+    unit.setDrive (0.0f);
+
+    const double e0 = (double) t618::saturation::foldCore (0.0f);
+    double offset = 0.0;
+    unit.processSample (offset, 0);
+    EXPECT_LT (std::abs (offset), 1.0e-7);
+    EXPECT_NEAR (offset, (e0 - unit.getTracker (0).getState()) * 1.5848932, 1.0e-12);
+}
+
+TEST (SaturationUnit, InactiveUntilFirstDriveWhateverTheMode)
+{
+    for (int mode : { 0, 1 })
+    {
+        t618::RateContext context;
+        P_939 unit (&context);
+        unit.prepare (kRate);
+        unit.setMode (mode);
+        const auto x = testSignal (300, 2.0);
+        auto y = x;
+        unit.processBlock (y.data(), (int) y.size(), 0);
+        for (auto& s : y)
+            unit.processSample (s, 1);
+        EXPECT_EQ (x, y) << "mode " << mode;
+        EXPECT_FALSE (unit.isActive());
+        EXPECT_FLOAT_EQ (unit.getAmount(), 0.5f);
+    }
+}
+
+TEST (SaturationUnit, DriveThresholdAndClamp)
+{
+    struct Case { float in; float amount; };
+    const Case cases[] = { { 0.0001f, 0.0f }, { 0.00005f, 0.0f }, { -0.3f, 0.0f }, { std::nanf (""), 0.0f },
+                           { 0.00011f, 0.00011f }, { 0.5f, 0.5f }, { 1.0f, 1.0f }, { 7.0f, 1.0f } };
+    for (const auto& c : cases)
+    {
+        UnitFixture f (0, c.in);
+        EXPECT_FLOAT_EQ (f.unit.getAmount(), c.amount) << c.in;
+        EXPECT_TRUE (f.unit.isActive());
+        EXPECT_DOUBLE_EQ (f.unit.getDriveRamp (0).getTargetValue(), (double) c.amount);
+    }
+}
+
+TEST (SaturationUnit, OtherChannelsPassUntouched)
+{
+    UnitFixture f (1, 1.0f);
+    auto x = testSignal (200, 1.0);
+    auto y = x;
+    f.unit.processBlock (y.data(), (int) y.size(), 2);
+    for (auto& s : y)
+        f.unit.processSample (s, 5);
+    EXPECT_EQ (x, y);
+}
+
+//==============================================================================
+struct RampCase
+{
+    double rate;
+    int expectedLength;
+};
+
+class UnitDriveRamp : public ::testing::TestWithParam<RampCase>
+{
+};
+
+TEST_P (UnitDriveRamp, FirstDriveSnapsLaterDrivesRampOverFiftyMs)
+{
+    const auto c = GetParam();
+    UnitFixture f (0, 0.4f, c.rate);
+    EXPECT_EQ (f.unit.getRate(), (int) c.rate);
+
+    double s = 0.0;
+    f.unit.processSample (s, 0); // first sample after prepare: no ramp from 0
+    EXPECT_DOUBLE_EQ (f.unit.getDriveRamp (0).getCurrentValue(), (double) 0.4f);
+    EXPECT_FALSE (f.unit.getDriveRamp (0).isSmoothing());
+
+    f.unit.setDrive (0.8f);
+    std::vector<double> block ((size_t) c.expectedLength - 1, 0.0);
+    f.unit.processBlock (block.data(), (int) block.size(), 0);
+    EXPECT_TRUE (f.unit.getDriveRamp (0).isSmoothing());
+    const double step = ((double) 0.8f - (double) 0.4f) / c.expectedLength;
+    EXPECT_NEAR (f.unit.getDriveRamp (0).getCurrentValue(), (double) 0.4f + step * (c.expectedLength - 1), 1.0e-9);
+
+    f.unit.processSample (s, 0);
+    EXPECT_FALSE (f.unit.getDriveRamp (0).isSmoothing());
+    EXPECT_DOUBLE_EQ (f.unit.getDriveRamp (0).getCurrentValue(), (double) 0.8f);
+    // The other channel's ramp has not moved.
+    EXPECT_TRUE (f.unit.getDriveRamp (1).isSmoothing());
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, UnitDriveRamp,
+                          ::testing::Values (RampCase { 44100.0, 2205 }, RampCase { 48000.0, 2400 },
+                                             RampCase { 96000.0, 4800 }, RampCase { 22050.9, 1102 }));
+
+TEST (SaturationUnit, DriveBeforePrepareJumps)
+{
+    t618::RateContext context;
+    P_939 unit (&context);
+    unit.setDrive (0.6f);
+    EXPECT_FALSE (unit.getDriveRamp (0).isSmoothing());
+    EXPECT_DOUBLE_EQ (unit.getDriveRamp (0).getCurrentValue(), (double) 0.6f);
+}
+
+TEST (SaturationUnit, BlockAndSampleFormsAgreeWhileRamping)
+{
+    for (int mode : { 0, 1 })
+    {
+        UnitFixture a (mode, 0.2f), b (mode, 0.2f);
+        a.unit.setSmootherCutoff (25.0f);
+        b.unit.setSmootherCutoff (25.0f);
+        auto x = testSignal (5000, 1.7);
+        auto y = x;
+
+        for (int part = 0; part < 2; ++part)
+        {
+            a.unit.setDrive (part == 0 ? 0.9f : 0.05f);
+            b.unit.setDrive (part == 0 ? 0.9f : 0.05f);
+            a.unit.processBlock (x.data() + part * 2500, 2500, 1);
+            for (int i = 0; i < 2500; ++i)
+                b.unit.processSample (y[(size_t) (part * 2500 + i)], 1);
+        }
+        EXPECT_EQ (x, y) << "mode " << mode;
+    }
+}
+
+TEST (SaturationUnit, SetModeOnlyStoresUnknownValues)
+{
+    t618::RateContext context;
+    P_939 unit (&context);
+    unit.setMode (1);
+    EXPECT_TRUE (unit.isFold());
+    unit.setMode (7);
+    EXPECT_EQ (unit.getMode(), 7);
+    EXPECT_TRUE (unit.isFold());
+    unit.setMode (0);
+    EXPECT_FALSE (unit.isFold());
+    unit.setMode (-3);
+    EXPECT_EQ (unit.getMode(), -3);
+    EXPECT_FALSE (unit.isFold());
+}
+
+//==============================================================================
+TEST (SaturationUnit, TrackerFollowsContextRateNotPreparedRate)
+{
+    t618::RateContext context; // 44100 until told otherwise
+    P_939 unit (&context);
+    EXPECT_EQ (unit.getTracker (0).getCoefficient(), 1.0);
+
+    unit.prepare (176400.0);
+    EXPECT_NEAR (unit.getTracker (0).getCoefficient(), colour_ref::trackerCoefficient (3.0, 44100.0), 1e-15);
+
+    context.setSampleRate (96000.0);
+    unit.setSmootherCutoff (25.0f);
+    EXPECT_NEAR (unit.getTracker (1).getCoefficient(), colour_ref::trackerCoefficient (25.0, 96000.0), 1e-15);
+    EXPECT_FLOAT_EQ (unit.getSmootherCutoff(), 25.0f);
+}
+
+TEST (SaturationUnit, FoldTrackerRemovesDc)
+{
+    UnitFixture f (1, 1.0f);
+    f.unit.setSmootherCutoff (20.0f);
+
+    const int n = (int) (2.0 * kRate);
+    std::vector<double> x ((size_t) n);
+    for (int i = 0; i < n; ++i)
+        x[(size_t) i] = 0.8 * std::sin (2.0 * colour_ref::pi * 500.0 * i / kRate);
+
+    // The raw fold of this tone carries a large offset...
+    double rawMean = 0.0;
+    for (int i = n / 2; i < n; ++i)
+        rawMean += colour_ref::foldShape (x[(size_t) i]);
+    rawMean /= (n / 2);
+    ASSERT_GT (std::abs (rawMean), 0.01);
+
+    // ...which the tracker takes out of the unit's output.
+    f.unit.processBlock (x.data(), n, 0);
+    double mean = 0.0;
+    for (int i = n / 2; i < n; ++i)
+        mean += x[(size_t) i];
+    mean /= (n / 2);
+    EXPECT_LT (std::abs (mean), 1.0e-4);
+}
