@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include "dsp/SaturatorStages.h"
+#include "dsp/SoundConstants.h"
+#include "ColourReference.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+
+juce::dsp::ProcessSpec spec (int channels = 2, int block = 512)
+{
+    return { kRate, (juce::uint32) block, (juce::uint32) channels };
+}
+
+juce::AudioBuffer<double> toneBuffer (int channels, int samples, double amplitude)
+{
+    juce::AudioBuffer<double> b (channels, samples);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < samples; ++i)
+            b.setSample (c, i, amplitude * std::sin (2.0 * colour_ref::pi * (220.0 + 300.0 * c) * i / kRate) + 0.01 * amplitude);
+    return b;
+}
+
+double maxAbsDiff (const juce::AudioBuffer<double>& a, const juce::AudioBuffer<double>& b, double scaleB = 1.0)
+{
+    double worst = 0.0;
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            worst = std::max (worst, std::abs (a.getSample (c, i) - scaleB * b.getSample (c, i)));
+    return worst;
+}
+} // namespace
+
+//==============================================================================
+TEST (SaturatorPair, DrivesZeroOnlyApplyTheFixedGain)
+{
+    t618::RateContext context;
+    SaturatorPair pair (&context);
+    pair.prepare (spec());
+    const auto x = toneBuffer (2, 2000, 1.5);
+    auto y = x;
+    pair.process (y);
+    EXPECT_LT (maxAbsDiff (y, x, (double) std::pow (10.0f, -0.1f / 20.0f)), 2.0e-7);
+}
+
+TEST (SaturatorPair, IsCubicThenFoldThenGain)
+{
+    t618::RateContext context;
+    context.setSampleRate (kRate);
+    SaturatorPair pair (&context);
+    pair.prepare (spec (1));
+    pair.setParameters (0.6f, 0.3f);
+    EXPECT_FLOAT_EQ (pair.getCubicUnit().getAmount(), 0.6f);
+    EXPECT_FLOAT_EQ (pair.getFoldUnit().getAmount(), 0.3f);
+
+    colour_ref::Unit cubic, fold;
+    cubic.d = (double) 0.6f;
+    fold.fold = true;
+    fold.d = (double) 0.3f;
+    fold.a = colour_ref::trackerCoefficient (20.0, kRate);
+
+    auto x = toneBuffer (1, 3000, 1.2);
+    const auto in = x;
+    pair.process (juce::dsp::AudioBlock<double> (x));
+    double worst = 0.0;
+    for (int i = 0; i < 3000; ++i)
+    {
+        const double expected = fold.process (cubic.process (in.getSample (0, i))) * std::pow (10.0, -0.1 / 20.0);
+        worst = std::max (worst, std::abs (x.getSample (0, i) - expected));
+    }
+    EXPECT_LT (worst, 2.0e-6);
+}
+
+//==============================================================================
+struct QuadCase
+{
+    float amount, cubic, fold;
+    float refCubic, drivenCubic, refFold, drivenFold;
+};
+
+class SaturatorQuadParameters : public ::testing::TestWithParam<QuadCase>
+{
+};
+
+TEST_P (SaturatorQuadParameters, SetsDrivesAndOutputGain)
+{
+    const auto c = GetParam();
+    t618::RateContext context;
+    SaturatorQuad quad (&context);
+    quad.prepare (spec());
+    quad.setParameters (c.amount, c.cubic, c.fold);
+
+    const double expectedGain = 2.5 * c.amount >= 100.0 ? 0.0 : std::pow (10.0, -2.5 * c.amount / 20.0);
+    EXPECT_NEAR (quad.getOutputGain(), expectedGain, 1.0e-6);
+    EXPECT_NEAR (quad.getReferenceCubic().getAmount(), c.refCubic, 1.0e-6);
+    EXPECT_NEAR (quad.getDrivenCubic().getAmount(), c.drivenCubic, 1.0e-6);
+    EXPECT_NEAR (quad.getReferenceFold().getAmount(), c.refFold, 1.0e-6);
+    EXPECT_NEAR (quad.getDrivenFold().getAmount(), c.drivenFold, 1.0e-6);
+}
+
+// driven = base + 0.22 a, clamped to 1; 0.0001 or less counts as 0.
+INSTANTIATE_TEST_SUITE_P (Table, SaturatorQuadParameters,
+                          ::testing::Values (QuadCase { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f },
+                                             QuadCase { 0.5f, 0.0f, 0.0f, 0.0f, 0.11f, 0.0f, 0.11f },
+                                             QuadCase { 1.0f, 0.3f, 0.5f, 0.3f, 0.52f, 0.5f, 0.72f },
+                                             QuadCase { 0.5f, 0.95f, 0.2f, 0.95f, 1.0f, 0.2f, 0.31f },
+                                             QuadCase { 2.0f, 0.7f, 0.9f, 0.7f, 1.0f, 0.9f, 1.0f },
+                                             QuadCase { 40.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f }));
+
+TEST (SaturatorQuad, AmountZeroIsTransparent)
+{
+    t618::RateContext context;
+    SaturatorQuad quad (&context);
+    quad.prepare (spec());
+    quad.setParameters (0.0f, 0.4f, 0.6f); // both branches alike: their difference is 0
+    const auto x = toneBuffer (2, 4000, 2.0);
+    auto y = x;
+    quad.process (y);
+    EXPECT_EQ (maxAbsDiff (y, x), 0.0);
+}
+
+TEST (SaturatorQuad, AmountFortySilences)
+{
+    t618::RateContext context;
+    SaturatorQuad quad (&context);
+    quad.prepare (spec());
+    quad.setParameters (40.0f, 0.2f, 0.2f);
+    auto y = toneBuffer (2, 500, 1.0);
+    quad.process (juce::dsp::AudioBlock<double> (y));
+    EXPECT_EQ (y.getMagnitude (0, 500), 0.0);
+}
+
+TEST (SaturatorQuad, AddsTheBranchDifferenceToTheDrySample)
+{
+    t618::RateContext context;
+    context.setSampleRate (kRate);
+    SaturatorQuad quad (&context);
+    quad.prepare (spec (1));
+    quad.setParameters (0.5f, 0.2f, 0.3f);
+
+    const double a = colour_ref::trackerCoefficient (20.0, kRate);
+    colour_ref::Unit dc, df, rc, rf;
+    dc.d = (double) 0.31f;
+    df.fold = true, df.d = (double) 0.41f, df.a = a;
+    rc.d = (double) 0.2f;
+    rf.fold = true, rf.d = (double) 0.3f, rf.a = a;
+    const double g = std::pow (10.0, -1.25 / 20.0);
+
+    auto x = toneBuffer (1, 3000, 1.5);
+    const auto in = x;
+    quad.process (x);
+    double worst = 0.0;
+    for (int i = 0; i < 3000; ++i)
+    {
+        const double s = in.getSample (0, i);
+        const double expected = (df.process (dc.process (s)) - rf.process (rc.process (s)) + s) * g;
+        worst = std::max (worst, std::abs (x.getSample (0, i) - expected));
+    }
+    EXPECT_LT (worst, 4.0e-6);
+}
+
+//==============================================================================
+TEST (VoicingStage, AllDrivesZeroLeavesTheCellGain)
+{
+    t618::RateContext context;
+    VoicingStage stage (&context);
+    stage.prepare (spec(), -100.0f);
+    stage.setParameter (2, t618::sound::kVoicingStagedDriveFloor);
+    stage.setSmootherCutoff (25.0f);
+    stage.setParameter (0, 0.0f);
+
+    const auto x = toneBuffer (2, 3000, 1.0);
+    auto y = x;
+    stage.process (y);
+    EXPECT_LT (maxAbsDiff (y, x, (double) std::pow (10.0f, -1.7f / 20.0f)), 1.0e-6);
+}
+
+TEST (VoicingStage, IndexOneAndOthersChangeNothing)
+{
+    t618::RateContext context;
+    VoicingStage a (&context), b (&context);
+    for (auto* s : { &a, &b })
+    {
+        s->prepare (spec(), -100.0f);
+        s->setParameter (0, 40.0f);
+        s->setParameter (2, 1.3f);
+    }
+    b.setParameter (1, 0.9f);
+    b.setParameter (3, 0.9f);
+    b.setParameter (-1, 0.9f);
+
+    auto x = toneBuffer (2, 1500, 2.0), y = x;
+    a.process (x);
+    b.process (juce::dsp::AudioBlock<double> (y));
+    EXPECT_EQ (maxAbsDiff (x, y), 0.0);
+    EXPECT_FLOAT_EQ (b.getStagedCell().getSecondUnit().getAmount(), 0.3f);
+}
+
+TEST (VoicingStage, StagedDriveAtCeilingShapesTheSignal)
+{
+    t618::RateContext context;
+    VoicingStage stage (&context);
+    stage.prepare (spec (1), -100.0f);
+    stage.setParameter (0, 100.0f);
+    stage.setParameter (2, t618::sound::kVoicingStagedDriveCeiling);
+
+    // -18 dB, the cell (-1.7 dB), the cubic blend, +18 dB.
+    const double pad = std::pow (10.0, -18.0 / 20.0), cellGain = (double) std::pow (10.0f, -1.7f / 20.0f);
+    const float d = t618::sound::kVoicingStagedDriveCeiling;
+    auto x = toneBuffer (1, 2000, 4.0);
+    const auto in = x;
+    stage.process (x);
+    double worst = 0.0;
+    for (int i = 0; i < 2000; ++i)
+    {
+        const double v = in.getSample (0, i) * pad * cellGain;
+        const double expected = ((1.0 - d) * v + colour_ref::cubicShape (d * v)) / pad;
+        worst = std::max (worst, std::abs (x.getSample (0, i) - expected));
+    }
+    EXPECT_LT (worst, 1.0e-5);
+}
+
+//==============================================================================
+TEST (ParallelDriveStage, NeutralSettingsAddTheCopySixtyNineDbDown)
+{
+    t618::RateContext context;
+    ParallelDriveStage stage (&context);
+    stage.prepare (spec(), -100.0f);
+    stage.setParameter (2, 0.0f);
+    stage.setSmootherCutoff (25.0f);
+    stage.setParameter (0, 10.0f);
+    stage.setParameter (1, 0.0f);
+
+    const auto x = toneBuffer (2, 2000, 1.0);
+    auto y = x;
+    stage.process (y);
+    EXPECT_LT (maxAbsDiff (y, x, 1.0 + std::pow (10.0, -69.2 / 20.0)), 1.0e-9);
+}
+
+TEST (ParallelDriveStage, IndexOneSetsTheQuadFromTheCellAmounts)
+{
+    t618::RateContext context;
+    ParallelDriveStage stage (&context);
+    stage.prepare (spec(), -100.0f);
+    stage.setParameter (0, -50.0f); // the cell's cubic unit: 0.2 + 0.5 (0 - 0.2) = 0.1
+    stage.setParameter (1, 0.25f);
+
+    auto& quad = stage.getQuad();
+    EXPECT_NEAR (quad.getOutputGain(), std::pow (10.0, -0.625 / 20.0), 1.0e-6);
+    EXPECT_NEAR (quad.getReferenceCubic().getAmount(), 0.1f, 1.0e-6);
+    EXPECT_NEAR (quad.getDrivenCubic().getAmount(), 0.155f, 1.0e-6);
+    EXPECT_NEAR (quad.getReferenceFold().getAmount(), 0.0f, 1.0e-6);
+    EXPECT_NEAR (quad.getDrivenFold().getAmount(), 0.055f, 1.0e-6);
+}
+
+TEST (ParallelDriveStage, SmallerBlocksThanPreparedAndClearedInput)
+{
+    t618::RateContext context;
+    ParallelDriveStage stage (&context);
+    stage.prepare (spec (2, 256), -100.0f);
+    stage.setParameter (2, t618::sound::kParallelStagedDrive);
+    stage.setParameter (0, 0.0f);
+    stage.setParameter (1, 0.5f);
+
+    juce::AudioBuffer<double> silent (2, 100);
+    silent.clear();
+    stage.process (silent);
+    EXPECT_LT (silent.getMagnitude (0, 100), 1.0e-9);
+
+    auto y = toneBuffer (2, 100, 1.0);
+    const auto x = y;
+    stage.process (y);
+    EXPECT_LT (maxAbsDiff (y, x), 1.0e-3); // the copy returns 65 dB down
+    EXPECT_GT (maxAbsDiff (y, x), 0.0);
+}
