@@ -59,6 +59,20 @@ inline double sin (double x) noexcept
     return sign * (r + r * r2 * p);
 }
 
+/** sin(x) for |x| <= 2 without range reduction (the fold's inner sines never leave [-1.9, 1.9]). */
+inline double sinSmall (double x) noexcept
+{
+    const double x2 = x * x;
+    double p = -1.0 / 1307674368000.0;
+    p = p * x2 + 1.0 / 6227020800.0;
+    p = p * x2 - 1.0 / 39916800.0;
+    p = p * x2 + 1.0 / 362880.0;
+    p = p * x2 - 1.0 / 5040.0;
+    p = p * x2 + 1.0 / 120.0;
+    p = p * x2 - 1.0 / 6.0;
+    return x + x * x2 * p;
+}
+
 /** 2^k and e^r - 1 with y = k ln2 + r, |r| <= ln2 / 2; |y| <= 700. */
 inline void expSplit (double y, double& scale, double& em1r) noexcept
 {

@@ -5,7 +5,8 @@
 #include <algorithm>
 
 P_939::P_939 (t618::RateContext* rateContext)
-    : tracker { OnePoleLP (rateContext), OnePoleLP (rateContext) }
+    : foldAtZero (t618::saturation::foldCore (0.0f)),
+      tracker { OnePoleLP (rateContext), OnePoleLP (rateContext) }
 {
     for (auto& d : drive)
         d.setCurrentAndTargetValue (0.0);
@@ -109,27 +110,42 @@ void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
         {
             const float held = (float) ramp.getTargetValue();
 
-            // A cubic unit at drive 0 returns every sample exactly as it was.
-            if (held == 0.0f && ! fold)
-                return;
+            if (held == 0.0f)
+            {
+                // A cubic unit at drive 0 returns every sample exactly as it was.
+                if (! fold)
+                    return;
+
+                // A fold at drive 0 shapes nothing but zeros: only its tracker moves.
+                std::fill (d, d + len, 0.0f);
+                std::fill (e, e + len, foldAtZero);
+                trackFold (x, d, e, len, channel);
+                continue;
+            }
 
             std::fill (d, d + len, held);
         }
 
-        if (! fold)
-        {
-            for (int k = 0; k < len; ++k)
-            {
-                const float y = cubicClip ((float) ((double) d[k] * x[k]));
-                x[k] = (double) (1.0f - d[k]) * x[k] + (double) y;
-            }
-            continue;
-        }
-
-        // Shaping has no memory, so it runs as straight vectorisable loops;
-        // only the tracker below is a recursion.
+        // Shaping has no memory, so it runs as straight loops the compiler can
+        // vectorise (kept apart from the double/float conversions, which would
+        // stop it); only the fold's tracker is a recursion.
         for (int k = 0; k < len; ++k)
             u[k] = (float) ((double) d[k] * x[k]);
+
+        if (! fold)
+        {
+            // The clamp gets a loop of its own: fused with the passes it would not vectorise.
+            for (int k = 0; k < len; ++k)
+                u[k] = clampUnit (u[k]);
+
+            for (int k = 0; k < len; ++k)
+                e[k] = cubicPasses (u[k]);
+
+            for (int k = 0; k < len; ++k)
+                x[k] = (double) (1.0f - d[k]) * x[k] + (double) e[k];
+
+            continue;
+        }
 
         for (int k = 0; k < len; ++k)
             e[k] = (float) t618::fast::sin ((double) u[k]);
@@ -141,17 +157,22 @@ void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
         for (int k = 0; k < len; ++k)
             e[k] = foldRest (e[k]);
 
-        auto& t = tracker[channel];
-        const double a = t.coefficient, b = 1.0 - a;
-        double m = t.state;
-
-        for (int k = 0; k < len; ++k)
-        {
-            m = b * (double) e[k] + a * m;
-            const float y = (float) ((double) e[k] - m) * kFoldOutputGain;
-            x[k] = (double) (1.0f - d[k]) * x[k] + (double) y;
-        }
-
-        t.state = m;
+        trackFold (x, d, e, len, channel);
     }
+}
+
+void P_939::trackFold (double* x, const float* d, const float* e, int len, int channel) noexcept
+{
+    auto& t = tracker[channel];
+    const double a = t.coefficient, b = 1.0 - a;
+    double m = t.state;
+
+    for (int k = 0; k < len; ++k)
+    {
+        m = b * (double) e[k] + a * m;
+        const float y = (float) ((double) e[k] - m) * t618::saturation::kFoldOutputGain;
+        x[k] = (double) (1.0f - d[k]) * x[k] + (double) y;
+    }
+
+    t.state = m;
 }

@@ -5,6 +5,7 @@
 #include "dsp/FastMath.h"
 #include "dsp/RateContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace t618::saturation
@@ -15,15 +16,19 @@ constexpr float kFoldOutputGain = 1.5848932f;  // +4 dB
 // The tracker starts at the fold's zero-input value, so silence stays (nearly) silent from the first sample.
 constexpr float kFoldRestValue = -0.2590427f;
 
-/** Clamp, then three passes of the cubic soft clipper; single precision throughout. */
-inline float cubicClip (float u) noexcept
+inline float clampUnit (float u) noexcept { return std::max (-1.0f, std::min (u, 1.0f)); }
+
+/** Three passes of the cubic soft clipper on a clamped value, then -4 dB. */
+inline float cubicPasses (float a) noexcept
 {
-    float a = u < -1.0f ? -1.0f : (u > 1.0f ? 1.0f : u);
     a = 1.5f * a * (1.0f - a * a / 3.0f);
     a = 1.5f * a * (1.0f - a * a / 3.0f);
     a = 1.5f * a * (1.0f - a * a / 3.0f);
     return a * kCubicOutputGain;
 }
+
+/** The cubic clip in single precision: clamp to [-1, 1], then the three passes. */
+inline float cubicClip (float u) noexcept { return cubicPasses (clampUnit (u)); }
 
 /** The first sine of the fold; huge arguments take the library sine. */
 inline float foldFirstSine (float u) noexcept
@@ -32,13 +37,13 @@ inline float foldFirstSine (float u) noexcept
     return std::abs (du) <= fast::kSinFastLimit ? (float) fast::sin (du) : (float) std::sin (du);
 }
 
-/** The nested sines after the first one, given b = sin(u). */
+/** The nested sines after the first one, given b = sin(u); their arguments stay within [-0.8, 1.9]. */
 inline float foldRest (float b) noexcept
 {
     const float b2 = b * b, b4 = b2 * b2, b8 = b4 * b4;
-    const float c = (float) fast::sin ((double) (b8 + b - 0.1f));
+    const float c = (float) fast::sinSmall ((double) (b8 + b - 0.1f));
     const float c2 = c * c, c4 = c2 * c2;
-    const float e1 = (float) fast::sin ((double) (c4 + c - 0.1f));
+    const float e1 = (float) fast::sinSmall ((double) (c4 + c - 0.1f));
     return e1 * e1 + e1 - 0.1f;
 }
 
@@ -151,9 +156,11 @@ public:
 
 private:
     void snapDrives() noexcept;
+    void trackFold (double* x, const float* d, const float* e, int len, int channel) noexcept;
 
     float amount = 0.5f;
     float smootherCutoff = 3.0f;
+    const float foldAtZero; // the fold's shaped value for a zero input
     bool active = false;
     bool fold = false;
     int mode = 0;

@@ -70,6 +70,25 @@ TEST (FastMath, SineStaysWithinRelativeBound)
     EXPECT_EQ (t618::fast::sin (0.0), 0.0);
 }
 
+TEST (FastMath, ShortSineStaysWithinRelativeBoundOnItsRange)
+{
+    double worst = 0.0;
+    for (double x = -2.0; x <= 2.0; x += 1.0e-5)
+        if (x != 0.0)
+            worst = std::max (worst, std::abs (t618::fast::sinSmall (x) - std::sin (x)) / std::abs (std::sin (x)));
+    EXPECT_LT (worst, 1.0e-7);
+
+    // The fold's inner arguments b^8 + b - 0.1 and c^4 + c - 0.1 for b, c in [-1, 1].
+    double lo = 1.0, hi = -1.0;
+    for (double b = -1.0; b <= 1.0; b += 1.0e-4)
+    {
+        lo = std::min ({ lo, std::pow (b, 8.0) + b - 0.1, std::pow (b, 4.0) + b - 0.1 });
+        hi = std::max ({ hi, std::pow (b, 8.0) + b - 0.1, std::pow (b, 4.0) + b - 0.1 });
+    }
+    EXPECT_GT (lo, -2.0);
+    EXPECT_LT (hi, 2.0);
+}
+
 TEST (FastMath, TanhAndExpStayWithinRelativeBound)
 {
     double worstTanh = 0.0, worstExp = 0.0;

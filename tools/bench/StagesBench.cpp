@@ -1,0 +1,183 @@
+// Cost of the colour stages in ns per channel-sample (counter "per_ch_sample",
+// shown with SI prefixes: "25n" is 25 ns). Stereo, 512-sample blocks at 48 kHz;
+// the oversampled sections run the same code on longer blocks.
+
+#include <benchmark/benchmark.h>
+
+#include "dsp/MixStage.h"
+#include "dsp/SaturatorStages.h"
+#include "dsp/SoundConstants.h"
+#include "dsp/TransformerStages.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int kChannels = 2;
+constexpr int kBlock = 512;
+constexpr double kRate = 48000.0;
+
+const juce::dsp::ProcessSpec kSpec { kRate, (juce::uint32) kBlock, (juce::uint32) kChannels };
+
+juce::AudioBuffer<double> makeSignal()
+{
+    juce::AudioBuffer<double> b (kChannels, kBlock);
+    for (int c = 0; c < kChannels; ++c)
+        for (int i = 0; i < kBlock; ++i)
+            b.setSample (c, i, 0.5 * std::sin (0.013 * i + c) + 0.2 * std::sin (0.21 * i));
+    return b;
+}
+
+/** Runs fn on a fresh copy of the signal every iteration and reports the cost per channel-sample. */
+template <typename Fn>
+void runStage (benchmark::State& state, Fn&& fn)
+{
+    const auto source = makeSignal();
+    juce::AudioBuffer<double> work (kChannels, kBlock);
+    for (auto _ : state)
+    {
+        // Timed with the copy (about 0.1 ns per sample, see BM_CopyOnly): pausing the timer costs far more.
+        work.makeCopyOf (source, true);
+        fn (work);
+        benchmark::DoNotOptimize (work.getReadPointer (0));
+        benchmark::ClobberMemory();
+    }
+    const auto items = (int64_t) state.iterations() * kChannels * kBlock;
+    state.SetItemsProcessed (items);
+    state.counters["per_ch_sample"] = benchmark::Counter ((double) items, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void unitBench (benchmark::State& state, int mode, bool perSample)
+{
+    t618::RateContext context;
+    context.setSampleRate (kRate);
+    P_939 unit (&context);
+    unit.prepare (kRate);
+    unit.setMode (mode);
+    unit.setSmootherCutoff (25.0f);
+    unit.setDrive (0.5f);
+    runStage (state, [&] (juce::AudioBuffer<double>& b)
+    {
+        for (int c = 0; c < kChannels; ++c)
+        {
+            double* x = b.getWritePointer (c);
+            if (perSample)
+                for (int i = 0; i < kBlock; ++i)
+                    unit.processSample (x[i], c);
+            else
+                unit.processBlock (x, kBlock, c);
+        }
+    });
+}
+} // namespace
+
+static void BM_CopyOnly (benchmark::State& s) { runStage (s, [] (auto&) {}); }
+static void BM_UnitCubicBlock (benchmark::State& s) { unitBench (s, 0, false); }
+static void BM_UnitFoldBlock (benchmark::State& s) { unitBench (s, 1, false); }
+static void BM_UnitFoldPerSample (benchmark::State& s) { unitBench (s, 1, true); }
+
+static void BM_DriveCell (benchmark::State& state)
+{
+    t618::RateContext context;
+    DriveCell cell (&context);
+    cell.prepare (kSpec, -100.0f);
+    cell.setVariant (true);
+    cell.setLevel (-40.0f);
+    runStage (state, [&] (auto& b) { cell.process (b); });
+}
+
+static void BM_StagedDriveCell (benchmark::State& state)
+{
+    t618::RateContext context;
+    StagedDriveCell cell (&context);
+    cell.prepare (kSpec);
+    cell.setDrive (1.5f);
+    runStage (state, [&] (auto& b) { cell.process (b); });
+}
+
+static void BM_SaturatorPair (benchmark::State& state)
+{
+    t618::RateContext context;
+    SaturatorPair pair (&context);
+    pair.prepare (kSpec);
+    pair.setParameters (t618::sound::kOutputCubicDrive, t618::sound::kOutputFoldDrive);
+    runStage (state, [&] (auto& b) { pair.process (b); });
+}
+
+static void BM_SaturatorQuad (benchmark::State& state)
+{
+    t618::RateContext context;
+    SaturatorQuad quad (&context);
+    quad.prepare (kSpec);
+    quad.setParameters (t618::sound::kOutputQuadAmount, t618::sound::kOutputCubicDrive, t618::sound::kOutputFoldDrive);
+    runStage (state, [&] (auto& b) { quad.process (b); });
+}
+
+static void BM_VoicingStage (benchmark::State& state)
+{
+    t618::RateContext context;
+    VoicingStage stage (&context);
+    stage.prepare (kSpec, -100.0f);
+    stage.setParameter (2, t618::sound::kVoicingStagedDriveCeiling);
+    stage.setSmootherCutoff (25.0f);
+    stage.setParameter (0, 60.0f);
+    runStage (state, [&] (auto& b) { stage.process (b); });
+}
+
+static void BM_ParallelDriveStage (benchmark::State& state)
+{
+    t618::RateContext context;
+    ParallelDriveStage stage (&context);
+    stage.prepare (kSpec, -100.0f);
+    stage.setParameter (2, t618::sound::kParallelStagedDrive);
+    stage.setSmootherCutoff (25.0f);
+    stage.setParameter (0, 0.0f);
+    stage.setParameter (1, 0.5f);
+    runStage (state, [&] (auto& b) { stage.process (b); });
+}
+
+static void BM_TremorStage (benchmark::State& state)
+{
+    TremorStage stage;
+    stage.prepare (kSpec);
+    stage.centreHz.setCurrentAndTargetValue (23.4);
+    stage.bellGainDb.setCurrentAndTargetValue (1.0);
+    stage.bellDepthDb.setCurrentAndTargetValue (1.0);
+    stage.harmonicMix.setCurrentAndTargetValue (1.0);
+    stage.stale.store (true);
+    runStage (state, [&] (auto& b) { stage.process (b); });
+}
+
+static void BM_TransformerDrive (benchmark::State& state)
+{
+    TransformerDrive drive;
+    drive.prepare (kSpec);
+    runStage (state, [&] (auto& b) { drive.process (b); });
+}
+
+static void BM_MixStage (benchmark::State& state)
+{
+    MixStage stage;
+    stage.prepare (kSpec);
+    stage.setMix (0.3f);
+    const auto processed = makeSignal();
+    runStage (state, [&] (auto& b)
+    {
+        stage.wetBuffer.makeCopyOf (processed, true);
+        stage.process (b);
+    });
+}
+
+BENCHMARK (BM_CopyOnly);
+BENCHMARK (BM_UnitCubicBlock);
+BENCHMARK (BM_UnitFoldBlock);
+BENCHMARK (BM_UnitFoldPerSample);
+BENCHMARK (BM_DriveCell);
+BENCHMARK (BM_StagedDriveCell);
+BENCHMARK (BM_SaturatorPair);
+BENCHMARK (BM_SaturatorQuad);
+BENCHMARK (BM_VoicingStage);
+BENCHMARK (BM_ParallelDriveStage);
+BENCHMARK (BM_TremorStage);
+BENCHMARK (BM_TransformerDrive);
+BENCHMARK (BM_MixStage);
