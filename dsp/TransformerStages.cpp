@@ -12,42 +12,55 @@ constexpr double kTwoPi = 6.283185307179586476925;
 constexpr double kLn10Over40 = 2.302585092994045684 / 40.0; // 10^(x/40) = e^(x ln10 / 40)
 
 /** Smoothstep of the envelope above the threshold, 0..1. */
-inline double controlFromEnvelope (double env, double threshold) noexcept
+inline double controlFromEnvelope (double env, double invThreshold) noexcept
 {
-    const double f = env / threshold;
+    const double f = env * invThreshold;
     if (f < 0.0)
         return 0.0;
     const double fc = std::min (f, 1.0);
     return fc * fc * (3.0 - 2.0 * fc);
 }
 
-/** tanh(a + bias) - tanh(bias), formed without cancelling two nearly equal tanh values
-    (so a silent side chain leaves exactly no residue). biasTanh = tanh(bias). */
+/** tanh(a + bias) - tanh(bias) = tanh(a) (1 - T^2) / (1 + T tanh(a)), T = tanh(bias);
+    with tanh(a) = E / (E + 2), E = e^(2a) - 1, that is E (1 - T^2) / (E (1 + T) + 2).
+    One division, and no cancelling of two nearly equal tanh values, so a silent
+    side chain leaves exactly no residue. */
 inline double tanhRise (double a, double biasTanh) noexcept
 {
-    const double t = t618::fast::tanh (a);
-    return t * (1.0 - biasTanh * biasTanh) / (1.0 + t * biasTanh);
+    const double ac = a > 20.0 ? 20.0 : (a < -20.0 ? -20.0 : a);
+    const double e = t618::fast::expm1 (2.0 * ac);
+    return e * (1.0 - biasTanh * biasTanh) / (e * (1.0 + biasTanh) + 2.0);
 }
 
-/** Peaking bell of gain A (amplitude, as 10^(dB/40)) at the side chain's centre, one TDF-II step. */
-inline double bellStep (double x, double bellA, double cosW, double alpha, double& z1, double& z2) noexcept
+/** Peaking bell at the side chain's centre with amplitude gain A (10^(dB/40)), in TDF-II.
+    Its coefficients are rebuilt only when the control value moves, which a held
+    envelope (a loud or a silent passage) spares entirely. */
+struct Bell
 {
-    const double alphaTimesA = alpha * bellA;
-    const double alphaOverA = alpha / bellA;
-    const double denom = 1.0 + alphaOverA;
-    const double n = 1.0 / denom;
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a2 = 0.0;
+    double forControl = 0.0;
+    bool valid = false;
 
-    // Dividing (rather than multiplying by n) keeps a flat bell's b0 at exactly 1.
-    const double b0 = (1.0 + alphaTimesA) / denom;
-    const double b1 = -2.0 * cosW * n;
-    const double b2 = (1.0 - alphaTimesA) * n;
-    const double a2 = (1.0 - alphaOverA) * n;
+    void set (double bellA, double cosW, double alpha) noexcept
+    {
+        // Over the common denominator A + alpha: one division per rebuild.
+        const double inv = 1.0 / (bellA + alpha);
+        const double n = bellA * inv;
 
-    const double y = b0 * x + z1;
-    z1 = b1 * x - b1 * y + z2;
-    z2 = b2 * x - a2 * y;
-    return y;
-}
+        b0 = bellA == 1.0 ? 1.0 : (bellA + alpha * bellA * bellA) * inv; // a flat bell passes exactly
+        b1 = -2.0 * cosW * n; // equal to a1
+        b2 = (1.0 - alpha * bellA) * n;
+        a2 = (bellA - alpha) * inv;
+    }
+
+    double step (double x, double& z1, double& z2) const noexcept
+    {
+        const double y = b0 * x + z1;
+        z1 = b1 * x - b1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
+};
 } // namespace
 
 //==============================================================================
@@ -139,11 +152,13 @@ void TransformerDrive::process (juce::AudioBuffer<double>& buffer) noexcept
     const int channels = std::min (buffer.getNumChannels(), (int) states.size());
     const int n = buffer.getNumSamples();
     const double halfPiDrive = drive * juce::MathConstants<double>::halfPi;
+    const double invDrive = 1.0 / drive, invThreshold = 1.0 / g.threshold;
 
     for (int c = 0; c < channels; ++c)
     {
         auto st = states[(size_t) c];
         double* x = buffer.getWritePointer (c);
+        Bell bell;
 
         for (int i = 0; i < n; ++i)
         {
@@ -156,16 +171,21 @@ void TransformerDrive::process (juce::AudioBuffer<double>& buffer) noexcept
             const double aw = std::abs (w);
             const double coef = aw > st.env ? g.attackCoef : g.releaseCoef;
             st.env = st.env * coef + (1.0 - coef) * aw;
-            const double d = controlFromEnvelope (st.env, g.threshold);
+            const double d = controlFromEnvelope (st.env, invThreshold);
 
-            const double bellA = t618::fast::exp (kLn10Over40 * (bellRangeDb * d + bellOffsetDb));
-            const double y = bellStep (in, bellA, g.cosW, g.alpha, st.z1, st.z2);
+            if (! bell.valid || d != bell.forControl)
+            {
+                bell.set (t618::fast::exp (kLn10Over40 * (bellRangeDb * d + bellOffsetDb)), g.cosW, g.alpha);
+                bell.forControl = d;
+                bell.valid = true;
+            }
+            const double y = bell.step (in, st.z1, st.z2);
 
             st.amp = ampCoef * st.amp + (1.0 - ampCoef) * aw;
             const double gain = describingGain (halfPiDrive * st.amp);
 
             const double rise = tanhRise (drive * w, tanhBias);
-            const double r = rise / drive - gain * w;
+            const double r = rise * invDrive - gain * w;
 
             st.hp = g.dcCoef * st.hp + r - st.prevResidue;
             st.prevResidue = r;
@@ -233,11 +253,13 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
     const double hmix = harmonicMix.getCurrentValue();
     const double offset = liveBiasTanh - tanhBias; // 0 while bias keeps its fixed value
     const int channels = std::min (buffer.getNumChannels(), (int) states.size());
+    const double invDrive = 1.0 / drive, invThreshold = 1.0 / g.threshold;
 
     for (int c = 0; c < channels; ++c)
     {
         auto st = states[(size_t) c];
         double* x = buffer.getWritePointer (c);
+        Bell bell;
 
         for (int i = 0; i < n; ++i)
         {
@@ -250,12 +272,17 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
             const double aw = std::abs (w);
             const double coef = aw > st.env ? g.attackCoef : g.releaseCoef;
             st.env = st.env * coef + (1.0 - coef) * aw;
-            const double d = controlFromEnvelope (st.env, g.threshold);
+            const double d = controlFromEnvelope (st.env, invThreshold);
 
-            const double bellA = t618::fast::exp (kLn10Over40 * (gainDb + depthDb * d));
-            const double y = bellStep (in, bellA, g.cosW, g.alpha, st.z1, st.z2);
+            if (! bell.valid || d != bell.forControl)
+            {
+                bell.set (t618::fast::exp (kLn10Over40 * (gainDb + depthDb * d)), g.cosW, g.alpha);
+                bell.forControl = d;
+                bell.valid = true;
+            }
+            const double y = bell.step (in, st.z1, st.z2);
 
-            const double r = (tanhRise (drive * w, liveBiasTanh) + offset) / drive - w;
+            const double r = (tanhRise (drive * w, liveBiasTanh) + offset) * invDrive - w;
 
             st.hp = g.dcCoef * st.hp + r - st.prevResidue;
             st.prevResidue = r;

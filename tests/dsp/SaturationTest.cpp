@@ -322,6 +322,18 @@ TEST (SaturationUnit, BlockAndSampleFormsAgreeWhileRamping)
     }
 }
 
+TEST (SaturationUnit, IdleFoldBlockMatchesSampleForm)
+{
+    UnitFixture a (1, 0.0f), b (1, 0.0f);
+    auto x = testSignal (3000, 1.0);
+    auto y = x;
+    a.unit.processBlock (x.data(), 3000, 0);
+    for (auto& s : y)
+        b.unit.processSample (s, 0);
+    EXPECT_EQ (x, y);
+    EXPECT_EQ (a.unit.getTracker (0).getState(), b.unit.getTracker (0).getState());
+}
+
 TEST (SaturationUnit, SetModeOnlyStoresUnknownValues)
 {
     t618::RateContext context;

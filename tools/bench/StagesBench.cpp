@@ -19,20 +19,20 @@ constexpr double kRate = 48000.0;
 
 const juce::dsp::ProcessSpec kSpec { kRate, (juce::uint32) kBlock, (juce::uint32) kChannels };
 
-juce::AudioBuffer<double> makeSignal()
+juce::AudioBuffer<double> makeSignal (double level = 1.0)
 {
     juce::AudioBuffer<double> b (kChannels, kBlock);
     for (int c = 0; c < kChannels; ++c)
         for (int i = 0; i < kBlock; ++i)
-            b.setSample (c, i, 0.5 * std::sin (0.013 * i + c) + 0.2 * std::sin (0.21 * i));
+            b.setSample (c, i, level * (0.5 * std::sin (0.013 * i + c) + 0.2 * std::sin (0.21 * i)));
     return b;
 }
 
 /** Runs fn on a fresh copy of the signal every iteration and reports the cost per channel-sample. */
 template <typename Fn>
-void runStage (benchmark::State& state, Fn&& fn)
+void runStage (benchmark::State& state, Fn&& fn, double level = 1.0)
 {
-    const auto source = makeSignal();
+    const auto source = makeSignal (level);
     juce::AudioBuffer<double> work (kChannels, kBlock);
     for (auto _ : state)
     {
@@ -136,7 +136,9 @@ static void BM_ParallelDriveStage (benchmark::State& state)
     runStage (state, [&] (auto& b) { stage.process (b); });
 }
 
-static void BM_TremorStage (benchmark::State& state)
+// Loud input holds the side-chain control at 1 (the bell is rebuilt only when it
+// moves); quiet input (-40 dB, under the threshold) moves it every sample.
+static void tremorBench (benchmark::State& state, double level)
 {
     TremorStage stage;
     stage.prepare (kSpec);
@@ -145,15 +147,20 @@ static void BM_TremorStage (benchmark::State& state)
     stage.bellDepthDb.setCurrentAndTargetValue (1.0);
     stage.harmonicMix.setCurrentAndTargetValue (1.0);
     stage.stale.store (true);
-    runStage (state, [&] (auto& b) { stage.process (b); });
+    runStage (state, [&] (auto& b) { stage.process (b); }, level);
 }
 
-static void BM_TransformerDrive (benchmark::State& state)
+static void transformerBench (benchmark::State& state, double level)
 {
     TransformerDrive drive;
     drive.prepare (kSpec);
-    runStage (state, [&] (auto& b) { drive.process (b); });
+    runStage (state, [&] (auto& b) { drive.process (b); }, level);
 }
+
+static void BM_TremorStage (benchmark::State& s) { tremorBench (s, 1.0); }
+static void BM_TremorStageQuiet (benchmark::State& s) { tremorBench (s, 0.01); }
+static void BM_TransformerDrive (benchmark::State& s) { transformerBench (s, 1.0); }
+static void BM_TransformerDriveQuiet (benchmark::State& s) { transformerBench (s, 0.01); }
 
 static void BM_MixStage (benchmark::State& state)
 {
@@ -179,5 +186,7 @@ BENCHMARK (BM_SaturatorQuad);
 BENCHMARK (BM_VoicingStage);
 BENCHMARK (BM_ParallelDriveStage);
 BENCHMARK (BM_TremorStage);
+BENCHMARK (BM_TremorStageQuiet);
 BENCHMARK (BM_TransformerDrive);
+BENCHMARK (BM_TransformerDriveQuiet);
 BENCHMARK (BM_MixStage);
