@@ -4,6 +4,7 @@
 #include "dsp/DspCommon.h"
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 namespace
@@ -49,6 +50,11 @@ struct LawCase
     float level;
     float foldAmount, cubicAmount; // the cell's amounts for its variant
     float expectedFold, expectedCubic, expectedGainDb;
+
+    friend std::ostream& operator<< (std::ostream& os, const LawCase& c)
+    {
+        return os << (c.voicing ? "voicing" : "parallel") << " level " << c.level << " amounts " << c.foldAmount << "/" << c.cubicAmount;
+    }
 };
 
 class DriveCellLevelLaw : public ::testing::TestWithParam<LawCase>

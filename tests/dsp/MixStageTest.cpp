@@ -4,6 +4,7 @@
 #include "dsp/MixStage.h"
 
 #include <cmath>
+#include <ostream>
 
 namespace
 {
@@ -31,6 +32,8 @@ struct MixCase
 {
     float mixPercent;
     double wetProportion;
+
+    friend std::ostream& operator<< (std::ostream& os, const MixCase& c) { return os << "mix " << c.mixPercent; }
 };
 
 class MixStageLaw : public ::testing::TestWithParam<MixCase>

@@ -6,6 +6,7 @@
 #include "ColourReference.h"
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 namespace
@@ -115,6 +116,11 @@ struct ShapeCase
     int mode;
     float drive;
     double amplitude;
+
+    friend std::ostream& operator<< (std::ostream& os, const ShapeCase& c)
+    {
+        return os << (c.mode == 1 ? "fold" : "cubic") << " drive " << c.drive << " amplitude " << c.amplitude;
+    }
 };
 
 class UnitTransferCurve : public ::testing::TestWithParam<ShapeCase>
@@ -256,6 +262,8 @@ struct RampCase
 {
     double rate;
     int expectedLength;
+
+    friend std::ostream& operator<< (std::ostream& os, const RampCase& c) { return os << c.rate << " Hz"; }
 };
 
 class UnitDriveRamp : public ::testing::TestWithParam<RampCase>

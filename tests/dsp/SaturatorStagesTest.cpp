@@ -5,6 +5,7 @@
 #include "ColourReference.h"
 
 #include <cmath>
+#include <ostream>
 
 namespace
 {
@@ -79,6 +80,11 @@ struct QuadCase
 {
     float amount, cubic, fold;
     float refCubic, drivenCubic, refFold, drivenFold;
+
+    friend std::ostream& operator<< (std::ostream& os, const QuadCase& c)
+    {
+        return os << "amount " << c.amount << " cubic " << c.cubic << " fold " << c.fold;
+    }
 };
 
 class SaturatorQuadParameters : public ::testing::TestWithParam<QuadCase>

@@ -5,6 +5,7 @@
 #include "ColourReference.h"
 
 #include <cmath>
+#include <ostream>
 #include <complex>
 
 namespace
@@ -97,6 +98,8 @@ struct GeometryCase
     double centre;
     double expectedCentre; // after the floor and the limit
     double rate;
+
+    friend std::ostream& operator<< (std::ostream& os, const GeometryCase& c) { return os << c.centre << " Hz at " << c.rate; }
 };
 
 class TransformerGeometryLimits : public ::testing::TestWithParam<GeometryCase>
