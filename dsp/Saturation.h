@@ -107,6 +107,13 @@ public:
     /** Takes the rate truncated to an integer, re-derives the trackers and sets both drives to 0. */
     void prepare (double sampleRate);
 
+    /** For callers holding a block specification; the block size plays no part. */
+    void prepare (int maximumBlockSize, double sampleRate)
+    {
+        juce::ignoreUnused (maximumBlockSize);
+        prepare (sampleRate);
+    }
+
     /** 0 selects the cubic clip, 1 the fold; other values are only stored. */
     void setMode (int m);
 

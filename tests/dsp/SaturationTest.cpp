@@ -275,6 +275,8 @@ TEST_P (UnitDriveRamp, FirstDriveSnapsLaterDrivesRampOverFiftyMs)
     const auto c = GetParam();
     UnitFixture f (0, 0.4f, c.rate);
     EXPECT_EQ (f.unit.getRate(), (int) c.rate);
+    f.unit.prepare (512, c.rate); // the block-size form prepares the same way
+    f.unit.setDrive (0.4f);
 
     double s = 0.0;
     f.unit.processSample (s, 0); // first sample after prepare: no ramp from 0
