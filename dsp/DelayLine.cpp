@@ -43,7 +43,9 @@ void DelayLine::setDelaySamples (int channel, double delaySamples) noexcept
 
 void DelayLine::push (int channel, double sample) noexcept
 {
-    jassert (channel >= 0 && channel < buffer.getNumChannels());
+    // A mono layout never touches a second channel.
+    if ((unsigned) channel >= (unsigned) buffer.getNumChannels())
+        return;
     auto& w = writePos[(size_t) channel];
     buffer.setSample (channel, w, sample);
     w = stepBack (w);
@@ -51,11 +53,11 @@ void DelayLine::push (int channel, double sample) noexcept
 
 double DelayLine::pop (int channel, double delaySamples, bool updateReadPointer) noexcept
 {
-    jassert (channel == 0 || channel == 1);
-    jassert (channel < buffer.getNumChannels());
-
     if (delaySamples >= 0.0)
         setDelaySamples (channel, delaySamples);
+
+    if (channel < 0 || channel > 1 || channel >= buffer.getNumChannels())
+        return 0.0;
 
     auto& r = readPos[(size_t) channel];
     const int d = (int) delay[channel];
