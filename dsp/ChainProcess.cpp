@@ -115,7 +115,7 @@ void SubProcessor::process (juce::AudioBuffer<double>& buffer)
             auto& e = smoothed[(size_t) i];
             if (i != smoothMainOut && i != smoothTrimOut)
             {
-                for (int k = 0; k < n; ++k)
+                for (int k = 0; k < n && e.current != e.target; ++k)
                     e.stepOnce();
                 e.rampCounter = std::min (rampSteps, e.rampCounter + n);
                 continue;
@@ -187,14 +187,7 @@ void SubProcessor::processWithBypass (juce::AudioBuffer<double>& buffer)
         {
             const int c = std::min (2, buffer.getNumChannels());
             for (int ch = 0; ch < c; ++ch)
-            {
-                const double* d = buffer.getReadPointer (ch);
-                for (int i = 0; i < n; ++i)
-                {
-                    bypassDelay->push (ch, d[i]);
-                    bypassDelay->pop (ch);
-                }
-            }
+                bypassDelay->processChannel (ch, buffer.getWritePointer (ch), n, false);
         }
         processChain (buffer);
         return;
@@ -238,14 +231,7 @@ void SubProcessor::pushBypassedBlock (juce::AudioBuffer<double>& block)
         s.pushBypassed (block);
     const int c = std::min (2, block.getNumChannels());
     for (int ch = 0; ch < c; ++ch)
-    {
-        const double* d = block.getReadPointer (ch);
-        for (int i = 0; i < block.getNumSamples(); ++i)
-        {
-            mixDelay->push (ch, d[i]);
-            mixDelay->pop (ch);
-        }
-    }
+        mixDelay->processChannel (ch, block.getWritePointer (ch), block.getNumSamples(), false);
 }
 
 //==============================================================================

@@ -61,7 +61,10 @@ double DelayLine::pop (int channel, double delaySamples, bool updateReadPointer)
 
     auto& r = readPos[(size_t) channel];
     const int d = (int) delay[channel];
-    const double out = buffer.getSample (channel, (r + d) % capacity);
+    int index = r + d;
+    if (index >= capacity)
+        index -= capacity;
+    const double out = buffer.getSample (channel, index);
 
     if (updateReadPointer)
         r = stepBack (r);
@@ -69,18 +72,34 @@ double DelayLine::pop (int channel, double delaySamples, bool updateReadPointer)
     return out;
 }
 
+void DelayLine::processChannel (int channel, double* x, int n, bool replace) noexcept
+{
+    if (channel < 0 || channel > 1 || channel >= buffer.getNumChannels())
+        return;
+
+    // The same push-then-pop walk as push() and pop(), with the indices kept in registers.
+    double* ring = buffer.getWritePointer (channel);
+    int w = writePos[(size_t) channel];
+    int r = readPos[(size_t) channel];
+    const int d = (int) delay[channel];
+    for (int i = 0; i < n; ++i)
+    {
+        ring[w] = x[i];
+        w = w > 0 ? w - 1 : capacity - 1;
+        int index = r + d;
+        if (index >= capacity)
+            index -= capacity;
+        if (replace)
+            x[i] = ring[index];
+        r = r > 0 ? r - 1 : capacity - 1;
+    }
+    writePos[(size_t) channel] = w;
+    readPos[(size_t) channel] = r;
+}
+
 void DelayLine::delayBlock (juce::AudioBuffer<double>& block) noexcept
 {
     const int channels = std::min ({ block.getNumChannels(), 2, buffer.getNumChannels() });
-    const int n = block.getNumSamples();
-
     for (int ch = 0; ch < channels; ++ch)
-    {
-        auto* x = block.getWritePointer (ch);
-        for (int i = 0; i < n; ++i)
-        {
-            push (ch, x[i]);
-            x[i] = pop (ch);
-        }
-    }
+        processChannel (ch, block.getWritePointer (ch), block.getNumSamples(), true);
 }

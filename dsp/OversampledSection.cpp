@@ -90,35 +90,17 @@ void OversampledSection::feedHistory (juce::AudioBuffer<double>& block, bool del
 {
     writeHistory (block);
 
-    const int n = block.getNumSamples();
     const int c = juce::jmin (2, block.getNumChannels());
     for (int ch = 0; ch < c; ++ch)
-    {
-        double* d = block.getWritePointer (ch);
-        for (int i = 0; i < n; ++i)
-        {
-            delayLine.push (ch, d[i]);
-            const double delayed = delayLine.pop (ch);
-            if (delayMode)
-                d[i] = delayed;
-        }
-    }
+        delayLine.processChannel (ch, block.getWritePointer (ch), block.getNumSamples(), delayMode);
 }
 
 void OversampledSection::pushBypassed (const juce::AudioBuffer<double>& block) noexcept
 {
     writeHistory (block);
-    const int n = block.getNumSamples();
     const int c = juce::jmin (2, block.getNumChannels());
     for (int ch = 0; ch < c; ++ch)
-    {
-        const double* d = block.getReadPointer (ch);
-        for (int i = 0; i < n; ++i)
-        {
-            delayLine.push (ch, d[i]);
-            delayLine.pop (ch);
-        }
-    }
+        delayLine.processChannel (ch, const_cast<double*> (block.getReadPointer (ch)), block.getNumSamples(), false);
 }
 
 void OversampledSection::prime (juce::dsp::Oversampling<double>& oversampler, int blockSize) noexcept
