@@ -283,3 +283,45 @@ TEST (Chain, NothingAllocatesOnTheAudioThreadAfterPrepare)
         }
     }
 }
+
+TEST (Chain, ChannelsDriftApartOnlyInDualMono)
+{
+    for (const bool dual : { false, true })
+    {
+        auto p = makeProcessor (48000.0, 256);
+        setPlain (*p, ids::dualMonoBtn, dual ? 1.0f : 0.0f);
+        for (const auto* id : { &ids::eq1GainSldr, &ids::eq2GainSldr, &ids::eq3GainSldr, &ids::eq4GainSldr })
+            setPlain (*p, *id, 9.0f);
+        juce::AudioBuffer<double> b (2, 256);
+        juce::MidiBuffer midi;
+        double maxDiff = 0.0;
+        for (int blockIndex = 0; blockIndex < 100; ++blockIndex)
+        {
+            for (int i = 0; i < 256; ++i)
+                b.setSample (0, i, signalAt (0, blockIndex * 256 + i));
+            b.copyFrom (1, 0, b, 0, 0, 256);
+            p->processBlock (b, midi);
+            for (int i = 0; i < 256; ++i)
+                maxDiff = std::max (maxDiff, std::abs (b.getSample (0, i) - b.getSample (1, i)));
+        }
+        if (dual)
+            EXPECT_GT (maxDiff, 1.0e-6);
+        else
+            EXPECT_EQ (maxDiff, 0.0);
+    }
+}
+
+TEST (Chain, MonoLayoutRunsWithoutASecondChannel)
+{
+    auto p = makeProcessor (44100.0, 128, 1);
+    for (const float os : { 0.0f, 1.0f })
+    {
+        setPlain (*p, ids::osBtn, os);
+        setPlain (*p, ids::bypassBtn, 1.0f);
+        run<float> (*p, 1, 4410, 128);
+        setPlain (*p, ids::bypassBtn, 0.0f);
+        const auto out = run<float> (*p, 1, 4410, 128);
+        for (const double v : out[0])
+            ASSERT_TRUE (std::isfinite (v));
+    }
+}
