@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 
 namespace t618
 {
@@ -285,7 +286,8 @@ bool writePresetXml (const juce::File& target, const juce::XmlElement& root)
         if (attempt > 0)
             juce::Thread::sleep (kRenamePauseMs);
 
-        replaced = temporary.replaceFileIn (target);
+        // One rename: a reader sees the old file or the new one, never a mix.
+        replaced = std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
     }
 
     for (int attempt = 0; temporary.exists() && attempt < kDeleteAttempts; ++attempt)

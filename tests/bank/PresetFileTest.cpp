@@ -548,6 +548,10 @@ TEST (PresetXmlHelpers, PlotterSwitchValues)
 TEST (PresetXmlHelpers, ExtraSpecsVersionCodeAndHooks)
 {
     ASSERT_EQ (kExtraSpecs.size(), 5u);
+    const juce::String tableOrder[] = { ids::wWidth, ids::wHeight, ids::plotterBtn, ids::ioMeterModeBtn, ids::version };
+    for (size_t i = 0; i < kExtraSpecs.size(); ++i)
+        EXPECT_EQ (juce::String (kExtraSpecs[i].id), tableOrder[i]);
+
     ASSERT_NE (findExtraSpec ("zr_t618_wheight"), nullptr);
     EXPECT_TRUE (findExtraSpec ("zr_t618_wheight")->windowOnly);
     EXPECT_FALSE (findExtraSpec ("zr_t731_plotter_btn")->windowOnly);
