@@ -157,6 +157,11 @@ int getXmlNestingDepth (const char* b, size_t n) noexcept
 
         if (c1 == '?')
         {
+            // Inside an element, the framework's parser loops for ever on a processing
+            // instruction followed by text; only the prologue may hold them.
+            if (depth > 0)
+                return kXmlDepthUnknown;
+
             i = find (b, i + 2, end, "?>") + 2;
             continue;
         }

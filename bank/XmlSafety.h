@@ -22,7 +22,8 @@ constexpr int kXmlDepthUnknown = 1 << 30;
     the parser would recurse: "<" plus an optional blank and a tag name opens a level,
     "</" and a "/>" that ends a tag close one, attribute values and comments are
     skipped, and the count never falls below 0. Markup the scan does not follow
-    exactly (a "<!" that is not a comment, a comment or stray character inside a tag,
+    exactly (a "<!" that is not a comment, a processing instruction inside an element
+    (the parser never returns from one followed by text), a comment or stray character inside a tag,
     an entity other than the five named ones and numeric references, a non-ASCII tag
     or attribute name) answers kXmlDepthUnknown, so the text is refused.
 

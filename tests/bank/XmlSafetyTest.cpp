@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace t618;
 
@@ -114,6 +115,7 @@ TEST (XmlNestingDepth, MarkupTheScanDoesNotFollowIsRefused)
         { "cdata", "<r><![CDATA[</r>]]></r>", kXmlDepthUnknown },
         { "non-ASCII name", "<r\xc3\xa9/>", kXmlDepthUnknown },
         { "slash apart from its gt", "<r><a / ><b/></r>", kXmlDepthUnknown },
+        { "processing instruction in an element", "<r><?p?>text</r>", kXmlDepthUnknown },
     };
 
     for (const auto& c : cases)
@@ -209,4 +211,69 @@ TEST (PresetReaderGuards, RefusesFilesAboveOneMebibyte)
         if (accepted)
             EXPECT_EQ (record.note.length(), (int) padding);
     }
+}
+
+// Random markup soups: the parser must come back from every text the scan lets
+// through, and the scan must report at least the nesting the parser built.
+TEST (XmlNestingDepth, NeverBelowTheParsedDepthOfRandomMarkup)
+{
+    // Mostly well-formed pieces that hide markup characters, with some stray ones.
+    const std::vector<std::vector<const char*>> kinds {
+        { "<a>", "<_b>", "< c>", "<1>", "<a\t>", "<a x=\"/>\">", "<a x='</a>'>", "<a x=\"&#60;b&gt;\">" },
+        { "</a>", "</a >", "</>" },
+        { "<a/>", "<a x=\"1\"/>", "<a x='/>' />" },
+        { "x", "/>", " ", "&amp;", "&#60;", "&#x3e;", ">", "\"", "'", "=", ";" },
+        { "<!-- </a> -->", "<!--/>-->", "<!-- <a> -->" },
+        { "<", "<?p?>", "\xc0\xbc", "<a x=", "\"/>", "<!-- ", " -->", "&x;", "<![CDATA[" },
+    };
+    const int weights[] = { 8, 5, 3, 4, 2, 1 };
+
+    juce::Random random (juce::SystemStats::getEnvironmentVariable ("T618_FUZZ_SEED", "618").getLargeIntValue());
+    const auto rounds = juce::SystemStats::getEnvironmentVariable ("T618_FUZZ_ROUNDS", "20000").getIntValue();
+    int accepted = 0, deepest = 0;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        std::string text = "<r>";
+        const auto length = 1 + random.nextInt (40);
+
+        for (int i = 0; i < length; ++i)
+        {
+            auto pick = random.nextInt (23);
+            size_t kind = 0;
+            while (pick >= weights[kind])
+                pick -= weights[kind++];
+
+            text += kinds[kind][(size_t) random.nextInt ((int) kinds[kind].size())];
+        }
+
+        text += "</r>";
+
+        const auto decoded = juce::String (juce::String::fromUTF8 (text.data(), (int) text.size()).toUTF32());
+        const auto scanned = getXmlNestingDepth (decoded.toRawUTF8(), decoded.getNumBytesAsUTF8());
+        if (scanned > kMaxXmlNestingDepth)
+            continue; // refused: never handed to the parser
+
+        const auto xml = juce::parseXML (decoded);
+        if (xml == nullptr)
+            continue;
+
+        ++accepted;
+        const auto parsed = parsedDepth (*xml);
+        deepest = std::max (deepest, parsed);
+        ASSERT_GE (scanned, parsed) << text;
+    }
+
+    EXPECT_GT (accepted, rounds / 20);
+    EXPECT_GE (deepest, 5);
+}
+
+TEST (PresetReaderGuards, RefusesTextThatWouldHangTheParser)
+{
+    banktest::TempFolder temp;
+    const auto file = temp / "Loop.T618Preset";
+    banktest::writeWrapped (file, banktest::kDeclaration + "<T618 fmt=\"1\"><?x?>text</T618>");
+
+    PresetData record;
+    EXPECT_FALSE (readPresetFile (file, record));
 }
