@@ -157,7 +157,9 @@ TEST (XmlTextSafety, RefusesEveryBangMarkupButComments)
     {
         EXPECT_EQ (isXmlTextSafe (juce::String (c.text)), c.safe) << c.text;
         if (! c.safe)
+        {
             EXPECT_EQ (parseXmlTextSafely (juce::String (c.text)), nullptr) << c.text;
+        }
     }
 }
 
@@ -209,7 +211,9 @@ TEST (PresetReaderGuards, RefusesFilesAboveOneMebibyte)
         PresetData record;
         EXPECT_EQ (readPresetFile (file, record), accepted) << extra;
         if (accepted)
+        {
             EXPECT_EQ (record.note.length(), (int) padding);
+        }
     }
 }
 
