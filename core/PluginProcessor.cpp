@@ -1,5 +1,6 @@
 #include "core/PluginProcessor.h"
 
+#include "bank/XmlSafety.h"
 #include "core/Identifiers.h"
 #include "core/ParameterRange.h"
 #include "core/ParameterText.h"
@@ -32,6 +33,8 @@ PluginProcessor::PluginProcessor()
 
     for (const auto& id : parameterIds)
         parameters.addParameterListener (id, this);
+
+    writeFactoryDefaultIfMissing();
 
     startTimer (housekeepingTimer, housekeepingPeriodMs);
     timerCallback (housekeepingTimer);
@@ -205,9 +208,10 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // A corrupt or hostile session chunk is refused whole; nothing already held is lost.
     if (data == nullptr || sizeInBytes <= 0 || sizeInBytes > 65536)
         return;
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+    if (auto xml = t618::parseBinaryXmlSafely (data, (size_t) sizeInBytes))
         if (xml->hasTagName (ids::stateType))
             parameters.replaceState (juce::ValueTree::fromXml (*xml));
 }

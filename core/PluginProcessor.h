@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "core/PresetData.h"
 #include "dsp/RateContext.h"
 #include "dsp/SubProcessor.h"
 
@@ -49,6 +50,12 @@ public:
     SubProcessor& getMainChain() noexcept { return mainChain; }
     SubProcessor& getIirChain() noexcept { return iirChain; }
     const juce::StringArray& getParameterIds() const noexcept { return parameterIds; }
+
+    /** The live state as a preset record (every parameter but "Dump Info", and the extras). */
+    t618::PresetData capturePresetData (const juce::String& name, const juce::String& note) const;
+
+    /** The value of the first EXTRA child of the session state with that id, or empty. */
+    juce::String getExtraValue (const juce::String& id) const;
 
     /** The processor's channel mode; this system has no channel roles. */
     int getChannelMode() const noexcept { return 0; }
@@ -107,7 +114,7 @@ private:
 public:
     juce::String wrapperName, osName, previousVersion;
 
-    juce::CriticalSection StateMutex;
+    mutable juce::CriticalSection StateMutex;
     juce::String pendingNotice; // guarded by StateMutex
 
     std::recursive_mutex DisplayMutex;
@@ -140,6 +147,7 @@ private:
     juce::AudioBuffer<double> doubleScratch;
 
     void housekeepingTick();
+    void writeFactoryDefaultIfMissing();
     void prepareChains (double sampleRate, int blockSize);
 
     // Audio callbacks, in a float and a double form each.

@@ -194,6 +194,9 @@ TEST (Vst3Host, ReportsTheLatencyAndDelaysAudioByIt)
         ASSERT_NE (p, nullptr);
         p->setPlayConfigDetails (2, 2, c.rate, 256);
         p->prepareToPlay (c.rate, 256);
+        // The plug-in announces a changed latency through the host's restart call.
+        for (int tries = 0; tries < 100 && p->getLatencySamples() != c.latency; ++tries)
+            t618test::pumpMessages (10);
         EXPECT_EQ (p->getLatencySamples(), c.latency) << c.rate;
 
         // An impulse at the default settings: nothing comes out before the latency.
