@@ -111,6 +111,8 @@ TEST (FastMath, TanhAndExpStayWithinRelativeBound)
 }
 
 //==============================================================================
+namespace
+{
 struct ShapeCase
 {
     int mode;
@@ -126,6 +128,7 @@ struct ShapeCase
 class UnitTransferCurve : public ::testing::TestWithParam<ShapeCase>
 {
 };
+} // namespace
 
 // The unit against the formula: blend (1 - d) x + shaped(d x), with the fold's tracker.
 TEST_P (UnitTransferCurve, MatchesFormula)
@@ -258,6 +261,8 @@ TEST (SaturationUnit, OtherChannelsPassUntouched)
 }
 
 //==============================================================================
+namespace
+{
 struct RampCase
 {
     double rate;
@@ -269,6 +274,7 @@ struct RampCase
 class UnitDriveRamp : public ::testing::TestWithParam<RampCase>
 {
 };
+} // namespace
 
 TEST_P (UnitDriveRamp, FirstDriveSnapsLaterDrivesRampOverFiftyMs)
 {
