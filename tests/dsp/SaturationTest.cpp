@@ -350,6 +350,23 @@ TEST (SaturationUnit, IdleFoldBlockMatchesSampleForm)
     EXPECT_EQ (a.unit.getTracker (0).getState(), b.unit.getTracker (0).getState());
 }
 
+TEST (SaturationUnit, HugeFoldArgumentsTakeTheLibrarySine)
+{
+    const float huge[] = { 1.5e6f, -4.0e7f, 1.0e20f, -3.0e38f };
+    for (float u : huge)
+        EXPECT_EQ (t618::saturation::foldCore (u), t618::saturation::foldRest ((float) std::sin ((double) u))) << u;
+
+    UnitFixture a (1, 1.0f), b (1, 1.0f);
+    std::vector<double> x { 0.5, 1.5e6, -0.25, -4.0e7, 1.0e20, 0.0, -3.0e38, 0.75 };
+    auto y = x;
+    a.unit.processBlock (x.data(), (int) x.size(), 0);
+    for (auto& v : y)
+        b.unit.processSample (v, 0);
+    EXPECT_EQ (x, y);
+    for (double v : x)
+        EXPECT_TRUE (std::isfinite (v));
+}
+
 TEST (SaturationUnit, SetModeOnlyStoresUnknownValues)
 {
     t618::RateContext context;
