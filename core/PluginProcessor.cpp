@@ -37,6 +37,9 @@ PluginProcessor::PluginProcessor()
     timerCallback (housekeepingTimer);
 
     setProcessingPrecision (juce::AudioProcessor::doublePrecision);
+
+    // Oversampler switches of "main" take the audio-callback lock, so they never overlap a block.
+    mainChain.setOversamplingLock (&getCallbackLock());
 }
 
 PluginProcessor::~PluginProcessor()
@@ -185,6 +188,9 @@ void PluginProcessor::housekeepingTick()
         const juce::ScopedLock callbackLock (getCallbackLock());
         prepareToPlay (lastPreparedSampleRate, lastPreparedBlockSize);
     }
+
+    if (mainChain.getLatencySamples() != getLatencySamples())
+        setLatencySamples (mainChain.getLatencySamples());
 
     if (curveFollowUpPending.exchange (false))
         startTimer (curveFollowUpTimer, 50);

@@ -18,7 +18,7 @@ Coeffs::Ptr makeIdentityBiquad()
 } // namespace
 
 BandFilter::Side::Side()
-    : coefficients (makeIdentityBiquad()), filter (coefficients)
+    : coefficients (makeIdentityBiquad())
 {
 }
 
@@ -40,15 +40,10 @@ void BandFilter::prepare (const juce::dsp::ProcessSpec& spec, int shift)
 
     resetRamps();
 
-    juce::dsp::ProcessSpec mono = spec;
-    mono.numChannels = 1;
-    for (auto& side : sides)
-        side.filter.prepare (mono);
-
     updateCoefficients();
 
     for (auto& side : sides)
-        side.filter.reset();
+        side.clear();
 
     updateCountdown = 0;
     rampPending = false;
@@ -189,23 +184,35 @@ void BandFilter::processChannels (const juce::dsp::AudioBlock<double>& block) no
     {
         auto mono = block.getSingleChannelBlock (ch);
 
+        auto* x = mono.getChannelPointer (0);
         if (type == ownPeak)
         {
-            auto* x = mono.getChannelPointer (0);
             const int passes = cascaded ? 2 : 1;
             for (int pass = 0; pass < passes; ++pass)
             {
                 auto& section = sections[ch + 2 * (size_t) pass];
-                for (int i = 0; i < n; ++i)
-                    x[i] = section.processSample (0, x[i]);
+                section.processBlock (0, x, n);
                 section.snapToZero();
             }
         }
         else
         {
-            auto& filter = sides[ch].filter;
-            filter.process (juce::dsp::ProcessContextReplacing<double> (mono));
-            filter.snapToZero();
+            auto& side = sides[ch];
+            const double* c = side.coefficients->getRawCoefficients();
+            const double b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[3], a2 = c[4];
+            double z1 = side.z1, z2 = side.z2;
+            for (int i = 0; i < n; ++i)
+            {
+                const double in = x[i];
+                const double y = b0 * in + z1;
+                z1 = b1 * in - a1 * y + z2;
+                z2 = b2 * in - a2 * y;
+                x[i] = y;
+            }
+            t618::flushSmall (z1);
+            t618::flushSmall (z2);
+            side.z1 = z1;
+            side.z2 = z2;
         }
     }
 }

@@ -79,7 +79,10 @@ private:
     {
         Side();
         juce::dsp::IIR::Coefficients<double>::Ptr coefficients;
-        juce::dsp::IIR::Filter<double> filter;
+        // Transposed direct form II memories, run by our own loop: the framework's
+        // per-sample filter costs several times more in the hot path.
+        double z1 = 0.0, z2 = 0.0;
+        void clear() noexcept { z1 = z2 = 0.0; }
     };
 
     const int type;

@@ -48,6 +48,12 @@ void BandSubFilter::setGain (double linearGain) noexcept
 
 BandSubFilter::Coefficients BandSubFilter::design (double w0, double bw, double G) noexcept
 {
+    TangentCache cache;
+    return design (w0, bw, G, cache);
+}
+
+BandSubFilter::Coefficients BandSubFilter::design (double w0, double bw, double G, TangentCache& cache) noexcept
+{
     if (std::abs (G - 1.0) < 1.0e-6)
         return { 1.0, 0.0, 0.0, 0.0, 0.0 };
 
@@ -65,13 +71,19 @@ BandSubFilter::Coefficients BandSubFilter::design (double w0, double bw, double 
     const double c0 = W / (W + H);
     const double G1 = std::sqrt (c1 * G2 + c0); // gain at Nyquist
 
-    const double t0 = std::tan (w0 / 2.0);
+    if (cache.w0 != w0 || cache.bandwidth != bw)
+    {
+        const double S0 = std::sqrt (4.0 * w0 * w0 + dw * dw);
+        cache.t0 = std::tan (w0 / 2.0);
+        cache.t1 = std::tan ((2.0 * w0 * w0 / (dw + S0)) / 2.0);
+        cache.w0 = w0;
+        cache.bandwidth = bw;
+    }
+    const double t0 = cache.t0;
     const double t0sq = t0 * t0;
     const double W2 = std::sqrt (c0) * t0sq;
 
-    const double S = std::sqrt (4.0 * w0 * w0 + dw * dw);
-    const double lowerEdge = 2.0 * w0 * w0 / (dw + S);
-    const double t1 = std::tan (lowerEdge / 2.0);
+    const double t1 = cache.t1;
     const double t1sq = t1 * t1;
 
     const double X = ((G - 1.0) * W2 - (G2 - 1.0) * c0 * t0sq / (G + G1))
@@ -94,7 +106,7 @@ BandSubFilter::Coefficients BandSubFilter::design (double w0, double bw, double 
 
 void BandSubFilter::updateCoefficients() noexcept
 {
-    const auto c = design (frequency * omegaScale, bandwidth, gain);
+    const auto c = design (frequency * omegaScale, bandwidth, gain, tangents);
 
     // Written only on change, so a reader never sees a needless store.
     auto storeIfChanged = [] (std::atomic<double>& a, double v)

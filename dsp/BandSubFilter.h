@@ -37,6 +37,25 @@ public:
         return y;
     }
 
+    /** n samples of one channel in place, with the coefficients read once. */
+    void processBlock (int channel, double* x, int n) noexcept
+    {
+        const double b0v = b0.load (std::memory_order_relaxed), b1v = b1.load (std::memory_order_relaxed),
+                     b2v = b2.load (std::memory_order_relaxed), a1v = a1.load (std::memory_order_relaxed),
+                     a2v = a2.load (std::memory_order_relaxed);
+        double z1 = s1[(size_t) channel], z2 = s2[(size_t) channel];
+        for (int i = 0; i < n; ++i)
+        {
+            const double in = x[i];
+            const double y = b0v * in + z1;
+            z1 = b1v * in - a1v * y + z2;
+            z2 = b2v * in - a2v * y;
+            x[i] = y;
+        }
+        s1[(size_t) channel] = z1;
+        s2[(size_t) channel] = z2;
+    }
+
     void snapToZero() noexcept;
     void resetState() noexcept;
 
@@ -56,6 +75,14 @@ public:
         bandwidth factor (1/Q) and a linear gain. */
     static Coefficients design (double w0, double bandwidth, double gain) noexcept;
 
+    /** The two tangents of the design depend only on w0 and the bandwidth; the
+        drift moves the gain far more often, so they are kept between designs. */
+    struct TangentCache
+    {
+        double w0 = -1.0, bandwidth = -1.0, t0 = 0.0, t1 = 0.0;
+    };
+    static Coefficients design (double w0, double bandwidth, double gain, TangentCache& cache) noexcept;
+
 private:
     double sampleRate = 44100.0;
     double minFrequency = 20.0, maxFrequency = 20000.0;
@@ -65,6 +92,7 @@ private:
     double omegaScale = juce::MathConstants<double>::twoPi / 44100.0;
     std::atomic<double> b0 { 1.0 }, b1 { 0.0 }, b2 { 0.0 }, a1 { 0.0 }, a2 { 0.0 };
     std::vector<double> s1, s2;
+    TangentCache tangents;
 
     void updateCoefficients() noexcept;
 };

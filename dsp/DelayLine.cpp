@@ -43,7 +43,9 @@ void DelayLine::setDelaySamples (int channel, double delaySamples) noexcept
 
 void DelayLine::push (int channel, double sample) noexcept
 {
-    jassert (channel >= 0 && channel < buffer.getNumChannels());
+    // A mono layout never touches a second channel.
+    if ((unsigned) channel >= (unsigned) buffer.getNumChannels())
+        return;
     auto& w = writePos[(size_t) channel];
     buffer.setSample (channel, w, sample);
     w = stepBack (w);
@@ -51,15 +53,18 @@ void DelayLine::push (int channel, double sample) noexcept
 
 double DelayLine::pop (int channel, double delaySamples, bool updateReadPointer) noexcept
 {
-    jassert (channel == 0 || channel == 1);
-    jassert (channel < buffer.getNumChannels());
-
     if (delaySamples >= 0.0)
         setDelaySamples (channel, delaySamples);
 
+    if (channel < 0 || channel > 1 || channel >= buffer.getNumChannels())
+        return 0.0;
+
     auto& r = readPos[(size_t) channel];
     const int d = (int) delay[channel];
-    const double out = buffer.getSample (channel, (r + d) % capacity);
+    int index = r + d;
+    if (index >= capacity)
+        index -= capacity;
+    const double out = buffer.getSample (channel, index);
 
     if (updateReadPointer)
         r = stepBack (r);
@@ -67,18 +72,34 @@ double DelayLine::pop (int channel, double delaySamples, bool updateReadPointer)
     return out;
 }
 
+void DelayLine::processChannel (int channel, double* x, int n, bool replace) noexcept
+{
+    if (channel < 0 || channel > 1 || channel >= buffer.getNumChannels())
+        return;
+
+    // The same push-then-pop walk as push() and pop(), with the indices kept in registers.
+    double* ring = buffer.getWritePointer (channel);
+    int w = writePos[(size_t) channel];
+    int r = readPos[(size_t) channel];
+    const int d = (int) delay[channel];
+    for (int i = 0; i < n; ++i)
+    {
+        ring[w] = x[i];
+        w = w > 0 ? w - 1 : capacity - 1;
+        int index = r + d;
+        if (index >= capacity)
+            index -= capacity;
+        if (replace)
+            x[i] = ring[index];
+        r = r > 0 ? r - 1 : capacity - 1;
+    }
+    writePos[(size_t) channel] = w;
+    readPos[(size_t) channel] = r;
+}
+
 void DelayLine::delayBlock (juce::AudioBuffer<double>& block) noexcept
 {
     const int channels = std::min ({ block.getNumChannels(), 2, buffer.getNumChannels() });
-    const int n = block.getNumSamples();
-
     for (int ch = 0; ch < channels; ++ch)
-    {
-        auto* x = block.getWritePointer (ch);
-        for (int i = 0; i < n; ++i)
-        {
-            push (ch, x[i]);
-            x[i] = pop (ch);
-        }
-    }
+        processChannel (ch, block.getWritePointer (ch), block.getNumSamples(), true);
 }

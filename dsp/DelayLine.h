@@ -30,6 +30,10 @@ public:
         channel's delay). A delay of 0 or more given here is stored first. */
     double pop (int channel, double delaySamples = -1.0, bool updateReadPointer = true) noexcept;
 
+    /** n samples of one channel pushed and popped in turn: delayed in place when
+        replace is true, otherwise only advanced in step with the signal. */
+    void processChannel (int channel, double* x, int n, bool replace) noexcept;
+
     /** Delays channels 0 and 1 of the buffer in place by their stored delays. */
     void delayBlock (juce::AudioBuffer<double>& block) noexcept;
 
@@ -46,7 +50,7 @@ private:
     int capacity = 4;
 
     double clampDelay (double d) const noexcept;
-    int stepBack (int index) const noexcept { return (index + capacity - 1) % capacity; }
+    int stepBack (int index) const noexcept { return index > 0 ? index - 1 : capacity - 1; }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DelayLine)
 };

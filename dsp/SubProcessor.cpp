@@ -1,6 +1,9 @@
 #include "dsp/SubProcessor.h"
 
 #include "core/Identifiers.h"
+#include "core/StepTables.h"
+
+#include <cmath>
 
 namespace
 {
@@ -23,7 +26,16 @@ int indexOf (const juce::String* const (&table)[4], const juce::String& id) noex
 } // namespace
 
 SubProcessor::SubProcessor (t618::RateContext& rateContext, const juce::String& chainName)
-    : rates (rateContext), name (chainName), main (chainName == ids::chainMain)
+    : rates (rateContext),
+      name (chainName),
+      main (chainName != ids::chainIir),
+      voicingStage (&rateContext),
+      parallelStage (&rateContext),
+      saturatorPair (&rateContext),
+      saturatorQuad (&rateContext),
+      outputSaturator (std::make_unique<P_939> (&rateContext)),
+      mixDelay (std::make_unique<DelayLine> (500)),
+      bypassDelay (std::make_unique<DelayLine> (500))
 {
     for (int b = 0; b < 4; ++b)
     {
@@ -38,6 +50,19 @@ SubProcessor::SubProcessor (t618::RateContext& rateContext, const juce::String& 
         f.store (1);
     for (auto& f : changeFlags)
         f.store (0);
+
+    bands[0] = std::make_unique<EqBand> (2, "LB");
+    bands[1] = std::make_unique<EqBand> (2, "LMB");
+    bands[2] = std::make_unique<EqBand> (3, "MHB");
+    bands[3] = std::make_unique<EqBand> (3, "HB");
+
+    transformerDefaultMix = transformer.mix;
+
+    hpfPositionRamp.reset (1, 1.0);
+    appliedHpfPosition = 1;
+
+    if (main)
+        latencySamples = computeLatency (44100.0);
 }
 
 SubProcessor::~SubProcessor() = default;
@@ -106,11 +131,11 @@ void SubProcessor::setParameter (const juce::String& id, float value)
     {
         bypass.exchange (value);
         bypassForAnalyser.exchange (value);
-        raise (flagStructure);
+        raiseFlag (flagStructure);
         return;
     }
     if (id == ids::polBtn) { polarity.exchange (value); return; }
-    if (id == ids::osBtn) { oversampling.exchange (value); raise (flagStructure); return; }
+    if (id == ids::osBtn) { oversampling.exchange (value); raiseFlag (flagStructure); return; }
 
     if (const int b = indexOf (bandStepIds, id); b >= 0)
     {
@@ -119,29 +144,29 @@ void SubProcessor::setParameter (const juce::String& id, float value)
         setParameter (*bandFreqIds[b], bandFreq[(size_t) b].get());
         return;
     }
-    if (const int b = indexOf (bandOnIds, id); b >= 0) { bandOn[(size_t) b].exchange (value); raise (flagBandOn0 + b); return; }
-    if (const int b = indexOf (bandFreqIds, id); b >= 0) { bandFreq[(size_t) b].exchange (value); raise (flagBandFreq0 + b); return; }
+    if (const int b = indexOf (bandOnIds, id); b >= 0) { bandOn[(size_t) b].exchange (value); raiseFlag (flagBandOn0 + b); return; }
+    if (const int b = indexOf (bandFreqIds, id); b >= 0) { bandFreq[(size_t) b].exchange (value); raiseFlag (flagBandFreq0 + b); return; }
     if (const int b = indexOf (bandGainIds, id); b >= 0) { bandGain[(size_t) b].exchange (value); setBandGain (b, value); return; }
 
-    if (id == ids::hammerActvBtn) { hammer.exchange (value); raise (flagStructure); return; }
-    if (id == ids::voicingSldr) { voicing.exchange (value); raise (flagVoicing); return; }
-    if (id == ids::hpActvBtn) { hpOn.exchange (value); raise (flagHighPass); return; }
-    if (id == ids::hpfSldr) { hpStep.exchange (value); raise (flagHighPass); return; }
-    if (id == ids::lpActvBtn) { lpOn.exchange (value); raise (flagLowPass); return; }
-    if (id == ids::lpfBtn) { lpStep.exchange (value); raise (flagLowPass); return; }
+    if (id == ids::hammerActvBtn) { hammer.exchange (value); raiseFlag (flagStructure); return; }
+    if (id == ids::voicingSldr) { voicing.exchange (value); raiseFlag (flagVoicing); return; }
+    if (id == ids::hpActvBtn) { hpOn.exchange (value); raiseFlag (flagHighPass); return; }
+    if (id == ids::hpfSldr) { hpStep.exchange (value); raiseFlag (flagHighPass); return; }
+    if (id == ids::lpActvBtn) { lpOn.exchange (value); raiseFlag (flagLowPass); return; }
+    if (id == ids::lpfBtn) { lpStep.exchange (value); raiseFlag (flagLowPass); return; }
     if (id == ids::trGainBtn) { tremorGain.exchange (value); return; }
     if (id == ids::outGainBtn) { mainOut.exchange (value); return; }
     if (id == ids::trimOutS) { trimOut.exchange (value); return; }
-    if (const int b = indexOf (bandShapeIds, id); b >= 0) { bandShape[(size_t) b].exchange (value); raise (flagBandShape0 + b); return; }
-    if (id == ids::txEmuSldr) { txEmu.exchange (value); return; }
+    if (const int b = indexOf (bandShapeIds, id); b >= 0) { bandShape[(size_t) b].exchange (value); raiseFlag (flagBandShape0 + b); return; }
+    if (id == ids::txEmuSldr) { txEmu.exchange (value); applyTxEmu (value); return; }
     if (id == ids::lsActvBtn) { lowShelfOn.exchange (value); return; }
-    if (id == ids::lsFreqSldr) { lowShelfFreq.exchange (value); raise (flagLowShelfFreq); return; }
-    if (id == ids::lsfGainSldr) { lowShelfGain.exchange (value); raise (flagLowShelfGain); return; }
+    if (id == ids::lsFreqSldr) { lowShelfFreq.exchange (value); raiseFlag (flagLowShelfFreq); return; }
+    if (id == ids::lsfGainSldr) { lowShelfGain.exchange (value); raiseFlag (flagLowShelfGain); return; }
     if (id == ids::hsActvBtn) { highShelfOn.exchange (value); return; }
-    if (id == ids::hsFreqSldr) { highShelfFreq.exchange (value); raise (flagHighShelfFreq); return; }
-    if (id == ids::lsGainSldr) { highShelfGain.exchange (value); raise (flagHighShelfGain); return; }
-    if (id == ids::mixSldr) { mix.exchange (value); raise (flagMix); return; }
-    if (id == ids::dualMonoBtn) { dualMono.exchange (value); raise (flagDualMono); return; }
+    if (id == ids::hsFreqSldr) { highShelfFreq.exchange (value); raiseFlag (flagHighShelfFreq); return; }
+    if (id == ids::lsGainSldr) { highShelfGain.exchange (value); raiseFlag (flagHighShelfGain); return; }
+    if (id == ids::mixSldr) { mix.exchange (value); raiseFlag (flagMix); return; }
+    if (id == ids::dualMonoBtn) { dualMono.exchange (value); raiseFlag (flagDualMono); return; }
     if (id == ids::hpfPosBtn) { hpfPosition.exchange (value); return; }
 }
 
@@ -156,13 +181,32 @@ void SubProcessor::setBandGain (int band, float value)
         case 2: effectiveGain[(size_t) band].exchange (value); break;
         default: return;
     }
-    raise (flagBandGain0 + band);
+    raiseFlag (flagBandGain0 + band);
 }
 
-void SubProcessor::bindSmoothedParameters (juce::AudioProcessorValueTreeState&) {}
-
-void SubProcessor::prepare (int, int, double) {}
-
-void SubProcessor::process (juce::AudioBuffer<double>&) {}
-
-void SubProcessor::applyChangedParameters (bool) {}
+void SubProcessor::applyTxEmu (float value)
+{
+    // Transformer type: the row of the table whose key matches sets both transformer filters.
+    struct Row { float key; double hpHz, hpQ, hpDepth, hpPeriod, trHz, trQ, trGain, trDepth, trPeriod; };
+    static constexpr Row rows[] = { { 1.0f, 13.59, 0.44, 0.5, 60, 23.5, 2.2, 0.984, 0.9, 30 },
+                                    { 0.5f, 17.5, 0.4472, 0.5, 60, 23.0, 1.461, 1.082, 1.16, 30 },
+                                    { 0.25f, 22.99, 0.575, 0.1, 60, 18.0, 1.41, 1.377, 1.6, 30 } };
+    if (! std::isfinite (value))
+        return;
+    const int x = (int) value;
+    const float key = (float) std::round (std::pow ((double) x, 1.58496) * 25.0 + 25.0) / 100.0f;
+    for (const auto& r : rows)
+        if (r.key == key)
+        {
+            TXHP.setCutoff (r.hpHz);
+            TXHP.setQ (r.hpQ);
+            TXHP.setDriftDepth (r.hpDepth);
+            TXHP.setDriftPeriod (r.hpPeriod);
+            TXTR.setCutoff (r.trHz);
+            TXTR.setQ (r.trQ);
+            TXTR.setGain (r.trGain);
+            TXTR.setDriftDepth (r.trDepth);
+            TXTR.setDriftPeriod (r.trPeriod);
+            return;
+        }
+}

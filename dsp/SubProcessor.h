@@ -1,11 +1,26 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
 
+#include "dsp/API5500.h"
+#include "dsp/BandFilter.h"
+#include "dsp/DelayLine.h"
+#include "dsp/EqBand.h"
+#include "dsp/LinearRamp.h"
+#include "dsp/MixStage.h"
+#include "dsp/OversampledSection.h"
 #include "dsp/RateContext.h"
+#include "dsp/Saturation.h"
+#include "dsp/SaturatorStages.h"
+#include "dsp/SoloListenFilter.h"
+#include "dsp/SteppedFilter.h"
+#include "dsp/TransformerStages.h"
+#include "dsp/Variation.h"
 
 #include <array>
 #include <atomic>
+#include <memory>
 
 /** One signal chain: "main" is the audio path, "iir" the twin measured for the EQ curve.
 
@@ -14,6 +29,9 @@
     then raises its group's change flag (value before flag, so whoever clears the
     flag sees the value); the thread that runs the chain applies flagged groups at
     the start of its next block.
+
+    "iir" runs the same code with one channel, no smoothing, no random drift, no
+    latency, no oversampling, mix, op-amp or solo-listen filter, and ramps that jump.
 */
 class SubProcessor
 {
@@ -30,6 +48,11 @@ public:
     void process (juce::AudioBuffer<double>& buffer);
     void applyChangedParameters (bool immediate);
     int getLatencySamples() const noexcept { return latencySamples.load(); }
+    static int computeLatency (double sampleRate) { return computeChainLatency (sampleRate); }
+
+    /** The chain's oversampling switches lock this while they swap oversamplers; the
+        processor points "main" at its audio-callback lock so a switch never overlaps a block. */
+    void setOversamplingLock (const juce::CriticalSection* lock) noexcept { oversamplingLock = lock != nullptr ? lock : &ownLock; }
 
     //==============================================================================
     /** Stores a parameter value by id and raises its change flag; unknown ids change nothing. */
@@ -87,6 +110,18 @@ public:
     //==============================================================================
     // Values written or read directly by the GUI and the core.
     static constexpr int numEngageFlags = 21;
+    enum EngageIndex
+    {
+        engageMix = 0,
+        engageLowPass = 1,
+        engageHighPass = 14,
+        engageLowShelfFreq = 15,
+        engageLowShelfGain = 16,
+        engageHighShelfFreq = 17,
+        engageHighShelfGain = 18,
+        engageTremor = 19,
+        engageVoicing = 20
+    };
     static const std::array<const juce::String*, numEngageFlags>& engageFlagIds();
     std::array<std::atomic<int>, numEngageFlags> engageFlags;
     /** Writes the engage flag of a control id; returns false for an id without one. */
@@ -102,16 +137,191 @@ public:
     /** The processor's host-bypass flag; nothing in this module sets it. */
     void setHostBypassFlag (const std::atomic<bool>* flag) noexcept { hostBypassed = flag; }
 
+    //==============================================================================
+    /** Random variation of this chain ("iir" never draws it); tests seed it. */
+    t618::Variation& variation() noexcept { return random; }
+
+    /** Wall clock of the resonance and subsonic jitter; tests replace it. */
+    using MillisecondClock = juce::uint32 (*)();
+    void setClock (MillisecondClock c) noexcept { clock = c != nullptr ? c : &juce::Time::getMillisecondCounter; }
+
+    // Read access for tests and the measurement.
+    int getOversamplingIndex() const noexcept { return oversamplingIndex; }
+    const juce::dsp::ProcessSpec& getSpec() const noexcept { return spec; }
+    EqBand& getBand (int b) noexcept { return *bands[(size_t) b]; }
+    int getRampSteps() const noexcept { return rampSteps; }
+    const LinearRamp& getBypassRamp() const noexcept { return bypassRamp; }
+    int getAppliedHpfPosition() const noexcept { return appliedHpfPosition; }
+    OversampledSection& getSection (int s) noexcept { return sections[(size_t) s]; }
+
+    /** Op-amp constants. */
+    static constexpr double opAmpPositiveCeiling = 35.0;
+    static constexpr double opAmpNegativeCeiling = 52.37;
+    static constexpr double opAmpKnee = 0.04;
+    static constexpr double opAmpScale = 17.361635049534016;
+    static constexpr double opAmpPositiveThreshold = 1.9353015948173511;
+    static constexpr double opAmpNegativeThreshold = 2.8957641291595619;
+
+    // Section operations (public so each can be checked on its own).
+    void processBandDrive (juce::dsp::AudioBlock<double> block) noexcept;
+    void processOpAmp (double* const* channels, int numChannels, int numSamples) noexcept;
+    void applyGainRamp (double* const* channels, int numChannels, int n, bool invert, int rampLength) noexcept;
+    void setOutputGainPair (double previousDb, double currentDb) noexcept { outputGainPair = { previousDb, currentDb }; }
+    void setOpAmpDrivePair (double previousDb, double currentDb) noexcept { opAmpDrivePair = { previousDb, currentDb }; }
+
 private:
+    //==============================================================================
+    struct SmoothedParam
+    {
+        juce::RangedAudioParameter* parameter = nullptr;
+        juce::Atomic<float>* source = nullptr;
+        double current = 0.0, target = 0.0;
+        double rate = 0.0, maxStep = 0.0, minStep = 0.0;
+        float raw = 0.0f;
+        double rawPosition = 0.0;
+        float lastApplied = 0.0f;
+        double rampStart = 0.0;
+        int rampCounter = 1;
+        double gain = 1.0;
+        bool gainsValid = false;
+        double gains[16] {};
+
+        double toPosition (float v) const;
+        float fromPosition (double p) const;
+        void stepOnce() noexcept;
+    };
+
+    enum SmoothIndex
+    {
+        smoothBandFreq0 = 0,
+        smoothBandGain0 = 4,
+        smoothVoicing = 8,
+        smoothTremor = 9,
+        smoothMainOut = 10,
+        smoothTrimOut = 11,
+        smoothLowShelfFreq = 12,
+        smoothLowShelfGain = 13,
+        smoothHighShelfFreq = 14,
+        smoothHighShelfGain = 15,
+        smoothMix = 16,
+        numSmoothed = 17
+    };
+
+    //==============================================================================
+    // Parameter application
+    void applyBandChanges (int band, bool immediate);
+    void applyVoicing (float v);
+    void updateSmoothedParameter (int entry);
+    float smoothedValueNow (const SmoothedParam& e) const;
+    int limitSubBlock (int n) const noexcept;
+    void applyTxEmu (float value);
+    float currentValueOf (int entry, const juce::Atomic<float>& stored) const noexcept;
+    bool bypassTargetOn() const noexcept;
+
+    // Preparation
+    void prepareBands();
+    void prepareTransformer();
+    void prepareOutputSaturators();
+    void prepareDelaysAndOversampling();
+    void updateOversampling();
+    int oversamplingIndexFor (float switchValue) const noexcept;
+    void selectOversamplingIndex();
+    void reset();
+
+    // Blocks
+    void processWithBypass (juce::AudioBuffer<double>& buffer);
+    void processChain (juce::AudioBuffer<double>& buffer);
+    void updateBlockParameters (int n);
+    void processOutputSection (juce::AudioBuffer<double>& buffer, bool hammerOn);
+    void processBaseRateSaturators (juce::AudioBuffer<double>& buffer, int n);
+    void pushBypassedBlock (juce::AudioBuffer<double>& block);
+    void processHighPassPair (juce::AudioBuffer<double>& buffer, int aloneBand);
+    template <typename Stage>
+    void runEngaged (juce::AudioBuffer<double>& buffer, const LinearRamp& ramp, Stage&& stage);
+    void applyOutputGain (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp, SmoothedParam& entry);
+    void primeAndFeed (OversampledSection& section, juce::AudioBuffer<double>& block);
+    void processSoloListen (juce::AudioBuffer<double>& buffer, int band);
+    void jitterResonance (SteppedFilter& filter, float stepValue, juce::uint32& lastTime, juce::uint32 now);
+
+    void raiseFlag (int flag) noexcept { changeFlags[(size_t) flag].store (1); }
+    bool isIir() const noexcept { return ! main; }
+    bool runsDelays() const noexcept { return main && spec.sampleRate <= 96000.0; }
+
+    //==============================================================================
+    std::atomic<bool> resetRequested { false };
+    bool resetThisBlock = false;
+
     t618::RateContext& rates;
     const juce::String name;
     const bool main;
     const std::atomic<bool>* hostBypassed = nullptr;
-    std::atomic<int> latencySamples { 0 };
+
+    juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
+
+    static constexpr double subsonicBaseHz = 4.92, subsonicQ = 0.707;
+    juce::uint32 subsonicJitterTime = 0;
+
+    TremorStage tremor;
+    bool rampTremorTargets = true;
+    std::array<std::unique_ptr<EqBand>, 4> bands;
+    BandFilter highRateLowPass { BandFilter::lowPass };
+    BandFilter subsonicFilter { BandFilter::highPass };
+    double tremorClock = 1.0e12;
+
+    VoicingStage voicingStage;
+    ParallelDriveStage parallelStage;
+
+    juce::uint32 hpJitterTime = 0, lpJitterTime = 0;
+    SteppedFilter highPass { SteppedFilter::Kind::highPass };
+    SteppedFilter lowPass { SteppedFilter::Kind::lowPass };
+
+    API5500 TXTR { "TXTR" };
+    API5500 TXHP { "TXHP" };
+    TransformerDrive transformer;
+    double transformerDefaultMix = 1.0;
+
+    API5500 lowShelf { "lowShelf" };
+    API5500 highShelf { "highShelf" };
+
+    juce::SmoothedValue<double> outputGainRamp { 0.0 };
+
+    SaturatorPair saturatorPair;
+    SaturatorQuad saturatorQuad;
+    std::unique_ptr<P_939> outputSaturator;
+
+    std::unique_ptr<DelayLine> mixDelay, bypassDelay;
 
     std::array<std::atomic<unsigned char>, numFlags> changeFlags;
+    std::array<SmoothedParam, numSmoothed> smoothed;
+    int rampSteps = 1;
+    int subBlockPhase = 0;
+    bool smoothingActive = false;
 
-    void raise (int flag) noexcept { changeFlags[(size_t) flag].store (1); }
+    std::array<OversampledSection, 3> sections; // voicing, band drive, output
+    int oversamplingIndex = 0;
+    bool latencyEnabled = false;
+    juce::CriticalSection ownLock;
+    const juce::CriticalSection* oversamplingLock = &ownLock;
+    std::atomic<int> latencySamples { 0 };
+
+    MixStage mixStage;
+
+    juce::AudioBuffer<double> workBuffer, dryBuffer, bypassDryBuffer, stageDryBuffer, hammerDryBuffer, outputDryBuffer;
+    LinearRamp hammerRamp, bypassRamp, polarityRamp, hpfEngageRamp, lowShelfRamp, hpfPositionRamp;
+    juce::SmoothedValue<double> voicingEngageRamp { 0.0 }, opAmpDriveRamp { 0.0 }, transformerDriveRamp { 0.0 };
+    juce::SmoothedValue<double> mainOutGain { 1.0 }, trimOutGain { 1.0 };
+    std::pair<double, double> outputGainPair { 0.0, 0.0 }, opAmpDrivePair { 0.0, 0.0 };
+    int appliedHpfPosition = 1;
+    bool hammerActive = false;
+    bool voicingEngaged = true;
+    bool polarityInverted = false;
+
+    SoloListenFilter listenFilter;
+
+    juce::dsp::StateVariableTPTFilter<double> antiAlias[2];
+
+    t618::Variation random;
+    MillisecondClock clock = &juce::Time::getMillisecondCounter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SubProcessor)
 };

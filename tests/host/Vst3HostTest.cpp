@@ -184,6 +184,44 @@ TEST (Vst3Host, ProcessesAtSeveralRatesAndBlockSizes)
         }
 }
 
+TEST (Vst3Host, ReportsTheLatencyAndDelaysAudioByIt)
+{
+    Host host;
+    struct Case { double rate; int latency; };
+    for (const auto& c : { Case { 44100.0, 18 }, Case { 48000.0, 18 }, Case { 96000.0, 12 }, Case { 192000.0, 0 } })
+    {
+        auto p = host.create (c.rate, 256);
+        ASSERT_NE (p, nullptr);
+        p->setPlayConfigDetails (2, 2, c.rate, 256);
+        p->prepareToPlay (c.rate, 256);
+        EXPECT_EQ (p->getLatencySamples(), c.latency) << c.rate;
+
+        // An impulse at the default settings: nothing comes out before the latency.
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        buffer.clear();
+        buffer.setSample (0, 0, 1.0f);
+        buffer.setSample (1, 0, 1.0f);
+        p->processBlock (buffer, midi);
+        ASSERT_TRUE (allFinite (buffer));
+        float peak = 0.0f;
+        int peakAt = -1;
+        for (int i = 0; i < 256; ++i)
+        {
+            if (i < c.latency)
+                EXPECT_LT (std::abs (buffer.getSample (0, i)), 1.0e-9f) << c.rate << " Hz, sample " << i;
+            if (std::abs (buffer.getSample (0, i)) > peak)
+            {
+                peak = std::abs (buffer.getSample (0, i));
+                peakAt = i;
+            }
+        }
+        EXPECT_GT (peak, 0.1f) << c.rate;
+        EXPECT_GE (peakAt, c.latency) << c.rate;
+        p->releaseResources();
+    }
+}
+
 TEST (Vst3Host, OpensTheEditorWhenADisplayIsThere)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())

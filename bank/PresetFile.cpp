@@ -1,0 +1,467 @@
+#include "bank/PresetFile.h"
+
+#include "bank/BankPaths.h"
+#include "bank/PresetRules.h"
+#include "bank/XmlSafety.h"
+#include "core/Identifiers.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+namespace t618
+{
+namespace
+{
+constexpr int kWriteBufferBytes = 16384;
+constexpr int kRenameAttempts = 5;
+constexpr int kRenamePauseMs = 100;
+constexpr int kDeleteAttempts = 5;
+constexpr int kDeletePauseMs = 50;
+
+void appendExtra (juce::XmlElement& root, const juce::String& id, const juce::String& value)
+{
+    auto* child = root.createNewChildElement (ids::extraType);
+    child->setAttribute ("id", id);
+    child->setAttribute ("value", value);
+}
+
+const juce::RangedAudioParameter* findRangedParameter (const juce::AudioProcessor* processor, const juce::String& id)
+{
+    if (processor == nullptr)
+        return nullptr;
+
+    for (auto* parameter : processor->getParameters())
+        if (auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter))
+            if (ranged->getParameterID() == id)
+                return ranged;
+
+    return nullptr;
+}
+
+// The smallest number of decimals (0..6) that writes x to within a millionth of
+// itself, or -1 when six are not enough.
+int decimalPlaces (double x)
+{
+    x = std::abs (x);
+    double scale = 1.0;
+
+    for (int k = 0; k <= 6; ++k, scale *= 10.0)
+    {
+        const auto scaled = x * scale;
+        const auto rounded = std::round (scaled);
+
+        if (rounded >= 1.0 && std::abs (scaled - rounded) / scale <= x * 1.0e-6)
+            return k;
+    }
+
+    return -1;
+}
+
+// A temporary file beside the target, of the form isTemporaryFileName recognises.
+juce::File chooseTemporaryFile (const juce::File& target)
+{
+    const auto folder = target.getParentDirectory();
+    const auto stem = target.getFileNameWithoutExtension() + "_temp";
+    const auto extension = target.getFileExtension();
+
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const auto candidate = childFileForName (
+            folder, stem + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + extension);
+
+        if (candidate == juce::File())
+            return {};
+
+        if (! candidate.exists())
+            return candidate;
+    }
+
+    return {};
+}
+
+bool isNumberText (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    auto isDigit = [] (juce::juce_wchar c) { return c >= '0' && c <= '9'; };
+
+    if (*p == '+' || *p == '-')
+        ++p;
+
+    int digits = 0;
+    while (isDigit (*p))
+        ++p, ++digits;
+
+    if (*p == '.')
+    {
+        ++p;
+        while (isDigit (*p))
+            ++p, ++digits;
+    }
+
+    if (digits == 0)
+        return false;
+
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        if (*p == '+' || *p == '-')
+            ++p;
+
+        if (! isDigit (*p))
+            return false;
+
+        while (isDigit (*p))
+            ++p;
+    }
+
+    return p.isEmpty();
+}
+
+const juce::XmlElement* findFirstExtra (const juce::XmlElement& root, const juce::String& id)
+{
+    for (auto* child : root.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase (ids::extraType) && child->getStringAttribute ("id") == id)
+            return child;
+
+    return nullptr;
+}
+
+// The window state a rewritten Default keeps, taken from the Default on disk.
+void appendDefaultWindowState (juce::XmlElement& root, const juce::File& defaultFile)
+{
+    if (const auto height = readDefaultWindowHeight(); height != 0)
+        appendExtra (root, ids::wHeight, juce::String (height));
+
+    if (const auto plot = readDefaultPlotterSwitch(); plot >= 0)
+        appendExtra (root, ids::plotterBtn, plot == 1 ? "2" : "1");
+
+    if (defaultFile.existsAsFile())
+        if (const auto old = loadPresetXml (defaultFile); old != nullptr && old->getTagName().equalsIgnoreCase (ids::stateType))
+            if (const auto* width = findFirstExtra (*old, ids::wWidth))
+                appendExtra (root, ids::wWidth, width->getStringAttribute ("value"));
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> loadPresetXml (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return {};
+
+    // Refuse over-sized files before reading them; the read is capped as well, in case
+    // the file grows in between.
+    const auto size = file.getSize();
+    if (size <= 0 || size > kMaxPresetFileBytes)
+        return {};
+
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return {};
+
+    juce::MemoryBlock data;
+    in.readIntoMemoryBlock (data, (ssize_t) kMaxPresetFileBytes + 1);
+
+    if (data.getSize() == 0 || (juce::int64) data.getSize() > kMaxPresetFileBytes)
+        return {};
+
+    return parseBinaryXmlSafely (data.getData(), data.getSize());
+}
+
+bool readPresetFile (const juce::File& file, PresetData& record)
+{
+    if (! file.existsAsFile())
+        return false;
+
+    const auto xml = loadPresetXml (file);
+    if (xml == nullptr || xml->getTagName() != ids::stateType)
+        return false;
+
+    record = PresetData {};
+    record.fmt = xml->hasAttribute ("fmt") ? xml->getIntAttribute ("fmt") : 1;
+    record.name = file.getFileNameWithoutExtension();
+
+    for (auto* child : xml->getChildIterator())
+    {
+        const auto& tag = child->getTagName();
+
+        if (tag.equalsIgnoreCase (ids::paramType))
+        {
+            const auto id = mapLegacyParameterId (child->getStringAttribute ("id"));
+            if (id.isEmpty() || ! child->hasAttribute ("value"))
+                continue;
+
+            const auto value = child->getDoubleAttribute ("value");
+            if (std::isfinite (value) && std::abs (value) <= (double) FLT_MAX)
+                record.values[id] = (float) value;
+        }
+        else if (tag.equalsIgnoreCase (ids::extraType))
+        {
+            const auto id = child->getStringAttribute ("id");
+            const auto value = child->getStringAttribute ("value");
+
+            if (id == ids::presetNote)
+                record.note = value;
+            else if (id == ids::presetTags)
+                record.tags = parseTagList (value);
+            else if (id != ids::versionCode && findExtraSpec (id) != nullptr)
+                record.extras[id] = value;
+        }
+    }
+
+    return true;
+}
+
+bool writePresetFile (const juce::File& target, const PresetData& record, const juce::AudioProcessor* processor)
+{
+    juce::XmlElement root (ids::stateType);
+    root.setAttribute ("fmt", 1);
+
+    for (const auto& [id, value] : record.values)
+    {
+        auto* child = root.createNewChildElement (ids::paramType);
+        child->setAttribute ("id", id);
+
+        if (const auto* parameter = findRangedParameter (processor, id))
+            child->setAttribute ("value", formatParameterValue (*parameter, value));
+        else
+            child->setAttribute ("value", (double) value);
+    }
+
+    appendExtra (root, ids::presetName, record.name);
+    appendExtra (root, ids::presetNote, record.note);
+    appendExtra (root, ids::presetTags, joinTags (record.tags));
+
+    const auto defaultFile = getDefaultPresetFile();
+    const bool isDefault = target.getFullPathName() == defaultFile.getFullPathName();
+
+    for (const auto& spec : kExtraSpecs)
+    {
+        // The Default's window state is its own, never the record's.
+        if (isDefault && (spec.windowOnly || ids::plotterBtn == spec.id))
+            continue;
+
+        if (const auto it = record.extras.find (spec.id); it != record.extras.end())
+            appendExtra (root, spec.id, it->second);
+    }
+
+    appendExtra (root, ids::versionCode, juce::String (ids::kVersionCodeValue));
+
+    if (isDefault)
+        appendDefaultWindowState (root, defaultFile);
+
+    const auto folder = target.getParentDirectory();
+    if (! folder.exists() && ensureFolderExists (folder).failed())
+        return false;
+
+    return writePresetXml (target, root);
+}
+
+bool writePresetXml (const juce::File& target, const juce::XmlElement& root)
+{
+    if (! checkSaveTarget (target))
+        return false;
+
+    juce::MemoryBlock data;
+    juce::AudioProcessor::copyXmlToBinary (root, data);
+
+    const auto temporary = chooseTemporaryFile (target);
+    if (temporary == juce::File())
+        return false;
+
+    bool written = false;
+
+    if (auto out = temporary.createOutputStream ((size_t) kWriteBufferBytes))
+    {
+        written = out->write (data.getData(), data.getSize());
+        out->flush();
+        written = written && out->getStatus().wasOk();
+    }
+
+    written = written && temporary.getSize() == (juce::int64) data.getSize();
+
+    bool replaced = false;
+
+    for (int attempt = 0; written && ! replaced && attempt < kRenameAttempts; ++attempt)
+    {
+        if (attempt > 0)
+            juce::Thread::sleep (kRenamePauseMs);
+
+        // One rename: a reader sees the old file or the new one, never a mix.
+        replaced = std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+    }
+
+    for (int attempt = 0; temporary.exists() && attempt < kDeleteAttempts; ++attempt)
+    {
+        if (attempt > 0)
+            juce::Thread::sleep (kDeletePauseMs);
+
+        temporary.deleteFile();
+    }
+
+    return replaced;
+}
+
+bool checkSaveTarget (const juce::File& target)
+{
+    if (target == juce::File() || target.isDirectory())
+        return false;
+
+    return ! target.existsAsFile() || target.hasWriteAccess();
+}
+
+bool rewritePresetNoteAndTags (const juce::File& file, const juce::String& note, const juce::StringArray& tags)
+{
+    if (! file.existsAsFile())
+        return false;
+
+    const auto xml = loadPresetXml (file);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (ids::stateType))
+        return false;
+
+    setExtraValue (*xml, ids::presetNote, applyRoleToNote (note, false, 0));
+    setExtraValue (*xml, ids::presetTags, joinTags (tags));
+    return writePresetXml (file, *xml);
+}
+
+bool rewritePresetMetadata (const juce::File& file, const PresetData& record)
+{
+    if (! file.existsAsFile())
+        return false;
+
+    const auto xml = loadPresetXml (file);
+    if (xml == nullptr || xml->getTagName() != ids::stateType)
+        return false;
+
+    setExtraValue (*xml, ids::presetName, record.name);
+    setExtraValue (*xml, ids::presetNote, record.note);
+    setExtraValue (*xml, ids::presetTags, joinTags (record.tags));
+    return writePresetXml (file, *xml);
+}
+
+void setExtraValue (juce::XmlElement& root, const juce::String& id, const juce::String& value)
+{
+    juce::XmlElement* first = nullptr;
+    juce::Array<juce::XmlElement*> later;
+
+    for (auto* child : root.getChildIterator())
+    {
+        if (! child->getTagName().equalsIgnoreCase (ids::extraType) || child->getStringAttribute ("id") != id)
+            continue;
+
+        if (first == nullptr)
+            first = child;
+        else
+            later.add (child);
+    }
+
+    for (auto* child : later)
+        root.removeChildElement (child, true);
+
+    if (first != nullptr)
+        first->setAttribute ("value", value);
+    else
+        appendExtra (root, id, value);
+}
+
+juce::String formatParameterValue (const juce::RangedAudioParameter& parameter, float value)
+{
+    const auto& range = parameter.getNormalisableRange();
+
+    if (range.interval <= 0.0f)
+        return formatDecimalTrimmed (value);
+
+    const double v = range.snapToLegalValue (value);
+    const double interval = range.interval;
+    const double start = range.start;
+
+    const auto intervalPlaces = interval < 1.0e-12 ? 0 : decimalPlaces (interval);
+    const auto startPlaces = std::abs (start) < 1.0e-12 ? 0 : decimalPlaces (start);
+
+    if (intervalPlaces < 0 || startPlaces < 0)
+        return formatDecimalTrimmed (v);
+
+    const auto places = juce::jmax (intervalPlaces, startPlaces);
+    const auto scale = std::pow (10.0, places);
+    auto t = std::round (v * scale) / scale;
+
+    if (std::abs (t) < 0.5 / scale)
+        t = 0.0; // no "-0"
+
+    if (places == 0)
+        return juce::String ((juce::int64) t);
+
+    return juce::String (t, places);
+}
+
+juce::String formatDecimalTrimmed (double value)
+{
+    auto a = std::round (value * 1.0e6) / 1.0e6;
+
+    if (std::abs (a) < 5.0e-7)
+        a = 0.0;
+
+    auto text = juce::String (a, 6);
+
+    if (text.containsChar ('.'))
+        text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+
+    return text;
+}
+
+const ExtraSpec* findExtraSpec (const juce::String& id)
+{
+    for (const auto& spec : kExtraSpecs)
+        if (id == spec.id)
+            return &spec;
+
+    return nullptr;
+}
+
+int parsePlotterSwitchValue (const juce::String& text)
+{
+    const auto t = text.trim();
+
+    if (t.isEmpty() || ! isNumberText (t))
+        return -1;
+
+    const auto value = t.getDoubleValue();
+
+    if (! std::isfinite (value) || value != std::floor (value))
+        return -1;
+
+    if (value == 1.0)
+        return 0;
+
+    if (value == 2.0)
+        return 1;
+
+    return -1;
+}
+
+juce::String mapLegacyParameterId (const juce::String& storedId)
+{
+    // Old parameter id -> current id. No parameter has been renamed so far.
+    static const std::map<juce::String, juce::String> aliases;
+
+    if (const auto it = aliases.find (storedId); it != aliases.end())
+        return it->second;
+
+    return storedId;
+}
+
+int readVersionCode (const juce::XmlElement& element)
+{
+    if (! element.hasAttribute (ids::versionCode))
+        return 0;
+
+    return juce::jmax (0, element.getIntAttribute (ids::versionCode));
+}
+
+void upgradeStateFromVersion (std::map<juce::String, float>&, int)
+{
+}
+
+void upgradeTreeFromVersion (juce::XmlElement&, int)
+{
+}
+} // namespace t618

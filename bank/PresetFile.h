@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/PresetData.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace t618
+{
+/** Reads a preset file into a record. False (record untouched) unless the file is a
+    wrapped preset with the root "T618"; the record is reset and filled otherwise. */
+bool readPresetFile (const juce::File& file, PresetData& record);
+
+/** The parsed root element of a wrapped preset file, or nothing: for a missing, empty
+    or over-sized (above 1 MiB) file, a bad wrapper, unsafe or too deeply nested XML. */
+std::unique_ptr<juce::XmlElement> loadPresetXml (const juce::File& file);
+
+/** Writes a record as a preset file. With a processor, values of its ranged parameters
+    are written snapped to their steps. Writing the Default keeps its window state. */
+bool writePresetFile (const juce::File& target, const PresetData& record, const juce::AudioProcessor* processor);
+
+/** Writes an element as a wrapped preset file through a temporary file beside the
+    target and one rename; the target keeps its old content on failure. */
+bool writePresetXml (const juce::File& target, const juce::XmlElement& root);
+
+/** False for a folder or an existing file without write access. */
+bool checkSaveTarget (const juce::File& target);
+
+/** Rewrites a preset's description (role sentences removed) and tags, keeping the rest. */
+bool rewritePresetNoteAndTags (const juce::File& file, const juce::String& note, const juce::StringArray& tags);
+
+/** Rewrites a preset's stored name, description and tags from a record, keeping the rest. */
+bool rewritePresetMetadata (const juce::File& file, const PresetData& record);
+
+/** Sets the value of the first EXTRA child with that id, removes later ones, or appends one. */
+void setExtraValue (juce::XmlElement& root, const juce::String& id, const juce::String& value);
+
+/** A parameter value snapped to the parameter's step, with the decimals its step and start need. */
+juce::String formatParameterValue (const juce::RangedAudioParameter& parameter, float value);
+
+/** Six decimals at most, trailing zeros and point removed; values near 0 give "0". */
+juce::String formatDecimalTrimmed (double value);
+
+/** The kExtraSpecs entry with exactly that id, or null. */
+const ExtraSpec* findExtraSpec (const juce::String& id);
+
+/** A stored plot switch: "1" gives 0 (off), "2" gives 1 (on), anything else -1. */
+int parsePlotterSwitchValue (const juce::String& text);
+
+/** The current id for a stored parameter id. */
+juce::String mapLegacyParameterId (const juce::String& storedId);
+
+/** The element's version-code attribute; 0 when missing or negative. */
+int readVersionCode (const juce::XmlElement& element);
+
+/** Hooks that convert values and state written by older versions; nothing to convert yet. */
+void upgradeStateFromVersion (std::map<juce::String, float>& values, int versionCode);
+void upgradeTreeFromVersion (juce::XmlElement& root, int versionCode);
+} // namespace t618

@@ -1,0 +1,328 @@
+#include "bank/PresetRules.h"
+
+#include "core/Identifiers.h"
+
+namespace t618
+{
+namespace
+{
+const char* const kReservedNames[] = { "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
+                                       "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
+                                       "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
+
+const char* const kRoleWords[] = { "MID", "SIDE", "L", "R" };
+
+const juce::String& roleSeparator()
+{
+    static const juce::String separator (juce::CharPointer_UTF8 (" \xe2\x80\x94 ")); // blank, em dash, blank
+    return separator;
+}
+
+const juce::StringArray& roleSuffixes()
+{
+    static const juce::StringArray suffixes = [] {
+        juce::StringArray list;
+        for (auto* word : kRoleWords)
+            list.add (roleSeparator() + word);
+        return list;
+    }();
+    return suffixes;
+}
+
+juce::String roleSentence (int role)
+{
+    if (role < 1 || role > 4)
+        return {};
+
+    return juce::String ("Saved in ") + kRoleWords[role - 1] + " mode.";
+}
+
+bool hasControlCharacter (const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        if (p.getAndAdvance() < 0x20)
+            return true;
+
+    return false;
+}
+
+bool isReservedDeviceName (const juce::String& upper)
+{
+    for (auto* reserved : kReservedNames)
+        if (upper == reserved)
+            return true;
+
+    return false;
+}
+
+int utf8Size (juce::juce_wchar c)
+{
+    const auto v = (juce::uint32) c;
+    return v < 0x80 ? 1 : v < 0x800 ? 2 : v < 0x10000 ? 3 : 4;
+}
+
+bool isHiddenFromDisplay (juce::juce_wchar c)
+{
+    const auto v = (juce::uint32) c;
+    return v <= 0x1f || (v >= 0x7f && v <= 0x9f) || v == 0x061c || v == 0x200e || v == 0x200f
+           || (v >= 0x202a && v <= 0x202e) || (v >= 0x2066 && v <= 0x2069) || v == 0xfeff;
+}
+
+juce::String plural (int count)
+{
+    return count == 1 ? "" : "s";
+}
+} // namespace
+
+int getMaxPresetNameBytes()
+{
+    return 242 - (int) ids::presetExtension.getNumBytesAsUTF8();
+}
+
+juce::String validatePresetName (const juce::String& name)
+{
+    const auto t = name.trim();
+
+    if (t.isEmpty())
+        return "the name is empty.";
+
+    if (t.containsAnyOf ("/\\:*?\"<>|"))
+        return "names cannot contain  / \\ : * ? \" < > |";
+
+    const auto limit = getMaxPresetNameBytes();
+    if ((int) t.getNumBytesAsUTF8() > limit)
+        return "that name is too long (the limit is " + juce::String (limit)
+               + " bytes - accented or emoji characters cost 2-4 bytes each).";
+
+    if (hasControlCharacter (t))
+        return "names cannot contain control characters.";
+
+    if (t.startsWithChar ('.'))
+        return "a leading dot makes a hidden file the browser cannot show.";
+
+    if (t.endsWithChar ('.'))
+        return "names cannot end with a dot.";
+
+    const auto upper = t.toUpperCase();
+    if (isReservedDeviceName (upper) || isReservedDeviceName (upper.upToFirstOccurrenceOf (".", false, false).trim()))
+        return "that name is reserved on Windows.";
+
+    return {};
+}
+
+juce::String validateTag (const juce::String& tag)
+{
+    const auto t = tag.trim();
+
+    if (t.isEmpty())
+        return "a tag cannot be empty.";
+
+    if (t.containsChar (','))
+        return "a tag cannot contain a comma - the comma is what separates one tag from the next.";
+
+    if (hasControlCharacter (t))
+        return "a tag cannot contain control characters.";
+
+    if (t.startsWithChar ('#'))
+        return "a tag cannot start with # - typing #warm in the search box means \"the tag warm\", so a tag that "
+               "started with one could never be searched for.";
+
+    const auto over = t.length() - kMaxTagLength;
+    if (over > 0)
+        return "that tag is " + juce::String (over) + " character" + plural (over) + " too long (the limit is "
+               + juce::String (kMaxTagLength) + ").";
+
+    return {};
+}
+
+juce::String validateTagList (const juce::String& typedTags)
+{
+    const auto tags = parseTagList (typedTags);
+
+    if (tags.size() > kMaxTagsPerPreset)
+        return "that is " + juce::String (tags.size()) + " tags; the limit is " + juce::String (kMaxTagsPerPreset)
+               + ".";
+
+    for (int i = 0; i < tags.size(); ++i)
+    {
+        const auto message = validateTag (tags[i]);
+        if (message.isNotEmpty())
+            return message;
+
+        for (int earlier = 0; earlier < i; ++earlier)
+            if (tags[i].equalsIgnoreCase (tags[earlier]))
+                return "\"" + tags[i] + "\" and \"" + tags[earlier]
+                       + "\" are the same tag (case does not make two). Remove one.";
+    }
+
+    return {};
+}
+
+juce::StringArray parseTagList (const juce::String& text)
+{
+    juce::StringArray tags;
+    auto rest = text;
+
+    for (;;)
+    {
+        const auto comma = rest.indexOfChar (',');
+        const auto piece = (comma < 0 ? rest : rest.substring (0, comma)).trim();
+
+        if (piece.isNotEmpty())
+            tags.add (piece);
+
+        if (comma < 0)
+            break;
+
+        rest = rest.substring (comma + 1);
+    }
+
+    return tags;
+}
+
+juce::String joinTags (const juce::StringArray& tags)
+{
+    return parseTagList (tags.joinIntoString (",")).joinIntoString (", ");
+}
+
+juce::String describeDescriptionOverflow (const juce::String& description)
+{
+    const auto over = description.trim().length() - kDescriptionStripLength;
+
+    if (over <= 0)
+        return {};
+
+    return "description is " + juce::String (over) + " character" + plural (over) + " over; the strip shows "
+           + juce::String (kDescriptionStripLength) + ".";
+}
+
+juce::String sanitizeDisplayText (const juce::String& text)
+{
+    juce::Array<juce::juce_wchar> kept;
+    kept.ensureStorageAllocated (text.length() + 1);
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (! isHiddenFromDisplay (c))
+            kept.add (c);
+    }
+
+    kept.add (0);
+    const auto cleaned = juce::String (juce::CharPointer_UTF32 (kept.getRawDataPointer())).trim();
+
+    if ((int) cleaned.getNumBytesAsUTF8() <= kMaxDisplayTextBytes)
+        return cleaned;
+
+    int bytes = 0, chars = 0;
+    for (auto p = cleaned.getCharPointer(); ! p.isEmpty(); ++chars)
+    {
+        bytes += utf8Size (p.getAndAdvance());
+        if (bytes > kMaxDisplayTextBytes)
+            break;
+    }
+
+    return cleaned.substring (0, chars);
+}
+
+bool isTemporaryFileName (const juce::String& name)
+{
+    const auto at = name.lastIndexOf ("_temp");
+    if (at <= 0)
+        return false;
+
+    const auto rest = name.substring (at + 5);
+    if (rest.isEmpty() || rest.length() > 8)
+        return false;
+
+    return rest.containsOnly ("0123456789abcdef");
+}
+
+void countFolderContents (const juce::File& folder, int& presets, int& others)
+{
+    presets = 0;
+    others = 0;
+
+    if (! folder.isDirectory())
+        return;
+
+    int all = 0;
+    const auto presetPattern = "*" + ids::presetExtension;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*",
+                                                            juce::File::findFiles | juce::File::ignoreHiddenFiles,
+                                                            juce::File::FollowSymlinks::noCycles))
+    {
+        ++all;
+        if (entry.getFile().getFileName().matchesWildcard (presetPattern, false))
+            ++presets;
+    }
+
+    others = juce::jmax (0, all - presets);
+}
+
+juce::String getRoleSuffix (int role)
+{
+    if (role < 1 || role > 4)
+        return {};
+
+    return roleSeparator() + kRoleWords[role - 1];
+}
+
+juce::String applyRoleToName (const juce::String& name, bool appendRole, int role)
+{
+    auto s = name.trimEnd();
+
+    for (bool removed = true; removed;)
+    {
+        removed = false;
+
+        for (const auto& suffix : roleSuffixes())
+        {
+            if (s.endsWith (suffix))
+            {
+                s = s.dropLastCharacters (suffix.length()).trimEnd();
+                removed = true;
+                break;
+            }
+        }
+    }
+
+    s = s.trim();
+
+    if (appendRole && role != 0 && s.isNotEmpty())
+        return s + getRoleSuffix (role);
+
+    return s;
+}
+
+juce::String applyRoleToNote (const juce::String& note, bool appendRole, int role)
+{
+    auto s = note.trim();
+
+    for (bool removed = true; removed;)
+    {
+        removed = false;
+
+        for (int r = 1; r <= 4; ++r)
+        {
+            const auto sentence = roleSentence (r);
+            if (s.startsWith (sentence))
+            {
+                s = s.substring (sentence.length()).trim();
+                removed = true;
+                break;
+            }
+        }
+    }
+
+    if (role == 0 || ! appendRole)
+        return s;
+
+    const auto sentence = roleSentence (role);
+    if (sentence.isEmpty())
+        return s;
+
+    return s.isNotEmpty() ? sentence + " " + s : sentence;
+}
+} // namespace t618

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace t618
+{
+/** Rules for the texts a user types about a preset, and small text helpers.
+
+    Every validator answers a sentence fragment (lower-case start, full stop at the
+    end) for the caller to put its own lead-in before, or an empty text when there is
+    no objection. None of them returns the cleaned value: callers trim themselves. */
+
+constexpr int kMaxTagLength = 24;         // characters of a trimmed tag
+constexpr int kMaxTagsPerPreset = 12;
+constexpr int kDescriptionStripLength = 200; // characters the browser's strip shows
+constexpr int kMaxDisplayTextBytes = 1024;
+
+/** Longest preset name in UTF-8 bytes: file names stay below 242 bytes with the extension. */
+int getMaxPresetNameBytes();
+
+juce::String validatePresetName (const juce::String& name);
+juce::String validateTag (const juce::String& tag);
+juce::String validateTagList (const juce::String& typedTags);
+
+/** Splits at every comma (no quoting), trims each piece and drops empty ones. */
+juce::StringArray parseTagList (const juce::String& text);
+
+/** The tags normalised as parseTagList reads them, joined with ", ". */
+juce::String joinTags (const juce::StringArray& tags);
+
+juce::String describeDescriptionOverflow (const juce::String& description);
+
+/** Removes control, direction-override and byte-order characters, trims, and cuts the
+    text to at most 1024 UTF-8 bytes on a character boundary. */
+juce::String sanitizeDisplayText (const juce::String& text);
+
+/** True for the name (without extension) of a temporary file of the preset writer. */
+bool isTemporaryFileName (const juce::String& nameWithoutExtension);
+
+/** Counts the files below a folder (hidden entries ignored): preset files and others. */
+void countFolderContents (const juce::File& folder, int& presets, int& others);
+
+/** " — " and the role's word for roles 1 to 4; empty otherwise. */
+juce::String getRoleSuffix (int role);
+
+juce::String applyRoleToName (const juce::String& name, bool appendRole, int role);
+juce::String applyRoleToNote (const juce::String& note, bool appendRole, int role);
+} // namespace t618

@@ -1,0 +1,127 @@
+#include "dsp/OversampledSection.h"
+
+#include <cmath>
+
+std::unique_ptr<juce::dsp::Oversampling<double>> makeChainOversampler (int numChannels, int order)
+{
+    return std::make_unique<juce::dsp::Oversampling<double>> (
+        (size_t) juce::jmax (1, numChannels), (size_t) order,
+        juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, true, true);
+}
+
+int computeChainLatency (double sampleRate)
+{
+    if (! (sampleRate <= 96000.0))
+        return 0;
+    auto os = makeChainOversampler (1, sampleRate < 88200.0 ? 2 : 1);
+    os->initProcessing (1);
+    return 3 * (int) std::lround (os->getLatencyInSamples());
+}
+
+OversampledSection::OversampledSection()
+{
+    createOversamplers (2);
+}
+
+void OversampledSection::createOversamplers (int numChannels)
+{
+    channels = juce::jmax (1, numChannels);
+    for (int order = 0; order < numOrders; ++order)
+        oversamplers[(size_t) order] = makeChainOversampler (channels, order);
+    resetAllOversamplers();
+}
+
+void OversampledSection::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    delayLine.prepare (spec);
+
+    const int c = juce::jmax (1, (int) spec.numChannels);
+    history.setSize (c, historyLength, false, true, false);
+    history.clear();
+    primingBuffer.setSize (c, historyLength, false, true, false);
+    primingBuffer.clear();
+    writeIndex = 0;
+    primingPending = false;
+
+    if (c != channels)
+        createOversamplers (c);
+    for (auto& os : oversamplers)
+        os->initProcessing ((size_t) juce::jmax (1, (int) spec.maximumBlockSize));
+    resetAllOversamplers();
+}
+
+int OversampledSection::getLatency (int order) const noexcept
+{
+    return (int) std::lround (oversamplers[(size_t) order]->getLatencyInSamples());
+}
+
+void OversampledSection::resetOversamplers (int order) noexcept
+{
+    oversamplers[(size_t) order]->reset();
+}
+
+void OversampledSection::resetAllOversamplers() noexcept
+{
+    for (auto& os : oversamplers)
+        os->reset();
+}
+
+void OversampledSection::writeHistory (const juce::AudioBuffer<double>& block) noexcept
+{
+    const int n = block.getNumSamples();
+    const int c = juce::jmin (history.getNumChannels(), block.getNumChannels());
+    // Only the last 256 samples can survive; start there.
+    const int first = juce::jmax (0, n - historyLength);
+    for (int ch = 0; ch < c; ++ch)
+    {
+        const double* src = block.getReadPointer (ch);
+        double* ring = history.getWritePointer (ch);
+        int w = (writeIndex + first) % historyLength;
+        for (int i = first; i < n; ++i)
+        {
+            ring[w] = src[i];
+            w = (w + 1) % historyLength;
+        }
+    }
+    writeIndex = (writeIndex + n) % historyLength;
+}
+
+void OversampledSection::feedHistory (juce::AudioBuffer<double>& block, bool delayMode) noexcept
+{
+    writeHistory (block);
+
+    const int c = juce::jmin (2, block.getNumChannels());
+    for (int ch = 0; ch < c; ++ch)
+        delayLine.processChannel (ch, block.getWritePointer (ch), block.getNumSamples(), delayMode);
+}
+
+void OversampledSection::pushBypassed (const juce::AudioBuffer<double>& block) noexcept
+{
+    writeHistory (block);
+    const int c = juce::jmin (2, block.getNumChannels());
+    for (int ch = 0; ch < c; ++ch)
+        delayLine.processChannel (ch, const_cast<double*> (block.getReadPointer (ch)), block.getNumSamples(), false);
+}
+
+void OversampledSection::prime (juce::dsp::Oversampling<double>& oversampler, int blockSize) noexcept
+{
+    const int c = juce::jmin (history.getNumChannels(), primingBuffer.getNumChannels());
+    for (int ch = 0; ch < c; ++ch)
+    {
+        const double* ring = history.getReadPointer (ch);
+        double* dst = primingBuffer.getWritePointer (ch);
+        for (int j = 0; j < historyLength; ++j)
+            dst[j] = ring[(writeIndex + j) % historyLength];
+    }
+
+    const int piece = juce::jmax (1, blockSize);
+    const int procChannels = juce::jmin (channels, primingBuffer.getNumChannels());
+    for (int pos = 0; pos < historyLength; pos += piece)
+    {
+        const int len = juce::jmin (piece, historyLength - pos);
+        juce::dsp::AudioBlock<double> block (primingBuffer.getArrayOfWritePointers(), (size_t) procChannels,
+                                             (size_t) pos, (size_t) len);
+        oversampler.processSamplesUp (block);
+        oversampler.processSamplesDown (block);
+    }
+}

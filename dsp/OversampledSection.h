@@ -1,0 +1,70 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include "dsp/DelayLine.h"
+
+#include <array>
+#include <memory>
+
+/** One stretch of the chain that can run oversampled (voicing, band drive, output).
+
+    It always has the latency of its oversampler: oversampled, the oversampler
+    supplies it; otherwise a delay line of the same length does, so the reported
+    latency never changes with the switch. The last 256 samples that entered are
+    kept, so a newly selected oversampler starts warm instead of from silence.
+*/
+class OversampledSection
+{
+public:
+    static constexpr int historyLength = 256;
+    static constexpr int numOrders = 4; // 1x, 2x, 4x, 8x (8x is built but never selected)
+
+    OversampledSection();
+
+    /** Builds the oversamplers for a channel count (message thread). */
+    void createOversamplers (int numChannels);
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    juce::dsp::Oversampling<double>& getOversampler (int order) noexcept { return *oversamplers[(size_t) order]; }
+    DelayLine& getDelayLine() noexcept { return delayLine; }
+
+    /** Integer latency of the oversampler of an order. */
+    int getLatency (int order) const noexcept;
+
+    /** Keeps the block in the history; in delay mode the section's latency is added
+        through the delay line, otherwise the line only advances in step. */
+    void feedHistory (juce::AudioBuffer<double>& block, bool delayMode) noexcept;
+
+    /** Runs the history (oldest first) through an oversampler and discards the result. */
+    void prime (juce::dsp::Oversampling<double>& oversampler, int blockSize) noexcept;
+
+    /** While bypassed: history and delay line keep receiving the signal. */
+    void pushBypassed (const juce::AudioBuffer<double>& block) noexcept;
+
+    void resetOversamplers (int order) noexcept;
+    void resetAllOversamplers() noexcept;
+
+    bool primingPending = false;
+
+    int getHistoryWriteIndex() const noexcept { return writeIndex; }
+    const juce::AudioBuffer<double>& getHistory() const noexcept { return history; }
+
+private:
+    std::array<std::unique_ptr<juce::dsp::Oversampling<double>>, numOrders> oversamplers;
+    juce::AudioBuffer<double> history, primingBuffer;
+    int writeIndex = 0;
+    int channels = 2;
+    DelayLine delayLine { 500 };
+
+    void writeHistory (const juce::AudioBuffer<double>& block) noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE (OversampledSection)
+};
+
+/** Half-band polyphase IIR, maximum quality, integer latency: the only kind the chain uses. */
+std::unique_ptr<juce::dsp::Oversampling<double>> makeChainOversampler (int numChannels, int order);
+
+/** The chain's total latency at a rate: three sections of the order the rate selects. */
+int computeChainLatency (double sampleRate);

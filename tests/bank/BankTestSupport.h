@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <string>
+
+namespace banktest
+{
+/** A fresh folder below the test process's own HOME (TestMain isolates it), removed with the object. */
+struct TempFolder
+{
+    TempFolder()
+        : folder (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("t618bank", ""))
+    {
+        folder.createDirectory();
+    }
+
+    ~TempFolder()
+    {
+        folder.setReadOnly (false, true);
+        folder.deleteRecursively();
+    }
+
+    juce::File operator/ (const char* relative) const { return folder.getChildFile (relative); }
+
+    juce::File folder;
+};
+
+/** The bytes of the binary XML wrapper around a text, built from the documented layout. */
+inline juce::MemoryBlock wrapXmlBytes (const std::string& text)
+{
+    juce::MemoryBlock block;
+    const char magic[] = { 0x56, 0x43, 0x32, 0x21 };
+    block.append (magic, 4);
+    const auto n = (juce::uint32) text.size();
+    const char length[] = { (char) (n & 0xff), (char) ((n >> 8) & 0xff), (char) ((n >> 16) & 0xff),
+                            (char) ((n >> 24) & 0xff) };
+    block.append (length, 4);
+    block.append (text.data(), text.size());
+    const char zero = 0;
+    block.append (&zero, 1);
+    return block;
+}
+
+inline void writeBytes (const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    file.getParentDirectory().createDirectory();
+    file.replaceWithData (bytes.getData(), bytes.getSize());
+}
+
+inline void writeWrapped (const juce::File& file, const std::string& text)
+{
+    writeBytes (file, wrapXmlBytes (text));
+}
+
+inline const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
+} // namespace banktest

@@ -1,0 +1,241 @@
+#include "bank/PresetRules.h"
+#include "BankTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace t618;
+
+namespace
+{
+juce::String utf8 (const char* text)
+{
+    return juce::String (juce::CharPointer_UTF8 (text));
+}
+
+juce::String repeated (const juce::String& piece, int count)
+{
+    return juce::String::repeatedString (piece, count);
+}
+
+struct TextCase
+{
+    juce::String input;
+    juce::String expected;
+};
+
+const juce::String kTooLong = "that name is too long (the limit is 231 bytes - accented or emoji characters cost 2-4 "
+                              "bytes each).";
+const juce::String kForbidden = "names cannot contain  / \\ : * ? \" < > |";
+const juce::String kControl = "names cannot contain control characters.";
+const juce::String kLeadingDot = "a leading dot makes a hidden file the browser cannot show.";
+const juce::String kTrailingDot = "names cannot end with a dot.";
+const juce::String kReserved = "that name is reserved on Windows.";
+} // namespace
+
+TEST (PresetName, LimitFollowsTheExtension)
+{
+    EXPECT_EQ (getMaxPresetNameBytes(), 242 - 11);
+}
+
+TEST (PresetName, MessagesInCheckOrder)
+{
+    const TextCase cases[] = {
+        { "", "the name is empty." },
+        { "   ", "the name is empty." },
+        { "  Warm Pad  ", "" },
+        { "Bass/Warm", kForbidden },
+        { "a\\b", kForbidden },
+        { "a:b", kForbidden },
+        { "a*b", kForbidden },
+        { "a?b", kForbidden },
+        { "a\"b", kForbidden },
+        { "a<b", kForbidden },
+        { "a>b", kForbidden },
+        { "a|b", kForbidden },
+        { "a|b\tc", kForbidden }, // forbidden character checked before control characters
+        { repeated ("a", 231), "" },
+        { repeated ("a", 232), kTooLong },
+        { repeated ("a", 299) + "\t", kTooLong }, // length checked before control characters
+        { repeated (utf8 ("\xc3\xa9"), 115) + "a", "" }, // 231 bytes
+        { repeated (utf8 ("\xc3\xa9"), 116), kTooLong }, // 232 bytes
+        { "Pad\tOne", kControl },
+        { "Pad\x1fOne", kControl },
+        { "Pad\x7fOne", "" }, // DEL is allowed
+        { ".", kLeadingDot },
+        { "..", kLeadingDot },
+        { ".hidden", kLeadingDot },
+        { "Pad.", kTrailingDot },
+        { "con", kReserved },
+        { "Con.backup", kReserved },
+        { "nul .x", kReserved },
+        { "LPT9", kReserved },
+        { "COM1", kReserved },
+        { "COM10", "" },
+        { "LPT0", "" },
+        { "CONSOLE", "" },
+        { "~home", "" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (validatePresetName (c.input), c.expected) << c.input;
+}
+
+TEST (PresetTag, MessagesInCheckOrder)
+{
+    const juce::String hashMessage = "a tag cannot start with # - typing #warm in the search box means \"the tag "
+                                     "warm\", so a tag that started with one could never be searched for.";
+    const TextCase cases[] = {
+        { "", "a tag cannot be empty." },
+        { "  ", "a tag cannot be empty." },
+        { "a,b", "a tag cannot contain a comma - the comma is what separates one tag from the next." },
+        { "wa\trm", "a tag cannot contain control characters." },
+        { "#warm", hashMessage },
+        { " warm ", "" },
+        { repeated ("x", 24), "" },
+        { repeated ("x", 25), "that tag is 1 character too long (the limit is 24)." },
+        { repeated ("x", 27), "that tag is 3 characters too long (the limit is 24)." },
+        { repeated (utf8 ("\xc3\xa9"), 24), "" }, // characters, not bytes
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (validateTag (c.input), c.expected) << c.input;
+}
+
+TEST (PresetTag, ListChecksCountThenEachTagThenTwins)
+{
+    const TextCase cases[] = {
+        { "", "" },
+        { ", ,warm,,", "" },
+        { "a,b,c,d,e,f,g,h,i,j,k,l", "" },
+        { "a,b,c,d,e,f,g,h,i,j,k,l,m", "that is 13 tags; the limit is 12." },
+        { "a,b,c,d,e,f,g,h,i,j,k,l,#m,n", "that is 14 tags; the limit is 12." }, // count before contents
+        { "Warm, bright, warm", "\"warm\" and \"Warm\" are the same tag (case does not make two). Remove one." },
+        { "a, #b, a", "a tag cannot start with # - typing #warm in the search box means \"the tag warm\", so a "
+                      "tag that started with one could never be searched for." },
+        { "a, A, #b", "\"A\" and \"a\" are the same tag (case does not make two). Remove one." },
+        { "ok, " + repeated ("y", 25), "that tag is 1 character too long (the limit is 24)." },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (validateTagList (c.input), c.expected) << c.input;
+}
+
+TEST (PresetTag, ParseAndJoin)
+{
+    EXPECT_EQ (parseTagList (", ,warm,,"), juce::StringArray ("warm"));
+    EXPECT_EQ (parseTagList (" a ,b,, c ,"), juce::StringArray ("a", "b", "c"));
+    EXPECT_EQ (parseTagList ("\"a,b\""), juce::StringArray ("\"a", "b\"")); // no quoting
+    EXPECT_EQ (parseTagList ("x, x"), juce::StringArray ("x", "x"));         // duplicates stay
+    EXPECT_TRUE (parseTagList ("").isEmpty());
+
+    EXPECT_EQ (joinTags (juce::StringArray (" a ", "b,c", "")), "a, b, c");
+    EXPECT_EQ (joinTags ({}), "");
+}
+
+TEST (PresetDescription, OverflowNotice)
+{
+    const TextCase cases[] = {
+        { repeated ("d", 200), "" },
+        { "  " + repeated ("d", 200) + "  ", "" },
+        { repeated ("d", 201), "description is 1 character over; the strip shows 200." },
+        { repeated ("d", 205), "description is 5 characters over; the strip shows 200." },
+        { repeated (utf8 ("\xc3\xa9"), 201), "description is 1 character over; the strip shows 200." },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (describeDescriptionOverflow (c.input), c.expected);
+}
+
+TEST (DisplayText, RemovesInvisibleAndDirectionCharacters)
+{
+    const TextCase cases[] = {
+        { "Warm\tPad\nOne", "WarmPadOne" },
+        { utf8 ("Warm\xe2\x80\xae" "Pad"), "WarmPad" },          // right-to-left override
+        { utf8 ("\xef\xbb\xbf" "Pad\xe2\x81\xa6" "X"), "PadX" },   // byte-order mark, isolate
+        { utf8 ("a\xc2\x85" "b\xd8\x9c" "c\xe2\x80\x8e" "d"), "abcd" }, // C1 control, letter mark, LRM
+        { "  spaced  ", "spaced" },
+        { utf8 ("caf\xc3\xa9"), utf8 ("caf\xc3\xa9") },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (sanitizeDisplayText (c.input), c.expected);
+}
+
+TEST (DisplayText, CutOnACharacterBoundaryAt1024Bytes)
+{
+    const auto ascii = repeated ("a", 1023);
+    EXPECT_EQ (sanitizeDisplayText (ascii + utf8 ("\xc3\xa9")), ascii);
+    EXPECT_EQ (sanitizeDisplayText (ascii + "b" + "c"), ascii + "b");
+
+    const auto emoji = utf8 ("\xf0\x9f\x8e\xb9");
+    const auto cut = sanitizeDisplayText (repeated (emoji, 300));
+    EXPECT_EQ (cut, repeated (emoji, 256));
+    EXPECT_EQ ((int) cut.getNumBytesAsUTF8(), 1024);
+}
+
+TEST (TemporaryFiles, RecognisesTheWritersNames)
+{
+    const struct
+    {
+        const char* name;
+        bool expected;
+    } cases[] = {
+        { "Pad_temp3fa9c0d1", true }, { "Pad_temp0", true },      { "Pad_temp", false },
+        { "_temp12", false },         { "Pad_tempABCD", false },  { "Pad_temp123456789", false },
+        { "Pad_temp_tempab", true },  { "Pad_temp12g", false },   { "Pad", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (isTemporaryFileName (c.name), c.expected) << c.name;
+}
+
+TEST (FolderContents, CountsPresetsAndOtherFiles)
+{
+    banktest::TempFolder temp;
+    int presets = -1, others = -1;
+
+    countFolderContents (temp / "missing", presets, others);
+    EXPECT_EQ (presets, 0);
+    EXPECT_EQ (others, 0);
+
+    (temp / "a.T618Preset").replaceWithText ("x");
+    (temp / "sub/b.T618Preset").getParentDirectory().createDirectory();
+    (temp / "sub/b.T618Preset").replaceWithText ("x");
+    (temp / "notes.txt").replaceWithText ("x");
+    (temp / ".hidden.T618Preset").replaceWithText ("x");
+    (temp / ".hiddenFolder").createDirectory();
+    (temp / ".hiddenFolder/c.T618Preset").replaceWithText ("x");
+    (temp / "upper.T618PRESET").replaceWithText ("x"); // the extension matches case-sensitively
+    (temp / "sub/loop").createSymbolicLink (temp.folder, true);
+
+    countFolderContents (temp.folder, presets, others);
+    EXPECT_EQ (presets, 2);
+    EXPECT_EQ (others, 2);
+
+    countFolderContents (temp / "a.T618Preset", presets, others);
+    EXPECT_EQ (presets, 0);
+    EXPECT_EQ (others, 0);
+}
+
+TEST (ChannelRoles, SuffixesAndSentences)
+{
+    const auto dash = utf8 (" \xe2\x80\x94 ");
+    EXPECT_EQ (getRoleSuffix (0), "");
+    EXPECT_EQ (getRoleSuffix (1), dash + "MID");
+    EXPECT_EQ (getRoleSuffix (2), dash + "SIDE");
+    EXPECT_EQ (getRoleSuffix (3), dash + "L");
+    EXPECT_EQ (getRoleSuffix (4), dash + "R");
+
+    EXPECT_EQ (applyRoleToName ("Warm" + dash + "L" + dash + "R", false, 0), "Warm");
+    EXPECT_EQ (applyRoleToName ("Warm" + dash + "mid", false, 0), "Warm" + dash + "mid");
+    EXPECT_EQ (applyRoleToName ("  Warm" + dash + "SIDE  ", false, 0), "Warm");
+    EXPECT_EQ (applyRoleToName ("Warm" + dash + "L", true, 1), "Warm" + dash + "MID");
+    EXPECT_EQ (applyRoleToName (dash + "L", true, 2), "");
+    EXPECT_EQ (applyRoleToName ("Warm", true, 0), "Warm");
+
+    EXPECT_EQ (applyRoleToNote ("Saved in MID mode. Saved in L mode. Bright", false, 0), "Bright");
+    EXPECT_EQ (applyRoleToNote ("Bright. Saved in L mode.", false, 0), "Bright. Saved in L mode.");
+    EXPECT_EQ (applyRoleToNote ("Saved in R mode.", true, 3), "Saved in L mode.");
+    EXPECT_EQ (applyRoleToNote ("Bright", true, 2), "Saved in SIDE mode. Bright");
+    EXPECT_EQ (applyRoleToNote ("  Bright  ", true, 0), "Bright");
+}

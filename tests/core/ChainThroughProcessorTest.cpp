@@ -1,0 +1,327 @@
+// The whole chain as the host drives it: latency, bypass, output levels,
+// slicing, precision and the audio thread's allocation discipline.
+
+#include <gtest/gtest.h>
+
+#include "common/AllocationCounter.h"
+#include "core/Identifiers.h"
+#include "core/PluginProcessor.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace
+{
+juce::uint32 fixedClock()
+{
+    return 1000u;
+}
+
+std::unique_ptr<PluginProcessor> makeProcessor (double rate, int block, int channels = 2)
+{
+    auto p = std::make_unique<PluginProcessor>();
+    if (channels == 1)
+    {
+        juce::AudioProcessor::BusesLayout mono;
+        mono.inputBuses.add (juce::AudioChannelSet::mono());
+        mono.outputBuses.add (juce::AudioChannelSet::mono());
+        EXPECT_TRUE (p->setBusesLayout (mono));
+    }
+    for (auto* chain : { &p->getMainChain(), &p->getIirChain() })
+    {
+        chain->variation().setSeed (1234);
+        chain->setClock (&fixedClock);
+    }
+    p->setRateAndBufferSizeDetails (rate, block);
+    p->prepareToPlay (rate, block);
+    return p;
+}
+
+void setPlain (PluginProcessor& p, const juce::String& id, float plain)
+{
+    auto* r = p.getValueTreeState().getParameter (id);
+    ASSERT_NE (r, nullptr) << id;
+    r->setValueNotifyingHost (r->convertTo0to1 (plain));
+}
+
+/** A deterministic test signal: two sines and a little noise-like wobble. */
+double signalAt (int ch, long long i)
+{
+    const double t = (double) i;
+    return 0.3 * std::sin (0.031 * t + ch) + 0.1 * std::sin (0.0071 * t * (ch + 1)) + 0.01 * std::sin (1.7 * t);
+}
+
+template <typename T>
+void fill (juce::AudioBuffer<T>& b, long long start)
+{
+    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            b.setSample (ch, i, (T) signalAt (ch, start + i));
+}
+
+/** Runs total samples through p in blocks of size block; returns the output per channel. */
+template <typename T>
+std::vector<std::vector<double>> run (PluginProcessor& p, int channels, long long total, int block, long long offset = 0)
+{
+    std::vector<std::vector<double>> out ((size_t) channels);
+    juce::AudioBuffer<T> b (channels, block);
+    juce::MidiBuffer midi;
+    for (long long pos = 0; pos < total; pos += block)
+    {
+        const int n = (int) std::min<long long> (block, total - pos);
+        b.setSize (channels, n, false, false, true);
+        fill (b, offset + pos);
+        p.processBlock (b, midi);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < n; ++i)
+                out[(size_t) ch].push_back ((double) b.getSample (ch, i));
+    }
+    return out;
+}
+} // namespace
+
+TEST (Chain, LatencyDependsOnlyOnTheRate)
+{
+    struct Case { double rate; int latency; };
+    const Case cases[] = { { 32000, 18 }, { 44100, 18 }, { 48000, 18 }, { 88199, 18 }, { 88200, 12 }, { 96000, 12 },
+                           { 96001, 0 },  { 192000, 0 } };
+    for (const auto& c : cases)
+    {
+        for (const float os : { 0.0f, 1.0f })
+        {
+            auto p = makeProcessor (c.rate, 256);
+            setPlain (*p, ids::osBtn, os);
+            p->prepareToPlay (c.rate, 256);
+            EXPECT_EQ (p->getLatencySamples(), c.latency) << c.rate << " Hz, OS " << os;
+            EXPECT_EQ (p->getMainChain().getLatencySamples(), c.latency);
+            EXPECT_EQ (p->getIirChain().getLatencySamples(), 0);
+        }
+    }
+}
+
+TEST (Chain, FullBypassIsTheInputDelayedByTheLatency)
+{
+    for (const double rate : { 44100.0, 96000.0, 192000.0 })
+        for (const float os : { 0.0f, 1.0f })
+        {
+            auto p = makeProcessor (rate, 128);
+            setPlain (*p, ids::osBtn, os);
+            setPlain (*p, ids::bypassBtn, 1.0f);
+            p->prepareToPlay (rate, 128);
+            const int latency = p->getLatencySamples();
+            const auto out = run<double> (*p, 2, 2048, 128);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 2048; ++i)
+                {
+                    const double expected = i >= latency ? signalAt (ch, i - latency) : 0.0;
+                    ASSERT_EQ (out[(size_t) ch][(size_t) i], expected) << rate << " Hz OS " << os << " ch " << ch << " i " << i;
+                }
+        }
+}
+
+TEST (Chain, BypassCrossfadeTakesTwentyMilliseconds)
+{
+    const double rate = 48000.0;
+    auto p = makeProcessor (rate, 64);
+    run<double> (*p, 2, 4800, 64); // settle the reset block and ramps
+    setPlain (*p, ids::bypassBtn, 1.0f);
+    const auto& ramp = p->getMainChain().getBypassRamp();
+    int samples = 0;
+    long long pos = 4800;
+    while (! (ramp.isFinished() && ramp.end >= 1.0) && samples < 10000)
+    {
+        run<double> (*p, 2, 64, 64, pos);
+        pos += 64;
+        samples += 64;
+    }
+    EXPECT_EQ (ramp.length, 960);
+    EXPECT_GE (samples, 960);
+    EXPECT_LT (samples, 960 + 64);
+}
+
+TEST (Chain, OutputLevelsAtMinusHundredAreExactSilence)
+{
+    for (const auto* id : { &ids::outGainBtn, &ids::trimOutS })
+    {
+        auto p = makeProcessor (44100.0, 256);
+        // The host range stops at -12 dB; the chain itself treats -100 dB or less as silence.
+        p->getMainChain().setParameter (*id, -100.0f);
+        // Filters after the gain ring out until their memories are flushed to zero.
+        const auto out = run<double> (*p, 2, 2 * 44100, 256);
+        for (int ch = 0; ch < 2; ++ch)
+            for (size_t i = 44100; i < out[(size_t) ch].size(); ++i)
+                ASSERT_EQ (out[(size_t) ch][i], 0.0) << *id << " ch " << ch << " i " << i;
+    }
+}
+
+TEST (Chain, SlicingALargeBlockEqualsConsecutivePreparedBlocks)
+{
+    auto a = makeProcessor (44100.0, 512);
+    auto b = makeProcessor (44100.0, 512);
+    for (auto* p : { a.get(), b.get() })
+        setPlain (*p, ids::eq2GainSldr, 6.0f);
+    const auto big = run<double> (*a, 2, 8192, 2048);
+    const auto small = run<double> (*b, 2, 8192, 512);
+    for (int ch = 0; ch < 2; ++ch)
+        for (size_t i = 0; i < big[(size_t) ch].size(); ++i)
+            ASSERT_EQ (big[(size_t) ch][i], small[(size_t) ch][i]) << "ch " << ch << " i " << i;
+}
+
+TEST (Chain, FloatAndDoublePathsAgreeToFloatPrecision)
+{
+    auto a = makeProcessor (48000.0, 256);
+    auto b = makeProcessor (48000.0, 256);
+    for (auto* p : { a.get(), b.get() })
+    {
+        setPlain (*p, ids::eq3GainSldr, -5.0f);
+        setPlain (*p, ids::voicingSldr, 40.0f);
+    }
+    const auto f = run<float> (*a, 2, 9600, 256);
+    const auto d = run<double> (*b, 2, 9600, 256);
+    double maxErr = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (size_t i = 0; i < f[(size_t) ch].size(); ++i)
+            maxErr = std::max (maxErr, std::abs (f[(size_t) ch][i] - d[(size_t) ch][i]));
+    EXPECT_LT (maxErr, 1.0e-5);
+}
+
+TEST (Chain, NonFiniteInputSamplesBecomeZeroAndNothingElseChanges)
+{
+    auto a = makeProcessor (44100.0, 512);
+    auto b = makeProcessor (44100.0, 512);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<double> x (2, 512), y (2, 512);
+    fill (x, 0);
+    fill (y, 0);
+    x.setSample (0, 10, std::numeric_limits<double>::quiet_NaN());
+    x.setSample (1, 300, -std::numeric_limits<double>::infinity());
+    y.setSample (0, 10, 0.0);
+    y.setSample (1, 300, 0.0);
+    a->processBlock (x, midi);
+    b->processBlock (y, midi);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (x.getSample (ch, i), y.getSample (ch, i));
+    EXPECT_FALSE (a->reprepareRequested.load());
+}
+
+TEST (Chain, DefaultsGiveFiniteDelayedAudio)
+{
+    for (const int channels : { 1, 2 })
+    {
+        auto p = makeProcessor (44100.0, 512, channels);
+        const auto out = run<float> (*p, channels, 44100, 512);
+        double energy = 0.0;
+        for (const auto& c : out)
+            for (const double v : c)
+            {
+                ASSERT_TRUE (std::isfinite (v));
+                energy += v * v;
+            }
+        EXPECT_GT (energy, 1.0);
+    }
+}
+
+TEST (Chain, TogglingOversamplingKeepsTheLatencyAndMakesNoJump)
+{
+    auto p = makeProcessor (44100.0, 256);
+    const int latency = p->getLatencySamples();
+    std::vector<double> out;
+    juce::AudioBuffer<double> b (2, 256);
+    juce::MidiBuffer midi;
+    double steadyMaxStep = 0.0, toggledMaxStep = 0.0;
+    double last = 0.0;
+    for (int blockIndex = 0; blockIndex < 120; ++blockIndex)
+    {
+        if (blockIndex == 50) setPlain (*p, ids::osBtn, 1.0f);
+        if (blockIndex == 80) setPlain (*p, ids::osBtn, 0.0f);
+        fill (b, (long long) blockIndex * 256);
+        p->processBlock (b, midi);
+        EXPECT_EQ (p->getMainChain().getLatencySamples(), latency);
+        for (int i = 0; i < 256; ++i)
+        {
+            const double v = b.getSample (0, i);
+            const double step = std::abs (v - last);
+            last = v;
+            if (blockIndex >= 20 && blockIndex < 50) steadyMaxStep = std::max (steadyMaxStep, step);
+            if (blockIndex >= 50) toggledMaxStep = std::max (toggledMaxStep, step);
+        }
+    }
+    EXPECT_GT (steadyMaxStep, 0.0);
+    EXPECT_LT (toggledMaxStep, 2.0 * steadyMaxStep);
+}
+
+TEST (Chain, NothingAllocatesOnTheAudioThreadAfterPrepare)
+{
+    auto p = makeProcessor (44100.0, 512);
+    juce::AudioBuffer<float> f (2, 512);
+    juce::AudioBuffer<double> d (2, 512);
+    juce::MidiBuffer midi;
+    fill (f, 0);
+    p->processBlock (f, midi); // first (reset) block
+
+    struct Step { const juce::String* id; float value; };
+    const Step steps[] = { { &ids::osBtn, 1.0f }, { &ids::bypassBtn, 1.0f }, { &ids::bypassBtn, 0.0f },
+                           { &ids::hammerActvBtn, 1.0f }, { &ids::mixSldr, 30.0f }, { &ids::polBtn, 1.0f },
+                           { &ids::hpfSldr, 5.0f }, { &ids::hpfPosBtn, 0.0f }, { &ids::eq1GainSldr, 9.0f },
+                           { &ids::osBtn, 0.0f } };
+    for (const auto& s : steps)
+    {
+        setPlain (*p, *s.id, s.value);
+        for (const int n : { 512, 17, 1, 300, 64 })
+        {
+            f.setSize (2, n, false, false, true);
+            d.setSize (2, n, false, false, true);
+            fill (f, 0);
+            fill (d, 0);
+            t618test::AllocationCounter counter;
+            p->processBlock (f, midi);
+            p->processBlock (d, midi);
+            EXPECT_EQ (counter.count(), 0) << "after " << *s.id << " = " << s.value << ", block " << n;
+        }
+    }
+}
+
+TEST (Chain, ChannelsDriftApartOnlyInDualMono)
+{
+    for (const bool dual : { false, true })
+    {
+        auto p = makeProcessor (48000.0, 256);
+        setPlain (*p, ids::dualMonoBtn, dual ? 1.0f : 0.0f);
+        for (const auto* id : { &ids::eq1GainSldr, &ids::eq2GainSldr, &ids::eq3GainSldr, &ids::eq4GainSldr })
+            setPlain (*p, *id, 9.0f);
+        juce::AudioBuffer<double> b (2, 256);
+        juce::MidiBuffer midi;
+        double maxDiff = 0.0;
+        for (int blockIndex = 0; blockIndex < 100; ++blockIndex)
+        {
+            for (int i = 0; i < 256; ++i)
+                b.setSample (0, i, signalAt (0, blockIndex * 256 + i));
+            b.copyFrom (1, 0, b, 0, 0, 256);
+            p->processBlock (b, midi);
+            for (int i = 0; i < 256; ++i)
+                maxDiff = std::max (maxDiff, std::abs (b.getSample (0, i) - b.getSample (1, i)));
+        }
+        if (dual)
+            EXPECT_GT (maxDiff, 1.0e-6);
+        else
+            EXPECT_EQ (maxDiff, 0.0);
+    }
+}
+
+TEST (Chain, MonoLayoutRunsWithoutASecondChannel)
+{
+    auto p = makeProcessor (44100.0, 128, 1);
+    for (const float os : { 0.0f, 1.0f })
+    {
+        setPlain (*p, ids::osBtn, os);
+        setPlain (*p, ids::bypassBtn, 1.0f);
+        run<float> (*p, 1, 4410, 128);
+        setPlain (*p, ids::bypassBtn, 0.0f);
+        const auto out = run<float> (*p, 1, 4410, 128);
+        for (const double v : out[0])
+            ASSERT_TRUE (std::isfinite (v));
+    }
+}
