@@ -12,11 +12,9 @@ namespace t618::fast
 
 namespace detail
 {
-// Adding and subtracting 1.5 * 2^52 rounds a double of magnitude below 2^51 to
-// the nearest integer (ties to even) without a library call.
-constexpr double kRoundMagic = 6755399441055744.0;
-
-inline double roundNearest (double x) noexcept { return (x + kRoundMagic) - kRoundMagic; }
+// Nearest integer by conversion (|x| < 2^31), which stays correct under
+// -ffast-math and still vectorises.
+inline std::int32_t roundToInt (double x) noexcept { return (std::int32_t) (x + (x < 0.0 ? -0.5 : 0.5)); }
 
 // pi split so that k * kPiA and k * kPiB are exact for |k| < 2^26.
 constexpr double kPiA = 3.1415926218032837;
@@ -37,15 +35,13 @@ constexpr double kSinFastLimit = 1.0e6;
 inline double sin (double x) noexcept
 {
     using namespace detail;
-    const double k = roundNearest (x * kInvPi);
+    const std::int32_t ki = roundToInt (x * kInvPi);
+    const double k = (double) ki;
     double r = x - k * kPiA;
     r -= k * kPiB;
     r -= k * kPiC;
 
-    // (-1)^k without integer conversion: k/2 minus its rounding is +-0.5 for odd k.
-    const double half = k * 0.5;
-    const double oddness = half - roundNearest (half);
-    const double sign = 1.0 - 4.0 * (oddness < 0.0 ? -oddness : oddness);
+    const double sign = (double) (1 - 2 * (ki & 1)); // (-1)^k
 
     const double r2 = r * r;
     double p = 1.0 / 355687428096000.0;
@@ -77,7 +73,8 @@ inline double sinSmall (double x) noexcept
 inline void expSplit (double y, double& scale, double& em1r) noexcept
 {
     using namespace detail;
-    const double k = roundNearest (y * kLog2e);
+    const std::int32_t ki = roundToInt (y * kLog2e);
+    const double k = (double) ki;
     double r = y - k * kLn2Hi;
     r -= k * kLn2Lo;
 
@@ -94,7 +91,7 @@ inline void expSplit (double y, double& scale, double& em1r) noexcept
     p = p * r + 0.5;
     em1r = r + r * r * p;
 
-    const auto bits = (std::uint64_t) ((std::int64_t) k + 1023) << 52;
+    const auto bits = (std::uint64_t) (ki + 1023) << 52;
     std::memcpy (&scale, &bits, sizeof (scale));
 }
 

@@ -147,8 +147,13 @@ void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
             continue;
         }
 
+        // The fast sine only sees arguments within its limit; larger ones are redone below.
+        constexpr float limit = (float) t618::fast::kSinFastLimit;
         for (int k = 0; k < len; ++k)
-            e[k] = (float) t618::fast::sin ((double) u[k]);
+            e[k] = std::max (-limit, std::min (u[k], limit));
+
+        for (int k = 0; k < len; ++k)
+            e[k] = (float) t618::fast::sin ((double) e[k]);
 
         for (int k = 0; k < len; ++k)
             if (! (std::abs ((double) u[k]) <= t618::fast::kSinFastLimit))

@@ -44,22 +44,25 @@ TEST (DriveCell, AmountsStartAtZero)
 }
 
 //==============================================================================
-struct LawCase
+namespace
+{
+struct DriveLawCase
 {
     bool voicing;
     float level;
     float foldAmount, cubicAmount; // the cell's amounts for its variant
     float expectedFold, expectedCubic, expectedGainDb;
 
-    friend std::ostream& operator<< (std::ostream& os, const LawCase& c)
+    friend std::ostream& operator<< (std::ostream& os, const DriveLawCase& c)
     {
         return os << (c.voicing ? "voicing" : "parallel") << " level " << c.level << " amounts " << c.foldAmount << "/" << c.cubicAmount;
     }
 };
 
-class DriveCellLevelLaw : public ::testing::TestWithParam<LawCase>
+class DriveCellLevelLaw : public ::testing::TestWithParam<DriveLawCase>
 {
 };
+} // namespace
 
 TEST_P (DriveCellLevelLaw, DrivesAndGainFollowTheLevel)
 {
@@ -86,19 +89,19 @@ TEST_P (DriveCellLevelLaw, DrivesAndGainFollowTheLevel)
 INSTANTIATE_TEST_SUITE_P (
     Table, DriveCellLevelLaw,
     ::testing::Values (
-        LawCase { true, 30.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.7f },
-        LawCase { true, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.7f },
-        LawCase { true, -50.0f, 0.0f, 0.0f, 0.0f, 0.005f, -0.9f },
-        LawCase { true, -100.0f, 0.0f, 0.0f, 0.0f, 0.01f, -0.1f },
-        LawCase { true, -150.0f, 0.0f, 0.0f, 0.0f, 0.015f, 0.7f },
-        LawCase { false, 80.0f, 0.0f, 0.0f, 0.0f, 0.0f, -4.2f },
-        LawCase { false, -50.0f, 0.0f, 0.0f, 0.0f, 0.1f, -3.0f },
-        LawCase { false, -100.0f, 0.0f, 0.0f, 0.0f, 0.2f, -1.8f },
-        LawCase { true, 10.0f, 0.6f, 0.4f, 0.6f, 0.4f, -1.7f },
-        LawCase { true, -50.0f, 0.6f, 0.4f, 0.3f, 0.205f, -0.9f },
-        LawCase { false, -25.0f, 0.8f, 0.6f, 0.6f, 0.5f, -3.6f },
-        LawCase { false, 1.0f, 1.5f, 0.00005f, 1.0f, 0.0f, -4.2f }, // clamp to 1, tiny counts as 0
-        LawCase { false, -99.99999f, 0.0f, 0.0f, 0.0f, 0.2f, -1.8f }));
+        DriveLawCase { true, 30.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.7f },
+        DriveLawCase { true, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.7f },
+        DriveLawCase { true, -50.0f, 0.0f, 0.0f, 0.0f, 0.005f, -0.9f },
+        DriveLawCase { true, -100.0f, 0.0f, 0.0f, 0.0f, 0.01f, -0.1f },
+        DriveLawCase { true, -150.0f, 0.0f, 0.0f, 0.0f, 0.015f, 0.7f },
+        DriveLawCase { false, 80.0f, 0.0f, 0.0f, 0.0f, 0.0f, -4.2f },
+        DriveLawCase { false, -50.0f, 0.0f, 0.0f, 0.0f, 0.1f, -3.0f },
+        DriveLawCase { false, -100.0f, 0.0f, 0.0f, 0.0f, 0.2f, -1.8f },
+        DriveLawCase { true, 10.0f, 0.6f, 0.4f, 0.6f, 0.4f, -1.7f },
+        DriveLawCase { true, -50.0f, 0.6f, 0.4f, 0.3f, 0.205f, -0.9f },
+        DriveLawCase { false, -25.0f, 0.8f, 0.6f, 0.6f, 0.5f, -3.6f },
+        DriveLawCase { false, 1.0f, 1.5f, 0.00005f, 1.0f, 0.0f, -4.2f }, // clamp to 1, tiny counts as 0
+        DriveLawCase { false, -99.99999f, 0.0f, 0.0f, 0.0f, 0.2f, -1.8f }));
 
 //==============================================================================
 namespace

@@ -28,6 +28,8 @@ juce::AudioBuffer<double> mixBlock (MixStage& stage, const juce::AudioBuffer<dou
 }
 } // namespace
 
+namespace
+{
 struct MixCase
 {
     float mixPercent;
@@ -39,6 +41,7 @@ struct MixCase
 class MixStageLaw : public ::testing::TestWithParam<MixCase>
 {
 };
+} // namespace
 
 TEST_P (MixStageLaw, OutputIsLinearBlendOfProcessedAndDry)
 {

@@ -111,6 +111,8 @@ TEST (FastMath, TanhAndExpStayWithinRelativeBound)
 }
 
 //==============================================================================
+namespace
+{
 struct ShapeCase
 {
     int mode;
@@ -126,6 +128,7 @@ struct ShapeCase
 class UnitTransferCurve : public ::testing::TestWithParam<ShapeCase>
 {
 };
+} // namespace
 
 // The unit against the formula: blend (1 - d) x + shaped(d x), with the fold's tracker.
 TEST_P (UnitTransferCurve, MatchesFormula)
@@ -258,6 +261,8 @@ TEST (SaturationUnit, OtherChannelsPassUntouched)
 }
 
 //==============================================================================
+namespace
+{
 struct RampCase
 {
     double rate;
@@ -269,6 +274,7 @@ struct RampCase
 class UnitDriveRamp : public ::testing::TestWithParam<RampCase>
 {
 };
+} // namespace
 
 TEST_P (UnitDriveRamp, FirstDriveSnapsLaterDrivesRampOverFiftyMs)
 {
@@ -342,6 +348,23 @@ TEST (SaturationUnit, IdleFoldBlockMatchesSampleForm)
         b.unit.processSample (s, 0);
     EXPECT_EQ (x, y);
     EXPECT_EQ (a.unit.getTracker (0).getState(), b.unit.getTracker (0).getState());
+}
+
+TEST (SaturationUnit, HugeFoldArgumentsTakeTheLibrarySine)
+{
+    const float huge[] = { 1.5e6f, -4.0e7f, 1.0e20f, -3.0e38f };
+    for (float u : huge)
+        EXPECT_EQ (t618::saturation::foldCore (u), t618::saturation::foldRest ((float) std::sin ((double) u))) << u;
+
+    UnitFixture a (1, 1.0f), b (1, 1.0f);
+    std::vector<double> x { 0.5, 1.5e6, -0.25, -4.0e7, 1.0e20, 0.0, -3.0e38, 0.75 };
+    auto y = x;
+    a.unit.processBlock (x.data(), (int) x.size(), 0);
+    for (auto& v : y)
+        b.unit.processSample (v, 0);
+    EXPECT_EQ (x, y);
+    for (double v : x)
+        EXPECT_TRUE (std::isfinite (v));
 }
 
 TEST (SaturationUnit, SetModeOnlyStoresUnknownValues)

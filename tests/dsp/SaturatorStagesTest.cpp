@@ -76,6 +76,8 @@ TEST (SaturatorPair, IsCubicThenFoldThenGain)
 }
 
 //==============================================================================
+namespace
+{
 struct QuadCase
 {
     float amount, cubic, fold;
@@ -90,6 +92,7 @@ struct QuadCase
 class SaturatorQuadParameters : public ::testing::TestWithParam<QuadCase>
 {
 };
+} // namespace
 
 TEST_P (SaturatorQuadParameters, SetsDrivesAndOutputGain)
 {

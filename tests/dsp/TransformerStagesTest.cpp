@@ -93,6 +93,8 @@ TEST (TransformerDrive, DescribingGainInterpolatesAndContinuesAsOneOverU)
 }
 
 //==============================================================================
+namespace
+{
 struct GeometryCase
 {
     double centre;
@@ -105,6 +107,7 @@ struct GeometryCase
 class TransformerGeometryLimits : public ::testing::TestWithParam<GeometryCase>
 {
 };
+} // namespace
 
 TEST_P (TransformerGeometryLimits, BandPassPeaksAtZeroDbAtTheLimitedCentre)
 {
