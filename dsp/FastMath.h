@@ -3,6 +3,15 @@
 #include <cstdint>
 #include <cstring>
 
+// Marks a pure loop kernel for a second, wider-vector build chosen at load
+// time on CPUs that have AVX2; others run the baseline build. No FMA: both
+// builds round every operation alike, so they give bit-identical results.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__)
+ #define T618_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define T618_VECTOR_CLONES
+#endif
+
 namespace t618::fast
 {
 // Branch-free replacements for std::sin, std::exp and std::tanh on the colour

@@ -4,6 +4,54 @@
 
 #include <algorithm>
 
+namespace
+{
+/** x <- (1 - d) x + cubicClip (d x) over one chunk; u is scratch. */
+T618_VECTOR_CLONES
+void cubicBlend (double* x, const float* d, float* u, int len) noexcept
+{
+    using namespace t618::saturation;
+
+    for (int k = 0; k < len; ++k)
+        u[k] = (float) ((double) d[k] * x[k]);
+
+    // The clamp gets a loop of its own: fused with the passes it would not vectorise.
+    for (int k = 0; k < len; ++k)
+        u[k] = clampUnit (u[k]);
+
+    for (int k = 0; k < len; ++k)
+        u[k] = cubicPasses (u[k]);
+
+    for (int k = 0; k < len; ++k)
+        x[k] = (double) (1.0f - d[k]) * x[k] + (double) u[k];
+}
+
+/** e <- the fold's shaped value of d x over one chunk; u is scratch. */
+T618_VECTOR_CLONES
+void foldShape (const double* x, const float* d, float* u, float* e, int len) noexcept
+{
+    using namespace t618::saturation;
+
+    for (int k = 0; k < len; ++k)
+        u[k] = (float) ((double) d[k] * x[k]);
+
+    // The fast sine only sees arguments within its limit; larger ones are redone below.
+    constexpr float limit = (float) t618::fast::kSinFastLimit;
+    for (int k = 0; k < len; ++k)
+        e[k] = std::max (-limit, std::min (u[k], limit));
+
+    for (int k = 0; k < len; ++k)
+        e[k] = (float) t618::fast::sin ((double) e[k]);
+
+    for (int k = 0; k < len; ++k)
+        if (! (std::abs ((double) u[k]) <= t618::fast::kSinFastLimit))
+            e[k] = (float) std::sin ((double) u[k]);
+
+    for (int k = 0; k < len; ++k)
+        e[k] = foldRest (e[k]);
+}
+} // namespace
+
 P_939::P_939 (t618::RateContext* rateContext)
     : foldAtZero (t618::saturation::foldCore (0.0f)),
       tracker { OnePoleLP (rateContext), OnePoleLP (rateContext) }
@@ -126,41 +174,16 @@ void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
             std::fill (d, d + len, held);
         }
 
-        // Shaping has no memory, so it runs as straight loops the compiler can
-        // vectorise (kept apart from the double/float conversions, which would
-        // stop it); only the fold's tracker is a recursion.
-        for (int k = 0; k < len; ++k)
-            u[k] = (float) ((double) d[k] * x[k]);
-
+        // Shaping has no memory, so it runs in kernels the compiler vectorises
+        // (with a wider clone picked at load time where the CPU has one); only the
+        // fold's tracker is a recursion.
         if (! fold)
         {
-            // The clamp gets a loop of its own: fused with the passes it would not vectorise.
-            for (int k = 0; k < len; ++k)
-                u[k] = clampUnit (u[k]);
-
-            for (int k = 0; k < len; ++k)
-                e[k] = cubicPasses (u[k]);
-
-            for (int k = 0; k < len; ++k)
-                x[k] = (double) (1.0f - d[k]) * x[k] + (double) e[k];
-
+            cubicBlend (x, d, u, len);
             continue;
         }
 
-        // The fast sine only sees arguments within its limit; larger ones are redone below.
-        constexpr float limit = (float) t618::fast::kSinFastLimit;
-        for (int k = 0; k < len; ++k)
-            e[k] = std::max (-limit, std::min (u[k], limit));
-
-        for (int k = 0; k < len; ++k)
-            e[k] = (float) t618::fast::sin ((double) e[k]);
-
-        for (int k = 0; k < len; ++k)
-            if (! (std::abs ((double) u[k]) <= t618::fast::kSinFastLimit))
-                e[k] = (float) std::sin ((double) u[k]);
-
-        for (int k = 0; k < len; ++k)
-            e[k] = foldRest (e[k]);
+        foldShape (x, d, u, e, len);
 
         trackFold (x, d, e, len, channel);
     }

@@ -14,10 +14,8 @@ constexpr double kLn10Over40 = 2.302585092994045684 / 40.0; // 10^(x/40) = e^(x 
 /** Smoothstep of the envelope above the threshold, 0..1. */
 inline double controlFromEnvelope (double env, double invThreshold) noexcept
 {
-    const double f = env * invThreshold;
-    if (f < 0.0)
-        return 0.0;
-    const double fc = std::min (f, 1.0);
+    // Written with min and max only (a negative F gives 0), so loops over it vectorise.
+    const double fc = std::min (std::max (env * invThreshold, 0.0), 1.0);
     return fc * fc * (3.0 - 2.0 * fc);
 }
 
@@ -27,7 +25,7 @@ inline double controlFromEnvelope (double env, double invThreshold) noexcept
     side chain leaves exactly no residue. */
 inline double tanhRise (double a, double biasTanh) noexcept
 {
-    const double ac = a > 20.0 ? 20.0 : (a < -20.0 ? -20.0 : a);
+    const double ac = std::min (std::max (a, -20.0), 20.0);
     const double e = t618::fast::expm1 (2.0 * ac);
     return e * (1.0 - biasTanh * biasTanh) / (e * (1.0 + biasTanh) + 2.0);
 }
@@ -47,7 +45,8 @@ struct Bell
         const double inv = 1.0 / (bellA + alpha);
         const double n = bellA * inv;
 
-        b0 = bellA == 1.0 ? 1.0 : (bellA + alpha * bellA * bellA) * inv; // a flat bell passes exactly
+        const double shaped = (bellA + alpha * bellA * bellA) * inv;
+        b0 = bellA == 1.0 ? 1.0 : shaped; // a flat bell passes exactly
         b1 = -2.0 * cosW * n; // equal to a1
         b2 = (1.0 - alpha * bellA) * n;
         a2 = (bellA - alpha) * inv;
@@ -61,6 +60,42 @@ struct Bell
         return y;
     }
 };
+
+constexpr int kChunk = 64;
+
+/** The pure part of a tremor chunk, given the band-passed signal w and its envelope:
+    control d, the output's harmonic weight (1 - d^3/2) mix, and the residue r. */
+T618_VECTOR_CLONES
+void tremorShape (const double* w, const double* env, int len, double invThreshold, double hmix,
+                  double drive, double biasTanh, double offset, double invDrive,
+                  double* d, double* weight, double* r) noexcept
+{
+    for (int i = 0; i < len; ++i)
+    {
+        const double di = controlFromEnvelope (env[i], invThreshold);
+        d[i] = di;
+        weight[i] = (1.0 - di * di * di / 2.0) * hmix;
+    }
+
+    for (int i = 0; i < len; ++i)
+        r[i] = (tanhRise (drive * w[i], biasTanh) + offset) * invDrive - w[i];
+}
+
+/** Bell coefficients for every sample of a chunk from its controls (as Bell::set). */
+T618_VECTOR_CLONES
+void bellCoefficients (const double* d, int len, double gainDb, double depthDb, double cosW, double alpha,
+                       double* b0, double* b1, double* b2, double* a2) noexcept
+{
+    for (int i = 0; i < len; ++i)
+    {
+        Bell bell;
+        bell.set (t618::fast::exp (kLn10Over40 * (gainDb + depthDb * d[i])), cosW, alpha);
+        b0[i] = bell.b0;
+        b1[i] = bell.b1;
+        b2[i] = bell.b2;
+        a2[i] = bell.a2;
+    }
+}
 } // namespace
 
 //==============================================================================
@@ -255,39 +290,85 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
     const int channels = std::min (buffer.getNumChannels(), (int) states.size());
     const double invDrive = 1.0 / drive, invThreshold = 1.0 / g.threshold;
 
+    // A bell whose depth is 0 has the same gain for every control value.
+    const bool fixedBell = depthDb == 0.0;
+    Bell fixed;
+    fixed.set (t618::fast::exp (kLn10Over40 * gainDb), g.cosW, g.alpha);
+
+    // Recursions (band-pass, envelope, bell, DC blocker) run as short sequential
+    // loops; the pure per-sample maths between them runs in vectorised kernels.
+    double w[kChunk], env[kChunk], d[kChunk], weight[kChunk], r[kChunk];
+    double cb0[kChunk], cb1[kChunk], cb2[kChunk], ca2[kChunk];
+
     for (int c = 0; c < channels; ++c)
     {
         auto st = states[(size_t) c];
-        double* x = buffer.getWritePointer (c);
-        Bell bell;
+        double* xc = buffer.getWritePointer (c);
 
-        for (int i = 0; i < n; ++i)
+        for (int start = 0; start < n; start += kChunk)
         {
-            const double in = x[i];
+            const int len = std::min (kChunk, n - start);
+            double* x = xc + start;
 
-            const double w = g.b0 * in + st.s1;
-            st.s1 = g.b1 * in - g.a1 * w + st.s2;
-            st.s2 = g.b2 * in - g.a2 * w;
-
-            const double aw = std::abs (w);
-            const double coef = aw > st.env ? g.attackCoef : g.releaseCoef;
-            st.env = st.env * coef + (1.0 - coef) * aw;
-            const double d = controlFromEnvelope (st.env, invThreshold);
-
-            if (! bell.valid || d != bell.forControl)
             {
-                bell.set (t618::fast::exp (kLn10Over40 * (gainDb + depthDb * d)), g.cosW, g.alpha);
-                bell.forControl = d;
-                bell.valid = true;
+                const double b0 = g.b0, b1 = g.b1, b2 = g.b2, a1 = g.a1, a2 = g.a2;
+                const double att = g.attackCoef, rel = g.releaseCoef;
+                double s1 = st.s1, s2 = st.s2, e = st.env;
+
+                for (int i = 0; i < len; ++i)
+                {
+                    const double in = x[i];
+                    const double wi = b0 * in + s1;
+                    s1 = b1 * in - a1 * wi + s2;
+                    s2 = b2 * in - a2 * wi;
+
+                    const double aw = std::abs (wi);
+                    const double coef = aw > e ? att : rel;
+                    e = e * coef + (1.0 - coef) * aw;
+                    w[i] = wi;
+                    env[i] = e;
+                }
+
+                st.s1 = s1;
+                st.s2 = s2;
+                st.env = e;
             }
-            const double y = bell.step (in, st.z1, st.z2);
 
-            const double r = (tanhRise (drive * w, liveBiasTanh) + offset) * invDrive - w;
+            tremorShape (w, env, len, invThreshold, hmix, drive, liveBiasTanh, offset, invDrive, d, weight, r);
 
-            st.hp = g.dcCoef * st.hp + r - st.prevResidue;
-            st.prevResidue = r;
+            double z1 = st.z1, z2 = st.z2, hp = st.hp, prev = st.prevResidue;
+            const double dcCoef = g.dcCoef;
 
-            x[i] = y + (1.0 - d * d * d / 2.0) * hmix * st.hp;
+            if (fixedBell)
+            {
+                for (int i = 0; i < len; ++i)
+                {
+                    const double y = fixed.step (x[i], z1, z2);
+                    hp = dcCoef * hp + r[i] - prev;
+                    prev = r[i];
+                    x[i] = y + weight[i] * hp;
+                }
+            }
+            else
+            {
+                bellCoefficients (d, len, gainDb, depthDb, g.cosW, g.alpha, cb0, cb1, cb2, ca2);
+
+                for (int i = 0; i < len; ++i)
+                {
+                    const double in = x[i];
+                    const double y = cb0[i] * in + z1;
+                    z1 = cb1[i] * in - cb1[i] * y + z2;
+                    z2 = cb2[i] * in - ca2[i] * y;
+                    hp = dcCoef * hp + r[i] - prev;
+                    prev = r[i];
+                    x[i] = y + weight[i] * hp;
+                }
+            }
+
+            st.z1 = z1;
+            st.z2 = z2;
+            st.hp = hp;
+            st.prevResidue = prev;
         }
 
         states[(size_t) c] = st;
