@@ -26,6 +26,19 @@ void cubicBlend (double* x, const float* d, float* u, int len) noexcept
         x[k] = (double) (1.0f - d[k]) * x[k] + (double) u[k];
 }
 
+constexpr int kChunk = 64;
+
+/** x <- (1 - d) x + the fold's output, given its shaped values e and their tracked DC m. */
+T618_VECTOR_CLONES
+void foldBlend (double* x, const float* d, const float* e, const double* m, int len) noexcept
+{
+    for (int k = 0; k < len; ++k)
+    {
+        const float y = (float) ((double) e[k] - m[k]) * t618::saturation::kFoldOutputGain;
+        x[k] = (double) (1.0f - d[k]) * x[k] + (double) y;
+    }
+}
+
 /** e <- the fold's shaped value of d x over one chunk; u is scratch. */
 T618_VECTOR_CLONES
 void foldShape (const double* x, const float* d, float* u, float* e, int len) noexcept
@@ -43,9 +56,15 @@ void foldShape (const double* x, const float* d, float* u, float* e, int len) no
     for (int k = 0; k < len; ++k)
         e[k] = (float) t618::fast::sin ((double) e[k]);
 
+    // Huge (or NaN) arguments are rare: one vectorised test decides whether any sample needs the library sine.
+    int anyOutside = 0;
     for (int k = 0; k < len; ++k)
-        if (! (std::abs ((double) u[k]) <= t618::fast::kSinFastLimit))
-            e[k] = (float) std::sin ((double) u[k]);
+        anyOutside |= ! (std::abs (u[k]) <= limit) ? 1 : 0;
+
+    if (anyOutside != 0)
+        for (int k = 0; k < len; ++k)
+            if (! (std::abs ((double) u[k]) <= t618::fast::kSinFastLimit))
+                e[k] = (float) std::sin ((double) u[k]);
 
     for (int k = 0; k < len; ++k)
         e[k] = foldRest (e[k]);
@@ -141,7 +160,7 @@ void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
         return;
 
     auto& ramp = drive[channel];
-    constexpr int chunk = 64;
+    constexpr int chunk = kChunk;
     float d[chunk], u[chunk], e[chunk];
 
     for (int start = 0; start < numSamples; start += chunk)
@@ -194,13 +213,15 @@ void P_939::trackFold (double* x, const float* d, const float* e, int len, int c
     auto& t = tracker[channel];
     const double a = t.coefficient, b = 1.0 - a;
     double m = t.state;
+    double tracked[kChunk];
 
+    // The tracker's recursion alone, so its latency chain is all this loop waits on.
     for (int k = 0; k < len; ++k)
     {
         m = b * (double) e[k] + a * m;
-        const float y = (float) ((double) e[k] - m) * t618::saturation::kFoldOutputGain;
-        x[k] = (double) (1.0f - d[k]) * x[k] + (double) y;
+        tracked[k] = m;
     }
 
     t.state = m;
+    foldBlend (x, d, e, tracked, len);
 }

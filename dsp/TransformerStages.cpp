@@ -61,40 +61,136 @@ struct Bell
     }
 };
 
+/** The describing function's table read at an estimated tanh input peak, or its 1/U tail. */
+inline double describingFromTable (const double* table, double peak) noexcept
+{
+    const double k = 16.0 * peak;
+    const bool inside = (k >= 0.0) & (k < 512.0);
+    const double kc = inside ? k : 0.0;
+    const int i = (int) kc;
+    const double lerp = table[i] + (table[i + 1] - table[i]) * (kc - (double) i);
+    const double tail = (32.0 / peak) * table[512];
+    return inside ? lerp : tail;
+}
+
 constexpr int kChunk = 64;
 
-/** The pure part of a tremor chunk, given the band-passed signal w and its envelope:
-    control d, the output's harmonic weight (1 - d^3/2) mix, and the residue r. */
+/** Per-chunk scratch of the transformer stages: the recursions (band-pass,
+    envelope, bell, DC blocker) run as short sequential loops over it, and the
+    pure per-sample maths between them runs in vectorised kernels. */
+struct Scratch
+{
+    double w[kChunk], env[kChunk], amp[kChunk], d[kChunk], weight[kChunk], r[kChunk];
+    double b0[kChunk], b1[kChunk], b2[kChunk], a2[kChunk];
+};
+
+/** Side-chain band-pass and envelope over one chunk (and the drive's amplitude smoother if ampCoef >= 0). */
+void sideChain (const t618::TransformerGeometry& g, const double* x, int len, double& s1, double& s2, double& env,
+                double ampCoef, double& amp, Scratch& t) noexcept
+{
+    const double b0 = g.b0, b1 = g.b1, b2 = g.b2, a1 = g.a1, a2 = g.a2;
+    const double att = g.attackCoef, rel = g.releaseCoef;
+    double z1 = s1, z2 = s2, e = env;
+
+    for (int i = 0; i < len; ++i)
+    {
+        const double in = x[i];
+        const double wi = b0 * in + z1;
+        z1 = b1 * in - a1 * wi + z2;
+        z2 = b2 * in - a2 * wi;
+
+        const double aw = std::abs (wi);
+        const double coef = aw > e ? att : rel;
+        e = e * coef + (1.0 - coef) * aw;
+        t.w[i] = wi;
+        t.env[i] = e;
+    }
+
+    s1 = z1;
+    s2 = z2;
+    env = e;
+
+    if (ampCoef >= 0.0)
+    {
+        double m = amp;
+        for (int i = 0; i < len; ++i)
+        {
+            m = ampCoef * m + (1.0 - ampCoef) * std::abs (t.w[i]);
+            t.amp[i] = m;
+        }
+        amp = m;
+    }
+}
+
+/** Control d and the harmonics' output weight (1 - d^3/2) mix. */
 T618_VECTOR_CLONES
-void tremorShape (const double* w, const double* env, int len, double invThreshold, double hmix,
-                  double drive, double biasTanh, double offset, double invDrive,
-                  double* d, double* weight, double* r) noexcept
+void controlAndWeight (int len, double invThreshold, double mix, Scratch& t) noexcept
 {
     for (int i = 0; i < len; ++i)
     {
-        const double di = controlFromEnvelope (env[i], invThreshold);
-        d[i] = di;
-        weight[i] = (1.0 - di * di * di / 2.0) * hmix;
+        const double di = controlFromEnvelope (t.env[i], invThreshold);
+        t.d[i] = di;
+        t.weight[i] = (1.0 - di * di * di / 2.0) * mix;
     }
-
-    for (int i = 0; i < len; ++i)
-        r[i] = (tanhRise (drive * w[i], biasTanh) + offset) * invDrive - w[i];
 }
 
-/** Bell coefficients for every sample of a chunk from its controls (as Bell::set). */
+/** The tremor's raw residue (h - tanhBias)/drive - w. */
 T618_VECTOR_CLONES
-void bellCoefficients (const double* d, int len, double gainDb, double depthDb, double cosW, double alpha,
-                       double* b0, double* b1, double* b2, double* a2) noexcept
+void tremorResidue (int len, double drive, double biasTanh, double offset, double invDrive, Scratch& t) noexcept
+{
+    for (int i = 0; i < len; ++i)
+        t.r[i] = (tanhRise (drive * t.w[i], biasTanh) + offset) * invDrive - t.w[i];
+}
+
+/** The drive's residue (h - tanhBias)/drive - g w, g the describing gain at the estimated peak. */
+T618_VECTOR_CLONES
+void driveResidue (int len, double drive, double halfPiDrive, double biasTanh, double invDrive, const double* table,
+                   Scratch& t) noexcept
+{
+    // The table reads stay scalar (no gathers); the tanh then vectorises on its own.
+    for (int i = 0; i < len; ++i)
+        t.r[i] = describingFromTable (table, halfPiDrive * t.amp[i]);
+
+    for (int i = 0; i < len; ++i)
+        t.r[i] = tanhRise (drive * t.w[i], biasTanh) * invDrive - t.r[i] * t.w[i];
+}
+
+/** Bell coefficients for every sample of a chunk from its controls, A = 10^((dbAtZero + dbPerControl d)/40). */
+T618_VECTOR_CLONES
+void bellCoefficients (int len, double dbAtZero, double dbPerControl, double cosW, double alpha, Scratch& t) noexcept
 {
     for (int i = 0; i < len; ++i)
     {
         Bell bell;
-        bell.set (t618::fast::exp (kLn10Over40 * (gainDb + depthDb * d[i])), cosW, alpha);
-        b0[i] = bell.b0;
-        b1[i] = bell.b1;
-        b2[i] = bell.b2;
-        a2[i] = bell.a2;
+        bell.set (t618::fast::exp (kLn10Over40 * (dbAtZero + dbPerControl * t.d[i])), cosW, alpha);
+        t.b0[i] = bell.b0;
+        t.b1[i] = bell.b1;
+        t.b2[i] = bell.b2;
+        t.a2[i] = bell.a2;
     }
+}
+
+/** The bell on the input, plus the DC-blocked residue at its weight. */
+void bellAndHarmonics (double* x, int len, double dcCoef, double& z1, double& z2, double& hp, double& prev,
+                       const Scratch& t) noexcept
+{
+    double s1 = z1, s2 = z2, h = hp, p = prev;
+
+    for (int i = 0; i < len; ++i)
+    {
+        const double in = x[i];
+        const double y = t.b0[i] * in + s1;
+        s1 = t.b1[i] * in - t.b1[i] * y + s2;
+        s2 = t.b2[i] * in - t.a2[i] * y;
+        h = dcCoef * h + t.r[i] - p;
+        p = t.r[i];
+        x[i] = y + t.weight[i] * h;
+    }
+
+    z1 = s1;
+    z2 = s2;
+    hp = h;
+    prev = p;
 }
 } // namespace
 
@@ -169,13 +265,7 @@ void TransformerDrive::updateCoefficients() noexcept
 
 double TransformerDrive::describingGain (double peak) const noexcept
 {
-    const double k = 16.0 * peak;
-    if (k >= 0.0 && k < 512.0)
-    {
-        const auto i = (size_t) k;
-        return table[i] + (table[i + 1] - table[i]) * (k - (double) i);
-    }
-    return (32.0 / peak) * table[512];
+    return describingFromTable (table.data(), peak);
 }
 
 void TransformerDrive::process (juce::AudioBuffer<double>& buffer) noexcept
@@ -189,43 +279,23 @@ void TransformerDrive::process (juce::AudioBuffer<double>& buffer) noexcept
     const double halfPiDrive = drive * juce::MathConstants<double>::halfPi;
     const double invDrive = 1.0 / drive, invThreshold = 1.0 / g.threshold;
 
+    Scratch t;
+
     for (int c = 0; c < channels; ++c)
     {
         auto st = states[(size_t) c];
-        double* x = buffer.getWritePointer (c);
-        Bell bell;
+        double* xc = buffer.getWritePointer (c);
 
-        for (int i = 0; i < n; ++i)
+        for (int start = 0; start < n; start += kChunk)
         {
-            const double in = x[i];
+            const int len = std::min (kChunk, n - start);
+            double* x = xc + start;
 
-            const double w = g.b0 * in + st.s1;
-            st.s1 = g.b1 * in - g.a1 * w + st.s2;
-            st.s2 = g.b2 * in - g.a2 * w;
-
-            const double aw = std::abs (w);
-            const double coef = aw > st.env ? g.attackCoef : g.releaseCoef;
-            st.env = st.env * coef + (1.0 - coef) * aw;
-            const double d = controlFromEnvelope (st.env, invThreshold);
-
-            if (! bell.valid || d != bell.forControl)
-            {
-                bell.set (t618::fast::exp (kLn10Over40 * (bellRangeDb * d + bellOffsetDb)), g.cosW, g.alpha);
-                bell.forControl = d;
-                bell.valid = true;
-            }
-            const double y = bell.step (in, st.z1, st.z2);
-
-            st.amp = ampCoef * st.amp + (1.0 - ampCoef) * aw;
-            const double gain = describingGain (halfPiDrive * st.amp);
-
-            const double rise = tanhRise (drive * w, tanhBias);
-            const double r = rise * invDrive - gain * w;
-
-            st.hp = g.dcCoef * st.hp + r - st.prevResidue;
-            st.prevResidue = r;
-
-            x[i] = y + (1.0 - d * d * d / 2.0) * mix * st.hp;
+            sideChain (g, x, len, st.s1, st.s2, st.env, ampCoef, st.amp, t);
+            controlAndWeight (len, invThreshold, mix, t);
+            driveResidue (len, drive, halfPiDrive, tanhBias, invDrive, table.data(), t);
+            bellCoefficients (len, bellOffsetDb, bellRangeDb, g.cosW, g.alpha, t);
+            bellAndHarmonics (x, len, g.dcCoef, st.z1, st.z2, st.hp, st.prevResidue, t);
         }
 
         states[(size_t) c] = st;
@@ -294,11 +364,8 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
     const bool fixedBell = depthDb == 0.0;
     Bell fixed;
     fixed.set (t618::fast::exp (kLn10Over40 * gainDb), g.cosW, g.alpha);
-
-    // Recursions (band-pass, envelope, bell, DC blocker) run as short sequential
-    // loops; the pure per-sample maths between them runs in vectorised kernels.
-    double w[kChunk], env[kChunk], d[kChunk], weight[kChunk], r[kChunk];
-    double cb0[kChunk], cb1[kChunk], cb2[kChunk], ca2[kChunk];
+    Scratch t;
+    double noAmp = 0.0;
 
     for (int c = 0; c < channels; ++c)
     {
@@ -310,65 +377,23 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
             const int len = std::min (kChunk, n - start);
             double* x = xc + start;
 
-            {
-                const double b0 = g.b0, b1 = g.b1, b2 = g.b2, a1 = g.a1, a2 = g.a2;
-                const double att = g.attackCoef, rel = g.releaseCoef;
-                double s1 = st.s1, s2 = st.s2, e = st.env;
-
-                for (int i = 0; i < len; ++i)
-                {
-                    const double in = x[i];
-                    const double wi = b0 * in + s1;
-                    s1 = b1 * in - a1 * wi + s2;
-                    s2 = b2 * in - a2 * wi;
-
-                    const double aw = std::abs (wi);
-                    const double coef = aw > e ? att : rel;
-                    e = e * coef + (1.0 - coef) * aw;
-                    w[i] = wi;
-                    env[i] = e;
-                }
-
-                st.s1 = s1;
-                st.s2 = s2;
-                st.env = e;
-            }
-
-            tremorShape (w, env, len, invThreshold, hmix, drive, liveBiasTanh, offset, invDrive, d, weight, r);
-
-            double z1 = st.z1, z2 = st.z2, hp = st.hp, prev = st.prevResidue;
-            const double dcCoef = g.dcCoef;
+            sideChain (g, x, len, st.s1, st.s2, st.env, -1.0, noAmp, t);
+            controlAndWeight (len, invThreshold, hmix, t);
+            tremorResidue (len, drive, liveBiasTanh, offset, invDrive, t);
 
             if (fixedBell)
             {
-                for (int i = 0; i < len; ++i)
-                {
-                    const double y = fixed.step (x[i], z1, z2);
-                    hp = dcCoef * hp + r[i] - prev;
-                    prev = r[i];
-                    x[i] = y + weight[i] * hp;
-                }
+                std::fill (t.b0, t.b0 + len, fixed.b0);
+                std::fill (t.b1, t.b1 + len, fixed.b1);
+                std::fill (t.b2, t.b2 + len, fixed.b2);
+                std::fill (t.a2, t.a2 + len, fixed.a2);
             }
             else
             {
-                bellCoefficients (d, len, gainDb, depthDb, g.cosW, g.alpha, cb0, cb1, cb2, ca2);
-
-                for (int i = 0; i < len; ++i)
-                {
-                    const double in = x[i];
-                    const double y = cb0[i] * in + z1;
-                    z1 = cb1[i] * in - cb1[i] * y + z2;
-                    z2 = cb2[i] * in - ca2[i] * y;
-                    hp = dcCoef * hp + r[i] - prev;
-                    prev = r[i];
-                    x[i] = y + weight[i] * hp;
-                }
+                bellCoefficients (len, gainDb, depthDb, g.cosW, g.alpha, t);
             }
 
-            st.z1 = z1;
-            st.z2 = z2;
-            st.hp = hp;
-            st.prevResidue = prev;
+            bellAndHarmonics (x, len, g.dcCoef, st.z1, st.z2, st.hp, st.prevResidue, t);
         }
 
         states[(size_t) c] = st;
