@@ -1,5 +1,6 @@
 #include "dsp/BandFilter.h"
 
+#include "dsp/BiquadPair.h"
 #include "dsp/DspCommon.h"
 
 #include <cmath>
@@ -154,17 +155,11 @@ void BandFilter::updateCoefficients() noexcept
             break;
 
         default:
-            for (size_t first : { (size_t) 0, (size_t) 2 })
-            {
-                auto& l = sections[first];
-                auto& r = sections[first + 1];
-                l.setFrequency (frequency[0]);
-                r.setFrequency (frequency[1]);
-                l.setQ (q[0]);
-                r.setQ (q[1]);
-                l.setGain (gain[0]);
-                r.setGain (gain[1]);
-            }
+            // The cascade's second pair is alike to the first: designed once, copied.
+            sections[0].setParameters (frequency[0], q[0], gain[0]);
+            sections[1].setParameters (frequency[1], q[1], gain[1]);
+            sections[2].copyDesign (sections[0]);
+            sections[3].copyDesign (sections[1]);
             break;
     }
 }
@@ -180,41 +175,57 @@ void BandFilter::processChannels (const juce::dsp::AudioBlock<double>& block) no
     const auto channels = juce::jmin ((size_t) 2, block.getNumChannels());
     const auto n = (int) block.getNumSamples();
 
-    for (size_t ch = 0; ch < channels; ++ch)
-    {
-        auto mono = block.getSingleChannelBlock (ch);
+    if (channels == 0)
+        return;
 
-        auto* x = mono.getChannelPointer (0);
-        if (type == ownPeak)
+    // Left and right run in one loop where there are both: their recursions overlap.
+    double* x[2] = { block.getChannelPointer (0), channels > 1 ? block.getChannelPointer (1) : nullptr };
+
+    if (type == ownPeak)
+    {
+        const int passes = cascaded ? 2 : 1;
+        for (int pass = 0; pass < passes; ++pass)
         {
-            const int passes = cascaded ? 2 : 1;
-            for (int pass = 0; pass < passes; ++pass)
-            {
-                auto& section = sections[ch + 2 * (size_t) pass];
-                section.processBlock (0, x, n);
-                section.snapToZero();
-            }
+            auto& left = sections[2 * (size_t) pass];
+            auto& right = sections[2 * (size_t) pass + 1];
+
+            if (channels > 1)
+                BandSubFilter::processPair (left, x[0], right, x[1], n);
+            else
+                left.processBlock (0, x[0], n);
+
+            left.snapToZero();
+            if (channels > 1)
+                right.snapToZero();
         }
-        else
-        {
-            auto& side = sides[ch];
-            const double* c = side.coefficients->getRawCoefficients();
-            const double b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[3], a2 = c[4];
-            double z1 = side.z1, z2 = side.z2;
-            for (int i = 0; i < n; ++i)
-            {
-                const double in = x[i];
-                const double y = b0 * in + z1;
-                z1 = b1 * in - a1 * y + z2;
-                z2 = b2 * in - a2 * y;
-                x[i] = y;
-            }
-            t618::flushSmall (z1);
-            t618::flushSmall (z2);
-            side.z1 = z1;
-            side.z2 = z2;
-        }
+        return;
     }
+
+    auto load = [] (const Side& side)
+    {
+        const double* c = side.coefficients->getRawCoefficients();
+        return t618::BiquadRun { c[0], c[1], c[2], c[3], c[4], side.z1, side.z2 };
+    };
+    auto store = [] (const t618::BiquadRun& run, Side& side)
+    {
+        side.z1 = run.z1;
+        side.z2 = run.z2;
+        t618::flushSmall (side.z1);
+        t618::flushSmall (side.z2);
+    };
+
+    auto l = load (sides[0]);
+    if (channels > 1)
+    {
+        auto r = load (sides[1]);
+        t618::biquadPair (l, x[0], r, x[1], n);
+        store (r, sides[1]);
+    }
+    else
+    {
+        t618::biquadRun (l, x[0], n);
+    }
+    store (l, sides[0]);
 }
 
 void BandFilter::process (const juce::dsp::ProcessContextReplacing<double>& context) noexcept

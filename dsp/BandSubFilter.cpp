@@ -19,31 +19,78 @@ void BandSubFilter::prepare (const juce::dsp::ProcessSpec& spec)
     updateCoefficients();
 }
 
-void BandSubFilter::setFrequency (double hz) noexcept
+bool BandSubFilter::applyFrequency (double hz) noexcept
 {
     const double f = juce::jlimit (minFrequency, maxFrequency, hz);
     if (f == frequency)
-        return;
+        return false;
     frequency = f;
-    updateCoefficients();
+    return true;
+}
+
+bool BandSubFilter::applyQ (double q) noexcept
+{
+    const double bw = q < 0.1 ? 10.0 : 1.0 / std::min (q, 40.0);
+    if (bw == bandwidth)
+        return false;
+    bandwidth = bw;
+    return true;
+}
+
+bool BandSubFilter::applyGain (double linearGain) noexcept
+{
+    const double gn = juce::jlimit (0.01, 5.0, linearGain);
+    if (gn == gain)
+        return false;
+    gain = gn;
+    return true;
+}
+
+void BandSubFilter::setFrequency (double hz) noexcept
+{
+    if (applyFrequency (hz))
+        updateCoefficients();
 }
 
 void BandSubFilter::setQ (double q) noexcept
 {
-    const double bw = q < 0.1 ? 10.0 : 1.0 / std::min (q, 40.0);
-    if (bw == bandwidth)
-        return;
-    bandwidth = bw;
-    updateCoefficients();
+    if (applyQ (q))
+        updateCoefficients();
 }
 
 void BandSubFilter::setGain (double linearGain) noexcept
 {
-    const double gn = juce::jlimit (0.01, 5.0, linearGain);
-    if (gn == gain)
+    if (applyGain (linearGain))
+        updateCoefficients();
+}
+
+void BandSubFilter::setParameters (double hz, double q, double linearGain) noexcept
+{
+    // Non-short-circuit or: every value is stored even when an earlier one already moved.
+    if (applyFrequency (hz) | applyQ (q) | applyGain (linearGain))
+        updateCoefficients();
+}
+
+void BandSubFilter::copyDesign (const BandSubFilter& other) noexcept
+{
+    jassert (other.sampleRate == sampleRate);
+
+    if (other.frequency == frequency && other.bandwidth == bandwidth && other.gain == gain)
         return;
-    gain = gn;
-    updateCoefficients();
+
+    frequency = other.frequency;
+    bandwidth = other.bandwidth;
+    gain = other.gain;
+    tangents = other.tangents;
+    storeCoefficients (other.getCoefficients());
+}
+
+void BandSubFilter::processPair (BandSubFilter& left, double* xl, BandSubFilter& right, double* xr, int n) noexcept
+{
+    auto l = left.loadRun (0), r = right.loadRun (0);
+    t618::biquadPair (l, xl, r, xr, n);
+    left.keepRun (0, l);
+    right.keepRun (0, r);
 }
 
 BandSubFilter::Coefficients BandSubFilter::design (double w0, double bw, double G) noexcept
@@ -106,8 +153,11 @@ BandSubFilter::Coefficients BandSubFilter::design (double w0, double bw, double 
 
 void BandSubFilter::updateCoefficients() noexcept
 {
-    const auto c = design (frequency * omegaScale, bandwidth, gain, tangents);
+    storeCoefficients (design (frequency * omegaScale, bandwidth, gain, tangents));
+}
 
+void BandSubFilter::storeCoefficients (const Coefficients& c) noexcept
+{
     // Written only on change, so a reader never sees a needless store.
     auto storeIfChanged = [] (std::atomic<double>& a, double v)
     {

@@ -2,6 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/BiquadPair.h"
+
 #include <atomic>
 #include <vector>
 
@@ -40,21 +42,19 @@ public:
     /** n samples of one channel in place, with the coefficients read once. */
     void processBlock (int channel, double* x, int n) noexcept
     {
-        const double b0v = b0.load (std::memory_order_relaxed), b1v = b1.load (std::memory_order_relaxed),
-                     b2v = b2.load (std::memory_order_relaxed), a1v = a1.load (std::memory_order_relaxed),
-                     a2v = a2.load (std::memory_order_relaxed);
-        double z1 = s1[(size_t) channel], z2 = s2[(size_t) channel];
-        for (int i = 0; i < n; ++i)
-        {
-            const double in = x[i];
-            const double y = b0v * in + z1;
-            z1 = b1v * in - a1v * y + z2;
-            z2 = b2v * in - a2v * y;
-            x[i] = y;
-        }
-        s1[(size_t) channel] = z1;
-        s2[(size_t) channel] = z2;
+        auto run = loadRun (channel);
+        t618::biquadRun (run, x, n);
+        keepRun (channel, run);
     }
+
+    /** processBlock on channel 0 of two sections (the left and right of a band) in one loop. */
+    static void processPair (BandSubFilter& left, double* xl, BandSubFilter& right, double* xr, int n) noexcept;
+
+    /** setFrequency, setQ and setGain at once, with a single design if anything moved. */
+    void setParameters (double hz, double q, double linearGain) noexcept;
+
+    /** Takes over another section's settings and design (both prepared alike), its state left as it is. */
+    void copyDesign (const BandSubFilter& other) noexcept;
 
     void snapToZero() noexcept;
     void resetState() noexcept;
@@ -94,5 +94,22 @@ private:
     std::vector<double> s1, s2;
     TangentCache tangents;
 
+    t618::BiquadRun loadRun (int channel) const noexcept
+    {
+        return { b0.load (std::memory_order_relaxed), b1.load (std::memory_order_relaxed),
+                 b2.load (std::memory_order_relaxed), a1.load (std::memory_order_relaxed),
+                 a2.load (std::memory_order_relaxed), s1[(size_t) channel], s2[(size_t) channel] };
+    }
+
+    void keepRun (int channel, const t618::BiquadRun& run) noexcept
+    {
+        s1[(size_t) channel] = run.z1;
+        s2[(size_t) channel] = run.z2;
+    }
+
     void updateCoefficients() noexcept;
+    void storeCoefficients (const Coefficients& c) noexcept;
+    bool applyFrequency (double hz) noexcept;
+    bool applyQ (double q) noexcept;
+    bool applyGain (double linearGain) noexcept;
 };
