@@ -120,8 +120,7 @@ void SubProcessor::processBaseRateSaturators (juce::AudioBuffer<double>& buffer,
         const int m = std::min (n, total);
         juce::AudioBuffer<double> head (buffer.getArrayOfWritePointers(), channels, 0, m);
         applyGainRamp (head.getArrayOfWritePointers(), channels, m, false, total);
-        for (int ch = 0; ch < channels; ++ch)
-            outputSaturator->processBlock (head.getWritePointer (ch), m, ch);
+        outputSaturator->processChannels (head.getArrayOfWritePointers(), channels, m);
         saturatorPair.process (head);
         saturatorQuad.process (head);
         if (isIir() && oversampling.get() != 0.0f)
@@ -173,8 +172,7 @@ void SubProcessor::processOutputSection (juce::AudioBuffer<double>& buffer, bool
             std::copy (ptrs[ch], ptrs[ch] + u, outputDryBuffer.getWritePointer (ch));
 
         applyGainRamp (ptrs, channels, h, false, u);
-        for (int ch = 0; ch < channels; ++ch)
-            outputSaturator->processBlock (ptrs[ch], h, ch);
+        outputSaturator->processChannels (ptrs, channels, h);
         auto head = up.getSubBlock (0, (size_t) h);
         saturatorPair.process (head);
         saturatorQuad.process (head);

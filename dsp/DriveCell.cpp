@@ -93,11 +93,8 @@ void DriveCell::processChannels (double* const* channels, int numChannels, int n
 
     // Each channel's units keep their own state, so channel-by-channel order gives
     // the same result as sample-by-sample order.
-    for (int c = 0; c < numChannels; ++c)
-        cubicUnit->processBlock (channels[c], numSamples, c);
-
-    for (int c = 0; c < numChannels; ++c)
-        foldUnit->processBlock (channels[c], numSamples, c);
+    cubicUnit->processChannels (channels, numChannels, numSamples);
+    foldUnit->processChannels (channels, numChannels, numSamples);
 
     const float g = t618::gainFromDbFloat (gainDb);
 
@@ -172,9 +169,8 @@ void StagedDriveCell::process (juce::dsp::AudioBlock<double> block) noexcept
 
 void StagedDriveCell::processChannels (double* const* channels, int numChannels, int numSamples) noexcept
 {
-    for (int c = 0; c < numChannels; ++c)
-    {
-        firstUnit->processBlock (channels[c], numSamples, c);
-        secondUnit->processBlock (channels[c], numSamples, c);
-    }
+    // Each channel's units keep their own state, so unit-by-unit order gives the
+    // same result as channel-by-channel order.
+    firstUnit->processChannels (channels, numChannels, numSamples);
+    secondUnit->processChannels (channels, numChannels, numSamples);
 }

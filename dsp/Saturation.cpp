@@ -146,10 +146,37 @@ void P_939::snapDrives() noexcept
     snapPending = false;
 }
 
+P_939::ChunkKind P_939::chunkDrives (int channel, float* d, float* e, int len) noexcept
+{
+    auto& ramp = drive[channel];
+
+    if (ramp.isSmoothing())
+    {
+        for (int k = 0; k < len; ++k)
+            d[k] = (float) ramp.getNextValue();
+        return ChunkKind::shaped;
+    }
+
+    const float held = (float) ramp.getTargetValue();
+
+    if (held == 0.0f)
+    {
+        // A cubic unit at drive 0 returns every sample exactly as it was.
+        if (! fold)
+            return ChunkKind::passRest;
+
+        // A fold at drive 0 shapes nothing but zeros: only its tracker moves.
+        std::fill (d, d + len, 0.0f);
+        std::fill (e, e + len, foldAtZero);
+        return ChunkKind::idleFold;
+    }
+
+    std::fill (d, d + len, held);
+    return ChunkKind::shaped;
+}
+
 void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
 {
-    using namespace t618::saturation;
-
     if (numSamples <= 0)
         return;
 
@@ -159,39 +186,16 @@ void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
     if (! active || (unsigned) channel > 1u)
         return;
 
-    auto& ramp = drive[channel];
-    constexpr int chunk = kChunk;
-    float d[chunk], u[chunk], e[chunk];
+    float d[kChunk], u[kChunk], e[kChunk];
 
-    for (int start = 0; start < numSamples; start += chunk)
+    for (int start = 0; start < numSamples; start += kChunk)
     {
-        const int len = std::min (chunk, numSamples - start);
+        const int len = std::min (kChunk, numSamples - start);
         double* x = samples + start;
+        const auto kind = chunkDrives (channel, d, e, len);
 
-        if (ramp.isSmoothing())
-        {
-            for (int k = 0; k < len; ++k)
-                d[k] = (float) ramp.getNextValue();
-        }
-        else
-        {
-            const float held = (float) ramp.getTargetValue();
-
-            if (held == 0.0f)
-            {
-                // A cubic unit at drive 0 returns every sample exactly as it was.
-                if (! fold)
-                    return;
-
-                // A fold at drive 0 shapes nothing but zeros: only its tracker moves.
-                std::fill (d, d + len, 0.0f);
-                std::fill (e, e + len, foldAtZero);
-                trackFold (x, d, e, len, channel);
-                continue;
-            }
-
-            std::fill (d, d + len, held);
-        }
+        if (kind == ChunkKind::passRest)
+            return;
 
         // Shaping has no memory, so it runs in kernels the compiler vectorises
         // (with a wider clone picked at load time where the CPU has one); only the
@@ -202,18 +206,71 @@ void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
             continue;
         }
 
-        foldShape (x, d, u, e, len);
+        if (kind == ChunkKind::shaped)
+            foldShape (x, d, u, e, len);
 
-        trackFold (x, d, e, len, channel);
+        double tracked[kChunk];
+        trackFold (e, tracked, len, channel);
+        foldBlend (x, d, e, tracked, len);
     }
 }
 
-void P_939::trackFold (double* x, const float* d, const float* e, int len, int channel) noexcept
+void P_939::processChannels (double* const* channels, int numChannels, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    if (snapPending)
+        snapDrives();
+
+    if (! active)
+        return;
+
+    if (! fold || numChannels < 2)
+    {
+        for (int c = 0; c < numChannels; ++c)
+            processBlock (channels[c], numSamples, c);
+        return;
+    }
+
+    // Both channels of a fold at once: their trackers' recursions overlap in one loop.
+    float d[2][kChunk], e[2][kChunk], u[kChunk];
+    double tracked[2][kChunk];
+
+    for (int start = 0; start < numSamples; start += kChunk)
+    {
+        const int len = std::min (kChunk, numSamples - start);
+
+        for (int c = 0; c < 2; ++c)
+            if (chunkDrives (c, d[c], e[c], len) == ChunkKind::shaped)
+                foldShape (channels[c] + start, d[c], u, e[c], len);
+
+        auto& t0 = tracker[0];
+        auto& t1 = tracker[1];
+        const double a0 = t0.coefficient, b0 = 1.0 - a0, a1 = t1.coefficient, b1 = 1.0 - a1;
+        double m0 = t0.state, m1 = t1.state;
+
+        for (int k = 0; k < len; ++k)
+        {
+            m0 = b0 * (double) e[0][k] + a0 * m0;
+            m1 = b1 * (double) e[1][k] + a1 * m1;
+            tracked[0][k] = m0;
+            tracked[1][k] = m1;
+        }
+
+        t0.state = m0;
+        t1.state = m1;
+
+        for (int c = 0; c < 2; ++c)
+            foldBlend (channels[c] + start, d[c], e[c], tracked[c], len);
+    }
+}
+
+void P_939::trackFold (const float* e, double* tracked, int len, int channel) noexcept
 {
     auto& t = tracker[channel];
     const double a = t.coefficient, b = 1.0 - a;
     double m = t.state;
-    double tracked[kChunk];
 
     // The tracker's recursion alone, so its latency chain is all this loop waits on.
     for (int k = 0; k < len; ++k)
@@ -223,5 +280,4 @@ void P_939::trackFold (double* x, const float* d, const float* e, int len, int c
     }
 
     t.state = m;
-    foldBlend (x, d, e, tracked, len);
 }

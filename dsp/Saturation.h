@@ -152,6 +152,9 @@ public:
     /** The same as processSample over numSamples consecutive samples of one channel. */
     void processBlock (double* samples, int numSamples, int channel) noexcept;
 
+    /** processBlock on channels 0 .. numChannels - 1 (only the first two are shaped). */
+    void processChannels (double* const* channels, int numChannels, int numSamples) noexcept;
+
     float getAmount() const noexcept { return amount; }
     float getSmootherCutoff() const noexcept { return smootherCutoff; }
     int getMode() const noexcept { return mode; }
@@ -162,8 +165,16 @@ public:
     const juce::SmoothedValue<double>& getDriveRamp (int channel) const noexcept { return drive[channel & 1]; }
 
 private:
+    enum class ChunkKind
+    {
+        shaped,   // d holds the chunk's drives
+        idleFold, // a fold at drive 0: d is 0 and e already holds the shaped zeros
+        passRest  // a cubic at drive 0: the rest of the block passes untouched
+    };
+
     void snapDrives() noexcept;
-    void trackFold (double* x, const float* d, const float* e, int len, int channel) noexcept;
+    ChunkKind chunkDrives (int channel, float* d, float* e, int len) noexcept;
+    void trackFold (const float* e, double* tracked, int len, int channel) noexcept;
 
     float amount = 0.5f;
     float smootherCutoff = 3.0f;

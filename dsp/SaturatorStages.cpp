@@ -60,11 +60,10 @@ void SaturatorPair::processChannels (double* const* channels, int numChannels, i
     if (numSamples <= 0)
         return;
 
-    for (int c = 0; c < numChannels; ++c)
-    {
-        cubicUnit->processBlock (channels[c], numSamples, c);
-        foldUnit->processBlock (channels[c], numSamples, c);
-    }
+    // Each channel's units keep their own state, so unit-by-unit order gives the
+    // same result as channel-by-channel order.
+    cubicUnit->processChannels (channels, numChannels, numSamples);
+    foldUnit->processChannels (channels, numChannels, numSamples);
 
     multiplyChannels (channels, numChannels, numSamples, (double) t618::gainFromDbFloat (gainDb));
 }
@@ -131,28 +130,37 @@ void SaturatorQuad::process (juce::dsp::AudioBlock<double> block) noexcept
 void SaturatorQuad::processChannels (double* const* channels, int numChannels, int numSamples) noexcept
 {
     constexpr int chunk = 256;
-    double driven[chunk], reference[chunk];
+    double driven[2][chunk], reference[2][chunk];
     const double g = (double) outputGain;
+    const int shaped = std::min (numChannels, 2); // the units shape channels 0 and 1 only
 
     // The branches of one channel depend only on that channel's input, so the
-    // block is worked in short runs per channel on stack scratch.
-    for (int c = 0; c < numChannels; ++c)
+    // block is worked in short runs on stack scratch, both channels at a time.
+    for (int start = 0; start < numSamples; start += chunk)
     {
-        for (int start = 0; start < numSamples; start += chunk)
+        const int len = std::min (chunk, numSamples - start);
+        double* drivenPtrs[2] = { driven[0], driven[1] };
+        double* referencePtrs[2] = { reference[0], reference[1] };
+
+        for (int c = 0; c < shaped; ++c)
         {
-            const int len = std::min (chunk, numSamples - start);
+            std::copy (channels[c] + start, channels[c] + start + len, driven[c]);
+            std::copy (channels[c] + start, channels[c] + start + len, reference[c]);
+        }
+
+        drivenCubic->processChannels (drivenPtrs, shaped, len);
+        drivenFold->processChannels (drivenPtrs, shaped, len);
+        referenceCubic->processChannels (referencePtrs, shaped, len);
+        referenceFold->processChannels (referencePtrs, shaped, len);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
             double* x = channels[c] + start;
-
-            std::copy (x, x + len, driven);
-            std::copy (x, x + len, reference);
-
-            drivenCubic->processBlock (driven, len, c);
-            drivenFold->processBlock (driven, len, c);
-            referenceCubic->processBlock (reference, len, c);
-            referenceFold->processBlock (reference, len, c);
+            const double* dv = c < shaped ? driven[c] : x;
+            const double* rv = c < shaped ? reference[c] : x;
 
             for (int k = 0; k < len; ++k)
-                x[k] = (driven[k] - reference[k] + x[k]) * g;
+                x[k] = (dv[k] - rv[k] + x[k]) * g;
         }
     }
 }
