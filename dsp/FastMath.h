@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <cstring>
 
-// Marks a pure loop kernel for a second, wider-vector build chosen at load
-// time on CPUs that have AVX2; others run the baseline build. No FMA: both
-// builds round every operation alike, so they give bit-identical results.
+// Marks a pure loop kernel for wider-vector builds chosen at load time on CPUs
+// that have AVX-512 or AVX2; others run the baseline build. The DSP sources are
+// compiled without FMA contraction, so every build rounds each operation alike
+// and gives bit-identical results.
 #if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__)
- #define T618_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
+ #define T618_VECTOR_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "default")))
 #else
  #define T618_VECTOR_CLONES
 #endif
