@@ -75,30 +75,100 @@ void API5500::reset() noexcept
     std::fill (s2.begin(), s2.end(), 0.0);
 }
 
+namespace
+{
+/** One step of the state-variable filter; hp, bp and lp are the step's outputs. */
+struct SvfStep
+{
+    double hp, bp, lp;
+
+    SvfStep (double x, double g, double h, double kPlusG, double& z1, double& z2) noexcept
+    {
+        hp = h * (x - kPlusG * z1 - z2);
+        bp = g * hp + z1;
+        z1 = g * hp + bp;
+        lp = g * bp + z2;
+        z2 = g * bp + lp;
+    }
+};
+
+template <int Mode>
+inline double svfOutput (double x, const SvfStep& s, double G, double q) noexcept
+{
+    if constexpr (Mode == API5500::lowPass)
+        return s.lp * G;
+    else if constexpr (Mode == API5500::highPass)
+        return s.hp * G;
+    else if constexpr (Mode == API5500::lowShelf)
+        return x + s.lp * G / q;
+    else if constexpr (Mode == API5500::highShelf)
+        return x + s.hp * G / q;
+    else if constexpr (Mode == API5500::bandPass)
+        return s.bp * G;
+    else // A cut is gentler than a boost of the same factor.
+        return G >= 0.0 ? x + s.bp * G / q
+                        : x + s.bp * G / (3.0 * q);
+}
+
+/** Channels in pairs (their recursions overlap), then any odd one alone; factors per frame. */
+template <int Mode>
+void runChannels (double* const* data, int channels, int start, int len, const double* factor,
+                  double g, double h, double kPlusG, double q, double* s1, double* s2) noexcept
+{
+    int c = 0;
+
+    for (; c + 1 < channels; c += 2)
+    {
+        double* xa = data[c] + start;
+        double* xb = data[c + 1] + start;
+        double a1 = s1[c], a2 = s2[c], b1 = s1[c + 1], b2 = s2[c + 1];
+
+        for (int i = 0; i < len; ++i)
+        {
+            const double ina = xa[i], inb = xb[i];
+            const SvfStep sa (ina, g, h, kPlusG, a1, a2);
+            const SvfStep sb (inb, g, h, kPlusG, b1, b2);
+            xa[i] = svfOutput<Mode> (ina, sa, factor[i], q);
+            xb[i] = svfOutput<Mode> (inb, sb, factor[i], q);
+        }
+
+        s1[c] = a1;
+        s2[c] = a2;
+        s1[c + 1] = b1;
+        s2[c + 1] = b2;
+    }
+
+    for (; c < channels; ++c)
+    {
+        double* x = data[c] + start;
+        double z1 = s1[c], z2 = s2[c];
+
+        for (int i = 0; i < len; ++i)
+        {
+            const double in = x[i];
+            const SvfStep st (in, g, h, kPlusG, z1, z2);
+            x[i] = svfOutput<Mode> (in, st, factor[i], q);
+        }
+
+        s1[c] = z1;
+        s2[c] = z2;
+    }
+}
+} // namespace
+
 double API5500::processSample (int channel, double x, double G) noexcept
 {
-    auto& z1 = s1[(size_t) channel];
-    auto& z2 = s2[(size_t) channel];
-
-    const double hp = h * (x - (k + g) * z1 - z2);
-    const double bp = g * hp + z1;
-    z1 = g * hp + bp;
-    const double lp = g * bp + z2;
-    z2 = g * bp + lp;
+    const SvfStep st (x, g, h, k + g, s1[(size_t) channel], s2[(size_t) channel]);
 
     switch (mode)
     {
-        case lowPass:   return lp * G;
-        case highPass:  return hp * G;
-        case lowShelf:  return x + lp * G / q;
-        case highShelf: return x + hp * G / q;
-        case bandPass:  return bp * G;
-        default:        break;
+        case lowPass:   return svfOutput<lowPass> (x, st, G, q);
+        case highPass:  return svfOutput<highPass> (x, st, G, q);
+        case lowShelf:  return svfOutput<lowShelf> (x, st, G, q);
+        case highShelf: return svfOutput<highShelf> (x, st, G, q);
+        case bandPass:  return svfOutput<bandPass> (x, st, G, q);
+        default:        return svfOutput<bell> (x, st, G, q);
     }
-
-    // A cut is gentler than a boost of the same factor.
-    return G >= 0.0 ? x + bp * G / q
-                    : x + bp * G / (3.0 * q);
 }
 
 void API5500::processBlock (juce::AudioBuffer<double>& block) noexcept
@@ -119,17 +189,32 @@ void API5500::processBlock (juce::AudioBuffer<double>& block) noexcept
 
     const int rampAdvance = rampStep * block.getNumChannels();
     auto* const* data = block.getArrayOfWritePointers();
+    const double kPlusG = k + g;
 
-    for (int i = 0; i < n; ++i)
+    constexpr int chunk = 64;
+    double factor[chunk];
+
+    for (int start = 0; start < n; start += chunk)
     {
-        // The ramp advances once per channel, so a stereo buffer glides twice as
-        // fast per frame as a mono one.
-        gainRamp.skip (rampAdvance);
+        const int len = std::min (chunk, n - start);
 
-        const double factor = gainRampEnabled ? gainRamp.getCurrentValue() : instantGain;
+        for (int i = 0; i < len; ++i)
+        {
+            // The ramp advances once per channel, so a stereo buffer glides twice as
+            // fast per frame as a mono one.
+            gainRamp.skip (rampAdvance);
+            factor[i] = gainRampEnabled ? gainRamp.getCurrentValue() : instantGain;
+        }
 
-        for (int c = 0; c < channels; ++c)
-            data[c][i] = processSample (c, data[c][i], factor);
+        switch (mode)
+        {
+            case lowPass:   runChannels<lowPass> (data, channels, start, len, factor, g, h, kPlusG, q, s1.data(), s2.data()); break;
+            case highPass:  runChannels<highPass> (data, channels, start, len, factor, g, h, kPlusG, q, s1.data(), s2.data()); break;
+            case lowShelf:  runChannels<lowShelf> (data, channels, start, len, factor, g, h, kPlusG, q, s1.data(), s2.data()); break;
+            case highShelf: runChannels<highShelf> (data, channels, start, len, factor, g, h, kPlusG, q, s1.data(), s2.data()); break;
+            case bandPass:  runChannels<bandPass> (data, channels, start, len, factor, g, h, kPlusG, q, s1.data(), s2.data()); break;
+            default:        runChannels<bell> (data, channels, start, len, factor, g, h, kPlusG, q, s1.data(), s2.data()); break;
+        }
     }
 
     snapToZero();
