@@ -77,22 +77,48 @@ void DelayLine::processChannel (int channel, double* x, int n, bool replace) noe
     if (channel < 0 || channel > 1 || channel >= buffer.getNumChannels())
         return;
 
-    // The same push-then-pop walk as push() and pop(), with the indices kept in registers.
+    // The same push-then-pop walk as push() and pop(), with the indices kept in
+    // registers, in runs over which no index wraps (each walks down to 0 and then
+    // jumps to capacity - 1), so the inner loops carry no wrap tests.
     double* ring = buffer.getWritePointer (channel);
     int w = writePos[(size_t) channel];
     int r = readPos[(size_t) channel];
     const int d = (int) delay[channel];
-    for (int i = 0; i < n; ++i)
+
+    for (int i = 0; i < n;)
     {
-        ring[w] = x[i];
-        w = w > 0 ? w - 1 : capacity - 1;
         int index = r + d;
         if (index >= capacity)
             index -= capacity;
+
+        const int run = std::min ({ n - i, w + 1, r + 1, index + 1 });
+        double* xi = x + i;
+        double* write = ring + w;
+        const double* read = ring + index;
+
         if (replace)
-            x[i] = ring[index];
-        r = r > 0 ? r - 1 : capacity - 1;
+        {
+            for (int j = 0; j < run; ++j)
+            {
+                write[-j] = xi[j];
+                xi[j] = read[-j];
+            }
+        }
+        else
+        {
+            for (int j = 0; j < run; ++j)
+                write[-j] = xi[j];
+        }
+
+        w -= run;
+        r -= run;
+        if (w < 0)
+            w = capacity - 1;
+        if (r < 0)
+            r = capacity - 1;
+        i += run;
     }
+
     writePos[(size_t) channel] = w;
     readPos[(size_t) channel] = r;
 }

@@ -1,0 +1,148 @@
+// The block and multi-channel paths must give exactly what the per-sample and
+// per-channel paths give: they only reorder independent work.
+
+#include <gtest/gtest.h>
+
+#include "dsp/DelayLine.h"
+#include "dsp/RateContext.h"
+#include "dsp/Saturation.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr int kBlockSizes[] { 37, 1, 64, 99, 150, 3, 100, 256, 17 };
+
+double signalAt (int i, int channel)
+{
+    return 0.7 * std::sin (0.031 * i + channel) + 0.2 * std::sin (0.57 * i);
+}
+
+struct WalkCase
+{
+    int delay;
+    const char* name;
+};
+
+class DelayLineBlockWalk : public ::testing::TestWithParam<WalkCase>
+{
+};
+
+// A ring of 100 samples wraps many times over; blocks that only advance the
+// ring (replace off) are mixed in.
+TEST_P (DelayLineBlockWalk, MatchesPushAndPopAcrossWraps)
+{
+    DelayLine block (4), single (4);
+    block.prepare ({ 100.0, 512, 2 });
+    single.prepare ({ 100.0, 512, 2 });
+    block.setDelaySamples (-1, (double) GetParam().delay);
+    single.setDelaySamples (-1, (double) GetParam().delay);
+
+    int pos = 0;
+    for (int round = 0; round < 4; ++round)
+    {
+        for (size_t b = 0; b < std::size (kBlockSizes); ++b)
+        {
+            const int n = kBlockSizes[b];
+            const bool replace = (b + (size_t) round) % 3 != 1;
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                std::vector<double> x ((size_t) n), expected ((size_t) n);
+                for (int i = 0; i < n; ++i)
+                {
+                    x[(size_t) i] = signalAt (pos + i, ch);
+                    single.push (ch, x[(size_t) i]);
+                    const double popped = single.pop (ch);
+                    expected[(size_t) i] = replace ? popped : x[(size_t) i];
+                }
+
+                block.processChannel (ch, x.data(), n, replace);
+                ASSERT_EQ (x, expected) << "round " << round << " block " << b << " channel " << ch;
+            }
+
+            pos += n;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Delays, DelayLineBlockWalk,
+                          ::testing::Values (WalkCase { 0, "none" }, WalkCase { 1, "one" }, WalkCase { 7, "seven" },
+                                             WalkCase { 63, "sixtyThree" }, WalkCase { 99, "fullRing" }),
+                          [] (const auto& p) { return std::string (p.param.name); });
+
+struct UnitCase
+{
+    int mode;
+    float firstDrive, secondDrive;
+    const char* name;
+};
+
+class SaturationChannels : public ::testing::TestWithParam<UnitCase>
+{
+};
+
+// Both channels through processChannels against each channel through processBlock,
+// over a ramp, a held drive and (where the case asks) an idle fold.
+TEST_P (SaturationChannels, MatchProcessBlockPerChannel)
+{
+    const auto& c = GetParam();
+    t618::RateContext contextA, contextB;
+    contextA.setSampleRate (48000.0);
+    contextB.setSampleRate (48000.0);
+    P_939 a (&contextA), b (&contextB);
+
+    for (auto* unit : { &a, &b })
+    {
+        unit->prepare (48000.0);
+        unit->setMode (c.mode);
+        unit->setSmootherCutoff (25.0f);
+        unit->setDrive (c.firstDrive);
+    }
+
+    int pos = 0;
+    for (int part = 0; part < 2; ++part)
+    {
+        if (part == 1)
+        {
+            a.setDrive (c.secondDrive);
+            b.setDrive (c.secondDrive);
+        }
+
+        for (int round = 0; round < 12; ++round)
+        {
+            for (const int n : kBlockSizes)
+            {
+                std::vector<double> xa[2], xb[2];
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    xa[ch].resize ((size_t) n);
+                    for (int i = 0; i < n; ++i)
+                        xa[ch][(size_t) i] = 1.8 * signalAt (pos + i, ch);
+                    xb[ch] = xa[ch];
+                }
+
+                double* ptrs[2] = { xa[0].data(), xa[1].data() };
+                a.processChannels (ptrs, 2, n);
+                for (int ch = 0; ch < 2; ++ch)
+                    b.processBlock (xb[ch].data(), n, ch);
+
+                ASSERT_EQ (xa[0], xb[0]) << "part " << part << " round " << round;
+                ASSERT_EQ (xa[1], xb[1]) << "part " << part << " round " << round;
+                pos += n;
+            }
+        }
+    }
+
+    EXPECT_EQ (a.getTracker (0).getState(), b.getTracker (0).getState());
+    EXPECT_EQ (a.getTracker (1).getState(), b.getTracker (1).getState());
+}
+
+INSTANTIATE_TEST_SUITE_P (Units, SaturationChannels,
+                          ::testing::Values (UnitCase { 1, 0.9f, 0.05f, "foldRamping" },
+                                             UnitCase { 1, 0.6f, 0.0f, "foldToIdle" },
+                                             UnitCase { 1, 0.0f, 0.7f, "foldFromIdle" },
+                                             UnitCase { 0, 0.9f, 0.0f, "cubic" }),
+                          [] (const auto& p) { return std::string (p.param.name); });
+} // namespace
