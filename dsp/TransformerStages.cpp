@@ -84,41 +84,63 @@ struct Scratch
     double b0[kChunk], b1[kChunk], b2[kChunk], a2[kChunk];
 };
 
-/** Side-chain band-pass and envelope over one chunk (and the drive's amplitude smoother if ampCoef >= 0). */
-void sideChain (const t618::TransformerGeometry& g, const double* x, int len, double& s1, double& s2, double& env,
-                double ampCoef, double& amp, Scratch& t) noexcept
+/** Side-chain band-pass and envelope over one chunk of N channels (N = 1 or 2:
+    two channels' recursions overlap in one loop), and the drive's amplitude
+    smoother (coefficient ampCoef) when WithAmp. */
+template <int N, bool WithAmp, typename State>
+void sideChain (const t618::TransformerGeometry& g, double ampCoef, double* const* x, int len, State* const* st,
+                Scratch* t) noexcept
 {
     const double b0 = g.b0, b1 = g.b1, b2 = g.b2, a1 = g.a1, a2 = g.a2;
     const double att = g.attackCoef, rel = g.releaseCoef;
-    double z1 = s1, z2 = s2, e = env;
+    double z1[(size_t) N], z2[(size_t) N], e[(size_t) N];
+
+    for (int c = 0; c < N; ++c)
+    {
+        z1[c] = st[c]->s1;
+        z2[c] = st[c]->s2;
+        e[c] = st[c]->env;
+    }
 
     for (int i = 0; i < len; ++i)
     {
-        const double in = x[i];
-        const double wi = b0 * in + z1;
-        z1 = b1 * in - a1 * wi + z2;
-        z2 = b2 * in - a2 * wi;
+        for (int c = 0; c < N; ++c)
+        {
+            const double in = x[c][i];
+            const double wi = b0 * in + z1[c];
+            z1[c] = b1 * in - a1 * wi + z2[c];
+            z2[c] = b2 * in - a2 * wi;
 
-        const double aw = std::abs (wi);
-        const double coef = aw > e ? att : rel;
-        e = e * coef + (1.0 - coef) * aw;
-        t.w[i] = wi;
-        t.env[i] = e;
+            const double aw = std::abs (wi);
+            const double coef = aw > e[c] ? att : rel;
+            e[c] = e[c] * coef + (1.0 - coef) * aw;
+            t[c].w[i] = wi;
+            t[c].env[i] = e[c];
+        }
     }
 
-    s1 = z1;
-    s2 = z2;
-    env = e;
-
-    if (ampCoef >= 0.0)
+    for (int c = 0; c < N; ++c)
     {
-        double m = amp;
+        st[c]->s1 = z1[c];
+        st[c]->s2 = z2[c];
+        st[c]->env = e[c];
+    }
+
+    if constexpr (WithAmp)
+    {
+        double m[(size_t) N];
+        for (int c = 0; c < N; ++c)
+            m[c] = st[c]->amp;
+
         for (int i = 0; i < len; ++i)
-        {
-            m = ampCoef * m + (1.0 - ampCoef) * std::abs (t.w[i]);
-            t.amp[i] = m;
-        }
-        amp = m;
+            for (int c = 0; c < N; ++c)
+            {
+                m[c] = ampCoef * m[c] + (1.0 - ampCoef) * std::abs (t[c].w[i]);
+                t[c].amp[i] = m[c];
+            }
+
+        for (int c = 0; c < N; ++c)
+            st[c]->amp = m[c];
     }
 }
 
@@ -170,27 +192,79 @@ void bellCoefficients (int len, double dbAtZero, double dbPerControl, double cos
     }
 }
 
-/** The bell on the input, plus the DC-blocked residue at its weight. */
-void bellAndHarmonics (double* x, int len, double dcCoef, double& z1, double& z2, double& hp, double& prev,
-                       const Scratch& t) noexcept
+/** The bell on the input, plus the DC-blocked residue at its weight, over one chunk of N channels. */
+template <int N, typename State>
+void bellAndHarmonics (double* const* x, int len, double dcCoef, State* const* st, const Scratch* t) noexcept
 {
-    double s1 = z1, s2 = z2, h = hp, p = prev;
+    double s1[(size_t) N], s2[(size_t) N], h[(size_t) N], p[(size_t) N];
+
+    for (int c = 0; c < N; ++c)
+    {
+        s1[c] = st[c]->z1;
+        s2[c] = st[c]->z2;
+        h[c] = st[c]->hp;
+        p[c] = st[c]->prevResidue;
+    }
 
     for (int i = 0; i < len; ++i)
     {
-        const double in = x[i];
-        const double y = t.b0[i] * in + s1;
-        s1 = t.b1[i] * in - t.b1[i] * y + s2;
-        s2 = t.b2[i] * in - t.a2[i] * y;
-        h = dcCoef * h + t.r[i] - p;
-        p = t.r[i];
-        x[i] = y + t.weight[i] * h;
+        for (int c = 0; c < N; ++c)
+        {
+            const Scratch& tc = t[c];
+            const double in = x[c][i];
+            const double y = tc.b0[i] * in + s1[c];
+            s1[c] = tc.b1[i] * in - tc.b1[i] * y + s2[c];
+            s2[c] = tc.b2[i] * in - tc.a2[i] * y;
+            h[c] = dcCoef * h[c] + tc.r[i] - p[c];
+            p[c] = tc.r[i];
+            x[c][i] = y + tc.weight[i] * h[c];
+        }
     }
 
-    z1 = s1;
-    z2 = s2;
-    hp = h;
-    prev = p;
+    for (int c = 0; c < N; ++c)
+    {
+        st[c]->z1 = s1[c];
+        st[c]->z2 = s2[c];
+        st[c]->hp = h[c];
+        st[c]->prevResidue = p[c];
+    }
+}
+
+/** A transformer stage over the first `channels` channels, chunk by chunk and two
+    channels at a time where there are two; shapeChunk (scratch, len) fills one
+    channel's control, weights, residue and bell coefficients from its side chain. */
+template <bool WithAmp, typename State, typename ShapeChunk>
+void runStage (juce::AudioBuffer<double>& buffer, int channels, std::vector<State>& states,
+               const t618::TransformerGeometry& g, double ampCoef, ShapeChunk&& shapeChunk) noexcept
+{
+    const int n = buffer.getNumSamples();
+    Scratch t[2];
+
+    for (int c = 0; c < channels; c += 2)
+    {
+        const int count = std::min (2, channels - c);
+        State* st[2] = { &states[(size_t) c], &states[(size_t) (c + count - 1)] };
+        double* xc[2] = { buffer.getWritePointer (c), buffer.getWritePointer (c + count - 1) };
+
+        for (int start = 0; start < n; start += kChunk)
+        {
+            const int len = std::min (kChunk, n - start);
+            double* x[2] = { xc[0] + start, xc[1] + start };
+
+            if (count == 2)
+                sideChain<2, WithAmp> (g, ampCoef, x, len, st, t);
+            else
+                sideChain<1, WithAmp> (g, ampCoef, x, len, st, t);
+
+            for (int k = 0; k < count; ++k)
+                shapeChunk (t[k], len);
+
+            if (count == 2)
+                bellAndHarmonics<2> (x, len, g.dcCoef, st, t);
+            else
+                bellAndHarmonics<1> (x, len, g.dcCoef, st, t);
+        }
+    }
 }
 } // namespace
 
@@ -275,31 +349,15 @@ void TransformerDrive::process (juce::AudioBuffer<double>& buffer) noexcept
 
     const auto& g = geometry;
     const int channels = std::min (buffer.getNumChannels(), (int) states.size());
-    const int n = buffer.getNumSamples();
     const double halfPiDrive = drive * juce::MathConstants<double>::halfPi;
     const double invDrive = 1.0 / drive, invThreshold = 1.0 / g.threshold;
 
-    Scratch t;
-
-    for (int c = 0; c < channels; ++c)
+    runStage<true> (buffer, channels, states, g, ampCoef, [&] (Scratch& t, int len)
     {
-        auto st = states[(size_t) c];
-        double* xc = buffer.getWritePointer (c);
-
-        for (int start = 0; start < n; start += kChunk)
-        {
-            const int len = std::min (kChunk, n - start);
-            double* x = xc + start;
-
-            sideChain (g, x, len, st.s1, st.s2, st.env, ampCoef, st.amp, t);
-            controlAndWeight (len, invThreshold, mix, t);
-            driveResidue (len, drive, halfPiDrive, tanhBias, invDrive, table.data(), t);
-            bellCoefficients (len, bellOffsetDb, bellRangeDb, g.cosW, g.alpha, t);
-            bellAndHarmonics (x, len, g.dcCoef, st.z1, st.z2, st.hp, st.prevResidue, t);
-        }
-
-        states[(size_t) c] = st;
-    }
+        controlAndWeight (len, invThreshold, mix, t);
+        driveResidue (len, drive, halfPiDrive, tanhBias, invDrive, table.data(), t);
+        bellCoefficients (len, bellOffsetDb, bellRangeDb, g.cosW, g.alpha, t);
+    });
 }
 
 //==============================================================================
@@ -364,38 +422,21 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
     const bool fixedBell = depthDb == 0.0;
     Bell fixed;
     fixed.set (t618::fast::exp (kLn10Over40 * gainDb), g.cosW, g.alpha);
-    Scratch t;
-    double noAmp = 0.0;
-
-    for (int c = 0; c < channels; ++c)
+    runStage<false> (buffer, channels, states, g, 0.0, [&] (Scratch& t, int len)
     {
-        auto st = states[(size_t) c];
-        double* xc = buffer.getWritePointer (c);
+        controlAndWeight (len, invThreshold, hmix, t);
+        tremorResidue (len, drive, liveBiasTanh, offset, invDrive, t);
 
-        for (int start = 0; start < n; start += kChunk)
+        if (fixedBell)
         {
-            const int len = std::min (kChunk, n - start);
-            double* x = xc + start;
-
-            sideChain (g, x, len, st.s1, st.s2, st.env, -1.0, noAmp, t);
-            controlAndWeight (len, invThreshold, hmix, t);
-            tremorResidue (len, drive, liveBiasTanh, offset, invDrive, t);
-
-            if (fixedBell)
-            {
-                std::fill (t.b0, t.b0 + len, fixed.b0);
-                std::fill (t.b1, t.b1 + len, fixed.b1);
-                std::fill (t.b2, t.b2 + len, fixed.b2);
-                std::fill (t.a2, t.a2 + len, fixed.a2);
-            }
-            else
-            {
-                bellCoefficients (len, gainDb, depthDb, g.cosW, g.alpha, t);
-            }
-
-            bellAndHarmonics (x, len, g.dcCoef, st.z1, st.z2, st.hp, st.prevResidue, t);
+            std::fill (t.b0, t.b0 + len, fixed.b0);
+            std::fill (t.b1, t.b1 + len, fixed.b1);
+            std::fill (t.b2, t.b2 + len, fixed.b2);
+            std::fill (t.a2, t.a2 + len, fixed.a2);
         }
-
-        states[(size_t) c] = st;
-    }
+        else
+        {
+            bellCoefficients (len, gainDb, depthDb, g.cosW, g.alpha, t);
+        }
+    });
 }

@@ -6,8 +6,10 @@
 #include "dsp/DelayLine.h"
 #include "dsp/RateContext.h"
 #include "dsp/Saturation.h"
+#include "dsp/TransformerStages.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
@@ -145,4 +147,69 @@ INSTANTIATE_TEST_SUITE_P (Units, SaturationChannels,
                                              UnitCase { 1, 0.0f, 0.7f, "foldFromIdle" },
                                              UnitCase { 0, 0.9f, 0.0f, "cubic" }),
                           [] (const auto& p) { return std::string (p.param.name); });
+
+// Each channel of a multi-channel buffer against the same signal through a
+// one-channel stage: channels are worked in pairs, and an odd one alone.
+template <typename Stage, typename Setup>
+void checkChannelsMatchMono (Setup&& setup)
+{
+    for (const int channels : { 2, 3 })
+    {
+        Stage multi;
+        std::vector<std::unique_ptr<Stage>> mono;
+        setup (multi);
+        multi.prepare ({ 48000.0, 512, (juce::uint32) channels });
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            mono.push_back (std::make_unique<Stage>());
+            setup (*mono.back());
+            mono.back()->prepare ({ 48000.0, 512, 1 });
+        }
+
+        int pos = 0;
+        for (int round = 0; round < 10; ++round)
+        {
+            for (const int n : kBlockSizes)
+            {
+                juce::AudioBuffer<double> all (channels, n);
+                for (int ch = 0; ch < channels; ++ch)
+                    for (int i = 0; i < n; ++i)
+                        all.setSample (ch, i, (0.2 + 0.3 * ch) * signalAt (pos + i, ch));
+
+                juce::AudioBuffer<double> one (1, n);
+                multi.process (all);
+
+                for (int ch = 0; ch < channels; ++ch)
+                {
+                    for (int i = 0; i < n; ++i)
+                        one.setSample (0, i, (0.2 + 0.3 * ch) * signalAt (pos + i, ch));
+                    mono[(size_t) ch]->process (one);
+
+                    for (int i = 0; i < n; ++i)
+                        ASSERT_EQ (all.getSample (ch, i), one.getSample (0, i))
+                            << channels << " channels, channel " << ch << ", round " << round << ", sample " << i;
+                }
+
+                pos += n;
+            }
+        }
+    }
+}
+
+TEST (TransformerChannels, TremorChannelsMatchMono)
+{
+    checkChannelsMatchMono<TremorStage> ([] (TremorStage& s)
+    {
+        s.centreHz.setCurrentAndTargetValue (120.0);
+        s.bellGainDb.setCurrentAndTargetValue (3.0);
+        s.bellDepthDb.setCurrentAndTargetValue (4.0);
+        s.harmonicMix.setCurrentAndTargetValue (0.8);
+    });
+}
+
+TEST (TransformerChannels, DriveChannelsMatchMono)
+{
+    checkChannelsMatchMono<TransformerDrive> ([] (TransformerDrive& s) { s.mix = 0.7; });
+}
 } // namespace
