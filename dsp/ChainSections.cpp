@@ -94,14 +94,25 @@ void SubProcessor::applyGainRamp (double* const* channels, int numChannels, int 
         return;
     const double step = std::pow (10.0, (b - a) / (20.0 * (double) std::max (n, rampLength)));
     const double g0 = std::pow (10.0, a / 20.0);
-    for (int ch = 0; ch < numChannels; ++ch)
+    // Every channel gets the same gain sequence: it is worked out once per chunk.
+    constexpr int chunk = 64;
+    double gains[chunk];
+    double g = g0;
+
+    for (int start = 0; start < n; start += chunk)
     {
-        double* x = channels[ch];
-        double g = g0;
-        for (int i = 0; i < n; ++i)
+        const int len = std::min (chunk, n - start);
+        for (int i = 0; i < len; ++i)
         {
             g *= step;
-            x[i] *= g;
+            gains[i] = g;
+        }
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            double* x = channels[ch] + start;
+            for (int i = 0; i < len; ++i)
+                x[i] *= gains[i];
         }
     }
 }
