@@ -6,24 +6,14 @@
 
 namespace
 {
-/** x <- (1 - d) x + cubicClip (d x) over one chunk; u is scratch. */
+/** x <- (1 - d) x + cubicClip (d x) over one chunk. */
 T618_VECTOR_CLONES
-void cubicBlend (double* x, const float* d, float* u, int len) noexcept
+void cubicBlend (double* x, const float* d, int len) noexcept
 {
     using namespace t618::saturation;
 
     for (int k = 0; k < len; ++k)
-        u[k] = (float) ((double) d[k] * x[k]);
-
-    // The clamp gets a loop of its own: fused with the passes it would not vectorise.
-    for (int k = 0; k < len; ++k)
-        u[k] = clampUnit (u[k]);
-
-    for (int k = 0; k < len; ++k)
-        u[k] = cubicPasses (u[k]);
-
-    for (int k = 0; k < len; ++k)
-        x[k] = (double) (1.0f - d[k]) * x[k] + (double) u[k];
+        x[k] = (double) (1.0f - d[k]) * x[k] + (double) cubicClip ((float) ((double) d[k] * x[k]));
 }
 
 constexpr int kChunk = 64;
@@ -202,7 +192,7 @@ void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
         // fold's tracker is a recursion.
         if (! fold)
         {
-            cubicBlend (x, d, u, len);
+            cubicBlend (x, d, len);
             continue;
         }
 
