@@ -325,3 +325,25 @@ TEST (Chain, MonoLayoutRunsWithoutASecondChannel)
             ASSERT_TRUE (std::isfinite (v));
     }
 }
+
+TEST (Chain, OutOfMemoryDuringPrepareLeavesAPassThroughProcessor)
+{
+    auto p = makeProcessor (44100.0, 256);
+    {
+        t618test::AllocationFailure failure;
+        EXPECT_NO_THROW (p->prepareToPlay (96000.0, 4096)); // larger buffers must be allocated
+    }
+    EXPECT_FALSE (p->preparedOk.load());
+
+    juce::AudioBuffer<float> b (2, 512), original (2, 512);
+    fill (b, 0);
+    original.makeCopyOf (b);
+    juce::MidiBuffer midi;
+    p->processBlock (b, midi);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (b.getSample (ch, i), original.getSample (ch, i));
+
+    p->prepareToPlay (96000.0, 4096); // memory is back: a normal preparation works again
+    EXPECT_TRUE (p->preparedOk.load());
+}
