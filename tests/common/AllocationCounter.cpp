@@ -3,16 +3,21 @@
 #include <cstdlib>
 #include <new>
 
+extern "C" void* __libc_malloc (std::size_t);
+
 namespace
 {
 thread_local int countingDepth = 0;
 thread_local int allocations = 0;
+thread_local bool failing = false;
 
 void* allocate (std::size_t size)
 {
     if (countingDepth > 0)
         ++allocations;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
+    if (failing)
+        throw std::bad_alloc();
+    if (void* p = __libc_malloc (size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
 }
@@ -24,14 +29,61 @@ void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
     if (countingDepth > 0)
         ++allocations;
-    return std::malloc (size == 0 ? 1 : size);
+    return failing ? nullptr : __libc_malloc (size == 0 ? 1 : size);
 }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
     if (countingDepth > 0)
         ++allocations;
-    return std::malloc (size == 0 ? 1 : size);
+    return failing ? nullptr : __libc_malloc (size == 0 ? 1 : size);
 }
+// The C allocator too: the framework's buffers come from malloc, not operator new.
+extern "C"
+{
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
+void* __libc_memalign (std::size_t, std::size_t);
+
+void* malloc (std::size_t size)
+{
+    if (countingDepth > 0)
+        ++allocations;
+    return failing ? nullptr : __libc_malloc (size);
+}
+
+void* calloc (std::size_t n, std::size_t size)
+{
+    if (countingDepth > 0)
+        ++allocations;
+    return failing ? nullptr : __libc_calloc (n, size);
+}
+
+void* realloc (void* p, std::size_t size)
+{
+    if (countingDepth > 0)
+        ++allocations;
+    return failing ? nullptr : __libc_realloc (p, size);
+}
+
+void* aligned_alloc (std::size_t alignment, std::size_t size)
+{
+    if (countingDepth > 0)
+        ++allocations;
+    return failing ? nullptr : __libc_memalign (alignment, size);
+}
+
+int posix_memalign (void** out, std::size_t alignment, std::size_t size)
+{
+    if (countingDepth > 0)
+        ++allocations;
+    if (failing)
+        return 12; // ENOMEM
+    *out = __libc_memalign (alignment, size);
+    return *out != nullptr ? 0 : 12;
+}
+}
+
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
@@ -54,4 +106,7 @@ int AllocationCounter::count() const noexcept
 {
     return allocations;
 }
+
+AllocationFailure::AllocationFailure() { failing = true; }
+AllocationFailure::~AllocationFailure() { failing = false; }
 } // namespace t618test

@@ -19,4 +19,15 @@ public:
 private:
     int previousDepth;
 };
+
+/** While alive, every heap allocation of the current thread throws std::bad_alloc. */
+class AllocationFailure
+{
+public:
+    AllocationFailure();
+    ~AllocationFailure();
+
+    AllocationFailure (const AllocationFailure&) = delete;
+    AllocationFailure& operator= (const AllocationFailure&) = delete;
+};
 } // namespace t618test

@@ -325,3 +325,55 @@ TEST (Chain, MonoLayoutRunsWithoutASecondChannel)
             ASSERT_TRUE (std::isfinite (v));
     }
 }
+
+TEST (Chain, OutOfMemoryDuringPrepareLeavesAPassThroughProcessor)
+{
+    auto p = makeProcessor (44100.0, 256);
+    {
+        t618test::AllocationFailure failure;
+        EXPECT_NO_THROW (p->prepareToPlay (96000.0, 4096)); // larger buffers must be allocated
+    }
+    EXPECT_FALSE (p->preparedOk.load());
+
+    juce::AudioBuffer<float> b (2, 512), original (2, 512);
+    fill (b, 0);
+    original.makeCopyOf (b);
+    juce::MidiBuffer midi;
+    p->processBlock (b, midi);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (b.getSample (ch, i), original.getSample (ch, i));
+
+    p->prepareToPlay (96000.0, 4096); // memory is back: a normal preparation works again
+    EXPECT_TRUE (p->preparedOk.load());
+}
+
+TEST (Chain, PreparationSetsRampLengthsFromTheRate)
+{
+    struct Case { double rate; int rampSteps, fade; };
+    for (const auto& c : { Case { 44100.0, 220, 882 }, Case { 48000.0, 240, 960 }, Case { 96000.0, 480, 1920 } })
+    {
+        auto p = makeProcessor (c.rate, 512);
+        EXPECT_EQ (p->getMainChain().getRampSteps(), c.rampSteps) << c.rate;
+        EXPECT_EQ (p->getMainChain().getBypassRamp().length, c.fade) << c.rate;
+    }
+}
+
+TEST (Chain, HighPassPositionMovesAfterItsFade)
+{
+    auto p = makeProcessor (48000.0, 64);
+    run<double> (*p, 2, 4800, 64);
+    ASSERT_EQ (p->getMainChain().getAppliedHpfPosition(), 1);
+    setPlain (*p, ids::hpfPosBtn, 0.0f); // high-pass off: only the subsonic filter fades out and moves
+    int samples = 0;
+    long long pos = 4800;
+    while (p->getMainChain().getAppliedHpfPosition() == 1 && samples < 48000)
+    {
+        run<double> (*p, 2, 64, 64, pos);
+        pos += 64;
+        samples += 64;
+    }
+    EXPECT_EQ (p->getMainChain().getAppliedHpfPosition(), 0);
+    EXPECT_GE (samples, 960);
+    EXPECT_LE (samples, 960 + 2 * 64);
+}
