@@ -8,7 +8,7 @@
 TEST (FactoryDefault, FirstInstanceWritesEveryParameterDefault)
 {
     const auto file = t618::getDefaultPresetFile();
-    ASSERT_FALSE (file.exists());
+    file.deleteRecursively(); // the bank root lives for the whole process
     PluginProcessor p;
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_TRUE (p.pendingNotice.isEmpty());
@@ -44,10 +44,12 @@ TEST (FactoryDefault, AnExistingDefaultIsNeverOverwritten)
 TEST (FactoryDefault, AFolderInTheWayLeavesAMessageForTheEditor)
 {
     const auto file = t618::getDefaultPresetFile();
+    file.deleteRecursively();
     ASSERT_TRUE (file.createDirectory());
     PluginProcessor p;
     EXPECT_EQ (p.pendingNotice, "The Default is a folder. Remove it.");
     EXPECT_TRUE (file.isDirectory());
+    file.deleteRecursively();
 }
 
 TEST (SessionState, SavesAndRestoresParameterValues)
