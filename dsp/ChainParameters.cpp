@@ -9,7 +9,6 @@
 #include "dsp/SoundConstants.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -18,11 +17,6 @@ const juce::String* const smoothedIds[] = { &ids::eq1FreqSldr, &ids::eq2FreqSldr
                                             &ids::voicingSldr, &ids::trGainBtn,   &ids::outGainBtn,  &ids::trimOutS,
                                             &ids::lsFreqSldr,  &ids::lsfGainSldr, &ids::hsFreqSldr,  &ids::lsGainSldr,
                                             &ids::mixSldr };
-
-bool sameBits (float a, float b) noexcept
-{
-    return std::memcmp (&a, &b, sizeof (float)) == 0;
-}
 } // namespace
 
 //==============================================================================

@@ -363,9 +363,11 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
 
     // 4. Work and dry copies
     copyInto (workBuffer, buffer);
-    copyInto (dryBuffer, workBuffer);
-    if (main)
+    if (main) // only the mix reads the dry copy, and "iir" has no mix
+    {
+        copyInto (dryBuffer, workBuffer);
         mixDelay->delayBlock (dryBuffer);
+    }
 
     // 5.
     updateBlockParameters (n);
@@ -481,7 +483,7 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
         }
     }
     if (appliedHpfPosition == 0)
-        processHighPassPair (workBuffer, aloneBand);
+        processHighPassPair (workBuffer);
 
     // 14.
     if (spec.sampleRate > 48000.0)
@@ -556,7 +558,7 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
 
     // 18.
     if (appliedHpfPosition == 1)
-        processHighPassPair (workBuffer, aloneBand);
+        processHighPassPair (workBuffer);
 
     // 19. Mix and output
     if (main)
@@ -606,7 +608,7 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     }
 }
 
-void SubProcessor::processHighPassPair (juce::AudioBuffer<double>& buffer, int)
+void SubProcessor::processHighPassPair (juce::AudioBuffer<double>& buffer)
 {
     runEngaged (buffer, hpfEngageRamp, [this] (juce::AudioBuffer<double>& b) { highPass.process (b); });
     runEngaged (buffer, hpfPositionRamp, [this] (juce::AudioBuffer<double>& b) { subsonicFilter.process (b); });

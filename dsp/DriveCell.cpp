@@ -74,18 +74,6 @@ void DriveCell::setSmootherCutoff (float hz)
     cubicUnit->setSmootherCutoff (hz);
 }
 
-void DriveCell::process (juce::AudioBuffer<double>& buffer) noexcept
-{
-    processChannels (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
-}
-
-void DriveCell::process (juce::dsp::AudioBlock<double> block) noexcept
-{
-    double* ptrs[t618::kMaxStageChannels];
-    const int numChannels = t618::channelPointers (block, ptrs);
-    processChannels (ptrs, numChannels, (int) block.getNumSamples());
-}
-
 void DriveCell::processChannels (double* const* channels, int numChannels, int numSamples) noexcept
 {
     if (numSamples <= 0)
@@ -153,18 +141,6 @@ void StagedDriveCell::setSmootherCutoff (float hz)
 {
     firstUnit->setSmootherCutoff (hz);
     secondUnit->setSmootherCutoff (hz);
-}
-
-void StagedDriveCell::process (juce::AudioBuffer<double>& buffer) noexcept
-{
-    processChannels (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
-}
-
-void StagedDriveCell::process (juce::dsp::AudioBlock<double> block) noexcept
-{
-    double* ptrs[t618::kMaxStageChannels];
-    const int numChannels = t618::channelPointers (block, ptrs);
-    processChannels (ptrs, numChannels, (int) block.getNumSamples());
 }
 
 void StagedDriveCell::processChannels (double* const* channels, int numChannels, int numSamples) noexcept

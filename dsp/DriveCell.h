@@ -8,11 +8,51 @@
 #include <memory>
 #include <utility>
 
+namespace t618
+{
+/** Channel pointers of a block view; at most this many channels are processed. */
+constexpr int kMaxStageChannels = 16;
+
+/** Fills ptrs with the block's channel pointers and returns how many there are. */
+inline int channelPointers (juce::dsp::AudioBlock<double>& block, double* (&ptrs)[kMaxStageChannels]) noexcept
+{
+    const int n = (int) std::min<size_t> (block.getNumChannels(), (size_t) kMaxStageChannels);
+    for (int c = 0; c < n; ++c)
+        ptrs[c] = block.getChannelPointer ((size_t) c);
+    return n;
+}
+
+/** Linear gain of a dB value in single precision; -100 dB or less is silence. */
+inline float gainFromDbFloat (float db) noexcept
+{
+    return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f;
+}
+/** Both block forms of a stage that works on an array of channel pointers: a
+    buffer at the base rate, or a view of an oversampled block. */
+template <typename Stage>
+class ChannelStage
+{
+public:
+    void process (juce::AudioBuffer<double>& buffer) noexcept
+    {
+        static_cast<Stage&> (*this).processChannels (buffer.getArrayOfWritePointers(), buffer.getNumChannels(),
+                                                     buffer.getNumSamples());
+    }
+
+    void process (juce::dsp::AudioBlock<double> block) noexcept
+    {
+        double* ptrs[kMaxStageChannels];
+        const int numChannels = channelPointers (block, ptrs);
+        static_cast<Stage&> (*this).processChannels (ptrs, numChannels, (int) block.getNumSamples());
+    }
+};
+} // namespace t618
+
 /** Turns the voicing level into drives for a fold and a cubic unit and into an
     output gain that glides over 50 ms. The voicing variant sits in VoicingStage,
     the parallel variant in ParallelDriveStage.
 */
-class DriveCell
+class DriveCell : public t618::ChannelStage<DriveCell>
 {
 public:
     explicit DriveCell (t618::RateContext* rateContext);
@@ -27,8 +67,6 @@ public:
     /** Sets both units' trackers; the cell's own cutoff is applied again by the next prepare. */
     void setSmootherCutoff (float hz);
 
-    void process (juce::AudioBuffer<double>& buffer) noexcept;
-    void process (juce::dsp::AudioBlock<double> block) noexcept;
 
     // Cleared by the measurement chain so every block applies the level's gain at once.
     bool gainRamped = true;
@@ -48,6 +86,7 @@ public:
     const juce::SmoothedValue<double>& getGainRamp() const noexcept { return gain; }
 
 private:
+    friend class t618::ChannelStage<DriveCell>;
     void processChannels (double* const* channels, int numChannels, int numSamples) noexcept;
 
     t618::RateContext* context;
@@ -68,7 +107,7 @@ private:
 /** Two cubic units in series driven from one setting in 0..2: the first takes
     the setting up to 1, the second what exceeds 1.
 */
-class StagedDriveCell
+class StagedDriveCell : public t618::ChannelStage<StagedDriveCell>
 {
 public:
     explicit StagedDriveCell (t618::RateContext* rateContext);
@@ -77,13 +116,12 @@ public:
     void setDrive (float x);
     void setSmootherCutoff (float hz);
 
-    void process (juce::AudioBuffer<double>& buffer) noexcept;
-    void process (juce::dsp::AudioBlock<double> block) noexcept;
 
     const P_939& getFirstUnit() const noexcept { return *firstUnit; }
     const P_939& getSecondUnit() const noexcept { return *secondUnit; }
 
 private:
+    friend class t618::ChannelStage<StagedDriveCell>;
     void processChannels (double* const* channels, int numChannels, int numSamples) noexcept;
 
     t618::RateContext* context;
@@ -93,24 +131,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (StagedDriveCell)
 };
-
-namespace t618
-{
-/** Channel pointers of a block view; at most this many channels are processed. */
-constexpr int kMaxStageChannels = 16;
-
-/** Fills ptrs with the block's channel pointers and returns how many there are. */
-inline int channelPointers (juce::dsp::AudioBlock<double>& block, double* (&ptrs)[kMaxStageChannels]) noexcept
-{
-    const int n = (int) std::min<size_t> (block.getNumChannels(), (size_t) kMaxStageChannels);
-    for (int c = 0; c < n; ++c)
-        ptrs[c] = block.getChannelPointer ((size_t) c);
-    return n;
-}
-
-/** Linear gain of a dB value in single precision; -100 dB or less is silence. */
-inline float gainFromDbFloat (float db) noexcept
-{
-    return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f;
-}
-} // namespace t618

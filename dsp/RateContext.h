@@ -48,7 +48,6 @@ public:
         clients.erase (std::remove (clients.begin(), clients.end(), c), clients.end());
     }
 
-    int getNumClients() const noexcept { return (int) clients.size(); }
 
 private:
     double sampleRate = 44100.0;

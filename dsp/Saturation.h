@@ -107,7 +107,7 @@ public:
     /** Takes the rate truncated to an integer, re-derives the trackers and sets both drives to 0. */
     void prepare (double sampleRate);
 
-    /** For callers holding a block specification; the block size plays no part. */
+    /** Same as prepare (rate): the saturation has no per-block state, so the block size is not needed. */
     void prepare (int maximumBlockSize, double sampleRate)
     {
         juce::ignoreUnused (maximumBlockSize);

@@ -43,18 +43,6 @@ void SaturatorPair::setParameters (float cubicDrive, float foldDrive)
     foldUnit->setDrive (foldDrive);
 }
 
-void SaturatorPair::process (juce::AudioBuffer<double>& buffer) noexcept
-{
-    processChannels (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
-}
-
-void SaturatorPair::process (juce::dsp::AudioBlock<double> block) noexcept
-{
-    double* ptrs[t618::kMaxStageChannels];
-    const int numChannels = t618::channelPointers (block, ptrs);
-    processChannels (ptrs, numChannels, (int) block.getNumSamples());
-}
-
 void SaturatorPair::processChannels (double* const* channels, int numChannels, int numSamples) noexcept
 {
     if (numSamples <= 0)
@@ -113,18 +101,6 @@ void SaturatorQuad::setSmootherCutoff (float hz)
 {
     for (auto* unit : { referenceCubic.get(), drivenCubic.get(), referenceFold.get(), drivenFold.get() })
         unit->setSmootherCutoff (hz);
-}
-
-void SaturatorQuad::process (juce::AudioBuffer<double>& buffer) noexcept
-{
-    processChannels (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
-}
-
-void SaturatorQuad::process (juce::dsp::AudioBlock<double> block) noexcept
-{
-    double* ptrs[t618::kMaxStageChannels];
-    const int numChannels = t618::channelPointers (block, ptrs);
-    processChannels (ptrs, numChannels, (int) block.getNumSamples());
 }
 
 void SaturatorQuad::processChannels (double* const* channels, int numChannels, int numSamples) noexcept

@@ -3,7 +3,7 @@
 #include "dsp/DriveCell.h"
 
 /** A cubic unit, then a fold unit, then a fixed -0.1 dB. */
-class SaturatorPair
+class SaturatorPair : public t618::ChannelStage<SaturatorPair>
 {
 public:
     explicit SaturatorPair (t618::RateContext* rateContext);
@@ -11,13 +11,12 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec);
     void setParameters (float cubicDrive, float foldDrive);
 
-    void process (juce::AudioBuffer<double>& buffer) noexcept;
-    void process (juce::dsp::AudioBlock<double> block) noexcept;
 
     const P_939& getFoldUnit() const noexcept { return *foldUnit; }
     const P_939& getCubicUnit() const noexcept { return *cubicUnit; }
 
 private:
+    friend class t618::ChannelStage<SaturatorPair>;
     void processChannels (double* const* channels, int numChannels, int numSamples) noexcept;
 
     t618::RateContext* context;
@@ -33,7 +32,7 @@ private:
 /** Two cubic-then-fold branches, one driven harder by 0.22 x amount; their
     difference is added to the dry sample, which then drops 2.5 dB x amount.
 */
-class SaturatorQuad
+class SaturatorQuad : public t618::ChannelStage<SaturatorQuad>
 {
 public:
     explicit SaturatorQuad (t618::RateContext* rateContext);
@@ -42,8 +41,6 @@ public:
     void setParameters (float amount, float cubicDrive, float foldDrive);
     void setSmootherCutoff (float hz);
 
-    void process (juce::AudioBuffer<double>& buffer) noexcept;
-    void process (juce::dsp::AudioBlock<double> block) noexcept;
 
     float getOutputGain() const noexcept { return outputGain; }
     const P_939& getReferenceCubic() const noexcept { return *referenceCubic; }
@@ -52,6 +49,7 @@ public:
     const P_939& getDrivenFold() const noexcept { return *drivenFold; }
 
 private:
+    friend class t618::ChannelStage<SaturatorQuad>;
     void processChannels (double* const* channels, int numChannels, int numSamples) noexcept;
 
     float smootherCutoff = 20.0f;

@@ -152,7 +152,6 @@ public:
     int getRampSteps() const noexcept { return rampSteps; }
     const LinearRamp& getBypassRamp() const noexcept { return bypassRamp; }
     int getAppliedHpfPosition() const noexcept { return appliedHpfPosition; }
-    OversampledSection& getSection (int s) noexcept { return sections[(size_t) s]; }
 
     /** Op-amp constants. */
     static constexpr double opAmpPositiveCeiling = 35.0;
@@ -235,7 +234,7 @@ private:
     void processOutputSection (juce::AudioBuffer<double>& buffer, bool hammerOn);
     void processBaseRateSaturators (juce::AudioBuffer<double>& buffer, int n);
     void pushBypassedBlock (juce::AudioBuffer<double>& block);
-    void processHighPassPair (juce::AudioBuffer<double>& buffer, int aloneBand);
+    void processHighPassPair (juce::AudioBuffer<double>& buffer);
     template <typename Stage>
     void runEngaged (juce::AudioBuffer<double>& buffer, const LinearRamp& ramp, Stage&& stage);
     void applyOutputGain (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp, SmoothedParam& entry);

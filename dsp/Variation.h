@@ -22,7 +22,6 @@ public:
 
     double draw (double depthPercent) noexcept { return u() * depthPercent; }
 
-    juce::Random& generator() noexcept { return rng; }
 
 private:
     juce::Random rng;

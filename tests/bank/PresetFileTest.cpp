@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/StubProcessor.h"
+
 #include <cstdio>
 #include <unistd.h>
 
@@ -58,7 +60,7 @@ juce::StringArray temporaryFilesIn (const juce::File& folder)
     return names;
 }
 
-struct ParameterHost : juce::AudioProcessor
+struct ParameterHost : t618test::StubProcessor
 {
     ParameterHost()
     {
@@ -68,24 +70,6 @@ struct ParameterHost : juce::AudioProcessor
                                                      juce::NormalisableRange<float> (20.0f, 400.0f, 1.0f), 80.0f));
         addParameter (new juce::AudioParameterBool (juce::ParameterID { "zr_t618_pol_btn", 1 }, "Polarity", false));
     }
-
-    const juce::String getName() const override { return "host"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 PresetData recordWithAllExtras()
@@ -299,19 +283,21 @@ TEST (PresetWriter, TheDefaultKeepsItsOwnWindowState)
 {
     const auto defaultFile = getDefaultPresetFile();
 
+    // What every Default carries from the record, before any window state.
+    const juce::StringArray fromRecord { "PARAM zr_t618_a=1.0",
+                                         "EXTRA zr_t618_presetname=Any",
+                                         "EXTRA zr_t618_presetnote=",
+                                         "EXTRA zr_t618_presettags=",
+                                         "EXTRA zr_t618_iometermode_btn=1",
+                                         "EXTRA zr_t618_version=3.1.5",
+                                         "EXTRA zr_t618_versioncode=196869" };
+
     // No Default yet: no window state at all.
     ASSERT_TRUE (writePresetFile (defaultFile, recordWithAllExtras(), nullptr));
     {
         const auto xml = loadPresetXml (defaultFile);
         ASSERT_NE (xml, nullptr);
-        const juce::StringArray expected { "PARAM zr_t618_a=1.0",
-                                           "EXTRA zr_t618_presetname=Any",
-                                           "EXTRA zr_t618_presetnote=",
-                                           "EXTRA zr_t618_presettags=",
-                                           "EXTRA zr_t618_iometermode_btn=1",
-                                           "EXTRA zr_t618_version=3.1.5",
-                                           "EXTRA zr_t618_versioncode=196869" };
-        EXPECT_EQ (describeChildren (*xml), expected);
+        EXPECT_EQ (describeChildren (*xml), fromRecord);
     }
 
     // An old Default with window state: height, plot switch and width come from it.
@@ -324,16 +310,10 @@ TEST (PresetWriter, TheDefaultKeepsItsOwnWindowState)
     {
         const auto xml = loadPresetXml (defaultFile);
         ASSERT_NE (xml, nullptr);
-        const juce::StringArray expected { "PARAM zr_t618_a=1.0",
-                                           "EXTRA zr_t618_presetname=Any",
-                                           "EXTRA zr_t618_presetnote=",
-                                           "EXTRA zr_t618_presettags=",
-                                           "EXTRA zr_t618_iometermode_btn=1",
-                                           "EXTRA zr_t618_version=3.1.5",
-                                           "EXTRA zr_t618_versioncode=196869",
-                                           "EXTRA zr_t618_wheight=700",
-                                           "EXTRA zr_t731_plotter_btn=1",
-                                           "EXTRA zr_t618_wwidth=wide-ish" };
+        auto expected = fromRecord;
+        expected.addArray (juce::StringArray { "EXTRA zr_t618_wheight=700",
+                                               "EXTRA zr_t731_plotter_btn=1",
+                                               "EXTRA zr_t618_wwidth=wide-ish" });
         EXPECT_EQ (describeChildren (*xml), expected);
     }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/StubProcessor.h"
+
 #include "core/Identifiers.h"
 #include "core/ParameterRange.h"
 #include "core/ParameterText.h"
@@ -137,26 +139,7 @@ TEST (ParameterLayout, NonFiniteParseGivesTheDefault)
     p.addToTree (layout, "test_sldr", "Test", target, 0.0f, 10.0f, 0.1f, 1.0f, false,
                  [] (float v, int) { return juce::String (v, 1); },
                  [] (const juce::String&) { return std::numeric_limits<float>::quiet_NaN(); });
-    struct Holder : juce::AudioProcessor
-    {
-        Holder() : juce::AudioProcessor (BusesProperties()) {}
-        const juce::String getName() const override { return {}; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-    } holder;
+    t618test::StubProcessor holder;
     juce::AudioProcessorValueTreeState tree (holder, nullptr, "T", std::move (layout));
     auto* r = tree.getParameter ("test_sldr");
     ASSERT_NE (r, nullptr);

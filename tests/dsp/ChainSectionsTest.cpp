@@ -1,0 +1,204 @@
+// The chain's own shaping sections and its parameter dispatch, checked against
+// their stated rules one at a time.
+
+#include <gtest/gtest.h>
+
+#include "core/Identifiers.h"
+#include "dsp/OversampledSection.h"
+#include "dsp/SubProcessor.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+struct ChainFixture
+{
+    t618::RateContext rates;
+    SubProcessor chain { rates, "main" };
+};
+
+/** The op-amp's shaper written out from its rule, for a driven sample y and drive gain d. */
+double opAmpReference (double x, double d)
+{
+    const double y = x * d;
+    constexpr double scale = 17.361635049534016;
+    double z = y * scale;
+    const double hPos = 0.96 * 35.0, hNeg = 0.96 * 52.37;
+    if (y > 0.96 * 35.0 / scale && z > hPos)
+        z = (35.0 - hPos) * std::tanh ((z - hPos) / (35.0 - hPos)) + hPos;
+    else if (y < -0.96 * 52.37 / scale && -z > hNeg)
+        z = -((52.37 - hNeg) * std::tanh ((-z - hNeg) / (52.37 - hNeg)) + hNeg);
+    else
+        return x;
+    return z / scale / d;
+}
+} // namespace
+
+TEST (OpAmp, ShapesOnlyBeyondItsThresholdsAndReportsTheOvershoot)
+{
+    constexpr double pos = SubProcessor::opAmpPositiveThreshold;
+    constexpr double neg = SubProcessor::opAmpNegativeThreshold;
+    struct Case { const char* what; double x; float peakDb; };
+    const Case cases[] = {
+        { "exactly at the positive threshold", pos, -100.0f },
+        { "just below the negative threshold", -neg * 0.999, -100.0f },
+        { "1.5 x the positive threshold", 1.5 * pos, (float) (20.0 * std::log10 (1.5)) },
+        { "2 x the negative threshold", -2.0 * neg, (float) (20.0 * std::log10 (2.0)) },
+    };
+    for (const auto& c : cases)
+    {
+        ChainFixture f;
+        f.chain.setOpAmpDrivePair (0.0, 0.0);
+        double sample = c.x;
+        double* channels[] = { &sample };
+        f.chain.processOpAmp (channels, 1, 1);
+        EXPECT_NEAR (sample, opAmpReference (c.x, 1.0), 1.0e-12) << c.what;
+        if (c.peakDb <= -100.0f)
+            EXPECT_EQ (sample, c.x) << c.what << ": left exactly as it was";
+        EXPECT_NEAR (f.chain.opAmpPeakDb.load(), c.peakDb, 1.0e-4) << c.what;
+    }
+}
+
+TEST (OpAmp, DriveRampsToItsEndValueAndIsTakenOutAgain)
+{
+    ChainFixture f;
+    f.chain.setOpAmpDrivePair (0.0, 12.0);
+    double x[4] = { 0.5, 0.5, 0.5, 0.5 };
+    double* channels[] = { x };
+    f.chain.processOpAmp (channels, 1, 4);
+    for (int i = 0; i < 4; ++i)
+    {
+        const double d = std::pow (10.0, 12.0 * (i + 1) / 4.0 / 20.0); // reaches the end drive on the last sample
+        EXPECT_NEAR (x[i], opAmpReference (0.5, d), 1.0e-12) << i;
+    }
+}
+
+TEST (OutputGainRamp, RampsInAndOutAndRestoresTheLevel)
+{
+    ChainFixture f;
+    const double original[6] = { 0.1, -0.2, 0.3, -0.4, 0.5, -0.6 };
+    double x[6];
+    std::copy (original, original + 6, x);
+    double* channels[] = { x };
+
+    f.chain.setOutputGainPair (0.0, 0.0);
+    f.chain.applyGainRamp (channels, 1, 6, false, 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ (x[i], original[i]) << "0 dB to 0 dB leaves samples untouched";
+
+    f.chain.setOutputGainPair (-6.0, 6.0);
+    f.chain.applyGainRamp (channels, 1, 4, false, 6); // a partly processed block follows the full block's ramp
+    for (int i = 0; i < 6; ++i)
+    {
+        const double g = i < 4 ? std::pow (10.0, (-6.0 + 12.0 * (i + 1) / 6.0) / 20.0) : 1.0;
+        EXPECT_NEAR (x[i], original[i] * g, 1.0e-12) << i;
+    }
+    f.chain.applyGainRamp (channels, 1, 4, true, 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR (x[i], original[i], 1.0e-12) << i;
+}
+
+TEST (BandDrive, FollowsTheBandsDriveAmounts)
+{
+    for (const float gainDb : { 0.0f, 6.0f, 12.0f, -12.0f })
+    {
+        ChainFixture f;
+        auto& band = f.chain.getBand (1);
+        band.gainDb = gainDb;
+        band.updateCoefficients();
+        const double a = 2.0 * (double) EqBand::driveAmountFor (gainDb);
+        const double b = a / (1.0 + a);
+
+        double x[5] = { -0.9, -0.3, 0.0, 0.4, 1.2 };
+        const double in[5] = { -0.9, -0.3, 0.0, 0.4, 1.2 };
+        double* channels[] = { x };
+        f.chain.processBandDrive (juce::dsp::AudioBlock<double> (channels, 1, 5));
+        for (int i = 0; i < 5; ++i)
+        {
+            const double v = in[i];
+            const double expected = b > 0.0 ? v + b * (std::tanh (1.1 * (0.2 * v * v + v)) / 1.1 - v) : v;
+            EXPECT_NEAR (x[i], expected, 1.0e-9) << gainDb << " dB, x = " << v;
+        }
+    }
+}
+
+TEST (ChainDispatch, FlagsFollowTheirGroups)
+{
+    ChainFixture f;
+    auto& c = f.chain;
+    auto anyFlag = [&c] {
+        for (int flag = 0; flag < SubProcessor::numFlags; ++flag)
+            if (c.peekFlag (flag))
+                return true;
+        return false;
+    };
+
+    c.setParameter ("zr_t618_unknown_sldr", 3.0f);
+    c.setParameter (ids::infoDumpBtn, 1.0f);
+    EXPECT_FALSE (anyFlag()) << "unknown ids store nothing and raise nothing";
+
+    // A stepped switch set to the value it has re-applies the band frequency.
+    c.setParameter (ids::mhbStpBtn, 1.0f);
+    EXPECT_TRUE (c.takeFlag (SubProcessor::flagBandFreq0 + 2));
+    EXPECT_FALSE (anyFlag());
+
+    for (const auto* id : { &ids::bypassBtn, &ids::osBtn, &ids::hammerActvBtn })
+    {
+        c.setParameter (*id, 1.0f);
+        EXPECT_TRUE (c.takeFlag (SubProcessor::flagStructure)) << *id;
+    }
+    c.setParameter (ids::hpActvBtn, 0.0f);
+    c.setParameter (ids::hpfSldr, 4.0f);
+    EXPECT_TRUE (c.takeFlag (SubProcessor::flagHighPass));
+    EXPECT_FALSE (anyFlag()) << "the two high-pass values share one flag";
+}
+
+TEST (ChainDispatch, HuntingModeDecidesTheBandGains)
+{
+    struct Case { int mode; float set; float effective; bool flagged; };
+    const Case cases[] = { { 0, -3.0f, 12.0f, true }, { 1, 5.0f, -12.0f, true }, { 2, 5.0f, 5.0f, true }, { 3, 5.0f, 0.0f, false } };
+    for (const auto& k : cases)
+    {
+        ChainFixture f;
+        f.chain.huntingMode = k.mode;
+        f.chain.setParameter (ids::eq4GainSldr, k.set);
+        EXPECT_FLOAT_EQ (f.chain.bandGain[3].get(), k.set) << "the stored gain is always the given value";
+        EXPECT_FLOAT_EQ (f.chain.effectiveGain[3].get(), k.effective) << "mode " << k.mode;
+        EXPECT_EQ (f.chain.takeFlag (SubProcessor::flagBandGain0 + 3), k.flagged) << "mode " << k.mode;
+    }
+}
+
+TEST (ChainOversampling, FactorFollowsTheRateAndTheSwitch)
+{
+    struct Case { double rate; float sw; int index; };
+    const Case cases[] = { { 44100, 1, 2 },     { 88199, 1, 2 }, { 88200, 1, 1 }, { 96000, 1, 1 }, { 96001, 1, 0 },
+                           { 48000, 0, 0 },     { 48000, std::numeric_limits<float>::quiet_NaN(), 2 } };
+    for (const auto& c : cases)
+    {
+        ChainFixture f;
+        f.chain.oversampling = c.sw;
+        f.chain.prepare (64, 2, c.rate);
+        EXPECT_EQ (f.chain.getOversamplingIndex(), c.index) << c.rate << " Hz, switch " << c.sw;
+    }
+}
+
+TEST (SectionHistory, KeepsTheLastTwoHundredFiftySixSamples)
+{
+    OversampledSection section;
+    section.prepare ({ 48000.0, 512, 2 });
+    juce::AudioBuffer<double> block (2, 300);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 300; ++i)
+            block.setSample (ch, i, ch * 1000.0 + i);
+    const auto original = block;
+
+    section.feedHistory (block, false);
+    EXPECT_EQ (section.getHistoryWriteIndex(), 300 % 256);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int j = 0; j < 256; ++j) // oldest first from the write index on
+            ASSERT_EQ (section.getHistory().getSample (ch, (44 + j) % 256), original.getSample (ch, 44 + j));
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 300; ++i)
+            ASSERT_EQ (block.getSample (ch, i), original.getSample (ch, i)) << "feed mode leaves the signal alone";
+}
