@@ -1,12 +1,12 @@
 #include "bank/BankPaths.h"
 
 #include "bank/PresetFile.h"
-#include "core/Identifiers.h"
+#include "model/Identifiers.h"
 
 #include <cmath>
 #include <cstdlib>
 
-namespace t618
+namespace t618::bank
 {
 namespace
 {
@@ -51,9 +51,9 @@ void seedBank (const juce::File& root, const juce::File& source)
 {
     const auto pattern = "*" + ids::presetExtension;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (source, true, pattern,
-                                                            juce::File::findFiles | juce::File::ignoreHiddenFiles,
-                                                            juce::File::FollowSymlinks::noCycles))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (source, true, pattern, juce::File::findFiles | juce::File::ignoreHiddenFiles,
+                                        juce::File::FollowSymlinks::noCycles))
     {
         const auto file = entry.getFile();
         const auto relative = file.getRelativePathFrom (source);
@@ -136,9 +136,9 @@ juce::File prepareBankRoot (const juce::File& root, const juce::Array<juce::File
 
 juce::File getBankRoot()
 {
-    static const juce::File root = prepareBankRoot (findBankFolder(),
-                                                    { bankFolderBelow (juce::File ("/usr/local/share")),
-                                                      bankFolderBelow (juce::File ("/usr/share")) });
+    static const juce::File root =
+        prepareBankRoot (findBankFolder(), { bankFolderBelow (juce::File ("/usr/local/share")),
+                                             bankFolderBelow (juce::File ("/usr/share")) });
     return root;
 }
 
@@ -281,4 +281,4 @@ juce::String describeDefaultWriteFailure (const juce::File& defaultFile)
 
     return "Cannot write the Default to the bank.";
 }
-} // namespace t618
+} // namespace t618::bank

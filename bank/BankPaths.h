@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace t618
+namespace t618::bank
 {
 /** The folder names below the desktop data folder. */
 inline const char* const kMakerFolderName = "Norvale Circuits";
@@ -59,4 +59,4 @@ bool storeWindowStateInDefault (int windowHeight, bool plotOn);
 
 /** The message to show when writing the Default preset failed. */
 juce::String describeDefaultWriteFailure (const juce::File& defaultFile);
-} // namespace t618
+} // namespace t618::bank

@@ -3,13 +3,13 @@
 #include "bank/BankPaths.h"
 #include "bank/PresetRules.h"
 #include "bank/XmlSafety.h"
-#include "core/Identifiers.h"
+#include "model/Identifiers.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 
-namespace t618
+namespace t618::bank
 {
 namespace
 {
@@ -137,7 +137,8 @@ void appendDefaultWindowState (juce::XmlElement& root, const juce::File& default
         appendExtra (root, ids::plotterBtn, plot == 1 ? "2" : "1");
 
     if (defaultFile.existsAsFile())
-        if (const auto old = loadPresetXml (defaultFile); old != nullptr && old->getTagName().equalsIgnoreCase (ids::stateType))
+        if (const auto old = loadPresetXml (defaultFile);
+            old != nullptr && old->getTagName().equalsIgnoreCase (ids::stateType))
             if (const auto* width = findFirstExtra (*old, ids::wWidth))
                 appendExtra (root, ids::wWidth, width->getStringAttribute ("value"));
 }
@@ -464,4 +465,4 @@ void upgradeStateFromVersion (std::map<juce::String, float>&, int)
 void upgradeTreeFromVersion (juce::XmlElement&, int)
 {
 }
-} // namespace t618
+} // namespace t618::bank

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/PresetData.h"
+#include "model/PresetData.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
 
-namespace t618
+namespace t618::bank
 {
 /** Reads a preset file into a record. False (record untouched) unless the file is a
     wrapped preset with the root "T618"; the record is reset and filled otherwise. */
@@ -57,4 +57,4 @@ int readVersionCode (const juce::XmlElement& element);
 /** Hooks that convert values and state written by older versions; nothing to convert yet. */
 void upgradeStateFromVersion (std::map<juce::String, float>& values, int versionCode);
 void upgradeTreeFromVersion (juce::XmlElement& root, int versionCode);
-} // namespace t618
+} // namespace t618::bank

@@ -1,8 +1,8 @@
 #include "bank/PresetRules.h"
 
-#include "core/Identifiers.h"
+#include "model/Identifiers.h"
 
-namespace t618
+namespace t618::bank
 {
 namespace
 {
@@ -20,7 +20,8 @@ const juce::String& roleSeparator()
 
 const juce::StringArray& roleSuffixes()
 {
-    static const juce::StringArray suffixes = [] {
+    static const juce::StringArray suffixes = []
+    {
         juce::StringArray list;
         for (auto* word : kRoleWords)
             list.add (roleSeparator() + word);
@@ -249,9 +250,9 @@ void countFolderContents (const juce::File& folder, int& presets, int& others)
     int all = 0;
     const auto presetPattern = "*" + ids::presetExtension;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*",
-                                                            juce::File::findFiles | juce::File::ignoreHiddenFiles,
-                                                            juce::File::FollowSymlinks::noCycles))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles,
+                                        juce::File::FollowSymlinks::noCycles))
     {
         ++all;
         if (entry.getFile().getFileName().matchesWildcard (presetPattern, false))
@@ -325,4 +326,4 @@ juce::String applyRoleToNote (const juce::String& note, bool appendRole, int rol
 
     return s.isNotEmpty() ? sentence + " " + s : sentence;
 }
-} // namespace t618
+} // namespace t618::bank

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace t618
+namespace t618::bank
 {
 /** Rules for the texts a user types about a preset, and small text helpers.
 
@@ -10,7 +10,7 @@ namespace t618
     end) for the caller to put its own lead-in before, or an empty text when there is
     no objection. None of them returns the cleaned value: callers trim themselves. */
 
-constexpr int kMaxTagLength = 24;         // characters of a trimmed tag
+constexpr int kMaxTagLength = 24; // characters of a trimmed tag
 constexpr int kMaxTagsPerPreset = 12;
 constexpr int kDescriptionStripLength = 200; // characters the browser's strip shows
 constexpr int kMaxDisplayTextBytes = 1024;
@@ -45,4 +45,4 @@ juce::String getRoleSuffix (int role);
 
 juce::String applyRoleToName (const juce::String& name, bool appendRole, int role);
 juce::String applyRoleToNote (const juce::String& note, bool appendRole, int role);
-} // namespace t618
+} // namespace t618::bank

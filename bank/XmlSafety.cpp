@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace t618
+namespace t618::bank
 {
 namespace
 {
@@ -309,4 +309,4 @@ std::unique_ptr<juce::XmlElement> parseBinaryXmlSafely (const void* data, size_t
     const auto textBytes = (int) std::min ((size_t) length, numBytes - 8);
     return parseXmlTextSafely (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, textBytes));
 }
-} // namespace t618
+} // namespace t618::bank

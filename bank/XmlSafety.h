@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <memory>
 
-namespace t618
+namespace t618::bank
 {
 /** Deepest element nesting the readers accept; deeper text is refused before parsing. */
 constexpr int kMaxXmlNestingDepth = 64;
@@ -48,4 +48,4 @@ std::unique_ptr<juce::XmlElement> parseXmlTextSafely (const juce::String& text);
     does) and parses the text through parseXmlTextSafely. For preset files and the
     session state alike. */
 std::unique_ptr<juce::XmlElement> parseBinaryXmlSafely (const void* data, size_t numBytes);
-} // namespace t618
+} // namespace t618::bank

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace t618::core
+{
 void PluginProcessor::stampBlockTime (int numSamples)
 {
     const double rate = getSampleRate();
@@ -33,7 +35,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::Mid
 template <typename Sample>
 void PluginProcessor::processBlockSafely (juce::AudioBuffer<Sample>& buffer)
 {
-    t618::sanitiseBuffer (buffer);
+    sanitiseBuffer (buffer);
 
     // Nothing prepared yet (or the last preparation failed): pass the input through.
     if (! preparedOk.load())
@@ -41,7 +43,7 @@ void PluginProcessor::processBlockSafely (juce::AudioBuffer<Sample>& buffer)
 
     processInChunks (buffer);
 
-    if (! t618::isBufferFinite (buffer))
+    if (! isBufferFinite (buffer))
     {
         buffer.clear();
         reprepareRequested.store (true);
@@ -105,3 +107,4 @@ void PluginProcessor::processChain (juce::AudioBuffer<float>& slice)
 
 template void PluginProcessor::processBlockSafely (juce::AudioBuffer<float>&);
 template void PluginProcessor::processBlockSafely (juce::AudioBuffer<double>&);
+} // namespace t618::core

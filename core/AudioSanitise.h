@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace t618
+namespace t618::core
 {
 /** True when every sample of the buffer is finite (one pass, nothing written). */
 template <typename T>
@@ -36,4 +36,4 @@ void sanitiseBuffer (juce::AudioBuffer<T>& buffer) noexcept
                 d[i] = T (0);
     }
 }
-} // namespace t618
+} // namespace t618::core

@@ -3,21 +3,44 @@
 
 #include "core/PluginProcessor.h"
 
-#include "core/Identifiers.h"
-#include "core/ParameterText.h"
-#include "core/StepTables.h"
+#include "model/Identifiers.h"
+#include "model/ParameterText.h"
+#include "model/StepTables.h"
 
+namespace t618::core
+{
 using namespace ParameterText;
 
 namespace
 {
-juce::String onOffText (float v, int) { return v > 0.5f ? "ON" : "OFF"; }
-juce::String frequencyValueText (float v, int) { return frequencyText (v); }
-float frequencyTextValue (const juce::String& t) { return (float) parseFrequencyText (t); }
-juce::String decibelText (float v, int) { return fixedNoNegativeZero (v, 1) + "dB"; }
-juce::String bandTypeText (float v, int) { return v == 0.0f ? "Punchx1" : (v == 1.0f ? "Punchx2" : "Peak"); }
-juce::String shelfGainText (float v, int) { return fixedNoNegativeZero (100.0 * (double) v, 2); }
-float shelfGainValue (const juce::String& t) { return leadingNumber (t) / 100.0f; }
+juce::String onOffText (float v, int)
+{
+    return v > 0.5f ? "ON" : "OFF";
+}
+juce::String frequencyValueText (float v, int)
+{
+    return frequencyText (v);
+}
+float frequencyTextValue (const juce::String& t)
+{
+    return (float) parseFrequencyText (t);
+}
+juce::String decibelText (float v, int)
+{
+    return fixedNoNegativeZero (v, 1) + "dB";
+}
+juce::String bandTypeText (float v, int)
+{
+    return v == 0.0f ? "Punchx1" : (v == 1.0f ? "Punchx2" : "Peak");
+}
+juce::String shelfGainText (float v, int)
+{
+    return fixedNoNegativeZero (100.0 * (double) v, 2);
+}
+float shelfGainValue (const juce::String& t)
+{
+    return leadingNumber (t) / 100.0f;
+}
 } // namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParameterLayout()
@@ -25,8 +48,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     auto& m = mainChain;
 
-    addToTree (layout, ids::infoDumpBtn, "Dump Info", m.infoDump,
-               [] (float, int) { return juce::String (" "); });
+    addToTree (layout, ids::infoDumpBtn, "Dump Info", m.infoDump, [] (float, int) { return juce::String (" "); });
     addToTree (layout, ids::bypassBtn, "Bypass", m.bypass, onOffText);
     addToTree (layout, ids::polBtn, "Polarity", m.polarity, onOffText);
     addToTree (layout, ids::osBtn, "OS", m.oversampling, onOffText);
@@ -41,7 +63,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
     for (size_t b = 0; b < 4; ++b)
         addToTree (layout, *stpIds[b], stpNames[b], m.bandStepped[b], onOffText);
 
-    struct FreqRow { const juce::String* id; const char* name; float min, max, skew; };
+    struct FreqRow
+    {
+        const juce::String* id;
+        const char* name;
+        float min, max, skew;
+    };
     const FreqRow freqRows[] = { { &ids::eq1FreqSldr, "LB Freq", 20.0f, 420.0f, 0.4f },
                                  { &ids::eq2FreqSldr, "LMB Freq", 70.0f, 1000.0f, 0.5f },
                                  { &ids::eq3FreqSldr, "HMB Freq", 800.0f, 11500.0f, 0.65f },
@@ -67,8 +94,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
     addToTree (layout, ids::hpfSldr, "HP Freq", m.hpStep, 0.0f, 12.0f, 1.0f, 1.0f, false,
                [] (float v, int) { return stepLabel (kHpfStepLabels, v); });
     addToTree (layout, ids::lpActvBtn, "LP SW", m.lpOn, onOffText);
-    addToTree (layout, ids::lpfBtn, "LP Freq", m.lpStep, 0.0f, 8.0f, 1.0f, 1.0f, false,
-               [] (float v, int) { return stepLabel (kLpfStepLabels, v); }, nearestLowPassStep);
+    addToTree (
+        layout, ids::lpfBtn, "LP Freq", m.lpStep, 0.0f, 8.0f, 1.0f, 1.0f, false,
+        [] (float v, int) { return stepLabel (kLpfStepLabels, v); }, nearestLowPassStep);
     addToTree (layout, ids::trGainBtn, "Tremor Gain", m.tremorGain, 0.0f, 1.0f, 0.001f, 1.0f, false,
                [] (float v, int) { return fixed (v, 2); });
     addToTree (layout, ids::outGainBtn, "Main Out", m.mainOut, -12.0f, 12.0f, 0.01f, 1.0f, false, decibelText);
@@ -79,21 +107,25 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
     for (size_t b = 0; b < 4; ++b)
         addToTree (layout, *typeIds[b], typeNames[b], m.bandShape[b], 0.0f, 2.0f, 1.0f, 1.0f, false, bandTypeText);
 
-    addToTree (layout, ids::lsActvBtn, "LS SW", m.lowShelfOn, [] (float v, int) { return juce::String (v > 0.5f ? "LS ON" : "LS OFF"); });
-    addToTree (layout, ids::lsFreqSldr, "LS Freq", m.lowShelfFreq, 20.0f, 5000.0f, 1.0f, 0.6f, false, frequencyValueText,
-               frequencyTextValue);
+    addToTree (layout, ids::lsActvBtn, "LS SW", m.lowShelfOn,
+               [] (float v, int) { return juce::String (v > 0.5f ? "LS ON" : "LS OFF"); });
+    addToTree (layout, ids::lsFreqSldr, "LS Freq", m.lowShelfFreq, 20.0f, 5000.0f, 1.0f, 0.6f, false,
+               frequencyValueText, frequencyTextValue);
     addToTree (layout, ids::lsfGainSldr, "LS Gain", m.lowShelfGain, -0.5f, 1.0f, 0.0001f, 0.6f, false, shelfGainText,
                shelfGainValue);
-    addToTree (layout, ids::hsActvBtn, "HS SW", m.highShelfOn, [] (float v, int) { return juce::String (v > 0.5f ? "HS ON" : "HS OFF"); });
-    addToTree (layout, ids::hsFreqSldr, "HS Freq", m.highShelfFreq, 60.0f, 18000.0f, 1.0f, 1.0f, false, frequencyValueText,
-               frequencyTextValue);
+    addToTree (layout, ids::hsActvBtn, "HS SW", m.highShelfOn,
+               [] (float v, int) { return juce::String (v > 0.5f ? "HS ON" : "HS OFF"); });
+    addToTree (layout, ids::hsFreqSldr, "HS Freq", m.highShelfFreq, 60.0f, 18000.0f, 1.0f, 1.0f, false,
+               frequencyValueText, frequencyTextValue);
     addToTree (layout, ids::lsGainSldr, "HS Gain", m.highShelfGain, -0.5f, 1.0f, 0.0001f, 0.6f, false, shelfGainText,
                shelfGainValue);
-    addToTree (layout, ids::mixSldr, "Mix", m.mix, 0.0f, 100.0f, 0.1f, 1.0f, false, [] (float v, int) { return mixText (v); },
-               [] (const juce::String& t) { return leadingNumber (t.removeCharacters ("%")); });
+    addToTree (
+        layout, ids::mixSldr, "Mix", m.mix, 0.0f, 100.0f, 0.1f, 1.0f, false, [] (float v, int) { return mixText (v); },
+        [] (const juce::String& t) { return leadingNumber (t.removeCharacters ("%")); });
     addToTree (layout, ids::dualMonoBtn, "Dual Mono", m.dualMono, onOffText);
     addToTree (layout, ids::hpfPosBtn, "HPF Pos", m.hpfPosition,
                [] (float v, int) { return juce::String (v > 0.5f ? "Post Hammer" : "Pre Hammer"); });
 
     return layout;
 }
+} // namespace t618::core

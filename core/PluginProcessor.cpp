@@ -1,15 +1,17 @@
 #include "core/PluginProcessor.h"
 
 #include "bank/XmlSafety.h"
-#include "core/Identifiers.h"
-#include "core/ParameterRange.h"
-#include "core/ParameterText.h"
-#include "core/StepTables.h"
+#include "model/Identifiers.h"
+#include "model/ParameterRange.h"
+#include "model/ParameterText.h"
+#include "model/StepTables.h"
 
 #include <cmath>
 
+namespace t618::core
+{
 //==============================================================================
-bool t618MessageThreadIsResponsive (int timeoutMs)
+bool messageThreadIsResponsive (int timeoutMs)
 {
     auto event = std::make_shared<juce::WaitableEvent>();
     if (! juce::MessageManager::callAsync ([event] { event->signal(); }))
@@ -18,11 +20,12 @@ bool t618MessageThreadIsResponsive (int timeoutMs)
 }
 
 //==============================================================================
-PluginProcessor::PluginProcessor()
+PluginProcessor::PluginProcessor (EditorFactory editorFactory)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, juce::Identifier (ids::stateType), createParameterLayout())
+      parameters (*this, nullptr, juce::Identifier (ids::stateType), createParameterLayout()),
+      makeEditor (std::move (editorFactory))
 {
     wrapperName = juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
     osName = "Linux";
@@ -55,7 +58,7 @@ PluginProcessor::~PluginProcessor()
         if (! mm->isThisTheMessageThread() && ! mm->currentThreadHasLockedMessageManager()
             && ! mm->hasStopMessageBeenSent())
         {
-            if (t618MessageThreadIsResponsive (500))
+            if (messageThreadIsResponsive (500))
                 messageManagerLock.enter();
         }
     }
@@ -84,11 +87,15 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
-    // Until the editor shell exists, the framework's generic editor moves every parameter.
+    // Without a factory (tests, tools), the framework's generic editor moves every parameter.
+    if (makeEditor)
+        return makeEditor (*this);
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-void PluginProcessor::releaseResources() {}
+void PluginProcessor::releaseResources()
+{
+}
 
 //==============================================================================
 void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -211,7 +218,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     // A corrupt or hostile session chunk is refused whole; nothing already held is lost.
     if (data == nullptr || sizeInBytes <= 0 || sizeInBytes > 65536)
         return;
-    if (auto xml = t618::parseBinaryXmlSafely (data, (size_t) sizeInBytes))
+    if (auto xml = bank::parseBinaryXmlSafely (data, (size_t) sizeInBytes))
         if (xml->hasTagName (ids::stateType))
             parameters.replaceState (juce::ValueTree::fromXml (*xml));
 }
@@ -229,14 +236,16 @@ void PluginProcessor::addToTree (juce::AudioProcessorValueTreeState::ParameterLa
 
     auto attributes = juce::AudioParameterFloatAttributes()
                           .withStringFromValueFunction (valueToText)
-                          .withValueFromStringFunction ([textToValue, defaultValue] (const juce::String& t) {
-                              const float v = textToValue (t);
-                              return std::isfinite (v) ? v : defaultValue;
-                          });
+                          .withValueFromStringFunction (
+                              [textToValue, defaultValue] (const juce::String& t)
+                              {
+                                  const float v = textToValue (t);
+                                  return std::isfinite (v) ? v : defaultValue;
+                              });
 
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name,
-                                                             ParameterRange::make (min, max, interval, skew, symmetricSkew),
-                                                             defaultValue, attributes));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (
+        juce::ParameterID { id, 1 }, name, ParameterRange::make (min, max, interval, skew, symmetricSkew), defaultValue,
+        attributes));
 }
 
 void PluginProcessor::addToTree (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& id,
@@ -248,18 +257,17 @@ void PluginProcessor::addToTree (juce::AudioProcessorValueTreeState::ParameterLa
     {
         const auto onText = valueToText (1.0f, 1024);
         const auto offText = valueToText (0.0f, 1024);
-        textToValue = [onText, offText] (const juce::String& t) { return ParameterText::parseSwitchText (t, onText, offText); };
+        textToValue = [onText, offText] (const juce::String& t)
+        { return ParameterText::parseSwitchText (t, onText, offText); };
     }
 
-    auto attributes = juce::AudioParameterBoolAttributes()
-                          .withStringFromValueFunction ([valueToText] (bool v, int maxLen) { return valueToText (v ? 1.0f : 0.0f, maxLen); })
-                          .withValueFromStringFunction ([textToValue] (const juce::String& t) { return textToValue (t) > 0.5f; });
+    auto attributes =
+        juce::AudioParameterBoolAttributes()
+            .withStringFromValueFunction ([valueToText] (bool v, int maxLen)
+                                          { return valueToText (v ? 1.0f : 0.0f, maxLen); })
+            .withValueFromStringFunction ([textToValue] (const juce::String& t) { return textToValue (t) > 0.5f; });
 
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, target.get() != 0.0f, attributes));
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, target.get() != 0.0f,
+                                                            attributes));
 }
-
-//==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new PluginProcessor();
-}
+} // namespace t618::core

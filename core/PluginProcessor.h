@@ -3,21 +3,27 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include "core/PresetData.h"
 #include "dsp/RateContext.h"
 #include "dsp/SubProcessor.h"
+#include "model/PresetData.h"
 
 #include <atomic>
 #include <functional>
 #include <mutex>
 
+namespace t618::core
+{
 /** The plug-in instance the host creates for each insert. */
 class PluginProcessor : public juce::AudioProcessor,
                         public juce::AudioProcessorValueTreeState::Listener,
                         public juce::MultiTimer
 {
 public:
-    PluginProcessor();
+    /** Makes the editor the host asks for; the module's entry point hands in the
+        real one, so the processor never includes the GUI above it. */
+    using EditorFactory = std::function<juce::AudioProcessorEditor*(PluginProcessor&)>;
+
+    explicit PluginProcessor (EditorFactory editorFactory = {});
     ~PluginProcessor() override;
 
     //==============================================================================
@@ -47,12 +53,12 @@ public:
 
     //==============================================================================
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
-    SubProcessor& getMainChain() noexcept { return mainChain; }
-    SubProcessor& getIirChain() noexcept { return iirChain; }
+    dsp::SubProcessor& getMainChain() noexcept { return mainChain; }
+    dsp::SubProcessor& getIirChain() noexcept { return iirChain; }
     const juce::StringArray& getParameterIds() const noexcept { return parameterIds; }
 
     /** The live state as a preset record (every parameter but "Dump Info", and the extras). */
-    t618::PresetData capturePresetData (const juce::String& name, const juce::String& note) const;
+    PresetData capturePresetData (const juce::String& name, const juce::String& note) const;
 
     /** The value of the first EXTRA child of the session state with that id, or empty. */
     juce::String getExtraValue (const juce::String& id) const;
@@ -97,11 +103,11 @@ public:
 
     std::recursive_mutex ProcessorMutex;
 
-    t618::RateContext stkContext;
+    dsp::RateContext stkContext;
 
 private:
-    SubProcessor mainChain { stkContext, "main" };
-    SubProcessor iirChain { stkContext, "iir" };
+    dsp::SubProcessor mainChain { stkContext, "main" };
+    dsp::SubProcessor iirChain { stkContext, "iir" };
 
 public:
     static constexpr float editorDesignWidth = 372.0f;
@@ -144,6 +150,7 @@ public:
     std::atomic<bool> preparedOk { false };
 
 private:
+    EditorFactory makeEditor;
     juce::AudioBuffer<double> doubleScratch;
 
     void housekeepingTick();
@@ -163,4 +170,5 @@ private:
 };
 
 /** Asks the message thread for an answer and waits at most timeoutMs for it. */
-bool t618MessageThreadIsResponsive (int timeoutMs);
+bool messageThreadIsResponsive (int timeoutMs);
+} // namespace t618::core

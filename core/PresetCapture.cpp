@@ -5,8 +5,10 @@
 #include "bank/BankPaths.h"
 #include "bank/PresetFile.h"
 #include "bank/PresetRules.h"
-#include "core/Identifiers.h"
+#include "model/Identifiers.h"
 
+namespace t618::core
+{
 juce::String PluginProcessor::getExtraValue (const juce::String& id) const
 {
     const juce::ScopedLock lock (StateMutex);
@@ -16,9 +18,9 @@ juce::String PluginProcessor::getExtraValue (const juce::String& id) const
     return {};
 }
 
-t618::PresetData PluginProcessor::capturePresetData (const juce::String& name, const juce::String& note) const
+PresetData PluginProcessor::capturePresetData (const juce::String& name, const juce::String& note) const
 {
-    t618::PresetData record;
+    PresetData record;
     for (auto* p : getParameters())
         if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (p))
         {
@@ -29,31 +31,33 @@ t618::PresetData PluginProcessor::capturePresetData (const juce::String& name, c
                 record.values[id] = raw->load();
         }
 
-    for (const auto& spec : t618::kExtraSpecs)
+    for (const auto& spec : kExtraSpecs)
     {
         const auto text = getExtraValue (spec.id);
         if (text.isNotEmpty())
             record.extras[spec.id] = text;
     }
 
-    record.name = t618::applyRoleToName (name, false, 0);
-    record.note = t618::applyRoleToNote (note, false, 0);
+    record.name = bank::applyRoleToName (name, false, 0);
+    record.note = bank::applyRoleToNote (note, false, 0);
     return record;
 }
 
 void PluginProcessor::writeFactoryDefaultIfMissing()
 {
-    const auto file = t618::getDefaultPresetFile();
+    const auto file = bank::getDefaultPresetFile();
     if (file.existsAsFile())
         return; // an existing Default, edited or not, is never overwritten
 
-    auto record = capturePresetData ("Default", "Loaded on every new instance of T618 Solenne. Each install replaces it "
-                                                "with the factory Default; save your own start point under a new name.");
+    auto record =
+        capturePresetData ("Default", "Loaded on every new instance of T618 Solenne. Each install replaces it "
+                                      "with the factory Default; save your own start point under a new name.");
     // The parameters still hold their defaults here, so the record holds the factory values.
     for (auto& [id, value] : record.values)
         if (auto* p = parameters.getParameter (id))
             value = p->convertFrom0to1 (p->getValue());
 
-    if (! t618::writePresetFile (file, record, this))
-        pendingNotice = t618::describeDefaultWriteFailure (file);
+    if (! bank::writePresetFile (file, record, this))
+        pendingNotice = bank::describeDefaultWriteFailure (file);
 }
+} // namespace t618::core

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-API5500::API5500 (const juce::String& filterName)
-    : name (filterName)
+namespace t618::dsp
+{
+API5500::API5500 (const juce::String& filterName) : name (filterName)
 {
     gainRamp.setCurrentAndTargetValue (0.0);
     // The glide is counted in steps, not seconds: prepare() leaves it alone.
@@ -106,14 +107,13 @@ inline double svfOutput (double x, const SvfStep& s, double G, double q) noexcep
     else if constexpr (Mode == API5500::bandPass)
         return s.bp * G;
     else // A cut is gentler than a boost of the same factor.
-        return G >= 0.0 ? x + s.bp * G / q
-                        : x + s.bp * G / (3.0 * q);
+        return G >= 0.0 ? x + s.bp * G / q : x + s.bp * G / (3.0 * q);
 }
 
 /** Channels in pairs (their recursions overlap), then any odd one alone; factors per frame. */
 template <int Mode>
-void runChannels (double* const* data, int channels, int start, int len, const double* factor,
-                  double g, double h, double kPlusG, double q, double* s1, double* s2) noexcept
+void runChannels (double* const* data, int channels, int start, int len, const double* factor, double g, double h,
+                  double kPlusG, double q, double* s1, double* s2) noexcept
 {
     int c = 0;
 
@@ -162,12 +162,12 @@ double API5500::processSample (int channel, double x, double G) noexcept
 
     switch (mode)
     {
-        case lowPass:   return svfOutput<lowPass> (x, st, G, q);
-        case highPass:  return svfOutput<highPass> (x, st, G, q);
-        case lowShelf:  return svfOutput<lowShelf> (x, st, G, q);
+        case lowPass: return svfOutput<lowPass> (x, st, G, q);
+        case highPass: return svfOutput<highPass> (x, st, G, q);
+        case lowShelf: return svfOutput<lowShelf> (x, st, G, q);
         case highShelf: return svfOutput<highShelf> (x, st, G, q);
-        case bandPass:  return svfOutput<bandPass> (x, st, G, q);
-        default:        return svfOutput<bell> (x, st, G, q);
+        case bandPass: return svfOutput<bandPass> (x, st, G, q);
+        default: return svfOutput<bell> (x, st, G, q);
     }
 }
 
@@ -208,12 +208,24 @@ void API5500::processBlock (juce::AudioBuffer<double>& block) noexcept
 
         switch (mode)
         {
-            case lowPass:   runChannels<lowPass> (data, channels, start, len, factor, g, h, kPlusG, q, s1.data(), s2.data()); break;
-            case highPass:  runChannels<highPass> (data, channels, start, len, factor, g, h, kPlusG, q, s1.data(), s2.data()); break;
-            case lowShelf:  runChannels<lowShelf> (data, channels, start, len, factor, g, h, kPlusG, q, s1.data(), s2.data()); break;
-            case highShelf: runChannels<highShelf> (data, channels, start, len, factor, g, h, kPlusG, q, s1.data(), s2.data()); break;
-            case bandPass:  runChannels<bandPass> (data, channels, start, len, factor, g, h, kPlusG, q, s1.data(), s2.data()); break;
-            default:        runChannels<bell> (data, channels, start, len, factor, g, h, kPlusG, q, s1.data(), s2.data()); break;
+            case lowPass:
+                runChannels<lowPass> (data, channels, start, len, factor, g, h, kPlusG, q, s1.data(), s2.data());
+                break;
+            case highPass:
+                runChannels<highPass> (data, channels, start, len, factor, g, h, kPlusG, q, s1.data(), s2.data());
+                break;
+            case lowShelf:
+                runChannels<lowShelf> (data, channels, start, len, factor, g, h, kPlusG, q, s1.data(), s2.data());
+                break;
+            case highShelf:
+                runChannels<highShelf> (data, channels, start, len, factor, g, h, kPlusG, q, s1.data(), s2.data());
+                break;
+            case bandPass:
+                runChannels<bandPass> (data, channels, start, len, factor, g, h, kPlusG, q, s1.data(), s2.data());
+                break;
+            default:
+                runChannels<bell> (data, channels, start, len, factor, g, h, kPlusG, q, s1.data(), s2.data());
+                break;
         }
     }
 
@@ -223,9 +235,9 @@ void API5500::processBlock (juce::AudioBuffer<double>& block) noexcept
 void API5500::snapToZero() noexcept
 {
     for (auto& v : s1)
-        t618::flushSmall (v);
+        flushSmall (v);
     for (auto& v : s2)
-        t618::flushSmall (v);
+        flushSmall (v);
 }
 
 void API5500::jumpToDriftedGain() noexcept
@@ -254,3 +266,4 @@ void API5500::timerCallback (int id)
     driftB.store (random.draw (depth));
     driftChanged.store (1);
 }
+} // namespace t618::dsp

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <vector>
 
+namespace t618::dsp
+{
 /** Second-order state-variable filter (topology-preserving transform) with six
     output modes, a linear gain on the filtered path and a slow random raise of
     that gain, like a hardware unit whose parts are never quite at rest.
@@ -74,7 +76,7 @@ public:
     bool isDriftTimerRunning() const noexcept { return isTimerRunning (timerId); }
 
     /** Per-object random source for the drift; tests seed it. */
-    t618::Variation& variation() noexcept { return random; }
+    Variation& variation() noexcept { return random; }
 
     static constexpr int timerId = 1;
     static constexpr int timerIntervalMs = 50;
@@ -99,9 +101,10 @@ private:
     double elapsedMs = 0.0; // message thread only
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> gainRamp;
     juce::String name;
-    t618::Variation random; // drawn on the message thread only
+    Variation random; // drawn on the message thread only
 
     void updateCoefficients() noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (API5500)
 };
+} // namespace t618::dsp

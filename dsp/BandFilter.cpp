@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace t618::dsp
+{
 using Coeffs = juce::dsp::IIR::Coefficients<double>;
 using ArrayCoeffs = juce::dsp::IIR::ArrayCoefficients<double>;
 
@@ -18,13 +20,11 @@ Coeffs::Ptr makeIdentityBiquad()
 }
 } // namespace
 
-BandFilter::Side::Side()
-    : coefficients (makeIdentityBiquad())
+BandFilter::Side::Side() : coefficients (makeIdentityBiquad())
 {
 }
 
-BandFilter::BandFilter (int filterType)
-    : type (juce::jlimit (0, 3, filterType))
+BandFilter::BandFilter (int filterType) : type (juce::jlimit (0, 3, filterType))
 {
     resetRamps();
 }
@@ -52,7 +52,7 @@ void BandFilter::prepare (const juce::dsp::ProcessSpec& spec, int shift)
 
 void BandFilter::resetRamps() noexcept
 {
-    rampLength = t618::rampLengthSamples (std::ldexp (rampSeconds, oversamplingShift), sampleRate);
+    rampLength = rampLengthSamples (std::ldexp (rampSeconds, oversamplingShift), sampleRate);
     const float values[6] { frequency[0], frequency[1], q[0], q[1], gain[0], gain[1] };
     for (size_t i = 0; i < ramps.size(); ++i)
     {
@@ -204,26 +204,26 @@ void BandFilter::processChannels (const juce::dsp::AudioBlock<double>& block) no
     auto load = [] (const Side& side)
     {
         const double* c = side.coefficients->getRawCoefficients();
-        return t618::BiquadRun { c[0], c[1], c[2], c[3], c[4], side.z1, side.z2 };
+        return BiquadRun { c[0], c[1], c[2], c[3], c[4], side.z1, side.z2 };
     };
-    auto store = [] (const t618::BiquadRun& run, Side& side)
+    auto store = [] (const BiquadRun& run, Side& side)
     {
         side.z1 = run.z1;
         side.z2 = run.z2;
-        t618::flushSmall (side.z1);
-        t618::flushSmall (side.z2);
+        flushSmall (side.z1);
+        flushSmall (side.z2);
     };
 
     auto l = load (sides[0]);
     if (channels > 1)
     {
         auto r = load (sides[1]);
-        t618::biquadPair (l, x[0], r, x[1], n);
+        biquadPair (l, x[0], r, x[1], n);
         store (r, sides[1]);
     }
     else
     {
-        t618::biquadRun (l, x[0], n);
+        biquadRun (l, x[0], n);
     }
     store (l, sides[0]);
 }
@@ -268,3 +268,4 @@ void BandFilter::process (juce::AudioBuffer<double>& buffer) noexcept
     juce::dsp::AudioBlock<double> block (buffer);
     process (juce::dsp::ProcessContextReplacing<double> (block));
 }
+} // namespace t618::dsp

@@ -7,6 +7,8 @@
 
 #include <array>
 
+namespace t618::dsp
+{
 /** Stereo second-order filter engine with separate frequency, Q and gain for the
     left and right channel, so the two sides of a band can drift apart.
 
@@ -93,7 +95,7 @@ private:
     bool smoothingEnabled = true;
     bool cascaded = false;
     std::array<Side, 2> sides;
-    std::array<BandSubFilter, 4> sections; // L1, R1, L2, R2
+    std::array<BandSubFilter, 4> sections;                                              // L1, R1, L2, R2
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, 6> ramps; // fL fR qL qR gL gR
     int oversamplingShift = 0;
     int rampLength = 0;
@@ -109,3 +111,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandFilter)
 };
+} // namespace t618::dsp

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace t618::dsp
+{
 BandSubFilter::BandSubFilter() = default;
 
 void BandSubFilter::prepare (const juce::dsp::ProcessSpec& spec)
@@ -88,7 +90,7 @@ void BandSubFilter::copyDesign (const BandSubFilter& other) noexcept
 void BandSubFilter::processPair (BandSubFilter& left, double* xl, BandSubFilter& right, double* xr, int n) noexcept
 {
     auto l = left.loadRun (0), r = right.loadRun (0);
-    t618::biquadPair (l, xl, r, xr, n);
+    biquadPair (l, xl, r, xr, n);
     left.keepRun (0, l);
     right.keepRun (0, r);
 }
@@ -133,8 +135,7 @@ BandSubFilter::Coefficients BandSubFilter::design (double w0, double bw, double 
     const double t1 = cache.t1;
     const double t1sq = t1 * t1;
 
-    const double X = ((G - 1.0) * W2 - (G2 - 1.0) * c0 * t0sq / (G + G1))
-                     * ((1.0 + G) * W2 - (G1 + G) * t0sq) / t0sq;
+    const double X = ((G - 1.0) * W2 - (G2 - 1.0) * c0 * t0sq / (G + G1)) * ((1.0 + G) * W2 - (G1 + G) * t0sq) / t0sq;
     const double Y = ((GB - 1.0) * W2 - (c0 * (GB2 - 1.0) + c1 * (GB2 - G2)) * t1sq / (G1 + GB))
                      * ((1.0 + GB) * W2 - (G1 + GB) * t1sq) / t1sq;
 
@@ -144,11 +145,7 @@ BandSubFilter::Coefficients BandSubFilter::design (double w0, double bw, double 
     const double B = std::max (std::sqrt (std::max (G2 * J + X, 0.0)), eps);
     const double D = 1.0 + W2 + A;
 
-    return { (G1 + W2 + B) / D,
-             -2.0 * (G1 - W2) / D,
-             (G1 + W2 - B) / D,
-             -2.0 * (1.0 - W2) / D,
-             (1.0 + W2 - A) / D };
+    return { (G1 + W2 + B) / D, -2.0 * (G1 - W2) / D, (G1 + W2 - B) / D, -2.0 * (1.0 - W2) / D, (1.0 + W2 - A) / D };
 }
 
 void BandSubFilter::updateCoefficients() noexcept
@@ -174,9 +171,9 @@ void BandSubFilter::storeCoefficients (const Coefficients& c) noexcept
 void BandSubFilter::snapToZero() noexcept
 {
     for (auto& v : s1)
-        t618::flushSmall (v);
+        flushSmall (v);
     for (auto& v : s2)
-        t618::flushSmall (v);
+        flushSmall (v);
 }
 
 void BandSubFilter::resetState() noexcept
@@ -184,3 +181,4 @@ void BandSubFilter::resetState() noexcept
     std::fill (s1.begin(), s1.end(), 0.0);
     std::fill (s2.begin(), s2.end(), 0.0);
 }
+} // namespace t618::dsp

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <vector>
 
+namespace t618::dsp
+{
 /** One second-order peaking section designed with a prescribed gain at Nyquist,
     so the bell keeps its analogue shape near the top of the band instead of
     being squeezed by the bilinear transform. Filters any number of channels in
@@ -43,7 +45,7 @@ public:
     void processBlock (int channel, double* x, int n) noexcept
     {
         auto run = loadRun (channel);
-        t618::biquadRun (run, x, n);
+        biquadRun (run, x, n);
         keepRun (channel, run);
     }
 
@@ -94,14 +96,18 @@ private:
     std::vector<double> s1, s2;
     TangentCache tangents;
 
-    t618::BiquadRun loadRun (int channel) const noexcept
+    BiquadRun loadRun (int channel) const noexcept
     {
-        return { b0.load (std::memory_order_relaxed), b1.load (std::memory_order_relaxed),
-                 b2.load (std::memory_order_relaxed), a1.load (std::memory_order_relaxed),
-                 a2.load (std::memory_order_relaxed), s1[(size_t) channel], s2[(size_t) channel] };
+        return { b0.load (std::memory_order_relaxed),
+                 b1.load (std::memory_order_relaxed),
+                 b2.load (std::memory_order_relaxed),
+                 a1.load (std::memory_order_relaxed),
+                 a2.load (std::memory_order_relaxed),
+                 s1[(size_t) channel],
+                 s2[(size_t) channel] };
     }
 
-    void keepRun (int channel, const t618::BiquadRun& run) noexcept
+    void keepRun (int channel, const BiquadRun& run) noexcept
     {
         s1[(size_t) channel] = run.z1;
         s2[(size_t) channel] = run.z2;
@@ -113,3 +119,4 @@ private:
     bool applyQ (double q) noexcept;
     bool applyGain (double linearGain) noexcept;
 };
+} // namespace t618::dsp

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace t618
+namespace t618::dsp
 {
 /** Coefficients and state of one transposed direct form II biquad. */
 struct BiquadRun
@@ -55,4 +55,4 @@ inline void biquadPair (BiquadRun& l, double* xl, BiquadRun& r, double* xr, int 
     r.z1 = rz1;
     r.z2 = rz2;
 }
-} // namespace t618
+} // namespace t618::dsp

@@ -3,13 +3,15 @@
 
 #include "dsp/SubProcessor.h"
 
-#include "core/Identifiers.h"
-#include "core/StepTables.h"
 #include "dsp/DspCommon.h"
 #include "dsp/SoundConstants.h"
+#include "model/Identifiers.h"
+#include "model/StepTables.h"
 
 #include <cmath>
 
+namespace t618::dsp
+{
 namespace
 {
 const juce::String* const smoothedIds[] = { &ids::eq1FreqSldr, &ids::eq2FreqSldr, &ids::eq3FreqSldr, &ids::eq4FreqSldr,
@@ -101,12 +103,18 @@ void SubProcessor::updateSmoothedParameter (int entry)
         }
         band.updateCoefficients();
     }
-    else if (entry == smoothVoicing) applyVoicing (value);
-    else if (entry == smoothLowShelfFreq) lowShelf.setCutoff (value);
-    else if (entry == smoothLowShelfGain) lowShelf.setGain (value);
-    else if (entry == smoothHighShelfFreq) highShelf.setCutoff (value);
-    else if (entry == smoothHighShelfGain) highShelf.setGain (value);
-    else if (entry == smoothMix) mixStage.setMix (value / 100.0f);
+    else if (entry == smoothVoicing)
+        applyVoicing (value);
+    else if (entry == smoothLowShelfFreq)
+        lowShelf.setCutoff (value);
+    else if (entry == smoothLowShelfGain)
+        lowShelf.setGain (value);
+    else if (entry == smoothHighShelfFreq)
+        highShelf.setCutoff (value);
+    else if (entry == smoothHighShelfGain)
+        highShelf.setGain (value);
+    else if (entry == smoothMix)
+        mixStage.setMix (value / 100.0f);
 
     e.lastApplied = value;
 }
@@ -123,7 +131,7 @@ void SubProcessor::applyChangedParameters (bool immediate)
             e.current = e.target = e.rawPosition;
             e.rampCounter = rampSteps;
             e.lastApplied = e.raw;
-            e.gain = t618::dbToGain ((double) e.raw);
+            e.gain = dbToGain ((double) e.raw);
             e.gainsValid = false;
         }
     }
@@ -135,8 +143,10 @@ void SubProcessor::applyChangedParameters (bool immediate)
     {
         if (smoothingActive)
         {
-            if (immediate) updateSmoothedParameter (smoothVoicing);
-            else smoothed[smoothVoicing].lastApplied = std::numeric_limits<float>::quiet_NaN();
+            if (immediate)
+                updateSmoothedParameter (smoothVoicing);
+            else
+                smoothed[smoothVoicing].lastApplied = std::numeric_limits<float>::quiet_NaN();
         }
         else
             applyVoicing (voicing.get());
@@ -147,9 +157,14 @@ void SubProcessor::applyChangedParameters (bool immediate)
     if (takeFlag (flagLowPass))
         lowPass.setStep (lpStep.get());
 
-    struct ShelfFlag { int flag, entry; };
-    const ShelfFlag shelfFlags[] = { { flagLowShelfFreq, smoothLowShelfFreq }, { flagLowShelfGain, smoothLowShelfGain },
-                                     { flagHighShelfFreq, smoothHighShelfFreq }, { flagHighShelfGain, smoothHighShelfGain },
+    struct ShelfFlag
+    {
+        int flag, entry;
+    };
+    const ShelfFlag shelfFlags[] = { { flagLowShelfFreq, smoothLowShelfFreq },
+                                     { flagLowShelfGain, smoothLowShelfGain },
+                                     { flagHighShelfFreq, smoothHighShelfFreq },
+                                     { flagHighShelfGain, smoothHighShelfGain },
                                      { flagMix, smoothMix } };
     for (const auto& sf : shelfFlags)
     {
@@ -157,8 +172,10 @@ void SubProcessor::applyChangedParameters (bool immediate)
             continue;
         if (smoothingActive)
         {
-            if (immediate) updateSmoothedParameter (sf.entry);
-            else smoothed[(size_t) sf.entry].lastApplied = std::numeric_limits<float>::quiet_NaN();
+            if (immediate)
+                updateSmoothedParameter (sf.entry);
+            else
+                smoothed[(size_t) sf.entry].lastApplied = std::numeric_limits<float>::quiet_NaN();
             continue;
         }
         switch (sf.flag)
@@ -203,8 +220,10 @@ void SubProcessor::applyBandChanges (int b, bool immediate)
         {
             if (! changed)
                 continue;
-            if (immediate) updateSmoothedParameter (entry);
-            else smoothed[(size_t) entry].lastApplied = std::numeric_limits<float>::quiet_NaN();
+            if (immediate)
+                updateSmoothedParameter (entry);
+            else
+                smoothed[(size_t) entry].lastApplied = std::numeric_limits<float>::quiet_NaN();
         }
     }
     else
@@ -235,8 +254,8 @@ void SubProcessor::applyVoicing (float v)
     if (! std::isfinite (v))
         return;
 
-    constexpr float cLow = t618::sound::kVoicingStagedDriveFloor;
-    constexpr float cHigh = t618::sound::kVoicingStagedDriveCeiling;
+    constexpr float cLow = sound::kVoicingStagedDriveFloor;
+    constexpr float cHigh = sound::kVoicingStagedDriveCeiling;
     voicingStage.setParameter (0, v);
     voicingStage.setParameter (2, v > 0.0f ? cLow + (cHigh - cLow) * v / 100.0f : cLow);
 
@@ -280,3 +299,4 @@ int SubProcessor::limitSubBlock (int n) const noexcept
 
     return std::max (1, n);
 }
+} // namespace t618::dsp

@@ -2,13 +2,15 @@
 
 #include "dsp/SubProcessor.h"
 
-#include "core/Identifiers.h"
-#include "core/StepTables.h"
 #include "dsp/DspCommon.h"
 #include "dsp/SoundConstants.h"
+#include "model/Identifiers.h"
+#include "model/StepTables.h"
 
 #include <cmath>
 
+namespace t618::dsp
+{
 namespace
 {
 void sizeScratch (juce::AudioBuffer<double>& b, int channels, int samples)
@@ -23,8 +25,10 @@ void sizeScratch (juce::AudioBuffer<double>& b, int channels, int samples)
 double highRateLowPassHz (double sampleRate)
 {
     const int r = (int) sampleRate;
-    if (r == 96000) return 44874.35;
-    if (r > 96000) return 47251.367;
+    if (r == 96000)
+        return 44874.35;
+    if (r > 96000)
+        return 47251.367;
     return 41751.66; // 88200 and any other rate above 48000
 }
 } // namespace
@@ -33,8 +37,10 @@ int SubProcessor::oversamplingIndexFor (float switchValue) const noexcept
 {
     if (switchValue == 0.0f) // NaN counts as on
         return 0;
-    if (spec.sampleRate < 88200.0) return 2;
-    if (spec.sampleRate <= 96000.0) return 1;
+    if (spec.sampleRate < 88200.0)
+        return 2;
+    if (spec.sampleRate <= 96000.0)
+        return 1;
     return 0;
 }
 
@@ -100,10 +106,10 @@ void SubProcessor::prepare (int blockSize, int numChannels, double sampleRate)
     prepareBands();
 
     voicingStage.prepare (spec, voicingMin);
-    voicingStage.setParameter (2, t618::sound::kVoicingStagedDriveFloor);
+    voicingStage.setParameter (2, sound::kVoicingStagedDriveFloor);
     voicingStage.setSmootherCutoff (25.0f);
     parallelStage.prepare (spec, voicingMin);
-    parallelStage.setParameter (2, t618::sound::kParallelStagedDrive);
+    parallelStage.setParameter (2, sound::kParallelStagedDrive);
     parallelStage.setSmootherCutoff (25.0f);
 
     lowPass.prepare (spec);
@@ -123,13 +129,14 @@ void SubProcessor::prepare (int blockSize, int numChannels, double sampleRate)
     voicingEngageRamp.setCurrentAndTargetValue (engageFlags[engageVoicing].load() != 0 ? 1.0 : 0.0);
 
     mainOutGain.reset (fs, 0.05);
-    mainOutGain.setCurrentAndTargetValue (t618::dbToGain (mainOut.get()));
+    mainOutGain.setCurrentAndTargetValue (dbToGain (mainOut.get()));
     trimOutGain.reset (fs, 0.05);
-    trimOutGain.setCurrentAndTargetValue (t618::dbToGain (trimOut.get()));
+    trimOutGain.setCurrentAndTargetValue (dbToGain (trimOut.get()));
 
     bypassRamp.reset (fade, bypassTargetOn() ? 1.0 : 0.0);
     polarityRamp.reset (fade, polarity.get() != 0.0f ? 1.0 : 0.0);
-    hpfEngageRamp.reset (fade, hpOn.get() != 0.0f && hpStep.get() != 0.0f && engageFlags[engageHighPass].load() != 0 ? 1.0 : 0.0);
+    hpfEngageRamp.reset (
+        fade, hpOn.get() != 0.0f && hpStep.get() != 0.0f && engageFlags[engageHighPass].load() != 0 ? 1.0 : 0.0);
     hpfPositionRamp.reset (fade, 1.0);
     lowShelfRamp.reset (fade, lowShelfOn.get() != 0.0f && engageFlags[engageLowShelfFreq].load() != 0
                                       && engageFlags[engageLowShelfGain].load() != 0
@@ -218,7 +225,7 @@ void SubProcessor::prepareTransformer()
 
 void SubProcessor::prepareOutputSaturators()
 {
-    using namespace t618::sound;
+    using namespace sound;
     saturatorPair.prepare (spec);
     saturatorPair.setParameters (kOutputCubicDrive, kOutputFoldDrive);
     saturatorQuad.prepare (spec);
@@ -291,3 +298,4 @@ void SubProcessor::reset()
 
     mixStage.reset();
 }
+} // namespace t618::dsp

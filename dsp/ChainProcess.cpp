@@ -3,12 +3,14 @@
 
 #include "dsp/SubProcessor.h"
 
-#include "core/StepTables.h"
 #include "dsp/DspCommon.h"
+#include "model/StepTables.h"
 
 #include <cmath>
 #include <cstring>
 
+namespace t618::dsp
+{
 namespace
 {
 bool sameBits (float a, float b) noexcept
@@ -74,7 +76,7 @@ void SubProcessor::process (juce::AudioBuffer<double>& buffer)
             e.target = e.rawPosition;
         }
         if (isGain && e.current == e.target && e.rampCounter >= rampSteps)
-            e.gain = t618::dbToGain ((double) e.raw);
+            e.gain = dbToGain ((double) e.raw);
     }
 
     const int total = buffer.getNumSamples();
@@ -129,7 +131,7 @@ void SubProcessor::process (juce::AudioBuffer<double>& buffer)
             {
                 e.stepOnce();
                 const double db = e.current == e.target ? (double) e.raw : (double) e.fromPosition (e.current);
-                double g = t618::dbToGain (db);
+                double g = dbToGain (db);
                 if (e.rampCounter < rampSteps)
                     g = e.rampStart + (g - e.rampStart) * (double) e.rampCounter / (double) rampSteps;
                 e.rampCounter = std::min (rampSteps, e.rampCounter + 1);
@@ -164,7 +166,12 @@ void SubProcessor::processWithBypass (juce::AudioBuffer<double>& buffer)
     const bool bp = bypassTargetOn();
     polarityInverted = polarity.get() != 0.0f;
 
-    enum { normal, crossfade, fullBypass } path = normal;
+    enum
+    {
+        normal,
+        crossfade,
+        fullBypass
+    } path = normal;
     if (isIir() || polarityInverted || polarityRamp.current() > 0.0 || resetThisBlock)
     {
         if (bp)
@@ -206,8 +213,10 @@ void SubProcessor::processWithBypass (juce::AudioBuffer<double>& buffer)
             for (int i = 0; i < n; ++i)
             {
                 const double v = bypassRamp.sampleValue (i);
-                if (v >= 1.0) out[i] = dry[i];
-                else if (v > 0.0) out[i] += v * (dry[i] - out[i]);
+                if (v >= 1.0)
+                    out[i] = dry[i];
+                else if (v > 0.0)
+                    out[i] += v * (dry[i] - out[i]);
             }
         }
         return;
@@ -215,8 +224,8 @@ void SubProcessor::processWithBypass (juce::AudioBuffer<double>& buffer)
 
     // Full bypass: the input delayed by the chain latency; histories kept in step.
     bypassRamp.reset (bypassRamp.length, 1.0);
-    const double mainTarget = smoothingActive ? smoothed[smoothMainOut].gain : t618::dbToGain (mainOut.get());
-    const double trimTarget = smoothingActive ? smoothed[smoothTrimOut].gain : t618::dbToGain (trimOut.get());
+    const double mainTarget = smoothingActive ? smoothed[smoothMainOut].gain : dbToGain (mainOut.get());
+    const double trimTarget = smoothingActive ? smoothed[smoothTrimOut].gain : dbToGain (trimOut.get());
     mainOutGain.setCurrentAndTargetValue (mainTarget);
     trimOutGain.setCurrentAndTargetValue (trimTarget);
     pushBypassedBlock (buffer);
@@ -270,13 +279,16 @@ void SubProcessor::runEngaged (juce::AudioBuffer<double>& buffer, const LinearRa
         for (int i = 0; i < n; ++i)
         {
             const double v = ramp.sampleValue (i);
-            if (v <= 0.0) out[i] = dry[i];
-            else if (v < 1.0) out[i] = dry[i] + v * (out[i] - dry[i]);
+            if (v <= 0.0)
+                out[i] = dry[i];
+            else if (v < 1.0)
+                out[i] = dry[i] + v * (out[i] - dry[i]);
         }
     }
 }
 
-void SubProcessor::applyOutputGain (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp, SmoothedParam& entry)
+void SubProcessor::applyOutputGain (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp,
+                                    SmoothedParam& entry)
 {
     const int n = buffer.getNumSamples();
     if (smoothingActive && entry.gainsValid)
@@ -341,8 +353,8 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     // 3. Output gains and the per-block drive pairs
     auto& mainEntry = smoothed[smoothMainOut];
     auto& trimEntry = smoothed[smoothTrimOut];
-    const double mainTarget = t618::dbToGain (smoothingActive ? mainEntry.raw : mainOut.get());
-    const double trimTarget = t618::dbToGain (smoothingActive ? trimEntry.raw : trimOut.get());
+    const double mainTarget = dbToGain (smoothingActive ? mainEntry.raw : mainOut.get());
+    const double trimTarget = dbToGain (smoothingActive ? trimEntry.raw : trimOut.get());
     if (jump)
     {
         mainOutGain.setCurrentAndTargetValue (mainTarget);
@@ -414,7 +426,8 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     }
 
     // 8. Bands
-    auto bandRuns = [this] (int b) {
+    auto bandRuns = [this] (int b)
+    {
         return engageFlags[(size_t) (11 - 3 * b)].load() != 0 || engageFlags[(size_t) (12 - 3 * b)].load() != 0
                || engageFlags[(size_t) (13 - 3 * b)].load() != 0;
     };
@@ -451,7 +464,8 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     // 13. High-pass position state, then the filters when they sit before the Hammer
     {
         const int requested = truncOr (hpfPosition.get(), 1);
-        const bool on = (aloneBand == -1 || aloneBand == 4) && hpOn.get() != 0.0f && ! highPass.isOffStep (hpStep.get());
+        const bool on =
+            (aloneBand == -1 || aloneBand == 4) && hpOn.get() != 0.0f && ! highPass.isOffStep (hpStep.get());
         const double e = on && engageFlags[engageHighPass].load() != 0 ? 1.0 : 0.0;
         if (isIir())
         {
@@ -512,7 +526,8 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
                 transformer.reset();
             }
             copyInto (hammerDryBuffer, workBuffer);
-            transformer.mix = std::max (0.0, (1.0 - (1.0 - transformerDriveRamp.getCurrentValue()) * engage) * transformerDefaultMix);
+            transformer.mix =
+                std::max (0.0, (1.0 - (1.0 - transformerDriveRamp.getCurrentValue()) * engage) * transformerDefaultMix);
             if (hammerN > 0)
             {
                 auto head = viewOf (workBuffer, 0, hammerN);
@@ -601,8 +616,10 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
                 for (int i = 0; i < n; ++i)
                 {
                     const double v = polarityRamp.sampleValue (i);
-                    if (v >= 1.0) d[i] = -d[i];
-                    else if (v > 0.0) d[i] *= 1.0 - 2.0 * v;
+                    if (v >= 1.0)
+                        d[i] = -d[i];
+                    else if (v > 0.0)
+                        d[i] *= 1.0 - 2.0 * v;
                 }
             }
     }
@@ -628,3 +645,4 @@ void SubProcessor::processSoloListen (juce::AudioBuffer<double>& buffer, int ban
     s.highShelfFrequency = currentValueOf (smoothHighShelfFreq, highShelfFreq);
     listenFilter.process (buffer, band, s);
 }
+} // namespace t618::dsp

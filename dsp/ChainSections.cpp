@@ -3,12 +3,14 @@
 
 #include "dsp/SubProcessor.h"
 
-#include "core/StepTables.h"
 #include "dsp/DspCommon.h"
 #include "dsp/FastMath.h"
+#include "model/StepTables.h"
 
 #include <cmath>
 
+namespace t618::dsp
+{
 //==============================================================================
 void SubProcessor::processBandDrive (juce::dsp::AudioBlock<double> block) noexcept
 {
@@ -27,7 +29,7 @@ void SubProcessor::processBandDrive (juce::dsp::AudioBlock<double> block) noexce
         for (size_t i = 0; i < n; ++i)
         {
             const double x = d[i];
-            d[i] = x + b * (t618::fast::tanh (1.1 * (0.2 * x * x + x)) / 1.1 - x);
+            d[i] = x + b * (fast::tanh (1.1 * (0.2 * x * x + x)) / 1.1 - x);
         }
     }
 }
@@ -67,7 +69,8 @@ void SubProcessor::processOpAmp (double* const* channels, int numChannels, int n
                 over = std::max (over, -y / opAmpNegativeThreshold);
                 double z = y * opAmpScale;
                 if (-z > hNeg)
-                    z = -((opAmpNegativeCeiling - hNeg) * std::tanh ((-z - hNeg) / (opAmpNegativeCeiling - hNeg)) + hNeg);
+                    z = -((opAmpNegativeCeiling - hNeg) * std::tanh ((-z - hNeg) / (opAmpNegativeCeiling - hNeg))
+                          + hNeg);
                 x[i] = z / opAmpScale / d;
             }
         }
@@ -230,15 +233,17 @@ void SubProcessor::jitterResonance (SteppedFilter& filter, float stepValue, juce
 
 void SubProcessor::updateBlockParameters (int n)
 {
-    static const juce::Array<float>* const ranges[] = { &kDriftRangesLB, &kDriftRangesLMB, &kDriftRangesHMB, &kDriftRangesHB };
-    static const juce::Array<float>* const amounts[] = { &kDriftAmountsLB, &kDriftAmountsLMB, &kDriftAmountsHMB, &kDriftAmountsHB };
+    static const juce::Array<float>* const ranges[] = { &kDriftRangesLB, &kDriftRangesLMB, &kDriftRangesHMB,
+                                                        &kDriftRangesHB };
+    static const juce::Array<float>* const amounts[] = { &kDriftAmountsLB, &kDriftAmountsLMB, &kDriftAmountsHMB,
+                                                         &kDriftAmountsHB };
     static constexpr float intervalsMs[] = { 39.0f, 22.0f, 16.0f, 7.0f };
 
     // 1. Band gain drift, the two channels drawn apart (the band decides whether to use both)
     for (int b = 0; b < 4; ++b)
     {
         const float g = currentValueOf (smoothBandGain0 + b, bandGain[(size_t) b]);
-        float a = t618::driftAmountForGain (*ranges[b], *amounts[b], g);
+        float a = driftAmountForGain (*ranges[b], *amounts[b], g);
         if (a < 0.0f)
             a = 30.0f;
         const double uL = random.u(), uR = random.u();
@@ -262,8 +267,10 @@ void SubProcessor::updateBlockParameters (int n)
             const double dd = std::min (d, 1.0);
             const double s = d < 0.0 ? 0.0 : dd * dd * (3.0 - 2.0 * dd);
 
-            const double targets[] = { f > 2.0f ? (double) f : 2.0, (double) gg, std::max (s * gg, 0.0), gg > 0.0f ? (double) gg : 0.0 };
-            juce::SmoothedValue<double>* ramps[] = { &tremor.centreHz, &tremor.bellGainDb, &tremor.bellDepthDb, &tremor.harmonicMix };
+            const double targets[] = { f > 2.0f ? (double) f : 2.0, (double) gg, std::max (s * gg, 0.0),
+                                       gg > 0.0f ? (double) gg : 0.0 };
+            juce::SmoothedValue<double>* ramps[] = { &tremor.centreHz, &tremor.bellGainDb, &tremor.bellDepthDb,
+                                                     &tremor.harmonicMix };
             for (int i = 0; i < 4; ++i)
             {
                 if (rampTremorTargets)
@@ -290,3 +297,4 @@ void SubProcessor::updateBlockParameters (int n)
         }
     }
 }
+} // namespace t618::dsp

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-DelayLine::DelayLine (int maximumDelaySamples)
-    : capacity (std::max (maximumDelaySamples + 1, 4))
+namespace t618::dsp
+{
+DelayLine::DelayLine (int maximumDelaySamples) : capacity (std::max (maximumDelaySamples + 1, 4))
 {
 }
 
@@ -129,3 +130,4 @@ void DelayLine::delayBlock (juce::AudioBuffer<double>& block) noexcept
     for (int ch = 0; ch < channels; ++ch)
         processChannel (ch, block.getWritePointer (ch), block.getNumSamples(), true);
 }
+} // namespace t618::dsp

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace t618::dsp
+{
 /** Whole-sample delay of up to two channels, each with its own delay, for latency
     compensation: the dry paths are lined up with sections that run oversampled.
 
@@ -54,3 +56,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DelayLine)
 };
+} // namespace t618::dsp

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
-DriveCell::DriveCell (t618::RateContext* rateContext)
+namespace t618::dsp
+{
+DriveCell::DriveCell (RateContext* rateContext)
     : context (rateContext),
       foldUnit (std::make_unique<P_939> (rateContext)),
       cubicUnit (std::make_unique<P_939> (rateContext))
@@ -28,7 +30,7 @@ void DriveCell::prepare (const juce::dsp::ProcessSpec& spec, float newLevelMin)
 
     levelMin = newLevelMin;
 
-    gain.reset (t618::rampLengthSamples (0.05, spec.sampleRate));
+    gain.reset (rampLengthSamples (0.05, spec.sampleRate));
     gainStarted = false;
 }
 
@@ -84,7 +86,7 @@ void DriveCell::processChannels (double* const* channels, int numChannels, int n
     cubicUnit->processChannels (channels, numChannels, numSamples);
     foldUnit->processChannels (channels, numChannels, numSamples);
 
-    const float g = t618::gainFromDbFloat (gainDb);
+    const float g = gainFromDbFloat (gainDb);
 
     if (! gainStarted || ! gainRamped)
     {
@@ -113,7 +115,7 @@ void DriveCell::processChannels (double* const* channels, int numChannels, int n
 }
 
 //==============================================================================
-StagedDriveCell::StagedDriveCell (t618::RateContext* rateContext)
+StagedDriveCell::StagedDriveCell (RateContext* rateContext)
     : context (rateContext),
       firstUnit (std::make_unique<P_939> (rateContext)),
       secondUnit (std::make_unique<P_939> (rateContext))
@@ -150,3 +152,4 @@ void StagedDriveCell::processChannels (double* const* channels, int numChannels,
     firstUnit->processChannels (channels, numChannels, numSamples);
     secondUnit->processChannels (channels, numChannels, numSamples);
 }
+} // namespace t618::dsp

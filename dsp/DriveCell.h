@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-namespace t618
+namespace t618::dsp
 {
 /** Channel pointers of a block view; at most this many channels are processed. */
 constexpr int kMaxStageChannels = 16;
@@ -46,16 +46,15 @@ public:
         static_cast<Stage&> (*this).processChannels (ptrs, numChannels, (int) block.getNumSamples());
     }
 };
-} // namespace t618
 
 /** Turns the voicing level into drives for a fold and a cubic unit and into an
     output gain that glides over 50 ms. The voicing variant sits in VoicingStage,
     the parallel variant in ParallelDriveStage.
 */
-class DriveCell : public t618::ChannelStage<DriveCell>
+class DriveCell : public ChannelStage<DriveCell>
 {
 public:
-    explicit DriveCell (t618::RateContext* rateContext);
+    explicit DriveCell (RateContext* rateContext);
 
     void prepare (const juce::dsp::ProcessSpec& spec, float newLevelMin);
     void setVariant (bool voicing) noexcept { voicingVariant = voicing; }
@@ -66,7 +65,6 @@ public:
 
     /** Sets both units' trackers; the cell's own cutoff is applied again by the next prepare. */
     void setSmootherCutoff (float hz);
-
 
     // Cleared by the measurement chain so every block applies the level's gain at once.
     bool gainRamped = true;
@@ -86,10 +84,10 @@ public:
     const juce::SmoothedValue<double>& getGainRamp() const noexcept { return gain; }
 
 private:
-    friend class t618::ChannelStage<DriveCell>;
+    friend class ChannelStage<DriveCell>;
     void processChannels (double* const* channels, int numChannels, int numSamples) noexcept;
 
-    t618::RateContext* context;
+    RateContext* context;
     std::unique_ptr<P_939> foldUnit;
     std::unique_ptr<P_939> cubicUnit;
     float gainDb = 0.0f;
@@ -107,27 +105,27 @@ private:
 /** Two cubic units in series driven from one setting in 0..2: the first takes
     the setting up to 1, the second what exceeds 1.
 */
-class StagedDriveCell : public t618::ChannelStage<StagedDriveCell>
+class StagedDriveCell : public ChannelStage<StagedDriveCell>
 {
 public:
-    explicit StagedDriveCell (t618::RateContext* rateContext);
+    explicit StagedDriveCell (RateContext* rateContext);
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     void setDrive (float x);
     void setSmootherCutoff (float hz);
 
-
     const P_939& getFirstUnit() const noexcept { return *firstUnit; }
     const P_939& getSecondUnit() const noexcept { return *secondUnit; }
 
 private:
-    friend class t618::ChannelStage<StagedDriveCell>;
+    friend class ChannelStage<StagedDriveCell>;
     void processChannels (double* const* channels, int numChannels, int numSamples) noexcept;
 
-    t618::RateContext* context;
+    RateContext* context;
     float smootherCutoff = 15.0f;
     std::unique_ptr<P_939> firstUnit;
     std::unique_ptr<P_939> secondUnit;
 
     JUCE_DECLARE_NON_COPYABLE (StagedDriveCell)
 };
+} // namespace t618::dsp

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace t618
+namespace t618::dsp
 {
 // Levels at or below this many dB are treated as true silence, not a tiny gain.
 constexpr double kSilenceDb = -100.0;
@@ -30,4 +30,4 @@ inline void flushSmall (double& x) noexcept
     if (std::abs (x) <= kFlushThreshold)
         x = 0.0;
 }
-} // namespace t618
+} // namespace t618::dsp

@@ -1,10 +1,12 @@
 #include "dsp/EqBand.h"
 
-#include "core/StepTables.h"
 #include "dsp/DspCommon.h"
+#include "model/StepTables.h"
 
 #include <cmath>
 
+namespace t618::dsp
+{
 EqBand::EqBand (int bandKind, const juce::String& bandName)
     : kind (bandKind),
       bandEngine (std::make_unique<BandFilter> (bandKind)),
@@ -49,7 +51,7 @@ double EqBand::bellQ (int bandKind, float g) noexcept
     // The Q that puts the bandwidth edges where the gain is the geometric mean of
     // unity and the peak; the unity-gain limit is used where the ratio degenerates.
     constexpr double unityRatio = 1.553773974030037;
-    double A = std::max (t618::dbToGain (g), 1.0e-6);
+    double A = std::max (dbToGain (g), 1.0e-6);
     if (A < 1.0)
         A = 1.0 / A;
 
@@ -95,7 +97,7 @@ void EqBand::updateCoefficients() noexcept
     const double Q = bellQ (kind, g);
     const float gs = g * shapeGainFactor (kind, shape);
     const float K = driftWeight (shape);
-    const double gBand = bandOff ? 1.0 : t618::dbToGain (gs);
+    const double gBand = bandOff ? 1.0 : dbToGain (gs);
 
     const float fL = frequency * (1.0f + frequencyDrift[0]);
     const float fR = frequency * (1.0f + frequencyDrift[1]);
@@ -114,7 +116,7 @@ void EqBand::updateCoefficients() noexcept
     else
     {
         // The dip takes 1.2/phi of the band's dB gain with the opposite sign.
-        const double gDip = t618::dbToGain (-1.2 * gs / goldenRatio);
+        const double gDip = dbToGain (-1.2 * gs / goldenRatio);
         dipGainL = (float) ((1.0 + gainDrift[0]) * gDip);
         dipGainR = (float) ((1.0 + gainDrift[1]) * gDip);
     }
@@ -144,10 +146,7 @@ void EqBand::updateCoefficients() noexcept
 
 void EqBand::setDrift (int parameter, float left, float right) noexcept
 {
-    float* target = parameter == 0 ? frequencyDrift
-                  : parameter == 1 ? gainDrift
-                  : parameter == 2 ? qDrift
-                                   : nullptr;
+    float* target = parameter == 0 ? frequencyDrift : parameter == 1 ? gainDrift : parameter == 2 ? qDrift : nullptr;
     if (target == nullptr)
         return;
     target[0] = left;
@@ -205,9 +204,9 @@ const juce::Array<float>& EqBand::actualStepTable (int bandIndex) noexcept
 {
     switch (bandIndex)
     {
-        case 0:  return kStepActualFreqsLB;
-        case 1:  return kStepActualFreqsLMB;
-        case 2:  return kStepActualFreqsHMB;
+        case 0: return kStepActualFreqsLB;
+        case 1: return kStepActualFreqsLMB;
+        case 2: return kStepActualFreqsHMB;
         default: return kStepActualFreqsHB;
     }
 }
@@ -217,6 +216,7 @@ float EqBand::snappedFrequency (int bandIndex, float value) noexcept
     const auto& table = actualStepTable (bandIndex);
     if (table.isEmpty())
         return value;
-    const int i = t618::nearestIndex (table, std::trunc ((double) value));
+    const int i = nearestIndex (table, std::trunc ((double) value));
     return table[juce::jlimit (0, table.size() - 1, i)];
 }
+} // namespace t618::dsp

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace t618::dsp
+{
 /** One peaking band of the equaliser (LB, LMB, HMB or HB).
 
     Turns frequency, gain, shape and on/off into filter settings by the band's own
@@ -95,3 +97,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqBand)
 };
+} // namespace t618::dsp

@@ -3,17 +3,19 @@
 #include <cstdint>
 #include <cstring>
 
+namespace t618::dsp
+{
 // Marks a pure loop kernel for wider-vector builds chosen at load time on CPUs
 // that have AVX-512 or AVX2; others run the baseline build. The DSP sources are
 // compiled without FMA contraction, so every build rounds each operation alike
 // and gives bit-identical results.
 #if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__)
- #define T618_VECTOR_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "default")))
+#define T618_VECTOR_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "default")))
 #else
- #define T618_VECTOR_CLONES
+#define T618_VECTOR_CLONES
 #endif
 
-namespace t618::fast
+namespace fast
 {
 // Branch-free replacements for std::sin, std::exp and std::tanh on the colour
 // stages' hot paths. Each stays within 1e-7 relative of the library function
@@ -24,7 +26,10 @@ namespace detail
 {
 // Nearest integer by conversion (|x| < 2^31), which stays correct under
 // -ffast-math and still vectorises.
-inline std::int32_t roundToInt (double x) noexcept { return (std::int32_t) (x + (x < 0.0 ? -0.5 : 0.5)); }
+inline std::int32_t roundToInt (double x) noexcept
+{
+    return (std::int32_t) (x + (x < 0.0 ? -0.5 : 0.5));
+}
 
 // pi split so that k * kPiA and k * kPiB are exact for |k| < 2^26.
 constexpr double kPiA = 3.1415926218032837;
@@ -128,4 +133,5 @@ inline double tanh (double x) noexcept
     const double em1 = expm1 (2.0 * xc);
     return em1 / (em1 + 2.0);
 }
-} // namespace t618::fast
+} // namespace fast
+} // namespace t618::dsp

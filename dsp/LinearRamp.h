@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace t618::dsp
+{
 /** The chain's crossfade ramp between 0 and 1, stepped once per block.
 
     value(p) = start + (end - start) * p / length while p < length, else end.
@@ -75,3 +77,4 @@ struct LinearRamp
         position = std::min (position + n, length);
     }
 };
+} // namespace t618::dsp

@@ -1,7 +1,8 @@
 #include "dsp/MixStage.h"
 
-MixStage::MixStage()
-    : wetBuffer (1, 4096)
+namespace t618::dsp
+{
+MixStage::MixStage() : wetBuffer (1, 4096)
 {
     mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
     mixer.setWetLatency (0.0);
@@ -38,3 +39,4 @@ void MixStage::reset()
 {
     mixer.reset();
 }
+} // namespace t618::dsp

@@ -2,6 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+namespace t618::dsp
+{
 /** Dry/wet blend at the end of the audio chain.
 
     The block handed to process() is the mixer's dry input; wetBuffer, which the
@@ -31,3 +33,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (MixStage)
 };
+} // namespace t618::dsp

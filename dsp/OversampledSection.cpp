@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace t618::dsp
+{
 std::unique_ptr<juce::dsp::Oversampling<double>> makeChainOversampler (int numChannels, int order)
 {
     return std::make_unique<juce::dsp::Oversampling<double>> (
@@ -125,3 +127,4 @@ void OversampledSection::prime (juce::dsp::Oversampling<double>& oversampler, in
         oversampler.processSamplesDown (block);
     }
 }
+} // namespace t618::dsp

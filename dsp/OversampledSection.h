@@ -7,6 +7,8 @@
 #include <array>
 #include <memory>
 
+namespace t618::dsp
+{
 /** One stretch of the chain that can run oversampled (voicing, band drive, output).
 
     It always has the latency of its oversampler: oversampled, the oversampler
@@ -68,3 +70,4 @@ std::unique_ptr<juce::dsp::Oversampling<double>> makeChainOversampler (int numCh
 
 /** The chain's total latency at a rate: three sections of the order the rate selects. */
 int computeChainLatency (double sampleRate);
+} // namespace t618::dsp

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace t618
+namespace t618::dsp
 {
 /** Something that wants to hear when the shared sample rate changes. */
 class RateClient
@@ -48,10 +48,9 @@ public:
         clients.erase (std::remove (clients.begin(), clients.end(), c), clients.end());
     }
 
-
 private:
     double sampleRate = 44100.0;
     int rateDivisor = 1;
     std::vector<RateClient*> clients;
 };
-} // namespace t618
+} // namespace t618::dsp

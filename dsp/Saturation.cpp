@@ -4,13 +4,15 @@
 
 #include <algorithm>
 
+namespace t618::dsp
+{
 namespace
 {
 /** x <- (1 - d) x + cubicClip (d x) over one chunk. */
 T618_VECTOR_CLONES
 void cubicBlend (double* x, const float* d, int len) noexcept
 {
-    using namespace t618::saturation;
+    using namespace saturation;
 
     for (int k = 0; k < len; ++k)
         x[k] = (double) (1.0f - d[k]) * x[k] + (double) cubicClip ((float) ((double) d[k] * x[k]));
@@ -24,7 +26,7 @@ void foldBlend (double* x, const float* d, const float* e, const double* m, int 
 {
     for (int k = 0; k < len; ++k)
     {
-        const float y = (float) ((double) e[k] - m[k]) * t618::saturation::kFoldOutputGain;
+        const float y = (float) ((double) e[k] - m[k]) * saturation::kFoldOutputGain;
         x[k] = (double) (1.0f - d[k]) * x[k] + (double) y;
     }
 }
@@ -33,18 +35,18 @@ void foldBlend (double* x, const float* d, const float* e, const double* m, int 
 T618_VECTOR_CLONES
 void foldShape (const double* x, const float* d, float* u, float* e, int len) noexcept
 {
-    using namespace t618::saturation;
+    using namespace saturation;
 
     for (int k = 0; k < len; ++k)
         u[k] = (float) ((double) d[k] * x[k]);
 
     // The fast sine only sees arguments within its limit; larger ones are redone below.
-    constexpr float limit = (float) t618::fast::kSinFastLimit;
+    constexpr float limit = (float) fast::kSinFastLimit;
     for (int k = 0; k < len; ++k)
         e[k] = std::max (-limit, std::min (u[k], limit));
 
     for (int k = 0; k < len; ++k)
-        e[k] = (float) t618::fast::sin ((double) e[k]);
+        e[k] = (float) fast::sin ((double) e[k]);
 
     // Huge (or NaN) arguments are rare: one vectorised test decides whether any sample needs the library sine.
     int anyOutside = 0;
@@ -53,7 +55,7 @@ void foldShape (const double* x, const float* d, float* u, float* e, int len) no
 
     if (anyOutside != 0)
         for (int k = 0; k < len; ++k)
-            if (! (std::abs ((double) u[k]) <= t618::fast::kSinFastLimit))
+            if (! (std::abs ((double) u[k]) <= fast::kSinFastLimit))
                 e[k] = (float) std::sin ((double) u[k]);
 
     for (int k = 0; k < len; ++k)
@@ -61,9 +63,8 @@ void foldShape (const double* x, const float* d, float* u, float* e, int len) no
 }
 } // namespace
 
-P_939::P_939 (t618::RateContext* rateContext)
-    : foldAtZero (t618::saturation::foldCore (0.0f)),
-      tracker { OnePoleLP (rateContext), OnePoleLP (rateContext) }
+P_939::P_939 (RateContext* rateContext)
+    : foldAtZero (saturation::foldCore (0.0f)), tracker { OnePoleLP (rateContext), OnePoleLP (rateContext) }
 {
     for (auto& d : drive)
         d.setCurrentAndTargetValue (0.0);
@@ -80,7 +81,7 @@ void P_939::prepare (double sampleRate)
 
     for (auto& d : drive)
     {
-        d.reset (t618::rampLengthSamples (0.05, (double) rate));
+        d.reset (rampLengthSamples (0.05, (double) rate));
         d.setCurrentAndTargetValue (0.0);
     }
 
@@ -271,3 +272,4 @@ void P_939::trackFold (const float* e, double* tracked, int len, int channel) no
 
     t.state = m;
 }
+} // namespace t618::dsp

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace t618::saturation
+namespace t618::dsp
+{
+namespace saturation
 {
 constexpr float kCubicOutputGain = 0.6309574f; // -4 dB
 constexpr float kFoldOutputGain = 1.5848932f;  // +4 dB
@@ -16,7 +18,10 @@ constexpr float kFoldOutputGain = 1.5848932f;  // +4 dB
 // The tracker starts at the fold's zero-input value, so silence stays (nearly) silent from the first sample.
 constexpr float kFoldRestValue = -0.2590427f;
 
-inline float clampUnit (float u) noexcept { return std::max (-1.0f, std::min (u, 1.0f)); }
+inline float clampUnit (float u) noexcept
+{
+    return std::max (-1.0f, std::min (u, 1.0f));
+}
 
 /** Three passes of the cubic soft clipper on a clamped value, then -4 dB. */
 inline float cubicPasses (float a) noexcept
@@ -28,7 +33,10 @@ inline float cubicPasses (float a) noexcept
 }
 
 /** The cubic clip in single precision: clamp to [-1, 1], then the three passes. */
-inline float cubicClip (float u) noexcept { return cubicPasses (clampUnit (u)); }
+inline float cubicClip (float u) noexcept
+{
+    return cubicPasses (clampUnit (u));
+}
 
 /** The first sine of the fold; huge arguments take the library sine. */
 inline float foldFirstSine (float u) noexcept
@@ -48,8 +56,11 @@ inline float foldRest (float b) noexcept
 }
 
 /** The fold's shaped value before its DC tracker. */
-inline float foldCore (float u) noexcept { return foldRest (foldFirstSine (u)); }
-} // namespace t618::saturation
+inline float foldCore (float u) noexcept
+{
+    return foldRest (foldFirstSine (u));
+}
+} // namespace saturation
 
 //==============================================================================
 /** One-pole low-pass that tracks (and so removes) the fold's DC offset.
@@ -57,10 +68,10 @@ inline float foldCore (float u) noexcept { return foldRest (foldFirstSine (u)); 
     Its coefficient follows the shared rate context rather than the rate its owner
     was prepared with, so oversampled owners still track at the host rate.
 */
-class OnePoleLP : public t618::RateClient
+class OnePoleLP : public RateClient
 {
 public:
-    explicit OnePoleLP (const t618::RateContext* rateContext) noexcept : context (rateContext) {}
+    explicit OnePoleLP (const RateContext* rateContext) noexcept : context (rateContext) {}
     ~OnePoleLP() override = default;
 
     void sampleRateChanged (double, double) override {}
@@ -68,7 +79,8 @@ public:
     /** a = exp(-2 pi hz / fs), fs being the context's rate over its divisor, as a float. */
     void setCutoff (float hz) noexcept
     {
-        const double rate = context != nullptr ? context->getSampleRate() / (double) context->getRateDivisor() : 44100.0;
+        const double rate =
+            context != nullptr ? context->getSampleRate() / (double) context->getRateDivisor() : 44100.0;
         const float fs = (float) rate;
         coefficient = std::exp (-2.0 * juce::MathConstants<double>::pi * (double) hz / (double) fs);
     }
@@ -83,9 +95,9 @@ public:
     double getState() const noexcept { return state; }
 
 private:
-    const t618::RateContext* context;
+    const RateContext* context;
     double coefficient = 1.0;
-    double state = (double) t618::saturation::kFoldRestValue;
+    double state = (double) saturation::kFoldRestValue;
 
     friend class P_939;
 };
@@ -101,7 +113,7 @@ private:
 class P_939
 {
 public:
-    explicit P_939 (t618::RateContext* rateContext);
+    explicit P_939 (RateContext* rateContext);
     virtual ~P_939();
 
     /** Takes the rate truncated to an integer, re-derives the trackers and sets both drives to 0. */
@@ -137,13 +149,13 @@ public:
 
         if (fold)
         {
-            const float e = t618::saturation::foldCore (u);
+            const float e = saturation::foldCore (u);
             const double m = tracker[channel].step ((double) e);
-            y = (float) ((double) e - m) * t618::saturation::kFoldOutputGain;
+            y = (float) ((double) e - m) * saturation::kFoldOutputGain;
         }
         else
         {
-            y = t618::saturation::cubicClip (u);
+            y = saturation::cubicClip (u);
         }
 
         x = (double) (1.0f - d) * x + (double) y;
@@ -189,3 +201,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (P_939)
 };
+} // namespace t618::dsp

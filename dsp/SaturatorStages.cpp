@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace t618::dsp
+{
 namespace
 {
 void multiplyChannels (double* const* channels, int numChannels, int numSamples, double g) noexcept
@@ -18,7 +20,7 @@ constexpr double kParallelReturn = 0.0005623413251903491; // -65 dB
 } // namespace
 
 //==============================================================================
-SaturatorPair::SaturatorPair (t618::RateContext* rateContext)
+SaturatorPair::SaturatorPair (RateContext* rateContext)
     : context (rateContext),
       foldUnit (std::make_unique<P_939> (rateContext)),
       cubicUnit (std::make_unique<P_939> (rateContext))
@@ -53,11 +55,11 @@ void SaturatorPair::processChannels (double* const* channels, int numChannels, i
     cubicUnit->processChannels (channels, numChannels, numSamples);
     foldUnit->processChannels (channels, numChannels, numSamples);
 
-    multiplyChannels (channels, numChannels, numSamples, (double) t618::gainFromDbFloat (gainDb));
+    multiplyChannels (channels, numChannels, numSamples, (double) gainFromDbFloat (gainDb));
 }
 
 //==============================================================================
-SaturatorQuad::SaturatorQuad (t618::RateContext* rateContext)
+SaturatorQuad::SaturatorQuad (RateContext* rateContext)
     : context (rateContext),
       referenceCubic (std::make_unique<P_939> (rateContext)),
       drivenCubic (std::make_unique<P_939> (rateContext)),
@@ -142,7 +144,7 @@ void SaturatorQuad::processChannels (double* const* channels, int numChannels, i
 }
 
 //==============================================================================
-VoicingStage::VoicingStage (t618::RateContext* rateContext)
+VoicingStage::VoicingStage (RateContext* rateContext)
     : context (rateContext), cell (rateContext), stagedCell (rateContext)
 {
 }
@@ -182,7 +184,7 @@ void VoicingStage::process (juce::dsp::AudioBlock<double> block) noexcept
 }
 
 //==============================================================================
-ParallelDriveStage::ParallelDriveStage (t618::RateContext* rateContext)
+ParallelDriveStage::ParallelDriveStage (RateContext* rateContext)
     : context (rateContext), cell (rateContext), stagedCell (rateContext), quad (rateContext)
 {
 }
@@ -256,3 +258,4 @@ void ParallelDriveStage::process (juce::AudioBuffer<double>& buffer) noexcept
             buffer.addFrom (c, 0, copy, c, 0, numSamples);
     }
 }
+} // namespace t618::dsp

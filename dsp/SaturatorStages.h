@@ -2,24 +2,25 @@
 
 #include "dsp/DriveCell.h"
 
+namespace t618::dsp
+{
 /** A cubic unit, then a fold unit, then a fixed -0.1 dB. */
-class SaturatorPair : public t618::ChannelStage<SaturatorPair>
+class SaturatorPair : public ChannelStage<SaturatorPair>
 {
 public:
-    explicit SaturatorPair (t618::RateContext* rateContext);
+    explicit SaturatorPair (RateContext* rateContext);
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     void setParameters (float cubicDrive, float foldDrive);
-
 
     const P_939& getFoldUnit() const noexcept { return *foldUnit; }
     const P_939& getCubicUnit() const noexcept { return *cubicUnit; }
 
 private:
-    friend class t618::ChannelStage<SaturatorPair>;
+    friend class ChannelStage<SaturatorPair>;
     void processChannels (double* const* channels, int numChannels, int numSamples) noexcept;
 
-    t618::RateContext* context;
+    RateContext* context;
     std::unique_ptr<P_939> foldUnit;
     std::unique_ptr<P_939> cubicUnit;
     const float gainDb = -0.1f;
@@ -32,15 +33,14 @@ private:
 /** Two cubic-then-fold branches, one driven harder by 0.22 x amount; their
     difference is added to the dry sample, which then drops 2.5 dB x amount.
 */
-class SaturatorQuad : public t618::ChannelStage<SaturatorQuad>
+class SaturatorQuad : public ChannelStage<SaturatorQuad>
 {
 public:
-    explicit SaturatorQuad (t618::RateContext* rateContext);
+    explicit SaturatorQuad (RateContext* rateContext);
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     void setParameters (float amount, float cubicDrive, float foldDrive);
     void setSmootherCutoff (float hz);
-
 
     float getOutputGain() const noexcept { return outputGain; }
     const P_939& getReferenceCubic() const noexcept { return *referenceCubic; }
@@ -49,11 +49,11 @@ public:
     const P_939& getDrivenFold() const noexcept { return *drivenFold; }
 
 private:
-    friend class t618::ChannelStage<SaturatorQuad>;
+    friend class ChannelStage<SaturatorQuad>;
     void processChannels (double* const* channels, int numChannels, int numSamples) noexcept;
 
     float smootherCutoff = 20.0f;
-    t618::RateContext* context;
+    RateContext* context;
     std::unique_ptr<P_939> referenceCubic, drivenCubic, referenceFold, drivenFold;
     float outputGain = 1.0f;
 
@@ -65,7 +65,7 @@ private:
 class VoicingStage
 {
 public:
-    explicit VoicingStage (t618::RateContext* rateContext);
+    explicit VoicingStage (RateContext* rateContext);
 
     void prepare (const juce::dsp::ProcessSpec& spec, float levelMin);
 
@@ -80,7 +80,7 @@ public:
     StagedDriveCell& getStagedCell() noexcept { return stagedCell; }
 
 private:
-    t618::RateContext* context;
+    RateContext* context;
     DriveCell cell;
     StagedDriveCell stagedCell;
 
@@ -92,7 +92,7 @@ private:
 class ParallelDriveStage
 {
 public:
-    explicit ParallelDriveStage (t618::RateContext* rateContext);
+    explicit ParallelDriveStage (RateContext* rateContext);
 
     void prepare (const juce::dsp::ProcessSpec& spec, float levelMin);
 
@@ -107,7 +107,7 @@ public:
     SaturatorQuad& getQuad() noexcept { return quad; }
 
 private:
-    t618::RateContext* context;
+    RateContext* context;
     DriveCell cell;
     StagedDriveCell stagedCell;
     SaturatorQuad quad;
@@ -115,3 +115,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ParallelDriveStage)
 };
+} // namespace t618::dsp

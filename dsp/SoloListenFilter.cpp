@@ -1,10 +1,12 @@
 #include "dsp/SoloListenFilter.h"
 
-#include "core/StepTables.h"
 #include "dsp/DspCommon.h"
+#include "model/StepTables.h"
 
 #include <cmath>
 
+namespace t618::dsp
+{
 namespace
 {
 // Whole part of a stored control value, or nothing when it is not a sane number.
@@ -37,7 +39,10 @@ SoloListenFilter::Request SoloListenFilter::requestFor (int band, const Sources&
 
     switch (band)
     {
-        case 0: case 1: case 2: case 3:
+        case 0:
+        case 1:
+        case 2:
+        case 3:
             r.active = true;
             r.mode = bandPass;
             r.frequency = src.bandFrequency[band];
@@ -49,7 +54,7 @@ SoloListenFilter::Request SoloListenFilter::requestFor (int band, const Sources&
             {
                 r.active = true;
                 r.mode = lowPass;
-                r.frequency = t618::stepAt (kHpfStepFreqs, (float) i, kHpfOffIndex);
+                r.frequency = stepAt (kHpfStepFreqs, (float) i, kHpfOffIndex);
             }
             break;
 
@@ -58,7 +63,7 @@ SoloListenFilter::Request SoloListenFilter::requestFor (int band, const Sources&
             {
                 r.active = true;
                 r.mode = highPass;
-                r.frequency = t618::stepAt (kLpfStepFreqs, (float) i, kLpfOffIndex);
+                r.frequency = stepAt (kLpfStepFreqs, (float) i, kLpfOffIndex);
             }
             break;
 
@@ -74,8 +79,7 @@ SoloListenFilter::Request SoloListenFilter::requestFor (int band, const Sources&
             r.frequency = src.highShelfFrequency;
             break;
 
-        default:
-            break;
+        default: break;
     }
 
     return r;
@@ -91,7 +95,7 @@ void SoloListenFilter::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
     listenMode = inactive;
-    glideLength = t618::rampLengthSamples (glideSeconds, sampleRate);
+    glideLength = rampLengthSamples (glideSeconds, sampleRate);
     listenCentre.reset (glideLength);
     listenCentre.setCurrentAndTargetValue (1000.0);
     listenWet.reset (glideLength);
@@ -156,8 +160,8 @@ void SoloListenFilter::process (juce::AudioBuffer<double>& block, const Request&
 
     if (request.active)
     {
-        const double c = request.frequency >= minCentreHz ? std::min (request.frequency, maxCentreRatio * sampleRate)
-                                                          : minCentreHz;
+        const double c =
+            request.frequency >= minCentreHz ? std::min (request.frequency, maxCentreRatio * sampleRate) : minCentreHz;
         if (listenMode == inactive)
         {
             sections[0].clear();
@@ -215,7 +219,8 @@ void SoloListenFilter::process (juce::AudioBuffer<double>& block, const Request&
     for (auto& section : sections)
         for (int ch = 0; ch < 2; ++ch)
         {
-            t618::flushSmall (section.s1[ch]);
-            t618::flushSmall (section.s2[ch]);
+            flushSmall (section.s1[ch]);
+            flushSmall (section.s2[ch]);
         }
 }
+} // namespace t618::dsp

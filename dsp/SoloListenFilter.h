@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+namespace t618::dsp
+{
 /** The solo-listen filter on the output of the audio chain: while a band or a
     filter is soloed (without "alone"), the output crossfades into a version that
     keeps only the region the soloed control acts on.
@@ -87,8 +89,8 @@ public:
     const Biquad& getSection (int index) const noexcept { return sections[index != 0 ? 1 : 0]; }
 
     /** Coefficients of both sections for a mode, centre and band-pass width. */
-    static void design (int mode, double centreHz, double bandwidthOctaves, double sampleRate,
-                        Biquad& first, Biquad& second) noexcept;
+    static void design (int mode, double centreHz, double bandwidthOctaves, double sampleRate, Biquad& first,
+                        Biquad& second) noexcept;
 
     static constexpr double glideSeconds = 0.02;
     static constexpr double maxCentreRatio = 0.45;
@@ -105,3 +107,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoloListenFilter)
 };
+} // namespace t618::dsp

@@ -1,6 +1,8 @@
 #pragma once
 
-namespace t618::sound
+namespace t618::dsp
+{
+namespace sound
 {
 // Fixed drives of the colour stages. Kept in one place so tests and presets
 // sound the same on every build.
@@ -22,4 +24,5 @@ constexpr float kOutputFoldDrive = 0.1f;
 
 // Output quad amount: a faint branch difference, with its 2.5 dB-per-unit level drop held to 0.1 dB.
 constexpr float kOutputQuadAmount = 0.04f;
-} // namespace t618::sound
+} // namespace sound
+} // namespace t618::dsp

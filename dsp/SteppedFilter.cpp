@@ -1,11 +1,12 @@
 #include "dsp/SteppedFilter.h"
 
-#include "core/StepTables.h"
+#include "model/StepTables.h"
 
 #include <cmath>
 
-SteppedFilter::SteppedFilter (Kind k)
-    : kind (k)
+namespace t618::dsp
+{
+SteppedFilter::SteppedFilter (Kind k) : kind (k)
 {
     filter.setType (kind == Kind::highPass ? juce::dsp::StateVariableTPTFilterType::highpass
                                            : juce::dsp::StateVariableTPTFilterType::lowpass);
@@ -34,7 +35,7 @@ int SteppedFilter::offIndex() const noexcept
 
 int SteppedFilter::stepIndexFor (float stepValue) const noexcept
 {
-    return t618::stepIndex (stepValue, freqTable().size(), offIndex());
+    return stepIndex (stepValue, freqTable().size(), offIndex());
 }
 
 bool SteppedFilter::isOffStep (float stepValue) const noexcept
@@ -44,17 +45,17 @@ bool SteppedFilter::isOffStep (float stepValue) const noexcept
 
 double SteppedFilter::stepCutoff (float stepValue) const noexcept
 {
-    return t618::stepAt (freqTable(), stepValue, offIndex());
+    return stepAt (freqTable(), stepValue, offIndex());
 }
 
 double SteppedFilter::stepResonance (float stepValue) const noexcept
 {
-    return t618::stepAt (resonanceTable(), stepValue, offIndex());
+    return stepAt (resonanceTable(), stepValue, offIndex());
 }
 
 double SteppedFilter::stepResonanceDrift (float stepValue) const noexcept
 {
-    return t618::stepAt (driftTable(), stepValue, offIndex());
+    return stepAt (driftTable(), stepValue, offIndex());
 }
 
 double SteppedFilter::limitCutoff (double hz, double rate) noexcept
@@ -102,3 +103,4 @@ void SteppedFilter::process (juce::AudioBuffer<double>& buffer) noexcept
 
     filter.snapToZero();
 }
+} // namespace t618::dsp

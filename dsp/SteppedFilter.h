@@ -3,6 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+namespace t618::dsp
+{
 /** The stepped high-pass (resonant on its lower steps) and low-pass filters: a
     state-variable filter tuned from the step tables.
 
@@ -72,3 +74,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SteppedFilter)
 };
+} // namespace t618::dsp

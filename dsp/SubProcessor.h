@@ -22,6 +22,8 @@
 #include <atomic>
 #include <memory>
 
+namespace t618::dsp
+{
 /** One signal chain: "main" is the audio path, "iir" the twin measured for the EQ curve.
 
     Every chain keeps its own copy of the parameter values. Other threads hand
@@ -36,7 +38,7 @@
 class SubProcessor
 {
 public:
-    SubProcessor (t618::RateContext& rateContext, const juce::String& chainName);
+    SubProcessor (RateContext& rateContext, const juce::String& chainName);
     ~SubProcessor();
 
     const juce::String& getName() const noexcept { return name; }
@@ -52,7 +54,10 @@ public:
 
     /** The chain's oversampling switches lock this while they swap oversamplers; the
         processor points "main" at its audio-callback lock so a switch never overlaps a block. */
-    void setOversamplingLock (const juce::CriticalSection* lock) noexcept { oversamplingLock = lock != nullptr ? lock : &ownLock; }
+    void setOversamplingLock (const juce::CriticalSection* lock) noexcept
+    {
+        oversamplingLock = lock != nullptr ? lock : &ownLock;
+    }
 
     //==============================================================================
     /** Stores a parameter value by id and raises its change flag; unknown ids change nothing. */
@@ -66,10 +71,10 @@ public:
     //==============================================================================
     enum Flag
     {
-        flagBandOn0 = 0,            // + band (0..3)
-        flagBandFreq0 = 4,          // + band
-        flagBandGain0 = 8,          // + band
-        flagBandShape0 = 12,        // + band
+        flagBandOn0 = 0,     // + band (0..3)
+        flagBandFreq0 = 4,   // + band
+        flagBandGain0 = 8,   // + band
+        flagBandShape0 = 12, // + band
         flagDualMono = 16,
         flagVoicing,
         flagHighPass,
@@ -139,7 +144,7 @@ public:
 
     //==============================================================================
     /** Random variation of this chain ("iir" never draws it); tests seed it. */
-    t618::Variation& variation() noexcept { return random; }
+    Variation& variation() noexcept { return random; }
 
     /** Wall clock of the resonance and subsonic jitter; tests replace it. */
     using MillisecondClock = juce::uint32 (*)();
@@ -165,8 +170,14 @@ public:
     void processBandDrive (juce::dsp::AudioBlock<double> block) noexcept;
     void processOpAmp (double* const* channels, int numChannels, int numSamples) noexcept;
     void applyGainRamp (double* const* channels, int numChannels, int n, bool invert, int rampLength) noexcept;
-    void setOutputGainPair (double previousDb, double currentDb) noexcept { outputGainPair = { previousDb, currentDb }; }
-    void setOpAmpDrivePair (double previousDb, double currentDb) noexcept { opAmpDrivePair = { previousDb, currentDb }; }
+    void setOutputGainPair (double previousDb, double currentDb) noexcept
+    {
+        outputGainPair = { previousDb, currentDb };
+    }
+    void setOpAmpDrivePair (double previousDb, double currentDb) noexcept
+    {
+        opAmpDrivePair = { previousDb, currentDb };
+    }
 
 private:
     //==============================================================================
@@ -250,7 +261,7 @@ private:
     std::atomic<bool> resetRequested { false };
     bool resetThisBlock = false;
 
-    t618::RateContext& rates;
+    RateContext& rates;
     const juce::String name;
     const bool main;
     const std::atomic<bool>* hostBypassed = nullptr;
@@ -319,8 +330,9 @@ private:
 
     juce::dsp::StateVariableTPTFilter<double> antiAlias[2];
 
-    t618::Variation random;
+    Variation random;
     MillisecondClock clock = &juce::Time::getMillisecondCounter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SubProcessor)
 };
+} // namespace t618::dsp

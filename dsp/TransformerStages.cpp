@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace t618::dsp
+{
 namespace
 {
 constexpr double kTwoPi = 6.283185307179586476925;
@@ -26,7 +28,7 @@ inline double controlFromEnvelope (double env, double invThreshold) noexcept
 inline double tanhRise (double a, double biasTanh) noexcept
 {
     const double ac = std::min (std::max (a, -20.0), 20.0);
-    const double e = t618::fast::expm1 (2.0 * ac);
+    const double e = fast::expm1 (2.0 * ac);
     return e * (1.0 - biasTanh * biasTanh) / (e * (1.0 + biasTanh) + 2.0);
 }
 
@@ -47,7 +49,7 @@ struct Bell
 
         const double shaped = (bellA + alpha * bellA * bellA) * inv;
         b0 = bellA == 1.0 ? 1.0 : shaped; // a flat bell passes exactly
-        b1 = -2.0 * cosW * n; // equal to a1
+        b1 = -2.0 * cosW * n;             // equal to a1
         b2 = (1.0 - alpha * bellA) * n;
         a2 = (bellA - alpha) * inv;
     }
@@ -88,7 +90,7 @@ struct Scratch
     two channels' recursions overlap in one loop), and the drive's amplitude
     smoother (coefficient ampCoef) when WithAmp. */
 template <int N, bool WithAmp, typename State>
-void sideChain (const t618::TransformerGeometry& g, double ampCoef, double* const* x, int len, State* const* st,
+void sideChain (const TransformerGeometry& g, double ampCoef, double* const* x, int len, State* const* st,
                 Scratch* t) noexcept
 {
     const double b0 = g.b0, b1 = g.b1, b2 = g.b2, a1 = g.a1, a2 = g.a2;
@@ -184,7 +186,7 @@ void bellCoefficients (int len, double dbAtZero, double dbPerControl, double cos
     for (int i = 0; i < len; ++i)
     {
         Bell bell;
-        bell.set (t618::fast::exp (kLn10Over40 * (dbAtZero + dbPerControl * t.d[i])), cosW, alpha);
+        bell.set (fast::exp (kLn10Over40 * (dbAtZero + dbPerControl * t.d[i])), cosW, alpha);
         t.b0[i] = bell.b0;
         t.b1[i] = bell.b1;
         t.b2[i] = bell.b2;
@@ -235,7 +237,7 @@ void bellAndHarmonics (double* const* x, int len, double dcCoef, State* const* s
     channel's control, weights, residue and bell coefficients from its side chain. */
 template <bool WithAmp, typename State, typename ShapeChunk>
 void runStage (juce::AudioBuffer<double>& buffer, int channels, std::vector<State>& states,
-               const t618::TransformerGeometry& g, double ampCoef, ShapeChunk&& shapeChunk) noexcept
+               const TransformerGeometry& g, double ampCoef, ShapeChunk&& shapeChunk) noexcept
 {
     const int n = buffer.getNumSamples();
     Scratch t[2];
@@ -269,8 +271,8 @@ void runStage (juce::AudioBuffer<double>& buffer, int channels, std::vector<Stat
 } // namespace
 
 //==============================================================================
-void t618::TransformerGeometry::compute (double fs, double f, double floorHz, double q,
-                                         double attackSeconds, double releaseSeconds, double thresholdDb) noexcept
+void TransformerGeometry::compute (double fs, double f, double floorHz, double q, double attackSeconds,
+                                   double releaseSeconds, double thresholdDb) noexcept
 {
     f = std::min (std::max (f, floorHz), 0.49 * fs);
 
@@ -352,12 +354,13 @@ void TransformerDrive::process (juce::AudioBuffer<double>& buffer) noexcept
     const double halfPiDrive = drive * juce::MathConstants<double>::halfPi;
     const double invDrive = 1.0 / drive, invThreshold = 1.0 / g.threshold;
 
-    runStage<true> (buffer, channels, states, g, ampCoef, [&] (Scratch& t, int len)
-    {
-        controlAndWeight (len, invThreshold, mix, t);
-        driveResidue (len, drive, halfPiDrive, tanhBias, invDrive, table.data(), t);
-        bellCoefficients (len, bellOffsetDb, bellRangeDb, g.cosW, g.alpha, t);
-    });
+    runStage<true> (buffer, channels, states, g, ampCoef,
+                    [&] (Scratch& t, int len)
+                    {
+                        controlAndWeight (len, invThreshold, mix, t);
+                        driveResidue (len, drive, halfPiDrive, tanhBias, invDrive, table.data(), t);
+                        bellCoefficients (len, bellOffsetDb, bellRangeDb, g.cosW, g.alpha, t);
+                    });
 }
 
 //==============================================================================
@@ -375,7 +378,7 @@ void TremorStage::prepare (const juce::dsp::ProcessSpec& spec)
     numChannels = std::max (1, (int) spec.numChannels);
     states.assign ((size_t) numChannels, ChannelState {});
 
-    const int len = t618::rampLengthSamples (rampSeconds, sampleRate);
+    const int len = rampLengthSamples (rampSeconds, sampleRate);
     for (auto* ramp : { &centreHz, &bellGainDb, &bellDepthDb, &harmonicMix })
         ramp->reset (len); // also ends the ramp at its target
 
@@ -421,22 +424,24 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
     // A bell whose depth is 0 has the same gain for every control value.
     const bool fixedBell = depthDb == 0.0;
     Bell fixed;
-    fixed.set (t618::fast::exp (kLn10Over40 * gainDb), g.cosW, g.alpha);
-    runStage<false> (buffer, channels, states, g, 0.0, [&] (Scratch& t, int len)
-    {
-        controlAndWeight (len, invThreshold, hmix, t);
-        tremorResidue (len, drive, liveBiasTanh, offset, invDrive, t);
+    fixed.set (fast::exp (kLn10Over40 * gainDb), g.cosW, g.alpha);
+    runStage<false> (buffer, channels, states, g, 0.0,
+                     [&] (Scratch& t, int len)
+                     {
+                         controlAndWeight (len, invThreshold, hmix, t);
+                         tremorResidue (len, drive, liveBiasTanh, offset, invDrive, t);
 
-        if (fixedBell)
-        {
-            std::fill (t.b0, t.b0 + len, fixed.b0);
-            std::fill (t.b1, t.b1 + len, fixed.b1);
-            std::fill (t.b2, t.b2 + len, fixed.b2);
-            std::fill (t.a2, t.a2 + len, fixed.a2);
-        }
-        else
-        {
-            bellCoefficients (len, gainDb, depthDb, g.cosW, g.alpha, t);
-        }
-    });
+                         if (fixedBell)
+                         {
+                             std::fill (t.b0, t.b0 + len, fixed.b0);
+                             std::fill (t.b1, t.b1 + len, fixed.b1);
+                             std::fill (t.b2, t.b2 + len, fixed.b2);
+                             std::fill (t.a2, t.a2 + len, fixed.a2);
+                         }
+                         else
+                         {
+                             bellCoefficients (len, gainDb, depthDb, g.cosW, g.alpha, t);
+                         }
+                     });
 }
+} // namespace t618::dsp

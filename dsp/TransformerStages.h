@@ -6,7 +6,7 @@
 #include <atomic>
 #include <vector>
 
-namespace t618
+namespace t618::dsp
 {
 /** Side-chain band-pass (0 dB peak) and the shared bell geometry of the transformer stages. */
 struct TransformerGeometry
@@ -18,10 +18,9 @@ struct TransformerGeometry
     double dcCoef = 0.0;
 
     /** f is raised to floorHz and limited to 0.49 fs. */
-    void compute (double fs, double f, double floorHz, double q,
-                  double attackSeconds, double releaseSeconds, double thresholdDb) noexcept;
+    void compute (double fs, double f, double floorHz, double q, double attackSeconds, double releaseSeconds,
+                  double thresholdDb) noexcept;
 };
-} // namespace t618
 
 //==============================================================================
 /** The drive inside the output transformer: a bell whose gain follows the
@@ -60,7 +59,7 @@ public:
     std::atomic<bool> stale { true };
 
     const std::array<double, tableSize>& getTable() const noexcept { return table; }
-    const t618::TransformerGeometry& getGeometry() const noexcept { return geometry; }
+    const TransformerGeometry& getGeometry() const noexcept { return geometry; }
     double getAmpCoef() const noexcept { return ampCoef; }
     double getTanhBias() const noexcept { return tanhBias; }
     int getNumChannelStates() const noexcept { return (int) states.size(); }
@@ -76,7 +75,7 @@ public:
 private:
     std::array<double, tableSize> table {};
     double ampCoef = 0.0;
-    t618::TransformerGeometry geometry;
+    TransformerGeometry geometry;
     double tanhBias = 0.0;
     std::vector<ChannelState> states;
 };
@@ -118,7 +117,7 @@ public:
 
     std::atomic<bool> stale { true };
 
-    const t618::TransformerGeometry& getGeometry() const noexcept { return geometry; }
+    const TransformerGeometry& getGeometry() const noexcept { return geometry; }
     double getCentreCache() const noexcept { return centreCache; }
     int getNumChannelStates() const noexcept { return (int) states.size(); }
 
@@ -128,8 +127,9 @@ public:
     };
 
 private:
-    t618::TransformerGeometry geometry;
+    TransformerGeometry geometry;
     double liveBiasTanh = tanhBias;
     double centreCache = -1.0;
     std::vector<ChannelState> states;
 };
+} // namespace t618::dsp

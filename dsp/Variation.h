@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace t618
+namespace t618::dsp
 {
 /** Random variation source owned by one object.
 
@@ -22,8 +22,7 @@ public:
 
     double draw (double depthPercent) noexcept { return u() * depthPercent; }
 
-
 private:
     juce::Random rng;
 };
-} // namespace t618
+} // namespace t618::dsp

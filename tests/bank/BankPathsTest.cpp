@@ -1,12 +1,15 @@
 #include "bank/BankPaths.h"
-#include "bank/PresetFile.h"
-#include "core/Identifiers.h"
 #include "BankTestSupport.h"
+#include "bank/PresetFile.h"
+#include "model/Identifiers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <unistd.h>
+
+using namespace t618;
+using namespace t618::bank;
 
 using namespace t618;
 
@@ -72,8 +75,8 @@ TEST (BankRoot, FolderRuleForTheEnvironment)
         { "", expectedBankBelow (home.getChildFile (".local/share")) },
         { "relative/share", expectedBankBelow (home.getChildFile (".local/share")) },
         { nullptr, expectedBankBelow (home.getChildFile (".local/share")) },
-        { "~/data", expectedBankBelow (juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                                           .getChildFile ("data")) },
+        { "~/data",
+          expectedBankBelow (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("data")) },
     };
 
     for (const auto& c : cases)
@@ -96,10 +99,10 @@ TEST (BankRoot, RelativeDataFolderFallsBackToHomeInAFreshProcess)
     banktest::TempFolder home;
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
     juce::ChildProcess process;
-    ASSERT_TRUE (process.start (juce::StringArray { "/usr/bin/env", "T618_TEST_KEEP_ENV=1", "T618_BANK_CHILD=1",
-                                                    "HOME=" + home.folder.getFullPathName(),
-                                                    "XDG_DATA_HOME=relative/share", self.getFullPathName(),
-                                                    "--gtest_filter=BankRoot.RelativeDataFolderFallsBackToHomeInAFreshProcess" }));
+    ASSERT_TRUE (process.start (juce::StringArray {
+        "/usr/bin/env", "T618_TEST_KEEP_ENV=1", "T618_BANK_CHILD=1", "HOME=" + home.folder.getFullPathName(),
+        "XDG_DATA_HOME=relative/share", self.getFullPathName(),
+        "--gtest_filter=BankRoot.RelativeDataFolderFallsBackToHomeInAFreshProcess" }));
     const auto output = process.readAllProcessOutput();
     EXPECT_EQ (process.getExitCode(), 0u) << output;
     EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
@@ -113,14 +116,15 @@ TEST (BankSeeding, CopiesTheFirstSystemBankOnlyOnCreation)
     const auto first = temp / "usr-share-1";
     const auto second = temp / "usr-share-2";
 
-    for (const auto* path : { "Default.T618Preset", "Drums/Kick.T618Preset", "~x/Tilde.T618Preset",
-                              "Drums/readme.txt", ".hidden/Secret.T618Preset", "Drums/.Dot.T618Preset" })
+    for (const auto* path : { "Default.T618Preset", "Drums/Kick.T618Preset", "~x/Tilde.T618Preset", "Drums/readme.txt",
+                              ".hidden/Secret.T618Preset", "Drums/.Dot.T618Preset" })
         banktest::writeWrapped (juce::File (first.getFullPathName() + "/" + path), banktest::kDeclaration + "<T618/>");
     banktest::writeWrapped (second.getChildFile ("Other.T618Preset"), banktest::kDeclaration + "<T618/>");
 
     const auto root = temp / "user/Presets";
     EXPECT_EQ (prepareBankRoot (root, { missing, first, second }), root);
-    EXPECT_EQ (presetsBelow (root).joinIntoString ("|"), "Default.T618Preset|Drums/Kick.T618Preset|~x/Tilde.T618Preset");
+    EXPECT_EQ (presetsBelow (root).joinIntoString ("|"),
+               "Default.T618Preset|Drums/Kick.T618Preset|~x/Tilde.T618Preset");
     EXPECT_EQ ((root.getChildFile ("Default.T618Preset")).loadFileAsString(),
                (first.getChildFile ("Default.T618Preset")).loadFileAsString());
 
@@ -218,8 +222,9 @@ TEST (BankPaths, NamesStayInTheirFolder)
         const char* name;
         bool accepted;
     } cases[] = {
-        { "Pad.T618Preset", true }, { "~", true },    { "~root", true }, { "~/x", false }, { "a/b", false },
-        { "", false },              { ".", false },   { "..", false },   { "a\nb", false }, { "..x", true },
+        { "Pad.T618Preset", true }, { "~", true },   { "~root", true }, { "~/x", false },
+        { "a/b", false },           { "", false },   { ".", false },    { "..", false },
+        { "a\nb", false },          { "..x", true },
     };
 
     for (const auto& c : cases)
@@ -248,8 +253,8 @@ TEST (BankPaths, WritingATildeNameStaysInTheFolder)
     EXPECT_TRUE (juce::File (temp.folder.getFullPathName() + "/~.T618Preset").existsAsFile());
 
     juce::Array<juce::File> strays;
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File::getSpecialLocation (juce::File::userHomeDirectory),
-                                                            false, "*_temp*", juce::File::findFiles))
+    for (const auto& entry : juce::RangedDirectoryIterator (
+             juce::File::getSpecialLocation (juce::File::userHomeDirectory), false, "*_temp*", juce::File::findFiles))
         strays.add (entry.getFile());
     EXPECT_TRUE (strays.isEmpty());
 }

@@ -10,7 +10,8 @@ namespace banktest
 struct TempFolder
 {
     TempFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("t618bank", ""))
+        : folder (
+            juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("t618bank", ""))
     {
         folder.createDirectory();
     }

@@ -1,8 +1,8 @@
-#include "bank/BankPaths.h"
 #include "bank/PresetFile.h"
-#include "bank/PresetRules.h"
-#include "core/Identifiers.h"
 #include "BankTestSupport.h"
+#include "bank/BankPaths.h"
+#include "bank/PresetRules.h"
+#include "model/Identifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,9 @@
 
 #include <cstdio>
 #include <unistd.h>
+
+using namespace t618;
+using namespace t618::bank;
 
 using namespace t618;
 
@@ -105,17 +108,20 @@ TEST (PresetFileLayout, WritesTheExactBytes)
     ASSERT_TRUE (writePresetFile (file, record, nullptr));
 
     const std::string expectedText =
-        banktest::kDeclaration + "<T618 fmt=\"1\">"
-        "<PARAM id=\"zr_t618_a\" value=\"80.0\"/>"
-        "<PARAM id=\"zr_t618_b\" value=\"" + fixedTrimmed ((double) 0.3f, 16) + "\"/>"
-        "<PARAM id=\"zr_t618_d\" value=\"-2.5\"/>"
-        "<EXTRA id=\"zr_t618_presetname\" value=\"Pad &#233;\"/>"
-        "<EXTRA id=\"zr_t618_presetnote\" value=\"say &quot;hi&quot;&#10;&lt;&amp;&gt; &#94;'&#96;\"/>"
-        "<EXTRA id=\"zr_t618_presettags\" value=\"b, a\"/>"
-        "<EXTRA id=\"zr_t618_wwidth\" value=\"1092\"/>"
-        "<EXTRA id=\"zr_t618_version\" value=\"3.1.5\"/>"
-        "<EXTRA id=\"zr_t618_versioncode\" value=\"196869\"/>"
-        "</T618>";
+        banktest::kDeclaration
+        + "<T618 fmt=\"1\">"
+          "<PARAM id=\"zr_t618_a\" value=\"80.0\"/>"
+          "<PARAM id=\"zr_t618_b\" value=\""
+        + fixedTrimmed ((double) 0.3f, 16)
+        + "\"/>"
+          "<PARAM id=\"zr_t618_d\" value=\"-2.5\"/>"
+          "<EXTRA id=\"zr_t618_presetname\" value=\"Pad &#233;\"/>"
+          "<EXTRA id=\"zr_t618_presetnote\" value=\"say &quot;hi&quot;&#10;&lt;&amp;&gt; &#94;'&#96;\"/>"
+          "<EXTRA id=\"zr_t618_presettags\" value=\"b, a\"/>"
+          "<EXTRA id=\"zr_t618_wwidth\" value=\"1092\"/>"
+          "<EXTRA id=\"zr_t618_version\" value=\"3.1.5\"/>"
+          "<EXTRA id=\"zr_t618_versioncode\" value=\"196869\"/>"
+          "</T618>";
 
     EXPECT_EQ (fileBytes (file), banktest::wrapXmlBytes (expectedText));
     EXPECT_EQ (fixedTrimmed ((double) 0.3f, 16), "0.300000011920929");
@@ -216,7 +222,8 @@ TEST (PresetReader, RefusesWhatIsNoPresetAndKeepsTheRecord)
         juce::MemoryBlock bytes;
     };
 
-    auto withHeader = [] (const char* magic, juce::uint32 length, const std::string& text) {
+    auto withHeader = [] (const char* magic, juce::uint32 length, const std::string& text)
+    {
         juce::MemoryBlock block (magic, 4);
         block.append (&length, 4);
         block.append (text.data(), text.size());
@@ -266,16 +273,11 @@ TEST (PresetWriter, OrdinaryPresetsCarryEveryExtraInTableOrder)
     const auto xml = loadPresetXml (file);
     ASSERT_NE (xml, nullptr);
     const auto lines = describeChildren (*xml);
-    const juce::StringArray expected { "PARAM zr_t618_a=1.0",
-                                       "EXTRA zr_t618_presetname=Any",
-                                       "EXTRA zr_t618_presetnote=",
-                                       "EXTRA zr_t618_presettags=",
-                                       "EXTRA zr_t618_wwidth=1000",
-                                       "EXTRA zr_t618_wheight=600",
-                                       "EXTRA zr_t731_plotter_btn=2",
-                                       "EXTRA zr_t618_iometermode_btn=1",
-                                       "EXTRA zr_t618_version=3.1.5",
-                                       "EXTRA zr_t618_versioncode=196869" };
+    const juce::StringArray expected { "PARAM zr_t618_a=1.0",         "EXTRA zr_t618_presetname=Any",
+                                       "EXTRA zr_t618_presetnote=",   "EXTRA zr_t618_presettags=",
+                                       "EXTRA zr_t618_wwidth=1000",   "EXTRA zr_t618_wheight=600",
+                                       "EXTRA zr_t731_plotter_btn=2", "EXTRA zr_t618_iometermode_btn=1",
+                                       "EXTRA zr_t618_version=3.1.5", "EXTRA zr_t618_versioncode=196869" };
     EXPECT_EQ (lines, expected);
 }
 
@@ -311,8 +313,7 @@ TEST (PresetWriter, TheDefaultKeepsItsOwnWindowState)
         const auto xml = loadPresetXml (defaultFile);
         ASSERT_NE (xml, nullptr);
         auto expected = fromRecord;
-        expected.addArray (juce::StringArray { "EXTRA zr_t618_wheight=700",
-                                               "EXTRA zr_t731_plotter_btn=1",
+        expected.addArray (juce::StringArray { "EXTRA zr_t618_wheight=700", "EXTRA zr_t731_plotter_btn=1",
                                                "EXTRA zr_t618_wwidth=wide-ish" });
         EXPECT_EQ (describeChildren (*xml), expected);
     }
@@ -415,10 +416,8 @@ TEST (PresetRewrite, NoteAndTagsKeepEverythingElse)
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "t618");
     EXPECT_EQ (xml->getStringAttribute ("fmt"), "7");
-    const juce::StringArray expected { "PARAM zr_t618_a=0.5",
-                                       "EXTRA zr_t618_presetnote=Fresh",
-                                       "EXTRA zr_t618_custom=kept",
-                                       "EXTRA zr_t618_presettags=x, y, z" };
+    const juce::StringArray expected { "PARAM zr_t618_a=0.5", "EXTRA zr_t618_presetnote=Fresh",
+                                       "EXTRA zr_t618_custom=kept", "EXTRA zr_t618_presettags=x, y, z" };
     EXPECT_EQ (describeChildren (*xml), expected);
 
     EXPECT_FALSE (rewritePresetNoteAndTags (temp / "missing.T618Preset", "n", {}));
@@ -484,7 +483,7 @@ TEST (PresetXmlHelpers, FormatParameterValue)
         { -0.5f, 1.0f, 0.0001f, 0.25f, "0.2500" },
         { 0.0f, 1.0f, 1.0f, 1.0f, "1" },
         { 0.0f, 1.0f, 0.5f, 0.3f, "0.5" },
-        { 0.0f, 10.0f, 0.0f, 2.5f, "2.5" },           // no step: trimmed decimals
+        { 0.0f, 10.0f, 0.0f, 2.5f, "2.5" },             // no step: trimmed decimals
         { 0.0f, 1.0f, 1.0e-7f, 0.123456f, "0.123456" }, // step needs more than six decimals
     };
 
@@ -503,7 +502,7 @@ TEST (PresetXmlHelpers, FormatDecimalTrimmed)
         double value;
         const char* expected;
     } cases[] = {
-        { -0.0000004, "0" }, { 12.5, "12.5" }, { 100.0, "100" },     { 2.5, "2.5" },
+        { -0.0000004, "0" }, { 12.5, "12.5" }, { 100.0, "100" },           { 2.5, "2.5" },
         { 3.0, "3" },        { 0.0, "0" },     { 1.23456789, "1.234568" }, { -7.25, "-7.25" },
     };
 
@@ -518,7 +517,7 @@ TEST (PresetXmlHelpers, PlotterSwitchValues)
         const char* text;
         int expected;
     } cases[] = {
-        { " 2 ", 1 }, { "1.0", 0 }, { "1", 0 },   { "2e0", 1 },   { "3", -1 },   { "word", -1 },
+        { " 2 ", 1 }, { "1.0", 0 },  { "1", 0 },   { "2e0", 1 },  { "3", -1 },   { "word", -1 },
         { "", -1 },   { "2.5", -1 }, { "1x", -1 }, { "nan", -1 }, { "inf", -1 }, { "-1", -1 },
     };
 

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 using namespace t618;
+using namespace t618::bank;
+
+using namespace t618;
 
 namespace
 {
@@ -55,7 +58,7 @@ TEST (PresetName, MessagesInCheckOrder)
         { "a|b\tc", kForbidden }, // forbidden character checked before control characters
         { repeated ("a", 231), "" },
         { repeated ("a", 232), kTooLong },
-        { repeated ("a", 299) + "\t", kTooLong }, // length checked before control characters
+        { repeated ("a", 299) + "\t", kTooLong },        // length checked before control characters
         { repeated (utf8 ("\xc3\xa9"), 115) + "a", "" }, // 231 bytes
         { repeated (utf8 ("\xc3\xa9"), 116), kTooLong }, // 232 bytes
         { "Pad\tOne", kControl },
@@ -125,7 +128,7 @@ TEST (PresetTag, ParseAndJoin)
     EXPECT_EQ (parseTagList (", ,warm,,"), juce::StringArray ("warm"));
     EXPECT_EQ (parseTagList (" a ,b,, c ,"), juce::StringArray ("a", "b", "c"));
     EXPECT_EQ (parseTagList ("\"a,b\""), juce::StringArray ("\"a", "b\"")); // no quoting
-    EXPECT_EQ (parseTagList ("x, x"), juce::StringArray ("x", "x"));         // duplicates stay
+    EXPECT_EQ (parseTagList ("x, x"), juce::StringArray ("x", "x"));        // duplicates stay
     EXPECT_TRUE (parseTagList ("").isEmpty());
 
     EXPECT_EQ (joinTags (juce::StringArray (" a ", "b,c", "")), "a, b, c");
@@ -150,9 +153,18 @@ TEST (DisplayText, RemovesInvisibleAndDirectionCharacters)
 {
     const TextCase cases[] = {
         { "Warm\tPad\nOne", "WarmPadOne" },
-        { utf8 ("Warm\xe2\x80\xae" "Pad"), "WarmPad" },          // right-to-left override
-        { utf8 ("\xef\xbb\xbf" "Pad\xe2\x81\xa6" "X"), "PadX" },   // byte-order mark, isolate
-        { utf8 ("a\xc2\x85" "b\xd8\x9c" "c\xe2\x80\x8e" "d"), "abcd" }, // C1 control, letter mark, LRM
+        { utf8 ("Warm\xe2\x80\xae"
+                "Pad"),
+          "WarmPad" }, // right-to-left override
+        { utf8 ("\xef\xbb\xbf"
+                "Pad\xe2\x81\xa6"
+                "X"),
+          "PadX" }, // byte-order mark, isolate
+        { utf8 ("a\xc2\x85"
+                "b\xd8\x9c"
+                "c\xe2\x80\x8e"
+                "d"),
+          "abcd" }, // C1 control, letter mark, LRM
         { "  spaced  ", "spaced" },
         { utf8 ("caf\xc3\xa9"), utf8 ("caf\xc3\xa9") },
     };
@@ -180,9 +192,9 @@ TEST (TemporaryFiles, RecognisesTheWritersNames)
         const char* name;
         bool expected;
     } cases[] = {
-        { "Pad_temp3fa9c0d1", true }, { "Pad_temp0", true },      { "Pad_temp", false },
-        { "_temp12", false },         { "Pad_tempABCD", false },  { "Pad_temp123456789", false },
-        { "Pad_temp_tempab", true },  { "Pad_temp12g", false },   { "Pad", false },
+        { "Pad_temp3fa9c0d1", true }, { "Pad_temp0", true },     { "Pad_temp", false },
+        { "_temp12", false },         { "Pad_tempABCD", false }, { "Pad_temp123456789", false },
+        { "Pad_temp_tempab", true },  { "Pad_temp12g", false },  { "Pad", false },
     };
 
     for (const auto& c : cases)

@@ -1,11 +1,14 @@
-#include "bank/PresetFile.h"
 #include "bank/XmlSafety.h"
 #include "BankTestSupport.h"
+#include "bank/PresetFile.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using namespace t618;
+using namespace t618::bank;
 
 using namespace t618;
 

@@ -23,8 +23,14 @@ void* allocate (std::size_t size)
 }
 } // namespace
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size)
+{
+    return allocate (size);
+}
+void* operator new[] (std::size_t size)
+{
+    return allocate (size);
+}
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
     if (countingDepth > 0)
@@ -40,54 +46,66 @@ void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 // The C allocator too: the framework's buffers come from malloc, not operator new.
 extern "C"
 {
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-void* __libc_memalign (std::size_t, std::size_t);
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void* __libc_memalign (std::size_t, std::size_t);
 
-void* malloc (std::size_t size)
+    void* malloc (std::size_t size)
+    {
+        if (countingDepth > 0)
+            ++allocations;
+        return failing ? nullptr : __libc_malloc (size);
+    }
+
+    void* calloc (std::size_t n, std::size_t size)
+    {
+        if (countingDepth > 0)
+            ++allocations;
+        return failing ? nullptr : __libc_calloc (n, size);
+    }
+
+    void* realloc (void* p, std::size_t size)
+    {
+        if (countingDepth > 0)
+            ++allocations;
+        return failing ? nullptr : __libc_realloc (p, size);
+    }
+
+    void* aligned_alloc (std::size_t alignment, std::size_t size)
+    {
+        if (countingDepth > 0)
+            ++allocations;
+        return failing ? nullptr : __libc_memalign (alignment, size);
+    }
+
+    int posix_memalign (void** out, std::size_t alignment, std::size_t size)
+    {
+        if (countingDepth > 0)
+            ++allocations;
+        if (failing)
+            return 12; // ENOMEM
+        *out = __libc_memalign (alignment, size);
+        return *out != nullptr ? 0 : 12;
+    }
+}
+
+void operator delete (void* p) noexcept
 {
-    if (countingDepth > 0)
-        ++allocations;
-    return failing ? nullptr : __libc_malloc (size);
+    std::free (p);
 }
-
-void* calloc (std::size_t n, std::size_t size)
+void operator delete[] (void* p) noexcept
 {
-    if (countingDepth > 0)
-        ++allocations;
-    return failing ? nullptr : __libc_calloc (n, size);
+    std::free (p);
 }
-
-void* realloc (void* p, std::size_t size)
+void operator delete (void* p, std::size_t) noexcept
 {
-    if (countingDepth > 0)
-        ++allocations;
-    return failing ? nullptr : __libc_realloc (p, size);
+    std::free (p);
 }
-
-void* aligned_alloc (std::size_t alignment, std::size_t size)
+void operator delete[] (void* p, std::size_t) noexcept
 {
-    if (countingDepth > 0)
-        ++allocations;
-    return failing ? nullptr : __libc_memalign (alignment, size);
+    std::free (p);
 }
-
-int posix_memalign (void** out, std::size_t alignment, std::size_t size)
-{
-    if (countingDepth > 0)
-        ++allocations;
-    if (failing)
-        return 12; // ENOMEM
-    *out = __libc_memalign (alignment, size);
-    return *out != nullptr ? 0 : 12;
-}
-}
-
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 namespace t618test
 {
@@ -107,6 +125,12 @@ int AllocationCounter::count() const noexcept
     return allocations;
 }
 
-AllocationFailure::AllocationFailure() { failing = true; }
-AllocationFailure::~AllocationFailure() { failing = false; }
+AllocationFailure::AllocationFailure()
+{
+    failing = true;
+}
+AllocationFailure::~AllocationFailure()
+{
+    failing = false;
+}
 } // namespace t618test

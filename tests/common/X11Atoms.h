@@ -33,12 +33,27 @@ inline void ensureWindowManagerAtoms()
     if (display == nullptr)
         return;
 
-    for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-                              "_NET_WM_STATE_FULLSCREEN", "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS",
-                              "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
-                              "_NET_WM_ACTION_MOVE", "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_CLOSE",
-                              "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_FULLSCREEN" })
+    for (const char* name : { "WM_PROTOCOLS",
+                              "WM_TAKE_FOCUS",
+                              "WM_DELETE_WINDOW",
+                              "_NET_WM_PING",
+                              "WM_CHANGE_STATE",
+                              "WM_STATE",
+                              "_NET_WM_WINDOW_TYPE",
+                              "_NET_WM_STATE",
+                              "_NET_WM_STATE_HIDDEN",
+                              "_NET_WM_STATE_FULLSCREEN",
+                              "_NET_FRAME_EXTENTS",
+                              "_NET_WORKAREA",
+                              "_MOTIF_WM_HINTS",
+                              "_NET_WM_ALLOWED_ACTIONS",
+                              "_NET_WM_WINDOW_TYPE_NORMAL",
+                              "_NET_WM_WINDOW_TYPE_COMBO",
+                              "_NET_WM_ACTION_MOVE",
+                              "_NET_WM_ACTION_RESIZE",
+                              "_NET_WM_ACTION_CLOSE",
+                              "_NET_WM_ACTION_MINIMIZE",
+                              "_NET_WM_ACTION_FULLSCREEN" })
         internAtom (display, name, 0);
     flush (display);
     // The connection stays open for the life of the process.

@@ -5,6 +5,10 @@
 
 #include <limits>
 
+using namespace t618;
+using namespace t618::core;
+using namespace t618::dsp;
+
 namespace
 {
 juce::AudioBuffer<float> rampBuffer (int channels, int samples)
@@ -26,19 +30,26 @@ TEST (AudioCallbacks, SanitiseZeroesOnlyNonFiniteSamples)
     b.setSample (0, 10, std::numeric_limits<double>::quiet_NaN());
     b.setSample (1, 3, std::numeric_limits<double>::infinity());
     b.setSample (1, 4, -std::numeric_limits<double>::infinity());
-    t618::sanitiseBuffer (b);
+    sanitiseBuffer (b);
     EXPECT_EQ (b.getSample (0, 10), 0.0);
     EXPECT_EQ (b.getSample (1, 3), 0.0);
     EXPECT_EQ (b.getSample (1, 4), 0.0);
     EXPECT_EQ (b.getSample (0, 11), -1.0e300);
     EXPECT_EQ (b.getSample (1, 5), -1.0e300);
-    EXPECT_TRUE (t618::isBufferFinite (b));
+    EXPECT_TRUE (isBufferFinite (b));
 }
 
 TEST (AudioCallbacks, AudioBeforeAValidPrepareGoesThroughUntouched)
 {
-    struct Case { double rate; int block; };
-    const Case cases[] = { { 0.0, 0 }, { std::numeric_limits<double>::quiet_NaN(), 512 }, { 48000.0, 0 }, { -44100.0, 256 },
+    struct Case
+    {
+        double rate;
+        int block;
+    };
+    const Case cases[] = { { 0.0, 0 },
+                           { std::numeric_limits<double>::quiet_NaN(), 512 },
+                           { 48000.0, 0 },
+                           { -44100.0, 256 },
                            { std::numeric_limits<double>::infinity(), 256 } };
     for (const auto& c : cases)
     {
@@ -63,7 +74,11 @@ TEST (AudioCallbacks, BlockDurationIsRoundedUpToWholeMilliseconds)
     p.setRateAndBufferSizeDetails (44100.0, 512);
     p.prepareToPlay (44100.0, 512);
     juce::MidiBuffer midi;
-    struct Case { int samples; juce::uint32 ms; };
+    struct Case
+    {
+        int samples;
+        juce::uint32 ms;
+    };
     for (const auto& c : { Case { 441, 10 }, Case { 442, 11 }, Case { 0, 0 } })
     {
         juce::AudioBuffer<float> b (2, c.samples);

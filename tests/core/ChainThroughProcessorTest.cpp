@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "common/AllocationCounter.h"
-#include "core/Identifiers.h"
 #include "core/PluginProcessor.h"
+#include "model/Identifiers.h"
 
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
+
+using namespace t618;
+using namespace t618::core;
+using namespace t618::dsp;
 
 namespace
 {
@@ -63,7 +67,8 @@ void fill (juce::AudioBuffer<T>& b, long long start)
 
 /** Runs total samples through p in blocks of size block; returns the output per channel. */
 template <typename T>
-std::vector<std::vector<double>> run (PluginProcessor& p, int channels, long long total, int block, long long offset = 0)
+std::vector<std::vector<double>> run (PluginProcessor& p, int channels, long long total, int block,
+                                      long long offset = 0)
 {
     std::vector<std::vector<double>> out ((size_t) channels);
     juce::AudioBuffer<T> b (channels, block);
@@ -84,9 +89,13 @@ std::vector<std::vector<double>> run (PluginProcessor& p, int channels, long lon
 
 TEST (Chain, LatencyDependsOnlyOnTheRate)
 {
-    struct Case { double rate; int latency; };
-    const Case cases[] = { { 32000, 18 }, { 44100, 18 }, { 48000, 18 }, { 88199, 18 }, { 88200, 12 }, { 96000, 12 },
-                           { 96001, 0 },  { 192000, 0 } };
+    struct Case
+    {
+        double rate;
+        int latency;
+    };
+    const Case cases[] = { { 32000, 18 }, { 44100, 18 }, { 48000, 18 }, { 88199, 18 },
+                           { 88200, 12 }, { 96000, 12 }, { 96001, 0 },  { 192000, 0 } };
     for (const auto& c : cases)
     {
         for (const float os : { 0.0f, 1.0f })
@@ -116,7 +125,8 @@ TEST (Chain, FullBypassIsTheInputDelayedByTheLatency)
                 for (int i = 0; i < 2048; ++i)
                 {
                     const double expected = i >= latency ? signalAt (ch, i - latency) : 0.0;
-                    ASSERT_EQ (out[(size_t) ch][(size_t) i], expected) << rate << " Hz OS " << os << " ch " << ch << " i " << i;
+                    ASSERT_EQ (out[(size_t) ch][(size_t) i], expected)
+                        << rate << " Hz OS " << os << " ch " << ch << " i " << i;
                 }
         }
 }
@@ -235,8 +245,10 @@ TEST (Chain, TogglingOversamplingKeepsTheLatencyAndMakesNoJump)
     double last = 0.0;
     for (int blockIndex = 0; blockIndex < 120; ++blockIndex)
     {
-        if (blockIndex == 50) setPlain (*p, ids::osBtn, 1.0f);
-        if (blockIndex == 80) setPlain (*p, ids::osBtn, 0.0f);
+        if (blockIndex == 50)
+            setPlain (*p, ids::osBtn, 1.0f);
+        if (blockIndex == 80)
+            setPlain (*p, ids::osBtn, 0.0f);
         fill (b, (long long) blockIndex * 256);
         p->processBlock (b, midi);
         EXPECT_EQ (p->getMainChain().getLatencySamples(), latency);
@@ -245,8 +257,10 @@ TEST (Chain, TogglingOversamplingKeepsTheLatencyAndMakesNoJump)
             const double v = b.getSample (0, i);
             const double step = std::abs (v - last);
             last = v;
-            if (blockIndex >= 20 && blockIndex < 50) steadyMaxStep = std::max (steadyMaxStep, step);
-            if (blockIndex >= 50) toggledMaxStep = std::max (toggledMaxStep, step);
+            if (blockIndex >= 20 && blockIndex < 50)
+                steadyMaxStep = std::max (steadyMaxStep, step);
+            if (blockIndex >= 50)
+                toggledMaxStep = std::max (toggledMaxStep, step);
         }
     }
     EXPECT_GT (steadyMaxStep, 0.0);
@@ -262,10 +276,14 @@ TEST (Chain, NothingAllocatesOnTheAudioThreadAfterPrepare)
     fill (f, 0);
     p->processBlock (f, midi); // first (reset) block
 
-    struct Step { const juce::String* id; float value; };
-    const Step steps[] = { { &ids::osBtn, 1.0f }, { &ids::bypassBtn, 1.0f }, { &ids::bypassBtn, 0.0f },
-                           { &ids::hammerActvBtn, 1.0f }, { &ids::mixSldr, 30.0f }, { &ids::polBtn, 1.0f },
-                           { &ids::hpfSldr, 5.0f }, { &ids::hpfPosBtn, 0.0f }, { &ids::eq1GainSldr, 9.0f },
+    struct Step
+    {
+        const juce::String* id;
+        float value;
+    };
+    const Step steps[] = { { &ids::osBtn, 1.0f },         { &ids::bypassBtn, 1.0f }, { &ids::bypassBtn, 0.0f },
+                           { &ids::hammerActvBtn, 1.0f }, { &ids::mixSldr, 30.0f },  { &ids::polBtn, 1.0f },
+                           { &ids::hpfSldr, 5.0f },       { &ids::hpfPosBtn, 0.0f }, { &ids::eq1GainSldr, 9.0f },
                            { &ids::osBtn, 0.0f } };
     for (const auto& s : steps)
     {
@@ -350,7 +368,11 @@ TEST (Chain, OutOfMemoryDuringPrepareLeavesAPassThroughProcessor)
 
 TEST (Chain, PreparationSetsRampLengthsFromTheRate)
 {
-    struct Case { double rate; int rampSteps, fade; };
+    struct Case
+    {
+        double rate;
+        int rampSteps, fade;
+    };
     for (const auto& c : { Case { 44100.0, 220, 882 }, Case { 48000.0, 240, 960 }, Case { 96000.0, 480, 1920 } })
     {
         auto p = makeProcessor (c.rate, 512);

@@ -2,19 +2,24 @@
 
 #include "bank/BankPaths.h"
 #include "bank/PresetFile.h"
-#include "core/Identifiers.h"
 #include "core/PluginProcessor.h"
+#include "model/Identifiers.h"
+
+using namespace t618;
+using namespace t618::core;
+using namespace t618::dsp;
+using namespace t618::bank;
 
 TEST (FactoryDefault, FirstInstanceWritesEveryParameterDefault)
 {
-    const auto file = t618::getDefaultPresetFile();
+    const auto file = getDefaultPresetFile();
     file.deleteRecursively(); // the bank root lives for the whole process
     PluginProcessor p;
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_TRUE (p.pendingNotice.isEmpty());
 
-    t618::PresetData record;
-    ASSERT_TRUE (t618::readPresetFile (file, record));
+    PresetData record;
+    ASSERT_TRUE (readPresetFile (file, record));
     EXPECT_EQ (record.name, "Default");
     EXPECT_TRUE (record.note.startsWith ("Loaded on every new instance of T618 Solenne."));
     EXPECT_EQ (record.values.size(), 41u) << "every parameter but Dump Info";
@@ -27,12 +32,12 @@ TEST (FactoryDefault, FirstInstanceWritesEveryParameterDefault)
 
 TEST (FactoryDefault, AnExistingDefaultIsNeverOverwritten)
 {
-    const auto file = t618::getDefaultPresetFile();
-    t618::PresetData edited;
+    const auto file = getDefaultPresetFile();
+    PresetData edited;
     edited.name = "Default";
     edited.note = "mine";
     edited.values[ids::eq1GainSldr] = 4.5f;
-    ASSERT_TRUE (t618::writePresetFile (file, edited, nullptr));
+    ASSERT_TRUE (writePresetFile (file, edited, nullptr));
     juce::MemoryBlock before, after;
     ASSERT_TRUE (file.loadFileAsData (before));
 
@@ -43,7 +48,7 @@ TEST (FactoryDefault, AnExistingDefaultIsNeverOverwritten)
 
 TEST (FactoryDefault, AFolderInTheWayLeavesAMessageForTheEditor)
 {
-    const auto file = t618::getDefaultPresetFile();
+    const auto file = getDefaultPresetFile();
     file.deleteRecursively();
     ASSERT_TRUE (file.createDirectory());
     PluginProcessor p;
@@ -72,7 +77,8 @@ TEST (SessionState, RefusesHostileChunksAndKeepsTheCurrentState)
     auto* gain = p.getValueTreeState().getParameter (ids::eq2GainSldr);
     gain->setValueNotifyingHost (gain->convertTo0to1 (3.0f));
 
-    auto wrap = [] (const juce::String& text) {
+    auto wrap = [] (const juce::String& text)
+    {
         juce::MemoryBlock block;
         juce::MemoryOutputStream out (block, false);
         out.writeInt (0x21324356);
@@ -86,7 +92,8 @@ TEST (SessionState, RefusesHostileChunksAndKeepsTheCurrentState)
     juce::String deep;
     for (int i = 0; i < 5000; ++i)
         deep << "<_a>";
-    const juce::String entity = "<!DOCTYPE T618 [<!ENTITY a \"aaaaaaaaaaaaaaaa\">]><T618><PARAM id=\"zr_t618_eq2gain_sldr\" value=\"&a;\"/></T618>";
+    const juce::String entity = "<!DOCTYPE T618 [<!ENTITY a \"aaaaaaaaaaaaaaaa\">]><T618><PARAM "
+                                "id=\"zr_t618_eq2gain_sldr\" value=\"&a;\"/></T618>";
 
     for (const auto& text : { "<T618>" + deep, entity, juce::String ("<T618><PARAM id=\"zr_t618_eq2gain_sldr\"") })
     {

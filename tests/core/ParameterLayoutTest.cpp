@@ -2,13 +2,17 @@
 
 #include "common/StubProcessor.h"
 
-#include "core/Identifiers.h"
-#include "core/ParameterRange.h"
-#include "core/ParameterText.h"
 #include "core/PluginProcessor.h"
+#include "model/Identifiers.h"
+#include "model/ParameterRange.h"
+#include "model/ParameterText.h"
 
 #include <cmath>
 #include <limits>
+
+using namespace t618;
+using namespace t618::core;
+using namespace t618::dsp;
 
 namespace
 {
@@ -54,13 +58,17 @@ TEST (ParameterLayout, CreatesFortyTwoParametersInTableOrder)
 TEST (ParameterLayout, DefaultsMatchTheChainsInitialValues)
 {
     PluginProcessor p;
-    struct Row { const juce::String* id; float plain; };
-    const Row rows[] = { { &ids::bypassBtn, 0 },      { &ids::eq1ActBtn, 1 },   { &ids::hbStpBtn, 1 },
+    struct Row
+    {
+        const juce::String* id;
+        float plain;
+    };
+    const Row rows[] = { { &ids::bypassBtn, 0 },      { &ids::eq1ActBtn, 1 },     { &ids::hbStpBtn, 1 },
                          { &ids::eq1FreqSldr, 80 },   { &ids::eq2FreqSldr, 250 }, { &ids::eq3FreqSldr, 2500 },
-                         { &ids::eq4FreqSldr, 9000 }, { &ids::eq3GainSldr, 0 }, { &ids::hpActvBtn, 1 },
-                         { &ids::lpfBtn, 8 },         { &ids::lbTypeSldr, 0 },  { &ids::mhbTypeSldr, 1 },
-                         { &ids::hbTypeSldr, 2 },     { &ids::lsFreqSldr, 100 }, { &ids::hsFreqSldr, 10000 },
-                         { &ids::mixSldr, 0 },        { &ids::hpfPosBtn, 1 },   { &ids::hammerActvBtn, 0 } };
+                         { &ids::eq4FreqSldr, 9000 }, { &ids::eq3GainSldr, 0 },   { &ids::hpActvBtn, 1 },
+                         { &ids::lpfBtn, 8 },         { &ids::lbTypeSldr, 0 },    { &ids::mhbTypeSldr, 1 },
+                         { &ids::hbTypeSldr, 2 },     { &ids::lsFreqSldr, 100 },  { &ids::hsFreqSldr, 10000 },
+                         { &ids::mixSldr, 0 },        { &ids::hpfPosBtn, 1 },     { &ids::hammerActvBtn, 0 } };
     for (const auto& r : rows)
     {
         auto& rp = param (p, *r.id);
@@ -72,19 +80,45 @@ TEST (ParameterLayout, DefaultsMatchTheChainsInitialValues)
 TEST (ParameterLayout, ValueTexts)
 {
     PluginProcessor p;
-    struct Row { const juce::String* id; float plain; const char* text; };
+    struct Row
+    {
+        const juce::String* id;
+        float plain;
+        const char* text;
+    };
     const Row rows[] = {
-        { &ids::infoDumpBtn, 1, " " },        { &ids::bypassBtn, 1, "ON" },          { &ids::polBtn, 0, "OFF" },
-        { &ids::eq1FreqSldr, 80, "80" },      { &ids::eq3FreqSldr, 2500, "2.5K" },   { &ids::eq2FreqSldr, 1000, "1.0K" },
-        { &ids::eq4FreqSldr, 18500, "18.5K" }, { &ids::eq1GainSldr, 3.5f, "3.5" },    { &ids::eq1GainSldr, -0.0f, "0.0" },
-        { &ids::voicingSldr, -20.5f, "-20.5" }, { &ids::hpfSldr, 0, "OFF" },          { &ids::hpfSldr, 12, "400" },
-        { &ids::lpfBtn, 1, "3.5K" },          { &ids::lpfBtn, 8, "OFF" },            { &ids::trGainBtn, 0.5f, "0.50" },
-        { &ids::outGainBtn, -3, "-3.0dB" },   { &ids::trimOutS, 0, "0.0dB" },        { &ids::lbTypeSldr, 0, "Punchx1" },
-        { &ids::lmbTypeSldr, 1, "Punchx2" },  { &ids::hbTypeSldr, 2, "Peak" },       { &ids::lsActvBtn, 0, "LS OFF" },
-        { &ids::hsActvBtn, 1, "HS ON" },      { &ids::lsfGainSldr, -0.5f, "-50.00" }, { &ids::lsGainSldr, 0, "0.00" },
-        { &ids::lsFreqSldr, 5000, "5.0K" },   { &ids::hsFreqSldr, 60, "60" },        { &ids::mixSldr, 50, "50% D" },
-        { &ids::mixSldr, 50.1f, "50.1% D" },  { &ids::mixSldr, 33.3f, "33.3% D" },   { &ids::hpfPosBtn, 0, "Pre Hammer" },
-        { &ids::hpfPosBtn, 1, "Post Hammer" }, { &ids::dualMonoBtn, 1, "ON" },
+        { &ids::infoDumpBtn, 1, " " },
+        { &ids::bypassBtn, 1, "ON" },
+        { &ids::polBtn, 0, "OFF" },
+        { &ids::eq1FreqSldr, 80, "80" },
+        { &ids::eq3FreqSldr, 2500, "2.5K" },
+        { &ids::eq2FreqSldr, 1000, "1.0K" },
+        { &ids::eq4FreqSldr, 18500, "18.5K" },
+        { &ids::eq1GainSldr, 3.5f, "3.5" },
+        { &ids::eq1GainSldr, -0.0f, "0.0" },
+        { &ids::voicingSldr, -20.5f, "-20.5" },
+        { &ids::hpfSldr, 0, "OFF" },
+        { &ids::hpfSldr, 12, "400" },
+        { &ids::lpfBtn, 1, "3.5K" },
+        { &ids::lpfBtn, 8, "OFF" },
+        { &ids::trGainBtn, 0.5f, "0.50" },
+        { &ids::outGainBtn, -3, "-3.0dB" },
+        { &ids::trimOutS, 0, "0.0dB" },
+        { &ids::lbTypeSldr, 0, "Punchx1" },
+        { &ids::lmbTypeSldr, 1, "Punchx2" },
+        { &ids::hbTypeSldr, 2, "Peak" },
+        { &ids::lsActvBtn, 0, "LS OFF" },
+        { &ids::hsActvBtn, 1, "HS ON" },
+        { &ids::lsfGainSldr, -0.5f, "-50.00" },
+        { &ids::lsGainSldr, 0, "0.00" },
+        { &ids::lsFreqSldr, 5000, "5.0K" },
+        { &ids::hsFreqSldr, 60, "60" },
+        { &ids::mixSldr, 50, "50% D" },
+        { &ids::mixSldr, 50.1f, "50.1% D" },
+        { &ids::mixSldr, 33.3f, "33.3% D" },
+        { &ids::hpfPosBtn, 0, "Pre Hammer" },
+        { &ids::hpfPosBtn, 1, "Post Hammer" },
+        { &ids::dualMonoBtn, 1, "ON" },
     };
     for (const auto& r : rows)
         EXPECT_EQ (textOf (p, *r.id, r.plain), r.text) << *r.id << " at " << r.plain;
@@ -104,17 +138,40 @@ TEST (ParameterLayout, BandGainTextFollowsTheSteppedSwitch)
 TEST (ParameterLayout, TextParsers)
 {
     PluginProcessor p;
-    struct Row { const juce::String* id; const char* text; float plain; };
+    struct Row
+    {
+        const juce::String* id;
+        const char* text;
+        float plain;
+    };
     const Row rows[] = {
-        { &ids::eq3FreqSldr, "2.5k", 2500 },      { &ids::eq3FreqSldr, "2.5 kHz", 2500 }, { &ids::eq3FreqSldr, "2.5KHZ", 2500 },
-        { &ids::eq2FreqSldr, "500 Hz", 500 },     { &ids::eq1FreqSldr, "100", 100 },      { &ids::hpfSldr, "3", 3 },
-        { &ids::hpfSldr, "40", 12 },              { &ids::lpfBtn, "20k", 8 },             { &ids::lpfBtn, "OFF", 0 },
-        { &ids::lpfBtn, "800", 0 },               { &ids::lpfBtn, "3.5k", 1 },            { &ids::lsGainSldr, "25", 0.25f },
-        { &ids::lsfGainSldr, "-50", -0.5f },      { &ids::mixSldr, "25% D", 25 },         { &ids::mixSldr, "33.3", 33.3f },
-        { &ids::voicingSldr, "abc", 0 },          { &ids::outGainBtn, "-3.0dB", -3 },     { &ids::bypassBtn, "yes", 1 },
-        { &ids::bypassBtn, "1", 1 },              { &ids::bypassBtn, "maybe", 0 },        { &ids::bypassBtn, "ON", 1 },
-        { &ids::lsActvBtn, "LS OFF", 0 },         { &ids::lsActvBtn, "ls on", 1 },        { &ids::hpfPosBtn, "pre hammer", 0 },
-        { &ids::infoDumpBtn, "true", 1 },         { &ids::infoDumpBtn, " ", 0 },          { &ids::polBtn, "no", 0 },
+        { &ids::eq3FreqSldr, "2.5k", 2500 },
+        { &ids::eq3FreqSldr, "2.5 kHz", 2500 },
+        { &ids::eq3FreqSldr, "2.5KHZ", 2500 },
+        { &ids::eq2FreqSldr, "500 Hz", 500 },
+        { &ids::eq1FreqSldr, "100", 100 },
+        { &ids::hpfSldr, "3", 3 },
+        { &ids::hpfSldr, "40", 12 },
+        { &ids::lpfBtn, "20k", 8 },
+        { &ids::lpfBtn, "OFF", 0 },
+        { &ids::lpfBtn, "800", 0 },
+        { &ids::lpfBtn, "3.5k", 1 },
+        { &ids::lsGainSldr, "25", 0.25f },
+        { &ids::lsfGainSldr, "-50", -0.5f },
+        { &ids::mixSldr, "25% D", 25 },
+        { &ids::mixSldr, "33.3", 33.3f },
+        { &ids::voicingSldr, "abc", 0 },
+        { &ids::outGainBtn, "-3.0dB", -3 },
+        { &ids::bypassBtn, "yes", 1 },
+        { &ids::bypassBtn, "1", 1 },
+        { &ids::bypassBtn, "maybe", 0 },
+        { &ids::bypassBtn, "ON", 1 },
+        { &ids::lsActvBtn, "LS OFF", 0 },
+        { &ids::lsActvBtn, "ls on", 1 },
+        { &ids::hpfPosBtn, "pre hammer", 0 },
+        { &ids::infoDumpBtn, "true", 1 },
+        { &ids::infoDumpBtn, " ", 0 },
+        { &ids::polBtn, "no", 0 },
     };
     for (const auto& r : rows)
         EXPECT_NEAR (plainFromText (p, *r.id, r.text), r.plain, 1e-4) << *r.id << " <- '" << r.text << "'";
@@ -136,9 +193,10 @@ TEST (ParameterLayout, NonFiniteParseGivesTheDefault)
     // that returns a non-finite value must fall back to the default.
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     juce::Atomic<float> target { 7.0f };
-    p.addToTree (layout, "test_sldr", "Test", target, 0.0f, 10.0f, 0.1f, 1.0f, false,
-                 [] (float v, int) { return juce::String (v, 1); },
-                 [] (const juce::String&) { return std::numeric_limits<float>::quiet_NaN(); });
+    p.addToTree (
+        layout, "test_sldr", "Test", target, 0.0f, 10.0f, 0.1f, 1.0f, false,
+        [] (float v, int) { return juce::String (v, 1); },
+        [] (const juce::String&) { return std::numeric_limits<float>::quiet_NaN(); });
     t618test::StubProcessor holder;
     juce::AudioProcessorValueTreeState tree (holder, nullptr, "T", std::move (layout));
     auto* r = tree.getParameter ("test_sldr");
@@ -148,7 +206,10 @@ TEST (ParameterLayout, NonFiniteParseGivesTheDefault)
 
 TEST (ParameterRange, SnapMakesTheGridPointNearestZeroExactlyZero)
 {
-    struct Row { float min, max, interval; };
+    struct Row
+    {
+        float min, max, interval;
+    };
     const Row rows[] = { { -12, 12, 0.01f }, { -100, 100, 0.1f }, { -0.5f, 1, 0.0001f } };
     for (const auto& r : rows)
     {
@@ -166,13 +227,16 @@ TEST (ParameterRange, SnapMakesTheGridPointNearestZeroExactlyZero)
 
 TEST (ParameterRange, SkewedMappingsRoundTrip)
 {
-    struct Row { float min, max, skew; bool sym; float v, expected0to1; };
+    struct Row
+    {
+        float min, max, skew;
+        bool sym;
+        float v, expected0to1;
+    };
     const Row rows[] = {
-        { -12, 12, 0.6f, true, 0, 0.5f },        // symmetric skew keeps 0 dB at the centre
-        { -12, 12, 0.6f, true, 12, 1.0f },
-        { -12, 12, 0.6f, true, -12, 0.0f },
-        { 20, 420, 0.4f, false, 20, 0.0f },
-        { 20, 420, 0.4f, false, 220, std::pow (0.5f, 0.4f) },
+        { -12, 12, 0.6f, true, 0, 0.5f }, // symmetric skew keeps 0 dB at the centre
+        { -12, 12, 0.6f, true, 12, 1.0f },  { -12, 12, 0.6f, true, -12, 0.0f },
+        { 20, 420, 0.4f, false, 20, 0.0f }, { 20, 420, 0.4f, false, 220, std::pow (0.5f, 0.4f) },
         { 0, 100, 1.0f, false, 25, 0.25f },
     };
     for (const auto& r : rows)

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "common/MessagePump.h"
-#include "core/Identifiers.h"
 #include "core/PluginProcessor.h"
+#include "model/Identifiers.h"
 
 #include <limits>
 #include <thread>
+
+using namespace t618;
+using namespace t618::core;
+using namespace t618::dsp;
 
 TEST (ProcessorLifecycle, FixedAnswers)
 {
@@ -30,16 +34,24 @@ TEST (ProcessorLifecycle, BusLayouts)
 {
     PluginProcessor p;
     using Set = juce::AudioChannelSet;
-    struct Case { Set in, out; bool ok; };
-    const Case cases[] = { { Set::mono(), Set::mono(), true },         { Set::stereo(), Set::stereo(), true },
-                           { Set::mono(), Set::stereo(), false },      { Set::stereo(), Set::mono(), false },
-                           { Set::stereo(), Set::create5point1(), false }, { Set::disabled(), Set::stereo(), false } };
+    struct Case
+    {
+        Set in, out;
+        bool ok;
+    };
+    const Case cases[] = { { Set::mono(), Set::mono(), true },
+                           { Set::stereo(), Set::stereo(), true },
+                           { Set::mono(), Set::stereo(), false },
+                           { Set::stereo(), Set::mono(), false },
+                           { Set::stereo(), Set::create5point1(), false },
+                           { Set::disabled(), Set::stereo(), false } };
     for (const auto& c : cases)
     {
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (c.in);
         layout.outputBuses.add (c.out);
-        EXPECT_EQ (p.checkBusesLayoutSupported (layout), c.ok) << c.in.getDescription() << " -> " << c.out.getDescription();
+        EXPECT_EQ (p.checkBusesLayoutSupported (layout), c.ok)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
     }
 }
 
@@ -107,7 +119,12 @@ TEST (ProcessorLifecycle, DestructionFromAWorkerWithALiveMessageThreadTakesTheLo
 {
     auto* p = new PluginProcessor();
     std::atomic<bool> done { false };
-    std::thread worker ([p, &done] { delete p; done = true; });
+    std::thread worker (
+        [p, &done]
+        {
+            delete p;
+            done = true;
+        });
     const auto end = juce::Time::getMillisecondCounter() + 5000;
     while (! done && juce::Time::getMillisecondCounter() < end)
         t618test::pumpMessages (5);

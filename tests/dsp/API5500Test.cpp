@@ -3,11 +3,17 @@
 #include "FilterReference.h"
 #include "dsp/API5500.h"
 
+using namespace t618;
+using namespace t618::dsp;
+
 using namespace filter_ref;
 
 namespace
 {
-juce::dsp::ProcessSpec specAt (double rate, juce::uint32 channels = 1) { return { rate, 512, channels }; }
+juce::dsp::ProcessSpec specAt (double rate, juce::uint32 channels = 1)
+{
+    return { rate, 512, channels };
+}
 
 std::vector<double> impulseThrough (API5500& f, int channels = 1, int length = 65536)
 {
@@ -37,7 +43,10 @@ struct ModeCase
     double effectiveCutoff;
 };
 
-inline std::ostream& operator<< (std::ostream& o, const ModeCase& c) { return o << "mode" << c.mode << "_" << c.cutoff << "Hz_q" << c.q << "_g" << c.gain << "_at" << c.rate; }
+inline std::ostream& operator<< (std::ostream& o, const ModeCase& c)
+{
+    return o << "mode" << c.mode << "_" << c.cutoff << "Hz_q" << c.q << "_g" << c.gain << "_at" << c.rate;
+}
 
 class API5500Modes : public ::testing::TestWithParam<ModeCase>
 {
@@ -76,9 +85,9 @@ INSTANTIATE_TEST_SUITE_P (
                        ModeCase { 2, 100, 0.5, 1.0, 48000, 100 }, ModeCase { 2, 200, 0.5, -0.5, 48000, 200 },
                        ModeCase { 3, 10000, 0.5, 0.8, 44100, 10000 }, ModeCase { 4, 2000, 2.0, 0.7, 48000, 2000 },
                        ModeCase { 5, 23.5, 2.2, 0.984, 44100, 23.5 }, ModeCase { 5, 3000, 1.0, -0.6, 48000, 3000 },
-                       ModeCase { 7, 3000, 1.0, 0.6, 48000, 3000 }, // unknown modes act as the bell
+                       ModeCase { 7, 3000, 1.0, 0.6, 48000, 3000 },     // unknown modes act as the bell
                        ModeCase { 0, 30000, 0.707, 1.0, 44100, 21609 }, // limited to 0.49 x rate
-                       ModeCase { 1, 0.0, 0.707, 1.0, 44100, 1.0 }));  // below 1 Hz acts as 1 Hz
+                       ModeCase { 1, 0.0, 0.707, 1.0, 44100, 1.0 }));   // below 1 Hz acts as 1 Hz
 
 TEST (API5500, ShelfGainAtDc)
 {
@@ -133,7 +142,8 @@ TEST (API5500, WithoutRampAGainChangeAppliesFromTheNextBlock)
     f.prepare (specAt (48000));
     f.setCutoff (1000);
 
-    auto run = [&f] {
+    auto run = [&f]
+    {
         juce::AudioBuffer<double> b (1, 64);
         b.clear();
         b.setSample (0, 0, 1.0);

@@ -4,13 +4,22 @@
 #include "dsp/BandFilter.h"
 #include "dsp/BandSubFilter.h"
 
+using namespace t618;
+using namespace t618::dsp;
+
 using namespace filter_ref;
 
 namespace
 {
-juce::dsp::ProcessSpec specAt (double rate, juce::uint32 channels = 2) { return { rate, 512, channels }; }
+juce::dsp::ProcessSpec specAt (double rate, juce::uint32 channels = 2)
+{
+    return { rate, 512, channels };
+}
 
-Biquad toRef (const BandSubFilter::Coefficients& c) { return { c.b0, c.b1, c.b2, c.a1, c.a2 }; }
+Biquad toRef (const BandSubFilter::Coefficients& c)
+{
+    return { c.b0, c.b1, c.b2, c.a1, c.a2 };
+}
 
 Biquad sideBiquad (const BandFilter& f, int side)
 {
@@ -25,7 +34,10 @@ struct PeakCase
     double rate, frequency, q, gain;
 };
 
-inline std::ostream& operator<< (std::ostream& o, const PeakCase& c) { return o << c.frequency << "Hz_q" << c.q << "_g" << c.gain << "_at" << c.rate; }
+inline std::ostream& operator<< (std::ostream& o, const PeakCase& c)
+{
+    return o << c.frequency << "Hz_q" << c.q << "_g" << c.gain << "_at" << c.rate;
+}
 
 class BandSubFilterDesign : public ::testing::TestWithParam<PeakCase>
 {
@@ -54,10 +66,12 @@ TEST_P (BandSubFilterDesign, MeetsItsDesignPoints)
         EXPECT_NEAR (magnitude (h, f, c.rate), magnitude (ref, f, c.rate), 1e-9) << f;
 
     // Filtering really follows those coefficients.
-    const auto ir = impulseResponse (32768, 0, 1, [&] (juce::AudioBuffer<double>& b) {
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            b.setSample (0, i, s.processSample (0, b.getSample (0, i)));
-    });
+    const auto ir = impulseResponse (32768, 0, 1,
+                                     [&] (juce::AudioBuffer<double>& b)
+                                     {
+                                         for (int i = 0; i < b.getNumSamples(); ++i)
+                                             b.setSample (0, i, s.processSample (0, b.getSample (0, i)));
+                                     });
     EXPECT_NEAR (std::abs (measure (ir, c.frequency, c.rate)), c.gain, 1e-6);
 }
 
@@ -117,7 +131,10 @@ struct EngineCase
     double rate, frequency, q, gain;
 };
 
-inline std::ostream& operator<< (std::ostream& o, const EngineCase& c) { return o << "type" << c.type << "_" << c.frequency << "Hz_q" << c.q << "_g" << c.gain << "_at" << c.rate; }
+inline std::ostream& operator<< (std::ostream& o, const EngineCase& c)
+{
+    return o << "type" << c.type << "_" << c.frequency << "Hz_q" << c.q << "_g" << c.gain << "_at" << c.rate;
+}
 
 class BandFilterTypes : public ::testing::TestWithParam<EngineCase>
 {

@@ -12,6 +12,9 @@
 #include <memory>
 #include <vector>
 
+using namespace t618;
+using namespace t618::dsp;
+
 namespace
 {
 constexpr int kBlockSizes[] { 37, 1, 64, 99, 150, 3, 100, 256, 17 };
@@ -90,7 +93,7 @@ class SaturationChannels : public ::testing::TestWithParam<UnitCase>
 TEST_P (SaturationChannels, MatchProcessBlockPerChannel)
 {
     const auto& c = GetParam();
-    t618::RateContext contextA, contextB;
+    RateContext contextA, contextB;
     contextA.setSampleRate (48000.0);
     contextB.setSampleRate (48000.0);
     P_939 a (&contextA), b (&contextB);
@@ -199,13 +202,14 @@ void checkChannelsMatchMono (Setup&& setup)
 
 TEST (TransformerChannels, TremorChannelsMatchMono)
 {
-    checkChannelsMatchMono<TremorStage> ([] (TremorStage& s)
-    {
-        s.centreHz.setCurrentAndTargetValue (120.0);
-        s.bellGainDb.setCurrentAndTargetValue (3.0);
-        s.bellDepthDb.setCurrentAndTargetValue (4.0);
-        s.harmonicMix.setCurrentAndTargetValue (0.8);
-    });
+    checkChannelsMatchMono<TremorStage> (
+        [] (TremorStage& s)
+        {
+            s.centreHz.setCurrentAndTargetValue (120.0);
+            s.bellGainDb.setCurrentAndTargetValue (3.0);
+            s.bellDepthDb.setCurrentAndTargetValue (4.0);
+            s.harmonicMix.setCurrentAndTargetValue (0.8);
+        });
 }
 
 TEST (TransformerChannels, DriveChannelsMatchMono)

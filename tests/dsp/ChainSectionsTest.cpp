@@ -3,18 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Identifiers.h"
 #include "dsp/OversampledSection.h"
 #include "dsp/SubProcessor.h"
+#include "model/Identifiers.h"
 
 #include <cmath>
 #include <limits>
+
+using namespace t618;
+using namespace t618::dsp;
 
 namespace
 {
 struct ChainFixture
 {
-    t618::RateContext rates;
+    RateContext rates;
     SubProcessor chain { rates, "main" };
 };
 
@@ -39,7 +42,12 @@ TEST (OpAmp, ShapesOnlyBeyondItsThresholdsAndReportsTheOvershoot)
 {
     constexpr double pos = SubProcessor::opAmpPositiveThreshold;
     constexpr double neg = SubProcessor::opAmpNegativeThreshold;
-    struct Case { const char* what; double x; float peakDb; };
+    struct Case
+    {
+        const char* what;
+        double x;
+        float peakDb;
+    };
     const Case cases[] = {
         { "exactly at the positive threshold", pos, -100.0f },
         { "just below the negative threshold", -neg * 0.999, -100.0f },
@@ -127,7 +135,8 @@ TEST (ChainDispatch, FlagsFollowTheirGroups)
 {
     ChainFixture f;
     auto& c = f.chain;
-    auto anyFlag = [&c] {
+    auto anyFlag = [&c]
+    {
         for (int flag = 0; flag < SubProcessor::numFlags; ++flag)
             if (c.peekFlag (flag))
                 return true;
@@ -156,8 +165,16 @@ TEST (ChainDispatch, FlagsFollowTheirGroups)
 
 TEST (ChainDispatch, HuntingModeDecidesTheBandGains)
 {
-    struct Case { int mode; float set; float effective; bool flagged; };
-    const Case cases[] = { { 0, -3.0f, 12.0f, true }, { 1, 5.0f, -12.0f, true }, { 2, 5.0f, 5.0f, true }, { 3, 5.0f, 0.0f, false } };
+    struct Case
+    {
+        int mode;
+        float set;
+        float effective;
+        bool flagged;
+    };
+    const Case cases[] = {
+        { 0, -3.0f, 12.0f, true }, { 1, 5.0f, -12.0f, true }, { 2, 5.0f, 5.0f, true }, { 3, 5.0f, 0.0f, false }
+    };
     for (const auto& k : cases)
     {
         ChainFixture f;
@@ -171,9 +188,19 @@ TEST (ChainDispatch, HuntingModeDecidesTheBandGains)
 
 TEST (ChainOversampling, FactorFollowsTheRateAndTheSwitch)
 {
-    struct Case { double rate; float sw; int index; };
-    const Case cases[] = { { 44100, 1, 2 },     { 88199, 1, 2 }, { 88200, 1, 1 }, { 96000, 1, 1 }, { 96001, 1, 0 },
-                           { 48000, 0, 0 },     { 48000, std::numeric_limits<float>::quiet_NaN(), 2 } };
+    struct Case
+    {
+        double rate;
+        float sw;
+        int index;
+    };
+    const Case cases[] = { { 44100, 1, 2 },
+                           { 88199, 1, 2 },
+                           { 88200, 1, 1 },
+                           { 96000, 1, 1 },
+                           { 96001, 1, 0 },
+                           { 48000, 0, 0 },
+                           { 48000, std::numeric_limits<float>::quiet_NaN(), 2 } };
     for (const auto& c : cases)
     {
         ChainFixture f;

@@ -67,7 +67,7 @@ struct Transformer
     double fs = 48000.0, centre = 180.0, floorHz = 20.0, q = 0.7;
     double attack = 0.2, release = 0.25, thresholdDb = -33.0, drive = 4.0, bias = 0.15;
     double bellOffsetDb = 0.3, bellRangeDb = 0.55, mix = 1.0; // drive stage
-    double bellGainDb = 0.0, bellDepthDb = 0.0;                // tremor stage
+    double bellGainDb = 0.0, bellDepthDb = 0.0;               // tremor stage
     bool tremor = false;
 
     // derived

@@ -2,6 +2,9 @@
 
 #include "dsp/DelayLine.h"
 
+using namespace t618;
+using namespace t618::dsp;
+
 namespace
 {
 juce::dsp::ProcessSpec specAt (double rate, juce::uint32 channels = 2)
@@ -51,7 +54,10 @@ struct DelayCase
     int effective;
 };
 
-inline std::ostream& operator<< (std::ostream& o, const DelayCase& c) { return o << "delay" << c.requested; }
+inline std::ostream& operator<< (std::ostream& o, const DelayCase& c)
+{
+    return o << "delay" << c.requested;
+}
 
 class DelayLineDelays : public ::testing::TestWithParam<DelayCase>
 {

@@ -7,6 +7,9 @@
 #include <ostream>
 #include <vector>
 
+using namespace t618;
+using namespace t618::dsp;
+
 namespace
 {
 constexpr double kRate = 48000.0;
@@ -24,12 +27,15 @@ juce::AudioBuffer<double> constantBuffer (int channels, int samples, double valu
     return b;
 }
 
-double dbToGainF (float db) { return (double) std::pow (10.0f, db / 20.0f); }
+double dbToGainF (float db)
+{
+    return (double) std::pow (10.0f, db / 20.0f);
+}
 } // namespace
 
 TEST (DriveCell, AmountsStartAtZero)
 {
-    t618::RateContext context;
+    RateContext context;
     DriveCell cell (&context);
     EXPECT_EQ (cell.foldDriveVoicing, 0.0f);
     EXPECT_EQ (cell.cubicDriveVoicing, 0.0f);
@@ -55,7 +61,8 @@ struct DriveLawCase
 
     friend std::ostream& operator<< (std::ostream& os, const DriveLawCase& c)
     {
-        return os << (c.voicing ? "voicing" : "parallel") << " level " << c.level << " amounts " << c.foldAmount << "/" << c.cubicAmount;
+        return os << (c.voicing ? "voicing" : "parallel") << " level " << c.level << " amounts " << c.foldAmount << "/"
+                  << c.cubicAmount;
     }
 };
 
@@ -67,7 +74,7 @@ class DriveCellLevelLaw : public ::testing::TestWithParam<DriveLawCase>
 TEST_P (DriveCellLevelLaw, DrivesAndGainFollowTheLevel)
 {
     const auto c = GetParam();
-    t618::RateContext context;
+    RateContext context;
     DriveCell cell (&context);
     cell.prepare (spec(), -100.0f);
     cell.setVariant (c.voicing);
@@ -86,33 +93,35 @@ TEST_P (DriveCellLevelLaw, DrivesAndGainFollowTheLevel)
 
 // t = (v + 100) / 100 below 0. Voicing: fold t*F, cubic 0.01 + t (C - 0.01), -(0.1 + 1.6 t) dB;
 // parallel: fold t*F, cubic 0.2 + t (C - 0.2), -(1.8 + 2.4 t) dB; above 0 the amounts and -1.7 / -4.2 dB.
-INSTANTIATE_TEST_SUITE_P (
-    Table, DriveCellLevelLaw,
-    ::testing::Values (
-        DriveLawCase { true, 30.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.7f },
-        DriveLawCase { true, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.7f },
-        DriveLawCase { true, -50.0f, 0.0f, 0.0f, 0.0f, 0.005f, -0.9f },
-        DriveLawCase { true, -100.0f, 0.0f, 0.0f, 0.0f, 0.01f, -0.1f },
-        DriveLawCase { true, -150.0f, 0.0f, 0.0f, 0.0f, 0.015f, 0.7f },
-        DriveLawCase { false, 80.0f, 0.0f, 0.0f, 0.0f, 0.0f, -4.2f },
-        DriveLawCase { false, -50.0f, 0.0f, 0.0f, 0.0f, 0.1f, -3.0f },
-        DriveLawCase { false, -100.0f, 0.0f, 0.0f, 0.0f, 0.2f, -1.8f },
-        DriveLawCase { true, 10.0f, 0.6f, 0.4f, 0.6f, 0.4f, -1.7f },
-        DriveLawCase { true, -50.0f, 0.6f, 0.4f, 0.3f, 0.205f, -0.9f },
-        DriveLawCase { false, -25.0f, 0.8f, 0.6f, 0.6f, 0.5f, -3.6f },
-        DriveLawCase { false, 1.0f, 1.5f, 0.00005f, 1.0f, 0.0f, -4.2f }, // clamp to 1, tiny counts as 0
-        DriveLawCase { false, -99.99999f, 0.0f, 0.0f, 0.0f, 0.2f, -1.8f }));
+INSTANTIATE_TEST_SUITE_P (Table, DriveCellLevelLaw,
+                          ::testing::Values (DriveLawCase { true, 30.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.7f },
+                                             DriveLawCase { true, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.7f },
+                                             DriveLawCase { true, -50.0f, 0.0f, 0.0f, 0.0f, 0.005f, -0.9f },
+                                             DriveLawCase { true, -100.0f, 0.0f, 0.0f, 0.0f, 0.01f, -0.1f },
+                                             DriveLawCase { true, -150.0f, 0.0f, 0.0f, 0.0f, 0.015f, 0.7f },
+                                             DriveLawCase { false, 80.0f, 0.0f, 0.0f, 0.0f, 0.0f, -4.2f },
+                                             DriveLawCase { false, -50.0f, 0.0f, 0.0f, 0.0f, 0.1f, -3.0f },
+                                             DriveLawCase { false, -100.0f, 0.0f, 0.0f, 0.0f, 0.2f, -1.8f },
+                                             DriveLawCase { true, 10.0f, 0.6f, 0.4f, 0.6f, 0.4f, -1.7f },
+                                             DriveLawCase { true, -50.0f, 0.6f, 0.4f, 0.3f, 0.205f, -0.9f },
+                                             DriveLawCase { false, -25.0f, 0.8f, 0.6f, 0.6f, 0.5f, -3.6f },
+                                             DriveLawCase { false, 1.0f, 1.5f, 0.00005f, 1.0f, 0.0f,
+                                                            -4.2f }, // clamp to 1, tiny counts as 0
+                                             DriveLawCase { false, -99.99999f, 0.0f, 0.0f, 0.0f, 0.2f, -1.8f }));
 
 //==============================================================================
 namespace
 {
 // A cubic unit at drive d on a constant input of 1.
-double cubicBlendOfOne (float d) { return (double) (1.0f - d) + (double) t618::saturation::cubicClip (d); }
+double cubicBlendOfOne (float d)
+{
+    return (double) (1.0f - d) + (double) saturation::cubicClip (d);
+}
 } // namespace
 
 TEST (DriveCell, FirstBlockTakesTheGainAtOnceLaterChangesRampFiftyMs)
 {
-    t618::RateContext context;
+    RateContext context;
     context.setSampleRate (kRate);
     DriveCell cell (&context);
     cell.prepare (spec(), -100.0f);
@@ -127,7 +136,7 @@ TEST (DriveCell, FirstBlockTakesTheGainAtOnceLaterChangesRampFiftyMs)
         EXPECT_NEAR (first.getSample (1, i), dbToGainF (-1.7f) * blend, 1.0e-6);
 
     cell.setLevel (-100.0f); // -0.1 dB
-    const int length = t618::rampLengthSamples (0.05, kRate);
+    const int length = rampLengthSamples (0.05, kRate);
     ASSERT_EQ (length, 2400);
     auto ramp = constantBuffer (2, length + 100, 1.0);
     cell.process (ramp);
@@ -143,7 +152,7 @@ TEST (DriveCell, FirstBlockTakesTheGainAtOnceLaterChangesRampFiftyMs)
 
 TEST (DriveCell, WithoutGainRampEveryBlockJumps)
 {
-    t618::RateContext context;
+    RateContext context;
     DriveCell cell (&context);
     cell.gainRamped = false;
     cell.prepare (spec(), -100.0f);
@@ -165,7 +174,7 @@ TEST (DriveCell, WithoutGainRampEveryBlockJumps)
 
 TEST (DriveCell, GainOfMinusHundredDbSilences)
 {
-    t618::RateContext context;
+    RateContext context;
     DriveCell cell (&context);
     cell.prepare (spec(), 1.0f); // t = 1 - v: a level of -100 gives -161.7 dB
     cell.setVariant (true);
@@ -180,7 +189,7 @@ TEST (DriveCell, GainOfMinusHundredDbSilences)
 
 TEST (DriveCell, BufferAndBlockFormsAgree)
 {
-    t618::RateContext context;
+    RateContext context;
     DriveCell a (&context), b (&context);
     for (auto* cell : { &a, &b })
     {
@@ -207,12 +216,14 @@ TEST (DriveCell, BufferAndBlockFormsAgree)
 //==============================================================================
 TEST (StagedDriveCell, SplitsTheSettingBetweenItsUnits)
 {
-    struct Case { float x, first, second; };
-    const Case cases[] = { { 0.0f, 0.0f, 0.0f },   { 0.5f, 0.5f, 0.0f }, { 1.0f, 1.0f, 0.0f },
-                           { 1.00005f, 1.0f, 0.0f }, { 1.5f, 1.0f, 0.5f }, { 2.0f, 1.0f, 1.0f },
-                           { 3.5f, 1.0f, 1.0f },   { -1.0f, 0.0f, 0.0f } };
+    struct Case
+    {
+        float x, first, second;
+    };
+    const Case cases[] = { { 0.0f, 0.0f, 0.0f }, { 0.5f, 0.5f, 0.0f }, { 1.0f, 1.0f, 0.0f }, { 1.00005f, 1.0f, 0.0f },
+                           { 1.5f, 1.0f, 0.5f }, { 2.0f, 1.0f, 1.0f }, { 3.5f, 1.0f, 1.0f }, { -1.0f, 0.0f, 0.0f } };
 
-    t618::RateContext context;
+    RateContext context;
     StagedDriveCell cell (&context);
     cell.prepare (spec());
     EXPECT_EQ (cell.getFirstUnit().getMode(), 0);
@@ -228,7 +239,7 @@ TEST (StagedDriveCell, SplitsTheSettingBetweenItsUnits)
 
 TEST (StagedDriveCell, RunsBothCubicsInSeries)
 {
-    t618::RateContext context;
+    RateContext context;
     StagedDriveCell cell (&context);
     cell.prepare (spec (1));
     cell.setDrive (1.5f);
@@ -242,8 +253,8 @@ TEST (StagedDriveCell, RunsBothCubicsInSeries)
     for (int i = 0; i < 5; ++i)
     {
         // First unit at drive 1: the clip alone; second at 0.5: half blend.
-        const double first = (double) t618::saturation::cubicClip ((float) in[i]);
-        const double second = 0.5 * first + (double) t618::saturation::cubicClip ((float) (0.5 * first));
+        const double first = (double) saturation::cubicClip ((float) in[i]);
+        const double second = 0.5 * first + (double) saturation::cubicClip ((float) (0.5 * first));
         EXPECT_NEAR (b.getSample (0, i), second, 1.0e-6) << i;
     }
 }

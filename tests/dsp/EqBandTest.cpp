@@ -3,13 +3,19 @@
 #include "FilterReference.h"
 #include "dsp/EqBand.h"
 
+using namespace t618;
+using namespace t618::dsp;
+
 using namespace filter_ref;
 
 namespace
 {
 constexpr double phi = 1.618033988749895;
 
-juce::dsp::ProcessSpec specAt (double rate, juce::uint32 channels = 2) { return { rate, 512, channels }; }
+juce::dsp::ProcessSpec specAt (double rate, juce::uint32 channels = 2)
+{
+    return { rate, 512, channels };
+}
 
 // A band whose engines respond at once and whose law runs only when asked.
 std::unique_ptr<EqBand> makeStaticBand (int kind, double rate, juce::uint32 channels = 2)
@@ -45,7 +51,10 @@ struct LawCase
     double shapeFactor; // dB multiplier of the shape
 };
 
-inline std::ostream& operator<< (std::ostream& o, const LawCase& c) { return o << "kind" << c.kind << "_shape" << c.shape << "_" << c.gainDb << "dB"; }
+inline std::ostream& operator<< (std::ostream& o, const LawCase& c)
+{
+    return o << "kind" << c.kind << "_shape" << c.shape << "_" << c.gainDb << "dB";
+}
 
 class EqBandLaw : public ::testing::TestWithParam<LawCase>
 {
@@ -86,7 +95,8 @@ TEST_P (EqBandLaw, EnginesAndResponseFollowTheLaw)
     const bool contourShape = c.shape != EqBand::bell;
     const int sections = c.kind == 3 && contourShape ? 2 : 1;
     const double q = be.getQ (0);
-    auto design = [&] (double freq, double gainDb) {
+    auto design = [&] (double freq, double gainDb)
+    {
         const double g = fromDb (gainDb);
         return c.kind == 2 ? cookbookPeak (rate, (double) (float) freq, q, (double) (float) g)
                            : matchedPeak (rate, (double) (float) freq, q, juce::jlimit (0.01, 5.0, (double) (float) g));
@@ -104,17 +114,18 @@ TEST_P (EqBandLaw, EnginesAndResponseFollowTheLaw)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Cases, EqBandLaw,
-    ::testing::Values (
-        // kind 2: Contour x1.6, Contour X2 x2.3, Bell x1
-        LawCase { 2, 0, 6, 1.6 }, LawCase { 2, 0, -12, 1.6 }, LawCase { 2, 1, 12, 2.3 }, LawCase { 2, 1, -6, 2.3 },
-        LawCase { 2, 2, 12, 1.0 }, LawCase { 2, 2, -12, 1.0 }, LawCase { 2, 2, 0, 1.0 },
-        // kind 3: Contour x0.8 and Contour X2 x1.2 per section, two sections each
-        LawCase { 3, 0, 6, 0.8 }, LawCase { 3, 0, -12, 0.8 }, LawCase { 3, 1, -12, 1.2 }, LawCase { 3, 1, 6, 1.2 },
-        LawCase { 3, 2, 12, 1.0 }, LawCase { 3, 2, -6, 1.0 }, LawCase { 3, 2, 0, 1.0 },
-        // Contour X2 at +12 dB asks 14.4 dB per section: the section holds it at x5 (13.98 dB)
-        LawCase { 3, 1, 12, 1.2 }));
+INSTANTIATE_TEST_SUITE_P (Cases, EqBandLaw,
+                          ::testing::Values (
+                              // kind 2: Contour x1.6, Contour X2 x2.3, Bell x1
+                              LawCase { 2, 0, 6, 1.6 }, LawCase { 2, 0, -12, 1.6 }, LawCase { 2, 1, 12, 2.3 },
+                              LawCase { 2, 1, -6, 2.3 }, LawCase { 2, 2, 12, 1.0 }, LawCase { 2, 2, -12, 1.0 },
+                              LawCase { 2, 2, 0, 1.0 },
+                              // kind 3: Contour x0.8 and Contour X2 x1.2 per section, two sections each
+                              LawCase { 3, 0, 6, 0.8 }, LawCase { 3, 0, -12, 0.8 }, LawCase { 3, 1, -12, 1.2 },
+                              LawCase { 3, 1, 6, 1.2 }, LawCase { 3, 2, 12, 1.0 }, LawCase { 3, 2, -6, 1.0 },
+                              LawCase { 3, 2, 0, 1.0 },
+                              // Contour X2 at +12 dB asks 14.4 dB per section: the section holds it at x5 (13.98 dB)
+                              LawCase { 3, 1, 12, 1.2 }));
 
 TEST (EqBand, KindTwoContourAtSixDb)
 {
@@ -161,15 +172,17 @@ TEST (EqBand, SwitchingBellToContourBringsTheDipAtTheNextBlock)
     // Bell: the dip engine is set up but never heard.
     auto bellIr = impulseResponse (32768, 0, 2, [&] (juce::AudioBuffer<double>& b) { band->process (b); });
     EXPECT_NEAR (measureDb (bellIr, f / phi, rate),
-                 toDb (magnitude (cookbookPeak (rate, f, band->getBandEngine().getQ (0), fromDb (6.0)), f / phi, rate)), 1e-3);
+                 toDb (magnitude (cookbookPeak (rate, f, band->getBandEngine().getQ (0), fromDb (6.0)), f / phi, rate)),
+                 1e-3);
     EXPECT_NEAR (toDb (band->getDipEngine().getGain (0)), -1.2 * 6.0 / phi, 1e-4);
 
     band->setShape (EqBand::contour);
     band->updateCoefficients();
     auto contourIr = impulseResponse (32768, 0, 2, [&] (juce::AudioBuffer<double>& b) { band->process (b); });
     const double q = band->getBandEngine().getQ (0);
-    const double expected = magnitude (cookbookPeak (rate, f, q, fromDb (9.6)), f / phi, rate)
-                            * magnitude (cookbookPeak (rate, (double) (float) (f / phi), q, fromDb (-1.2 * 9.6 / phi)), f / phi, rate);
+    const double expected =
+        magnitude (cookbookPeak (rate, f, q, fromDb (9.6)), f / phi, rate)
+        * magnitude (cookbookPeak (rate, (double) (float) (f / phi), q, fromDb (-1.2 * 9.6 / phi)), f / phi, rate);
     EXPECT_NEAR (measureDb (contourIr, f / phi, rate), toDb (expected), 1e-3);
 }
 
@@ -263,7 +276,10 @@ struct GridCase
     int period; // samples between law runs
 };
 
-inline std::ostream& operator<< (std::ostream& o, const GridCase& c) { return o << c.intervalMs << "ms_jitter" << c.jitter << "_at" << c.rate; }
+inline std::ostream& operator<< (std::ostream& o, const GridCase& c)
+{
+    return o << c.intervalMs << "ms_jitter" << c.jitter << "_at" << c.rate;
+}
 
 class EqBandDriftGrid : public ::testing::TestWithParam<GridCase>
 {
@@ -291,9 +307,9 @@ TEST_P (EqBandDriftGrid, LawRunsOnTheSixteenSampleGrid)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, EqBandDriftGrid,
-                          ::testing::Values (GridCase { 48000, 16.0f, 0.0f, 768 },    // exactly on the grid
-                                             GridCase { 48000, 16.0f, 0.1f, 848 },    // 844.8 -> next grid point
-                                             GridCase { 44100, 7.0f, 0.0f, 320 }));  // 308.7 -> 320
+                          ::testing::Values (GridCase { 48000, 16.0f, 0.0f, 768 },  // exactly on the grid
+                                             GridCase { 48000, 16.0f, 0.1f, 848 },  // 844.8 -> next grid point
+                                             GridCase { 44100, 7.0f, 0.0f, 320 })); // 308.7 -> 320
 
 TEST (EqBand, WithoutDriftTheLawDoesNotRun)
 {
@@ -329,7 +345,10 @@ struct SnapCase
     float expected;
 };
 
-inline std::ostream& operator<< (std::ostream& o, const SnapCase& c) { return o << "band" << c.band << "_" << c.value; }
+inline std::ostream& operator<< (std::ostream& o, const SnapCase& c)
+{
+    return o << "band" << c.band << "_" << c.value;
+}
 
 class EqBandSteps : public ::testing::TestWithParam<SnapCase>
 {
@@ -342,12 +361,12 @@ TEST_P (EqBandSteps, SnapsToNearestActualStep)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, EqBandSteps,
-                          ::testing::Values (SnapCase { 0, 80.0f, 81.457f },     // nominal -> actual
-                                             SnapCase { 0, 80.99f, 81.457f },    // whole part only
+                          ::testing::Values (SnapCase { 0, 80.0f, 81.457f },  // nominal -> actual
+                                             SnapCase { 0, 80.99f, 81.457f }, // whole part only
                                              SnapCase { 1, 1000.0f, 990.0f },
-                                             SnapCase { 2, 950.0f, 800.0f },     // equally near: first wins
+                                             SnapCase { 2, 950.0f, 800.0f }, // equally near: first wins
                                              SnapCase { 3, 18000.0f, 18500.0f },
-                                             SnapCase { 3, 1.0e9f, 18500.0f },   // far above: last step
-                                             SnapCase { 0, -50.0f, 21.213f },    // below: first step
+                                             SnapCase { 3, 1.0e9f, 18500.0f }, // far above: last step
+                                             SnapCase { 0, -50.0f, 21.213f },  // below: first step
                                              SnapCase { 2, std::numeric_limits<float>::quiet_NaN(), 800.0f },
                                              SnapCase { 3, std::numeric_limits<float>::infinity(), 2520.0f }));

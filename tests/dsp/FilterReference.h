@@ -32,10 +32,19 @@ inline std::complex<double> response (const Biquad& c, double f, double fs)
     return (c.b0 + c.b1 * z1 + c.b2 * z2) / (1.0 + c.a1 * z1 + c.a2 * z2);
 }
 
-inline double magnitude (const Biquad& c, double f, double fs) { return std::abs (response (c, f, fs)); }
+inline double magnitude (const Biquad& c, double f, double fs)
+{
+    return std::abs (response (c, f, fs));
+}
 
-inline double toDb (double gain) { return 20.0 * std::log10 (gain); }
-inline double fromDb (double db) { return std::pow (10.0, db / 20.0); }
+inline double toDb (double gain)
+{
+    return 20.0 * std::log10 (gain);
+}
+inline double fromDb (double db)
+{
+    return std::pow (10.0, db / 20.0);
+}
 
 // Cookbook peaking bell whose gain at f0 is gainFactor (amplitude sqrt(gainFactor)).
 inline Biquad cookbookPeak (double fs, double f0, double q, double gainFactor)
@@ -90,7 +99,8 @@ inline Biquad matchedPeak (double fs, double f0, double q, double G)
     const double W2 = std::sqrt (c0) * T0;
     const double T1 = std::pow (std::tan (matchedPeakLowerEdge (w0, bw) / 2), 2.0);
     const double X = ((G - 1) * W2 - (G2 - 1) * c0 * T0 / (G + G1)) * ((1 + G) * W2 - (G1 + G) * T0) / T0;
-    const double Y = ((GB - 1) * W2 - (c0 * (GB2 - 1) + c1 * (GB2 - G2)) * T1 / (G1 + GB)) * ((1 + GB) * W2 - (G1 + GB) * T1) / T1;
+    const double Y =
+        ((GB - 1) * W2 - (c0 * (GB2 - 1) + c1 * (GB2 - G2)) * T1 / (G1 + GB)) * ((1 + GB) * W2 - (G1 + GB) * T1) / T1;
     const double J = (X - Y) / (GB2 - G2);
     const double A = std::sqrt (std::max (J, 0.0)), B = std::sqrt (std::max (G2 * J + X, 0.0));
     const double D = 1 + W2 + A;
@@ -138,5 +148,8 @@ inline std::complex<double> measure (const std::vector<double>& h, double f, dou
     return sum;
 }
 
-inline double measureDb (const std::vector<double>& h, double f, double fs) { return toDb (std::abs (measure (h, f, fs))); }
+inline double measureDb (const std::vector<double>& h, double f, double fs)
+{
+    return toDb (std::abs (measure (h, f, fs)));
+}
 } // namespace filter_ref

@@ -2,6 +2,9 @@
 
 #include "dsp/LinearRamp.h"
 
+using namespace t618;
+using namespace t618::dsp;
+
 TEST (LinearRamp, ReachesItsTargetInExactlyItsLength)
 {
     LinearRamp r;

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <ostream>
 
+using namespace t618;
+using namespace t618::dsp;
+
 namespace
 {
 constexpr double kRate = 48000.0;
@@ -20,7 +23,8 @@ juce::AudioBuffer<double> signal (int channels, int samples, double hz, double o
 }
 
 /** Runs one block: wet = processed, dry handed in; returns the blend. */
-juce::AudioBuffer<double> mixBlock (MixStage& stage, const juce::AudioBuffer<double>& processed, juce::AudioBuffer<double> dry)
+juce::AudioBuffer<double> mixBlock (MixStage& stage, const juce::AudioBuffer<double>& processed,
+                                    juce::AudioBuffer<double> dry)
 {
     stage.wetBuffer.makeCopyOf (processed, true);
     stage.process (dry);
@@ -59,14 +63,16 @@ TEST_P (MixStageLaw, OutputIsLinearBlendOfProcessedAndDry)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 256; ++i)
         {
-            const double expected = c.wetProportion * processed.getSample (ch, i) + (1.0 - c.wetProportion) * dry.getSample (ch, i);
+            const double expected =
+                c.wetProportion * processed.getSample (ch, i) + (1.0 - c.wetProportion) * dry.getSample (ch, i);
             ASSERT_NEAR (out.getSample (ch, i), expected, 1.0e-12) << ch << " " << i;
         }
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, MixStageLaw,
                           ::testing::Values (MixCase { 0.0f, 1.0 }, MixCase { 25.0f, 0.75 }, MixCase { 50.0f, 0.5 },
-                                             MixCase { 100.0f, 0.0 }, MixCase { 150.0f, 0.0 }, MixCase { -20.0f, 1.0 }));
+                                             MixCase { 100.0f, 0.0 }, MixCase { 150.0f, 0.0 },
+                                             MixCase { -20.0f, 1.0 }));
 
 TEST (MixStage, SameSignalOnBothInputsPassesForAnyMix)
 {
@@ -111,7 +117,7 @@ TEST (MixStage, ProportionGlidesOverFiftyMsAndResetEndsTheGlide)
     stage.reset();
     stage.setMix (0.0f); // head for all processed
 
-    const int length = t618::rampLengthSamples (0.05, kRate);
+    const int length = rampLengthSamples (0.05, kRate);
     juce::AudioBuffer<double> processed (1, block), dry (1, block);
     juce::FloatVectorOperations::fill (processed.getWritePointer (0), 1.0, block);
     dry.clear();

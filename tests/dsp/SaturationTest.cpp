@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "ColourReference.h"
 #include "dsp/DspCommon.h"
 #include "dsp/FastMath.h"
 #include "dsp/Saturation.h"
-#include "ColourReference.h"
 
 #include <cmath>
 #include <ostream>
 #include <vector>
+
+using namespace t618;
+using namespace t618::dsp;
 
 namespace
 {
@@ -15,7 +18,7 @@ constexpr double kRate = 48000.0;
 
 struct UnitFixture
 {
-    t618::RateContext context;
+    RateContext context;
     P_939 unit { &context };
 
     UnitFixture (int mode, float driveValue, double rate = kRate, double contextRate = kRate)
@@ -44,7 +47,7 @@ TEST (FastMath, SineStaysWithinRelativeBound)
     {
         const double ref = std::sin (x);
         if (ref != 0.0)
-            worst = std::max (worst, std::abs (t618::fast::sin (x) - ref) / std::abs (ref));
+            worst = std::max (worst, std::abs (fast::sin (x) - ref) / std::abs (ref));
     };
 
     for (double x = -12.0; x <= 12.0; x += 1.0e-4)
@@ -68,7 +71,7 @@ TEST (FastMath, SineStaysWithinRelativeBound)
     check (-3.0e-8);
 
     EXPECT_LT (worst, 1.0e-7);
-    EXPECT_EQ (t618::fast::sin (0.0), 0.0);
+    EXPECT_EQ (fast::sin (0.0), 0.0);
 }
 
 TEST (FastMath, ShortSineStaysWithinRelativeBoundOnItsRange)
@@ -76,7 +79,7 @@ TEST (FastMath, ShortSineStaysWithinRelativeBoundOnItsRange)
     double worst = 0.0;
     for (double x = -2.0; x <= 2.0; x += 1.0e-5)
         if (x != 0.0)
-            worst = std::max (worst, std::abs (t618::fast::sinSmall (x) - std::sin (x)) / std::abs (std::sin (x)));
+            worst = std::max (worst, std::abs (fast::sinSmall (x) - std::sin (x)) / std::abs (std::sin (x)));
     EXPECT_LT (worst, 1.0e-7);
 
     // The fold's inner arguments b^8 + b - 0.1 and c^4 + c - 0.1 for b, c in [-1, 1].
@@ -95,19 +98,20 @@ TEST (FastMath, TanhAndExpStayWithinRelativeBound)
     double worstTanh = 0.0, worstExp = 0.0;
     for (double x = -25.0; x <= 25.0; x += 1.3e-4)
     {
-        worstTanh = std::max (worstTanh, std::abs (t618::fast::tanh (x) - std::tanh (x)) / std::max (std::abs (std::tanh (x)), 1e-300));
-        worstExp = std::max (worstExp, std::abs (t618::fast::exp (x) - std::exp (x)) / std::exp (x));
+        worstTanh = std::max (worstTanh,
+                              std::abs (fast::tanh (x) - std::tanh (x)) / std::max (std::abs (std::tanh (x)), 1e-300));
+        worstExp = std::max (worstExp, std::abs (fast::exp (x) - std::exp (x)) / std::exp (x));
     }
     for (double x = 1.0e-12; x < 1.0; x *= 1.7)
     {
-        worstTanh = std::max (worstTanh, std::abs (t618::fast::tanh (x) - std::tanh (x)) / std::tanh (x));
-        worstTanh = std::max (worstTanh, std::abs (t618::fast::tanh (-x) - std::tanh (-x)) / std::tanh (x));
+        worstTanh = std::max (worstTanh, std::abs (fast::tanh (x) - std::tanh (x)) / std::tanh (x));
+        worstTanh = std::max (worstTanh, std::abs (fast::tanh (-x) - std::tanh (-x)) / std::tanh (x));
     }
 
     EXPECT_LT (worstTanh, 1.0e-7);
     EXPECT_LT (worstExp, 1.0e-7);
-    EXPECT_EQ (t618::fast::tanh (0.0), 0.0);
-    EXPECT_EQ (t618::fast::exp (0.0), 1.0);
+    EXPECT_EQ (fast::tanh (0.0), 0.0);
+    EXPECT_EQ (fast::exp (0.0), 1.0);
 }
 
 //==============================================================================
@@ -162,10 +166,13 @@ INSTANTIATE_TEST_SUITE_P (Shapes, UnitTransferCurve,
 TEST (SaturationUnit, CubicClipPointsAtFullDrive)
 {
     // At drive 1 the output is the shaped copy alone.
-    struct Point { double x, y; };
+    struct Point
+    {
+        double x, y;
+    };
     const Point points[] = {
         { 0.0, 0.0 },
-        { 2.0, 0.6309574 },                 // clamped to 1, a fixed point of every pass
+        { 2.0, 0.6309574 }, // clamped to 1, a fixed point of every pass
         { -7.5, -0.6309574 },
         { 0.5, colour_ref::cubicShape (0.5) },
         { -0.25, colour_ref::cubicShape (-0.25) },
@@ -186,7 +193,7 @@ TEST (SaturationUnit, CubicClipPointsAtFullDrive)
 
 TEST (SaturationUnit, FoldZeroInputValue)
 {
-    EXPECT_NEAR (t618::saturation::foldCore (0.0f), -0.25904268, 1.0e-7);
+    EXPECT_NEAR (saturation::foldCore (0.0f), -0.25904268, 1.0e-7);
     EXPECT_NEAR (colour_ref::foldShape (0.0), (double) -0.2590427f, 3.0e-8);
 }
 
@@ -204,12 +211,12 @@ TEST (SaturationUnit, CubicAtDriveZeroIsBitTransparent)
 
 TEST (SaturationUnit, FoldAtDriveZeroAddsOnlyTheTrackerOffset)
 {
-    t618::RateContext context;
+    RateContext context;
     P_939 unit (&context);
     unit.setMode (1);
     unit.setDrive (0.0f);
 
-    const double e0 = (double) t618::saturation::foldCore (0.0f);
+    const double e0 = (double) saturation::foldCore (0.0f);
     double offset = 0.0;
     unit.processSample (offset, 0);
     EXPECT_LT (std::abs (offset), 1.0e-7);
@@ -220,7 +227,7 @@ TEST (SaturationUnit, InactiveUntilFirstDriveWhateverTheMode)
 {
     for (int mode : { 0, 1 })
     {
-        t618::RateContext context;
+        RateContext context;
         P_939 unit (&context);
         unit.prepare (kRate);
         unit.setMode (mode);
@@ -237,9 +244,13 @@ TEST (SaturationUnit, InactiveUntilFirstDriveWhateverTheMode)
 
 TEST (SaturationUnit, DriveThresholdAndClamp)
 {
-    struct Case { float in; float amount; };
-    const Case cases[] = { { 0.0001f, 0.0f }, { 0.00005f, 0.0f }, { -0.3f, 0.0f }, { std::nanf (""), 0.0f },
-                           { 0.00011f, 0.00011f }, { 0.5f, 0.5f }, { 1.0f, 1.0f }, { 7.0f, 1.0f } };
+    struct Case
+    {
+        float in;
+        float amount;
+    };
+    const Case cases[] = { { 0.0001f, 0.0f },      { 0.00005f, 0.0f }, { -0.3f, 0.0f }, { std::nanf (""), 0.0f },
+                           { 0.00011f, 0.00011f }, { 0.5f, 0.5f },     { 1.0f, 1.0f },  { 7.0f, 1.0f } };
     for (const auto& c : cases)
     {
         UnitFixture f (0, c.in);
@@ -309,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P (Rates, UnitDriveRamp,
 
 TEST (SaturationUnit, DriveBeforePrepareJumps)
 {
-    t618::RateContext context;
+    RateContext context;
     P_939 unit (&context);
     unit.setDrive (0.6f);
     EXPECT_FALSE (unit.getDriveRamp (0).isSmoothing());
@@ -354,7 +365,7 @@ TEST (SaturationUnit, HugeFoldArgumentsTakeTheLibrarySine)
 {
     const float huge[] = { 1.5e6f, -4.0e7f, 1.0e20f, -3.0e38f };
     for (float u : huge)
-        EXPECT_EQ (t618::saturation::foldCore (u), t618::saturation::foldRest ((float) std::sin ((double) u))) << u;
+        EXPECT_EQ (saturation::foldCore (u), saturation::foldRest ((float) std::sin ((double) u))) << u;
 
     UnitFixture a (1, 1.0f), b (1, 1.0f);
     std::vector<double> x { 0.5, 1.5e6, -0.25, -4.0e7, 1.0e20, 0.0, -3.0e38, 0.75 };
@@ -369,7 +380,7 @@ TEST (SaturationUnit, HugeFoldArgumentsTakeTheLibrarySine)
 
 TEST (SaturationUnit, SetModeOnlyStoresUnknownValues)
 {
-    t618::RateContext context;
+    RateContext context;
     P_939 unit (&context);
     unit.setMode (1);
     EXPECT_TRUE (unit.isFold());
@@ -386,7 +397,7 @@ TEST (SaturationUnit, SetModeOnlyStoresUnknownValues)
 //==============================================================================
 TEST (SaturationUnit, TrackerFollowsContextRateNotPreparedRate)
 {
-    t618::RateContext context; // 44100 until told otherwise
+    RateContext context; // 44100 until told otherwise
     P_939 unit (&context);
     EXPECT_EQ (unit.getTracker (0).getCoefficient(), 1.0);
 

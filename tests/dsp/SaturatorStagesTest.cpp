@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "ColourReference.h"
 #include "dsp/SaturatorStages.h"
 #include "dsp/SoundConstants.h"
-#include "ColourReference.h"
 
 #include <cmath>
 #include <ostream>
+
+using namespace t618;
+using namespace t618::dsp;
 
 namespace
 {
@@ -21,7 +24,8 @@ juce::AudioBuffer<double> toneBuffer (int channels, int samples, double amplitud
     juce::AudioBuffer<double> b (channels, samples);
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < samples; ++i)
-            b.setSample (c, i, amplitude * std::sin (2.0 * colour_ref::pi * (220.0 + 300.0 * c) * i / kRate) + 0.01 * amplitude);
+            b.setSample (
+                c, i, amplitude * std::sin (2.0 * colour_ref::pi * (220.0 + 300.0 * c) * i / kRate) + 0.01 * amplitude);
     return b;
 }
 
@@ -38,7 +42,7 @@ double maxAbsDiff (const juce::AudioBuffer<double>& a, const juce::AudioBuffer<d
 //==============================================================================
 TEST (SaturatorPair, DrivesZeroOnlyApplyTheFixedGain)
 {
-    t618::RateContext context;
+    RateContext context;
     SaturatorPair pair (&context);
     pair.prepare (spec());
     const auto x = toneBuffer (2, 2000, 1.5);
@@ -49,7 +53,7 @@ TEST (SaturatorPair, DrivesZeroOnlyApplyTheFixedGain)
 
 TEST (SaturatorPair, IsCubicThenFoldThenGain)
 {
-    t618::RateContext context;
+    RateContext context;
     context.setSampleRate (kRate);
     SaturatorPair pair (&context);
     pair.prepare (spec (1));
@@ -97,7 +101,7 @@ class SaturatorQuadParameters : public ::testing::TestWithParam<QuadCase>
 TEST_P (SaturatorQuadParameters, SetsDrivesAndOutputGain)
 {
     const auto c = GetParam();
-    t618::RateContext context;
+    RateContext context;
     SaturatorQuad quad (&context);
     quad.prepare (spec());
     quad.setParameters (c.amount, c.cubic, c.fold);
@@ -121,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P (Table, SaturatorQuadParameters,
 
 TEST (SaturatorQuad, AmountZeroIsTransparent)
 {
-    t618::RateContext context;
+    RateContext context;
     SaturatorQuad quad (&context);
     quad.prepare (spec());
     quad.setParameters (0.0f, 0.4f, 0.6f); // both branches alike: their difference is 0
@@ -133,7 +137,7 @@ TEST (SaturatorQuad, AmountZeroIsTransparent)
 
 TEST (SaturatorQuad, AmountFortySilences)
 {
-    t618::RateContext context;
+    RateContext context;
     SaturatorQuad quad (&context);
     quad.prepare (spec());
     quad.setParameters (40.0f, 0.2f, 0.2f);
@@ -144,7 +148,7 @@ TEST (SaturatorQuad, AmountFortySilences)
 
 TEST (SaturatorQuad, AddsTheBranchDifferenceToTheDrySample)
 {
-    t618::RateContext context;
+    RateContext context;
     context.setSampleRate (kRate);
     SaturatorQuad quad (&context);
     quad.prepare (spec (1));
@@ -174,10 +178,10 @@ TEST (SaturatorQuad, AddsTheBranchDifferenceToTheDrySample)
 //==============================================================================
 TEST (VoicingStage, AllDrivesZeroLeavesTheCellGain)
 {
-    t618::RateContext context;
+    RateContext context;
     VoicingStage stage (&context);
     stage.prepare (spec(), -100.0f);
-    stage.setParameter (2, t618::sound::kVoicingStagedDriveFloor);
+    stage.setParameter (2, sound::kVoicingStagedDriveFloor);
     stage.setSmootherCutoff (25.0f);
     stage.setParameter (0, 0.0f);
 
@@ -189,7 +193,7 @@ TEST (VoicingStage, AllDrivesZeroLeavesTheCellGain)
 
 TEST (VoicingStage, IndexOneAndOthersChangeNothing)
 {
-    t618::RateContext context;
+    RateContext context;
     VoicingStage a (&context), b (&context);
     for (auto* s : { &a, &b })
     {
@@ -210,15 +214,15 @@ TEST (VoicingStage, IndexOneAndOthersChangeNothing)
 
 TEST (VoicingStage, StagedDriveAtCeilingShapesTheSignal)
 {
-    t618::RateContext context;
+    RateContext context;
     VoicingStage stage (&context);
     stage.prepare (spec (1), -100.0f);
     stage.setParameter (0, 100.0f);
-    stage.setParameter (2, t618::sound::kVoicingStagedDriveCeiling);
+    stage.setParameter (2, sound::kVoicingStagedDriveCeiling);
 
     // -18 dB, the cell (-1.7 dB), the cubic blend, +18 dB.
     const double pad = std::pow (10.0, -18.0 / 20.0), cellGain = (double) std::pow (10.0f, -1.7f / 20.0f);
-    const float d = t618::sound::kVoicingStagedDriveCeiling;
+    const float d = sound::kVoicingStagedDriveCeiling;
     auto x = toneBuffer (1, 2000, 4.0);
     const auto in = x;
     stage.process (x);
@@ -235,7 +239,7 @@ TEST (VoicingStage, StagedDriveAtCeilingShapesTheSignal)
 //==============================================================================
 TEST (ParallelDriveStage, NeutralSettingsAddTheCopySixtyNineDbDown)
 {
-    t618::RateContext context;
+    RateContext context;
     ParallelDriveStage stage (&context);
     stage.prepare (spec(), -100.0f);
     stage.setParameter (2, 0.0f);
@@ -251,7 +255,7 @@ TEST (ParallelDriveStage, NeutralSettingsAddTheCopySixtyNineDbDown)
 
 TEST (ParallelDriveStage, IndexOneSetsTheQuadFromTheCellAmounts)
 {
-    t618::RateContext context;
+    RateContext context;
     ParallelDriveStage stage (&context);
     stage.prepare (spec(), -100.0f);
     stage.setParameter (0, -50.0f); // the cell's cubic unit: 0.2 + 0.5 (0 - 0.2) = 0.1
@@ -267,10 +271,10 @@ TEST (ParallelDriveStage, IndexOneSetsTheQuadFromTheCellAmounts)
 
 TEST (ParallelDriveStage, SmallerBlocksThanPreparedAndClearedInput)
 {
-    t618::RateContext context;
+    RateContext context;
     ParallelDriveStage stage (&context);
     stage.prepare (spec (2, 256), -100.0f);
-    stage.setParameter (2, t618::sound::kParallelStagedDrive);
+    stage.setParameter (2, sound::kParallelStagedDrive);
     stage.setParameter (0, 0.0f);
     stage.setParameter (1, 0.5f);
 

@@ -3,6 +3,9 @@
 #include "FilterReference.h"
 #include "dsp/SoloListenFilter.h"
 
+using namespace t618;
+using namespace t618::dsp;
+
 using namespace filter_ref;
 
 namespace
@@ -52,7 +55,10 @@ struct RequestCase
     float hpStep = 5.0f, lpStep = 7.0f, shape3 = 2.0f;
 };
 
-inline std::ostream& operator<< (std::ostream& o, const RequestCase& c) { return o << "band" << c.band << "_hp" << c.hpStep << "_lp" << c.lpStep << "_shape" << c.shape3; }
+inline std::ostream& operator<< (std::ostream& o, const RequestCase& c)
+{
+    return o << "band" << c.band << "_hp" << c.hpStep << "_lp" << c.lpStep << "_shape" << c.shape3;
+}
 
 class SoloListenRequests : public ::testing::TestWithParam<RequestCase>
 {
@@ -82,16 +88,16 @@ INSTANTIATE_TEST_SUITE_P (
     Cases, SoloListenRequests,
     ::testing::Values (RequestCase { 0, true, 0, 80, 1.5 }, RequestCase { 1, true, 0, 250, 2.0 },
                        RequestCase { 2, true, 0, 2500, 1.0 }, RequestCase { 3, true, 0, 18500, 1.0 },
-                       RequestCase { 3, true, 0, 18500, 1.5, 5, 7, kNaN },   // odd shape value: Contour width
-                       RequestCase { 3, true, 0, 18500, 1.5, 5, 7, 7.0f },
-                       RequestCase { 4, true, 1, 70, 0 }, RequestCase { 4, false, 0, 0, 0, 0.0f },   // off step
+                       RequestCase { 3, true, 0, 18500, 1.5, 5, 7, kNaN }, // odd shape value: Contour width
+                       RequestCase { 3, true, 0, 18500, 1.5, 5, 7, 7.0f }, RequestCase { 4, true, 1, 70, 0 },
+                       RequestCase { 4, false, 0, 0, 0, 0.0f }, // off step
                        RequestCase { 4, false, 0, 0, 0, 13.0f }, RequestCase { 4, false, 0, 0, 0, kNaN },
-                       RequestCase { 4, true, 1, 392, 0, 12.9f },
-                       RequestCase { 5, true, 2, 19850.211, 0 }, RequestCase { 5, false, 0, 0, 0, 5, 8.0f }, // off step
+                       RequestCase { 4, true, 1, 392, 0, 12.9f }, RequestCase { 5, true, 2, 19850.211, 0 },
+                       RequestCase { 5, false, 0, 0, 0, 5, 8.0f }, // off step
                        RequestCase { 5, false, 0, 0, 0, 5, -1.0f }, RequestCase { 5, false, 0, 0, 0, 5, kNaN },
-                       RequestCase { 5, true, 2, 815.803, 0, 5, 0.0f },
-                       RequestCase { 6, true, 1, 100, 0 }, RequestCase { 7, true, 2, 10000, 0 },
-                       RequestCase { -1, false, 0, 0, 0 }, RequestCase { 8, false, 0, 0, 0 }));
+                       RequestCase { 5, true, 2, 815.803, 0, 5, 0.0f }, RequestCase { 6, true, 1, 100, 0 },
+                       RequestCase { 7, true, 2, 10000, 0 }, RequestCase { -1, false, 0, 0, 0 },
+                       RequestCase { 8, false, 0, 0, 0 }));
 
 TEST (SoloListenFilter, CentreIsLimitedBelowNyquist)
 {
@@ -115,7 +121,10 @@ struct FadeCase
     int length;
 };
 
-inline std::ostream& operator<< (std::ostream& o, const FadeCase& c) { return o << c.rate; }
+inline std::ostream& operator<< (std::ostream& o, const FadeCase& c)
+{
+    return o << c.rate;
+}
 
 class SoloListenFades : public ::testing::TestWithParam<FadeCase>
 {
@@ -243,7 +252,10 @@ struct ShapeCase
     int mode;
 };
 
-inline std::ostream& operator<< (std::ostream& o, const ShapeCase& c) { return o << "band" << c.band << "_" << c.fc << "Hz"; }
+inline std::ostream& operator<< (std::ostream& o, const ShapeCase& c)
+{
+    return o << "band" << c.band << "_" << c.fc << "Hz";
+}
 
 class SoloListenResponse : public ::testing::TestWithParam<ShapeCase>
 {
@@ -280,7 +292,8 @@ TEST_P (SoloListenResponse, SteadyResponseIsTheDesignedFilter)
     // At the centre: unity for the band-pass, -3 dB for the Butterworth pair.
     EXPECT_NEAR (std::abs (measure (ir, c.fc, rate)), c.mode == 0 ? 1.0 : 0.5412 * 1.3066, 1e-6);
     for (double probe : { c.fc / 4, c.fc / 1.5, c.fc * 1.5, c.fc * 3 })
-        EXPECT_NEAR (std::abs (measure (ir, probe, rate)), magnitude (one, probe, rate) * magnitude (two, probe, rate), 1e-6)
+        EXPECT_NEAR (std::abs (measure (ir, probe, rate)), magnitude (one, probe, rate) * magnitude (two, probe, rate),
+                     1e-6)
             << probe;
 }
 

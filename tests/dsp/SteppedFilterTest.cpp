@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
 #include "FilterReference.h"
-#include "core/StepTables.h"
 #include "dsp/SteppedFilter.h"
+#include "model/StepTables.h"
+
+using namespace t618;
+using namespace t618::dsp;
 
 using namespace filter_ref;
 
 namespace
 {
-juce::dsp::ProcessSpec specAt (double rate, juce::uint32 channels = 2) { return { rate, 512, channels }; }
+juce::dsp::ProcessSpec specAt (double rate, juce::uint32 channels = 2)
+{
+    return { rate, 512, channels };
+}
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 } // namespace
@@ -20,7 +26,10 @@ struct StepCase
     int index;
 };
 
-inline std::ostream& operator<< (std::ostream& o, const StepCase& c) { return o << (c.kind == SteppedFilter::Kind::highPass ? "hp" : "lp") << "_" << c.value; }
+inline std::ostream& operator<< (std::ostream& o, const StepCase& c)
+{
+    return o << (c.kind == SteppedFilter::Kind::highPass ? "hp" : "lp") << "_" << c.value;
+}
 
 class SteppedFilterLookup : public ::testing::TestWithParam<StepCase>
 {
@@ -35,20 +44,22 @@ TEST_P (SteppedFilterLookup, IndexAndTablesStayInBounds)
     const bool hp = c.kind == SteppedFilter::Kind::highPass;
     EXPECT_FLOAT_EQ ((float) f.stepCutoff (c.value), (hp ? kHpfStepFreqs : kLpfStepFreqs)[c.index]);
     EXPECT_FLOAT_EQ ((float) f.stepResonance (c.value), (hp ? kHpfStepResonances : kLpfStepResonances)[c.index]);
-    EXPECT_FLOAT_EQ ((float) f.stepResonanceDrift (c.value), (hp ? kHpfStepResonanceDrift : kLpfStepResonanceDrift)[c.index]);
+    EXPECT_FLOAT_EQ ((float) f.stepResonanceDrift (c.value),
+                     (hp ? kHpfStepResonanceDrift : kLpfStepResonanceDrift)[c.index]);
     EXPECT_EQ (f.isOffStep (c.value), c.index == (hp ? 0 : 8));
 }
 
 INSTANTIATE_TEST_SUITE_P (
     Cases, SteppedFilterLookup,
-    ::testing::Values (StepCase { SteppedFilter::Kind::highPass, 0.0f, 0 }, StepCase { SteppedFilter::Kind::highPass, 1.0f, 1 },
-                       StepCase { SteppedFilter::Kind::highPass, 12.9f, 12 }, StepCase { SteppedFilter::Kind::highPass, 13.0f, 12 },
-                       StepCase { SteppedFilter::Kind::highPass, 1.0e9f, 12 }, StepCase { SteppedFilter::Kind::highPass, -3.0f, 0 },
-                       StepCase { SteppedFilter::Kind::highPass, kNaN, 0 }, StepCase { SteppedFilter::Kind::highPass, kInf, 0 },
-                       StepCase { SteppedFilter::Kind::lowPass, 0.0f, 0 }, StepCase { SteppedFilter::Kind::lowPass, 7.5f, 7 },
-                       StepCase { SteppedFilter::Kind::lowPass, 8.0f, 8 }, StepCase { SteppedFilter::Kind::lowPass, 42.0f, 8 },
-                       StepCase { SteppedFilter::Kind::lowPass, -1.0f, 0 }, StepCase { SteppedFilter::Kind::lowPass, kNaN, 8 },
-                       StepCase { SteppedFilter::Kind::lowPass, -kInf, 8 }));
+    ::testing::Values (
+        StepCase { SteppedFilter::Kind::highPass, 0.0f, 0 }, StepCase { SteppedFilter::Kind::highPass, 1.0f, 1 },
+        StepCase { SteppedFilter::Kind::highPass, 12.9f, 12 }, StepCase { SteppedFilter::Kind::highPass, 13.0f, 12 },
+        StepCase { SteppedFilter::Kind::highPass, 1.0e9f, 12 }, StepCase { SteppedFilter::Kind::highPass, -3.0f, 0 },
+        StepCase { SteppedFilter::Kind::highPass, kNaN, 0 }, StepCase { SteppedFilter::Kind::highPass, kInf, 0 },
+        StepCase { SteppedFilter::Kind::lowPass, 0.0f, 0 }, StepCase { SteppedFilter::Kind::lowPass, 7.5f, 7 },
+        StepCase { SteppedFilter::Kind::lowPass, 8.0f, 8 }, StepCase { SteppedFilter::Kind::lowPass, 42.0f, 8 },
+        StepCase { SteppedFilter::Kind::lowPass, -1.0f, 0 }, StepCase { SteppedFilter::Kind::lowPass, kNaN, 8 },
+        StepCase { SteppedFilter::Kind::lowPass, -kInf, 8 }));
 
 struct TuneCase
 {
@@ -58,7 +69,10 @@ struct TuneCase
     double cutoff; // after the limit
 };
 
-inline std::ostream& operator<< (std::ostream& o, const TuneCase& c) { return o << (c.kind == SteppedFilter::Kind::highPass ? "hp" : "lp") << "_step" << c.step << "_at" << c.rate; }
+inline std::ostream& operator<< (std::ostream& o, const TuneCase& c)
+{
+    return o << (c.kind == SteppedFilter::Kind::highPass ? "hp" : "lp") << "_step" << c.step << "_at" << c.rate;
+}
 
 class SteppedFilterTuning : public ::testing::TestWithParam<TuneCase>
 {

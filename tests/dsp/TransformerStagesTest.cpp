@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "ColourReference.h"
 #include "dsp/DspCommon.h"
 #include "dsp/TransformerStages.h"
-#include "ColourReference.h"
 
 #include <cmath>
-#include <ostream>
 #include <complex>
+#include <ostream>
+
+using namespace t618;
+using namespace t618::dsp;
 
 namespace
 {
@@ -30,7 +33,7 @@ juce::AudioBuffer<double> burstBuffer (int channels, int samples, double hz, dou
     return b;
 }
 
-double bandPassMagnitude (const t618::TransformerGeometry& g, double hz, double fs)
+double bandPassMagnitude (const TransformerGeometry& g, double hz, double fs)
 {
     const std::complex<double> z1 = std::polar (1.0, -2.0 * colour_ref::pi * hz / fs);
     const auto h = (g.b0 + g.b1 * z1 + g.b2 * z1 * z1) / (1.0 + g.a1 * z1 + g.a2 * z1 * z1);
@@ -101,7 +104,10 @@ struct GeometryCase
     double expectedCentre; // after the floor and the limit
     double rate;
 
-    friend std::ostream& operator<< (std::ostream& os, const GeometryCase& c) { return os << c.centre << " Hz at " << c.rate; }
+    friend std::ostream& operator<< (std::ostream& os, const GeometryCase& c)
+    {
+        return os << c.centre << " Hz at " << c.rate;
+    }
 };
 
 class TransformerGeometryLimits : public ::testing::TestWithParam<GeometryCase>
@@ -124,7 +130,8 @@ TEST_P (TransformerGeometryLimits, BandPassPeaksAtZeroDbAtTheLimitedCentre)
 }
 
 INSTANTIATE_TEST_SUITE_P (Centres, TransformerGeometryLimits,
-                          ::testing::Values (GeometryCase { 180.0, 180.0, 48000.0 }, GeometryCase { 5.0, 20.0, 48000.0 },
+                          ::testing::Values (GeometryCase { 180.0, 180.0, 48000.0 },
+                                             GeometryCase { 5.0, 20.0, 48000.0 },
                                              GeometryCase { 30000.0, 0.49 * 44100.0, 44100.0 },
                                              GeometryCase { 1000.0, 1000.0, 96000.0 }));
 
@@ -266,7 +273,11 @@ TEST (TremorStage, EnvelopeDrivesTheBellFromGainToGainPlusDepth)
 {
     // No harmonics: a tone at the centre sees the bell's peak gain alone,
     // 10^((gain + depth d) / 20), with d the smoothstep of the envelope over the threshold.
-    struct Case { double amplitude; double expectedDb; };
+    struct Case
+    {
+        double amplitude;
+        double expectedDb;
+    };
     const Case cases[] = {
         { 0.5, 3.0 },    // far above -33 dB: d = 1
         { 1.0e-4, 1.0 }, // far below: d ~ 0
@@ -288,7 +299,7 @@ TEST (TremorStage, RampsSkipByBlockAndPrepareEndsThem)
 {
     TremorStage stage;
     stage.prepare (spec (2, 44100.0));
-    const int len = t618::rampLengthSamples (0.12, 44100.0);
+    const int len = rampLengthSamples (0.12, 44100.0);
     ASSERT_EQ (len, 5292);
 
     stage.centreHz.setTargetValue (23.4);
@@ -312,7 +323,10 @@ TEST (TremorStage, RampsSkipByBlockAndPrepareEndsThem)
 
 TEST (TremorStage, CentreFloorAndLimit)
 {
-    struct Case { double centre, expected; };
+    struct Case
+    {
+        double centre, expected;
+    };
     const Case cases[] = { { 0.5, 2.0 }, { 7.83, 7.83 }, { 40000.0, 0.49 * kRate } };
     for (const auto& c : cases)
     {

@@ -86,7 +86,11 @@ TEST (Vst3Host, AcceptsOnlyMatchingMonoOrStereoBuses)
     EXPECT_EQ (p->getTailLengthSeconds(), 0.0);
 
     using Set = juce::AudioChannelSet;
-    struct Case { Set in, out; bool ok; };
+    struct Case
+    {
+        Set in, out;
+        bool ok;
+    };
     const Case cases[] = { { Set::mono(), Set::mono(), true },
                            { Set::stereo(), Set::stereo(), true },
                            { Set::mono(), Set::stereo(), false },
@@ -96,7 +100,8 @@ TEST (Vst3Host, AcceptsOnlyMatchingMonoOrStereoBuses)
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (c.in);
         layout.outputBuses.add (c.out);
-        EXPECT_EQ (p->checkBusesLayoutSupported (layout), c.ok) << c.in.getDescription() << " -> " << c.out.getDescription();
+        EXPECT_EQ (p->checkBusesLayoutSupported (layout), c.ok)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
     }
 }
 
@@ -112,11 +117,15 @@ TEST (Vst3Host, ListsTheParametersWithTheirNamesAndTexts)
         names.addIfNotAlreadyThere (param->getName (100));
     EXPECT_EQ (names.size(), 42) << "parameter names must be unique";
 
-    struct Row { const char* name; const char* defaultText; };
-    const Row rows[] = { { "Bypass", "OFF" },          { "LB Freq", "80" },           { "HMB Freq", "2.5K" },
-                         { "LB Gain", "0.0" },         { "HP Freq", "OFF" },          { "LP Freq", "OFF" },
-                         { "Main Out", "0.0dB" },      { "Mix", "0% D" },             { "LS SW", "LS ON" },
-                         { "HPF Pos", "Post Hammer" }, { "HB Type", "Peak" },         { "LS Gain", "0.00" } };
+    struct Row
+    {
+        const char* name;
+        const char* defaultText;
+    };
+    const Row rows[] = { { "Bypass", "OFF" },          { "LB Freq", "80" },   { "HMB Freq", "2.5K" },
+                         { "LB Gain", "0.0" },         { "HP Freq", "OFF" },  { "LP Freq", "OFF" },
+                         { "Main Out", "0.0dB" },      { "Mix", "0% D" },     { "LS SW", "LS ON" },
+                         { "HPF Pos", "Post Hammer" }, { "HB Type", "Peak" }, { "LS Gain", "0.00" } };
     for (const auto& r : rows)
     {
         auto* param = findParameter (*p, r.name);
@@ -187,7 +196,11 @@ TEST (Vst3Host, ProcessesAtSeveralRatesAndBlockSizes)
 TEST (Vst3Host, ReportsTheLatencyAndDelaysAudioByIt)
 {
     Host host;
-    struct Case { double rate; int latency; };
+    struct Case
+    {
+        double rate;
+        int latency;
+    };
     for (const auto& c : { Case { 44100.0, 18 }, Case { 48000.0, 18 }, Case { 96000.0, 12 }, Case { 192000.0, 0 } })
     {
         auto p = host.create (c.rate, 256);

@@ -8,6 +8,9 @@
 
 #include <string>
 
+using namespace t618;
+using namespace t618::bank;
+
 namespace
 {
 std::string typicalPresetText (int numValues, size_t notePadding)
@@ -23,27 +26,28 @@ void nestingDepthOfOneMebibyte (benchmark::State& state)
 {
     const auto text = typicalPresetText (20000, 0);
     for (auto _ : state)
-        benchmark::DoNotOptimize (t618::getXmlNestingDepth (text.data(), text.size()));
+        benchmark::DoNotOptimize (getXmlNestingDepth (text.data(), text.size()));
     state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) text.size());
 }
 BENCHMARK (nestingDepthOfOneMebibyte);
 
 void readTypicalPreset (benchmark::State& state)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("t618bench", "");
+    const auto folder =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("t618bench", "");
     folder.createDirectory();
-    const auto file = t618::childFileForName (folder, "Typical.T618Preset");
+    const auto file = childFileForName (folder, "Typical.T618Preset");
 
-    t618::PresetData record;
+    PresetData record;
     for (int i = 0; i < 50; ++i)
         record.values["zr_t618_p" + juce::String (i)] = (float) i * 0.25f;
     record.note = juce::String::repeatedString ("n", 120);
-    t618::writePresetFile (file, record, nullptr);
+    writePresetFile (file, record, nullptr);
 
     for (auto _ : state)
     {
-        t618::PresetData read;
-        benchmark::DoNotOptimize (t618::readPresetFile (file, read));
+        PresetData read;
+        benchmark::DoNotOptimize (readPresetFile (file, read));
     }
 
     folder.deleteRecursively();

@@ -8,14 +8,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/Identifiers.h"
 #include "core/PluginProcessor.h"
+#include "model/Identifiers.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
+
+using namespace t618;
+using namespace t618::core;
+using namespace t618::dsp;
 
 namespace
 {
@@ -43,7 +47,9 @@ void fill (juce::AudioBuffer<float>& b, long long start, double rate)
         for (int i = 0; i < b.getNumSamples(); ++i)
         {
             const double t = (double) (start + i) / rate;
-            b.setSample (ch, i, (float) (0.3 * std::sin (2.0 * M_PI * 220.0 * t + ch) + 0.1 * std::sin (2.0 * M_PI * 3100.0 * t)));
+            b.setSample (
+                ch, i,
+                (float) (0.3 * std::sin (2.0 * M_PI * 220.0 * t + ch) + 0.1 * std::sin (2.0 * M_PI * 3100.0 * t)));
         }
 }
 
@@ -68,7 +74,8 @@ void BM_Chain (benchmark::State& state)
 
     const auto frames = (double) state.iterations() * block;
     state.SetItemsProcessed ((int64_t) (frames * kChannels));
-    state.counters["per_ch_sample"] = benchmark::Counter (frames * kChannels, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_ch_sample"] =
+        benchmark::Counter (frames * kChannels, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["realtime_x"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsRate);
 }
 
@@ -113,4 +120,7 @@ BENCHMARK (BM_Chain)
     ->ArgsProduct ({ { 44100, 48000, 96000, 192000 }, { 0, 1 }, { 0, 1 } })
     ->Unit (benchmark::kMicrosecond);
 
-BENCHMARK (BM_ChainBlock64)->ArgNames ({ "os", "hammer" })->ArgsProduct ({ { 0, 1 }, { 0, 1 } })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ChainBlock64)
+    ->ArgNames ({ "os", "hammer" })
+    ->ArgsProduct ({ { 0, 1 }, { 0, 1 } })
+    ->Unit (benchmark::kMicrosecond);

@@ -4,6 +4,9 @@
 #include "dsp/EqBand.h"
 #include "dsp/SoloListenFilter.h"
 
+using namespace t618;
+using namespace t618::dsp;
+
 namespace
 {
 constexpr int blockSize = 512;

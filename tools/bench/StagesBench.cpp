@@ -11,6 +11,9 @@
 
 #include <cmath>
 
+using namespace t618;
+using namespace t618::dsp;
+
 namespace
 {
 constexpr int kChannels = 2;
@@ -44,41 +47,55 @@ void runStage (benchmark::State& state, Fn&& fn, double level = 1.0)
     }
     const auto items = (int64_t) state.iterations() * kChannels * kBlock;
     state.SetItemsProcessed (items);
-    state.counters["per_ch_sample"] = benchmark::Counter ((double) items, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_ch_sample"] =
+        benchmark::Counter ((double) items, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void unitBench (benchmark::State& state, int mode, bool perSample)
 {
-    t618::RateContext context;
+    RateContext context;
     context.setSampleRate (kRate);
     P_939 unit (&context);
     unit.prepare (kRate);
     unit.setMode (mode);
     unit.setSmootherCutoff (25.0f);
     unit.setDrive (0.5f);
-    runStage (state, [&] (juce::AudioBuffer<double>& b)
-    {
-        for (int c = 0; c < kChannels; ++c)
-        {
-            double* x = b.getWritePointer (c);
-            if (perSample)
-                for (int i = 0; i < kBlock; ++i)
-                    unit.processSample (x[i], c);
-            else
-                unit.processBlock (x, kBlock, c);
-        }
-    });
+    runStage (state,
+              [&] (juce::AudioBuffer<double>& b)
+              {
+                  for (int c = 0; c < kChannels; ++c)
+                  {
+                      double* x = b.getWritePointer (c);
+                      if (perSample)
+                          for (int i = 0; i < kBlock; ++i)
+                              unit.processSample (x[i], c);
+                      else
+                          unit.processBlock (x, kBlock, c);
+                  }
+              });
 }
 } // namespace
 
-static void BM_CopyOnly (benchmark::State& s) { runStage (s, [] (auto&) {}); }
-static void BM_UnitCubicBlock (benchmark::State& s) { unitBench (s, 0, false); }
-static void BM_UnitFoldBlock (benchmark::State& s) { unitBench (s, 1, false); }
-static void BM_UnitFoldPerSample (benchmark::State& s) { unitBench (s, 1, true); }
+static void BM_CopyOnly (benchmark::State& s)
+{
+    runStage (s, [] (auto&) {});
+}
+static void BM_UnitCubicBlock (benchmark::State& s)
+{
+    unitBench (s, 0, false);
+}
+static void BM_UnitFoldBlock (benchmark::State& s)
+{
+    unitBench (s, 1, false);
+}
+static void BM_UnitFoldPerSample (benchmark::State& s)
+{
+    unitBench (s, 1, true);
+}
 
 static void BM_DriveCell (benchmark::State& state)
 {
-    t618::RateContext context;
+    RateContext context;
     DriveCell cell (&context);
     cell.prepare (kSpec, -100.0f);
     cell.setVariant (true);
@@ -88,7 +105,7 @@ static void BM_DriveCell (benchmark::State& state)
 
 static void BM_StagedDriveCell (benchmark::State& state)
 {
-    t618::RateContext context;
+    RateContext context;
     StagedDriveCell cell (&context);
     cell.prepare (kSpec);
     cell.setDrive (1.5f);
@@ -97,28 +114,28 @@ static void BM_StagedDriveCell (benchmark::State& state)
 
 static void BM_SaturatorPair (benchmark::State& state)
 {
-    t618::RateContext context;
+    RateContext context;
     SaturatorPair pair (&context);
     pair.prepare (kSpec);
-    pair.setParameters (t618::sound::kOutputCubicDrive, t618::sound::kOutputFoldDrive);
+    pair.setParameters (sound::kOutputCubicDrive, sound::kOutputFoldDrive);
     runStage (state, [&] (auto& b) { pair.process (b); });
 }
 
 static void BM_SaturatorQuad (benchmark::State& state)
 {
-    t618::RateContext context;
+    RateContext context;
     SaturatorQuad quad (&context);
     quad.prepare (kSpec);
-    quad.setParameters (t618::sound::kOutputQuadAmount, t618::sound::kOutputCubicDrive, t618::sound::kOutputFoldDrive);
+    quad.setParameters (sound::kOutputQuadAmount, sound::kOutputCubicDrive, sound::kOutputFoldDrive);
     runStage (state, [&] (auto& b) { quad.process (b); });
 }
 
 static void BM_VoicingStage (benchmark::State& state)
 {
-    t618::RateContext context;
+    RateContext context;
     VoicingStage stage (&context);
     stage.prepare (kSpec, -100.0f);
-    stage.setParameter (2, t618::sound::kVoicingStagedDriveCeiling);
+    stage.setParameter (2, sound::kVoicingStagedDriveCeiling);
     stage.setSmootherCutoff (25.0f);
     stage.setParameter (0, 60.0f);
     runStage (state, [&] (auto& b) { stage.process (b); });
@@ -126,10 +143,10 @@ static void BM_VoicingStage (benchmark::State& state)
 
 static void BM_ParallelDriveStage (benchmark::State& state)
 {
-    t618::RateContext context;
+    RateContext context;
     ParallelDriveStage stage (&context);
     stage.prepare (kSpec, -100.0f);
-    stage.setParameter (2, t618::sound::kParallelStagedDrive);
+    stage.setParameter (2, sound::kParallelStagedDrive);
     stage.setSmootherCutoff (25.0f);
     stage.setParameter (0, 0.0f);
     stage.setParameter (1, 0.5f);
@@ -147,20 +164,34 @@ static void tremorBench (benchmark::State& state, double level)
     stage.bellDepthDb.setCurrentAndTargetValue (1.0);
     stage.harmonicMix.setCurrentAndTargetValue (1.0);
     stage.stale.store (true);
-    runStage (state, [&] (auto& b) { stage.process (b); }, level);
+    runStage (
+        state, [&] (auto& b) { stage.process (b); }, level);
 }
 
 static void transformerBench (benchmark::State& state, double level)
 {
     TransformerDrive drive;
     drive.prepare (kSpec);
-    runStage (state, [&] (auto& b) { drive.process (b); }, level);
+    runStage (
+        state, [&] (auto& b) { drive.process (b); }, level);
 }
 
-static void BM_TremorStage (benchmark::State& s) { tremorBench (s, 1.0); }
-static void BM_TremorStageQuiet (benchmark::State& s) { tremorBench (s, 0.01); }
-static void BM_TransformerDrive (benchmark::State& s) { transformerBench (s, 1.0); }
-static void BM_TransformerDriveQuiet (benchmark::State& s) { transformerBench (s, 0.01); }
+static void BM_TremorStage (benchmark::State& s)
+{
+    tremorBench (s, 1.0);
+}
+static void BM_TremorStageQuiet (benchmark::State& s)
+{
+    tremorBench (s, 0.01);
+}
+static void BM_TransformerDrive (benchmark::State& s)
+{
+    transformerBench (s, 1.0);
+}
+static void BM_TransformerDriveQuiet (benchmark::State& s)
+{
+    transformerBench (s, 0.01);
+}
 
 static void BM_MixStage (benchmark::State& state)
 {
@@ -168,11 +199,12 @@ static void BM_MixStage (benchmark::State& state)
     stage.prepare (kSpec);
     stage.setMix (0.3f);
     const auto processed = makeSignal();
-    runStage (state, [&] (auto& b)
-    {
-        stage.wetBuffer.makeCopyOf (processed, true);
-        stage.process (b);
-    });
+    runStage (state,
+              [&] (auto& b)
+              {
+                  stage.wetBuffer.makeCopyOf (processed, true);
+                  stage.process (b);
+              });
 }
 
 BENCHMARK (BM_CopyOnly);

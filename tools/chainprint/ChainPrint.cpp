@@ -5,8 +5,8 @@
 //
 //   t618_chainprint > before.txt   (then, after the change)   t618_chainprint | diff before.txt -
 
-#include "core/Identifiers.h"
 #include "core/PluginProcessor.h"
+#include "model/Identifiers.h"
 
 #include <cinttypes>
 #include <cmath>
@@ -16,10 +16,17 @@
 #include <memory>
 #include <vector>
 
+using namespace t618;
+using namespace t618::core;
+using namespace t618::dsp;
+
 namespace
 {
 juce::uint32 clockNow = 0;
-juce::uint32 steppedClock() { return clockNow; }
+juce::uint32 steppedClock()
+{
+    return clockNow;
+}
 
 struct Setting
 {
@@ -34,24 +41,47 @@ std::vector<Setting> settings()
     using namespace ids;
     return {
         { "defaults", {}, {} },
-        { "bands", { { &eq1GainSldr, 6.0f }, { &eq2GainSldr, -4.5f }, { &eq3GainSldr, 3.0f }, { &eq4GainSldr, 9.0f } }, {} },
+        { "bands",
+          { { &eq1GainSldr, 6.0f }, { &eq2GainSldr, -4.5f }, { &eq3GainSldr, 3.0f }, { &eq4GainSldr, 9.0f } },
+          {} },
         { "bands-continuous",
-          { { &lbStpBtn, 0.0f }, { &lmbStpBtn, 0.0f }, { &mhbStpBtn, 0.0f }, { &hbStpBtn, 0.0f },
-            { &eq1FreqSldr, 133.0f }, { &eq2FreqSldr, 611.0f }, { &eq3FreqSldr, 4321.0f }, { &eq4FreqSldr, 12345.0f },
-            { &eq1GainSldr, -7.0f }, { &eq2GainSldr, 5.0f }, { &eq3GainSldr, -3.0f }, { &eq4GainSldr, 11.0f } },
+          { { &lbStpBtn, 0.0f },
+            { &lmbStpBtn, 0.0f },
+            { &mhbStpBtn, 0.0f },
+            { &hbStpBtn, 0.0f },
+            { &eq1FreqSldr, 133.0f },
+            { &eq2FreqSldr, 611.0f },
+            { &eq3FreqSldr, 4321.0f },
+            { &eq4FreqSldr, 12345.0f },
+            { &eq1GainSldr, -7.0f },
+            { &eq2GainSldr, 5.0f },
+            { &eq3GainSldr, -3.0f },
+            { &eq4GainSldr, 11.0f } },
           { { &eq1GainSldr, 4.0f }, { &eq3FreqSldr, 1500.0f } } },
-        { "shapes", { { &lbTypeSldr, 1.0f }, { &lmbTypeSldr, 2.0f }, { &mhbTypeSldr, 0.0f }, { &hbTypeSldr, 1.0f },
-                      { &eq1GainSldr, 8.0f }, { &eq2GainSldr, 8.0f }, { &eq3GainSldr, -8.0f }, { &eq4GainSldr, 5.0f } }, {} },
+        { "shapes",
+          { { &lbTypeSldr, 1.0f },
+            { &lmbTypeSldr, 2.0f },
+            { &mhbTypeSldr, 0.0f },
+            { &hbTypeSldr, 1.0f },
+            { &eq1GainSldr, 8.0f },
+            { &eq2GainSldr, 8.0f },
+            { &eq3GainSldr, -8.0f },
+            { &eq4GainSldr, 5.0f } },
+          {} },
         { "voicing+60", { { &voicingSldr, 60.0f } }, { { &voicingSldr, 100.0f } } },
         { "voicing-0", { { &voicingSldr, 0.0f }, { &trGainBtn, 0.4f } }, {} },
         { "hammer", { { &hammerActvBtn, 1.0f }, { &voicingSldr, 30.0f } }, { { &hammerActvBtn, 0.0f } } },
         { "hammer-os", { { &hammerActvBtn, 1.0f }, { &osBtn, 1.0f }, { &voicingSldr, 40.0f } }, {} },
         { "os-toggle", { { &eq2GainSldr, 6.0f } }, { { &osBtn, 1.0f } } },
         { "filters", { { &hpfSldr, 5.0f }, { &lpfBtn, 3.0f } }, { { &hpfPosBtn, 0.0f } } },
-        { "filters-pre", { { &hpfSldr, 9.0f }, { &lpfBtn, 6.0f }, { &hpfPosBtn, 0.0f }, { &hammerActvBtn, 1.0f } }, {} },
-        { "shelves", { { &lsFreqSldr, 180.0f }, { &lsfGainSldr, 0.6f }, { &hsFreqSldr, 7000.0f }, { &lsGainSldr, -0.3f } },
+        { "filters-pre",
+          { { &hpfSldr, 9.0f }, { &lpfBtn, 6.0f }, { &hpfPosBtn, 0.0f }, { &hammerActvBtn, 1.0f } },
+          {} },
+        { "shelves",
+          { { &lsFreqSldr, 180.0f }, { &lsfGainSldr, 0.6f }, { &hsFreqSldr, 7000.0f }, { &lsGainSldr, -0.3f } },
           { { &lsActvBtn, 0.0f }, { &lsGainSldr, 0.9f } } },
-        { "mix-out", { { &mixSldr, 40.0f }, { &outGainBtn, -3.0f }, { &trimOutS, 2.5f }, { &voicingSldr, 20.0f } },
+        { "mix-out",
+          { { &mixSldr, 40.0f }, { &outGainBtn, -3.0f }, { &trimOutS, 2.5f }, { &voicingSldr, 20.0f } },
           { { &outGainBtn, 4.0f }, { &mixSldr, 75.0f } } },
         { "polarity-bypass", { { &polBtn, 1.0f }, { &eq1GainSldr, 3.0f } }, { { &bypassBtn, 1.0f } } },
         { "bypass-fade", { { &eq4GainSldr, 6.0f } }, { { &bypassBtn, 1.0f } } },
@@ -66,7 +96,11 @@ int main (int argc, char** argv)
     juce::ignoreUnused (argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
 
-    struct Run { double rate; int block; };
+    struct Run
+    {
+        double rate;
+        int block;
+    };
     const Run runs[] = { { 44100.0, 512 }, { 48000.0, 333 }, { 96000.0, 64 }, { 192000.0, 1024 } };
 
     for (const auto& s : settings())
@@ -79,7 +113,8 @@ int main (int argc, char** argv)
                 chain->setClock (&steppedClock);
             }
             clockNow = 1000;
-            auto setPlain = [&p] (const juce::String& id, float v) {
+            auto setPlain = [&p] (const juce::String& id, float v)
+            {
                 auto* param = p->getValueTreeState().getParameter (id);
                 param->setValueNotifyingHost (param->convertTo0to1 (v));
             };
@@ -106,9 +141,10 @@ int main (int argc, char** argv)
                     for (int i = 0; i < n; ++i)
                     {
                         const double t = (double) (pos + i) / r.rate;
-                        b.setSample (ch, i, 0.4 * std::sin (2.0 * juce::MathConstants<double>::pi * (97.0 + 31.0 * ch) * t)
-                                                + 0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * 3100.0 * t)
-                                                + 0.05 * (noise.nextDouble() - 0.5));
+                        b.setSample (ch, i,
+                                     0.4 * std::sin (2.0 * juce::MathConstants<double>::pi * (97.0 + 31.0 * ch) * t)
+                                         + 0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * 3100.0 * t)
+                                         + 0.05 * (noise.nextDouble() - 0.5));
                     }
                 p->processBlock (b, midi);
                 clockNow += (juce::uint32) std::ceil (1000.0 * n / r.rate);

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace t618
+{
 /** Process-wide identifier constants.
 
     Inline variables are built once, by whichever translation unit the loader
@@ -141,3 +143,4 @@ inline const juce::Identifier plotterBtn { ids::plotterBtn };
 inline const juce::Identifier ioMeterModeBtn { ids::ioMeterModeBtn };
 } // namespace idf
 } // namespace ids
+} // namespace t618

@@ -1,7 +1,9 @@
-#include "core/ParameterRange.h"
+#include "model/ParameterRange.h"
 
 #include <cmath>
 
+namespace t618
+{
 namespace ParameterRange
 {
 float to0to1 (float min, float max, float skew, bool symmetric, float v)
@@ -57,7 +59,8 @@ juce::NormalisableRange<float> make (float min, float max, float interval, float
 {
     juce::NormalisableRange<float> range (
         min, max,
-        [skew, symmetricSkew] (float start, float end, float p) { return from0to1 (start, end, skew, symmetricSkew, p); },
+        [skew, symmetricSkew] (float start, float end, float p)
+        { return from0to1 (start, end, skew, symmetricSkew, p); },
         [skew, symmetricSkew] (float start, float end, float v) { return to0to1 (start, end, skew, symmetricSkew, v); },
         [interval] (float start, float end, float v) { return snap (start, end, interval, v); });
     range.interval = interval;
@@ -66,3 +69,4 @@ juce::NormalisableRange<float> make (float min, float max, float interval, float
     return range;
 }
 } // namespace ParameterRange
+} // namespace t618

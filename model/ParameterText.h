@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace t618
+{
 /** Value texts and text parsers of the host parameters. */
 namespace ParameterText
 {
@@ -30,5 +32,9 @@ juce::String mixText (float v);
 float parseSwitchText (const juce::String& text, const juce::String& onText, const juce::String& offText);
 
 /** The number at the start of a text (0 when there is none). */
-inline float leadingNumber (const juce::String& text) { return text.getFloatValue(); }
+inline float leadingNumber (const juce::String& text)
+{
+    return text.getFloatValue();
+}
 } // namespace ParameterText
+} // namespace t618

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "core/Identifiers.h"
-#include "core/StepTables.h"
+#include "model/Identifiers.h"
+#include "model/StepTables.h"
+
+using namespace t618;
 
 TEST (StepTables, SizesMatchAcrossGroups)
 {

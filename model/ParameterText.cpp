@@ -1,9 +1,11 @@
-#include "core/ParameterText.h"
+#include "model/ParameterText.h"
 
-#include "core/StepTables.h"
+#include "model/StepTables.h"
 
 #include <cmath>
 
+namespace t618
+{
 namespace ParameterText
 {
 juce::String fixed (double v, int decimals)
@@ -47,7 +49,7 @@ double parseFrequencyText (const juce::String& text)
 
 juce::String stepLabel (const juce::Array<juce::String>& labels, float v)
 {
-    const int i = t618::stepIndex (v, labels.size(), 0);
+    const int i = stepIndex (v, labels.size(), 0);
     return i < 0 ? juce::String() : labels[i];
 }
 
@@ -55,7 +57,7 @@ float nearestLowPassStep (const juce::String& text)
 {
     if (kLpfStepFreqs.isEmpty())
         return 0.0f;
-    return (float) t618::nearestIndex (kLpfStepFreqs, parseFrequencyText (text));
+    return (float) nearestIndex (kLpfStepFreqs, parseFrequencyText (text));
 }
 
 juce::String mixText (float v)
@@ -83,3 +85,4 @@ float parseSwitchText (const juce::String& text, const juce::String& onText, con
     return text.getIntValue() != 0 ? 1.0f : 0.0f;
 }
 } // namespace ParameterText
+} // namespace t618

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace t618
+{
 /** Value range of a ranged host parameter.
 
     The framework's skewed mapping plus one rule of our own in the snap: the grid
@@ -17,3 +19,4 @@ float snap (float min, float max, float interval, float v);
 
 juce::NormalisableRange<float> make (float min, float max, float interval, float skew, bool symmetricSkew);
 } // namespace ParameterRange
+} // namespace t618
