@@ -4,6 +4,7 @@
 #include "core/PluginProcessor.h"
 
 #include "model/Identifiers.h"
+#include "model/ParameterRange.h"
 #include "model/ParameterText.h"
 #include "model/StepTables.h"
 
@@ -127,5 +128,51 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
                [] (float v, int) { return juce::String (v > 0.5f ? "Post Hammer" : "Pre Hammer"); });
 
     return layout;
+}
+void PluginProcessor::addToTree (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& id,
+                                 const juce::String& name, juce::Atomic<float>& target, float min, float max,
+                                 float interval, float skew, bool symmetricSkew, ValueToText valueToText,
+                                 TextToValue textToValue)
+{
+    parameterIds.add (id);
+    const float defaultValue = target.get();
+    if (! textToValue)
+        textToValue = [] (const juce::String& t) { return ParameterText::leadingNumber (t); };
+
+    auto attributes = juce::AudioParameterFloatAttributes()
+                          .withStringFromValueFunction (valueToText)
+                          .withValueFromStringFunction (
+                              [textToValue, defaultValue] (const juce::String& t)
+                              {
+                                  const float v = textToValue (t);
+                                  return std::isfinite (v) ? v : defaultValue;
+                              });
+
+    layout.add (std::make_unique<juce::AudioParameterFloat> (
+        juce::ParameterID { id, 1 }, name, ParameterRange::make (min, max, interval, skew, symmetricSkew), defaultValue,
+        attributes));
+}
+
+void PluginProcessor::addToTree (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& id,
+                                 const juce::String& name, juce::Atomic<float>& target, ValueToText valueToText,
+                                 TextToValue textToValue)
+{
+    parameterIds.add (id);
+    if (! textToValue)
+    {
+        const auto onText = valueToText (1.0f, 1024);
+        const auto offText = valueToText (0.0f, 1024);
+        textToValue = [onText, offText] (const juce::String& t)
+        { return ParameterText::parseSwitchText (t, onText, offText); };
+    }
+
+    auto attributes =
+        juce::AudioParameterBoolAttributes()
+            .withStringFromValueFunction ([valueToText] (bool v, int maxLen)
+                                          { return valueToText (v ? 1.0f : 0.0f, maxLen); })
+            .withValueFromStringFunction ([textToValue] (const juce::String& t) { return textToValue (t) > 0.5f; });
+
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, target.get() != 0.0f,
+                                                            attributes));
 }
 } // namespace t618::core

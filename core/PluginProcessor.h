@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "core/MessageThreadHold.h"
 #include "dsp/RateContext.h"
 #include "dsp/SubProcessor.h"
 #include "model/PresetData.h"
@@ -93,9 +94,8 @@ public:
                     TextToValue textToValue = {});
 
 private:
-    // Entered by the destructor only when the message thread answered in time;
-    // released when this member goes, after every other member.
-    juce::MessageManager::Lock messageManagerLock;
+    // First member, so it is released after every other member has gone.
+    MessageThreadHold messageThreadHold;
 
 public:
     int lastPreparedBlockSize = 0;
@@ -169,6 +169,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };
 
-/** Asks the message thread for an answer and waits at most timeoutMs for it. */
-bool messageThreadIsResponsive (int timeoutMs);
 } // namespace t618::core
