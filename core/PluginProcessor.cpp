@@ -109,7 +109,7 @@ void PluginProcessor::prepareChains (double sampleRate, int blockSize)
 
     stkContext.setSampleRate (sampleRate);
 
-    mainChain.bindSmoothedParameters (parameters);
+    mainChain.bindSmoothedParameters();
     mainChain.prepare (blockSize, (int) preparedSpec.numChannels, sampleRate);
     setLatencySamples (mainChain.getLatencySamples());
 

@@ -44,7 +44,8 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    /** The one program; hosts list it, and an empty name shows as a blank entry. */
+    const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
@@ -82,17 +83,6 @@ public:
     //==============================================================================
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
-    using ValueToText = std::function<juce::String (float, int)>;
-    using TextToValue = std::function<float (const juce::String&)>;
-
-    void addToTree (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& id,
-                    const juce::String& name, juce::Atomic<float>& target, float min, float max, float interval,
-                    float skew, bool symmetricSkew, ValueToText valueToText, TextToValue textToValue = {});
-
-    void addToTree (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& id,
-                    const juce::String& name, juce::Atomic<float>& target, ValueToText valueToText,
-                    TextToValue textToValue = {});
-
 private:
     // First member, so it is released after every other member has gone.
     MessageThreadHold messageThreadHold;
@@ -111,8 +101,6 @@ private:
 
 public:
     static constexpr float editorDesignWidth = 372.0f;
-    static constexpr float voicingRange[2] = { -100.0f, 100.0f };
-    static constexpr float bandGainRange[2] = { -12.0f, 12.0f };
 
 private:
     juce::StringArray parameterIds;

@@ -1,201 +1,122 @@
 // Applying stored parameter values to the stages: flagged groups at block start,
-// and the seventeen smoothing entries of "main" that glide continuous values.
+// and the smoothing entries of "main" that glide continuous values.
 
 #include "dsp/SubProcessor.h"
 
 #include "dsp/DspCommon.h"
 #include "dsp/SoundConstants.h"
-#include "model/Identifiers.h"
 #include "model/StepTables.h"
 
 #include <cmath>
 
 namespace t618::dsp
 {
-namespace
+void SubProcessor::bindSmoothedParameters()
 {
-const juce::String* const smoothedIds[] = { &ids::eq1FreqSldr, &ids::eq2FreqSldr, &ids::eq3FreqSldr, &ids::eq4FreqSldr,
-                                            &ids::eq1GainSldr, &ids::eq2GainSldr, &ids::eq3GainSldr, &ids::eq4GainSldr,
-                                            &ids::voicingSldr, &ids::trGainBtn,   &ids::outGainBtn,  &ids::trimOutS,
-                                            &ids::lsFreqSldr,  &ids::lsfGainSldr, &ids::hsFreqSldr,  &ids::lsGainSldr,
-                                            &ids::mixSldr };
-} // namespace
-
-//==============================================================================
-double SubProcessor::SmoothedParam::toPosition (float v) const
-{
-    if (parameter == nullptr)
-        return 0.0;
-    return juce::jlimit (0.0, 1.0, (double) parameter->getNormalisableRange().convertTo0to1 (v));
+    if (main)
+        smoother.bind (controls);
 }
 
-float SubProcessor::SmoothedParam::fromPosition (double p) const
+float SubProcessor::currentValueOf (int slot, int index) const noexcept
 {
-    if (parameter == nullptr)
-        return raw;
-    return parameter->getNormalisableRange().convertFrom0to1 ((float) juce::jlimit (0.0, 1.0, p));
+    return smoother.isActive() ? smoother.currentValue (slot) : stored (index);
 }
 
-void SubProcessor::SmoothedParam::stepOnce() noexcept
+void SubProcessor::updateSmoothedParameter (int slot)
 {
-    if (current != target)
+    const float value = smoother.valueNow (slot);
+
+    if (slot >= smooth::bandFreq0 && slot < smooth::bandFreq0 + param::numBands)
     {
-        const double distance = std::abs (target - current);
-        const double step = std::min (maxStep, std::max (minStep, rate * distance));
-        if (step >= distance)
-            current = target;
-        else
-            current += target > current ? step : -step;
-    }
-}
-
-//==============================================================================
-void SubProcessor::bindSmoothedParameters (juce::AudioProcessorValueTreeState& tree)
-{
-    bool allBound = true;
-    for (int i = 0; i < numSmoothed; ++i)
-    {
-        auto& e = smoothed[(size_t) i];
-        e.parameter = tree.getParameter (*smoothedIds[i]);
-        e.source = getStoredValue (*smoothedIds[i]);
-        allBound = allBound && e.parameter != nullptr && e.source != nullptr;
-    }
-    smoothingActive = main && allBound;
-}
-
-float SubProcessor::smoothedValueNow (const SmoothedParam& e) const
-{
-    double value = e.current != e.target ? (double) e.fromPosition (e.current) : (double) e.raw;
-    if (e.rampCounter < rampSteps)
-        value = e.rampStart + (value - e.rampStart) * (double) e.rampCounter / (double) rampSteps;
-    return (float) value;
-}
-
-float SubProcessor::currentValueOf (int entry, const juce::Atomic<float>& stored) const noexcept
-{
-    if (! smoothingActive)
-        return stored.get();
-    const auto& e = smoothed[(size_t) entry];
-    return std::isnan (e.lastApplied) ? e.raw : e.lastApplied;
-}
-
-void SubProcessor::updateSmoothedParameter (int entry)
-{
-    auto& e = smoothed[(size_t) entry];
-    const float value = smoothedValueNow (e);
-
-    if (entry >= smoothBandFreq0 && entry < smoothBandFreq0 + 4)
-    {
-        const int b = entry - smoothBandFreq0;
+        const int b = slot - smooth::bandFreq0;
         auto& band = *bands[(size_t) b];
-        band.frequency = bandStepped[(size_t) b].get() != 0.0f ? EqBand::snappedFrequency (b, value) : value;
+        band.frequency = stored (param::bandStepped (b)) != 0.0f ? EqBand::snappedFrequency (b, value) : value;
         band.updateCoefficients();
     }
-    else if (entry >= smoothBandGain0 && entry < smoothBandGain0 + 4)
+    else if (slot >= smooth::bandGain0 && slot < smooth::bandGain0 + param::numBands)
     {
-        auto& band = *bands[(size_t) (entry - smoothBandGain0)];
-        switch (huntingMode.load())
+        auto& band = *bands[(size_t) (slot - smooth::bandGain0)];
+        float applied = value;
+        if (! controls.huntedGain (value, applied))
         {
-            case 0: band.gainDb = 12.0f; break;
-            case 1: band.gainDb = -12.0f; break;
-            case 2: band.gainDb = value; break;
-            default: e.lastApplied = value; return;
+            smoother.markApplied (slot, value);
+            return;
         }
+        band.gainDb = applied;
         band.updateCoefficients();
     }
-    else if (entry == smoothVoicing)
+    else if (slot == smooth::voicing)
         applyVoicing (value);
-    else if (entry == smoothLowShelfFreq)
+    else if (slot == smooth::lowShelfFreq)
         lowShelf.setCutoff (value);
-    else if (entry == smoothLowShelfGain)
+    else if (slot == smooth::lowShelfGain)
         lowShelf.setGain (value);
-    else if (entry == smoothHighShelfFreq)
+    else if (slot == smooth::highShelfFreq)
         highShelf.setCutoff (value);
-    else if (entry == smoothHighShelfGain)
+    else if (slot == smooth::highShelfGain)
         highShelf.setGain (value);
-    else if (entry == smoothMix)
+    else if (slot == smooth::mix)
         mixStage.setMix (value / 100.0f);
 
-    e.lastApplied = value;
+    smoother.markApplied (slot, value);
+}
+
+void SubProcessor::applyDirect (int slot)
+{
+    switch (slot)
+    {
+        case smooth::voicing: applyVoicing (stored (param::voicing)); break;
+        case smooth::lowShelfFreq: lowShelf.setCutoff (stored (param::lowShelfFreq)); break;
+        case smooth::lowShelfGain: lowShelf.setGain (stored (param::lowShelfGain)); break;
+        case smooth::highShelfFreq: highShelf.setCutoff (stored (param::highShelfFreq)); break;
+        case smooth::highShelfGain: highShelf.setGain (stored (param::highShelfGain)); break;
+        case smooth::mix: mixStage.setMix (stored (param::mix) / 100.0f); break;
+        default: break;
+    }
+}
+
+void SubProcessor::applySmoothedOrDirect (int flag, int slot, bool immediate)
+{
+    if (! controls.takeFlag (flag))
+        return;
+    if (! smoother.isActive())
+        applyDirect (slot);
+    else if (immediate)
+        updateSmoothedParameter (slot);
+    else
+        smoother.invalidate (slot);
 }
 
 //==============================================================================
 void SubProcessor::applyChangedParameters (bool immediate)
 {
-    if (smoothingActive && immediate)
-    {
-        for (auto& e : smoothed)
-        {
-            e.raw = e.source->get();
-            e.rawPosition = e.toPosition (e.raw);
-            e.current = e.target = e.rawPosition;
-            e.rampCounter = rampSteps;
-            e.lastApplied = e.raw;
-            e.gain = dbToGain ((double) e.raw);
-            e.gainsValid = false;
-        }
-    }
+    if (smoother.isActive() && immediate)
+        smoother.jumpAll();
 
-    for (int b = 0; b < 4; ++b)
+    for (int b = 0; b < param::numBands; ++b)
         applyBandChanges (b, immediate);
 
-    if (takeFlag (flagVoicing))
-    {
-        if (smoothingActive)
-        {
-            if (immediate)
-                updateSmoothedParameter (smoothVoicing);
-            else
-                smoothed[smoothVoicing].lastApplied = std::numeric_limits<float>::quiet_NaN();
-        }
-        else
-            applyVoicing (voicing.get());
-    }
+    applySmoothedOrDirect (ChainControls::flagVoicing, smooth::voicing, immediate);
 
-    if (takeFlag (flagHighPass))
-        highPass.setStep (hpStep.get());
-    if (takeFlag (flagLowPass))
-        lowPass.setStep (lpStep.get());
+    if (controls.takeFlag (ChainControls::flagHighPass))
+        highPass.setStep (stored (param::hpStep));
+    if (controls.takeFlag (ChainControls::flagLowPass))
+        lowPass.setStep (stored (param::lpStep));
 
-    struct ShelfFlag
-    {
-        int flag, entry;
-    };
-    const ShelfFlag shelfFlags[] = { { flagLowShelfFreq, smoothLowShelfFreq },
-                                     { flagLowShelfGain, smoothLowShelfGain },
-                                     { flagHighShelfFreq, smoothHighShelfFreq },
-                                     { flagHighShelfGain, smoothHighShelfGain },
-                                     { flagMix, smoothMix } };
-    for (const auto& sf : shelfFlags)
-    {
-        if (! takeFlag (sf.flag))
-            continue;
-        if (smoothingActive)
-        {
-            if (immediate)
-                updateSmoothedParameter (sf.entry);
-            else
-                smoothed[(size_t) sf.entry].lastApplied = std::numeric_limits<float>::quiet_NaN();
-            continue;
-        }
-        switch (sf.flag)
-        {
-            case flagLowShelfFreq: lowShelf.setCutoff (lowShelfFreq.get()); break;
-            case flagLowShelfGain: lowShelf.setGain (lowShelfGain.get()); break;
-            case flagHighShelfFreq: highShelf.setCutoff (highShelfFreq.get()); break;
-            case flagHighShelfGain: highShelf.setGain (highShelfGain.get()); break;
-            default: mixStage.setMix (mix.get() / 100.0f); break;
-        }
-    }
+    applySmoothedOrDirect (ChainControls::flagLowShelfFreq, smooth::lowShelfFreq, immediate);
+    applySmoothedOrDirect (ChainControls::flagLowShelfGain, smooth::lowShelfGain, immediate);
+    applySmoothedOrDirect (ChainControls::flagHighShelfFreq, smooth::highShelfFreq, immediate);
+    applySmoothedOrDirect (ChainControls::flagHighShelfGain, smooth::highShelfGain, immediate);
+    applySmoothedOrDirect (ChainControls::flagMix, smooth::mix, immediate);
 
-    if (takeFlag (flagDualMono))
+    if (controls.takeFlag (ChainControls::flagDualMono))
     {
-        const float dm = dualMono.get();
+        const float dm = stored (param::dualMono);
         for (auto& band : bands)
             band->dualMono = dm != 0.0f; // NaN counts as on
     }
 
-    if (takeFlag (flagStructure))
+    if (controls.takeFlag (ChainControls::flagStructure))
     {
         if (immediate)
             updateOversampling();
@@ -208,43 +129,43 @@ void SubProcessor::applyBandChanges (int b, bool immediate)
 {
     auto& band = *bands[(size_t) b];
 
-    if (takeFlag (flagBandOn0 + b))
-        band.bandOff = bandOn[(size_t) b].get() == 0.0f;
+    if (controls.takeFlag (ChainControls::flagBandOn0 + b))
+        band.bandOff = stored (param::bandOn (b)) == 0.0f;
 
-    const bool freqChanged = takeFlag (flagBandFreq0 + b);
-    const bool gainChanged = takeFlag (flagBandGain0 + b);
-    if (smoothingActive)
+    const bool freqChanged = controls.takeFlag (ChainControls::flagBandFreq0 + b);
+    const bool gainChanged = controls.takeFlag (ChainControls::flagBandGain0 + b);
+    if (smoother.isActive())
     {
-        for (const auto [changed, entry] : { std::pair<bool, int> { freqChanged, smoothBandFreq0 + b },
-                                             std::pair<bool, int> { gainChanged, smoothBandGain0 + b } })
+        for (const auto& [changed, slot] : { std::pair<bool, int> { freqChanged, smooth::bandFreq0 + b },
+                                             std::pair<bool, int> { gainChanged, smooth::bandGain0 + b } })
         {
             if (! changed)
                 continue;
             if (immediate)
-                updateSmoothedParameter (entry);
+                updateSmoothedParameter (slot);
             else
-                smoothed[(size_t) entry].lastApplied = std::numeric_limits<float>::quiet_NaN();
+                smoother.invalidate (slot);
         }
     }
     else
     {
         if (freqChanged)
         {
-            const float f = bandFreq[(size_t) b].get();
-            band.frequency = bandStepped[(size_t) b].get() != 0.0f ? EqBand::snappedFrequency (b, f) : f;
+            const float f = stored (param::bandFreq (b));
+            band.frequency = stored (param::bandStepped (b)) != 0.0f ? EqBand::snappedFrequency (b, f) : f;
             band.updateCoefficients();
         }
         if (gainChanged)
         {
-            band.gainDb = effectiveGain[(size_t) b].get();
+            band.gainDb = controls.effectiveGain[(size_t) b].get();
             band.updateCoefficients();
         }
     }
 
-    if (takeFlag (flagBandShape0 + b))
+    if (controls.takeFlag (ChainControls::flagBandShape0 + b))
     {
-        const float s = bandShape[(size_t) b].get();
-        band.setShape (std::isfinite (s) ? juce::jlimit (0, 2, (int) s) : (int) EqBand::bell);
+        const float s = stored (param::bandShape (b));
+        band.setShape (std::isfinite (s) ? juce::jlimit (0, 2, truncOr (s, EqBand::bell)) : (int) EqBand::bell);
         band.updateCoefficients();
     }
 }
@@ -267,24 +188,25 @@ void SubProcessor::applyVoicing (float v)
     opAmpDriveRamp.setTargetValue (24.0 * std::max ((double) v, 0.0) / 100.0);
     transformerDriveRamp.setTargetValue (juce::jlimit (0.0, 1.0, 1.0 + (double) v / 100.0));
 
-    outputSaturator->setDrive ((float) (0.025 + 0.075 * std::abs (level) / 36.0));
+    outputSection.setSaturatorDrive ((float) (0.025 + 0.075 * std::abs (level) / 36.0));
 }
 
 //==============================================================================
 bool SubProcessor::bypassTargetOn() const noexcept
 {
-    return (hostBypassed != nullptr && hostBypassed->load()) || bypass.get() >= 0.5f;
+    return (hostBypassed != nullptr && hostBypassed->load()) || stored (param::bypass) >= 0.5f;
 }
 
 int SubProcessor::limitSubBlock (int n) const noexcept
 {
+    const auto& ramp = bypass.getRamp();
     const bool target = bypassTargetOn();
-    const bool side = bypassRamp.current() >= 0.5;
-    const bool positionPending = (int) hpfPosition.get() != appliedHpfPosition;
+    const bool side = ramp.current() >= 0.5;
+    const bool positionPending = truncOr (stored (param::hpfPosition), 1) != appliedHpfPosition;
 
     if (target != side || positionPending)
     {
-        n = std::min (n, bypassRamp.length);
+        n = std::min (n, ramp.length);
         if (positionPending)
             for (const auto* r : { &hpfEngageRamp, &hpfPositionRamp })
             {
@@ -294,8 +216,8 @@ int SubProcessor::limitSubBlock (int n) const noexcept
             }
     }
 
-    if (! bypassRamp.isFinished())
-        n = std::min (n, bypassRamp.length - bypassRamp.position);
+    if (! ramp.isFinished())
+        n = std::min (n, ramp.length - ramp.position);
 
     return std::max (1, n);
 }

@@ -2,9 +2,9 @@
 
 #include "dsp/SubProcessor.h"
 
+#include "dsp/BufferOps.h"
 #include "dsp/DspCommon.h"
 #include "dsp/SoundConstants.h"
-#include "model/Identifiers.h"
 #include "model/StepTables.h"
 
 #include <cmath>
@@ -13,14 +13,13 @@ namespace t618::dsp
 {
 namespace
 {
-void sizeScratch (juce::AudioBuffer<double>& b, int channels, int samples)
-{
-    if (b.getNumChannels() != channels || b.getNumSamples() != samples)
-    {
-        b.setSize (channels, samples, false, true, false);
-        b.clear();
-    }
-}
+constexpr double crossfadeSeconds = 0.02;
+constexpr double outputGainRampSeconds = 2.0;
+constexpr double driveRampSeconds = 0.05;
+constexpr double voicingEngageSeconds = 0.03;
+constexpr double outputGainSeconds = 0.05;
+constexpr float voicingSmootherHz = 25.0f;
+constexpr float highRateLowPassQ = 0.728f;
 
 double highRateLowPassHz (double sampleRate)
 {
@@ -47,7 +46,7 @@ int SubProcessor::oversamplingIndexFor (float switchValue) const noexcept
 void SubProcessor::selectOversamplingIndex()
 {
     // A newly selected oversampler starts from rest and is primed from the histories.
-    const int index = oversamplingIndexFor (oversampling.get());
+    const int index = oversamplingIndexFor (stored (param::oversampling));
     if (index == oversamplingIndex)
         return;
     oversamplingIndex = index;
@@ -62,22 +61,15 @@ void SubProcessor::prepare (int blockSize, int numChannels, double sampleRate)
 {
     const double fs = sampleRate;
 
-    if (smoothingActive)
+    if (smoother.isActive())
     {
-        for (auto& e : smoothed)
-        {
-            e.rate = 1.0 / (0.005 * fs);
-            e.maxStep = 1.0 / (0.08 * fs);
-            e.minStep = 1.0 / fs;
-        }
-        rampSteps = std::max (1, (int) std::floor (0.005 * fs));
-        rampRequest = 0;
-        subBlockPhase = 0;
+        smoother.prepare (fs);
+        controls.rampRequest = 0;
     }
     applyChangedParameters (true);
 
     spec = { fs, (juce::uint32) std::max (0, blockSize), (juce::uint32) std::max (0, numChannels) };
-    tremorClock = 1.0e12;
+    drift.restartTremorClock();
 
     if (isIir())
     {
@@ -94,63 +86,62 @@ void SubProcessor::prepare (int blockSize, int numChannels, double sampleRate)
 
     const int c = std::max (0, numChannels);
     const int b = std::max (0, blockSize);
-    for (auto* buf : { &workBuffer, &dryBuffer, &bypassDryBuffer, &stageDryBuffer, &hammerDryBuffer })
+    for (auto* buf : { &workBuffer, &dryBuffer, &stageDryBuffer, &hammerDryBuffer })
         sizeScratch (*buf, c, b);
-    sizeScratch (outputDryBuffer, c, 8 * b);
 
-    const int fade = std::max (1, (int) std::floor (0.02 * fs));
-    hammerRamp.reset (fade, hammer.get() != 0.0f ? 1.0 : 0.0);
+    const int fade = std::max (1, (int) std::floor (crossfadeSeconds * fs));
+    hammerRamp.reset (fade, stored (param::hammer) != 0.0f ? 1.0 : 0.0);
     listenFilter.prepare (fs);
-    hammerActive = hammer.get() != 0.0f;
+    hammerActive = stored (param::hammer) != 0.0f;
 
     prepareBands();
 
     voicingStage.prepare (spec, voicingMin);
     voicingStage.setParameter (2, sound::kVoicingStagedDriveFloor);
-    voicingStage.setSmootherCutoff (25.0f);
+    voicingStage.setSmootherCutoff (voicingSmootherHz);
     parallelStage.prepare (spec, voicingMin);
     parallelStage.setParameter (2, sound::kParallelStagedDrive);
-    parallelStage.setSmootherCutoff (25.0f);
+    parallelStage.setSmootherCutoff (voicingSmootherHz);
 
     lowPass.prepare (spec);
-    lowPass.setStep (lpStep.get());
+    lowPass.setStep (stored (param::lpStep));
     highPass.prepare (spec);
-    highPass.setStep (hpStep.get());
+    highPass.setStep (stored (param::hpStep));
 
     prepareTransformer();
 
-    outputGainRamp.reset (fs, 2.0);
+    outputGainRamp.reset (fs, outputGainRampSeconds);
     outputGainRamp.setCurrentAndTargetValue (0.0);
-    opAmpDriveRamp.reset (fs, 0.05);
+    opAmpDriveRamp.reset (fs, driveRampSeconds);
     opAmpDriveRamp.setCurrentAndTargetValue (0.0);
-    transformerDriveRamp.reset (fs, 0.05);
+    transformerDriveRamp.reset (fs, driveRampSeconds);
     transformerDriveRamp.setCurrentAndTargetValue (1.0);
-    voicingEngageRamp.reset (fs, 0.03);
-    voicingEngageRamp.setCurrentAndTargetValue (engageFlags[engageVoicing].load() != 0 ? 1.0 : 0.0);
+    voicingEngageRamp.reset (fs, voicingEngageSeconds);
+    voicingEngageRamp.setCurrentAndTargetValue (controls.isEngaged (ChainControls::engageVoicing) ? 1.0 : 0.0);
 
-    mainOutGain.reset (fs, 0.05);
-    mainOutGain.setCurrentAndTargetValue (dbToGain (mainOut.get()));
-    trimOutGain.reset (fs, 0.05);
-    trimOutGain.setCurrentAndTargetValue (dbToGain (trimOut.get()));
+    mainOutGain.reset (fs, outputGainSeconds);
+    mainOutGain.setCurrentAndTargetValue (dbToGain (stored (param::mainOut)));
+    trimOutGain.reset (fs, outputGainSeconds);
+    trimOutGain.setCurrentAndTargetValue (dbToGain (stored (param::trimOut)));
 
-    bypassRamp.reset (fade, bypassTargetOn() ? 1.0 : 0.0);
-    polarityRamp.reset (fade, polarity.get() != 0.0f ? 1.0 : 0.0);
-    hpfEngageRamp.reset (
-        fade, hpOn.get() != 0.0f && hpStep.get() != 0.0f && engageFlags[engageHighPass].load() != 0 ? 1.0 : 0.0);
+    bypass.prepare (spec, bypassTargetOn());
+    polarityRamp.reset (fade, stored (param::polarity) != 0.0f ? 1.0 : 0.0);
+    hpfEngageRamp.reset (fade, stored (param::hpOn) != 0.0f && stored (param::hpStep) != 0.0f
+                                       && controls.isEngaged (ChainControls::engageHighPass)
+                                   ? 1.0
+                                   : 0.0);
     hpfPositionRamp.reset (fade, 1.0);
-    lowShelfRamp.reset (fade, lowShelfOn.get() != 0.0f && engageFlags[engageLowShelfFreq].load() != 0
-                                      && engageFlags[engageLowShelfGain].load() != 0
+    lowShelfRamp.reset (fade, stored (param::lowShelfOn) != 0.0f
+                                      && controls.isEngaged (ChainControls::engageLowShelfFreq)
+                                      && controls.isEngaged (ChainControls::engageLowShelfGain)
                                   ? 1.0
                                   : 0.0);
 
-    outputGainPair = { 0.0, 0.0 };
-    opAmpDrivePair = { 0.0, 0.0 };
-    {
-        const float pos = hpfPosition.get();
-        appliedHpfPosition = std::isfinite (pos) ? (int) pos : 1;
-    }
+    outputSection.setGainPair (0.0, 0.0);
+    opAmp.setDrivePair (0.0, 0.0);
+    appliedHpfPosition = truncOr (stored (param::hpfPosition), 1);
 
-    prepareOutputSaturators();
+    outputSection.prepare (spec);
 
     lowShelf.setMode (API5500::lowShelf);
     highShelf.setMode (API5500::highShelf);
@@ -166,13 +157,6 @@ void SubProcessor::prepare (int blockSize, int numChannels, double sampleRate)
     else
         mixStage.prepare (spec);
 
-    for (auto& f : antiAlias)
-    {
-        f.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-        f.setResonance (1.0 / std::sqrt (2.0));
-        f.prepare ({ fs, spec.maximumBlockSize, std::max (1u, spec.numChannels) });
-    }
-
     resetRequested.exchange (true);
 }
 
@@ -182,37 +166,25 @@ void SubProcessor::prepareBands()
 
     // Tremor targets from the Tremor Gain, without jitter, and jumping.
     rampTremorTargets = false;
-    {
-        const float g = tremorGain.get();
-        const float gg = std::isfinite (g) ? g : 0.0f;
-        const float f = 15.57f * gg + 7.83f;
-        const double d = ((double) f - 15.0) / 3.0;
-        const double dd = std::min (d, 1.0);
-        const double s = d < 0.0 ? 0.0 : dd * dd * (3.0 - 2.0 * dd);
-        tremor.centreHz.setCurrentAndTargetValue (f > 2.0f ? (double) f : 2.0);
-        tremor.bellGainDb.setCurrentAndTargetValue (gg);
-        tremor.bellDepthDb.setCurrentAndTargetValue (std::max (s * gg, 0.0));
-        tremor.harmonicMix.setCurrentAndTargetValue (gg > 0.0f ? gg : 0.0);
-        tremor.stale = true;
-    }
+    ChainDrift::setTremorTargets (tremor, stored (param::tremorGain), 0.0f, false);
     rampTremorTargets = main;
 
     for (auto& band : bands)
         band->prepare (spec);
 
     highRateLowPass.prepare (spec);
-    highRateLowPass.setQ (0.728f);
+    highRateLowPass.setQ (highRateLowPassQ);
     if (spec.sampleRate > 48000.0)
         highRateLowPass.setFrequency ((float) highRateLowPassHz (spec.sampleRate));
 
     subsonicFilter.prepare (spec);
-    subsonicFilter.setQ ((float) subsonicQ);
-    subsonicFilter.setFrequency ((float) subsonicBaseHz);
+    subsonicFilter.setQ ((float) ChainDrift::subsonicQ);
+    subsonicFilter.setFrequency ((float) ChainDrift::subsonicBaseHz);
 }
 
 void SubProcessor::prepareTransformer()
 {
-    txEmu = 0.0f;
+    controls.txEmu = 0.0f;
     TXTR.setMode (API5500::bell);
     TXHP.setMode (API5500::highPass);
     TXTR.prepare (spec);
@@ -223,22 +195,9 @@ void SubProcessor::prepareTransformer()
         TXTR.gainRampEnabled = TXHP.gainRampEnabled = true;
 }
 
-void SubProcessor::prepareOutputSaturators()
-{
-    using namespace sound;
-    saturatorPair.prepare (spec);
-    saturatorPair.setParameters (kOutputCubicDrive, kOutputFoldDrive);
-    saturatorQuad.prepare (spec);
-    saturatorQuad.setParameters (kOutputQuadAmount, kOutputCubicDrive, kOutputFoldDrive);
-    outputSaturator->prepare (spec.sampleRate);
-    outputSaturator->setMode (1);
-    outputSaturator->setSmootherCutoff (11.0f);
-}
-
 void SubProcessor::prepareDelaysAndOversampling()
 {
     mixDelay->prepare (spec);
-    bypassDelay->prepare (spec);
     for (auto& s : sections)
         s.prepare (spec);
     latencyEnabled = true;
@@ -272,7 +231,7 @@ void SubProcessor::updateOversampling()
                 s.getDelayLine().setDelaySamples (-1, 0);
         }
         mixDelay->setDelaySamples (-1, total);
-        bypassDelay->setDelaySamples (-1, total);
+        bypass.getDelayLine().setDelaySamples (-1, total);
     }
     if (latencySamples.load() != total)
         latencySamples.store (total);
@@ -283,7 +242,7 @@ void SubProcessor::reset()
     outputGainRamp.setCurrentAndTargetValue (outputGainRamp.getTargetValue());
     opAmpDriveRamp.setCurrentAndTargetValue (opAmpDriveRamp.getTargetValue());
     transformerDriveRamp.setCurrentAndTargetValue (transformerDriveRamp.getTargetValue());
-    tremorClock = 1.0e12;
+    drift.restartTremorClock();
 
     for (auto& band : bands)
     {

@@ -1,40 +1,36 @@
-// Block processing of a chain: sub-blocks on a 16-sample grid, the bypass
+// Block processing of a chain: sub-blocks on the smoothing grid, the bypass
 // crossfade, and every stage in its fixed order.
 
 #include "dsp/SubProcessor.h"
 
+#include "dsp/BufferOps.h"
 #include "dsp/DspCommon.h"
-#include "model/StepTables.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace t618::dsp
 {
 namespace
 {
-bool sameBits (float a, float b) noexcept
-{
-    return std::memcmp (&a, &b, sizeof (float)) == 0;
-}
+// The high-pass filters' two places around the Hammer.
+constexpr int hpfBeforeHammer = 0;
+constexpr int hpfAfterHammer = 1;
 
-/** A view of n samples of the buffer's own channels from a start sample (no copy). */
-juce::AudioBuffer<double> viewOf (juce::AudioBuffer<double>& b, int start, int n)
-{
-    return juce::AudioBuffer<double> (b.getArrayOfWritePointers(), b.getNumChannels(), start, n);
-}
+// Sections of the chain that can run oversampled, in stage order.
+constexpr size_t voicingSection = 0;
+constexpr size_t bandDriveSection = 1;
+constexpr size_t outputSectionIndex = 2;
 
-void copyInto (juce::AudioBuffer<double>& dst, const juce::AudioBuffer<double>& src)
-{
-    // Keeps the allocation when it is large enough: prepared sizes never allocate.
-    dst.setSize (src.getNumChannels(), src.getNumSamples(), false, false, true);
-    for (int ch = 0; ch < src.getNumChannels(); ++ch)
-        dst.copyFrom (ch, 0, src, ch, 0, src.getNumSamples());
-}
+// Solo targets beyond the four bands.
+constexpr int soloHighPass = 4;
+constexpr int soloLowPass = 5;
+constexpr int soloLowShelf = 6;
+constexpr int soloHighShelf = 7;
+constexpr int noSolo = -1;
 
-int truncOr (float v, int fallback) noexcept
+bool soloLets (int aloneBand, int section) noexcept
 {
-    return std::isfinite (v) ? (int) juce::jlimit (-1.0e6f, 1.0e6f, v) : fallback;
+    return aloneBand == noSolo || aloneBand == section;
 }
 } // namespace
 
@@ -47,64 +43,26 @@ void SubProcessor::process (juce::AudioBuffer<double>& buffer)
     if (resetThisBlock)
         reset();
 
-    if (! smoothingActive)
+    if (! smoother.isActive())
     {
         processWithBypass (buffer);
         return;
     }
 
-    const bool presetRamp = rampRequest.exchange (0) == 2;
-    for (int i = 0; i < numSmoothed; ++i)
-    {
-        auto& e = smoothed[(size_t) i];
-        const bool isGain = i == smoothMainOut || i == smoothTrimOut;
-        if (presetRamp)
-        {
-            if (isGain)
-                e.rampStart = e.gain;
-            else
-                e.rampStart = std::isnan (e.lastApplied) ? (double) smoothedValueNow (e) : (double) e.lastApplied;
-            e.raw = e.source->get();
-            e.rawPosition = e.toPosition (e.raw);
-            e.current = e.target = e.rawPosition;
-            e.rampCounter = 0;
-        }
-        else
-        {
-            e.raw = e.source->get();
-            e.rawPosition = e.toPosition (e.raw);
-            e.target = e.rawPosition;
-        }
-        if (isGain && e.current == e.target && e.rampCounter >= rampSteps)
-            e.gain = dbToGain ((double) e.raw);
-    }
+    smoother.beginBlock (controls.rampRequest.exchange (0) == ChainControls::presetRampRequested);
 
     const int total = buffer.getNumSamples();
     int pos = 0;
     while (pos < total)
     {
-        bool anyMoving = false;
-        for (int i = 0; i < numSmoothed && ! anyMoving; ++i)
-        {
-            const auto& e = smoothed[(size_t) i];
-            const bool isGain = i == smoothMainOut || i == smoothTrimOut;
-            anyMoving = e.current != e.target || e.rampCounter < rampSteps
-                        || (! isGain && (std::isnan (e.lastApplied) || ! sameBits (e.lastApplied, e.raw)));
-        }
-
         int n;
-        if (anyMoving)
+        if (smoother.anyMoving())
         {
-            n = limitSubBlock (std::min (16 - subBlockPhase, total - pos));
-            if (subBlockPhase == 0)
-                for (int i = 0; i < numSmoothed; ++i)
-                {
-                    if (i == smoothMainOut || i == smoothTrimOut)
-                        continue;
-                    const auto& e = smoothed[(size_t) i];
-                    if (std::isnan (e.lastApplied) || ! sameBits (smoothedValueNow (e), e.lastApplied))
-                        updateSmoothedParameter (i);
-                }
+            n = limitSubBlock (std::min (smoother.samplesToGridPoint(), total - pos));
+            if (smoother.atGridPoint())
+                for (int slot = 0; slot < smooth::count; ++slot)
+                    if (! ParameterSmoother::isGainSlot (slot) && smoother.isDue (slot))
+                        updateSmoothedParameter (slot);
         }
         else
         {
@@ -112,37 +70,7 @@ void SubProcessor::process (juce::AudioBuffer<double>& buffer)
         }
         n = std::min (n, total - pos);
 
-        for (int i = 0; i < numSmoothed; ++i)
-        {
-            auto& e = smoothed[(size_t) i];
-            if (i != smoothMainOut && i != smoothTrimOut)
-            {
-                for (int k = 0; k < n && e.current != e.target; ++k)
-                    e.stepOnce();
-                e.rampCounter = std::min (rampSteps, e.rampCounter + n);
-                continue;
-            }
-
-            const bool atRest = e.current == e.target && e.rampCounter >= rampSteps;
-            e.gainsValid = false;
-            if (atRest)
-                continue;
-            for (int k = 0; k < n; ++k)
-            {
-                e.stepOnce();
-                const double db = e.current == e.target ? (double) e.raw : (double) e.fromPosition (e.current);
-                double g = dbToGain (db);
-                if (e.rampCounter < rampSteps)
-                    g = e.rampStart + (g - e.rampStart) * (double) e.rampCounter / (double) rampSteps;
-                e.rampCounter = std::min (rampSteps, e.rampCounter + 1);
-                if (k < 16)
-                    e.gains[k] = g;
-                e.gain = g;
-            }
-            e.gainsValid = n <= 16;
-        }
-
-        subBlockPhase = (subBlockPhase + n) % 16;
+        smoother.advance (n);
 
         if (pos == 0 && n == total)
             processWithBypass (buffer);
@@ -163,73 +91,37 @@ void SubProcessor::processWithBypass (juce::AudioBuffer<double>& buffer)
     opAmpDriveRamp.skip (n);
     transformerDriveRamp.skip (n);
 
-    const bool bp = bypassTargetOn();
-    polarityInverted = polarity.get() != 0.0f;
+    polarityInverted = stored (param::polarity) != 0.0f;
+    const bool switchesAtOnce = isIir() || polarityInverted || polarityRamp.current() > 0.0 || resetThisBlock;
 
-    enum
+    switch (bypass.choosePath (bypassTargetOn(), switchesAtOnce))
     {
-        normal,
-        crossfade,
-        fullBypass
-    } path = normal;
-    if (isIir() || polarityInverted || polarityRamp.current() > 0.0 || resetThisBlock)
-    {
-        if (bp)
-            path = fullBypass;
-        else
-            bypassRamp.reset (bypassRamp.length, 0.0);
-    }
-    else
-    {
-        bypassRamp.setTarget (bp ? 1.0 : 0.0);
-        if (bypassRamp.isFinished())
-            path = bypassRamp.end >= 1.0 ? fullBypass : normal;
-        else
-            path = crossfade;
-    }
+        case BypassCrossfade::Path::processed:
+            if (runsDelays())
+                bypass.followProcessed (buffer);
+            processChain (buffer);
+            return;
 
-    if (path == normal)
-    {
-        if (runsDelays())
+        case BypassCrossfade::Path::crossfade:
+            bypass.captureDry (buffer);
+            processChain (buffer);
+            bypass.blendDry (buffer);
+            return;
+
+        case BypassCrossfade::Path::bypassed:
         {
-            const int c = std::min (2, buffer.getNumChannels());
-            for (int ch = 0; ch < c; ++ch)
-                bypassDelay->processChannel (ch, buffer.getWritePointer (ch), n, false);
+            // The input delayed by the chain latency; histories kept in step.
+            const double mainTarget =
+                smoother.isActive() ? smoother.entry (smooth::mainOut).gain : dbToGain (stored (param::mainOut));
+            const double trimTarget =
+                smoother.isActive() ? smoother.entry (smooth::trimOut).gain : dbToGain (stored (param::trimOut));
+            mainOutGain.setCurrentAndTargetValue (mainTarget);
+            trimOutGain.setCurrentAndTargetValue (trimTarget);
+            pushBypassedBlock (buffer);
+            bypass.delayBypassed (buffer);
+            return;
         }
-        processChain (buffer);
-        return;
     }
-
-    if (path == crossfade)
-    {
-        copyInto (bypassDryBuffer, buffer);
-        bypassDelay->delayBlock (bypassDryBuffer);
-        processChain (buffer);
-        bypassRamp.advance (n);
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        {
-            double* out = buffer.getWritePointer (ch);
-            const double* dry = bypassDryBuffer.getReadPointer (ch);
-            for (int i = 0; i < n; ++i)
-            {
-                const double v = bypassRamp.sampleValue (i);
-                if (v >= 1.0)
-                    out[i] = dry[i];
-                else if (v > 0.0)
-                    out[i] += v * (dry[i] - out[i]);
-            }
-        }
-        return;
-    }
-
-    // Full bypass: the input delayed by the chain latency; histories kept in step.
-    bypassRamp.reset (bypassRamp.length, 1.0);
-    const double mainTarget = smoothingActive ? smoothed[smoothMainOut].gain : dbToGain (mainOut.get());
-    const double trimTarget = smoothingActive ? smoothed[smoothTrimOut].gain : dbToGain (trimOut.get());
-    mainOutGain.setCurrentAndTargetValue (mainTarget);
-    trimOutGain.setCurrentAndTargetValue (trimTarget);
-    pushBypassedBlock (buffer);
-    bypassDelay->delayBlock (buffer);
 }
 
 void SubProcessor::pushBypassedBlock (juce::AudioBuffer<double>& block)
@@ -287,13 +179,13 @@ void SubProcessor::runEngaged (juce::AudioBuffer<double>& buffer, const LinearRa
     }
 }
 
-void SubProcessor::applyOutputGain (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp,
-                                    SmoothedParam& entry)
+void SubProcessor::applyOutputGain (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp, int slot)
 {
     const int n = buffer.getNumSamples();
-    if (smoothingActive && entry.gainsValid)
+    if (smoother.isActive() && smoother.entry (slot).gainsValid)
     {
-        const int m = std::min (n, 16);
+        const auto& entry = smoother.entry (slot);
+        const int m = std::min (n, ParameterSmoother::gridSamples);
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         {
             double* d = buffer.getWritePointer (ch);
@@ -331,30 +223,38 @@ void SubProcessor::primeAndFeed (OversampledSection& section, juce::AudioBuffer<
     section.feedHistory (block, false);
 }
 
+void SubProcessor::processBandDrive (juce::dsp::AudioBlock<double> block) noexcept
+{
+    double amountSum = 0.0;
+    for (auto& band : bands)
+        amountSum += (double) band->driveAmount;
+    BandDrive::process (block, amountSum);
+}
+
 //==============================================================================
 void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
 {
     const int n = buffer.getNumSamples();
     const bool jump = isIir() || resetThisBlock;
 
-    // 1. Solo state and voicing engage
-    const int solo = soloBand.load();
-    const int aloneBand = soloAlone.load() != 0 ? solo : -1;
-    const int listenBand = soloAlone.load() == 0 ? solo : -1;
-    voicingEngaged = engageFlags[engageVoicing].load() != 0;
+    const int solo = controls.soloBand.load();
+    const int aloneBand = controls.soloAlone.load() != 0 ? solo : noSolo;
+    const int listenBand = controls.soloAlone.load() == 0 ? solo : noSolo;
+    voicingEngaged = controls.isEngaged (ChainControls::engageVoicing);
 
-    // 2.
     voicingEngageRamp.setTargetValue (voicingEngaged ? 1.0 : 0.0);
     if (jump)
         voicingEngageRamp.setCurrentAndTargetValue (voicingEngaged ? 1.0 : 0.0);
     else
         voicingEngageRamp.skip (n);
 
-    // 3. Output gains and the per-block drive pairs
-    auto& mainEntry = smoothed[smoothMainOut];
-    auto& trimEntry = smoothed[smoothTrimOut];
-    const double mainTarget = dbToGain (smoothingActive ? mainEntry.raw : mainOut.get());
-    const double trimTarget = dbToGain (smoothingActive ? trimEntry.raw : trimOut.get());
+    // Output gains and the per-block drive pairs.
+    const bool mainGainsPerSample = smoother.isActive() && smoother.entry (smooth::mainOut).gainsValid;
+    const bool trimGainsPerSample = smoother.isActive() && smoother.entry (smooth::trimOut).gainsValid;
+    const double mainTarget =
+        dbToGain (smoother.isActive() ? smoother.entry (smooth::mainOut).raw : stored (param::mainOut));
+    const double trimTarget =
+        dbToGain (smoother.isActive() ? smoother.entry (smooth::trimOut).raw : stored (param::trimOut));
     if (jump)
     {
         mainOutGain.setCurrentAndTargetValue (mainTarget);
@@ -362,48 +262,47 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     }
     else
     {
-        if (! (smoothingActive && mainEntry.gainsValid))
+        if (! mainGainsPerSample)
             mainOutGain.setTargetValue (mainTarget);
-        if (! (smoothingActive && trimEntry.gainsValid))
+        if (! trimGainsPerSample)
             trimOutGain.setTargetValue (trimTarget);
     }
     const double engage = voicingEngageRamp.getCurrentValue();
     const double outGain = outputGainRamp.getCurrentValue() * engage;
     const double opDrive = engage * opAmpDriveRamp.getCurrentValue();
-    outputGainPair = { resetThisBlock ? outGain : outputGainPair.second, outGain };
-    opAmpDrivePair = { resetThisBlock ? opDrive : opAmpDrivePair.second, opDrive };
+    outputSection.setGainPair (resetThisBlock ? outGain : outputSection.getGainPair().second, outGain);
+    opAmp.setDrivePair (resetThisBlock ? opDrive : opAmp.getDrivePair().second, opDrive);
 
-    // 4. Work and dry copies
+    // The work copy, and the dry copy only the mix reads ("iir" has no mix).
     copyInto (workBuffer, buffer);
-    if (main) // only the mix reads the dry copy, and "iir" has no mix
+    if (main)
     {
         copyInto (dryBuffer, workBuffer);
         mixDelay->delayBlock (dryBuffer);
     }
 
-    // 5.
     updateBlockParameters (n);
 
-    // 6. Input transformer
+    // Input transformer.
     if (resetThisBlock)
     {
         tremor.snapRamps();
         tremor.stale = true;
     }
-    if (engageFlags[engageTremor].load() != 0)
+    if (controls.isEngaged (ChainControls::engageTremor))
         tremor.process (workBuffer);
 
-    // 7. Voicing and band-drive sections
-    const bool oversampled = main && oversamplingIndex != 0 && oversampling.get() != 0.0f;
+    // Voicing and band-drive sections.
+    const bool oversampled = main && oversamplingIndex != 0 && stored (param::oversampling) != 0.0f;
     juce::dsp::AudioBlock<double> workBlock (workBuffer);
     if (! oversampled)
     {
         if (runsDelays())
         {
-            sections[0].feedHistory (workBuffer, true);
+            sections[voicingSection].feedHistory (workBuffer, true);
             if (voicingEngaged)
                 voicingStage.process (workBuffer);
-            sections[1].feedHistory (workBuffer, true);
+            sections[bandDriveSection].feedHistory (workBuffer, true);
         }
         else if (voicingEngaged)
             voicingStage.process (workBuffer);
@@ -411,218 +310,233 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     }
     else
     {
-        primeAndFeed (sections[0], workBuffer);
-        auto& osV = sections[0].getOversampler (oversamplingIndex);
+        primeAndFeed (sections[voicingSection], workBuffer);
+        auto& osV = sections[voicingSection].getOversampler (oversamplingIndex);
         auto upV = osV.processSamplesUp (workBlock);
         if (voicingEngaged)
             voicingStage.process (upV);
         osV.processSamplesDown (workBlock);
 
-        primeAndFeed (sections[1], workBuffer);
-        auto& osB = sections[1].getOversampler (oversamplingIndex);
+        primeAndFeed (sections[bandDriveSection], workBuffer);
+        auto& osB = sections[bandDriveSection].getOversampler (oversamplingIndex);
         auto upB = osB.processSamplesUp (workBlock);
         processBandDrive (upB);
         osB.processSamplesDown (workBlock);
     }
 
-    // 8. Bands
-    auto bandRuns = [this] (int b)
-    {
-        return engageFlags[(size_t) (11 - 3 * b)].load() != 0 || engageFlags[(size_t) (12 - 3 * b)].load() != 0
-               || engageFlags[(size_t) (13 - 3 * b)].load() != 0;
-    };
-    if (aloneBand == -1)
-    {
-        for (int b = 0; b < 4; ++b)
-            if (bandRuns (b))
-                bands[(size_t) b]->process (workBuffer);
-    }
-    else if (aloneBand >= 0 && aloneBand <= 3 && bandRuns (aloneBand))
-        bands[(size_t) aloneBand]->process (workBuffer);
-
-    // 9.
+    processBands (aloneBand);
     parallelStage.process (workBuffer);
+    processLowShelf (aloneBand, n);
+    processHighShelfAndLowPass (aloneBand);
 
-    // 10. Low shelf, crossfaded in and out
-    {
-        const bool on = (aloneBand == -1 || aloneBand == 6) && lowShelfOn.get() != 0.0f
-                        && engageFlags[engageLowShelfFreq].load() != 0 && engageFlags[engageLowShelfGain].load() != 0;
-        lowShelfRamp.step (on ? 1.0 : 0.0, n, isIir());
-        runEngaged (workBuffer, lowShelfRamp, [this] (juce::AudioBuffer<double>& b) { lowShelf.processBlock (b); });
-    }
-
-    // 11. High shelf
-    if ((aloneBand == -1 || aloneBand == 7) && highShelfOn.get() != 0.0f && engageFlags[engageHighShelfFreq].load() != 0
-        && engageFlags[engageHighShelfGain].load() != 0)
-        highShelf.processBlock (workBuffer);
-
-    // 12. Low-pass (its last step is off)
-    if ((aloneBand == -1 || aloneBand == 5) && lpOn.get() != 0.0f && ! lowPass.isOffStep (lpStep.get())
-        && engageFlags[engageLowPass].load() != 0)
-        lowPass.process (workBuffer);
-
-    // 13. High-pass position state, then the filters when they sit before the Hammer
-    {
-        const int requested = truncOr (hpfPosition.get(), 1);
-        const bool on =
-            (aloneBand == -1 || aloneBand == 4) && hpOn.get() != 0.0f && ! highPass.isOffStep (hpStep.get());
-        const double e = on && engageFlags[engageHighPass].load() != 0 ? 1.0 : 0.0;
-        if (isIir())
-        {
-            appliedHpfPosition = requested;
-            hpfEngageRamp.step (e, n, true);
-            hpfPositionRamp.step (1.0, n, true);
-        }
-        else
-        {
-            if (requested != appliedHpfPosition)
-            {
-                if (hpfEngageRamp.current() > 0.0)
-                {
-                    hpfEngageRamp.setTarget (0.0);
-                    hpfPositionRamp.setTarget (0.0);
-                }
-                else if (hpfPositionRamp.current() > 0.0)
-                    hpfPositionRamp.setTarget (0.0);
-                else
-                    appliedHpfPosition = requested;
-            }
-            else
-            {
-                hpfEngageRamp.setTarget (e);
-                hpfPositionRamp.setTarget (1.0);
-            }
-            hpfEngageRamp.advance (n);
-            hpfPositionRamp.advance (n);
-        }
-    }
-    if (appliedHpfPosition == 0)
+    updateHighPassPosition (aloneBand, n);
+    if (appliedHpfPosition == hpfBeforeHammer)
         processHighPassPair (workBuffer);
 
-    // 14.
     if (spec.sampleRate > 48000.0)
         highRateLowPass.process (workBuffer);
 
-    // 15.
-    applyOutputGain (workBuffer, mainOutGain, mainEntry);
+    applyOutputGain (workBuffer, mainOutGain, smooth::mainOut);
 
-    // 16. Hammer section (output transformer)
-    int hammerN = 0;
     bool hammerRan = false;
-    {
-        const bool on = hammer.get() != 0.0f;
-        hammerRamp.step (on ? 1.0 : 0.0, n, jump);
-        const bool fadingOut = hammerRamp.end <= 0.0;
-        const bool runs = hammerRamp.end >= 1.0 || ! hammerRamp.isFinished() || hammerRamp.blockStartValue() > 0.0;
-        if (! runs)
-            hammerActive = false;
-        else
-        {
-            hammerN = fadingOut ? std::max (0, std::min (n, hammerRamp.length - hammerRamp.blockStart - 1)) : n;
-            if (! hammerActive)
-            {
-                TXTR.reset();
-                TXHP.reset();
-                transformer.reset();
-            }
-            copyInto (hammerDryBuffer, workBuffer);
-            transformer.mix =
-                std::max (0.0, (1.0 - (1.0 - transformerDriveRamp.getCurrentValue()) * engage) * transformerDefaultMix);
-            if (hammerN > 0)
-            {
-                auto head = viewOf (workBuffer, 0, hammerN);
-                TXTR.processBlock (head);
-                TXHP.processBlock (head);
-                transformer.process (head);
-            }
-            for (int ch = 0; ch < workBuffer.getNumChannels(); ++ch)
-            {
-                double* out = workBuffer.getWritePointer (ch);
-                const double* dry = hammerDryBuffer.getReadPointer (ch);
-                for (int i = 0; i < n; ++i)
-                    out[i] = dry[i] + hammerRamp.sampleValue (i) * (out[i] - dry[i]);
-            }
-            hammerActive = true;
-            hammerRan = true;
-        }
-    }
+    const int hammerSamples = processHammer (n, engage, jump, hammerRan);
+    processOutput (n, hammerSamples, hammerRan, oversampled);
 
-    // 17. Output section
-    if (main && spec.sampleRate <= 96000.0)
-    {
-        if (oversampled)
-        {
-            primeAndFeed (sections[2], workBuffer);
-            processOutputSection (workBuffer, hammerRan);
-        }
-        else
-        {
-            sections[2].feedHistory (workBuffer, true);
-            processOpAmp (workBuffer.getArrayOfWritePointers(), workBuffer.getNumChannels(), n);
-            if (hammerRan)
-                processBaseRateSaturators (workBuffer, hammerN);
-        }
-    }
-    else
-    {
-        if (main)
-            processOpAmp (workBuffer.getArrayOfWritePointers(), workBuffer.getNumChannels(), n);
-        if (hammerRan)
-            processBaseRateSaturators (workBuffer, hammerN);
-    }
-
-    // 18.
-    if (appliedHpfPosition == 1)
+    if (appliedHpfPosition == hpfAfterHammer)
         processHighPassPair (workBuffer);
 
-    // 19. Mix and output
+    processMix (buffer, n);
+    applyOutputGain (buffer, trimOutGain, smooth::trimOut);
     if (main)
+        processSoloListen (buffer, listenBand);
+    processPolarity (buffer, n);
+}
+
+void SubProcessor::processBands (int aloneBand)
+{
+    if (aloneBand == noSolo)
     {
-        copyInto (mixStage.wetBuffer, workBuffer);
-        if (engageFlags[engageMix].load() == 0)
+        for (int b = 0; b < param::numBands; ++b)
+            if (controls.isBandEngaged (b))
+                bands[(size_t) b]->process (workBuffer);
+    }
+    else if (aloneBand >= 0 && aloneBand < param::numBands && controls.isBandEngaged (aloneBand))
+        bands[(size_t) aloneBand]->process (workBuffer);
+}
+
+void SubProcessor::processLowShelf (int aloneBand, int n)
+{
+    // Crossfaded in and out.
+    const bool on = soloLets (aloneBand, soloLowShelf) && stored (param::lowShelfOn) != 0.0f
+                    && controls.isEngaged (ChainControls::engageLowShelfFreq)
+                    && controls.isEngaged (ChainControls::engageLowShelfGain);
+    lowShelfRamp.step (on ? 1.0 : 0.0, n, isIir());
+    runEngaged (workBuffer, lowShelfRamp, [this] (juce::AudioBuffer<double>& b) { lowShelf.processBlock (b); });
+}
+
+void SubProcessor::processHighShelfAndLowPass (int aloneBand)
+{
+    if (soloLets (aloneBand, soloHighShelf) && stored (param::highShelfOn) != 0.0f
+        && controls.isEngaged (ChainControls::engageHighShelfFreq)
+        && controls.isEngaged (ChainControls::engageHighShelfGain))
+        highShelf.processBlock (workBuffer);
+
+    // The low-pass's last step is off.
+    if (soloLets (aloneBand, soloLowPass) && stored (param::lpOn) != 0.0f
+        && ! lowPass.isOffStep (stored (param::lpStep)) && controls.isEngaged (ChainControls::engageLowPass))
+        lowPass.process (workBuffer);
+}
+
+void SubProcessor::updateHighPassPosition (int aloneBand, int n)
+{
+    // A move to the other side of the Hammer fades the filters out, moves them and
+    // fades them in again.
+    const int requested = truncOr (stored (param::hpfPosition), hpfAfterHammer);
+    const bool on = soloLets (aloneBand, soloHighPass) && stored (param::hpOn) != 0.0f
+                    && ! highPass.isOffStep (stored (param::hpStep));
+    const double e = on && controls.isEngaged (ChainControls::engageHighPass) ? 1.0 : 0.0;
+    if (isIir())
+    {
+        appliedHpfPosition = requested;
+        hpfEngageRamp.step (e, n, true);
+        hpfPositionRamp.step (1.0, n, true);
+        return;
+    }
+
+    if (requested != appliedHpfPosition)
+    {
+        if (hpfEngageRamp.current() > 0.0)
         {
-            mixStage.process (workBuffer);
-            copyInto (dryBuffer, workBuffer);
+            hpfEngageRamp.setTarget (0.0);
+            hpfPositionRamp.setTarget (0.0);
         }
+        else if (hpfPositionRamp.current() > 0.0)
+            hpfPositionRamp.setTarget (0.0);
         else
-            mixStage.process (dryBuffer);
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            buffer.copyFrom (ch, 0, dryBuffer, ch, 0, n);
+            appliedHpfPosition = requested;
     }
     else
+    {
+        hpfEngageRamp.setTarget (e);
+        hpfPositionRamp.setTarget (1.0);
+    }
+    hpfEngageRamp.advance (n);
+    hpfPositionRamp.advance (n);
+}
+
+int SubProcessor::processHammer (int n, double engage, bool jump, bool& ran)
+{
+    // The output transformer, crossfaded in and out; answers how many samples of the
+    // block it shaped.
+    const bool on = stored (param::hammer) != 0.0f;
+    hammerRamp.step (on ? 1.0 : 0.0, n, jump);
+    const bool fadingOut = hammerRamp.end <= 0.0;
+    const bool runs = hammerRamp.end >= 1.0 || ! hammerRamp.isFinished() || hammerRamp.blockStartValue() > 0.0;
+    if (! runs)
+    {
+        hammerActive = false;
+        return 0;
+    }
+
+    const int hammerN = fadingOut ? std::max (0, std::min (n, hammerRamp.length - hammerRamp.blockStart - 1)) : n;
+    if (! hammerActive)
+    {
+        TXTR.reset();
+        TXHP.reset();
+        transformer.reset();
+    }
+    copyInto (hammerDryBuffer, workBuffer);
+    transformer.mix =
+        std::max (0.0, (1.0 - (1.0 - transformerDriveRamp.getCurrentValue()) * engage) * transformerDefaultMix);
+    if (hammerN > 0)
+    {
+        auto head = viewOf (workBuffer, 0, hammerN);
+        TXTR.processBlock (head);
+        TXHP.processBlock (head);
+        transformer.process (head);
+    }
+    for (int ch = 0; ch < workBuffer.getNumChannels(); ++ch)
+    {
+        double* out = workBuffer.getWritePointer (ch);
+        const double* dry = hammerDryBuffer.getReadPointer (ch);
+        for (int i = 0; i < n; ++i)
+            out[i] = dry[i] + hammerRamp.sampleValue (i) * (out[i] - dry[i]);
+    }
+    hammerActive = true;
+    ran = true;
+    return hammerN;
+}
+
+void SubProcessor::processOutput (int n, int hammerSamples, bool hammerRan, bool oversampled)
+{
+    // The op-amp and the Hammer's saturators.
+    const bool measureAntiAlias = isIir() && stored (param::oversampling) != 0.0f;
+    if (main && spec.sampleRate <= 96000.0)
+    {
+        auto& section = sections[outputSectionIndex];
+        if (oversampled)
+        {
+            primeAndFeed (section, workBuffer);
+            outputSection.processOversampled (section.getOversampler (oversamplingIndex), workBuffer, hammerRan,
+                                              hammerRamp, opAmp, controls.opAmpPeakDb);
+        }
+        else
+        {
+            section.feedHistory (workBuffer, true);
+            processOpAmp (workBuffer.getArrayOfWritePointers(), workBuffer.getNumChannels(), n);
+            if (hammerRan)
+                outputSection.processBaseRate (workBuffer, hammerSamples, hammerRamp, measureAntiAlias);
+        }
+        return;
+    }
+
+    if (main)
+        processOpAmp (workBuffer.getArrayOfWritePointers(), workBuffer.getNumChannels(), n);
+    if (hammerRan)
+        outputSection.processBaseRate (workBuffer, hammerSamples, hammerRamp, measureAntiAlias);
+}
+
+void SubProcessor::processMix (juce::AudioBuffer<double>& buffer, int n)
+{
+    if (! main)
     {
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             buffer.copyFrom (ch, 0, workBuffer, ch, 0, n);
+        return;
     }
 
-    // 20.
-    applyOutputGain (buffer, trimOutGain, trimEntry);
-
-    // 21.
-    if (main)
-        processSoloListen (buffer, listenBand);
-
-    // 22. Polarity
-    polarityRamp.step (polarityInverted ? 1.0 : 0.0, n, isIir());
+    copyInto (mixStage.wetBuffer, workBuffer);
+    if (! controls.isEngaged (ChainControls::engageMix))
     {
-        const double u = polarityRamp.blockStartValue();
-        const double w = polarityRamp.blockEndValue();
-        if (u >= 1.0 && w >= 1.0)
-            buffer.applyGain (-1.0);
-        else if (! (u <= 0.0 && w <= 0.0))
-            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            {
-                double* d = buffer.getWritePointer (ch);
-                for (int i = 0; i < n; ++i)
-                {
-                    const double v = polarityRamp.sampleValue (i);
-                    if (v >= 1.0)
-                        d[i] = -d[i];
-                    else if (v > 0.0)
-                        d[i] *= 1.0 - 2.0 * v;
-                }
-            }
+        mixStage.process (workBuffer);
+        copyInto (dryBuffer, workBuffer);
     }
+    else
+        mixStage.process (dryBuffer);
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        buffer.copyFrom (ch, 0, dryBuffer, ch, 0, n);
+}
+
+void SubProcessor::processPolarity (juce::AudioBuffer<double>& buffer, int n)
+{
+    polarityRamp.step (polarityInverted ? 1.0 : 0.0, n, isIir());
+    const double u = polarityRamp.blockStartValue();
+    const double w = polarityRamp.blockEndValue();
+    if (u >= 1.0 && w >= 1.0)
+        buffer.applyGain (-1.0);
+    else if (! (u <= 0.0 && w <= 0.0))
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        {
+            double* d = buffer.getWritePointer (ch);
+            for (int i = 0; i < n; ++i)
+            {
+                const double v = polarityRamp.sampleValue (i);
+                if (v >= 1.0)
+                    d[i] = -d[i];
+                else if (v > 0.0)
+                    d[i] *= 1.0 - 2.0 * v;
+            }
+        }
 }
 
 void SubProcessor::processHighPassPair (juce::AudioBuffer<double>& buffer)
@@ -634,15 +548,30 @@ void SubProcessor::processHighPassPair (juce::AudioBuffer<double>& buffer)
 void SubProcessor::processSoloListen (juce::AudioBuffer<double>& buffer, int band)
 {
     SoloListenFilter::Sources s;
-    for (int b = 0; b < 4; ++b)
+    for (int b = 0; b < param::numBands; ++b)
     {
-        s.bandFrequency[b] = currentValueOf (smoothBandFreq0 + b, bandFreq[(size_t) b]);
-        s.bandShape[b] = bandShape[(size_t) b].get();
+        s.bandFrequency[b] = currentValueOf (smooth::bandFreq0 + b, param::bandFreq (b));
+        s.bandShape[b] = stored (param::bandShape (b));
     }
-    s.highPassStep = hpStep.get();
-    s.lowPassStep = lpStep.get();
-    s.lowShelfFrequency = currentValueOf (smoothLowShelfFreq, lowShelfFreq);
-    s.highShelfFrequency = currentValueOf (smoothHighShelfFreq, highShelfFreq);
+    s.highPassStep = stored (param::hpStep);
+    s.lowPassStep = stored (param::lpStep);
+    s.lowShelfFrequency = currentValueOf (smooth::lowShelfFreq, param::lowShelfFreq);
+    s.highShelfFrequency = currentValueOf (smooth::highShelfFreq, param::highShelfFreq);
     listenFilter.process (buffer, band, s);
+}
+
+void SubProcessor::updateBlockParameters (int n)
+{
+    ChainDrift::Inputs in;
+    for (int b = 0; b < param::numBands; ++b)
+        in.bandGainDb[(size_t) b] = currentValueOf (smooth::bandGain0 + b, param::bandGain (b));
+    in.tremorGain = currentValueOf (smooth::tremorGain, param::tremorGain);
+    in.highPassStep = stored (param::hpStep);
+    in.lowPassStep = stored (param::lpStep);
+
+    ChainDrift::Stages stages {
+        { bands[0].get(), bands[1].get(), bands[2].get(), bands[3].get() }, tremor, highPass, lowPass, subsonicFilter
+    };
+    drift.update (n, spec.sampleRate, in, rampTremorTargets, stages);
 }
 } // namespace t618::dsp

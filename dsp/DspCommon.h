@@ -7,6 +7,15 @@ namespace t618::dsp
 // Levels at or below this many dB are treated as true silence, not a tiny gain.
 constexpr double kSilenceDb = -100.0;
 
+/** A float's whole part as an int: clamped first (a cast of a huge or non-finite
+    float is undefined), and fallback for NaN or infinity. */
+inline int truncOr (float v, int fallback) noexcept
+{
+    if (! std::isfinite (v))
+        return fallback;
+    return (int) (v < -1.0e6f ? -1.0e6f : (v > 1.0e6f ? 1.0e6f : v));
+}
+
 inline double dbToGain (double db) noexcept
 {
     if (! (db > kSilenceDb))

@@ -15,9 +15,12 @@ juce::String fixed (double v, int decimals)
 
 juce::String fixedNoNegativeZero (double v, int decimals)
 {
-    if (v > -0.00001 && v < 0.000001)
-        v = 0.0;
-    return fixed (v, decimals);
+    // Formatted first: a value that rounds to zero at this precision (-0.04 with
+    // one decimal) must not show "-0.0" either.
+    auto text = fixed (v, decimals);
+    if (text.startsWithChar ('-') && text.substring (1).containsOnly ("0."))
+        return text.substring (1);
+    return text;
 }
 
 juce::String frequencyText (float v)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_core/juce_core.h>
 
 namespace t618
 {
@@ -10,7 +10,7 @@ namespace ParameterText
 /** juce::String (v, n): fixed notation with n decimals; n = 0 gives the shortest form. */
 juce::String fixed (double v, int decimals);
 
-/** As fixed(), but a value within (-0.00001, 0.000001) is written as zero, without a sign. */
+/** As fixed(), but no minus sign ever stands before a text of zeros ("-0.0" is "0.0"). */
 juce::String fixedNoNegativeZero (double v, int decimals);
 
 /** 2500 gives "2.5K", 80 gives "80". */

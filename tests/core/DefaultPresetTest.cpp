@@ -68,7 +68,7 @@ TEST (SessionState, SavesAndRestoresParameterValues)
     PluginProcessor b;
     b.setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_FLOAT_EQ (b.getValueTreeState().getRawParameterValue (ids::eq2GainSldr)->load(), -4.5f);
-    EXPECT_FLOAT_EQ (b.getMainChain().bandGain[1].get(), -4.5f);
+    EXPECT_FLOAT_EQ (b.getMainChain().controls.get (param::bandGain (1)), -4.5f);
 }
 
 TEST (SessionState, RefusesHostileChunksAndKeepsTheCurrentState)

@@ -2,6 +2,7 @@
 
 #include "common/StubProcessor.h"
 
+#include "core/HostParameters.h"
 #include "core/PluginProcessor.h"
 #include "model/Identifiers.h"
 #include "model/ParameterRange.h"
@@ -16,7 +17,7 @@ using namespace t618::dsp;
 
 namespace
 {
-juce::RangedAudioParameter& param (PluginProcessor& p, const juce::String& id)
+juce::RangedAudioParameter& hostParam (PluginProcessor& p, const juce::String& id)
 {
     auto* r = p.getValueTreeState().getParameter (id);
     EXPECT_NE (r, nullptr) << id;
@@ -25,13 +26,13 @@ juce::RangedAudioParameter& param (PluginProcessor& p, const juce::String& id)
 
 juce::String textOf (PluginProcessor& p, const juce::String& id, float plain)
 {
-    auto& r = param (p, id);
+    auto& r = hostParam (p, id);
     return r.getText (r.convertTo0to1 (plain), 1024);
 }
 
 float plainFromText (PluginProcessor& p, const juce::String& id, const juce::String& text)
 {
-    auto& r = param (p, id);
+    auto& r = hostParam (p, id);
     return r.convertFrom0to1 (r.getValueForText (text));
 }
 } // namespace
@@ -51,8 +52,8 @@ TEST (ParameterLayout, CreatesFortyTwoParametersInTableOrder)
     EXPECT_EQ (order[41], "zr_t618_hpfpos_btn");
     EXPECT_EQ (p.getParameters().size(), 42);
     EXPECT_EQ (p.getBypassParameter(), p.getValueTreeState().getParameter (ids::bypassBtn));
-    EXPECT_EQ (param (p, ids::lsfGainSldr).getName (100), "LS Gain");
-    EXPECT_EQ (param (p, ids::lsGainSldr).getName (100), "HS Gain");
+    EXPECT_EQ (hostParam (p, ids::lsfGainSldr).getName (100), "LS Gain");
+    EXPECT_EQ (hostParam (p, ids::lsGainSldr).getName (100), "HS Gain");
 }
 
 TEST (ParameterLayout, DefaultsMatchTheChainsInitialValues)
@@ -71,7 +72,7 @@ TEST (ParameterLayout, DefaultsMatchTheChainsInitialValues)
                          { &ids::mixSldr, 0 },        { &ids::hpfPosBtn, 1 },     { &ids::hammerActvBtn, 0 } };
     for (const auto& r : rows)
     {
-        auto& rp = param (p, *r.id);
+        auto& rp = hostParam (p, *r.id);
         EXPECT_FLOAT_EQ (rp.convertFrom0to1 (rp.getDefaultValue()), r.plain) << *r.id;
         EXPECT_FLOAT_EQ (p.getValueTreeState().getRawParameterValue (*r.id)->load(), r.plain) << *r.id;
     }
@@ -188,19 +189,24 @@ TEST (ParameterLayout, FrequencyParserEdgeCases)
 
 TEST (ParameterLayout, NonFiniteParseGivesTheDefault)
 {
-    PluginProcessor p;
-    // The frequency parser reads "inf"-like texts as 0 through the framework; a parser
-    // that returns a non-finite value must fall back to the default.
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    juce::Atomic<float> target { 7.0f };
-    p.addToTree (
-        layout, "test_sldr", "Test", target, 0.0f, 10.0f, 0.1f, 1.0f, false,
-        [] (float v, int) { return juce::String (v, 1); },
-        [] (const juce::String&) { return std::numeric_limits<float>::quiet_NaN(); });
-    t618test::StubProcessor holder;
-    juce::AudioProcessorValueTreeState tree (holder, nullptr, "T", std::move (layout));
-    auto* r = tree.getParameter ("test_sldr");
-    ASSERT_NE (r, nullptr);
+    // A parser that returns a non-finite value makes the parameter take its default.
+    const ParameterSpec spec { &ids::mixSldr,
+                               "Test",
+                               ParamKind::ranged,
+                               0.0f,
+                               10.0f,
+                               0.1f,
+                               1.0f,
+                               false,
+                               false,
+                               7.0f,
+                               [] (float v, float) { return juce::String (v, 1); },
+                               [] (const juce::String&) { return std::numeric_limits<float>::quiet_NaN(); },
+                               -1,
+                               ChangeGroup::none,
+                               -1,
+                               smooth::none };
+    auto r = makeHostParameter (spec, nullptr);
     EXPECT_FLOAT_EQ (r->convertFrom0to1 (r->getValueForText ("anything")), 7.0f);
 }
 

@@ -24,7 +24,7 @@ TEST (ProcessorLifecycle, FixedAnswers)
     EXPECT_EQ (p.getNumPrograms(), 1);
     p.setCurrentProgram (5);
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_EQ (p.getProgramName (3), juce::String());
+    EXPECT_EQ (p.getProgramName (0), "Default") << "an empty name shows as a blank program in hosts";
     EXPECT_EQ (p.getTotalNumInputChannels(), 2);
     EXPECT_EQ (p.getTotalNumOutputChannels(), 2);
     EXPECT_EQ (p.osName, "Linux");
@@ -61,7 +61,7 @@ TEST (ProcessorLifecycle, PrepareStoresTheSpecAndForwardsEveryParameter)
     auto& tree = p.getValueTreeState();
     // A value changed behind the listener's back reaches the chain with the next prepare.
     tree.getParameter (ids::mixSldr)->setValueNotifyingHost (0.5f);
-    p.getMainChain().mix = 0.0f;
+    p.getMainChain().controls.store (param::mix, 0.0f);
 
     p.prepareToPlay (48000.0, 256);
     EXPECT_EQ (p.preparedSpec.sampleRate, 48000.0);
@@ -71,7 +71,7 @@ TEST (ProcessorLifecycle, PrepareStoresTheSpecAndForwardsEveryParameter)
     EXPECT_EQ (p.lastPreparedSampleRate, 48000.0);
     EXPECT_EQ (p.guiSampleRate.load(), 48000.0);
     EXPECT_EQ (p.stkContext.getSampleRate(), 48000.0);
-    EXPECT_FLOAT_EQ (p.getMainChain().mix.get(), 50.0f);
+    EXPECT_FLOAT_EQ (p.getMainChain().controls.get (param::mix), 50.0f);
 }
 
 TEST (ProcessorLifecycle, ParameterChangesReachTheMainChainAtOnce)
@@ -79,18 +79,18 @@ TEST (ProcessorLifecycle, ParameterChangesReachTheMainChainAtOnce)
     PluginProcessor p;
     auto* gain = p.getValueTreeState().getParameter (ids::eq3GainSldr);
     gain->setValueNotifyingHost (gain->convertTo0to1 (6.0f));
-    EXPECT_FLOAT_EQ (p.getMainChain().bandGain[2].get(), 6.0f);
+    EXPECT_FLOAT_EQ (p.getMainChain().controls.get (param::bandGain (2)), 6.0f);
     EXPECT_FLOAT_EQ (p.getMainChain().effectiveGain[2].get(), 6.0f);
-    EXPECT_TRUE (p.getMainChain().takeFlag (SubProcessor::flagBandGain0 + 2));
+    EXPECT_TRUE (p.getMainChain().takeFlag (ChainControls::flagBandGain0 + 2));
 }
 
 TEST (ProcessorLifecycle, NonFiniteParameterValueIsResetToItsDefault)
 {
     PluginProcessor p;
     auto& chain = p.getMainChain();
-    chain.mix = 12.0f;
+    chain.controls.store (param::mix, 12.0f);
     p.parameterChanged (ids::mixSldr, std::numeric_limits<float>::quiet_NaN());
-    EXPECT_FLOAT_EQ (chain.mix.get(), 12.0f) << "the chain keeps its previous value";
+    EXPECT_FLOAT_EQ (chain.controls.get (param::mix), 12.0f) << "the chain keeps its previous value";
     EXPECT_NE (p.badParameterMask.load(), 0u);
 
     auto* mix = p.getValueTreeState().getParameter (ids::mixSldr);
@@ -98,7 +98,7 @@ TEST (ProcessorLifecycle, NonFiniteParameterValueIsResetToItsDefault)
     p.timerCallback (PluginProcessor::housekeepingTimer);
     EXPECT_EQ (p.badParameterMask.load(), 0u);
     EXPECT_FLOAT_EQ (mix->getValue(), mix->getDefaultValue());
-    EXPECT_FLOAT_EQ (chain.mix.get(), 0.0f);
+    EXPECT_FLOAT_EQ (chain.controls.get (param::mix), 0.0f);
 }
 
 TEST (ProcessorLifecycle, DestructionFromAWorkerWhileTheMessageThreadIsStuckCompletes)

@@ -40,8 +40,8 @@ double opAmpReference (double x, double d)
 
 TEST (OpAmp, ShapesOnlyBeyondItsThresholdsAndReportsTheOvershoot)
 {
-    constexpr double pos = SubProcessor::opAmpPositiveThreshold;
-    constexpr double neg = SubProcessor::opAmpNegativeThreshold;
+    constexpr double pos = OpAmpStage::positiveThreshold;
+    constexpr double neg = OpAmpStage::negativeThreshold;
     struct Case
     {
         const char* what;
@@ -137,7 +137,7 @@ TEST (ChainDispatch, FlagsFollowTheirGroups)
     auto& c = f.chain;
     auto anyFlag = [&c]
     {
-        for (int flag = 0; flag < SubProcessor::numFlags; ++flag)
+        for (int flag = 0; flag < ChainControls::numFlags; ++flag)
             if (c.peekFlag (flag))
                 return true;
         return false;
@@ -149,17 +149,17 @@ TEST (ChainDispatch, FlagsFollowTheirGroups)
 
     // A stepped switch set to the value it has re-applies the band frequency.
     c.setParameter (ids::mhbStpBtn, 1.0f);
-    EXPECT_TRUE (c.takeFlag (SubProcessor::flagBandFreq0 + 2));
+    EXPECT_TRUE (c.takeFlag (ChainControls::flagBandFreq0 + 2));
     EXPECT_FALSE (anyFlag());
 
     for (const auto* id : { &ids::bypassBtn, &ids::osBtn, &ids::hammerActvBtn })
     {
         c.setParameter (*id, 1.0f);
-        EXPECT_TRUE (c.takeFlag (SubProcessor::flagStructure)) << *id;
+        EXPECT_TRUE (c.takeFlag (ChainControls::flagStructure)) << *id;
     }
     c.setParameter (ids::hpActvBtn, 0.0f);
     c.setParameter (ids::hpfSldr, 4.0f);
-    EXPECT_TRUE (c.takeFlag (SubProcessor::flagHighPass));
+    EXPECT_TRUE (c.takeFlag (ChainControls::flagHighPass));
     EXPECT_FALSE (anyFlag()) << "the two high-pass values share one flag";
 }
 
@@ -180,9 +180,10 @@ TEST (ChainDispatch, HuntingModeDecidesTheBandGains)
         ChainFixture f;
         f.chain.huntingMode = k.mode;
         f.chain.setParameter (ids::eq4GainSldr, k.set);
-        EXPECT_FLOAT_EQ (f.chain.bandGain[3].get(), k.set) << "the stored gain is always the given value";
+        EXPECT_FLOAT_EQ (f.chain.controls.get (param::bandGain (3)), k.set)
+            << "the stored gain is always the given value";
         EXPECT_FLOAT_EQ (f.chain.effectiveGain[3].get(), k.effective) << "mode " << k.mode;
-        EXPECT_EQ (f.chain.takeFlag (SubProcessor::flagBandGain0 + 3), k.flagged) << "mode " << k.mode;
+        EXPECT_EQ (f.chain.takeFlag (ChainControls::flagBandGain0 + 3), k.flagged) << "mode " << k.mode;
     }
 }
 
@@ -204,7 +205,7 @@ TEST (ChainOversampling, FactorFollowsTheRateAndTheSwitch)
     for (const auto& c : cases)
     {
         ChainFixture f;
-        f.chain.oversampling = c.sw;
+        f.chain.controls.store (param::oversampling, c.sw);
         f.chain.prepare (64, 2, c.rate);
         EXPECT_EQ (f.chain.getOversamplingIndex(), c.index) << c.rate << " Hz, switch " << c.sw;
     }

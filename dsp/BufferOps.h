@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace t618::dsp
+{
+/** A view of n samples of the buffer's own channels from a start sample (no copy,
+    no allocation). */
+inline juce::AudioBuffer<double> viewOf (juce::AudioBuffer<double>& b, int start, int n)
+{
+    return juce::AudioBuffer<double> (b.getArrayOfWritePointers(), b.getNumChannels(), start, n);
+}
+
+/** Copies src into dst, keeping dst's allocation when it is large enough: prepared
+    sizes never allocate. */
+inline void copyInto (juce::AudioBuffer<double>& dst, const juce::AudioBuffer<double>& src)
+{
+    dst.setSize (src.getNumChannels(), src.getNumSamples(), false, false, true);
+    for (int ch = 0; ch < src.getNumChannels(); ++ch)
+        dst.copyFrom (ch, 0, src, ch, 0, src.getNumSamples());
+}
+
+/** Sizes a scratch buffer and clears it, unless its size already matches. */
+inline void sizeScratch (juce::AudioBuffer<double>& b, int channels, int samples)
+{
+    if (b.getNumChannels() != channels || b.getNumSamples() != samples)
+    {
+        b.setSize (channels, samples, false, true, false);
+        b.clear();
+    }
+}
+} // namespace t618::dsp

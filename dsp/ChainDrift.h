@@ -1,0 +1,73 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include "dsp/Variation.h"
+#include "model/ParameterTable.h"
+
+#include <array>
+
+namespace t618::dsp
+{
+class EqBand;
+class TremorStage;
+class SteppedFilter;
+class BandFilter;
+
+/** The analogue imitation of a chain, once per block: how far each band's two
+    channels drift by the band's gain, new input-transformer targets on their own
+    clock, and the resonance and subsonic jitter of the filters on wall-clock
+    intervals.
+
+    Owns the chain's random source and its millisecond clock, both replaceable so
+    tests run bit for bit. The measurement chain ("iir") draws the same numbers but
+    applies none of them.
+*/
+class ChainDrift
+{
+public:
+    explicit ChainDrift (bool appliesVariation) : applies (appliesVariation) {}
+
+    /** The stages the drift reaches. */
+    struct Stages
+    {
+        std::array<EqBand*, param::numBands> bands;
+        TremorStage& tremor;
+        SteppedFilter& highPass;
+        SteppedFilter& lowPass;
+        BandFilter& subsonic;
+    };
+
+    /** The values the drift follows, as the chain applies them now. */
+    struct Inputs
+    {
+        std::array<float, param::numBands> bandGainDb;
+        float tremorGain, highPassStep, lowPassStep;
+    };
+
+    void update (int numSamples, double sampleRate, const Inputs& in, bool rampTremorTargets, Stages& stages);
+
+    /** New tremor targets are due at once (after a preparation or a reset). */
+    void restartTremorClock() noexcept { tremorClock = 1.0e12; }
+
+    /** The input transformer's four targets for a Tremor Gain and a jitter factor. */
+    static void setTremorTargets (TremorStage& tremor, float tremorGain, float jitter, bool ramp);
+
+    static constexpr double subsonicBaseHz = 4.92;
+    static constexpr double subsonicQ = 0.707;
+
+    Variation& variation() noexcept { return random; }
+
+    using MillisecondClock = juce::uint32 (*)();
+    void setClock (MillisecondClock c) noexcept { clock = c != nullptr ? c : &juce::Time::getMillisecondCounter; }
+
+private:
+    void jitterResonance (SteppedFilter& filter, float stepValue, juce::uint32& lastTime, juce::uint32 now);
+
+    const bool applies;
+    Variation random;
+    MillisecondClock clock = &juce::Time::getMillisecondCounter;
+    double tremorClock = 1.0e12;
+    juce::uint32 hpJitterTime = 0, lpJitterTime = 0, subsonicJitterTime = 0;
+};
+} // namespace t618::dsp

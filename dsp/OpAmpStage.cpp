@@ -1,0 +1,59 @@
+#include "dsp/OpAmpStage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace t618::dsp
+{
+void OpAmpStage::process (double* const* channels, int numChannels, int numSamples,
+                          std::atomic<float>& peakDb) const noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    const double start = drivePair.first;
+    const double end = drivePair.second;
+    const double step = std::pow (10.0, (end - start) / (20.0 * numSamples));
+    const double startGain = std::pow (10.0, start / 20.0);
+
+    constexpr double hPos = (1.0 - knee) * positiveCeiling;
+    constexpr double hNeg = (1.0 - knee) * negativeCeiling;
+
+    double over = 1.0;
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        double* x = channels[ch];
+        double d = startGain;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            d *= step;
+            const double y = x[i] * d;
+            if (y > positiveThreshold)
+            {
+                over = std::max (over, y / positiveThreshold);
+                double z = y * scale;
+                if (z > hPos)
+                    z = (positiveCeiling - hPos) * std::tanh ((z - hPos) / (positiveCeiling - hPos)) + hPos;
+                x[i] = z / scale / d;
+            }
+            else if (y < -negativeThreshold)
+            {
+                over = std::max (over, -y / negativeThreshold);
+                double z = y * scale;
+                if (-z > hNeg)
+                    z = -((negativeCeiling - hNeg) * std::tanh ((-z - hNeg) / (negativeCeiling - hNeg)) + hNeg);
+                x[i] = z / scale / d;
+            }
+        }
+    }
+
+    if (over > 1.0)
+    {
+        const float p = (float) (20.0 * std::log10 (over));
+        float stored = peakDb.load();
+        while (stored < p && ! peakDb.compare_exchange_weak (stored, p))
+        {
+        }
+    }
+}
+} // namespace t618::dsp

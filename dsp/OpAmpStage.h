@@ -1,0 +1,33 @@
+#pragma once
+
+#include <atomic>
+#include <utility>
+
+namespace t618::dsp
+{
+/** The op-amp drive of the output section: the signal raised by a drive that
+    glides across the block, clipped softly above an asymmetric threshold, and
+    brought back down; the largest overshoot of a block is kept in dB for the
+    panel's op-amp light.
+*/
+class OpAmpStage
+{
+public:
+    static constexpr double positiveCeiling = 35.0;
+    static constexpr double negativeCeiling = 52.37;
+    static constexpr double knee = 0.04;
+    static constexpr double scale = 17.361635049534016;
+    static constexpr double positiveThreshold = 1.9353015948173511;
+    static constexpr double negativeThreshold = 2.8957641291595619;
+
+    /** Drive in dB at the start and at the end of the current block. */
+    void setDrivePair (double previousDb, double currentDb) noexcept { drivePair = { previousDb, currentDb }; }
+    const std::pair<double, double>& getDrivePair() const noexcept { return drivePair; }
+
+    /** Processes the channels in place and raises peakDb to the block's overshoot. */
+    void process (double* const* channels, int numChannels, int numSamples, std::atomic<float>& peakDb) const noexcept;
+
+private:
+    std::pair<double, double> drivePair { 0.0, 0.0 };
+};
+} // namespace t618::dsp

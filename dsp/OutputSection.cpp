@@ -1,0 +1,168 @@
+#include "dsp/OutputSection.h"
+
+#include "dsp/BufferOps.h"
+#include "dsp/OpAmpStage.h"
+#include "dsp/SoundConstants.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace t618::dsp
+{
+OutputSection::OutputSection (RateContext& rateContext)
+    : saturatorPair (&rateContext),
+      saturatorQuad (&rateContext),
+      outputSaturator (std::make_unique<P_939> (&rateContext))
+{
+}
+
+void OutputSection::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    using namespace sound;
+    sampleRate = spec.sampleRate;
+
+    // Room for a block at the highest oversampling factor.
+    constexpr int oversampledBlocks = 8;
+    sizeScratch (dryBuffer, (int) spec.numChannels, oversampledBlocks * (int) spec.maximumBlockSize);
+
+    saturatorPair.prepare (spec);
+    saturatorPair.setParameters (kOutputCubicDrive, kOutputFoldDrive);
+    saturatorQuad.prepare (spec);
+    saturatorQuad.setParameters (kOutputQuadAmount, kOutputCubicDrive, kOutputFoldDrive);
+    outputSaturator->prepare (spec.sampleRate);
+    outputSaturator->setMode (1);
+    outputSaturator->setSmootherCutoff (11.0f);
+
+    for (auto& f : antiAlias)
+    {
+        f.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+        f.setResonance (1.0 / std::sqrt (2.0));
+        f.prepare ({ spec.sampleRate, spec.maximumBlockSize, std::max (1u, spec.numChannels) });
+    }
+}
+
+void OutputSection::applyGainRamp (double* const* channels, int numChannels, int n, bool invert,
+                                   int rampLength) const noexcept
+{
+    if (n < 1)
+        return;
+    const double sign = invert ? -1.0 : 1.0;
+    const double a = sign * gainPair.first;
+    const double b = sign * gainPair.second;
+    if (a == 0.0 && b == 0.0)
+        return;
+    const double step = std::pow (10.0, (b - a) / (20.0 * (double) std::max (n, rampLength)));
+    const double g0 = std::pow (10.0, a / 20.0);
+    // Every channel gets the same gain sequence: it is worked out once per chunk.
+    constexpr int chunk = 64;
+    double gains[chunk];
+    double g = g0;
+
+    for (int start = 0; start < n; start += chunk)
+    {
+        const int len = std::min (chunk, n - start);
+        for (int i = 0; i < len; ++i)
+        {
+            g *= step;
+            gains[i] = g;
+        }
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            double* x = channels[ch] + start;
+            for (int i = 0; i < len; ++i)
+                x[i] *= gains[i];
+        }
+    }
+}
+
+void OutputSection::runSaturators (double* const* channels, int numChannels, juce::dsp::AudioBlock<double> head, int n,
+                                   int rampLength)
+{
+    applyGainRamp (channels, numChannels, n, false, rampLength);
+    outputSaturator->processChannels (channels, numChannels, n);
+    saturatorPair.process (head);
+    saturatorQuad.process (head);
+}
+
+void OutputSection::processBaseRate (juce::AudioBuffer<double>& buffer, int n, const LinearRamp& hammerRamp,
+                                     bool measureAntiAlias)
+{
+    const int total = buffer.getNumSamples();
+    const int channels = buffer.getNumChannels();
+    dryBuffer.setSize (channels, total, false, false, true);
+    for (int ch = 0; ch < channels; ++ch)
+        dryBuffer.copyFrom (ch, 0, buffer, ch, 0, total);
+
+    if (n > 0)
+    {
+        const int m = std::min (n, total);
+        juce::AudioBuffer<double> head (buffer.getArrayOfWritePointers(), channels, 0, m);
+        runSaturators (head.getArrayOfWritePointers(), channels, juce::dsp::AudioBlock<double> (head), m, total);
+        if (measureAntiAlias)
+        {
+            for (auto& f : antiAlias)
+            {
+                f.setCutoffFrequency (sampleRate / 2.1);
+                juce::dsp::AudioBlock<double> block (buffer);
+                f.process (juce::dsp::ProcessContextReplacing<double> (block));
+                f.snapToZero();
+            }
+        }
+        applyGainRamp (head.getArrayOfWritePointers(), channels, m, true, total);
+    }
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        double* out = buffer.getWritePointer (ch);
+        const double* dry = dryBuffer.getReadPointer (ch);
+        for (int i = 0; i < total; ++i)
+            out[i] = dry[i] + hammerRamp.sampleValue (i) * (out[i] - dry[i]);
+    }
+}
+
+void OutputSection::processOversampled (juce::dsp::Oversampling<double>& os, juce::AudioBuffer<double>& buffer,
+                                        bool hammerOn, const LinearRamp& hammerRamp, const OpAmpStage& opAmp,
+                                        std::atomic<float>& opAmpPeakDb)
+{
+    const int n = buffer.getNumSamples();
+    juce::dsp::AudioBlock<double> block (buffer);
+    auto up = os.processSamplesUp (block);
+    const int u = (int) up.getNumSamples();
+    const double factor = std::max ((double) u / (double) std::max (n, 1), 1.0);
+
+    double* ptrs[kMaxStageChannels];
+    const int channels = channelPointers (up, ptrs);
+
+    opAmp.process (ptrs, channels, u, opAmpPeakDb);
+
+    int h = u;
+    if (! (hammerRamp.end > 0.0))
+        h = std::min (u, (int) ((hammerRamp.length - hammerRamp.blockStart) * factor) - 1);
+
+    if (h > 0 && hammerOn)
+    {
+        dryBuffer.setSize (channels, u, false, false, true);
+        for (int ch = 0; ch < channels; ++ch)
+            std::copy (ptrs[ch], ptrs[ch] + u, dryBuffer.getWritePointer (ch));
+
+        runSaturators (ptrs, channels, up.getSubBlock (0, (size_t) h), h, u);
+        applyGainRamp (ptrs, channels, h, true, u);
+
+        const double start = hammerRamp.start, end = hammerRamp.end;
+        const double length = (double) hammerRamp.length;
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const double* dry = dryBuffer.getReadPointer (ch);
+            for (int i = 0; i < u; ++i)
+            {
+                const double k = (double) (i + 1) / factor + (double) hammerRamp.blockStart;
+                const double v = k >= length ? end : start + (end - start) * k / length;
+                ptrs[ch][i] = dry[i] + v * (ptrs[ch][i] - dry[i]);
+            }
+        }
+    }
+
+    os.processSamplesDown (block);
+}
+} // namespace t618::dsp

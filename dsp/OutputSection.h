@@ -1,0 +1,64 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include "dsp/LinearRamp.h"
+#include "dsp/RateContext.h"
+#include "dsp/Saturation.h"
+#include "dsp/SaturatorStages.h"
+
+#include <memory>
+#include <utility>
+
+namespace t618::dsp
+{
+class OpAmpStage;
+
+/** The Hammer's output saturators: the signal raised by the voicing level, through
+    the output saturation unit and the two fixed saturator stages, and lowered again
+    by the same gain; crossfaded in and out with the Hammer switch. At the base rate
+    it runs on the chain's buffer; oversampled it runs, with the op-amp stage, inside
+    the output section's oversampler.
+*/
+class OutputSection
+{
+public:
+    explicit OutputSection (RateContext& rateContext);
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** The level raise in dB at the start and at the end of the current block. */
+    void setGainPair (double previousDb, double currentDb) noexcept { gainPair = { previousDb, currentDb }; }
+    const std::pair<double, double>& getGainPair() const noexcept { return gainPair; }
+
+    /** The output saturation unit's drive, set by the voicing. */
+    void setSaturatorDrive (float drive) { outputSaturator->setDrive (drive); }
+
+    /** Raises (invert false) or lowers (invert true) n samples by the gain pair; the
+        gain moves over rampLength samples (at least n). */
+    void applyGainRamp (double* const* channels, int numChannels, int n, bool invert, int rampLength) const noexcept;
+
+    /** The saturators on the first n samples at the base rate, blended by the Hammer
+        ramp; measureAntiAlias runs the anti-alias filters the measurement chain uses
+        in place of oversampling. */
+    void processBaseRate (juce::AudioBuffer<double>& buffer, int n, const LinearRamp& hammerRamp,
+                          bool measureAntiAlias);
+
+    /** The op-amp and, when the Hammer runs, the saturators inside the oversampler. */
+    void processOversampled (juce::dsp::Oversampling<double>& oversampler, juce::AudioBuffer<double>& buffer,
+                             bool hammerOn, const LinearRamp& hammerRamp, const OpAmpStage& opAmp,
+                             std::atomic<float>& opAmpPeakDb);
+
+private:
+    void runSaturators (double* const* channels, int numChannels, juce::dsp::AudioBlock<double> head, int n,
+                        int rampLength);
+
+    SaturatorPair saturatorPair;
+    SaturatorQuad saturatorQuad;
+    std::unique_ptr<P_939> outputSaturator;
+    juce::dsp::StateVariableTPTFilter<double> antiAlias[2];
+    juce::AudioBuffer<double> dryBuffer;
+    std::pair<double, double> gainPair { 0.0, 0.0 };
+    double sampleRate = 44100.0;
+};
+} // namespace t618::dsp
