@@ -13,13 +13,6 @@ API5500::API5500 (const juce::String& filterName) : name (filterName)
     // The glide is counted in steps, not seconds: prepare() leaves it alone.
     gainRamp.reset (gainRampSteps);
     updateCoefficients();
-    startTimer (timerId, timerIntervalMs);
-}
-
-API5500::~API5500()
-{
-    // Stop first, so no tick can run against a half-destroyed object.
-    stopTimer (timerId);
 }
 
 void API5500::updateCoefficients() noexcept
@@ -249,12 +242,9 @@ void API5500::jumpToDriftedGain() noexcept
     instantGain = (1.0 + driftB.load()) * base;
 }
 
-void API5500::timerCallback (int id)
+void API5500::redrawDrift() noexcept
 {
-    if (id != timerId)
-        return;
-
-    elapsedMs += timerIntervalMs;
+    elapsedMs += driftTickMs;
 
     const bool forced = forceNewDrift.exchange (0) != 0;
     if (! forced && elapsedMs < driftPeriodMs.load())

@@ -2,7 +2,6 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
-#include <juce_events/juce_events.h>
 
 #include "dsp/Variation.h"
 
@@ -15,12 +14,13 @@ namespace t618::dsp
     output modes, a linear gain on the filtered path and a slow random raise of
     that gain, like a hardware unit whose parts are never quite at rest.
 
-    The drift is redrawn by a 50 ms timer on the message thread. The timer only
-    writes atomics (driftA, driftB, driftChanged); the audio thread picks them up
-    at the start of its next block. Cutoff, Q and mode are plain values: the
-    owner keeps their changes apart from processing.
+    The owner ticks the drift every 50 ms of its audio (redrawDrift); a tick only
+    writes atomics (driftA, driftB, driftChanged), which processing picks up at the
+    start of its next block. No timer of its own can fire into an object that is
+    being destroyed. Cutoff, Q and mode are plain values: the owner keeps their
+    changes apart from processing.
 */
-class API5500 : private juce::MultiTimer
+class API5500
 {
 public:
     enum Mode
@@ -34,7 +34,6 @@ public:
     };
 
     explicit API5500 (const juce::String& name);
-    ~API5500() override;
 
     void setMode (int newMode) noexcept { mode = newMode; }
     void setCutoff (double hz) noexcept;
@@ -53,9 +52,9 @@ public:
     void processBlock (juce::AudioBuffer<double>& block) noexcept;
     void snapToZero() noexcept;
 
-    /** The drift draw; runs on the message thread every 50 ms. Public so that
-        tests can tick it without a message loop. */
-    void timerCallback (int id) override;
+    /** One 50 ms tick of the drift: a new draw once the drift period has passed,
+        or at once after the depth or period changed. */
+    void redrawDrift() noexcept;
 
     /** Settles the gain glide at the drifted gain and drops pending changes; used
         when the owning chain resets. */
@@ -73,13 +72,11 @@ public:
     double getRampValue() const noexcept { return gainRamp.getCurrentValue(); }
     double getRampTarget() const noexcept { return gainRamp.getTargetValue(); }
     const juce::String& getName() const noexcept { return name; }
-    bool isDriftTimerRunning() const noexcept { return isTimerRunning (timerId); }
 
     /** Per-object random source for the drift; tests seed it. */
     Variation& variation() noexcept { return random; }
 
-    static constexpr int timerId = 1;
-    static constexpr int timerIntervalMs = 50;
+    static constexpr int driftTickMs = 50;
     static constexpr int gainRampSteps = 11025; // floor (0.25 * 44100), whatever the rate
 
     /** The chain's audio path glides its gain changes; measurement copies jump. */
@@ -98,10 +95,10 @@ private:
     std::atomic<double> driftPeriodMs { 10000.0 };
     std::atomic<double> driftA { 0.0 }, driftB { 0.0 };
     std::atomic<int> gainChanged { 1 }, driftChanged { 0 }, forceNewDrift { 0 };
-    double elapsedMs = 0.0; // message thread only
+    double elapsedMs = 0.0; // the ticking thread only
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> gainRamp;
     juce::String name;
-    Variation random; // drawn on the message thread only
+    Variation random; // drawn by the ticking thread only
 
     void updateCoefficients() noexcept;
 

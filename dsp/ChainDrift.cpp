@@ -1,5 +1,6 @@
 #include "dsp/ChainDrift.h"
 
+#include "dsp/API5500.h"
 #include "dsp/BandFilter.h"
 #include "dsp/EqBand.h"
 #include "dsp/SteppedFilter.h"
@@ -56,6 +57,21 @@ void ChainDrift::setTremorTargets (TremorStage& tremor, float tremorGain, float 
             ramps[i]->setCurrentAndTargetValue (targets[i]);
     }
     tremor.stale = true;
+}
+
+int ChainDrift::takeFilterDriftTicks (int numSamples, double sampleRate) noexcept
+{
+    const double tick = std::floor (API5500::driftTickMs * 0.001 * sampleRate);
+    if (! (tick >= 1.0))
+        return 0;
+    filterDriftClock += numSamples;
+    int ticks = 0;
+    while (filterDriftClock >= tick)
+    {
+        filterDriftClock -= tick;
+        ++ticks;
+    }
+    return ticks;
 }
 
 void ChainDrift::update (int n, double sampleRate, const Inputs& in, bool rampTremorTargets, Stages& stages)

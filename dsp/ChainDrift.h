@@ -50,6 +50,11 @@ public:
     /** New tremor targets are due at once (after a preparation or a reset). */
     void restartTremorClock() noexcept { tremorClock = 1.0e12; }
 
+    /** How many 50 ms drift ticks of the chain's filters fall due as numSamples more
+        samples are processed; the audio clock drives them, so they stop with the
+        audio and can never run into a chain that is being destroyed. */
+    int takeFilterDriftTicks (int numSamples, double sampleRate) noexcept;
+
     /** The input transformer's four targets for a Tremor Gain and a jitter factor. */
     static void setTremorTargets (TremorStage& tremor, float tremorGain, float jitter, bool ramp);
 
@@ -68,6 +73,7 @@ private:
     Variation random;
     MillisecondClock clock = &juce::Time::getMillisecondCounter;
     double tremorClock = 1.0e12;
+    double filterDriftClock = 0.0;
     juce::uint32 hpJitterTime = 0, lpJitterTime = 0, subsonicJitterTime = 0;
 };
 } // namespace t618::dsp

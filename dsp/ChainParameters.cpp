@@ -113,7 +113,10 @@ void SubProcessor::applyChangedParameters (bool immediate)
     {
         const float dm = stored (param::dualMono);
         for (auto& band : bands)
+        {
             band->dualMono = dm != 0.0f; // NaN counts as on
+            band->requestLawRun();
+        }
     }
 
     if (controls.takeFlag (ChainControls::flagStructure))
@@ -130,7 +133,10 @@ void SubProcessor::applyBandChanges (int b, bool immediate)
     auto& band = *bands[(size_t) b];
 
     if (controls.takeFlag (ChainControls::flagBandOn0 + b))
+    {
         band.bandOff = stored (param::bandOn (b)) == 0.0f;
+        band.requestLawRun();
+    }
 
     const bool freqChanged = controls.takeFlag (ChainControls::flagBandFreq0 + b);
     const bool gainChanged = controls.takeFlag (ChainControls::flagBandGain0 + b);

@@ -39,6 +39,12 @@ void SubProcessor::process (juce::AudioBuffer<double>& buffer)
 {
     applyChangedParameters (false);
 
+    // The measurement chain's filters never drift.
+    if (main)
+        for (int tick = drift.takeFilterDriftTicks (buffer.getNumSamples(), spec.sampleRate); tick > 0; --tick)
+            for (auto* f : { &lowShelf, &highShelf, &TXTR, &TXHP })
+                f->redrawDrift();
+
     resetThisBlock = resetRequested.exchange (false);
     if (resetThisBlock)
         reset();

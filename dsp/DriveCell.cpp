@@ -49,19 +49,21 @@ void DriveCell::setLevel (float v)
     }
     else
     {
-        // Unclamped: a level below levelMin extrapolates the lines.
+        // Unclamped: a level below levelMin extrapolates the lines. The drives
+        // scale the amounts alone: with the amounts at 0 both units stay dry at
+        // every level, and the cell's effect is its gain law.
         const float t = (lv - levelMin) / (0.0f - levelMin);
 
         if (voicingVariant)
         {
             foldDrive = t * foldDriveVoicing;
-            cubicDrive = 0.01f + t * (cubicDriveVoicing - 0.01f);
+            cubicDrive = t * cubicDriveVoicing;
             gainDb = -(0.1f + 1.6f * t);
         }
         else
         {
             foldDrive = t * foldDriveParallel;
-            cubicDrive = 0.2f + t * (cubicDriveParallel - 0.2f);
+            cubicDrive = t * cubicDriveParallel;
             gainDb = -(1.8f + 2.4f * t);
         }
     }

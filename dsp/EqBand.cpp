@@ -24,6 +24,7 @@ void EqBand::prepare (const juce::dsp::ProcessSpec& newSpec, int shift)
     bandEngine->prepare (newSpec, shift);
     dipEngine->prepare (newSpec, shift);
     updateCoefficients();
+    lawPending = false;
     oversamplingShift = shift;
     position = 0;
     elapsed = 1.0e12;
@@ -166,6 +167,12 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
     juce::dsp::AudioBlock<double> block (buffer);
     const bool withDip = shape == contour || shape == contourX2;
 
+    if (! driftEnabled && lawPending)
+    {
+        updateCoefficients();
+        lawPending = false;
+    }
+
     int done = 0;
     while (done < total)
     {
@@ -174,17 +181,23 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
         if (driftEnabled)
         {
             const double interval = (1.0 + driftJitter) * driftIntervalMs * 0.001 * sampleRate;
+            const bool onGrid = position % step == 0;
+            const bool driftDue = elapsed >= interval;
 
-            if (position % step == 0 && elapsed >= interval)
+            if (onGrid && (driftDue || lawPending))
             {
                 updateCoefficients();
-                elapsed = 0.0;
+                lawPending = false;
+                if (driftDue)
+                    elapsed = 0.0;
             }
 
             // Pieces end on grid points, so the law never runs inside a piece.
             const auto wait = (juce::int64) std::ceil (std::max (interval - elapsed, 0.0));
             const juce::int64 target = position + wait;
-            const juce::int64 next = step * ((target + step - 1) / step) - position;
+            juce::int64 next = step * ((target + step - 1) / step) - position;
+            if (lawPending)
+                next = std::min (next, step - position % step);
             piece = next <= 0 ? 1 : (int) std::min ((juce::int64) piece, next);
         }
 

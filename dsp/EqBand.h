@@ -39,6 +39,10 @@ public:
     /** Runs the coefficient law. */
     void updateCoefficients() noexcept;
 
+    /** Runs the law at the next grid point of processing: for a change of bandOff or
+        dualMono, which the owner writes between blocks. */
+    void requestLawRun() noexcept { lawPending = true; }
+
     void process (juce::AudioBuffer<double>& buffer) noexcept;
 
     /** 0 frequency, 1 gain, 2 Q; any other parameter does nothing. */
@@ -94,6 +98,7 @@ private:
     juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
     juce::String name { "Nan" };
     int lawRuns = 0;
+    bool lawPending = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqBand)
 };

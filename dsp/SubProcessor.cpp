@@ -41,6 +41,13 @@ SubProcessor::SubProcessor (RateContext& rateContext, const juce::String& chainN
 
 SubProcessor::~SubProcessor() = default;
 
+void SubProcessor::seedRandomSources (juce::int64 seed) noexcept
+{
+    drift.variation().setSeed (seed);
+    for (auto* f : { &lowShelf, &highShelf, &TXTR, &TXHP })
+        f->variation().setSeed (++seed);
+}
+
 //==============================================================================
 juce::Atomic<float>* SubProcessor::getStoredValue (const juce::String& id) noexcept
 {
@@ -118,14 +125,15 @@ void SubProcessor::applyTxEmu (float value)
     for (const auto& r : rows)
         if (r.key == key)
         {
+            // The measured curve must not wobble: "iir" never drifts.
             TXHP.setCutoff (r.hpHz);
             TXHP.setQ (r.hpQ);
-            TXHP.setDriftDepth (r.hpDepth);
+            TXHP.setDriftDepth (main ? r.hpDepth : 0.0);
             TXHP.setDriftPeriod (r.hpPeriod);
             TXTR.setCutoff (r.trHz);
             TXTR.setQ (r.trQ);
             TXTR.setGain (r.trGain);
-            TXTR.setDriftDepth (r.trDepth);
+            TXTR.setDriftDepth (main ? r.trDepth : 0.0);
             TXTR.setDriftPeriod (r.trPeriod);
             return;
         }

@@ -106,6 +106,10 @@ public:
     /** Random variation of this chain ("iir" never applies it); tests seed it. */
     Variation& variation() noexcept { return drift.variation(); }
 
+    /** Seeds the chain's own source and each drifting filter's, for runs that repeat
+        bit for bit. */
+    void seedRandomSources (juce::int64 seed) noexcept;
+
     /** Wall clock of the resonance and subsonic jitter; tests replace it. */
     using MillisecondClock = ChainDrift::MillisecondClock;
     void setClock (MillisecondClock c) noexcept { drift.setClock (c); }
@@ -117,6 +121,11 @@ public:
     int getRampSteps() const noexcept { return smoother.getRampSteps(); }
     const LinearRamp& getBypassRamp() const noexcept { return bypass.getRamp(); }
     int getAppliedHpfPosition() const noexcept { return appliedHpfPosition; }
+    /** The four drifting filters: low shelf, high shelf and the Hammer's two. */
+    std::array<const API5500*, 4> getDriftingFilters() const noexcept
+    {
+        return { &lowShelf, &highShelf, &TXTR, &TXHP };
+    }
 
     // Section operations (public so each can be checked on its own).
     void processBandDrive (juce::dsp::AudioBlock<double> block) noexcept;

@@ -165,7 +165,7 @@ TEST (API5500, DriftDrawsFromTheObjectsOwnSource)
     juce::Random expected (1234);
 
     f.setDriftDepth (1.6);
-    f.timerCallback (API5500::timerId); // forced by the depth change
+    f.redrawDrift(); // forced by the depth change
     const double a = expected.nextInt (10000) / 10000.0 / 100.0 * 1.6;
     const double b = expected.nextInt (10000) / 10000.0 / 100.0 * 1.6;
     EXPECT_DOUBLE_EQ (f.getDriftA(), a);
@@ -187,27 +187,22 @@ TEST (API5500, DriftPeriodAndForcedRedraw)
     API5500 f ("TXHP");
     f.setDriftDepth (0.5);
     f.setDriftPeriod (200); // forces a draw at the next tick
-    f.timerCallback (API5500::timerId);
+    f.redrawDrift();
     const double first = f.getDriftA();
 
     f.variation().setSeed (99);
     for (int tick = 1; tick <= 3; ++tick)
     {
-        f.timerCallback (API5500::timerId);
+        f.redrawDrift();
         EXPECT_EQ (f.getDriftA(), first) << "tick " << tick;
     }
     juce::Random expected (99);
-    f.timerCallback (API5500::timerId); // 200 ms reached
+    f.redrawDrift(); // 200 ms reached
     EXPECT_DOUBLE_EQ (f.getDriftA(), expected.nextInt (10000) / 10000.0 / 100.0 * 0.5);
-
-    const double drawn = f.getDriftA();
-    for (int tick = 0; tick < 10; ++tick)
-        f.timerCallback (API5500::timerId + 1); // foreign ids are ignored
-    EXPECT_EQ (f.getDriftA(), drawn);
 
     // A depth of 0 gives no drift after the next tick.
     f.setDriftDepth (0.0);
-    f.timerCallback (API5500::timerId);
+    f.redrawDrift();
     EXPECT_EQ (f.getDriftA(), 0.0);
     EXPECT_EQ (f.getDriftB(), 0.0);
 }
@@ -219,7 +214,7 @@ TEST (API5500, ResetLeavesRampAndDriftAlone)
     f.gainRampEnabled = true;
     f.prepare (specAt (44100));
     f.setDriftDepth (2.0);
-    f.timerCallback (API5500::timerId);
+    f.redrawDrift();
     f.setGain (0.5);
     juce::AudioBuffer<double> b (1, 300);
     for (int i = 0; i < 300; ++i)
@@ -246,7 +241,7 @@ TEST (API5500, JumpToDriftedGainSettlesTheGlide)
     f.prepare (specAt (44100));
     f.variation().setSeed (42);
     f.setDriftDepth (1.0);
-    f.timerCallback (API5500::timerId);
+    f.redrawDrift();
     f.setGain (0.9);
     f.jumpToDriftedGain();
     EXPECT_DOUBLE_EQ (f.getRampValue(), (1.0 + f.getDriftA()) * 0.9);
@@ -257,15 +252,4 @@ TEST (API5500, JumpToDriftedGainSettlesTheGlide)
     b.clear();
     f.processBlock (b);
     EXPECT_DOUBLE_EQ (f.getRampValue(), (1.0 + f.getDriftA()) * 0.9);
-}
-
-TEST (API5500, TimerRunsForTheWholeLife)
-{
-    // Construction and destruction on the message thread, with no loop running.
-    for (int i = 0; i < 8; ++i)
-    {
-        auto f = std::make_unique<API5500> ("plotLS");
-        EXPECT_TRUE (f->isDriftTimerRunning());
-        f.reset();
-    }
 }

@@ -230,3 +230,46 @@ TEST (SectionHistory, KeepsTheLastTwoHundredFiftySixSamples)
         for (int i = 0; i < 300; ++i)
             ASSERT_EQ (block.getSample (ch, i), original.getSample (ch, i)) << "feed mode leaves the signal alone";
 }
+
+TEST (FilterDrift, TicksEveryFiftyMillisecondsOfAudio)
+{
+    ChainDrift drift (true);
+    // 50 ms at 48 kHz is 2400 samples, whatever the block sizes.
+    const int blocks[] = { 1000, 1000, 1000, 2400, 7200, 100 };
+    const int expected[] = { 0, 0, 1, 1, 3, 0 };
+    for (size_t i = 0; i < std::size (blocks); ++i)
+        EXPECT_EQ (drift.takeFilterDriftTicks (blocks[i], 48000.0), expected[i]) << "block " << i;
+    EXPECT_EQ (drift.takeFilterDriftTicks (4800, 0.0), 0) << "no rate, no ticks";
+}
+
+TEST (FilterDrift, TheAudioPathDriftsAndTheMeasuringChainNever)
+{
+    RateContext rates;
+    SubProcessor mainChain { rates, "main" }, iirChain { rates, "iir" };
+    for (auto* c : { &mainChain, &iirChain })
+    {
+        c->setParameter (ids::hammerActvBtn, 1.0f);
+        c->prepare (512, c->isMain() ? 2 : 1, 48000.0);
+    }
+
+    juce::AudioBuffer<double> stereo (2, 512), mono (1, 512);
+    for (int block = 0; block < 40; ++block) // about 0.43 s: several drift periods
+    {
+        stereo.clear();
+        mono.clear();
+        mainChain.process (stereo);
+        iirChain.process (mono);
+    }
+
+    // The Hammer's bell drifts up to 1.6 % in the audio path (a draw of exactly 0 is
+    // one chance in 10000 for each).
+    const auto* mainBell = mainChain.getDriftingFilters()[2];
+    EXPECT_GT (mainBell->getDriftA() + mainBell->getDriftB(), 0.0);
+    EXPECT_LT (mainBell->getDriftA(), 0.016);
+
+    for (const auto* f : iirChain.getDriftingFilters())
+    {
+        EXPECT_EQ (f->getDriftA(), 0.0) << f->getName();
+        EXPECT_EQ (f->getDriftB(), 0.0) << f->getName();
+    }
+}

@@ -91,33 +91,24 @@ TEST_P (DriveCellLevelLaw, DrivesAndGainFollowTheLevel)
     EXPECT_EQ (cell.getAmounts().second, cell.getFoldUnit().getAmount());
 }
 
-// t = (v + 100) / 100 below 0. Voicing: fold t*F, cubic 0.01 + t (C - 0.01), -(0.1 + 1.6 t) dB;
-// parallel: fold t*F, cubic 0.2 + t (C - 0.2), -(1.8 + 2.4 t) dB; above 0 the amounts and -1.7 / -4.2 dB.
+// t = (v + 100) / 100 below 0. Voicing: fold t*F, cubic t*C, -(0.1 + 1.6 t) dB; parallel: fold t*F,
+// cubic t*C, -(1.8 + 2.4 t) dB; above 0 the amounts and -1.7 / -4.2 dB. With the amounts at 0 (as the
+// chain keeps them) no level drives either unit: the cell is its gain law alone.
 INSTANTIATE_TEST_SUITE_P (Table, DriveCellLevelLaw,
                           ::testing::Values (DriveLawCase { true, 30.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.7f },
                                              DriveLawCase { true, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.7f },
-                                             DriveLawCase { true, -50.0f, 0.0f, 0.0f, 0.0f, 0.005f, -0.9f },
-                                             DriveLawCase { true, -100.0f, 0.0f, 0.0f, 0.0f, 0.01f, -0.1f },
-                                             DriveLawCase { true, -150.0f, 0.0f, 0.0f, 0.0f, 0.015f, 0.7f },
+                                             DriveLawCase { true, -50.0f, 0.0f, 0.0f, 0.0f, 0.0f, -0.9f },
+                                             DriveLawCase { true, -100.0f, 0.0f, 0.0f, 0.0f, 0.0f, -0.1f },
+                                             DriveLawCase { true, -150.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.7f },
                                              DriveLawCase { false, 80.0f, 0.0f, 0.0f, 0.0f, 0.0f, -4.2f },
-                                             DriveLawCase { false, -50.0f, 0.0f, 0.0f, 0.0f, 0.1f, -3.0f },
-                                             DriveLawCase { false, -100.0f, 0.0f, 0.0f, 0.0f, 0.2f, -1.8f },
+                                             DriveLawCase { false, -50.0f, 0.0f, 0.0f, 0.0f, 0.0f, -3.0f },
+                                             DriveLawCase { false, -100.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.8f },
                                              DriveLawCase { true, 10.0f, 0.6f, 0.4f, 0.6f, 0.4f, -1.7f },
-                                             DriveLawCase { true, -50.0f, 0.6f, 0.4f, 0.3f, 0.205f, -0.9f },
-                                             DriveLawCase { false, -25.0f, 0.8f, 0.6f, 0.6f, 0.5f, -3.6f },
+                                             DriveLawCase { true, -50.0f, 0.6f, 0.4f, 0.3f, 0.2f, -0.9f },
+                                             DriveLawCase { false, -25.0f, 0.8f, 0.6f, 0.6f, 0.45f, -3.6f },
                                              DriveLawCase { false, 1.0f, 1.5f, 0.00005f, 1.0f, 0.0f,
                                                             -4.2f }, // clamp to 1, tiny counts as 0
-                                             DriveLawCase { false, -99.99999f, 0.0f, 0.0f, 0.0f, 0.2f, -1.8f }));
-
-//==============================================================================
-namespace
-{
-// A cubic unit at drive d on a constant input of 1.
-double cubicBlendOfOne (float d)
-{
-    return (double) (1.0f - d) + (double) saturation::cubicClip (d);
-}
-} // namespace
+                                             DriveLawCase { false, -99.99999f, 0.0f, 0.0f, 0.0f, 0.0f, -1.8f }));
 
 TEST (DriveCell, FirstBlockTakesTheGainAtOnceLaterChangesRampFiftyMs)
 {
@@ -126,14 +117,12 @@ TEST (DriveCell, FirstBlockTakesTheGainAtOnceLaterChangesRampFiftyMs)
     DriveCell cell (&context);
     cell.prepare (spec(), -100.0f);
     cell.setVariant (true);
-    cell.cubicDriveVoicing = 0.01f; // keeps the cubic unit at 0.01 for every level, so only the gain moves
-    cell.setLevel (0.0f);           // -1.7 dB
+    cell.setLevel (0.0f); // -1.7 dB; both units dry, so only the gain moves
 
     auto first = constantBuffer (2, 64, 1.0);
     cell.process (first);
-    const double blend = cubicBlendOfOne (0.01f);
     for (int i = 0; i < 64; ++i)
-        EXPECT_NEAR (first.getSample (1, i), dbToGainF (-1.7f) * blend, 1.0e-6);
+        EXPECT_NEAR (first.getSample (1, i), dbToGainF (-1.7f), 1.0e-6);
 
     cell.setLevel (-100.0f); // -0.1 dB
     const int length = rampLengthSamples (0.05, kRate);
@@ -144,7 +133,7 @@ TEST (DriveCell, FirstBlockTakesTheGainAtOnceLaterChangesRampFiftyMs)
     const double g0 = dbToGainF (-1.7f), g1 = dbToGainF (-0.1f);
     for (int i : { 0, 1, 1199, 2398, 2399, 2400, 2499 })
     {
-        const double expected = (i < length ? g0 + (g1 - g0) * (i + 1) / length : g1) * blend;
+        const double expected = (i < length ? g0 + (g1 - g0) * (i + 1) / length : g1);
         EXPECT_NEAR (ramp.getSample (0, i), expected, 1.0e-6) << i;
         EXPECT_EQ (ramp.getSample (0, i), ramp.getSample (1, i));
     }
@@ -157,8 +146,7 @@ TEST (DriveCell, WithoutGainRampEveryBlockJumps)
     cell.gainRamped = false;
     cell.prepare (spec(), -100.0f);
     cell.setVariant (false);
-    cell.cubicDriveParallel = 0.2f; // cubic unit at 0.2 for every level
-    cell.setLevel (5.0f);
+    cell.setLevel (5.0f); // both units dry: only the gain acts
     auto a = constantBuffer (1, 32, 1.0);
     cell.process (a);
     cell.setLevel (-50.0f);
@@ -166,10 +154,9 @@ TEST (DriveCell, WithoutGainRampEveryBlockJumps)
     cell.process (b);
 
     EXPECT_FALSE (cell.getGainRamp().isSmoothing());
-    const double blend = cubicBlendOfOne (0.2f);
-    EXPECT_NEAR (a.getSample (0, 31), dbToGainF (-4.2f) * blend, 1.0e-6);
-    EXPECT_NEAR (b.getSample (0, 0), dbToGainF (-3.0f) * blend, 1.0e-6);
-    EXPECT_NEAR (b.getSample (0, 31), dbToGainF (-3.0f) * blend, 1.0e-6);
+    EXPECT_NEAR (a.getSample (0, 31), dbToGainF (-4.2f), 1.0e-6);
+    EXPECT_NEAR (b.getSample (0, 0), dbToGainF (-3.0f), 1.0e-6);
+    EXPECT_NEAR (b.getSample (0, 31), dbToGainF (-3.0f), 1.0e-6);
 }
 
 TEST (DriveCell, GainOfMinusHundredDbSilences)

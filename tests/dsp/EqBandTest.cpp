@@ -311,6 +311,37 @@ INSTANTIATE_TEST_SUITE_P (Cases, EqBandDriftGrid,
                                              GridCase { 48000, 16.0f, 0.1f, 848 },  // 844.8 -> next grid point
                                              GridCase { 44100, 7.0f, 0.0f, 320 })); // 308.7 -> 320
 
+TEST (EqBand, AnOnOffOrDualMonoChangeRunsTheLawAtTheNextGridPoint)
+{
+    // Between drift runs (LB's interval is 39 ms): a change of the band switch or of
+    // dual mono must not wait for the next drift run.
+    EqBand band (2, "LB");
+    band.prepare (specAt (48000));
+    band.setDriftTiming (0.0f, 39.0f);
+    juce::AudioBuffer<double> b (2, 37);
+    b.clear();
+    band.process (b); // the drift run at 0; 37 samples in, the next grid point is 48
+    const int before = band.getLawRunCount();
+
+    band.bandOff = true;
+    band.requestLawRun();
+    juce::AudioBuffer<double> piece (2, 10);
+    piece.clear();
+    band.process (piece); // 37..46: no grid point
+    EXPECT_EQ (band.getLawRunCount(), before);
+    juce::AudioBuffer<double> more (2, 3);
+    more.clear();
+    band.process (more); // 47..49: the law runs at 48
+    EXPECT_EQ (band.getLawRunCount(), before + 1);
+
+    band.dualMono = false;
+    band.requestLawRun();
+    juce::AudioBuffer<double> tail (2, 15);
+    tail.clear();
+    band.process (tail); // 50..64: the law runs at 64
+    EXPECT_EQ (band.getLawRunCount(), before + 2);
+}
+
 TEST (EqBand, WithoutDriftTheLawDoesNotRun)
 {
     EqBand band (3, "HB");

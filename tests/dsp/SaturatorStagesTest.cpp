@@ -258,13 +258,13 @@ TEST (ParallelDriveStage, IndexOneSetsTheQuadFromTheCellAmounts)
     RateContext context;
     ParallelDriveStage stage (&context);
     stage.prepare (spec(), -100.0f);
-    stage.setParameter (0, -50.0f); // the cell's cubic unit: 0.2 + 0.5 (0 - 0.2) = 0.1
+    stage.setParameter (0, -50.0f); // the cell's cubic unit: 0.5 x its amount 0 = 0
     stage.setParameter (1, 0.25f);
 
     auto& quad = stage.getQuad();
     EXPECT_NEAR (quad.getOutputGain(), std::pow (10.0, -0.625 / 20.0), 1.0e-6);
-    EXPECT_NEAR (quad.getReferenceCubic().getAmount(), 0.1f, 1.0e-6);
-    EXPECT_NEAR (quad.getDrivenCubic().getAmount(), 0.155f, 1.0e-6);
+    EXPECT_NEAR (quad.getReferenceCubic().getAmount(), 0.0f, 1.0e-6);
+    EXPECT_NEAR (quad.getDrivenCubic().getAmount(), 0.055f, 1.0e-6);
     EXPECT_NEAR (quad.getReferenceFold().getAmount(), 0.0f, 1.0e-6);
     EXPECT_NEAR (quad.getDrivenFold().getAmount(), 0.055f, 1.0e-6);
 }

@@ -87,6 +87,10 @@ std::vector<Setting> settings()
         { "bypass-fade", { { &eq4GainSldr, 6.0f } }, { { &bypassBtn, 1.0f } } },
         { "tremor", { { &trGainBtn, 0.8f } }, { { &trGainBtn, 0.2f } } },
         { "dualmono", { { &dualMonoBtn, 1.0f }, { &eq1GainSldr, 7.0f }, { &eq4GainSldr, 7.0f } }, {} },
+        { "voicing-60", { { &voicingSldr, -60.0f } }, { { &voicingSldr, -100.0f } } },
+        { "band-switches",
+          { { &eq1GainSldr, 9.0f }, { &eq3GainSldr, -6.0f } },
+          { { &eq1ActBtn, 0.0f }, { &eq3ActBtn, 0.0f }, { &dualMonoBtn, 1.0f } } },
     };
 }
 } // namespace
@@ -109,7 +113,7 @@ int main (int argc, char** argv)
             auto p = std::make_unique<PluginProcessor>();
             for (auto* chain : { &p->getMainChain(), &p->getIirChain() })
             {
-                chain->variation().setSeed (4321);
+                chain->seedRandomSources (4321);
                 chain->setClock (&steppedClock);
             }
             clockNow = 1000;
