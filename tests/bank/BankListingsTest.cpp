@@ -7,14 +7,6 @@ using namespace t618::bank;
 
 namespace
 {
-juce::StringArray relativeNames (const juce::Array<juce::File>& files, const juce::File& base)
-{
-    juce::StringArray names;
-    for (const auto& file : files)
-        names.add (file.getRelativePathFrom (base));
-    return names;
-}
-
 void touch (const juce::File& file)
 {
     file.getParentDirectory().createDirectory();
@@ -32,7 +24,7 @@ TEST (BankListings, SubfoldersDepthFirstWithoutHiddenOnesAndLinks)
 
     juce::Array<juce::File> folders;
     collectSubfolders (temp.folder, folders);
-    auto names = relativeNames (folders, temp.folder);
+    auto names = banktest::relativePaths (folders, temp.folder);
 
     // The file system's order is not fixed: check the set, then that each folder
     // comes right before its own sub-folders.
@@ -54,7 +46,7 @@ TEST (BankListings, PresetsOfAFolderInBankOrderWithTheDefaultFirst)
     banktest::makeSymbolicLink ((temp / "Linked.T618Preset"), temp / "Alpha.T618Preset");
     (temp / "Folder.T618Preset").createDirectory();
 
-    EXPECT_EQ (relativeNames (listPresetsInFolder (temp.folder), temp.folder).joinIntoString (" | "),
+    EXPECT_EQ (banktest::relativePaths (listPresetsInFolder (temp.folder), temp.folder).joinIntoString (" | "),
                "default.T618Preset | .x.T618Preset | Alpha.T618Preset | Linked.T618Preset | lower.t618preset | "
                "Pad 1.T618Preset | Pad 2.T618Preset | pad 10.T618Preset");
 
@@ -67,7 +59,7 @@ TEST (BankListings, TheFirstDefaultMovesOnlyWhenNoneLeads)
     for (const auto* name : { "Default.T618Preset", "DEFAULT.T618Preset", "Bass.T618Preset" })
         touch (temp / name);
 
-    const auto names = relativeNames (listPresetsInFolder (temp.folder), temp.folder);
+    const auto names = banktest::relativePaths (listPresetsInFolder (temp.folder), temp.folder);
     ASSERT_EQ (names.size(), 3);
     // The first of the two comes to the front; the other keeps its place after Bass.
     EXPECT_TRUE (names[0].equalsIgnoreCase ("Default.T618Preset"));
@@ -81,6 +73,7 @@ TEST (BankListings, WalkFilesFolderByFolder)
     for (const auto* name : { "b.T618Preset", "a.T618Preset", "Sub/d.T618Preset", "Sub/c.T618Preset" })
         touch (temp / name);
 
-    EXPECT_EQ (relativeNames (listPresetsInFolders ({ temp / "Sub", temp.folder }), temp.folder).joinIntoString (" | "),
+    EXPECT_EQ (banktest::relativePaths (listPresetsInFolders ({ temp / "Sub", temp.folder }), temp.folder)
+                   .joinIntoString (" | "),
                "Sub/c.T618Preset | Sub/d.T618Preset | a.T618Preset | b.T618Preset");
 }

@@ -1,4 +1,5 @@
 #include "bank/BankOrder.h"
+#include "BankTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +7,6 @@ using namespace t618::bank;
 
 namespace
 {
-juce::StringArray namesOf (const juce::Array<juce::File>& files, const juce::File& base)
-{
-    juce::StringArray names;
-    for (const auto& file : files)
-        names.add (file.getRelativePathFrom (base));
-    return names;
-}
-
 juce::Array<juce::File> filesIn (const juce::File& base, const juce::StringArray& paths)
 {
     juce::Array<juce::File> files;
@@ -41,7 +34,7 @@ TEST (BankOrder, SortsInBankOrder)
     {
         auto files = filesIn (base, c.input);
         sortInBankOrder (files);
-        EXPECT_EQ (namesOf (files, base).joinIntoString (" | "), c.sorted.joinIntoString (" | "));
+        EXPECT_EQ (banktest::relativePaths (files, base).joinIntoString (" | "), c.sorted.joinIntoString (" | "));
     }
 }
 

@@ -55,6 +55,15 @@ inline void writeWrapped (const juce::File& file, const std::string& text)
     writeBytes (file, wrapXmlBytes (text));
 }
 
+/** The files' paths relative to base, in the array's order. */
+inline juce::StringArray relativePaths (const juce::Array<juce::File>& files, const juce::File& base)
+{
+    juce::StringArray paths;
+    for (const auto& file : files)
+        paths.add (file.getRelativePathFrom (base));
+    return paths;
+}
+
 /** Makes a symbolic link at link that points to target. */
 inline bool makeSymbolicLink (const juce::File& link, const juce::File& target)
 {
