@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace t618::bank
 {
@@ -45,6 +46,18 @@ juce::File joinRelative (const juce::File& folder, const juce::String& relativeP
         base << '/';
 
     return juce::File (base + relativePath);
+}
+
+// The path with every symbolic link resolved, or empty text when it does not resolve.
+juce::String realPathOf (const juce::File& file)
+{
+    char* resolved = ::realpath (file.getFullPathName().toRawUTF8(), nullptr);
+    if (resolved == nullptr)
+        return {};
+
+    const auto path = juce::String (juce::CharPointer_UTF8 (resolved));
+    std::free (resolved);
+    return path;
 }
 
 void seedBank (const juce::File& root, const juce::File& source)
@@ -96,20 +109,30 @@ const juce::XmlElement* findFirstExtra (const juce::XmlElement& root, const juce
 }
 } // namespace
 
-juce::File findBankFolderFrom (const char* xdgDataHome, const juce::File& homeFolder)
+juce::File findDesktopDataFolderFrom (const char* xdgDataHome, const juce::File& homeFolder)
 {
     const juce::String xdg (juce::CharPointer_UTF8 (xdgDataHome != nullptr ? xdgDataHome : ""));
 
     if (xdg.startsWithChar ('/') || xdg.startsWithChar ('~'))
-        return bankFolderBelow (juce::File (xdg));
+        return juce::File (xdg);
 
-    return bankFolderBelow (homeFolder.getChildFile (".local/share"));
+    return homeFolder.getChildFile (".local/share");
+}
+
+juce::File findDesktopDataFolder()
+{
+    return findDesktopDataFolderFrom (std::getenv ("XDG_DATA_HOME"),
+                                      juce::File::getSpecialLocation (juce::File::userHomeDirectory));
+}
+
+juce::File findBankFolderFrom (const char* xdgDataHome, const juce::File& homeFolder)
+{
+    return bankFolderBelow (findDesktopDataFolderFrom (xdgDataHome, homeFolder));
 }
 
 juce::File findBankFolder()
 {
-    return findBankFolderFrom (std::getenv ("XDG_DATA_HOME"),
-                               juce::File::getSpecialLocation (juce::File::userHomeDirectory));
+    return bankFolderBelow (findDesktopDataFolder());
 }
 
 juce::File prepareBankRoot (const juce::File& root, const juce::Array<juce::File>& systemBanks)
@@ -186,6 +209,30 @@ bool isPathSameOrInside (const juce::String& path, const juce::String& folder)
         return false;
 
     return path.equalsIgnoreCase (folder) || path.startsWithIgnoreCase (folder + "/");
+}
+
+bool resolvesInsideBank (const juce::File& target)
+{
+    const auto root = getBankRoot();
+    if (target == juce::File() || ! target.isAChildOf (root))
+        return true;
+
+    // The nearest path on the way that holds anything, a dangling link included.
+    auto existing = target.getParentDirectory();
+    struct stat info;
+    while (existing != root && existing.isAChildOf (root)
+           && ::lstat (existing.getFullPathName().toRawUTF8(), &info) != 0)
+        existing = existing.getParentDirectory();
+
+    if (existing != root && ! existing.isAChildOf (root))
+        return true; // the bank does not exist yet: every folder on the way will be made new
+
+    const auto real = realPathOf (existing);
+    const auto realRoot = realPathOf (root);
+    if (real.isEmpty() || realRoot.isEmpty())
+        return false;
+
+    return real == realRoot || real.startsWith (realRoot.trimCharactersAtEnd ("/") + "/");
 }
 
 juce::Result ensureFolderExists (const juce::File& folder)

@@ -8,6 +8,13 @@ namespace t618::bank
 inline const char* const kMakerFolderName = "Norvale Circuits";
 inline const char* const kBankFolderName = "Presets";
 
+/** The desktop data folder: XDG_DATA_HOME when it is non-empty and begins with "/" or
+    "~" (the home folder), else ~/.local/share. */
+juce::File findDesktopDataFolder();
+
+/** findDesktopDataFolder's rule for given values of XDG_DATA_HOME (may be null) and the home folder. */
+juce::File findDesktopDataFolderFrom (const char* xdgDataHome, const juce::File& homeFolder);
+
 /** The bank folder path (not created): XDG_DATA_HOME when it is non-empty and begins
     with "/" or "~", else ~/.local/share, joined with the maker, product and "Presets". */
 juce::File findBankFolder();
@@ -37,6 +44,13 @@ juce::File resolveBankRelativePath (const juce::String& path);
 
 /** Whether a bank-relative path is the folder path or lies inside it (ignoring case). */
 bool isPathSameOrInside (const juce::String& path, const juce::String& folder);
+
+/** False when target lies in the bank by its path but the nearest thing that exists on
+    its way (its folder, or that folder's nearest existing parent) resolves, symbolic
+    links followed, to a place outside the bank's real root, or does not resolve at
+    all. A folder link inside the bank can thus never carry a write, rename or move
+    out of it. True for every other target, including those outside the bank. */
+bool resolvesInsideBank (const juce::File& target);
 
 /** Creates the folder and its missing parents; an existing folder is a success. */
 juce::Result ensureFolderExists (const juce::File& folder);

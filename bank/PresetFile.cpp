@@ -5,9 +5,13 @@
 #include "bank/XmlSafety.h"
 #include "model/Identifiers.h"
 
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace t618::bank
 {
@@ -58,17 +62,51 @@ int decimalPlaces (double x)
     return -1;
 }
 
+// The longest file name the file systems of the bank take, in bytes.
+constexpr size_t kMaxFileNameBytes = 255;
+constexpr size_t kTemporarySuffixBytes = 5 + 8; // "_temp" and eight hex digits at most
+
+// A file name piece without control characters, cut on a character boundary to at
+// most maxBytes of UTF-8.
+juce::String temporaryNamePiece (const juce::String& piece, size_t maxBytes)
+{
+    juce::String cleaned;
+    size_t bytes = 0;
+
+    for (auto p = piece.getCharPointer(); ! p.isEmpty();)
+    {
+        auto c = p.getAndAdvance();
+        if (c < 0x20 || c == 0x7f)
+            c = '_';
+
+        const auto size = juce::CharPointer_UTF8::getBytesRequiredFor (c);
+        if (bytes + size > maxBytes)
+            break;
+
+        bytes += size;
+        cleaned += juce::String::charToString (c);
+    }
+
+    return cleaned;
+}
+
 // A temporary file beside the target, of the form isTemporaryFileName recognises.
+// Its name is made from the target's without control characters and short enough
+// for the file system, so any file the reader accepts can be written again.
 juce::File chooseTemporaryFile (const juce::File& target)
 {
     const auto folder = target.getParentDirectory();
-    const auto stem = target.getFileNameWithoutExtension() + "_temp";
-    const auto extension = target.getFileExtension();
+    auto extension = temporaryNamePiece (target.getFileExtension(), kMaxFileNameBytes);
+    if ((size_t) extension.getNumBytesAsUTF8() + kTemporarySuffixBytes + 1 > kMaxFileNameBytes)
+        extension.clear();
+
+    const auto stemBytes = kMaxFileNameBytes - kTemporarySuffixBytes - (size_t) extension.getNumBytesAsUTF8();
+    const auto stem = temporaryNamePiece (target.getFileNameWithoutExtension(), stemBytes);
 
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         const auto candidate = childFileForName (
-            folder, stem + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + extension);
+            folder, stem + "_temp" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + extension);
 
         if (candidate == juce::File())
             return {};
@@ -149,18 +187,37 @@ std::unique_ptr<juce::XmlElement> loadPresetXml (const juce::File& file)
     if (! file.existsAsFile())
         return {};
 
-    // Refuse over-sized files before reading them; the read is capped as well, in case
-    // the file grows in between.
-    const auto size = file.getSize();
-    if (size <= 0 || size > kMaxPresetFileBytes)
-        return {};
-
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
+    // Opened without blocking and checked on the open handle: a FIFO or device put in
+    // place of a preset is refused instead of stalling the reading thread, and the size
+    // is checked before anything is read. The read is capped as well, in case the file
+    // grows in between.
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return {};
 
     juce::MemoryBlock data;
-    in.readIntoMemoryBlock (data, (ssize_t) kMaxPresetFileBytes + 1);
+    struct stat info;
+
+    if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size > 0
+        && (juce::int64) info.st_size <= kMaxPresetFileBytes)
+    {
+        data.setSize ((size_t) kMaxPresetFileBytes + 1);
+        size_t filled = 0;
+
+        while (filled < data.getSize())
+        {
+            const auto n = ::read (fd, static_cast<char*> (data.getData()) + filled, data.getSize() - filled);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            filled += (size_t) n;
+        }
+
+        data.setSize (filled);
+    }
+
+    ::close (fd);
 
     if (data.getSize() == 0 || (juce::int64) data.getSize() > kMaxPresetFileBytes)
         return {};
@@ -214,6 +271,9 @@ bool readPresetFile (const juce::File& file, PresetData& record)
 
 bool writePresetFile (const juce::File& target, const PresetData& record, const juce::AudioProcessor* processor)
 {
+    if (! checkSaveTarget (target))
+        return false; // before any missing folder is made on the way
+
     juce::XmlElement root (ids::stateType);
     root.setAttribute ("fmt", 1);
 
@@ -304,7 +364,7 @@ bool writePresetXml (const juce::File& target, const juce::XmlElement& root)
 
 bool checkSaveTarget (const juce::File& target)
 {
-    if (target == juce::File() || target.isDirectory())
+    if (target == juce::File() || target.isDirectory() || ! resolvesInsideBank (target))
         return false;
 
     return ! target.existsAsFile() || target.hasWriteAccess();

@@ -24,7 +24,8 @@ bool writePresetFile (const juce::File& target, const PresetData& record, const 
     target and one rename; the target keeps its old content on failure. */
 bool writePresetXml (const juce::File& target, const juce::XmlElement& root);
 
-/** False for a folder or an existing file without write access. */
+/** False for a folder, an existing file without write access, or a target in the bank
+    whose folder resolves to a place outside it (resolvesInsideBank). */
 bool checkSaveTarget (const juce::File& target);
 
 /** Rewrites a preset's description (role sentences removed) and tags, keeping the rest. */

@@ -161,21 +161,24 @@ juce::String validateTagList (const juce::String& typedTags)
 
 juce::StringArray parseTagList (const juce::String& text)
 {
+    // One walk over the text: each piece is copied once, so a file of commas reads in linear time.
     juce::StringArray tags;
-    auto rest = text;
+    auto start = text.getCharPointer();
 
-    for (;;)
+    for (auto p = start;; ++p)
     {
-        const auto comma = rest.indexOfChar (',');
-        const auto piece = (comma < 0 ? rest : rest.substring (0, comma)).trim();
+        const auto c = *p;
+        if (c != 0 && c != ',')
+            continue;
 
+        const auto piece = juce::String (start, p).trim();
         if (piece.isNotEmpty())
             tags.add (piece);
 
-        if (comma < 0)
+        if (c == 0)
             break;
 
-        rest = rest.substring (comma + 1);
+        start = p + 1;
     }
 
     return tags;
@@ -299,7 +302,11 @@ juce::String applyRoleToName (const juce::String& name, bool appendRole, int rol
 
 juce::String applyRoleToNote (const juce::String& note, bool appendRole, int role)
 {
-    auto s = note.trim();
+    const auto trimmed = note.trim();
+
+    // Leading role sentences are skipped by moving one position along the text and
+    // the rest is copied once at the end, so a long run of sentences costs linear time.
+    auto rest = trimmed.getCharPointer();
 
     for (bool removed = true; removed;)
     {
@@ -308,14 +315,19 @@ juce::String applyRoleToNote (const juce::String& note, bool appendRole, int rol
         for (int r = 1; r <= 4; ++r)
         {
             const auto sentence = roleSentence (r);
-            if (s.startsWith (sentence))
+            if (rest.compareUpTo (sentence.getCharPointer(), sentence.length()) == 0)
             {
-                s = s.substring (sentence.length()).trim();
+                rest += sentence.length();
+                while (rest.isWhitespace())
+                    ++rest;
+
                 removed = true;
                 break;
             }
         }
     }
+
+    const juce::String s (rest);
 
     if (role == 0 || ! appendRole)
         return s;

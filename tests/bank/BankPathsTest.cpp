@@ -1,6 +1,7 @@
 #include "bank/BankPaths.h"
 #include "BankTestSupport.h"
 #include "bank/PresetFile.h"
+#include "common/ChildProcess.h"
 #include "model/Identifiers.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,24 @@ TEST (BankSeeding, CopiesTheFirstSystemBankOnlyOnCreation)
     prepareBankRoot (bare, { missing });
     EXPECT_TRUE (bare.isDirectory());
     EXPECT_EQ (presetsBelow (bare).joinIntoString ("|"), "");
+}
+
+// Folder links of a system bank are followed, a link back up the tree only once.
+TEST (BankSeeding, FollowsFolderLinksWithoutCycles)
+{
+    banktest::TempFolder temp;
+    const auto system = temp / "system";
+    const auto shared = temp / "shared";
+    banktest::writeWrapped (system.getChildFile ("Pads/Warm.T618Preset"), banktest::kDeclaration + "<T618/>");
+    banktest::writeWrapped (shared.getChildFile ("Keys.T618Preset"), banktest::kDeclaration + "<T618/>");
+    ASSERT_TRUE (banktest::makeSymbolicLink (system.getChildFile ("Linked"), shared));
+    ASSERT_TRUE (banktest::makeSymbolicLink (system.getChildFile ("Pads/Loop"), system));
+
+    const auto root = temp / "user/Presets";
+    prepareBankRoot (root, { system });
+    EXPECT_TRUE (root.getChildFile ("Pads/Warm.T618Preset").existsAsFile());
+    EXPECT_TRUE (root.getChildFile ("Linked/Keys.T618Preset").existsAsFile());
+    EXPECT_EQ (presetsBelow (root).joinIntoString ("|"), "Linked/Keys.T618Preset|Pads/Warm.T618Preset");
 }
 
 TEST (BankPaths, RelativePathOfFiles)
@@ -403,11 +422,12 @@ TEST (DefaultWriteFailure, MessagesByCause)
     EXPECT_EQ (describeDefaultWriteFailure (file), "The Default is a folder. Remove it.");
     file.deleteRecursively();
 
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser may write every file";
-
-    file.replaceWithText ("x");
-    file.setReadOnly (true);
-    EXPECT_EQ (describeDefaultWriteFailure (file), "The Default is locked. Unlock it.");
-    file.setReadOnly (false);
+    t618test::runUnprivileged (
+        [&file]
+        {
+            file.replaceWithText ("x");
+            file.setReadOnly (true);
+            EXPECT_EQ (describeDefaultWriteFailure (file), "The Default is locked. Unlock it.");
+            file.setReadOnly (false);
+        });
 }

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <string>
+#include <unistd.h>
 
 namespace banktest
 {
@@ -52,6 +53,33 @@ inline void writeBytes (const juce::File& file, const juce::MemoryBlock& bytes)
 inline void writeWrapped (const juce::File& file, const std::string& text)
 {
     writeBytes (file, wrapXmlBytes (text));
+}
+
+/** The files' paths relative to base, in the array's order. */
+inline juce::StringArray relativePaths (const juce::Array<juce::File>& files, const juce::File& base)
+{
+    juce::StringArray paths;
+    for (const auto& file : files)
+        paths.add (file.getRelativePathFrom (base));
+    return paths;
+}
+
+/** Makes a symbolic link at link that points to target. */
+inline bool makeSymbolicLink (const juce::File& link, const juce::File& target)
+{
+    return ::symlink (target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()) == 0;
+}
+
+/** Writes the bytes straight into the file (no temporary file beside it, so names of
+    the full 255 bytes work too). */
+inline bool writeBytesInPlace (const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    juce::FileOutputStream out (file);
+    if (! out.openedOk())
+        return false;
+    out.setPosition (0);
+    out.truncate();
+    return out.write (bytes.getData(), bytes.getSize());
 }
 
 inline const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";

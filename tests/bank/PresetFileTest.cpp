@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ChildProcess.h"
 #include "common/StubProcessor.h"
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <unistd.h>
@@ -366,34 +371,160 @@ TEST (PresetWriter, RefusesAFolderTargetAndLeavesNoTemporaryFile)
 
 TEST (PresetWriter, RefusesAReadOnlyFileAndKeepsIt)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser may write every file";
+    t618test::runUnprivileged (
+        []
+        {
+            banktest::TempFolder temp;
+            const auto target = temp / "Locked.T618Preset";
+            ASSERT_TRUE (writePresetFile (target, PresetData {}, nullptr));
+            const auto before = fileBytes (target);
+            ASSERT_TRUE (target.setReadOnly (true));
 
-    banktest::TempFolder temp;
-    const auto target = temp / "Locked.T618Preset";
-    ASSERT_TRUE (writePresetFile (target, PresetData {}, nullptr));
-    const auto before = fileBytes (target);
-    ASSERT_TRUE (target.setReadOnly (true));
-
-    EXPECT_FALSE (checkSaveTarget (target));
-    EXPECT_FALSE (writePresetFile (target, recordWithAllExtras(), nullptr));
-    EXPECT_EQ (fileBytes (target), before);
-    EXPECT_TRUE (temporaryFilesIn (temp.folder).isEmpty());
+            EXPECT_FALSE (checkSaveTarget (target));
+            EXPECT_FALSE (writePresetFile (target, recordWithAllExtras(), nullptr));
+            EXPECT_EQ (fileBytes (target), before);
+            EXPECT_TRUE (temporaryFilesIn (temp.folder).isEmpty());
+        });
 }
 
 TEST (PresetWriter, FailsWhenTheFolderIsNotWritable)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser may write every folder";
+    t618test::runUnprivileged (
+        []
+        {
+            banktest::TempFolder temp;
+            const auto folder = temp / "ro";
+            folder.createDirectory();
+            ASSERT_TRUE (folder.setReadOnly (true));
 
+            EXPECT_FALSE (writePresetFile (folder.getChildFile ("x.T618Preset"), PresetData {}, nullptr));
+            EXPECT_FALSE (folder.getChildFile ("x.T618Preset").exists());
+            folder.setReadOnly (false);
+        });
+}
+
+// A write cut short (here by a file-size limit, as a full disk would) never touches the
+// old file: it stays byte for byte, and the temporary file is gone.
+TEST (PresetWriter, AWriteCutShortKeepsTheOldFile)
+{
     banktest::TempFolder temp;
-    const auto folder = temp / "ro";
-    folder.createDirectory();
-    ASSERT_TRUE (folder.setReadOnly (true));
+    const auto target = temp / "Kept.T618Preset";
+    ASSERT_TRUE (writePresetFile (target, recordWithAllExtras(), nullptr));
+    const auto before = fileBytes (target);
 
-    EXPECT_FALSE (writePresetFile (folder.getChildFile ("x.T618Preset"), PresetData {}, nullptr));
-    EXPECT_FALSE (folder.getChildFile ("x.T618Preset").exists());
-    folder.setReadOnly (false);
+    PresetData large = recordWithAllExtras();
+    large.note = juce::String::repeatedString ("n", 200000);
+
+    const auto status = t618test::runInChildProcess (
+        [&]
+        {
+            std::signal (SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead of ending the process
+            const rlim_t limit = 16384;
+            const struct rlimit small
+            {
+                limit, limit
+            };
+            ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &small), 0);
+            EXPECT_FALSE (writePresetFile (target, large, nullptr));
+        });
+
+    EXPECT_EQ (status, 0);
+    EXPECT_EQ (fileBytes (target), before);
+    EXPECT_TRUE (temporaryFilesIn (temp.folder).isEmpty());
+}
+
+// Files made outside the program may have any name the reader accepts; writing them
+// again must work too.
+TEST (PresetWriter, RewritesFilesWithControlCharactersAndLongNames)
+{
+    banktest::TempFolder temp;
+    const auto longStem = juce::String::repeatedString ("x", 255 - 11); // the longest name a file system takes
+
+    for (const auto& name : { juce::String ("Tab\tName.T618Preset"), juce::String ("Line\nFeed.T618Preset"),
+                              juce::String ("Bell\x07.T618Preset"), longStem + ".T618Preset" })
+    {
+        const auto file = juce::File (temp.folder.getFullPathName() + "/" + name);
+        ASSERT_EQ (file.getFileName(), name);
+        ASSERT_TRUE (banktest::writeBytesInPlace (file, banktest::wrapXmlBytes (banktest::kDeclaration + "<T618/>")))
+            << name.quoted();
+
+        PresetData record;
+        ASSERT_TRUE (readPresetFile (file, record)) << name.quoted();
+
+        record.note = "written again";
+        EXPECT_TRUE (writePresetFile (file, record, nullptr)) << name.quoted();
+        EXPECT_TRUE (rewritePresetNoteAndTags (file, "and again", { "tag" })) << name.quoted();
+
+        PresetData again;
+        ASSERT_TRUE (readPresetFile (file, again));
+        EXPECT_EQ (again.note, "and again");
+        EXPECT_EQ (again.tags, juce::StringArray ("tag"));
+        EXPECT_TRUE (temporaryFilesIn (temp.folder).isEmpty());
+        file.deleteFile();
+    }
+}
+
+// bank/evil -> a folder elsewhere: nothing may be written through it.
+TEST (PresetWriter, RefusesTargetsThatAFolderLinkCarriesOutOfTheBank)
+{
+    banktest::TempFolder elsewhere;
+    const auto root = getBankRoot();
+    const auto link = root.getChildFile ("evil");
+    ASSERT_TRUE (banktest::makeSymbolicLink (link, elsewhere.folder));
+    const auto outsidePreset = elsewhere / "Outside.T618Preset";
+    banktest::writeWrapped (outsidePreset, banktest::kDeclaration + "<T618/>");
+    const auto outsideBefore = fileBytes (outsidePreset);
+
+    EXPECT_FALSE (resolvesInsideBank (link.getChildFile ("new.T618Preset")));
+    EXPECT_FALSE (writePresetFile (link.getChildFile ("new.T618Preset"), PresetData {}, nullptr));
+    EXPECT_FALSE (writePresetFile (link.getChildFile ("deeper/new.T618Preset"), PresetData {}, nullptr));
+    EXPECT_FALSE (rewritePresetNoteAndTags (link.getChildFile ("Outside.T618Preset"), "changed", {}));
+
+    EXPECT_FALSE ((elsewhere / "new.T618Preset").exists());
+    EXPECT_FALSE ((elsewhere / "deeper").exists());
+    EXPECT_EQ (fileBytes (outsidePreset), outsideBefore);
+    EXPECT_TRUE (temporaryFilesIn (elsewhere.folder).isEmpty());
+
+    // A dangling folder link resolves nowhere and is refused too.
+    const auto dangling = root.getChildFile ("gone");
+    ASSERT_TRUE (banktest::makeSymbolicLink (dangling, elsewhere / "missing"));
+    EXPECT_FALSE (resolvesInsideBank (dangling.getChildFile ("new.T618Preset")));
+    EXPECT_FALSE (writePresetFile (dangling.getChildFile ("new.T618Preset"), PresetData {}, nullptr));
+
+    // A link from one bank folder to another stays inside and may be written through.
+    root.getChildFile ("Real").createDirectory();
+    const auto inner = root.getChildFile ("Alias");
+    ASSERT_TRUE (banktest::makeSymbolicLink (inner, root.getChildFile ("Real")));
+    EXPECT_TRUE (writePresetFile (inner.getChildFile ("ok.T618Preset"), PresetData {}, nullptr));
+    EXPECT_TRUE (root.getChildFile ("Real/ok.T618Preset").existsAsFile());
+
+    // Ordinary bank targets, and targets outside the bank, are not the guard's business.
+    EXPECT_TRUE (resolvesInsideBank (root.getChildFile ("New/Sub/x.T618Preset")));
+    EXPECT_TRUE (resolvesInsideBank (elsewhere / "x.T618Preset"));
+}
+
+// The size is checked on the opened file before anything is read: a FIFO (which would
+// block a plain open and read for ever) and a sparse 4 GiB file are refused at once.
+TEST (PresetReaderGuards, RefusesAFifoAndAHugeSparseFileBeforeReading)
+{
+    banktest::TempFolder temp;
+    const auto fifo = temp / "Pipe.T618Preset";
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    PresetData record;
+    EXPECT_FALSE (readPresetFile (fifo, record));
+    EXPECT_EQ (loadPresetXml (fifo), nullptr);
+
+    // A valid preset at the start, then holes up to just over 4 GiB: a size kept in
+    // 32 bits would see a small file.
+    const auto huge = temp / "Huge.T618Preset";
+    banktest::writeWrapped (huge, banktest::kDeclaration + "<T618/>");
+    const auto hugeSize = (off_t) 4 * 1024 * 1024 * 1024 + 64;
+    ASSERT_EQ (truncate (huge.getFullPathName().toRawUTF8(), hugeSize), 0);
+    ASSERT_EQ (huge.getSize(), (juce::int64) hugeSize);
+
+    EXPECT_FALSE (readPresetFile (huge, record));
+    EXPECT_EQ (loadPresetXml (huge), nullptr);
 }
 
 TEST (PresetRewrite, NoteAndTagsKeepEverythingElse)

@@ -1,5 +1,6 @@
 #include "bank/PresetRules.h"
 #include "BankTestSupport.h"
+#include "bank/PresetFile.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,9 @@ const juce::String kReserved = "that name is reserved on Windows.";
 
 TEST (PresetName, LimitFollowsTheExtension)
 {
-    EXPECT_EQ (getMaxPresetNameBytes(), 242 - 11);
+    // 231 bytes and ".T618Preset" make 242, under every file system's 255-byte limit
+    // with room for the writer's temporary name.
+    EXPECT_EQ (getMaxPresetNameBytes(), 231);
 }
 
 TEST (PresetName, MessagesInCheckOrder)
@@ -135,6 +138,35 @@ TEST (PresetTag, ParseAndJoin)
     EXPECT_EQ (joinTags ({}), "");
 }
 
+// Splitting must not copy the rest of the text at every comma: a preset's tag value of
+// a mebibyte of commas read in minutes that way.
+TEST (PresetTag, ParsingAMebibyteOfCommasTakesLinearTime)
+{
+    const auto commas = repeated (",", 1024 * 1024);
+    EXPECT_TRUE (parseTagList (commas).isEmpty());
+
+    const auto tagged = repeated ("a,", 512 * 1024);
+    const auto tags = parseTagList (tagged);
+    EXPECT_EQ (tags.size(), 512 * 1024);
+    EXPECT_EQ (tags[tags.size() - 1], "a");
+}
+
+TEST (PresetTag, ReadingAPresetOfAMebibyteOfCommas)
+{
+    banktest::TempFolder temp;
+    const auto file = temp / "Commas.T618Preset";
+    const std::string head = banktest::kDeclaration + "<T618><EXTRA id=\"zr_t618_presettags\" value=\"warm";
+    const std::string tail = "\"/></T618>";
+    const size_t wrapperBytes = 9; // header and the closing zero byte
+    banktest::writeWrapped (file,
+                            head + std::string (1024 * 1024 - wrapperBytes - head.size() - tail.size(), ',') + tail);
+    ASSERT_EQ (file.getSize(), 1024 * 1024);
+
+    PresetData record;
+    ASSERT_TRUE (readPresetFile (file, record));
+    EXPECT_EQ (record.tags, juce::StringArray ("warm"));
+}
+
 TEST (PresetDescription, OverflowNotice)
 {
     const TextCase cases[] = {
@@ -218,7 +250,7 @@ TEST (FolderContents, CountsPresetsAndOtherFiles)
     (temp / ".hiddenFolder").createDirectory();
     (temp / ".hiddenFolder/c.T618Preset").replaceWithText ("x");
     (temp / "upper.T618PRESET").replaceWithText ("x"); // the extension matches case-sensitively
-    (temp / "sub/loop").createSymbolicLink (temp.folder, true);
+    banktest::makeSymbolicLink ((temp / "sub/loop"), temp.folder);
 
     countFolderContents (temp.folder, presets, others);
     EXPECT_EQ (presets, 2);
@@ -250,4 +282,14 @@ TEST (ChannelRoles, SuffixesAndSentences)
     EXPECT_EQ (applyRoleToNote ("Saved in R mode.", true, 3), "Saved in L mode.");
     EXPECT_EQ (applyRoleToNote ("Bright", true, 2), "Saved in SIDE mode. Bright");
     EXPECT_EQ (applyRoleToNote ("  Bright  ", true, 0), "Bright");
+    EXPECT_EQ (applyRoleToNote ("Saved in MID mode.\n\t Saved in SIDE mode.", false, 0), "");
+}
+
+// Each removed sentence must not copy the rest of the note: a long note of role
+// sentences took minutes that way.
+TEST (ChannelRoles, RemovingManyRoleSentencesTakesLinearTime)
+{
+    const auto sentences = repeated ("Saved in MID mode. Saved in L mode. ", 32 * 1024); // about 1.2 MB
+    EXPECT_EQ (applyRoleToNote (sentences + "Bright", false, 0), "Bright");
+    EXPECT_EQ (applyRoleToNote (sentences, true, 4), "Saved in R mode.");
 }

@@ -4,7 +4,9 @@
 #include "core/PluginProcessor.h"
 #include "model/Identifiers.h"
 
+#include <atomic>
 #include <limits>
+#include <memory>
 #include <thread>
 
 using namespace t618;
@@ -101,23 +103,51 @@ TEST (ProcessorLifecycle, NonFiniteParameterValueIsResetToItsDefault)
     EXPECT_FLOAT_EQ (chain.controls.get (param::mix), 0.0f);
 }
 
+namespace
+{
+// Records, when it goes, whether its thread then held the message-manager lock. Held
+// only by the editor factory handed to the processor, it goes with the processor's
+// members, after the destructor's body.
+struct LockProbe
+{
+    explicit LockProbe (std::atomic<int>& flag) : heldWhenDestroyed (flag) {}
+
+    std::atomic<int>& heldWhenDestroyed;
+
+    ~LockProbe()
+    {
+        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+        heldWhenDestroyed = mm != nullptr && mm->currentThreadHasLockedMessageManager() ? 1 : 0;
+    }
+};
+
+PluginProcessor* makeProcessorWithProbe (std::atomic<int>& heldWhenDestroyed)
+{
+    auto probe = std::make_shared<LockProbe> (heldWhenDestroyed);
+    return new PluginProcessor ([probe] (PluginProcessor&) -> juce::AudioProcessorEditor* { return nullptr; });
+}
+} // namespace
+
 TEST (ProcessorLifecycle, DestructionFromAWorkerWhileTheMessageThreadIsStuckCompletes)
 {
     // The test thread is the message thread and stays blocked in join(): the
-    // destructor must give up waiting after about 500 ms.
-    auto* p = new PluginProcessor();
+    // destructor must give up waiting after about 500 ms, without the lock.
+    std::atomic<int> held { -1 };
+    auto* p = makeProcessorWithProbe (held);
     const auto start = juce::Time::getMillisecondCounter();
     std::thread worker ([p] { delete p; });
     worker.join();
     const auto elapsed = juce::Time::getMillisecondCounter() - start;
     EXPECT_GE (elapsed, 450u);
     EXPECT_LT (elapsed, 5000u);
+    EXPECT_EQ (held.load(), 0);
     t618test::pumpMessages (20); // the posted answer arrives late and finds nobody waiting
 }
 
 TEST (ProcessorLifecycle, DestructionFromAWorkerWithALiveMessageThreadTakesTheLock)
 {
-    auto* p = new PluginProcessor();
+    std::atomic<int> held { -1 };
+    auto* p = makeProcessorWithProbe (held);
     std::atomic<bool> done { false };
     std::thread worker (
         [p, &done]
@@ -129,5 +159,6 @@ TEST (ProcessorLifecycle, DestructionFromAWorkerWithALiveMessageThreadTakesTheLo
     while (! done && juce::Time::getMillisecondCounter() < end)
         t618test::pumpMessages (5);
     worker.join();
-    EXPECT_TRUE (done.load());
+    ASSERT_TRUE (done.load());
+    EXPECT_EQ (held.load(), 1) << "the members went without the message-manager lock";
 }

@@ -1,0 +1,63 @@
+#include "bank/BankListings.h"
+
+#include "bank/BankOrder.h"
+#include "bank/FolderEntries.h"
+#include "bank/PresetRules.h"
+#include "model/Identifiers.h"
+
+namespace t618::bank
+{
+void collectSubfolders (const juce::File& folder, juce::Array<juce::File>& list)
+{
+    for (const auto& entry : listVisibleEntries (folder))
+    {
+        if (! entry.isFolder || entry.isLink)
+            continue;
+
+        list.add (entry.file);
+        collectSubfolders (entry.file, list);
+    }
+}
+
+juce::Array<juce::File> listPresetsInFolder (const juce::File& folder)
+{
+    juce::Array<juce::File> presets;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+    {
+        const auto name = entry.getFile().getFileName();
+        if (name.endsWithIgnoreCase (ids::presetExtension) && ! name.startsWith ("._")
+            && ! isTemporaryFileName (name.dropLastCharacters (ids::presetExtension.length())))
+            presets.add (entry.getFile());
+    }
+
+    sortInBankOrder (presets);
+
+    const auto isDefault = [] (const juce::File& file)
+    { return file.getFileNameWithoutExtension().equalsIgnoreCase ("Default"); };
+
+    if (! presets.isEmpty() && ! isDefault (presets.getReference (0)))
+    {
+        for (int i = 1; i < presets.size(); ++i)
+        {
+            if (isDefault (presets.getReference (i)))
+            {
+                presets.move (i, 0);
+                break;
+            }
+        }
+    }
+
+    return presets;
+}
+
+juce::Array<juce::File> listPresetsInFolders (const juce::Array<juce::File>& folders)
+{
+    juce::Array<juce::File> presets;
+
+    for (const auto& folder : folders)
+        presets.addArray (listPresetsInFolder (folder));
+
+    return presets;
+}
+} // namespace t618::bank

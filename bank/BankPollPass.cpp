@@ -1,0 +1,26 @@
+#include "bank/BankPollPass.h"
+
+namespace t618::bank
+{
+std::optional<BankPollResult> runBankPollPass (const juce::File& root, std::shared_ptr<const BankIndex> previous,
+                                               juce::uint32 generation, const juce::Thread* thread,
+                                               const PresetReadFunction& read)
+{
+    auto index = std::make_shared<BankIndex>();
+    const bool built = buildBankIndex (root, thread, *index, previous.get(), kBankReadBudget, read);
+
+    if (thread != nullptr && thread->threadShouldExit())
+        return std::nullopt;
+
+    BankPollResult result;
+    result.generation = generation;
+
+    if (built)
+    {
+        result.fingerprint = index->fingerprint;
+        result.index = std::move (index);
+    }
+
+    return result;
+}
+} // namespace t618::bank

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace t618::bank
+{
+/** The starred presets, one list per user shared by every instance: bank-relative
+    paths in the order of starring, no two equal ignoring case. Stored joined with line
+    feeds under the key "favourites" of the per-user settings file; nothing is cached,
+    every call reads the file afresh and every change is saved at once. */
+using FavouritesList = juce::StringArray;
+
+/** The settings key that holds the list. */
+inline const char* const kFavouritesKey = "favourites";
+
+/** The list as stored, cleaned: split at line ends, blank lines dropped, entries that
+    leave the bank (absolute, beginning with "~", or with a ".." part) dropped, and
+    later case variants of an entry dropped. */
+FavouritesList readFavourites();
+
+/** The same; the entry point of the browser. */
+FavouritesList getFavourites();
+
+/** Stores the list; true when the settings file was saved (or already held it). */
+bool writeFavourites (const FavouritesList& list);
+
+/** Keeps each entry only when no earlier kept entry equals it ignoring case. */
+void removeDuplicatePaths (FavouritesList& list);
+
+/** Whether the file's bank-relative path is starred (ignoring case). */
+bool isInFavourites (const juce::File& file);
+
+/** Stars or unstars a file; answers the starred state after the call. error is
+    cleared, and set when the file cannot be starred or the list could not be saved
+    (the old state is answered then). */
+bool toggleFavourite (const juce::File& file, juce::String& error);
+
+/** Makes the stars of a moved or renamed file or folder (and of everything inside it)
+    follow it; answers the number of entries changed, or minus the number of those
+    stars when the new place has no bank-relative path (nothing changes then). */
+int retargetFavourites (const juce::File& oldItem, const juce::File& newItem, juce::String& error);
+
+/** Removes the stars of a trashed file or folder and of everything inside it;
+    answers the number removed. */
+int removeFavouritesUnder (const juce::File& item, juce::String& error);
+
+/** Removes the stars of files that no longer exist, conservatively: one missing entry
+    always, more only while they are fewer than half of the list. Nothing when not
+    allowed (the browser allows it only for a bank root holding something). Answers
+    the number removed, 0 when the save failed. */
+int pruneMissingFavourites (bool allowed);
+
+/** The starred files that exist, in bank order. */
+juce::Array<juce::File> getFavouriteFiles();
+
+/** "The favorites list could not be saved ..." */
+juce::String getFavouritesSaveErrorText();
+
+/** "That preset cannot be starred: ..." */
+juce::String getFavouritesCannotStarText();
+} // namespace t618::bank
