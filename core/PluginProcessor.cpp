@@ -28,6 +28,7 @@ PluginProcessor::PluginProcessor (EditorFactory editorFactory)
         parameters.addParameterListener (id, this);
 
     writeFactoryDefaultIfMissing();
+    loadStartupDefault();
 
     startTimer (housekeepingTimer, housekeepingPeriodMs);
     timerCallback (housekeepingTimer);

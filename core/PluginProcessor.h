@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "core/ABSlotStore.h"
 #include "core/MessageThreadHold.h"
 #include "dsp/RateContext.h"
 #include "dsp/SubProcessor.h"
@@ -17,7 +18,8 @@ namespace t618::core
 /** The plug-in instance the host creates for each insert. */
 class PluginProcessor : public juce::AudioProcessor,
                         public juce::AudioProcessorValueTreeState::Listener,
-                        public juce::MultiTimer
+                        public juce::MultiTimer,
+                        public SlotHost
 {
 public:
     /** Makes the editor the host asks for; the module's entry point hands in the
@@ -59,11 +61,42 @@ public:
     dsp::SubProcessor& getIirChain() noexcept { return iirChain; }
     const juce::StringArray& getParameterIds() const noexcept { return parameterIds; }
 
+    //==============================================================================
+    // Presets in and out of the live state (message thread).
+
     /** The live state as a preset record (every parameter but "Dump Info", and the extras). */
     PresetData capturePresetData (const juce::String& name, const juce::String& note) const;
+    /** The live state for an A/B slot: no bypass, no extras. */
+    PresetData captureSlotState() const override;
+    /** Makes the record the live state and the start point of both A/B slots. */
+    void applyPresetData (const PresetData& record, const juce::String& name);
+    /** Once per instance: starts from the "Default" preset, keeping the live bypass. */
+    void loadStartupDefault();
+    /** Keeps the state from before a preset load (the browser calls it first). */
+    void stashPreLoadState();
+    /** presetBaseline takes the current A/B slot's reference values. */
+    void resetBaselineFromSlot();
 
-    /** The value of the first EXTRA child of the session state with that id, or empty. */
+    /** Every value of the record that differs from the live one, each in a host
+        gesture, with the chain's preset crossfade around them. */
+    void applyParameterValues (const PresetData& record) override;
+    /** The plot switch and meter mode of the record into the EXTRA children; answers
+        the ids written. */
+    juce::StringArray applyPresetExtras (const PresetData& record);
+    /** Every parameter's plain value by id. */
+    ParameterValueMap snapshotParameterValues() const override;
+
+    //==============================================================================
+    // Per-instance values that are not parameters, as children of the session state.
+
+    /** The "value" of the first child of that type and id (ignoring case), or "-1". */
+    juce::String getStateChildValue (const juce::String& id, const juce::String& type) const;
+    /** Sets every such child's "value", or appends one when there is none. */
+    void setStateChildValue (const juce::var& value, const juce::String& id, const juce::String& type);
+    /** The value of the first EXTRA child with that id (ignoring case), or empty. */
     juce::String getExtraValue (const juce::String& id) const;
+    /** True when no editor has stored a window size or version in this instance. */
+    bool hasNoEditorState() const;
 
     /** The processor's channel mode; this system has no channel roles. */
     int getChannelMode() const noexcept { return 0; }
@@ -109,7 +142,53 @@ public:
     juce::String wrapperName, osName, previousVersion;
 
     mutable juce::CriticalSection StateMutex;
+
+    // Guarded by StateMutex: the preset last loaded from the bank, and a loaded
+    // preset whose file has gone.
+    juce::String loadedName;
+    juce::File loadedFile;
+    juce::int64 loadedModificationTime = 0; // milliseconds
+    juce::File missingPresetFile;
+    juce::String missingPresetName;
+
+    /** The state before the last preset load (guarded by StateMutex). */
+    struct PreLoadStash
+    {
+        bool valid = false;
+        PresetData record;
+        juce::String name;
+        juce::File file;
+        juce::int64 modificationTime = 0;
+        juce::StringArray extraIds;
+    } preLoadStash;
+
     juce::String pendingNotice; // guarded by StateMutex
+
+    ABSlotStore abSlots { *this };
+
+    /** The values the loaded preset gave (guarded by StateMutex): the editor shows
+        the preset as changed where the live values differ. */
+    ParameterValueMap presetBaseline;
+
+    // Left by a restore off the message thread for the slot seeder (StateMutex).
+    juce::String pendingSlotName;
+    ParameterValueMap pendingSlotBaseline;
+
+    /** Grows with every session restore and every seeding after one. */
+    std::atomic<int> stateGeneration { 0 };
+
+    /** Seeds the A/B slots on the message thread after a restore that ran elsewhere. */
+    class SlotSeeder : public juce::AsyncUpdater
+    {
+    public:
+        explicit SlotSeeder (PluginProcessor& p) : processor (p) {}
+        ~SlotSeeder() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override;
+
+    private:
+        PluginProcessor& processor;
+    };
+    SlotSeeder slotSeeder { *this };
 
     std::recursive_mutex DisplayMutex;
 
@@ -143,6 +222,10 @@ private:
 
     void housekeepingTick();
     void writeFactoryDefaultIfMissing();
+    void restoreLoadedPreset (const juce::String& name, const juce::String& path, juce::int64 modificationTime);
+    void seedSlotsAfterRestore (const juce::String& slotName, const ParameterValueMap& baseline, bool hasBaseline);
+
+    bool startupDefaultDone = false;
     void prepareChains (double sampleRate, int blockSize);
 
     // Audio callbacks, in a float and a double form each.

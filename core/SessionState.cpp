@@ -1,26 +1,221 @@
-// The session state the host stores with its project, and its restore.
+// The session state the host stores with its project, its restore, and the
+// per-instance values kept as children of the state tree.
 
 #include "core/PluginProcessor.h"
 
-#include "bank/XmlSafety.h"
+#include "bank/BankPaths.h"
+#include "core/SessionStateFormat.h"
 #include "model/Identifiers.h"
+#include "model/ParameterTable.h"
 
 namespace t618::core
 {
+namespace
+{
+const juce::String initSlotName { "INIT" };
+
+void requestPresetRamp (dsp::SubProcessor& chain)
+{
+    int expected = 0;
+    chain.rampRequest.compare_exchange_strong (expected, dsp::ChainControls::presetRampRequested);
+}
+} // namespace
+
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = parameters.copyState().createXml())
+    const juce::ScopedLock lock (StateMutex);
+
+    SessionStateFormat::SaveInput in;
+    in.state = parameters.copyState();
+    in.loadedName = loadedName;
+    auto file = loadedFile;
+    if (file == juce::File() && loadedName == missingPresetName)
+        file = missingPresetFile; // a missing file stays named while its name does
+    in.loadedPath = bank::getBankRelativePath (file);
+    in.loadedModificationTime = loadedModificationTime;
+    in.baseline = presetBaseline;
+    in.liveValue = [this] (const juce::String& id) -> std::optional<float>
+    {
+        if (auto* raw = parameters.getRawParameterValue (id))
+            return raw->load();
+        return std::nullopt;
+    };
+
+    if (auto xml = SessionStateFormat::write (in))
         copyXmlToBinary (*xml, destData);
 }
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // A corrupt or hostile session chunk is refused whole; nothing already held is lost.
-    if (data == nullptr || sizeInBytes <= 0 || sizeInBytes > 65536)
+    const juce::ScopedLock lock (StateMutex);
+
+    // A refused chunk changes nothing at all.
+    auto restored = SessionStateFormat::read (
+        data, sizeInBytes, [this] (const juce::String& id) { return parameters.getParameter (id) != nullptr; });
+    if (! restored.has_value())
         return;
-    if (auto xml = bank::parseBinaryXmlSafely (data, (size_t) sizeInBytes))
-        if (xml->hasTagName (ids::stateType))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+
+    requestPresetRamp (mainChain);
+    parameters.replaceState (juce::ValueTree::fromXml (*restored->tree));
+    requestPresetRamp (mainChain);
+
+    restoreLoadedPreset (restored->loadedName, restored->loadedPath, restored->loadedModificationTime);
+    preLoadStash = {};
+
+    auto baseline = snapshotParameterValues();
+    for (const auto& [id, v] : restored->baseline)
+        if (baseline.count (id) > 0)
+            baseline[id] = v;
+    presetBaseline = baseline;
+
+    seedSlotsAfterRestore (loadedName.isEmpty() ? initSlotName : loadedName, baseline, restored->hasBaseline);
+
+    preLoadStash = {};
+    ++stateGeneration;
 }
 
+void PluginProcessor::restoreLoadedPreset (const juce::String& name, const juce::String& path,
+                                           juce::int64 modificationTime)
+{
+    loadedName = name;
+    loadedFile = juce::File();
+    loadedModificationTime = 0;
+    if (path.isEmpty())
+        return;
+
+    // Only a path that stays inside the bank and names a preset file counts; anything
+    // else means no loaded preset, and nothing is recorded as missing.
+    const auto file = bank::resolveBankRelativePath (path);
+    if (file == juce::File() || ! file.hasFileExtension (ids::presetExtension))
+        return;
+
+    if (file.existsAsFile())
+    {
+        loadedFile = file;
+        loadedModificationTime = modificationTime;
+    }
+    else if (! file.isDirectory())
+    {
+        missingPresetFile = file;
+        missingPresetName = loadedName;
+    }
+}
+
+void PluginProcessor::seedSlotsAfterRestore (const juce::String& slotName, const ParameterValueMap& baseline,
+                                             bool hasBaseline)
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm != nullptr && mm->isThisTheMessageThread())
+    {
+        abSlots.seedBothSlots (slotName);
+        if (hasBaseline)
+            abSlots.setBothBaselines (baseline);
+        return;
+    }
+
+    // The A/B store is touched on the message thread only.
+    pendingSlotName = slotName;
+    pendingSlotBaseline = hasBaseline ? baseline : ParameterValueMap {};
+    slotSeeder.triggerAsyncUpdate();
+}
+
+void PluginProcessor::SlotSeeder::handleAsyncUpdate()
+{
+    juce::String name;
+    ParameterValueMap baseline;
+    {
+        const juce::ScopedLock lock (processor.StateMutex);
+        name = processor.pendingSlotName;
+        baseline = processor.pendingSlotBaseline;
+    }
+    processor.abSlots.seedBothSlots (name);
+    if (! baseline.empty())
+        processor.abSlots.setBothBaselines (baseline);
+    ++processor.stateGeneration;
+}
+
+//==============================================================================
+juce::String PluginProcessor::getStateChildValue (const juce::String& id, const juce::String& type) const
+{
+    const juce::ScopedLock lock (StateMutex);
+    for (const auto& c : parameters.state)
+        if (c.getType().toString().equalsIgnoreCase (type) && c.getProperty ("id").toString().equalsIgnoreCase (id))
+            return c.getProperty ("value").toString();
+    return "-1";
+}
+
+void PluginProcessor::setStateChildValue (const juce::var& value, const juce::String& id, const juce::String& type)
+{
+    const juce::ScopedLock lock (StateMutex);
+    bool found = false;
+    for (auto c : parameters.state)
+        if (c.getType().toString().equalsIgnoreCase (type) && c.getProperty ("id").toString().equalsIgnoreCase (id))
+        {
+            c.setProperty ("value", value, nullptr);
+            found = true;
+        }
+    if (found)
+        return;
+    juce::ValueTree child { juce::Identifier (type) };
+    child.setProperty ("id", id, nullptr);
+    child.setProperty ("value", value, nullptr);
+    parameters.state.appendChild (child, nullptr);
+}
+
+juce::String PluginProcessor::getExtraValue (const juce::String& id) const
+{
+    const juce::ScopedLock lock (StateMutex);
+    for (const auto& c : parameters.state)
+        if (c.getType().toString() == ids::extraType && c.getProperty ("id").toString().equalsIgnoreCase (id))
+            return c.getProperty ("value").toString();
+    return {};
+}
+
+bool PluginProcessor::hasNoEditorState() const
+{
+    const juce::ScopedLock lock (StateMutex);
+    return ! parameters.state.hasProperty (ids::wWidth) && getExtraValue (ids::wWidth).isEmpty()
+           && getExtraValue (ids::version).isEmpty();
+}
+
+ParameterValueMap PluginProcessor::snapshotParameterValues() const
+{
+    ParameterValueMap values;
+    for (const auto& spec : parameterTable())
+        if (auto* raw = parameters.getRawParameterValue (*spec.id))
+            values[*spec.id] = raw->load();
+    return values;
+}
+
+void PluginProcessor::applyParameterValues (const PresetData& record)
+{
+    requestPresetRamp (mainChain);
+    for (const auto& [id, v] : record.values)
+    {
+        if (id == ids::infoDumpBtn)
+            continue;
+        auto* raw = parameters.getRawParameterValue (id);
+        if (raw != nullptr && raw->load() == v)
+            continue;
+        if (auto* p = parameters.getParameter (id))
+        {
+            p->beginChangeGesture();
+            p->setValueNotifyingHost (p->convertTo0to1 (v));
+            p->endChangeGesture();
+        }
+    }
+    requestPresetRamp (mainChain);
+}
+
+juce::StringArray PluginProcessor::applyPresetExtras (const PresetData& record)
+{
+    juce::StringArray written;
+    for (const auto* id : { &ids::plotterBtn, &ids::ioMeterModeBtn })
+        if (const auto it = record.extras.find (*id); it != record.extras.end())
+        {
+            setStateChildValue (it->second.getIntValue(), *id, ids::extraType);
+            written.add (*id);
+        }
+    return written;
+}
 } // namespace t618::core

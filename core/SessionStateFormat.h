@@ -1,0 +1,62 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include "core/ABSlotStore.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace t618::core
+{
+/** The bytes a host keeps with its project: the "T618" state tree as XML in the
+    framework's binary wrapper, with the loaded preset's record and the values that
+    preset gave (its baseline). Free of the processor, so the format is tested on
+    its own; the processor adds locks, the apply and the A/B slots.
+*/
+namespace SessionStateFormat
+{
+/** Largest chunk a restore reads; larger data is refused whole. */
+constexpr int maxChunkBytes = 65536;
+
+/** A session written before this version code runs the upgrade hooks. */
+constexpr int lastLegacyVersionCode = 196868;
+
+struct SaveInput
+{
+    juce::ValueTree state;
+    juce::String loadedName;
+    juce::String loadedPath; // bank-relative; empty when nothing is loaded
+    juce::int64 loadedModificationTime = 0;
+    ParameterValueMap baseline;
+    /** A parameter's live plain value, or nothing for an id with none. */
+    std::function<std::optional<float> (const juce::String&)> liveValue;
+};
+
+/** The session XML (nothing when the tree gives none). A "V" is written only for a
+    baseline value that differs from the stored and the live value. */
+std::unique_ptr<juce::XmlElement> write (const SaveInput& input);
+
+struct Restored
+{
+    std::unique_ptr<juce::XmlElement> tree; // the root, named "T618", ready to replace the state
+    ParameterValueMap baseline;             // from the "V" entries, after the upgrade
+    bool hasBaseline = false;
+    juce::String loadedName;
+    juce::String loadedPath;
+    juce::int64 loadedModificationTime = 0;
+};
+
+/** Reads session data, or nothing when it is refused: a size outside 1..65536 bytes,
+    nesting deeper than 64, markup the guards refuse, no XML, another root tag.
+    Non-finite parameter values are dropped (the parameter then takes its default);
+    isParameter says which ids the baseline may hold. */
+std::optional<Restored> read (const void* data, int sizeInBytes,
+                              const std::function<bool (const juce::String&)>& isParameter);
+
+/** The loaded name a session gives: its own attribute, else the legacy preset-name
+    extra (its last path part), cleaned for display. */
+juce::String loadedNameFrom (const juce::XmlElement& root);
+} // namespace SessionStateFormat
+} // namespace t618::core
