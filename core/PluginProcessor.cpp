@@ -1,5 +1,6 @@
 #include "core/PluginProcessor.h"
 
+#include "core/GlobalSettingsLoader.h"
 #include "model/Identifiers.h"
 #include "model/ParameterRange.h"
 #include "model/ParameterText.h"
@@ -20,6 +21,8 @@ PluginProcessor::PluginProcessor (EditorFactory editorFactory)
     wrapperName = juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
     osName = "Linux";
 
+    loadGlobalSettings();
+
     bypassParameter = dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter (ids::bypassBtn));
     mainChain.setHostBypassFlag (&hostBypassed);
     iirChain.setHostBypassFlag (&hostBypassed);
@@ -28,6 +31,9 @@ PluginProcessor::PluginProcessor (EditorFactory editorFactory)
         parameters.addParameterListener (id, this);
 
     writeFactoryDefaultIfMissing();
+
+    resetMeters();
+    prepareAnalyser();
 
     startTimer (housekeepingTimer, housekeepingPeriodMs);
     timerCallback (housekeepingTimer);
@@ -109,6 +115,9 @@ void PluginProcessor::prepareChains (double sampleRate, int blockSize)
 
     stkContext.setSampleRate (sampleRate);
 
+    meters.requestReset (sampleRate);
+    startTimer (meterTimer, meterPeriodMs);
+
     mainChain.bindSmoothedParameters (parameters);
     mainChain.prepare (blockSize, (int) preparedSpec.numChannels, sampleRate);
     setLatencySamples (mainChain.getLatencySamples());
@@ -119,10 +128,14 @@ void PluginProcessor::prepareChains (double sampleRate, int blockSize)
 
     {
         const std::lock_guard<std::recursive_mutex> displayLock (DisplayMutex);
+        irProcessor.prepare ({ sampleRate, (juce::uint32) blockSize, 1 });
         iirChain.prepare (blockSize, 1, sampleRate);
+        irProcessor.processCallback = [this] (juce::AudioBuffer<double>& probe) { iirChain.process (probe); };
+        irReady.store (irProcessor.isReady() ? 1 : 0);
     }
 
     guiSampleRate.store (sampleRate);
+    prepareAnalyser();
 
     for (const auto& id : parameterIds)
         if (auto* raw = parameters.getRawParameterValue (id))
