@@ -27,6 +27,16 @@ std::vector<float> readBlock (AnalyserTap& tap)
     EXPECT_TRUE (tap.read (block.data()));
     return block;
 }
+
+/** Reads every ready block; true when all of them held only zeros. */
+bool drainSilent (AnalyserTap& tap)
+{
+    bool silent = true;
+    while (tap.getNumReady() > 0)
+        for (const float x : readBlock (tap))
+            silent = silent && x == 0.0f;
+    return silent;
+}
 } // namespace
 
 TEST (AnalyserTap, FftOrderFollowsThePreparedBlockSize)
@@ -87,9 +97,7 @@ TEST (AnalyserTap, PreparationHandsOverSilenceForTheBlockSize)
     for (auto* tap : { &feed.analyserIn, &feed.analyserOut })
     {
         ASSERT_EQ (tap->getNumReady(), 3);
-        for (int i = 0; i < 3; ++i)
-            for (const float x : readBlock (*tap))
-                ASSERT_EQ (x, 0.0f);
+        EXPECT_TRUE (drainSilent (*tap));
     }
 
     // 1000 mod 256 = 232 silent samples wait; 24 more complete the block.
@@ -107,8 +115,7 @@ TEST (AnalyserTap, PushesTheMonoMix)
     AnalyserFeed feed;
     feed.prepare (256);
     for (auto* tap : { &feed.analyserIn, &feed.analyserOut })
-        while (tap->getNumReady() > 0)
-            readBlock (*tap);
+        drainSilent (*tap);
 
     juce::AudioBuffer<double> stereo (2, 256), mono (1, 256);
     for (int i = 0; i < 256; ++i)
@@ -134,8 +141,7 @@ TEST (AnalyserTap, BothTapsGetZerosAtTheNormalRateWhileBypassed)
     auto* bypass = p.getValueTreeState().getParameter (ids::bypassBtn);
     bypass->setValueNotifyingHost (1.0f);
     for (auto* tap : { &p.analyserIn(), &p.analyserOut() })
-        while (tap->getNumReady() > 0)
-            readBlock (*tap);
+        drainSilent (*tap);
 
     juce::AudioBuffer<float> block (2, 512);
     juce::MidiBuffer midi;
@@ -149,9 +155,7 @@ TEST (AnalyserTap, BothTapsGetZerosAtTheNormalRateWhileBypassed)
     for (auto* tap : { &p.analyserIn(), &p.analyserOut() })
     {
         ASSERT_EQ (tap->getNumReady(), 4 * 512 / AnalyserTap::blockLength);
-        while (tap->getNumReady() > 0)
-            for (const float x : readBlock (*tap))
-                ASSERT_EQ (x, 0.0f);
+        EXPECT_TRUE (drainSilent (*tap));
     }
     EXPECT_GT (p.getMeterLevel (true, 0, false, 0), -7.0f) << "the meters go on measuring";
 }

@@ -11,8 +11,6 @@
 #include "core/PluginProcessor.h"
 #include "model/Identifiers.h"
 
-#include <functional>
-
 using namespace t618;
 using namespace t618::core;
 
@@ -49,47 +47,62 @@ void writeLegacyFavourites (const juce::File& folder, const juce::String& lines)
     ASSERT_TRUE (legacy.saveIfNeeded());
 }
 
+/** The member a key is read into, as a number. */
+double memberOf (const GlobalGuiSettings& s, const juce::String& key)
+{
+    namespace k = settingsKeys;
+    const std::pair<const char*, double> members[] = {
+        { k::tooltipOn, s.tooltipsOn.load() },      { k::labelsOn, s.labelsOn.load() },
+        { k::analyserInOn, s.analyserInOn.load() }, { k::analyserOutOn, s.analyserOutOn.load() },
+        { k::curveRange, s.curveRange.load() },     { k::pianoOn, s.pianoOn.load() },
+        { k::analyserOpen, s.analyserOpen.load() }, { k::specRange, s.specRange.load() },
+        { k::specRes, s.specRes.load() },           { k::specSpeed, s.specSpeed.load() },
+        { k::specTilt, s.specTilt.load() }
+    };
+    for (const auto& [name, value] : members)
+        if (key == name)
+            return value;
+    return (double) s.bandColours[(size_t) key.getTrailingIntValue()].load();
+}
+
 struct AcceptanceRow
 {
     const char* key;
     const char* stored; // nullptr: the key is missing
-    std::function<double (const GlobalGuiSettings&)> member;
     double expected;
 };
 } // namespace
 
 TEST (GlobalSettings, StoredValuesAreTakenByEachKeysRule)
 {
-    using S = GlobalGuiSettings;
-    auto colour3 = [] (const S& s) { return (double) s.bandColours[3].load(); };
     const AcceptanceRow rows[] = {
-        { "iir_range", "30", [] (const S& s) { return (double) s.curveRange.load(); }, 26.0 },
-        { "iir_range", "2", [] (const S& s) { return (double) s.curveRange.load(); }, 2.0 },
-        { "iir_range", "13.5", [] (const S& s) { return (double) s.curveRange.load(); }, 13.5 },
-        { "iir_range", "wide", [] (const S& s) { return (double) s.curveRange.load(); }, 26.0 },
-        { "iir_range", nullptr, [] (const S& s) { return (double) s.curveRange.load(); }, 26.0 },
-        { "iir_spec_tilt", "20", [] (const S& s) { return (double) s.specTilt.load(); }, 45.0 },
-        { "iir_spec_tilt", "15", [] (const S& s) { return (double) s.specTilt.load(); }, 15.0 },
-        { "iir_analyser_open", "5", [] (const S& s) { return (double) s.analyserOpen.load(); }, -1.0 },
-        { "iir_analyser_open", "0", [] (const S& s) { return (double) s.analyserOpen.load(); }, 0.0 },
-        { "iir_analyser_open", "1", [] (const S& s) { return (double) s.analyserOpen.load(); }, 1.0 },
-        { "iir_spec_range", "120", [] (const S& s) { return (double) s.specRange.load(); }, 120.0 },
-        { "iir_spec_range", "100", [] (const S& s) { return (double) s.specRange.load(); }, 90.0 },
-        { "iir_spec_res", "12", [] (const S& s) { return (double) s.specRes.load(); }, 12.0 },
-        { "iir_spec_res", "10", [] (const S& s) { return (double) s.specRes.load(); }, 0.0 },
-        { "iir_spec_speed", "4", [] (const S& s) { return (double) s.specSpeed.load(); }, 4.0 },
-        { "iir_spec_speed", "5", [] (const S& s) { return (double) s.specSpeed.load(); }, 2.0 },
-        { "tooltip_on", "0", [] (const S& s) { return (double) s.tooltipsOn.load(); }, 0.0 },
-        { "tooltip_on", "7", [] (const S& s) { return (double) s.tooltipsOn.load(); }, 1.0 },
-        { "labels_on", "0", [] (const S& s) { return (double) s.labelsOn.load(); }, 0.0 },
-        { "iir_in_on", "0", [] (const S& s) { return (double) s.analyserInOn.load(); }, 0.0 },
-        { "iir_out_on", nullptr, [] (const S& s) { return (double) s.analyserOutOn.load(); }, 1.0 },
-        { "iir_piano_on", "1", [] (const S& s) { return (double) s.pianoOn.load(); }, 1.0 },
-        { "iir_piano_on", "2", [] (const S& s) { return (double) s.pianoOn.load(); }, 0.0 },
-        { "iir_band_colour_3", "80112233", colour3, (double) 0xffe5d176u },
-        { "iir_band_colour_3", "ff112233", colour3, (double) 0xff112233u },
-        { "iir_band_colour_3", "ff11223", colour3, (double) 0xffe5d176u },
-        { "iir_band_colour_3", "ff1122334", colour3, (double) 0xffe5d176u },
+        { "iir_range", "30", 26.0 },
+        { "iir_range", "2", 2.0 },
+        { "iir_range", "13.5", 13.5 },
+        { "iir_range", "wide", 26.0 },
+        { "iir_range", nullptr, 26.0 },
+        { "iir_spec_tilt", "20", 45.0 },
+        { "iir_spec_tilt", "15", 15.0 },
+        { "iir_analyser_open", "5", -1.0 },
+        { "iir_analyser_open", "0", 0.0 },
+        { "iir_analyser_open", "1", 1.0 },
+        { "iir_spec_range", "120", 120.0 },
+        { "iir_spec_range", "100", 90.0 },
+        { "iir_spec_res", "12", 12.0 },
+        { "iir_spec_res", "10", 0.0 },
+        { "iir_spec_speed", "4", 4.0 },
+        { "iir_spec_speed", "5", 2.0 },
+        { "tooltip_on", "0", 0.0 },
+        { "tooltip_on", "7", 1.0 },
+        { "labels_on", "0", 0.0 },
+        { "iir_in_on", "0", 0.0 },
+        { "iir_out_on", nullptr, 1.0 },
+        { "iir_piano_on", "1", 1.0 },
+        { "iir_piano_on", "2", 0.0 },
+        { "iir_band_colour_3", "80112233", (double) 0xffe5d176u },
+        { "iir_band_colour_3", "ff112233", (double) 0xff112233u },
+        { "iir_band_colour_3", "ff11223", (double) 0xffe5d176u },
+        { "iir_band_colour_3", "ff1122334", (double) 0xffe5d176u },
     };
     for (const auto& r : rows)
     {
@@ -98,7 +111,7 @@ TEST (GlobalSettings, StoredValuesAreTakenByEachKeysRule)
         if (r.stored != nullptr)
             stored.set (r.key, r.stored);
         settings.applyStoredValues (stored);
-        EXPECT_EQ (r.member (settings), r.expected) << r.key << " = " << (r.stored ? r.stored : "(missing)");
+        EXPECT_EQ (memberOf (settings, r.key), r.expected) << r.key << " = " << (r.stored ? r.stored : "(missing)");
     }
 }
 

@@ -1,12 +1,16 @@
 // The audio thread meters and feeds the taps while the message thread ticks, reads
-// and drains them. Built with ThreadSanitizer this shows the hand-over is race-free:
+// and drains them. Built with ThreadSanitizer this shows the hand-over is race-free.
+// CI does not run that build (it compiles the framework a second time); by hand:
 //
-//   cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT618_BUILD_BENCHMARKS=OFF \
+//   cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT618_BUILD_BENCHMARKS=OFF
 //         -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
-//   cmake --build build-tsan --target t618_tests_core -j4
-//   build-tsan/tests/t618_tests_core --gtest_filter='MeterThreads.*'
+//   setarch -R cmake --build build-tsan --target t618_tests_core -j4
+//   setarch -R build-tsan/tests/t618_tests_core --gtest_filter='MeterThreads.*'
 //
-// CI does not run that build (it compiles the framework a second time).
+// (setarch -R: ThreadSanitizer cannot map its shadow memory under the kernel's
+// full address-space randomisation.) Such a build starts only once the chain's
+// target_clones kernels and the tests' allocation hook are left out of it: both run
+// before the sanitizer has set itself up.
 
 #include <gtest/gtest.h>
 
