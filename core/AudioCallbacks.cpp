@@ -1,5 +1,6 @@
 // The host's audio thread enters here: sanitise, slice to the prepared block
-// size, run the "main" chain, and silence any block whose output is not finite.
+// size, meter and tap each slice around the "main" chain, and silence any block
+// whose output is not finite.
 
 #include "core/PluginProcessor.h"
 
@@ -70,17 +71,37 @@ void PluginProcessor::processInChunks (juce::AudioBuffer<Sample>& buffer)
     }
 }
 
+// Meters and taps see the slice as it enters the chain and as it leaves it.
 void PluginProcessor::processChain (juce::AudioBuffer<double>& slice)
 {
     if (slice.getNumSamples() == 0)
+    {
+        meters.setAllIdle();
         return;
+    }
+
+    const int inputs = getMainBusNumInputChannels();
+    meters.updateInputMeters (slice, inputs);
+    pushAnalyserBlock (slice, analyser.analyserIn);
     mainChain.process (slice);
+    pushAnalyserBlock (slice, analyser.analyserOut);
+    meters.updateOutputMeters (slice, inputs);
+}
+
+void PluginProcessor::pushAnalyserBlock (const juce::AudioBuffer<double>& block, AnalyserTap& tap) noexcept
+{
+    // While bypassed (or with a broken bypass value) the analyser sees silence.
+    const float bypass = mainChain.bypassForAnalyser.get();
+    analyser.push (block, tap, bypass != 0.0f || std::isnan (bypass));
 }
 
 void PluginProcessor::processChain (juce::AudioBuffer<float>& slice)
 {
     if (slice.getNumSamples() == 0)
+    {
+        meters.setAllIdle();
         return;
+    }
 
     const int channels = slice.getNumChannels();
     const int samples = slice.getNumSamples();

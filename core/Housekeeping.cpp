@@ -1,5 +1,6 @@
 // The processor's message-thread upkeep: parameter changes forwarded to the
-// chains, non-finite values repaired, recovery after a bad block, latency.
+// chains, non-finite values repaired, recovery after a bad block, latency, the
+// meter tick and its holds, and the measurement of the EQ curve.
 
 #include "core/PluginProcessor.h"
 
@@ -7,20 +8,24 @@
 
 namespace t618::core
 {
+// Runs on whatever thread changed the parameter (the audio thread for host
+// automation): only atomics and the chain's atomic setter, no lock.
 void PluginProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
     auto* raw = parameters.getRawParameterValue (parameterID);
     if (std::isfinite (newValue) && (raw == nullptr || std::isfinite (raw->load())))
     {
+        if (irProcessor.isReady())
+            curveRefreshRequested.store (true);
         mainChain.setParameter (parameterID, newValue);
         iirCopyPending.store (true);
-        curveFollowUpCount.store (20);
+        curveFollowUpCount.store (curveFollowUps);
         curveFollowUpPending.store (true);
         return;
     }
 
     const int i = parameterIds.indexOf (parameterID);
-    if (i >= 0 && i < 64)
+    if (i >= 0 && i < badParameterMaskBits)
         badParameterMask.fetch_or ((juce::uint64) 1 << i);
 }
 
@@ -28,20 +33,36 @@ void PluginProcessor::timerCallback (int timerID)
 {
     switch (timerID)
     {
-        case housekeepingTimer: housekeepingTick(); break;
-        case curveFollowUpTimer:
-            if (curveFollowUpCount.fetch_sub (1) - 1 <= 0)
-                stopTimer (curveFollowUpTimer);
+        case meterTimer: tickMeters(); break;
+        case leftReleaseTimer:
+            meters.releaseHold (LevelMeters::left);
+            stopTimer (leftReleaseTimer);
             break;
+        case rightReleaseTimer:
+            meters.releaseHold (LevelMeters::right);
+            stopTimer (rightReleaseTimer);
+            break;
+        case housekeepingTimer: housekeepingTick(); break;
+        case curveFollowUpTimer: curveFollowUpTick(); break;
         default: break;
     }
+}
+
+void PluginProcessor::tickMeters()
+{
+    // Starting a running hold timer restarts its period: the hold counts from the last rise.
+    const auto restarts = meters.tick();
+    if (restarts.left)
+        startTimer (leftReleaseTimer, meterHoldMs);
+    if (restarts.right)
+        startTimer (rightReleaseTimer, meterHoldMs);
 }
 
 void PluginProcessor::housekeepingTick()
 {
     // Parameters that received a non-finite value go back to their defaults, host notified.
     const auto mask = badParameterMask.exchange (0);
-    for (int i = 0; i < parameterIds.size() && i < 64; ++i)
+    for (int i = 0; i < parameterIds.size() && i < badParameterMaskBits; ++i)
         if ((mask >> i) & 1u)
             if (auto* p = parameters.getParameter (parameterIds[i]))
                 p->setValueNotifyingHost (p->getDefaultValue());
@@ -49,15 +70,55 @@ void PluginProcessor::housekeepingTick()
     if (reprepareRequested.exchange (false) && lastPreparedSampleRate > 0.0 && lastPreparedBlockSize > 0)
     {
         const std::lock_guard<std::recursive_mutex> lock (ProcessorMutex);
-        const juce::ScopedLock callbackLock (getCallbackLock());
+        const juce::ScopedLock audioLock (getCallbackLock());
         prepareToPlay (lastPreparedSampleRate, lastPreparedBlockSize);
     }
 
     if (mainChain.getLatencySamples() != getLatencySamples())
         setLatencySamples (mainChain.getLatencySamples());
 
+    if (curveRefreshRequested.exchange (false))
+    {
+        if (irReady.load() == 1)
+        {
+            const std::lock_guard<std::recursive_mutex> displayLock (DisplayMutex);
+            if (iirCopyPending.exchange (false))
+                copyParametersToIir();
+            irProcessor.measure();
+        }
+        else
+        {
+            curveRefreshRequested.store (true); // not measurable yet: try again next tick
+        }
+    }
+
     if (curveFollowUpPending.exchange (false))
-        startTimer (curveFollowUpTimer, 50);
+        startTimer (curveFollowUpTimer, curveFollowUpPeriodMs);
 }
 
+void PluginProcessor::curveFollowUpTick()
+{
+    if (irReady.load() == 1)
+    {
+        const std::lock_guard<std::recursive_mutex> displayLock (DisplayMutex);
+        irProcessor.measure();
+    }
+    if (curveFollowUpCount.fetch_sub (1) - 1 <= 0)
+        stopTimer (curveFollowUpTimer);
+}
+
+// Under DisplayMutex. Non-finite raw values are skipped; tick 6 repairs them.
+void PluginProcessor::copyParametersToIir()
+{
+    for (const auto& id : parameterIds)
+        if (auto* raw = parameters.getRawParameterValue (id))
+            if (const float v = raw->load(); std::isfinite (v))
+                iirChain.setParameter (id, v);
+}
+
+std::vector<double> PluginProcessor::copyCurveMagnitudes()
+{
+    const std::lock_guard<std::recursive_mutex> displayLock (DisplayMutex);
+    return irProcessor.getMagnitudes();
+}
 } // namespace t618::core

@@ -1,5 +1,6 @@
 #include "core/PluginProcessor.h"
 
+#include "core/GlobalSettingsLoader.h"
 #include "model/Identifiers.h"
 #include "model/ParameterRange.h"
 #include "model/ParameterText.h"
@@ -20,6 +21,8 @@ PluginProcessor::PluginProcessor (EditorFactory editorFactory)
     wrapperName = juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
     osName = "Linux";
 
+    loadGlobalSettings();
+
     bypassParameter = dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter (ids::bypassBtn));
     mainChain.setHostBypassFlag (&hostBypassed);
     iirChain.setHostBypassFlag (&hostBypassed);
@@ -29,6 +32,9 @@ PluginProcessor::PluginProcessor (EditorFactory editorFactory)
 
     writeFactoryDefaultIfMissing();
     loadStartupDefault();
+
+    resetMeters();
+    prepareAnalyser();
 
     startTimer (housekeepingTimer, housekeepingPeriodMs);
     timerCallback (housekeepingTimer);
@@ -110,6 +116,9 @@ void PluginProcessor::prepareChains (double sampleRate, int blockSize)
 
     stkContext.setSampleRate (sampleRate);
 
+    meters.requestReset (sampleRate);
+    startTimer (meterTimer, meterPeriodMs);
+
     mainChain.bindSmoothedParameters();
     mainChain.prepare (blockSize, (int) preparedSpec.numChannels, sampleRate);
     setLatencySamples (mainChain.getLatencySamples());
@@ -120,10 +129,14 @@ void PluginProcessor::prepareChains (double sampleRate, int blockSize)
 
     {
         const std::lock_guard<std::recursive_mutex> displayLock (DisplayMutex);
+        irProcessor.prepare ({ sampleRate, (juce::uint32) blockSize, 1 });
         iirChain.prepare (blockSize, 1, sampleRate);
+        irProcessor.processCallback = [this] (juce::AudioBuffer<double>& probe) { iirChain.process (probe); };
+        irReady.store (irProcessor.isReady() ? 1 : 0);
     }
 
     guiSampleRate.store (sampleRate);
+    prepareAnalyser();
 
     for (const auto& id : parameterIds)
         if (auto* raw = parameters.getRawParameterValue (id))

@@ -4,7 +4,10 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "core/ABSlotStore.h"
+#include "core/AnalyserFeed.h"
+#include "core/LevelMeters.h"
 #include "core/MessageThreadHold.h"
+#include "dsp/IRProcessor.h"
 #include "dsp/RateContext.h"
 #include "dsp/SubProcessor.h"
 #include "model/PresetData.h"
@@ -12,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace t618::core
 {
@@ -102,6 +106,34 @@ public:
     int getChannelMode() const noexcept { return 0; }
 
     //==============================================================================
+    // Level meters (message thread). Direction 0 input, 1 output; channel 0 left, 1 right.
+    static constexpr float idleLevel = LevelMeters::idleLevel;
+    void resetMeters() { meters.reset(); }
+    void tickMeters();
+    float getMeterLevel (bool linked, int direction, bool rms, int channel)
+    {
+        return meters.getMeterLevel (linked, direction, rms, channel, hasStereoInput());
+    }
+    float getSlowMeterLevel (bool linked, int direction, int channel)
+    {
+        return meters.getSlowMeterLevel (linked, direction, channel, hasStereoInput());
+    }
+    LevelMeters& getLevelMeters() noexcept { return meters; }
+
+    // Analyser taps: the consumer side belongs to the EQ display's analyser.
+    AnalyserTap& analyserIn() noexcept { return analyser.analyserIn; }
+    AnalyserTap& analyserOut() noexcept { return analyser.analyserOut; }
+    int getAnalyserFftOrder() const noexcept { return analyser.analyserFftOrder.load(); }
+    void prepareAnalyser() { analyser.prepare ((int) preparedSpec.maximumBlockSize); }
+    /** Audio thread: the block's mono mix into a tap, zeros while bypassed. */
+    void pushAnalyserBlock (const juce::AudioBuffer<double>& block, AnalyserTap& tap) noexcept;
+
+    // The measured EQ curve.
+    dsp::IRProcessor& getIRProcessor() noexcept { return irProcessor; }
+    /** A copy of the last measured magnitudes, taken under DisplayMutex (message thread). */
+    std::vector<double> copyCurveMagnitudes();
+
+    //==============================================================================
     enum TimerIds
     {
         meterTimer = 3,
@@ -112,6 +144,11 @@ public:
     };
 
     static constexpr int housekeepingPeriodMs = 40;
+    static constexpr int meterPeriodMs = 50;
+    static constexpr int meterHoldMs = 1000;
+    static constexpr int curveFollowUpPeriodMs = 50;
+    /** Measurements after the last parameter change: one second of follow-ups. */
+    static constexpr int curveFollowUps = 20;
 
     //==============================================================================
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
@@ -202,17 +239,31 @@ public:
     std::atomic<double> guiSampleRate { 44100.0 };
     std::atomic<int> irReady { 0 };
 
+private:
+    LevelMeters meters;
+
+public:
     std::atomic<juce::uint32> lastBlockStartMs { 0 }, blockDurationMs { 0 };
 
     juce::dsp::ProcessSpec preparedSpec { 44100.0, 512, 2 };
 
+private:
+    // Measures "iir"; declared after the chains, so it goes first.
+    dsp::IRProcessor irProcessor;
+
+public:
     std::atomic<bool> curveRefreshRequested { false }, reprepareRequested { false }, iirCopyPending { false },
         curveFollowUpPending { false };
     std::atomic<int> curveFollowUpCount { 0 };
     std::atomic<juce::uint64> badParameterMask { 0 };
+    static constexpr int badParameterMaskBits = 64; // later parameters have no bit
 
     std::atomic<bool> hostBypassed { false };
 
+private:
+    AnalyserFeed analyser;
+
+public:
     /** True after a preparation with a usable rate and block size succeeded. */
     std::atomic<bool> preparedOk { false };
 
@@ -221,6 +272,9 @@ private:
     juce::AudioBuffer<double> doubleScratch;
 
     void housekeepingTick();
+    void curveFollowUpTick();
+    void copyParametersToIir();
+    bool hasStereoInput() const { return getMainBusNumInputChannels() > 1; }
     void writeFactoryDefaultIfMissing();
     void restoreLoadedPreset (const juce::String& name, const juce::String& path, juce::int64 modificationTime);
     void seedSlotsAfterRestore (const juce::String& slotName, const ParameterValueMap& baseline, bool hasBaseline);

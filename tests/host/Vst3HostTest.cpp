@@ -4,6 +4,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#pragma GCC diagnostic pop
+
 #include "common/MessagePump.h"
 #include "common/X11Atoms.h"
 
@@ -196,6 +201,29 @@ TEST (Vst3Host, ProcessesAtSeveralRatesAndBlockSizes)
 TEST (Vst3Host, ReportsTheLatencyAndDelaysAudioByIt)
 {
     Host host;
+    {
+        // Right after creation, before any preparation, the plug-in already reports the
+        // 44.1 kHz latency (asked as a host asks it, from the plug-in's audio processor).
+        auto fresh = host.create();
+        ASSERT_NE (fresh, nullptr);
+        struct ComponentOf : juce::ExtensionsVisitor
+        {
+            Steinberg::Vst::IComponent* component = nullptr;
+            void visitVST3Client (const VST3Client& client) override
+            {
+                component = static_cast<Steinberg::Vst::IComponent*> (client.getIComponentPtr());
+            }
+        } visitor;
+        fresh->getExtensions (visitor);
+        auto* component = visitor.component;
+        ASSERT_NE (component, nullptr);
+        Steinberg::Vst::IAudioProcessor* audio = nullptr;
+        ASSERT_EQ (component->queryInterface (Steinberg::Vst::IAudioProcessor_iid, (void**) &audio),
+                   Steinberg::kResultOk);
+        EXPECT_EQ (audio->getLatencySamples(), 18u);
+        audio->release();
+    }
+
     struct Case
     {
         double rate;

@@ -1,0 +1,58 @@
+#include "core/AnalyserFeed.h"
+
+namespace t618::core
+{
+AnalyserFeed::AnalyserFeed() : analyserScratch (1, 0)
+{
+}
+
+int AnalyserFeed::fftOrderForBlockSize (int blockSize) noexcept
+{
+    constexpr int smallestOrder = 9, largestOrder = 13;
+    int order = smallestOrder;
+    while (order < largestOrder && blockSize > (1 << order))
+        ++order;
+    return order;
+}
+
+void AnalyserFeed::prepare (int blockSize)
+{
+    const int size = juce::jmax (0, blockSize);
+    analyserFftOrder.store (fftOrderForBlockSize (size));
+    analyserScratch.setSize (1, size, false, false, true);
+
+    juce::AudioBuffer<float> silence (1, size);
+    silence.clear();
+    for (auto* tap : { &analyserIn, &analyserOut })
+    {
+        tap->prepare();
+        tap->write (silence);
+    }
+}
+
+void AnalyserFeed::push (const juce::AudioBuffer<double>& block, AnalyserTap& tap, bool silent) noexcept
+{
+    const int n = block.getNumSamples();
+    analyserScratch.setSize (1, n, false, false, true);
+
+    float* mono = analyserScratch.getWritePointer (AnalyserTap::sourceChannel);
+    if (silent || block.getNumChannels() == 0)
+    {
+        juce::FloatVectorOperations::clear (mono, n);
+    }
+    else if (block.getNumChannels() == 1)
+    {
+        const double* x = block.getReadPointer (0);
+        for (int i = 0; i < n; ++i)
+            mono[i] = (float) x[i];
+    }
+    else
+    {
+        const double* x0 = block.getReadPointer (0);
+        const double* x1 = block.getReadPointer (1);
+        for (int i = 0; i < n; ++i)
+            mono[i] = (float) ((x0[i] + x1[i]) * 0.5);
+    }
+    tap.write (analyserScratch);
+}
+} // namespace t618::core

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/AnalyserTap.h"
+
+#include <atomic>
+
+namespace t618::core
+{
+/** Feeds the spectrum analyser: the mono mix of every block, before and after the
+    chain, into two taps, and the FFT order the analyser uses when its own
+    resolution is automatic. */
+class AnalyserFeed
+{
+public:
+    AnalyserFeed();
+
+    /** The FFT order for a prepared block size: 9 up to 512 samples, one more for
+        each doubling, 13 above 4096. */
+    static int fftOrderForBlockSize (int blockSize) noexcept;
+
+    /** Message thread, no audio running: sizes the scratch, picks the FFT order,
+        clears both taps and hands each floor (blockSize / 256) silent blocks. */
+    void prepare (int blockSize);
+
+    /** Audio thread: the block's mono mix into the tap; zeros when silent (bypass).
+        Never allocates for blocks up to the prepared size. */
+    void push (const juce::AudioBuffer<double>& block, AnalyserTap& tap, bool silent) noexcept;
+
+    AnalyserTap analyserIn, analyserOut;
+    std::atomic<int> analyserFftOrder { 11 };
+
+private:
+    juce::AudioBuffer<float> analyserScratch; // producer only
+
+    JUCE_DECLARE_NON_COPYABLE (AnalyserFeed)
+};
+} // namespace t618::core

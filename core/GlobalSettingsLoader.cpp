@@ -1,0 +1,29 @@
+#include "core/GlobalSettingsLoader.h"
+
+#include "bank/SettingsFile.h"
+#include "core/LegacySettingsMigration.h"
+
+#include <mutex>
+
+namespace t618::core
+{
+void readGlobalGuiSettings (GlobalGuiSettings& settings)
+{
+    // One read of the whole file under its lock, so the keys come from one version of it.
+    juce::StringPairArray stored (false);
+    bank::updateSettingsFile ([&stored] (juce::PropertiesFile& file) { stored = file.getAllProperties(); });
+    settings.applyStoredValues (stored);
+}
+
+void loadGlobalSettings()
+{
+    static std::once_flag loaded;
+    std::call_once (loaded,
+                    []
+                    {
+                        copyLegacySettingsFiles();
+                        migrateLegacyGlobals();
+                        readGlobalGuiSettings (globalGuiSettings());
+                    });
+}
+} // namespace t618::core

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/GlobalGuiSettings.h"
+
+namespace t618::core
+{
+/** Once per process, by the first processor: the older settings files copied, the
+    one-time migration, then the GUI settings read into globalGuiSettings(). Callers
+    that come while the first is at it wait for it; later calls do nothing. */
+void loadGlobalSettings();
+
+/** Reads every GUI key of the settings file into settings, by each key's rule. */
+void readGlobalGuiSettings (GlobalGuiSettings& settings);
+} // namespace t618::core

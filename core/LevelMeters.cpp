@@ -1,0 +1,243 @@
+#include "core/LevelMeters.h"
+
+#include <cmath>
+
+namespace t618::core
+{
+namespace
+{
+// Ramp length of each kind, in seconds. The follower's length is a float, so its
+// step count is floor (rate x 0.4000000059604645).
+double rampSeconds (int kind) noexcept
+{
+    switch (kind)
+    {
+        case LevelMeters::heldRms: return 2.0;
+        case LevelMeters::heldPeak: return 4.0;
+        default: return (double) 0.4f;
+    }
+}
+
+// Raises a hand-over slot to level. The audio thread is the only producer; the
+// message thread only swaps the slot back to empty, so the loop ends at once
+// unless that swap lands in between.
+void raiseTo (std::atomic<float>& slot, float level) noexcept
+{
+    auto current = slot.load (std::memory_order_relaxed);
+    while (current < level && ! slot.compare_exchange_weak (current, level, std::memory_order_release))
+    {
+    }
+}
+} // namespace
+
+LevelMeters::LevelMeters()
+{
+    for (auto& slot : pendingHighest)
+        slot.store (noLevel);
+    for (auto& slot : pendingLatest)
+        slot.store (floorLevel);
+    for (auto& r : release)
+        r.store (0);
+    for (auto& h : holdRequest)
+        h.store (false);
+    reset();
+}
+
+//==============================================================================
+float LevelMeters::measureBlock (const juce::AudioBuffer<double>& block, int channel, int measure,
+                                 int numInputChannels) noexcept
+{
+    if (channel >= numInputChannels)
+        return idleLevel;
+    if (channel < 0 || channel >= block.getNumChannels() || block.hasBeenCleared())
+        return floorLevel;
+
+    const int n = block.getNumSamples();
+    double m = 0.0;
+    if (measure == peak)
+    {
+        const auto range = block.findMinMax (channel, 0, n);
+        m = juce::jmax (std::abs (range.getStart()), std::abs (range.getEnd()));
+    }
+    else if (measure == rms)
+        m = block.getRMSLevel (channel, 0, n);
+
+    if (! (m > 0.0))
+        return floorLevel;
+    return (float) juce::jmax (20.0 * std::log10 (m), (double) floorLevel);
+}
+
+void LevelMeters::measureChannel (const juce::AudioBuffer<double>& block, int direction, int channel,
+                                  int numInputChannels) noexcept
+{
+    const float rmsLevel = measureBlock (block, channel, rms, numInputChannels);
+    const float peakLevel = measureBlock (block, channel, peak, numInputChannels);
+    const float followerLevel = channel < numInputChannels ? rmsLevel : floorLevel;
+
+    // A non-finite level (only a broken chain output could give one) is dropped.
+    if (std::isfinite (rmsLevel))
+        raiseTo (pendingHighest[(size_t) meterIndex (direction, channel, heldRms)], rmsLevel);
+    if (std::isfinite (peakLevel))
+        raiseTo (pendingHighest[(size_t) meterIndex (direction, channel, heldPeak)], peakLevel);
+    if (std::isfinite (followerLevel))
+    {
+        const auto i = (size_t) meterIndex (direction, channel, follower);
+        pendingLatest[i].store (followerLevel, std::memory_order_release);
+        raiseTo (pendingHighest[i], followerLevel);
+    }
+}
+
+void LevelMeters::updateInputMeters (const juce::AudioBuffer<double>& block, int numInputChannels) noexcept
+{
+    measureChannel (block, input, left, numInputChannels);
+    if (numInputChannels > 1)
+        measureChannel (block, input, right, numInputChannels);
+}
+
+void LevelMeters::updateOutputMeters (const juce::AudioBuffer<double>& block, int numInputChannels) noexcept
+{
+    measureChannel (block, output, left, numInputChannels);
+    if (numInputChannels > 1)
+        measureChannel (block, output, right, numInputChannels);
+}
+
+void LevelMeters::setAllIdle() noexcept
+{
+    for (auto& slot : pendingHighest)
+        slot.store (noLevel, std::memory_order_relaxed);
+    idleRequests.fetch_add (1, std::memory_order_release);
+}
+
+//==============================================================================
+void LevelMeters::applyHeldLevel (juce::SmoothedValue<double>& ramp, Channel channel, float level)
+{
+    if (ramp.getCurrentValue() < (double) level)
+    {
+        ramp.setCurrentAndTargetValue ((double) level);
+        release[(size_t) channel].store (0);
+        holdRequest[(size_t) channel].store (true);
+    }
+    else if (release[(size_t) channel].load() != 0)
+    {
+        ramp.setTargetValue ((double) idleLevel); // a fall under way goes on unchanged
+    }
+}
+
+void LevelMeters::applyFollowerLevel (juce::SmoothedValue<double>& ramp, float level)
+{
+    if (ramp.getCurrentValue() > (double) level)
+        ramp.setTargetValue ((double) level);
+    else
+        ramp.setCurrentAndTargetValue ((double) level);
+}
+
+// Folds the blocks measured since the last call into the ramps. Between two folds
+// the ramps do not move, so one update with the highest level stands for the
+// blocks' updates one by one; a follower then takes the latest level as its target.
+// Meters are folded in the audio thread's order, so a rise of one held meter keeps
+// the other held meters of its channel holding.
+void LevelMeters::absorbPendingLevels()
+{
+    const auto requests = idleRequests.load (std::memory_order_acquire);
+    if (requests != idleRequestsSeen)
+    {
+        idleRequestsSeen = requests;
+        for (auto& ramp : ramps)
+            ramp.setCurrentAndTargetValue ((double) idleLevel);
+    }
+
+    for (int direction = 0; direction < numDirections; ++direction)
+        for (int channel = 0; channel < numChannels; ++channel)
+            for (int kind = 0; kind < numKinds; ++kind)
+            {
+                const auto i = (size_t) meterIndex (direction, channel, kind);
+                const float highest = pendingHighest[i].exchange (noLevel, std::memory_order_acquire);
+                if (highest == noLevel)
+                    continue;
+                if (kind == follower)
+                {
+                    applyFollowerLevel (ramps[i], highest);
+                    applyFollowerLevel (ramps[i], pendingLatest[i].load (std::memory_order_acquire));
+                }
+                else
+                {
+                    applyHeldLevel (ramps[i], (Channel) channel, highest);
+                }
+            }
+}
+
+void LevelMeters::requestReset (double newSampleRate) noexcept
+{
+    sampleRate.store (newSampleRate);
+    metersNeedReset.store (1);
+}
+
+void LevelMeters::reset()
+{
+    const double rate = sampleRate.load();
+    for (int i = 0; i < numMeters; ++i)
+    {
+        ramps[(size_t) i].reset (rate, rampSeconds (i % numKinds));
+        ramps[(size_t) i].setCurrentAndTargetValue ((double) idleLevel);
+    }
+}
+
+LevelMeters::HoldRestarts LevelMeters::tick()
+{
+    absorbPendingLevels();
+    if (metersNeedReset.exchange (0) != 0)
+        reset();
+
+    // 100 ms worth of samples every 50 ms tick.
+    const int steps = (int) ((float) sampleRate.load() * 0.1f);
+    for (auto& ramp : ramps)
+        ramp.skip (steps);
+
+    HoldRestarts restarts;
+    restarts.left = holdRequest[left].exchange (false);
+    restarts.right = holdRequest[right].exchange (false);
+    return restarts;
+}
+
+void LevelMeters::releaseHold (Channel channel) noexcept
+{
+    release[(size_t) channel].store (1);
+}
+
+//==============================================================================
+double LevelMeters::readRamp (int direction, int channel, int kind) const noexcept
+{
+    return ramps[(size_t) meterIndex (direction, channel, kind)].getCurrentValue();
+}
+
+float LevelMeters::getMeterLevel (bool linked, int direction, bool rmsMeter, int channel, bool stereo)
+{
+    if (direction != input && direction != output)
+        return idleLevel;
+    absorbPendingLevels();
+
+    const int kind = rmsMeter ? heldRms : heldPeak;
+    if (linked && stereo)
+        return (float) ((readRamp (direction, left, kind) + readRamp (direction, right, kind)) / 2.0);
+    if (linked || channel == left || (channel == right && ! stereo))
+        return (float) readRamp (direction, left, kind);
+    if (channel == right)
+        return (float) readRamp (direction, right, kind);
+    return idleLevel;
+}
+
+float LevelMeters::getSlowMeterLevel (bool linked, int direction, int channel, bool stereo)
+{
+    if (direction != input && direction != output)
+        return floorLevel;
+    absorbPendingLevels();
+
+    if (linked && stereo)
+        return (float) ((readRamp (direction, left, follower) + readRamp (direction, right, follower)) / 2.0);
+    if (linked || channel == left)
+        return (float) readRamp (direction, left, follower);
+    if (channel == right && stereo)
+        return (float) readRamp (direction, right, follower);
+    return floorLevel;
+}
+} // namespace t618::core

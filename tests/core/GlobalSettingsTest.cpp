@@ -1,0 +1,268 @@
+// The per-user GUI settings: acceptance of stored values, loading once per process,
+// the one-time migration of older files, and writers in two processes at once.
+
+#include <gtest/gtest.h>
+
+#include "bank/BankPaths.h"
+#include "bank/PresetFile.h"
+#include "bank/SettingsFile.h"
+#include "core/GlobalSettingsLoader.h"
+#include "core/LegacySettingsMigration.h"
+#include "core/PluginProcessor.h"
+#include "model/Identifiers.h"
+
+using namespace t618;
+using namespace t618::core;
+
+namespace
+{
+void storeSetting (const juce::String& key, const juce::String& value)
+{
+    bank::updateSettingsFile ([&] (juce::PropertiesFile& f) { f.setValue (key, value); });
+}
+
+juce::File homeFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+}
+
+void writePreset (const juce::File& file, const std::vector<std::pair<juce::String, juce::String>>& extras)
+{
+    juce::XmlElement root (ids::stateType);
+    for (const auto& [id, value] : extras)
+    {
+        auto* e = root.createNewChildElement (ids::extraType);
+        e->setAttribute ("id", id);
+        e->setAttribute ("value", value);
+    }
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (bank::writePresetXml (file, root)) << file.getFullPathName();
+}
+
+void writeLegacyFavourites (const juce::File& folder, const juce::String& lines)
+{
+    folder.createDirectory();
+    juce::PropertiesFile legacy (makeLegacyFavouritesOptions (folder));
+    legacy.setValue ("favoritePresets", lines);
+    ASSERT_TRUE (legacy.saveIfNeeded());
+}
+
+/** The member a key is read into, as a number. */
+double memberOf (const GlobalGuiSettings& s, const juce::String& key)
+{
+    namespace k = settingsKeys;
+    const std::pair<const char*, double> members[] = {
+        { k::tooltipOn, s.tooltipsOn.load() },      { k::labelsOn, s.labelsOn.load() },
+        { k::analyserInOn, s.analyserInOn.load() }, { k::analyserOutOn, s.analyserOutOn.load() },
+        { k::curveRange, s.curveRange.load() },     { k::pianoOn, s.pianoOn.load() },
+        { k::analyserOpen, s.analyserOpen.load() }, { k::specRange, s.specRange.load() },
+        { k::specRes, s.specRes.load() },           { k::specSpeed, s.specSpeed.load() },
+        { k::specTilt, s.specTilt.load() }
+    };
+    for (const auto& [name, value] : members)
+        if (key == name)
+            return value;
+    return (double) s.bandColours[(size_t) key.getTrailingIntValue()].load();
+}
+
+struct AcceptanceRow
+{
+    const char* key;
+    const char* stored; // nullptr: the key is missing
+    double expected;
+};
+} // namespace
+
+TEST (GlobalSettings, StoredValuesAreTakenByEachKeysRule)
+{
+    const AcceptanceRow rows[] = {
+        { "iir_range", "30", 26.0 },
+        { "iir_range", "2", 2.0 },
+        { "iir_range", "13.5", 13.5 },
+        { "iir_range", "wide", 26.0 },
+        { "iir_range", nullptr, 26.0 },
+        { "iir_spec_tilt", "20", 45.0 },
+        { "iir_spec_tilt", "15", 15.0 },
+        { "iir_analyser_open", "5", -1.0 },
+        { "iir_analyser_open", "0", 0.0 },
+        { "iir_analyser_open", "1", 1.0 },
+        { "iir_spec_range", "120", 120.0 },
+        { "iir_spec_range", "100", 90.0 },
+        { "iir_spec_res", "12", 12.0 },
+        { "iir_spec_res", "10", 0.0 },
+        { "iir_spec_speed", "4", 4.0 },
+        { "iir_spec_speed", "5", 2.0 },
+        { "tooltip_on", "0", 0.0 },
+        { "tooltip_on", "7", 1.0 },
+        { "labels_on", "0", 0.0 },
+        { "iir_in_on", "0", 0.0 },
+        { "iir_out_on", nullptr, 1.0 },
+        { "iir_piano_on", "1", 1.0 },
+        { "iir_piano_on", "2", 0.0 },
+        { "iir_band_colour_3", "80112233", (double) 0xffe5d176u },
+        { "iir_band_colour_3", "ff112233", (double) 0xff112233u },
+        { "iir_band_colour_3", "ff11223", (double) 0xffe5d176u },
+        { "iir_band_colour_3", "ff1122334", (double) 0xffe5d176u },
+    };
+    for (const auto& r : rows)
+    {
+        GlobalGuiSettings settings;
+        juce::StringPairArray stored (false);
+        if (r.stored != nullptr)
+            stored.set (r.key, r.stored);
+        settings.applyStoredValues (stored);
+        EXPECT_EQ (memberOf (settings, r.key), r.expected) << r.key << " = " << (r.stored ? r.stored : "(missing)");
+    }
+}
+
+TEST (GlobalSettings, TheFileIsReadWithItsKeysAndADamagedFileGivesDefaults)
+{
+    storeSetting ("iir_range", "12");
+    storeSetting ("iir_band_colour_0", "ff010203");
+    storeSetting ("labels_on", "0");
+    GlobalGuiSettings settings;
+    readGlobalGuiSettings (settings);
+    EXPECT_EQ (settings.curveRange.load(), 12.0f);
+    EXPECT_EQ (settings.bandColours[0].load(), 0xff010203u);
+    EXPECT_FALSE (settings.labelsOn.load());
+
+    bank::makeGlobalSettingsOptions().getDefaultFile().replaceWithText ("<PROPERTIES><VALUE name=");
+    GlobalGuiSettings fresh;
+    fresh.curveRange = 5.0f;
+    readGlobalGuiSettings (fresh);
+    EXPECT_EQ (fresh.curveRange.load(), 26.0f);
+    EXPECT_TRUE (fresh.labelsOn.load());
+}
+
+TEST (GlobalSettings, TheFileIsReadOnceForTwoProcessors)
+{
+    storeSetting ("iir_range", "8");
+    PluginProcessor first;
+    EXPECT_EQ (globalGuiSettings().curveRange.load(), 8.0f);
+
+    storeSetting ("iir_range", "10");
+    PluginProcessor second;
+    EXPECT_EQ (globalGuiSettings().curveRange.load(), 8.0f) << "the second instance did not read the file again";
+
+    // A value one editor changes shows in every instance of the process at once.
+    globalGuiSettings().specTilt = 30;
+    EXPECT_EQ (globalGuiSettings().specTilt.load(), 30);
+}
+
+TEST (GlobalSettings, FavouritesMigrateOnceAsBankRelativePaths)
+{
+    const auto root = bank::getBankRoot();
+    const auto inside1 = root.getChildFile ("Mine.T618Preset");
+    const auto inside2 = root.getChildFile ("Drums/Kick.T618Preset");
+    const auto outside = homeFolder().getChildFile ("Elsewhere/Loose.T618Preset");
+    for (const auto& f : { inside1, inside2, outside })
+        writePreset (f, {});
+
+    writeLegacyFavourites (getSettingsFolder(), "  " + inside1.getFullPathName() + "  \n" + inside2.getFullPathName()
+                                                    + "\n" + outside.getFullPathName() + "\n"
+                                                    + inside1.getFullPathName() + "\n"
+                                                    + root.getChildFile ("Gone.T618Preset").getFullPathName()
+                                                    + "\nDrums/Kick.T618Preset\n\n");
+    migrateLegacyGlobals();
+    EXPECT_EQ (bank::readSetting ("favourites"), "Mine.T618Preset\nDrums/Kick.T618Preset");
+    EXPECT_EQ (bank::readSetting ("zrbank_migrated"), "1");
+
+    // Never again: a later start leaves the settings as they are.
+    bank::updateSettingsFile ([] (juce::PropertiesFile& f) { f.removeValue ("favourites"); });
+    migrateLegacyGlobals();
+    EXPECT_EQ (bank::readSetting ("favourites"), "");
+}
+
+TEST (GlobalSettings, FavouritesComeFromTheMakersFolderWhenTheSettingsFolderHasNone)
+{
+    const auto preset = bank::getBankRoot().getChildFile ("Old.T618Preset");
+    writePreset (preset, {});
+    writeLegacyFavourites (getSettingsFolder().getParentDirectory().getParentDirectory(), preset.getFullPathName());
+    migrateLegacyGlobals();
+    EXPECT_EQ (bank::readSetting ("favourites"), "Old.T618Preset");
+}
+
+TEST (GlobalSettings, MissingGuiKeysAreSeededFromTheDefaultPreset)
+{
+    writePreset (bank::getDefaultPresetFile(), { { ids::glblBtn, "1" },
+                                                 { ids::glblBtn, "2" }, // only the first counts
+                                                 { ids::tooltipB, " 2 " },
+                                                 { ids::inPlotBtn, "1" },
+                                                 { ids::outPlotBtn, "on" },
+                                                 { ids::iirRangeSldr, "12" } });
+    storeSetting ("iir_in_on", "1"); // present: kept
+
+    migrateLegacyGlobals();
+    EXPECT_EQ (bank::readSetting ("labels_on"), "0");
+    EXPECT_EQ (bank::readSetting ("tooltip_on"), "1");
+    EXPECT_EQ (bank::readSetting ("iir_in_on"), "1");
+    EXPECT_EQ (bank::readSetting ("iir_out_on"), "");
+    EXPECT_EQ (bank::readSetting ("iir_range").getDoubleValue(), 12.0);
+
+    GlobalGuiSettings settings;
+    readGlobalGuiSettings (settings);
+    EXPECT_FALSE (settings.labelsOn.load());
+}
+
+TEST (GlobalSettings, AnOutOfRangeCurveRangeInTheDefaultIsNotSeeded)
+{
+    writePreset (bank::getDefaultPresetFile(), { { ids::iirRangeSldr, "40" } });
+    migrateLegacyGlobals();
+    EXPECT_EQ (bank::readSetting ("iir_range"), "");
+}
+
+TEST (GlobalSettings, OlderSettingsFilesAreCopiedWithoutReplacingAny)
+{
+    const auto settingsFolder = getSettingsFolder();
+    const auto productFolder = settingsFolder.getParentDirectory();
+    const auto makerFolder = productFolder.getParentDirectory();
+    productFolder.createDirectory();
+    productFolder.getChildFile ("T618 Solenne_Globals.settings").replaceWithText ("product");
+    productFolder.getChildFile ("Other_Globals.settings").replaceWithText ("other");
+    makerFolder.getChildFile ("T618 Solenne_Globals.settings").replaceWithText ("maker");
+    makerFolder.getChildFile ("T618 Solenne_Presets.settings").replaceWithText ("maker presets");
+
+    copyLegacySettingsFiles();
+    EXPECT_EQ (settingsFolder.getChildFile ("T618 Solenne_Globals.settings").loadFileAsString(), "product");
+    EXPECT_EQ (settingsFolder.getChildFile ("T618 Solenne_Presets.settings").loadFileAsString(), "maker presets");
+    EXPECT_FALSE (settingsFolder.getChildFile ("Other_Globals.settings").exists());
+    EXPECT_TRUE (productFolder.getChildFile ("T618 Solenne_Globals.settings").existsAsFile()) << "older files stay";
+}
+
+// Two host processes writing different keys at the same moment keep both: this test
+// runs itself again as a child process, and both write their own keys in a loop.
+TEST (GlobalSettings, TwoProcessesWritingAtOnceKeepEachOthersKeys)
+{
+    constexpr int writes = 60;
+    auto writeKeys = [] (const char* prefix)
+    {
+        for (int i = 0; i < writes; ++i)
+            storeSetting (prefix + juce::String (i), "x");
+    };
+
+    if (const auto* child = std::getenv ("T618_SETTINGS_CHILD"); child != nullptr && juce::String (child) == "1")
+    {
+        writeKeys ("child_");
+        return;
+    }
+
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    juce::ChildProcess process;
+    ASSERT_TRUE (process.start (
+        juce::StringArray { "/usr/bin/env", "T618_TEST_KEEP_ENV=1", "T618_SETTINGS_CHILD=1", self.getFullPathName(),
+                            "--gtest_filter=GlobalSettings.TwoProcessesWritingAtOnceKeepEachOthersKeys" }));
+    writeKeys ("parent_");
+    const auto output = process.readAllProcessOutput();
+    ASSERT_EQ (process.getExitCode(), 0u) << output;
+    ASSERT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+
+    int missing = 0;
+    bank::updateSettingsFile (
+        [&] (juce::PropertiesFile& f)
+        {
+            for (int i = 0; i < writes; ++i)
+                missing +=
+                    ! f.containsKey ("parent_" + juce::String (i)) + ! f.containsKey ("child_" + juce::String (i));
+        });
+    EXPECT_EQ (missing, 0);
+}

@@ -1,0 +1,111 @@
+// The housekeeping timer: non-finite parameter values repaired with the host told,
+// latency reported from the start, unknown timers ignored.
+
+#include <gtest/gtest.h>
+
+#include "core/PluginProcessor.h"
+#include "model/Identifiers.h"
+
+#include <limits>
+#include <thread>
+#include <vector>
+
+using namespace t618;
+using namespace t618::core;
+
+namespace
+{
+/** Records what the host would hear of. */
+struct HostListener : juce::AudioProcessorListener
+{
+    std::vector<std::pair<int, float>> changes;
+    int latencyChanges = 0;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        changes.emplace_back (index, value);
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.latencyChanged)
+            ++latencyChanges;
+    }
+};
+} // namespace
+
+TEST (Housekeeping, NaNFromHostAutomationIsRepairedAtTheNextTickAndTheHostIsTold)
+{
+    PluginProcessor p;
+    p.setRateAndBufferSizeDetails (48000.0, 256);
+    p.prepareToPlay (48000.0, 256);
+    auto* mix = dynamic_cast<juce::RangedAudioParameter*> (p.getValueTreeState().getParameter (ids::mixSldr));
+    ASSERT_NE (mix, nullptr);
+    mix->setValueNotifyingHost (mix->convertTo0to1 (40.0f));
+    ASSERT_FLOAT_EQ (p.getMainChain().controls.get (param::mix), 40.0f);
+
+    // The host automates NaN on the audio thread, as the VST 3 client passes it on:
+    // the value is stored as it comes and the listeners are told.
+    std::thread audio (
+        [mix]
+        {
+            mix->setValue (std::numeric_limits<float>::quiet_NaN());
+            mix->sendValueChangedMessageToListeners (std::numeric_limits<float>::quiet_NaN());
+        });
+    audio.join();
+    EXPECT_FLOAT_EQ (p.getMainChain().controls.get (param::mix), 40.0f) << "the chain keeps its previous value";
+
+    HostListener host;
+    p.addListener (&host);
+
+    p.timerCallback (PluginProcessor::housekeepingTimer);
+    ASSERT_EQ (host.changes.size(), 1u);
+    EXPECT_EQ (host.changes[0].first, mix->getParameterIndex());
+    EXPECT_FLOAT_EQ (host.changes[0].second, mix->getDefaultValue());
+    EXPECT_FLOAT_EQ (mix->getValue(), mix->getDefaultValue());
+    EXPECT_FLOAT_EQ (p.getMainChain().controls.get (param::mix), mix->convertFrom0to1 (mix->getDefaultValue()));
+    EXPECT_EQ (p.badParameterMask.load(), 0u);
+    p.removeListener (&host);
+}
+
+TEST (Housekeeping, TheLatencyIsReportedRightAfterConstruction)
+{
+    PluginProcessor p;
+    EXPECT_EQ (p.getLatencySamples(), p.getMainChain().getLatencySamples());
+    EXPECT_GT (p.getLatencySamples(), 0);
+}
+
+TEST (Housekeeping, ARecoveryRePreparesWithTheLastSizes)
+{
+    PluginProcessor p;
+    p.reprepareRequested.store (true);
+    p.timerCallback (PluginProcessor::housekeepingTimer);
+    EXPECT_FALSE (p.preparedOk.load()) << "never prepared: nothing to recover";
+
+    p.setRateAndBufferSizeDetails (48000.0, 256);
+    p.prepareToPlay (48000.0, 256);
+    p.getMainChain().controls.store (param::mix, 77.0f); // a value only a re-preparation would restore
+    p.reprepareRequested.store (true);
+    p.timerCallback (PluginProcessor::housekeepingTimer);
+    EXPECT_FALSE (p.reprepareRequested.load());
+    EXPECT_FLOAT_EQ (p.getMainChain().controls.get (param::mix), 0.0f);
+    EXPECT_EQ (p.preparedSpec.maximumBlockSize, 256u);
+}
+
+TEST (Housekeeping, TimerIdsOutsideThreeToSevenDoNothing)
+{
+    PluginProcessor p;
+    p.setRateAndBufferSizeDetails (48000.0, 256);
+    p.prepareToPlay (48000.0, 256);
+    p.timerCallback (PluginProcessor::housekeepingTimer);
+    p.stopTimer (PluginProcessor::curveFollowUpTimer);
+    p.badParameterMask.store (1);
+    p.curveRefreshRequested.store (true);
+    const auto curve = p.copyCurveMagnitudes();
+    for (const int id : { -1, 0, 1, 2, 8, 42 })
+        p.timerCallback (id);
+    EXPECT_EQ (p.badParameterMask.load(), 1u);
+    EXPECT_TRUE (p.curveRefreshRequested.load());
+    EXPECT_EQ (p.copyCurveMagnitudes(), curve);
+    for (const int id : { 4, 5, 7 })
+        EXPECT_FALSE (p.isTimerRunning (id)) << id;
+}
