@@ -276,6 +276,7 @@ private:
     void copyParametersToIir();
     bool hasStereoInput() const { return getMainBusNumInputChannels() > 1; }
     void writeFactoryDefaultIfMissing();
+    void keepValuesWithoutParamChild (juce::XmlElement& tree) const;
     void restoreLoadedPreset (const juce::String& name, const juce::String& path, juce::int64 modificationTime);
     void seedSlotsAfterRestore (const juce::String& slotName, const ParameterValueMap& baseline, bool hasBaseline);
 

@@ -55,6 +55,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! restored.has_value())
         return;
 
+    keepValuesWithoutParamChild (*restored->tree);
     requestPresetRamp (mainChain);
     parameters.replaceState (juce::ValueTree::fromXml (*restored->tree));
     requestPresetRamp (mainChain);
@@ -72,6 +73,31 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     preLoadStash = {};
     ++stateGeneration;
+}
+
+void PluginProcessor::keepValuesWithoutParamChild (juce::XmlElement& tree) const
+{
+    // A parameter the session has no PARAM child for keeps its live value (JUCE 7's
+    // value-tree state would give it its default instead). The added children go
+    // after the last PARAM, so PARAM children still come before every EXTRA.
+    int insertAt = 0;
+    for (int i = 0; i < tree.getNumChildElements(); ++i)
+        if (tree.getChildElement (i)->hasTagName (ids::paramType))
+            insertAt = i + 1;
+
+    for (const auto& spec : parameterTable())
+    {
+        bool present = false;
+        for (auto* c : tree.getChildWithTagNameIterator (ids::paramType))
+            present = present || c->getStringAttribute ("id") == *spec.id;
+        auto* raw = parameters.getRawParameterValue (*spec.id);
+        if (present || raw == nullptr)
+            continue;
+        auto* child = new juce::XmlElement (ids::paramType);
+        child->setAttribute ("id", *spec.id);
+        child->setAttribute ("value", (double) raw->load());
+        tree.insertChildElement (child, insertAt++);
+    }
 }
 
 void PluginProcessor::restoreLoadedPreset (const juce::String& name, const juce::String& path,

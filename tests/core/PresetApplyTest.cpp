@@ -1,0 +1,318 @@
+// Presets in and out of the live state: capture, apply with its gestures and
+// crossfade, the startup Default and the A/B compare slots of a real processor.
+
+#include <gtest/gtest.h>
+
+#include "bank/BankPaths.h"
+#include "bank/PresetFile.h"
+#include "core/PluginProcessor.h"
+#include "model/Identifiers.h"
+#include "model/ParameterTable.h"
+
+#include <cmath>
+#include <vector>
+
+using namespace t618;
+using namespace t618::core;
+using namespace t618::dsp;
+using namespace t618::bank;
+
+namespace
+{
+float plain (PluginProcessor& p, const juce::String& id)
+{
+    return p.getValueTreeState().getRawParameterValue (id)->load();
+}
+
+void setPlain (PluginProcessor& p, const juce::String& id, float v)
+{
+    auto* r = p.getValueTreeState().getParameter (id);
+    r->setValueNotifyingHost (r->convertTo0to1 (v));
+}
+
+float defaultOf (const juce::String& id)
+{
+    return parameterSpec (parameterIndex (id)).defaultValue;
+}
+
+struct GestureCounter : juce::AudioProcessorListener
+{
+    int gestures = 0;
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestures; }
+};
+
+void writeDefault (const PresetData& record)
+{
+    ASSERT_TRUE (writePresetFile (getDefaultPresetFile(), record, nullptr));
+}
+} // namespace
+
+//==============================================================================
+TEST (PresetCapture, HoldsEveryParameterButDumpInfoAndTheExtras)
+{
+    PluginProcessor p;
+    setPlain (p, ids::infoDumpBtn, 1.0f);
+    setPlain (p, ids::bypassBtn, 1.0f);
+    setPlain (p, ids::eq2GainSldr, -3.5f);
+    p.setStateChildValue (2, ids::plotterBtn, ids::extraType);
+    p.setStateChildValue ("", ids::wHeight, ids::extraType); // an empty extra is not captured
+
+    const auto record = p.capturePresetData (juce::String::fromUTF8 ("Bass \xe2\x80\x94 MID"), "Warm.");
+    EXPECT_EQ (record.values.size(), (size_t) param::count - 1);
+    EXPECT_EQ (record.values.count (ids::infoDumpBtn), 0u);
+    EXPECT_FLOAT_EQ (record.values.at (ids::bypassBtn), 1.0f);
+    EXPECT_FLOAT_EQ (record.values.at (ids::eq2GainSldr), -3.5f);
+    EXPECT_EQ (record.extras.at (ids::plotterBtn), "2");
+    EXPECT_EQ (record.extras.count (ids::wHeight), 0u);
+    EXPECT_EQ (record.name, "Bass") << "a channel-role suffix is stripped";
+    EXPECT_EQ (record.fmt, 1);
+
+    const auto slot = p.captureSlotState();
+    EXPECT_EQ (slot.values.count (ids::bypassBtn), 0u);
+    EXPECT_TRUE (slot.extras.empty());
+    EXPECT_TRUE (slot.name.isEmpty());
+}
+
+TEST (PresetApply, MissingValuesTakeTheirDefaultsExceptBypassAndDumpInfo)
+{
+    PluginProcessor p;
+    setPlain (p, ids::bypassBtn, 1.0f);
+    setPlain (p, ids::infoDumpBtn, 1.0f);
+    setPlain (p, ids::mixSldr, 40.0f);
+    setPlain (p, ids::hpfSldr, 5.0f);
+    setPlain (p, ids::lsfGainSldr, 0.5f);
+
+    PresetData record;
+    const float gains[] = { 3.0f, -2.0f, 6.5f, -9.0f };
+    for (int b = 0; b < 4; ++b)
+        record.values[*parameterSpec (param::bandGain (b)).id] = gains[b];
+    p.applyPresetData (record, "Gains");
+
+    for (int b = 0; b < 4; ++b)
+        EXPECT_FLOAT_EQ (plain (p, *parameterSpec (param::bandGain (b)).id), gains[b]);
+    for (const auto* id : { &ids::mixSldr, &ids::hpfSldr, &ids::lsfGainSldr })
+        EXPECT_FLOAT_EQ (plain (p, *id), defaultOf (*id)) << *id;
+    EXPECT_FLOAT_EQ (plain (p, ids::bypassBtn), 1.0f);
+    EXPECT_FLOAT_EQ (plain (p, ids::infoDumpBtn), 1.0f);
+    EXPECT_EQ (p.abSlots.slotNames[0], "Gains");
+    EXPECT_EQ (p.abSlots.slotNames[1], "Gains");
+}
+
+TEST (PresetApply, TheLiveValuesCauseNoGestureButReseedBothSlots)
+{
+    PluginProcessor p;
+    setPlain (p, ids::eq1GainSldr, 2.0f);
+    GestureCounter counter;
+    p.addListener (&counter);
+    p.applyPresetData (p.capturePresetData ({}, {}), "Same");
+    EXPECT_EQ (counter.gestures, 0);
+
+    auto changed = p.capturePresetData ({}, {});
+    changed.values[ids::eq1GainSldr] = 4.0f;
+    changed.values[ids::mixSldr] = 20.0f;
+    p.applyPresetData (changed, "Two");
+    p.removeListener (&counter);
+    EXPECT_EQ (counter.gestures, 2) << "one gesture for each value that changes";
+    EXPECT_EQ (p.abSlots.slotNames[1], "Two");
+    EXPECT_FLOAT_EQ (p.abSlots.getSlotRecord (1).values.at (ids::eq1GainSldr), 4.0f);
+    EXPECT_FLOAT_EQ (p.presetBaseline.at (ids::mixSldr), 20.0f);
+}
+
+TEST (PresetApply, OnlyThePlotterAndMeterModeExtrasAreApplied)
+{
+    PluginProcessor p;
+    PresetData record;
+    record.extras[ids::plotterBtn] = "2";
+    record.extras[ids::ioMeterModeBtn] = "1";
+    record.extras[ids::wHeight] = "1378";
+    p.stashPreLoadState();
+    p.applyPresetData (record, "Extras");
+    EXPECT_EQ (p.getStateChildValue (ids::plotterBtn, ids::extraType), "2");
+    EXPECT_EQ (p.getStateChildValue (ids::ioMeterModeBtn, ids::extraType), "1");
+    EXPECT_EQ (p.getStateChildValue (ids::wHeight, ids::extraType), "-1") << "window size is not applied";
+    EXPECT_EQ (p.preLoadStash.extraIds.joinIntoString (","), ids::plotterBtn + "," + ids::ioMeterModeBtn);
+}
+
+TEST (PresetApply, TheChainMovesLinearlyOverTheRampSteps)
+{
+    // Two identical processors; one gets Trim Out at -12 dB through a preset. The
+    // trim is the last gain of the chain, so the ratio of the outputs is its ramp.
+    constexpr double rate = 44100.0;
+    constexpr int block = 512;
+    std::unique_ptr<PluginProcessor> runs[2];
+    for (auto& p : runs)
+    {
+        p = std::make_unique<PluginProcessor>();
+        p->getMainChain().seedRandomSources (7);
+        p->getMainChain().setClock ([]() -> juce::uint32 { return 5000; });
+        p->setRateAndBufferSizeDetails (rate, block);
+        p->prepareToPlay (rate, block);
+    }
+
+    auto feed = [] (PluginProcessor& p)
+    {
+        juce::AudioBuffer<double> b (2, block);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block; ++i)
+                b.setSample (ch, i, 0.25 + 0.01 * std::sin (0.01 * i));
+        juce::MidiBuffer midi;
+        p.processBlock (b, midi);
+        return b;
+    };
+    for (int i = 0; i < 40; ++i) // settle every start-up glide
+        for (auto& p : runs)
+            feed (*p);
+
+    // Both get a preset, so both chains run the same sub-blocks; only one changes a value.
+    runs[0]->applyPresetData (runs[0]->capturePresetData ({}, {}), "Same");
+    auto record = runs[1]->capturePresetData ({}, {});
+    record.values[ids::trimOutS] = -12.0f;
+    runs[1]->applyPresetData (record, "Quiet");
+
+    const auto a = feed (*runs[0]);
+    const auto b = feed (*runs[1]);
+    const int steps = runs[1]->getMainChain().getRampSteps();
+    ASSERT_EQ (steps, 220); // 5 ms at 44.1 kHz
+    const double target = std::pow (10.0, -12.0 / 20.0);
+    for (int i : { 0, 1, 110, 219, 220, 300, 511 })
+    {
+        const double expected = i < steps ? 1.0 + (target - 1.0) * (double) i / steps : target;
+        EXPECT_NEAR (b.getSample (0, i) / a.getSample (0, i), expected, 1.0e-9) << i;
+    }
+}
+
+//==============================================================================
+TEST (StartupDefault, ASavedBypassNeverBypassesANewInstance)
+{
+    PresetData record;
+    record.values[ids::bypassBtn] = 1.0f;
+    record.values[ids::eq3GainSldr] = 7.0f;
+    writeDefault (record);
+
+    PluginProcessor p;
+    EXPECT_FLOAT_EQ (plain (p, ids::bypassBtn), 0.0f);
+    EXPECT_FLOAT_EQ (plain (p, ids::eq3GainSldr), 7.0f);
+    EXPECT_EQ (p.loadedName, "Default");
+    EXPECT_EQ (p.abSlots.slotNames[0], "Default");
+
+    setPlain (p, ids::eq3GainSldr, 1.0f);
+    p.loadStartupDefault(); // a second call does nothing
+    EXPECT_FLOAT_EQ (plain (p, ids::eq3GainSldr), 1.0f);
+}
+
+TEST (StartupDefault, AnUnreadableDefaultLeavesTheDefaultsWithoutAMessage)
+{
+    const auto file = getDefaultPresetFile();
+    file.deleteRecursively();
+    ASSERT_TRUE (file.replaceWithText ("this is no preset"));
+
+    PluginProcessor p;
+    for (const auto& spec : parameterTable())
+        EXPECT_FLOAT_EQ (plain (p, *spec.id), spec.defaultValue) << *spec.id;
+    EXPECT_TRUE (p.loadedName.isEmpty());
+    EXPECT_TRUE (p.pendingNotice.isEmpty());
+    EXPECT_FALSE (p.abSlots.isSlotValid (0));
+}
+
+TEST (StashPreLoadState, KeepsTheLiveStateAndTheLoadedRecord)
+{
+    const auto file = getDefaultPresetFile();
+    file.deleteRecursively();
+    ASSERT_TRUE (file.replaceWithText ("unreadable"));
+    PluginProcessor p;
+    setPlain (p, ids::voicingSldr, 33.0f);
+    p.stashPreLoadState();
+    EXPECT_TRUE (p.preLoadStash.valid);
+    EXPECT_EQ (p.preLoadStash.name, "INIT");
+    EXPECT_FLOAT_EQ (p.preLoadStash.record.values.at (ids::voicingSldr), 33.0f);
+    EXPECT_EQ (p.preLoadStash.record.extras.at (ids::ioMeterModeBtn), "1");
+}
+
+//==============================================================================
+struct SlotScenario
+{
+    const char* what;
+    bool readableDefault;
+    std::vector<int> presses; // slot indices pressed in turn; -1 presses copy
+    std::vector<int> results;
+    int finalSlot;
+};
+
+inline void PrintTo (const SlotScenario& s, std::ostream* os)
+{
+    *os << s.what;
+}
+
+class ABSlots : public ::testing::TestWithParam<SlotScenario>
+{
+};
+
+TEST_P (ABSlots, SwitchAndCopyAsTabled)
+{
+    const auto& s = GetParam();
+    if (s.readableDefault)
+    {
+        PresetData record;
+        record.values[ids::eq1GainSldr] = 3.0f;
+        writeDefault (record);
+    }
+    else
+    {
+        getDefaultPresetFile().deleteRecursively();
+        ASSERT_TRUE (getDefaultPresetFile().replaceWithText ("unreadable"));
+    }
+
+    PluginProcessor p;
+    for (size_t i = 0; i < s.presses.size(); ++i)
+    {
+        if (s.presses[i] < 0)
+        {
+            p.abSlots.copySlotOver();
+            continue;
+        }
+        EXPECT_EQ (p.abSlots.switchToSlot ((unsigned int) s.presses[i]), s.results[i]) << "press " << i;
+    }
+    EXPECT_EQ (p.abSlots.currentSlot, s.finalSlot);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, ABSlots,
+    ::testing::Values (SlotScenario { "B after Default", true, { 1 }, { 2 }, 1 },
+                       SlotScenario { "B with an unreadable Default, then A", false, { 1, 0 }, { 1, 2 }, 0 },
+                       SlotScenario { "the current slot and a bad index", true, { 0, 2, 7 }, { 0, 0, 0 }, 0 },
+                       SlotScenario { "copy then switch", true, { -1, 1, 0 }, { 0, 2, 2 }, 0 }),
+    [] (const auto& info) { return std::to_string (info.index); });
+
+TEST (ABSlots, BAfterDefaultChangesNothingAndCopyKeepsTheCurrentSlot)
+{
+    PresetData record;
+    record.values[ids::eq1GainSldr] = 3.0f;
+    writeDefault (record);
+    PluginProcessor p;
+    const auto before = p.snapshotParameterValues();
+    EXPECT_EQ (p.abSlots.switchToSlot (1), ABSlotStore::appliedStoredSlot);
+    EXPECT_EQ (p.snapshotParameterValues(), before);
+
+    setPlain (p, ids::mixSldr, 55.0f); // on B
+    p.abSlots.copySlotOver();          // A becomes the changed state
+    EXPECT_EQ (p.abSlots.currentSlot, 1);
+    EXPECT_FLOAT_EQ (p.abSlots.getSlotRecord (0).values.at (ids::mixSldr), 55.0f);
+    EXPECT_EQ (p.abSlots.slotNames[0], "Default");
+}
+
+TEST (ABSlots, SwitchingWhileBypassedKeepsTheBypass)
+{
+    PresetData record;
+    record.values[ids::eq1GainSldr] = 3.0f;
+    writeDefault (record);
+    PluginProcessor p;
+    setPlain (p, ids::eq1GainSldr, -6.0f);
+    ASSERT_EQ (p.abSlots.switchToSlot (1), ABSlotStore::appliedStoredSlot);
+    EXPECT_FLOAT_EQ (plain (p, ids::eq1GainSldr), 3.0f);
+    setPlain (p, ids::bypassBtn, 1.0f);
+    ASSERT_EQ (p.abSlots.switchToSlot (0), ABSlotStore::appliedStoredSlot);
+    EXPECT_FLOAT_EQ (plain (p, ids::eq1GainSldr), -6.0f);
+    EXPECT_FLOAT_EQ (plain (p, ids::bypassBtn), 1.0f) << "slots never hold the bypass";
+}

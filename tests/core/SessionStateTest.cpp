@@ -1,0 +1,444 @@
+// The session state hosts keep in their projects: hand-written chunks of every
+// kind restore as the format says, a save restores bit for bit, refused chunks
+// change nothing, and the loaded-preset record follows only paths inside the bank.
+
+#include <gtest/gtest.h>
+
+#include "bank/BankPaths.h"
+#include "bank/PresetFile.h"
+#include "common/MessagePump.h"
+#include "core/PluginProcessor.h"
+#include "model/Identifiers.h"
+#include "model/ParameterTable.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace t618;
+using namespace t618::core;
+using namespace t618::dsp;
+using namespace t618::bank;
+
+namespace
+{
+juce::File dataFile (const juce::String& name)
+{
+    return juce::File (T618_TEST_DATA_DIR).getChildFile (name);
+}
+
+/** The framework's binary XML wrapper, built from its documented layout: the magic
+    number 0x21324356, the length of the text plus its terminating zero, the text. */
+juce::MemoryBlock wrapSessionText (const juce::String& xmlText)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    const auto utf8 = xmlText.toUTF8();
+    const auto length = (int) utf8.sizeInBytes(); // includes the zero
+    out.writeInt (length);
+    out.write (utf8.getAddress(), (size_t) length);
+    out.flush();
+    return block;
+}
+
+juce::MemoryBlock chunkFromFile (const juce::String& name)
+{
+    return wrapSessionText (dataFile (name).loadFileAsString());
+}
+
+juce::MemoryBlock saveState (PluginProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+void restore (PluginProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+float plain (PluginProcessor& p, const juce::String& id)
+{
+    return p.getValueTreeState().getRawParameterValue (id)->load();
+}
+
+void setPlain (PluginProcessor& p, const juce::String& id, float v)
+{
+    auto* r = p.getValueTreeState().getParameter (id);
+    r->setValueNotifyingHost (r->convertTo0to1 (v));
+}
+
+float defaultOf (const juce::String& id)
+{
+    return parameterSpec (parameterIndex (id)).defaultValue;
+}
+
+std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
+{
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
+
+/** A preset file at a bank-relative path. */
+juce::File makeBankPreset (const juce::String& relativePath)
+{
+    const auto file = getBankRoot().getChildFile (relativePath);
+    PresetData record;
+    record.values[ids::eq1GainSldr] = 1.0f;
+    EXPECT_TRUE (writePresetFile (file, record, nullptr));
+    return file;
+}
+
+/** Counts what the host hears: values and gestures. */
+struct HostEars : juce::AudioProcessorListener
+{
+    int gestures = 0;
+    bool heardNonFinite = false;
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float v) override
+    {
+        heardNonFinite = heardNonFinite || ! std::isfinite (v);
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestures; }
+};
+} // namespace
+
+//==============================================================================
+TEST (SessionState, AHandWrittenCurrentSessionRestoresAsTheFormatSays)
+{
+    const auto presetFile = makeBankPreset ("Pads/Warm Pad.T618Preset");
+    PluginProcessor p;
+    setPlain (p, ids::eq4GainSldr, 5.0f); // no PARAM child: keeps its value
+    restore (p, chunkFromFile ("session-current.xml"));
+
+    EXPECT_FLOAT_EQ (plain (p, ids::eq1GainSldr), 3.5f);
+    EXPECT_FLOAT_EQ (plain (p, ids::eq2FreqSldr), 400.0f);
+    EXPECT_FLOAT_EQ (plain (p, ids::lbTypeSldr), 1.0f);
+    EXPECT_FLOAT_EQ (plain (p, ids::hpfSldr), 4.0f);
+    EXPECT_FLOAT_EQ (plain (p, ids::mixSldr), 25.0f);
+    EXPECT_FLOAT_EQ (plain (p, ids::hammerActvBtn), 1.0f);
+    EXPECT_FLOAT_EQ (plain (p, ids::voicingSldr), -20.0f);
+    EXPECT_FLOAT_EQ (plain (p, ids::eq4GainSldr), 5.0f);
+
+    EXPECT_EQ (p.loadedName, "Warm Pad");
+    EXPECT_EQ (p.loadedFile, presetFile);
+    EXPECT_EQ (p.loadedModificationTime, 1764000000000);
+    EXPECT_EQ (p.getExtraValue (ids::wWidth), "1092");
+    EXPECT_EQ (p.getStateChildValue (ids::plotterBtn, ids::extraType), "2");
+
+    // The baseline is the restored values, except where a "V" differed; an unknown id is dropped.
+    EXPECT_FLOAT_EQ (p.presetBaseline.at (ids::eq1GainSldr), 2.0f);
+    EXPECT_FLOAT_EQ (p.presetBaseline.at (ids::mixSldr), 25.0f);
+    EXPECT_FLOAT_EQ (p.presetBaseline.at (ids::eq2FreqSldr), 400.0f);
+    EXPECT_EQ (p.presetBaseline.count ("zr_t618_no_such_param"), 0u);
+    EXPECT_EQ (p.presetBaseline.size(), (size_t) param::count);
+
+    // Both slots carry the loaded name and the restored baseline.
+    EXPECT_EQ (p.abSlots.slotNames[0], "Warm Pad");
+    EXPECT_EQ (p.abSlots.slotNames[1], "Warm Pad");
+    EXPECT_FLOAT_EQ (p.abSlots.slotBaselines[1].at (ids::eq1GainSldr), 2.0f);
+}
+
+TEST (SessionState, AnOlderVersionRestoresLikeACurrentOne)
+{
+    makeBankPreset ("Pads/Warm Pad.T618Preset");
+    PluginProcessor older, current;
+    restore (older, chunkFromFile ("session-older-version.xml"));
+    restore (current, chunkFromFile ("session-current.xml"));
+    for (const auto* id : { &ids::eq1GainSldr, &ids::eq2FreqSldr, &ids::mixSldr })
+        EXPECT_FLOAT_EQ (plain (older, *id), plain (current, *id)) << *id;
+    EXPECT_EQ (older.loadedName, "Warm Pad");
+    EXPECT_FLOAT_EQ (older.presetBaseline.at (ids::eq1GainSldr), 2.0f);
+}
+
+TEST (SessionState, SaveRestoreSaveGivesIdenticalBytes)
+{
+    makeBankPreset ("Pads/Warm Pad.T618Preset");
+    for (const auto* name : { "session-current.xml", "session-missing-preset.xml", "session-param-missing.xml" })
+    {
+        PluginProcessor a;
+        restore (a, chunkFromFile (name));
+        const auto first = saveState (a);
+
+        PluginProcessor b;
+        restore (b, first);
+        EXPECT_EQ (saveState (b), first) << name;
+        EXPECT_EQ (saveState (b), saveState (b)) << "saving twice without changes";
+    }
+}
+
+TEST (SessionState, EveryParameterAndTheLoadedPresetSurviveASaveAndRestore)
+{
+    const auto presetFile = makeBankPreset ("Leads/Bright.T618Preset");
+    PluginProcessor a;
+    for (const auto& spec : parameterTable())
+        setPlain (a, *spec.id, spec.isToggle() ? 1.0f - spec.defaultValue : spec.min + 0.25f * (spec.max - spec.min));
+    {
+        const juce::ScopedLock lock (a.StateMutex);
+        a.loadedName = "Bright";
+        a.loadedFile = presetFile;
+        a.loadedModificationTime = 1234567000;
+    }
+    const auto saved = saveState (a);
+
+    PluginProcessor b;
+    restore (b, saved);
+    for (const auto& spec : parameterTable())
+        EXPECT_FLOAT_EQ (plain (b, *spec.id), plain (a, *spec.id)) << *spec.id;
+    EXPECT_EQ (b.loadedName, "Bright");
+    EXPECT_EQ (b.loadedFile, presetFile);
+    EXPECT_EQ (b.loadedModificationTime, 1234567000);
+}
+
+TEST (SessionState, OnlyABaselineValueThatDiffersWritesAV)
+{
+    PluginProcessor p;
+    {
+        const juce::ScopedLock lock (p.StateMutex);
+        p.presetBaseline = p.snapshotParameterValues();
+        p.presetBaseline[ids::eq1GainSldr] = 0.1f; // the live gain is 0
+    }
+    auto xml = xmlOf (saveState (p));
+    ASSERT_NE (xml, nullptr);
+    auto* baseline = xml->getChildByName (ids::presetBaselineType);
+    ASSERT_NE (baseline, nullptr);
+    ASSERT_EQ (baseline->getNumChildElements(), 1);
+    EXPECT_EQ (baseline->getChildElement (0)->getStringAttribute ("id"), ids::eq1GainSldr);
+    EXPECT_EQ (baseline->getChildElement (0)->getStringAttribute ("v"), "0.100000001");
+    EXPECT_EQ (xml->getIntAttribute (ids::versionCode), 196869);
+    EXPECT_EQ (xml->getIntAttribute (ids::sessionFmt), 1);
+    EXPECT_EQ (xml->getChildByName ("ABSlots"), nullptr);
+}
+
+TEST (SessionState, RefusedChunksChangeNothing)
+{
+    makeBankPreset ("Pads/Warm Pad.T618Preset");
+    const auto good = dataFile ("session-current.xml").loadFileAsString();
+
+    juce::String deep;
+    for (int i = 0; i < 65; ++i)
+        deep << "<a>";
+    for (int i = 0; i < 65; ++i)
+        deep << "</a>";
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock data;
+    };
+    juce::MemoryBlock badMagic = wrapSessionText (good);
+    static_cast<char*> (badMagic.getData())[0] ^= 0x55;
+    std::vector<Case> cases;
+    cases.push_back ({ "empty", {} });
+    cases.push_back ({ "65537 bytes", juce::MemoryBlock (65537, true) });
+    cases.push_back ({ "nested 65 deep", wrapSessionText ("<T618>" + deep + "</T618>") });
+    cases.push_back ({ "bad magic", badMagic });
+    cases.push_back ({ "root T619", wrapSessionText (good.replace ("T618", "T619")) });
+    cases.push_back ({ "not XML", wrapSessionText ("this is no markup at all") });
+
+    for (const auto& c : cases)
+    {
+        PluginProcessor p;
+        restore (p, chunkFromFile ("session-current.xml"));
+        const auto before = saveState (p);
+        const int generation = p.stateGeneration.load();
+        if (c.data.getSize() == 0)
+            p.setStateInformation (nullptr, 0);
+        else
+            restore (p, c.data);
+        EXPECT_EQ (saveState (p), before) << c.what;
+        EXPECT_EQ (p.stateGeneration.load(), generation) << c.what;
+        EXPECT_EQ (p.loadedName, "Warm Pad") << c.what;
+    }
+}
+
+TEST (SessionState, ARootTagInAnotherCaseIsReadAndSavedAsT618)
+{
+    PluginProcessor p;
+    restore (p, wrapSessionText ("<t618><PARAM id=\"zr_t618_mix_sldr\" value=\"30\"/></t618>"));
+    EXPECT_FLOAT_EQ (plain (p, ids::mixSldr), 30.0f);
+    auto xml = xmlOf (saveState (p));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "T618");
+}
+
+TEST (SessionState, NonFiniteValuesNeverReachAParameterOrTheHost)
+{
+    PluginProcessor p;
+    setPlain (p, ids::eq1GainSldr, 4.0f);
+    setPlain (p, ids::mixSldr, 40.0f);
+    setPlain (p, ids::outGainBtn, 3.0f);
+    HostEars ears;
+    p.addListener (&ears);
+    restore (p, chunkFromFile ("session-non-finite.xml"));
+    p.removeListener (&ears);
+
+    EXPECT_FLOAT_EQ (plain (p, ids::eq1GainSldr), 0.0f) << "inf takes the default, not +12 dB";
+    EXPECT_FLOAT_EQ (plain (p, ids::mixSldr), defaultOf (ids::mixSldr));
+    EXPECT_FLOAT_EQ (plain (p, ids::outGainBtn), defaultOf (ids::outGainBtn));
+    EXPECT_FLOAT_EQ (plain (p, ids::eq2GainSldr), 5.0f);
+    EXPECT_FALSE (ears.heardNonFinite);
+    EXPECT_EQ (p.badParameterMask.load(), 0u) << "nothing left for the housekeeping to repair";
+    EXPECT_FLOAT_EQ (p.presetBaseline.at (ids::eq2GainSldr), 5.0f) << "a non-finite V is dropped";
+}
+
+TEST (SessionState, AParamWithoutValueTakesItsDefaultAndALegacyNameIsRead)
+{
+    PluginProcessor p;
+    setPlain (p, ids::mixSldr, 60.0f);
+    setPlain (p, ids::eq3GainSldr, -3.0f);
+    restore (p, chunkFromFile ("session-param-missing.xml"));
+    EXPECT_FLOAT_EQ (plain (p, ids::eq1GainSldr), 6.0f);
+    EXPECT_FLOAT_EQ (plain (p, ids::mixSldr), defaultOf (ids::mixSldr));
+    EXPECT_FLOAT_EQ (plain (p, ids::eq3GainSldr), -3.0f) << "no PARAM child: the value stays";
+    EXPECT_EQ (p.loadedName, "Warm");
+    EXPECT_EQ (p.loadedFile, juce::File());
+    EXPECT_EQ (p.abSlots.slotNames[0], "Warm");
+}
+
+//==============================================================================
+struct LoadedPathCase
+{
+    const char* what;
+    juce::String nameAttribute, legacyName, path;
+    bool createFile, createFolder;
+    juce::String expectedName, expectedFile, expectedMissing, expectedSlotName;
+};
+
+inline void PrintTo (const LoadedPathCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class SessionLoadedPreset : public ::testing::TestWithParam<LoadedPathCase>
+{
+};
+
+TEST_P (SessionLoadedPreset, FollowsOnlyPresetPathsInsideTheBank)
+{
+    const auto& c = GetParam();
+    const auto root = getBankRoot();
+    if (c.createFile)
+        makeBankPreset (c.path);
+    if (c.createFolder)
+        root.getChildFile (c.path).createDirectory();
+
+    juce::XmlElement xml ("T618");
+    xml.setAttribute (ids::loadedName, c.nameAttribute);
+    xml.setAttribute (ids::loadedPath, c.path);
+    xml.setAttribute (ids::loadedMtime, "42000");
+    xml.setAttribute (ids::versionCode, 196869);
+    if (c.legacyName.isNotEmpty())
+    {
+        auto* extra = xml.createNewChildElement ("EXTRA");
+        extra->setAttribute ("id", ids::presetName);
+        extra->setAttribute ("value", c.legacyName);
+    }
+
+    PluginProcessor p;
+    restore (p, wrapSessionText (xml.toString()));
+    EXPECT_EQ (p.loadedName, c.expectedName);
+    EXPECT_EQ (p.loadedFile, c.expectedFile.isEmpty() ? juce::File() : root.getChildFile (c.expectedFile));
+    EXPECT_EQ (p.missingPresetFile, c.expectedMissing.isEmpty() ? juce::File() : root.getChildFile (c.expectedMissing));
+    EXPECT_EQ (p.abSlots.slotNames[0], c.expectedSlotName);
+    EXPECT_EQ (p.loadedModificationTime, c.expectedFile.isEmpty() ? 0 : 42000);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, SessionLoadedPreset,
+    ::testing::Values (
+        LoadedPathCase { "present", "Warm", "", "Keys/Warm.T618Preset", true, false, "Warm", "Keys/Warm.T618Preset", "",
+                         "Warm" },
+        LoadedPathCase { "missing", "Lost", "", "Gone/Lost.T618Preset", false, false, "Lost", "",
+                         "Gone/Lost.T618Preset", "Lost" },
+        LoadedPathCase { "escape", "Sneaky", "", "../../etc/passwd.T618Preset", false, false, "Sneaky", "", "",
+                         "Sneaky" },
+        LoadedPathCase { "absolute", "Abs", "", "/etc/passwd.T618Preset", false, false, "Abs", "", "", "Abs" },
+        LoadedPathCase { "home", "Home", "", "~/x.T618Preset", false, false, "Home", "", "", "Home" },
+        LoadedPathCase { "not a preset", "Text", "", "Notes/readme.txt", false, false, "Text", "", "", "Text" },
+        LoadedPathCase { "a folder", "Dir", "", "Folder.T618Preset", false, true, "Dir", "", "", "Dir" },
+        LoadedPathCase { "legacy name", "", "Bass/Warm", "", false, false, "Warm", "", "", "Warm" },
+        LoadedPathCase { "legacy backslash", "", "Bass\\Deep", "", false, false, "Deep", "", "", "Deep" },
+        LoadedPathCase { "legacy -1", "", "-1", "", false, false, "", "", "", "INIT" },
+        LoadedPathCase { "control characters", juce::String::fromUTF8 ("Wa\x01rm\xe2\x80\x8f"), "", "", false, false,
+                         "Warm", "", "", "Warm" }),
+    [] (const auto& info)
+    {
+        auto name = juce::String (info.param.what).replaceCharacter (' ', '_').replaceCharacter ('-', 'm');
+        return name.toStdString();
+    });
+
+TEST (SessionState, TheEscapeSessionFileRestoresNoPresetAndRecordsNothingMissing)
+{
+    PluginProcessor p;
+    restore (p, chunkFromFile ("session-escape-path.xml"));
+    EXPECT_EQ (p.loadedName, "Sneaky");
+    EXPECT_EQ (p.loadedFile, juce::File());
+    EXPECT_EQ (p.missingPresetFile, juce::File());
+    EXPECT_FLOAT_EQ (plain (p, ids::eq4GainSldr), 2.0f);
+}
+
+TEST (SessionState, AMissingPresetStaysNamedInTheNextSave)
+{
+    PluginProcessor p;
+    restore (p, chunkFromFile ("session-missing-preset.xml"));
+    EXPECT_EQ (p.loadedFile, juce::File());
+    EXPECT_EQ (p.missingPresetName, "Lost Lead");
+    EXPECT_EQ (p.missingPresetFile, getBankRoot().getChildFile ("Gone/Lost Lead.T618Preset"));
+    auto xml = xmlOf (saveState (p));
+    EXPECT_EQ (xml->getStringAttribute (ids::loadedPath), "Gone/Lost Lead.T618Preset");
+}
+
+TEST (SessionState, ARestoreOffTheMessageThreadSeedsTheSlotsLater)
+{
+    PluginProcessor p;
+    const auto chunk = chunkFromFile ("session-param-missing.xml");
+    const int before = p.stateGeneration.load();
+
+    struct Restorer : juce::Thread
+    {
+        Restorer (PluginProcessor& proc, const juce::MemoryBlock& b) : juce::Thread ("host"), p (proc), block (b) {}
+        void run() override { p.setStateInformation (block.getData(), (int) block.getSize()); }
+        PluginProcessor& p;
+        juce::MemoryBlock block;
+    } restorer (p, chunk);
+    restorer.startThread();
+    ASSERT_TRUE (restorer.waitForThreadToExit (10000));
+
+    EXPECT_EQ (p.stateGeneration.load(), before + 1);
+    EXPECT_TRUE (p.slotSeeder.isUpdatePending());
+    EXPECT_EQ (p.pendingSlotName, "Warm");
+
+    t618test::pumpMessages (100);
+    EXPECT_FALSE (p.slotSeeder.isUpdatePending());
+    EXPECT_EQ (p.stateGeneration.load(), before + 2);
+    EXPECT_EQ (p.abSlots.slotNames[0], "Warm");
+    EXPECT_EQ (p.abSlots.slotNames[1], "Warm");
+    EXPECT_FLOAT_EQ (p.abSlots.getSlotRecord (1).values.at (ids::eq1GainSldr), 6.0f);
+}
+
+TEST (SessionState, ExtraAccessors)
+{
+    PluginProcessor p;
+    EXPECT_EQ (p.getStateChildValue ("zr_t618_nothing", ids::extraType), "-1");
+    EXPECT_EQ (p.getExtraValue ("zr_t618_nothing"), "");
+    EXPECT_TRUE (p.hasNoEditorState());
+
+    p.setStateChildValue (689, ids::wHeight, ids::extraType);
+    EXPECT_EQ (p.getStateChildValue ("ZR_T618_WHEIGHT", "extra"), "689") << "ids and types ignore case";
+    p.setStateChildValue ("3.1.5", ids::version, ids::extraType);
+    EXPECT_FALSE (p.hasNoEditorState());
+
+    // Two children of one id (only a restored session holds them): both are set.
+    restore (p, wrapSessionText ("<T618><EXTRA id=\"zr_t618_wwidth\" value=\"1\"/>"
+                                 "<EXTRA id=\"ZR_T618_WWIDTH\" value=\"2\"/></T618>"));
+    p.setStateChildValue (744, ids::wWidth, ids::extraType);
+    int seen = 0;
+    for (const auto& c : p.getValueTreeState().state)
+        if (c.getProperty ("id").toString().equalsIgnoreCase (ids::wWidth))
+        {
+            EXPECT_EQ (c.getProperty ("value").toString(), "744");
+            ++seen;
+        }
+    EXPECT_EQ (seen, 2);
+}
