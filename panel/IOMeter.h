@@ -54,6 +54,14 @@ public:
     /** The mode last shown; -1 makes the next tick repaint. */
     int lastMode = -1;
 
+    /** The floor rule of the panel's tick: the readout reads -60 while the panel's
+        bypass switch is on, while no audio arrived recently, or while the host
+        calls the bypassed callback. */
+    static int floorFor (bool bypassSwitchOn, bool audioRecent, bool hostBypassed)
+    {
+        return bypassSwitchOn || ! audioRecent || hostBypassed ? 1 : 0;
+    }
+
     /** Whether a side's readings are approximately equal: exactly when either is not finite. */
     static bool approximatelyEqual (float a, float b);
 

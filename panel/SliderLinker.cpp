@@ -40,8 +40,13 @@ void SliderLinker::capture (juce::Component* leaderCandidate)
 
 void SliderLinker::mouseDown (const juce::MouseEvent& e)
 {
-    if (linkFor (juce::ModifierKeys::currentModifiers) != Link::none)
-        capture (e.eventComponent);
+    const auto link = linkFor (juce::ModifierKeys::currentModifiers);
+    if (link == Link::none)
+        return;
+    capture (e.eventComponent);
+    // The press starts the link: without this the first value change would
+    // capture again and lose the drag's first step.
+    lastLink = link;
 }
 
 void SliderLinker::sliderValueChanged (juce::Slider* s)

@@ -20,7 +20,7 @@ juce::Image logo()
     juce::ColourGradient ring (Style::lowBands, { 40.0f, 40.0f }, Style::highBands, { 470.0f, 470.0f }, false);
     g.setGradientFill (ring);
     g.fillEllipse (disc (244.0f));
-    juce::ColourGradient face (juce::Colour (0xff2c3035), c.translated (0.0f, -220.0f), juce::Colour (0xff0f1012),
+    juce::ColourGradient face (juce::Colour (0xff12475a), c.translated (0.0f, -220.0f), juce::Colour (0xff071a22),
                                c.translated (0.0f, 220.0f), false);
     g.setGradientFill (face);
     g.fillEllipse (disc (226.0f));
