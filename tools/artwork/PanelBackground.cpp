@@ -154,12 +154,18 @@ void header (juce::Graphics& g)
     g.setColour (juce::Colours::white.withAlpha (0.08f));
     g.fillRect (Area (0.0f, headerPlate.getBottom() - 1.0f, 744.0f, 1.0f));
 
-    const auto title = Area (300.0f, 6.0f, 430.0f, 42.0f);
-    auto font = Style::Fonts::bold (30.0f);
+    drawLegend (g, "NORVALE CIRCUITS", Style::Fonts::semiBold (14.0f), Area (400.0f, 8.0f, 328.0f, 38.0f),
+                juce::Justification::centredRight, Style::legendDim);
+
+    // The product name in the band between the header and the plates.
+    const auto title = Area (280.0f, 60.0f, 430.0f, 58.0f);
+    auto font = Style::Fonts::bold (44.0f);
     drawLegend (g, "T618", font, title, juce::Justification::centredRight, Style::legend);
-    const float modelWidth = font.getStringWidthFloat ("T618") + 12.0f;
-    drawLegend (g, "SOLENNE", Style::Fonts::medium (22.0f), title.withTrimmedRight (modelWidth),
+    const float modelWidth = font.getStringWidthFloat ("T618") + 16.0f;
+    drawLegend (g, "SOLENNE", Style::Fonts::medium (30.0f), title.withTrimmedRight (modelWidth),
                 juce::Justification::centredRight, Style::lowBands);
+    drawLegend (g, "STEREO EQUALISER", Style::Fonts::semiBold (13.0f), Area (24.0f, 78.0f, 240.0f, 30.0f),
+                juce::Justification::centredLeft, Style::legendDim);
     legend (g, "BYPASS", Area (104.0f, 8.0f, 100.0f, 18.0f), 13.0f, juce::Justification::centredLeft);
     legend (g, "OVERSAMPLING", Area (104.0f, 26.0f, 140.0f, 18.0f), 13.0f, juce::Justification::centredLeft);
 }
@@ -220,10 +226,8 @@ void bottomRow (juce::Graphics& g)
 
     legend (g, "DUAL MONO", Area (60.0f, 1296.0f, 140.0f, 36.0f), smallLegendSize, juce::Justification::centredLeft);
     legend (g, "HAMMER", Area (60.0f, 1337.0f, 140.0f, 36.0f), smallLegendSize, juce::Justification::centredLeft);
-    drawLegend (g, "NORVALE CIRCUITS", Style::Fonts::semiBold (15.0f), Area (400.0f, 1318.0f, 320.0f, 20.0f),
+    drawLegend (g, "T618 SOLENNE", Style::Fonts::semiBold (14.0f), Area (400.0f, 1326.0f, 300.0f, 20.0f),
                 juce::Justification::centredRight, Style::legendDim);
-    drawLegend (g, "STEREO EQUALISER  T618", Style::Fonts::medium (12.0f), Area (400.0f, 1340.0f, 320.0f, 18.0f),
-                juce::Justification::centredRight, Style::legendDim.darker (0.3f));
 }
 
 void scales (juce::Graphics& g)
@@ -255,7 +259,7 @@ juce::Image background()
     bands (g);
     bottomRow (g);
     scales (g);
-    for (const auto& c : { juce::Point<float> (270.0f, 1338.0f), { 730.0f, 1364.0f } })
+    for (const auto& c : { juce::Point<float> (730.0f, 1336.0f), { 14.0f, 68.0f }, { 730.0f, 68.0f } })
         drawScrew (g, c, 6.0f, 0.7f);
     return image;
 }

@@ -2,7 +2,8 @@
 //
 //   t618_render <output folder>
 //
-// writes panel.png (the knob panel at design size), about.png, one file per
+// writes panel.png (the knob panel at design size, and at the reference size
+// in panel-reference-size.png), about.png, one file per
 // image strip under strips/ (its frames side by side, in rows) and widgets.png,
 // the contact sheet shown in the README.
 
@@ -322,8 +323,10 @@ int main (int argc, char** argv)
     bool ok = true;
     juce::Image panel;
     {
+        // At design size, and at the reference size a 689-pixel-high window shows.
         render::PanelPreview preview;
         panel = snapshot (preview);
+        ok = writePng (snapshot (preview, 0.5f), out.getChildFile ("panel-reference-size.png")) && ok;
     }
     ok = writePng (panel, out.getChildFile ("panel.png")) && ok;
     ok = writePng (aboutPicture (true), out.getChildFile ("about.png")) && ok;
