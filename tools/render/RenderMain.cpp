@@ -176,7 +176,7 @@ juce::Image knobPicture (int type, double position, int w, int h, bool lit = tru
 juce::Image menuPicture()
 {
     juce::Component parent;
-    parent.setSize (300, 250);
+    parent.setSize (300, 175);
     gui::InlineMenu menu;
     std::vector<gui::InlineMenu::Page> pages (2);
     pages[0] = { gui::InlineMenu::makeHeader ("ANALYSER"),
@@ -186,10 +186,10 @@ juce::Image menuPicture()
                  gui::InlineMenu::makeSeparator(),
                  gui::InlineMenu::makeItem (-101, "Range", true, false) };
     pages[1] = { gui::InlineMenu::makeItem (-100, juce::String::fromUTF8 ("\xe2\x80\xb9  Back")) };
-    menu.show (parent, { 20, 20 }, parent.getLocalBounds(), std::move (pages), nullptr);
+    menu.show (parent, { 20, 10 }, parent.getLocalBounds(), std::move (pages), nullptr);
     menu.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     menu.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    juce::Image image (juce::Image::ARGB, 300, 250, true);
+    juce::Image image (juce::Image::ARGB, 300, 175, true);
     juce::Graphics g (image);
     g.fillAll (juce::Colour (0xff1b1d20));
     g.drawImageAt (snapshot (menu), menu.getX(), menu.getY());
@@ -233,7 +233,7 @@ juce::Image contactSheet (juce::Image panel)
     constexpr float panelScale = 0.75f;
     const int panelW = juce::roundToInt ((float) panel.getWidth() * panelScale);
     const int panelH = juce::roundToInt ((float) panel.getHeight() * panelScale);
-    juce::Image sheet (juce::Image::RGB, panelW + 680, panelH + 600, true);
+    juce::Image sheet (juce::Image::RGB, panelW + 680, panelH + 400, true);
     juce::Graphics g (sheet);
     g.fillAll (sheetColour);
     g.drawImage (panel, juce::Rectangle<float> (10.0f, 10.0f, (float) panelW, (float) panelH));
@@ -296,14 +296,13 @@ juce::Image contactSheet (juce::Image panel)
     row.push_back (knobPicture (10, 0.2, 124, 236, true));
     row.push_back (knobPicture (16, 0.7, 109, 161, true));
     y = pictureRow (g, "Faders lit and dark on the hit curve, shelf gain", row, x, y);
+    // The last row runs under the panel, across the whole sheet.
     row.clear();
     row.push_back (knobPicture (12, 0.3, 214, 135, true));
     row.push_back (knobPicture (12, 0.8, 214, 135, false));
-    y = pictureRow (g, "Tremor gain, lit and dark", row, x, y);
-    row.clear();
     row.push_back (menuPicture());
     row.push_back (aboutPicture (true).rescaled (336, 175, juce::Graphics::highResamplingQuality));
-    y = pictureRow (g, "Inline menu, about box", row, x, y);
+    y = pictureRow (g, "Tremor gain lit and dark, inline menu, about box", row, 10, juce::jmax (y, panelH + 24), 12);
     return sheet.getClippedImage ({ 0, 0, sheet.getWidth(), juce::jmax (panelH + 20, y) }).createCopy();
 }
 } // namespace
