@@ -14,6 +14,15 @@ struct PointCase
     bool hits;
 };
 
+/** A slider taking clicks on the disc of its circle shape, centred with radius factor 1. */
+void makeCircle (MSlider& s, int w, int h)
+{
+    s.setSize (w, h);
+    s.hitShape = MSlider::circle;
+    s.circleCentre = { 1.0f, 1.0f };
+    s.circleRadius = 1.0f;
+}
+
 class CircleHit : public ::testing::TestWithParam<PointCase>
 {
 };
@@ -21,10 +30,7 @@ class CircleHit : public ::testing::TestWithParam<PointCase>
 TEST_P (CircleHit, DiscOfRadiusFiftyPlusTheLabelBox)
 {
     MSlider s;
-    s.setSize (100, 100);
-    s.hitShape = MSlider::circle;
-    s.circleCentre = { 1.0f, 1.0f };
-    s.circleRadius = 1.0f;
+    makeCircle (s, 100, 100);
     const auto& c = GetParam();
     EXPECT_EQ (s.hitTest (c.x, c.y), c.hits) << c.x << ", " << c.y;
 }
@@ -41,10 +47,7 @@ INSTANTIATE_TEST_SUITE_P (Table, CircleHit,
 TEST (ShapedKnob, CircleRadiusTruncatesOddHalfSizes)
 {
     MSlider s;
-    s.setSize (61, 100);
-    s.hitShape = MSlider::circle;
-    s.circleCentre = { 1.0f, 1.0f };
-    s.circleRadius = 1.0f;
+    makeCircle (s, 61, 100);
     // Centre (30.5, 50), radius 30: (30, 20) lies 30.004 away.
     EXPECT_FALSE (s.hitTest (30, 20));
     EXPECT_TRUE (s.hitTest (30, 21));

@@ -13,6 +13,7 @@
 #include "model/Identifiers.h"
 #include "resources/ImageLoading.h"
 #include "resources/Resources.h"
+#include "tests/common/StubProcessor.h" // a processor with no audio, for the about box
 #include "tools/render/PanelPreview.h"
 
 #include <iostream>
@@ -20,28 +21,6 @@
 namespace
 {
 using namespace t618;
-
-/** A processor with no audio, for the about box. */
-class SilentProcessor : public juce::AudioProcessor
-{
-public:
-    const juce::String getName() const override { return "silent"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
 
 const juce::Colour sheetColour (0xff101113), captionColour (0xff9aa1a9);
 
@@ -199,7 +178,7 @@ juce::Image menuPicture()
 
 juce::Image aboutPicture (bool wide)
 {
-    SilentProcessor processor;
+    t618test::StubProcessor processor;
     juce::Component parent;
     parent.setSize (wide ? 1092 : 372, 689);
     gui::VersionWindowGui about (processor, "VST3", "Linux");
