@@ -67,11 +67,12 @@ ButtonLAF::ButtonLAF (int t, bool isMomentary) : type (t), momentary (isMomentar
 ButtonLAF::~ButtonLAF()
 {
     // A button that outlives its look-and-feel must not call back into it.
-    if (auto* b = button.getComponent())
-    {
-        b->removeMouseListener (this);
-        b->removeListener (this);
-    }
+    for (auto& b : attached)
+        if (auto* live = b.getComponent())
+        {
+            live->removeMouseListener (this);
+            live->removeListener (this);
+        }
 }
 
 void ButtonLAF::setImageBounds (float width, float height, float drawWidth, float drawHeight, float centreX,
@@ -121,6 +122,8 @@ void ButtonLAF::setHoldShown (bool shown)
 void ButtonLAF::attachTo (juce::Button& b)
 {
     button = &b;
+    if (! attached.contains (button))
+        attached.add (button);
     b.addMouseListener (this, true);
     b.addListener (this);
     attachPending = false;

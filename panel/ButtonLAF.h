@@ -83,6 +83,7 @@ private:
     const int type;
     const bool momentary;
     juce::Component::SafePointer<juce::Button> button;
+    juce::Array<juce::Component::SafePointer<juce::Button>> attached; // every button this instance listens to
     bool attachPending = true;
     int frameCount = 2;
     juce::Array<juce::Image> frames;
