@@ -1,0 +1,17 @@
+#include "editor/look/MToggleButton.h"
+
+namespace t618::gui
+{
+bool MToggleButton::hitTest (int x, int y)
+{
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const float px = (float) x, py = (float) y;
+    const float left = hitFractions[0] * w, top = hitFractions[1] * h;
+    return px >= left && py >= top && px < left + hitFractions[2] * w && py < top + hitFractions[3] * h;
+}
+
+void MToggleButton::paint (juce::Graphics& g)
+{
+    juce::ToggleButton::paint (g);
+}
+} // namespace t618::gui

@@ -1,0 +1,58 @@
+#include "editor/look/T618FontLookAndFeel.h"
+
+#include "resources/Resources.h"
+
+namespace t618::gui
+{
+namespace
+{
+// The shared-instance record: owns nothing, so the editors' references decide the lifetime.
+struct SharedRecord
+{
+    juce::SpinLock lock;
+    std::weak_ptr<T618FontLookAndFeel> instance;
+};
+
+SharedRecord& sharedRecord()
+{
+    static SharedRecord record;
+    return record;
+}
+} // namespace
+
+std::shared_ptr<T618FontLookAndFeel> T618FontLookAndFeel::getShared()
+{
+    auto& record = sharedRecord();
+    // The framework's spin lock retries 20 times, then yields between tries.
+    const juce::SpinLock::ScopedLockType hold (record.lock);
+    if (auto live = record.instance.lock())
+        return live;
+    auto created = std::make_shared<T618FontLookAndFeel>();
+    record.instance = created;
+    return created;
+}
+
+T618FontLookAndFeel::T618FontLookAndFeel()
+    : mediumTypeface (
+        juce::Typeface::createSystemTypefaceFor (resources::InterMedium_ttf, (size_t) resources::InterMedium_ttfSize)),
+      italicTypeface (juce::Typeface::createSystemTypefaceFor (resources::InterSemiBoldItalic_ttf,
+                                                               (size_t) resources::InterSemiBoldItalic_ttfSize))
+{
+    // The framework empties its typeface cache when the default face changes.
+    setDefaultSansSerifTypeface (mediumTypeface);
+}
+
+T618FontLookAndFeel::~T618FontLookAndFeel()
+{
+    italicTypeface = nullptr;
+    mediumTypeface = nullptr;
+}
+
+juce::Typeface::Ptr T618FontLookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    if (font.isItalic() && font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName()
+        && italicTypeface != nullptr)
+        return italicTypeface;
+    return juce::LookAndFeel_V4::getTypefaceForFont (font);
+}
+} // namespace t618::gui

@@ -1,0 +1,136 @@
+#include "panel/IOMeter.h"
+
+#include <cmath>
+#include <limits>
+
+namespace t618::gui
+{
+namespace
+{
+constexpr float fontScale = 0.8f, fontHeightFraction = 0.6f;
+constexpr float rightStart = 0.55f, halfWidth = 0.45f;
+const juce::Colour overColour (0xffff0000), normalColour (0xffffffff);
+} // namespace
+
+IOMeter::IOMeter (LevelSource inputSlow, LevelSource inputPeak, LevelSource outputSlow, LevelSource outputPeak)
+{
+    sides[input].slow = std::move (inputSlow);
+    sides[input].peakSource = std::move (inputPeak);
+    sides[output].slow = std::move (outputSlow);
+    sides[output].peakSource = std::move (outputPeak);
+    startTimer (tickTimer, tickPeriodMs);
+}
+
+IOMeter::~IOMeter() = default;
+
+bool IOMeter::approximatelyEqual (float a, float b)
+{
+    if (! std::isfinite (a) || ! std::isfinite (b))
+        return a == b;
+    const float d = std::abs (a - b);
+    return d <= std::numeric_limits<float>::min()
+           || d <= std::numeric_limits<float>::epsilon() * juce::jmax (std::abs (a), std::abs (b));
+}
+
+void IOMeter::tickSide (Side side)
+{
+    auto& s = sides[(size_t) side];
+    if (floored != 0)
+    {
+        s.peak = floorDb;
+        s.rms = floorDb;
+    }
+    else
+    {
+        s.rms = juce::jmax (floorDb, (s.slow ? s.slow() : floorDb) + slowToRmsDb);
+        s.peak = juce::jmax (floorDb, s.peakSource ? s.peakSource() : floorDb);
+    }
+    s.peak = juce::jmin (s.peak, ceilingDb);
+    s.rms = juce::jmin (s.rms, ceilingDb);
+
+    const auto rampTowards = [&s] (int stepsPerTick)
+    {
+        if (! approximatelyEqual (s.rms, s.target))
+        {
+            s.target = s.rms;
+            s.stepsLeft = rampLength;
+            s.increment = (s.rms - s.displayed) / (float) rampLength;
+        }
+        if (s.stepsLeft <= stepsPerTick)
+        {
+            s.displayed = s.target;
+            s.stepsLeft = 0;
+        }
+        else
+        {
+            s.stepsLeft -= stepsPerTick;
+            s.displayed += (float) stepsPerTick * s.increment;
+        }
+    };
+
+    if (s.rms >= s.displayed)
+    {
+        rampTowards (riseStepsPerTick);
+        s.mayFall = false;
+        startTimer (side == input ? inputHoldTimer : outputHoldTimer, holdMs);
+    }
+    else if (s.mayFall)
+        rampTowards (fallStepsPerTick);
+}
+
+juce::String IOMeter::getText (Side side) const
+{
+    const auto& s = sides[(size_t) side];
+    return juce::String (mode == peakMode ? s.peak : s.displayed, 1);
+}
+
+void IOMeter::timerCallback (int timerID)
+{
+    if (timerID == inputHoldTimer || timerID == outputHoldTimer)
+    {
+        stopTimer (timerID);
+        sides[timerID == inputHoldTimer ? input : output].mayFall = true;
+        return;
+    }
+    if (timerID != tickTimer)
+        return;
+
+    tickSide (input);
+    tickSide (output);
+
+    bool changed = mode != lastMode;
+    for (const auto side : { input, output })
+    {
+        auto& s = sides[(size_t) side];
+        const auto text = getText (side);
+        const bool over = s.peak >= 0.0f;
+        changed = changed || text != s.lastText || over != s.lastOver;
+    }
+    if (changed)
+    {
+        for (const auto side : { input, output })
+        {
+            sides[(size_t) side].lastText = getText (side);
+            sides[(size_t) side].lastOver = sides[(size_t) side].peak >= 0.0f;
+        }
+        lastMode = mode;
+        repaint();
+    }
+}
+
+void IOMeter::drawSide (juce::Graphics& g, Side side, juce::Rectangle<int> area) const
+{
+    if (mode != peakMode && mode != rmsMode)
+        return;
+    g.setColour (sides[(size_t) side].peak >= 0.0f ? overColour : normalColour);
+    g.drawFittedText (getText (side), area, juce::Justification::centred, 1);
+}
+
+void IOMeter::paint (juce::Graphics& g)
+{
+    const int w = getWidth(), h = getHeight();
+    g.setFont (juce::Font (fontHeightFraction * (float) h).withHorizontalScale (fontScale));
+    drawSide (g, output, { (int) ((float) w * rightStart), 0, (int) ((float) w * halfWidth), h });
+    drawSide (g, input, { 0, 0, (int) ((float) w * halfWidth), h });
+}
+} // namespace t618::gui

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+
+namespace t618::gui
+{
+/** The level readout: the input level (left) and the output level (right) in
+    dB, as peak or RMS numbers, confined to -60 .. +12 dB. RMS numbers rise at
+    once, hold for a second, then fall in steps. The four levels come through
+    function objects, so the readout knows no processor. */
+class IOMeter : public juce::Component, public juce::MultiTimer
+{
+public:
+    using LevelSource = std::function<float()>;
+
+    static constexpr int tickTimer = 0;
+    static constexpr int inputHoldTimer = 1;
+    static constexpr int outputHoldTimer = 2;
+    static constexpr int tickPeriodMs = 50;
+    static constexpr int holdMs = 1000;
+    static constexpr int peakMode = 0;
+    static constexpr int rmsMode = 1;
+    static constexpr float floorDb = -60.0f;
+    static constexpr float ceilingDb = 12.0f;
+    static constexpr float slowToRmsDb = 3.0f;
+    static constexpr int rampLength = 220;
+    static constexpr int riseStepsPerTick = 300;
+    static constexpr int fallStepsPerTick = 20;
+
+    enum Side
+    {
+        input = 0,
+        output = 1
+    };
+
+    /** The sources, each answering dB: input slow reading, input peak, output slow reading, output peak. */
+    IOMeter (LevelSource inputSlow, LevelSource inputPeak, LevelSource outputSlow, LevelSource outputPeak);
+    ~IOMeter() override;
+
+    void timerCallback (int timerID) override;
+    void paint (juce::Graphics& g) override;
+
+    /** The number a side shows in the current mode, one decimal place ("-60.0"). */
+    juce::String getText (Side side) const;
+    float getPeak (Side side) const { return sides[(size_t) side].peak; }
+    float getDisplayedRms (Side side) const { return sides[(size_t) side].displayed; }
+
+    /** 1 makes both sides read -60 dB (bypassed, or no audio). */
+    int floored = 0;
+    int mode = peakMode;
+    /** The mode last shown; -1 makes the next tick repaint. */
+    int lastMode = -1;
+
+    /** The floor rule of the panel's tick: the readout reads -60 while the panel's
+        bypass switch is on, while no audio arrived recently, or while the host
+        calls the bypassed callback. */
+    static int floorFor (bool bypassSwitchOn, bool audioRecent, bool hostBypassed)
+    {
+        return bypassSwitchOn || ! audioRecent || hostBypassed ? 1 : 0;
+    }
+
+    /** Whether a side's readings are approximately equal: exactly when either is not finite. */
+    static bool approximatelyEqual (float a, float b);
+
+private:
+    struct SideState
+    {
+        LevelSource slow, peakSource;
+        float peak = floorDb, rms = floorDb, displayed = floorDb, target = floorDb;
+        int stepsLeft = 0;
+        float increment = 0.0f;
+        bool mayFall = true;
+        juce::String lastText;
+        bool lastOver = false;
+    };
+
+    void tickSide (Side side);
+    void drawSide (juce::Graphics& g, Side side, juce::Rectangle<int> area) const;
+
+    std::array<SideState, 2> sides;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IOMeter)
+};
+} // namespace t618::gui

@@ -1,0 +1,76 @@
+#include "panel/MSlider.h"
+
+#include "panel/HitCurves.h"
+
+#include <cmath>
+
+namespace t618::gui
+{
+namespace
+{
+constexpr float containsTolerance = 1.0f;
+constexpr float strokeAccuracy = 1.0f;
+} // namespace
+
+bool MSlider::inLabelRect (float x, float y)
+{
+    const float w = (float) getWidth(), h = (float) getHeight();
+    labelRectPixels = { labelRect[0] * w, labelRect[1] * h, labelRect[2] * w, labelRect[3] * h };
+    const auto& r = labelRectPixels;
+    return x >= r[0] && y >= r[1] && x < r[0] + r[2] && y < r[1] + r[3];
+}
+
+bool MSlider::hitTest (int xi, int yi)
+{
+    const int wi = getWidth(), hi = getHeight();
+    const float w = (float) wi, h = (float) hi, x = (float) xi, y = (float) yi;
+
+    if (hitShape == circle)
+    {
+        const float cx = w * 0.5f * circleCentre.x, cy = h * 0.5f * circleCentre.y;
+        const float r = (float) juce::jmin (wi / 2, hi / 2) * circleRadius;
+        const double dx = (double) x - (double) cx, dy = (double) y - (double) cy;
+        if ((double) r * (double) r >= dx * dx + dy * dy)
+            return true;
+        return inLabelRect (x, y);
+    }
+    if (hitShape == curve)
+    {
+        labelRectPixels = { labelRect[0] * w, labelRect[1] * h, labelRect[2] * w, labelRect[3] * h };
+        juce::Path path;
+        if (curveIndex >= 0 && curveIndex < HitCurves::numCurves)
+        {
+            const auto& c = HitCurves::curves[curveIndex];
+            path.startNewSubPath (c.start.x * w, c.start.y * h);
+            path.cubicTo (c.control1.x * w, c.control1.y * h, c.control2.x * w, c.control2.y * h, c.end.x * w,
+                          c.end.y * h);
+        }
+        juce::Path outline;
+        juce::PathStrokeType (HitCurves::strokeThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+            .createStrokedPath (outline, path, {}, strokeAccuracy);
+        if (outline.contains (x, y, containsTolerance))
+            return true;
+        return inLabelRect (x, y);
+    }
+    if (hitShape == subRect)
+    {
+        const float left = hitRect[0] * w, top = hitRect[1] * h;
+        return x >= left && y >= top && x < hitRect[2] * w + left && y < hitRect[3] * h + top;
+    }
+    return true;
+}
+
+void MSlider::paint (juce::Graphics& g)
+{
+    juce::Slider::paint (g);
+}
+
+double MSlider::snapValue (double attemptedValue, DragMode)
+{
+    if (! std::isfinite (attemptedValue))
+        return getValue();
+    if (step != noStep && getInterval() != (double) step)
+        setRange (getMinimum(), getMaximum(), (double) step);
+    return attemptedValue;
+}
+} // namespace t618::gui

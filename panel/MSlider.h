@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+
+namespace t618::gui
+{
+/** The panel's slider: it takes clicks only where its artwork is (a circle,
+    a band along a curve, or a sub-rectangle, plus the value label's box) and
+    can force a step onto its range while it is dragged. Its picture comes
+    from its look-and-feel. */
+class MSlider : public juce::Slider
+{
+public:
+    // Hit shapes.
+    static constexpr int wholeRect = 0;
+    static constexpr int subRect = 1;
+    static constexpr int circle = 2;
+    static constexpr int curve = 4;
+    static constexpr float noStep = -1.0f;
+
+    MSlider() = default;
+    ~MSlider() override = default;
+
+    bool hitTest (int x, int y) override;
+    void paint (juce::Graphics& g) override;
+    /** Forces the step onto the range when one is set. A non-finite value (typed
+        as "nan" or "inf") is refused: the slider keeps its value. */
+    double snapValue (double attemptedValue, DragMode dragMode) override;
+
+    int curveIndex = 0;
+    juce::Point<float> circleCentre { 1.0f, 1.0f };
+    float circleRadius = 1.0f;
+    int hitShape = wholeRect;
+    std::array<float, 4> hitRect { 0.0f, 0.0f, 1.0f, 1.0f };
+    std::array<float, 4> labelRectPixels { 0.0f, 0.0f, 0.0f, 0.0f };
+    std::array<float, 4> labelRect { 0.1f, 0.8f, 0.8f, 0.2f };
+    float step = noStep;
+
+private:
+    bool inLabelRect (float x, float y);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MSlider)
+};
+} // namespace t618::gui

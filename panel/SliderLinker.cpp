@@ -1,0 +1,67 @@
+#include "panel/SliderLinker.h"
+
+namespace t618::gui
+{
+SliderLinker::SliderLinker (juce::Slider& first, juce::Slider& second, bool linkBothWays)
+    : bothWays (linkBothWays), a (first), b (second)
+{
+    for (auto* s : { &a, &b })
+    {
+        s->addListener (this);
+        s->addMouseListener (this, true);
+    }
+}
+
+SliderLinker::~SliderLinker()
+{
+    for (auto* s : { &a, &b })
+    {
+        s->removeListener (this);
+        s->removeMouseListener (this);
+    }
+}
+
+SliderLinker::Link SliderLinker::linkFor (juce::ModifierKeys mods)
+{
+    if (! mods.isShiftDown() || mods.isCtrlDown())
+        return Link::none;
+    return mods.isAltDown() ? Link::same : Link::opposite;
+}
+
+void SliderLinker::capture (juce::Component* leaderCandidate)
+{
+    refA = a.getValue();
+    refB = b.getValue();
+    if (leaderCandidate == &a)
+        leader = &a;
+    else if (leaderCandidate == &b)
+        leader = &b;
+}
+
+void SliderLinker::mouseDown (const juce::MouseEvent& e)
+{
+    const auto link = linkFor (juce::ModifierKeys::currentModifiers);
+    if (link == Link::none)
+        return;
+    capture (e.eventComponent);
+    // The press starts the link: without this the first value change would
+    // capture again and lose the drag's first step.
+    lastLink = link;
+}
+
+void SliderLinker::sliderValueChanged (juce::Slider* s)
+{
+    const auto link = linkFor (juce::ModifierKeys::currentModifiers);
+    if (link != lastLink)
+        capture (s);
+    lastLink = link;
+    if (link == Link::none)
+        return;
+
+    const double sign = link == Link::opposite ? -1.0 : 1.0;
+    if (s == &a && leader == &a)
+        b.setValue (refB + sign * (a.getValue() - refA), juce::sendNotificationAsync);
+    else if (s == &b && leader == &b && bothWays)
+        a.setValue (refA + sign * (b.getValue() - refB), juce::sendNotificationAsync);
+}
+} // namespace t618::gui

@@ -1,0 +1,161 @@
+#include "panel/IOMeter.h"
+#include "look/GuiTestSupport.h"
+#include "panel/AudioActivity.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using t618::gui::IOMeter;
+
+struct MeterFixture : ::testing::Test
+{
+    MeterFixture()
+    {
+        meter.stopTimer (IOMeter::tickTimer);
+        meter.setSize (170, 48);
+    }
+    void tick() { meter.timerCallback (IOMeter::tickTimer); }
+    void releaseHold (IOMeter::Side side)
+    {
+        meter.timerCallback (side == IOMeter::input ? IOMeter::inputHoldTimer : IOMeter::outputHoldTimer);
+    }
+
+    float inSlow = -100.0f, inPeak = -100.0f, outSlow = -100.0f, outPeak = -100.0f;
+    IOMeter meter { [this] { return inSlow; }, [this] { return inPeak; }, [this] { return outSlow; },
+                    [this] { return outPeak; } };
+};
+
+TEST_F (MeterFixture, PeakNumbersAreConfinedToMinusSixtyAndTwelve)
+{
+    inPeak = -75.0f;
+    outPeak = 14.0f;
+    tick();
+    EXPECT_EQ (meter.getText (IOMeter::input), "-60.0");
+    EXPECT_EQ (meter.getText (IOMeter::output), "12.0");
+    inPeak = -3.25f;
+    tick();
+    EXPECT_EQ (meter.getText (IOMeter::input), "-3.2");
+}
+
+TEST_F (MeterFixture, ANumberAtOrOverZeroIsRedInEitherMode)
+{
+    outPeak = 0.5f;
+    outSlow = -7.0f; // RMS reading -4
+    inPeak = -10.0f;
+    for (const int mode : { IOMeter::peakMode, IOMeter::rmsMode })
+    {
+        meter.mode = mode;
+        tick();
+        const auto image = t618test::render (meter);
+        bool redRight = false, redLeft = false;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 170; ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                const bool red = p.getAlpha() > 128 && p.getRed() > 200 && p.getGreen() < 60 && p.getBlue() < 60;
+                (x >= 93 ? redRight : redLeft) |= red;
+            }
+        EXPECT_TRUE (redRight) << mode;
+        EXPECT_FALSE (redLeft) << mode;
+    }
+    EXPECT_EQ (meter.getText (IOMeter::output), "-4.0") << "the RMS value, drawn red";
+}
+
+TEST_F (MeterFixture, RmsRisesAtOnceHoldsASecondThenFallsInElevenTicks)
+{
+    meter.mode = IOMeter::rmsMode;
+    outSlow = -13.0f; // reads -10
+    tick();
+    EXPECT_EQ (meter.getText (IOMeter::output), "-10.0") << "no upward ramp";
+    ASSERT_TRUE (meter.isTimerRunning (IOMeter::outputHoldTimer));
+
+    outSlow = -33.0f; // reads -30
+    for (int i = 0; i < 5; ++i)
+    {
+        tick();
+        EXPECT_EQ (meter.getText (IOMeter::output), "-10.0") << "held";
+    }
+    releaseHold (IOMeter::output);
+    EXPECT_FALSE (meter.isTimerRunning (IOMeter::outputHoldTimer));
+    for (int i = 1; i <= 10; ++i)
+    {
+        tick();
+        EXPECT_NEAR (meter.getDisplayedRms (IOMeter::output), -10.0f - 20.0f * 20.0f * (float) i / 220.0f, 1.0e-3f)
+            << i;
+    }
+    tick();
+    EXPECT_EQ (meter.getText (IOMeter::output), "-30.0") << "reaches the reading at the eleventh falling tick";
+}
+
+TEST_F (MeterFixture, FlooredReadsMinusSixtyPeakAtOnceRmsAfterItsHold)
+{
+    inPeak = outPeak = -6.0f;
+    inSlow = outSlow = -9.0f;
+    tick();
+    meter.floored = 1;
+    tick();
+    EXPECT_EQ (meter.getText (IOMeter::input), "-60.0");
+    EXPECT_EQ (meter.getText (IOMeter::output), "-60.0");
+
+    meter.mode = IOMeter::rmsMode;
+    tick();
+    EXPECT_EQ (meter.getText (IOMeter::output), "-6.0");
+    releaseHold (IOMeter::input);
+    releaseHold (IOMeter::output);
+    for (int i = 0; i < 11; ++i)
+        tick();
+    EXPECT_EQ (meter.getText (IOMeter::input), "-60.0");
+    EXPECT_EQ (meter.getText (IOMeter::output), "-60.0");
+}
+
+TEST_F (MeterFixture, RepaintsOnlyOnAChange)
+{
+    inPeak = -6.0f;
+    tick();
+    EXPECT_EQ (meter.lastMode, IOMeter::peakMode);
+    meter.lastMode = -1;
+    tick();
+    EXPECT_EQ (meter.lastMode, IOMeter::peakMode) << "a forgotten mode is shown again";
+}
+
+TEST (MeterRamp, ApproximatelyEqual)
+{
+    EXPECT_TRUE (IOMeter::approximatelyEqual (-10.0f, -10.0f));
+    EXPECT_TRUE (IOMeter::approximatelyEqual (1.0e6f, 1.0e6f + 0.0625f));
+    EXPECT_FALSE (IOMeter::approximatelyEqual (-10.0f, -10.001f));
+    EXPECT_FALSE (IOMeter::approximatelyEqual (std::nanf (""), std::nanf ("")));
+    EXPECT_TRUE (IOMeter::approximatelyEqual (HUGE_VALF, HUGE_VALF));
+}
+
+struct ActivityCase
+{
+    juce::uint32 now, last, duration;
+    bool recent;
+};
+
+class RecentAudio : public ::testing::TestWithParam<ActivityCase>
+{
+};
+
+TEST_P (RecentAudio, ThreeBlocksOrAQuarterSecond)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ (t618::gui::AudioActivity::isRecent (c.now, c.last, c.duration), c.recent);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, RecentAudio,
+                          ::testing::Values (ActivityCase { 1000, 800, 10, true },
+                                             ActivityCase { 1000, 750, 10, false },
+                                             ActivityCase { 1000, 700, 120, true },
+                                             ActivityCase { 1000, 640, 120, false },
+                                             ActivityCase { 5, 0xfffffff0u, 10, true }));
+
+TEST (MeterFloor, BypassNoAudioOrHostBypassFloorTheReadout)
+{
+    EXPECT_EQ (IOMeter::floorFor (false, true, false), 0);
+    EXPECT_EQ (IOMeter::floorFor (true, true, false), 1);
+    EXPECT_EQ (IOMeter::floorFor (false, false, false), 1);
+    EXPECT_EQ (IOMeter::floorFor (false, true, true), 1);
+}
+} // namespace

@@ -1,0 +1,285 @@
+// The knob panel's background (plates, legends, scales round every control at
+// its design rectangle) and the four band-off overlays.
+
+#include "tools/artwork/Artwork.h"
+#include "tools/artwork/Drawing.h"
+#include "tools/artwork/FaderStrips.h"
+#include "tools/artwork/RotaryControls.h"
+#include "tools/artwork/Style.h"
+
+namespace t618::artwork
+{
+namespace
+{
+namespace PL = gui::PanelLayout;
+using Area = juce::Rectangle<float>;
+
+constexpr float legendSize = 17.0f, scaleSize = 14.0f, smallLegendSize = 14.0f;
+
+Area areaOf (const PL::DesignRect& r)
+{
+    return { (float) r.x, (float) r.y, (float) r.w, (float) r.h };
+}
+
+// The plates the controls sit on, in design units: the left column, the four
+// bands (LB, LMB, HMB, HB) and the bottom row.
+const Area headerPlate { 0.0f, 0.0f, 744.0f, 54.0f };
+const Area lowPassPlate { 16.0f, 120.0f, 258.0f, 282.0f };
+const Area drivePlate { 16.0f, 406.0f, 258.0f, 374.0f };
+const Area highPassPlate { 16.0f, 790.0f, 258.0f, 296.0f };
+const Area bandPlates[PL::numBands] = { { 280.0f, 798.0f, 448.0f, 288.0f },
+                                        { 280.0f, 558.0f, 448.0f, 236.0f },
+                                        { 280.0f, 338.0f, 448.0f, 216.0f },
+                                        { 280.0f, 120.0f, 448.0f, 214.0f } };
+const Area lowShelfPlate { 16.0f, 1092.0f, 244.0f, 206.0f };
+const Area tremorPlate { 264.0f, 1092.0f, 216.0f, 206.0f };
+const Area highShelfPlate { 484.0f, 1092.0f, 244.0f, 206.0f };
+const Area readoutWindow { 80.0f, 717.0f, 174.0f, 55.0f };
+
+const char* const bandNames[PL::numBands] = { "LOW", "LO MID", "HI MID", "HIGH" };
+const char* const bandUnits[PL::numBands] = { "Hz", "Hz", "kHz", "kHz" };
+
+void legend (juce::Graphics& g, const juce::String& text, Area area, float size = legendSize,
+             juce::Justification justification = juce::Justification::centred)
+{
+    drawLegend (g, text, Style::Fonts::bold (size), area, justification, Style::legend);
+}
+
+void plate (juce::Graphics& g, Area a, float corner = 10.0f)
+{
+    g.setColour (Style::plateEdgeDark);
+    g.drawRoundedRectangle (a.translated (0.0f, -1.0f), corner, 2.0f);
+    juce::ColourGradient fill (Style::plateFill.brighter (0.06f), a.getTopLeft(), Style::plateFill.darker (0.15f),
+                               a.getBottomLeft(), false);
+    g.setGradientFill (fill);
+    g.fillRoundedRectangle (a, corner);
+    g.setColour (Style::plateEdgeLight);
+    g.drawRoundedRectangle (a.translated (0.0f, 1.0f), corner, 1.0f);
+    g.setColour (juce::Colour (0x60000000));
+    g.drawRoundedRectangle (a, corner, 1.2f);
+}
+
+void brushedMetal (juce::Graphics& g, Area a)
+{
+    juce::ColourGradient base (Style::panelTop, a.getTopLeft(), Style::panelBottom, a.getBottomLeft(), false);
+    g.setGradientFill (base);
+    g.fillRect (a);
+    juce::Random random (618); // fixed seed: the grain is the same on every build
+    for (int i = 0; i < 2600; ++i)
+    {
+        const float y = a.getY() + random.nextFloat() * a.getHeight();
+        const float x = a.getX() + random.nextFloat() * a.getWidth();
+        const float length = 40.0f + 260.0f * random.nextFloat();
+        const bool light = random.nextBool();
+        g.setColour (
+            (light ? juce::Colours::white : juce::Colours::black).withAlpha (0.012f + 0.02f * random.nextFloat()));
+        g.fillRect (Area (x, y, length, 1.0f));
+    }
+}
+
+void knobScale (juce::Graphics& g, const RotaryControl& knob)
+{
+    const auto c = knob.centre();
+    const float r = knob.radius;
+    drawRotaryScale (g, c, 1.24f * r, 1.24f * r + (r > 20.0f ? 6.0f : 4.0f), knob.ticks, Style::tick);
+    const auto font = Style::Fonts::semiBold (scaleSize);
+    for (const auto& mark : knob.marks)
+    {
+        const float w = font.getStringWidthFloat (mark.text);
+        // Labels at the sides sit further out, so wide ones clear the ticks.
+        const float sideways = std::abs (std::sin (rotaryAngle (mark.position)));
+        drawScaleLabel (g, c, 1.24f * r + 12.0f + sideways * 0.45f * w, mark.position, mark.text, font);
+    }
+}
+
+// Switches that sit over a fader's scale; a label under one moves to its left.
+const PL::DesignRect labelKeepOut[] = { PL::lowPassSwitch, PL::highPassSwitch };
+
+Area clearOfSwitches (Area label)
+{
+    for (const auto& r : labelKeepOut)
+        if (label.intersects (areaOf (r)))
+            label.setX ((float) r.x - 2.0f - label.getWidth());
+    return label;
+}
+
+void faderScale (juce::Graphics& g, const FaderControl& fader, float side)
+{
+    const auto origin = juce::Point<float> ((float) fader.rect.x, (float) fader.rect.y);
+    const auto font = Style::Fonts::semiBold (fader.marks.size() > 9 ? 12.5f : scaleSize);
+    const bool horizontal = fader.curve == gui::HitCurves::tremorGain;
+    for (const auto& mark : fader.marks)
+    {
+        const auto at = origin + fader.handleAt (mark.position);
+        const float w = font.getStringWidthFloat (mark.text) + 4.0f;
+        Area label;
+        juce::Line<float> tick;
+        if (horizontal)
+        {
+            tick = { at.translated (0.0f, 11.0f), at.translated (0.0f, 16.0f) };
+            label = Area (w, font.getHeight()).withCentre (at.translated (0.0f, 26.0f));
+        }
+        else
+        {
+            tick = { at.translated (side * 19.0f, 0.0f), at.translated (side * 24.0f, 0.0f) };
+            const float x = at.x + side * 27.0f;
+            label = side < 0.0f ? Area (x - w, at.y - 0.5f * font.getHeight(), w, font.getHeight())
+                                : Area (x, at.y - 0.5f * font.getHeight(), w, font.getHeight());
+        }
+        label = clearOfSwitches (label);
+        g.setColour (Style::tick);
+        g.drawLine (tick, 1.4f);
+        drawLegend (g, mark.text, font, label,
+                    side < 0.0f && ! horizontal ? juce::Justification::centredRight : juce::Justification::centredLeft,
+                    Style::legendDim.brighter (0.3f));
+    }
+}
+
+void socket (juce::Graphics& g, Area around)
+{
+    const auto c = around.getCentre();
+    const float r = 0.45f * around.getWidth();
+    g.setColour (juce::Colour (0xd0000000));
+    g.fillEllipse (Area (2.0f * r, 2.0f * r).withCentre (c));
+    g.setColour (juce::Colours::white.withAlpha (0.08f));
+    g.drawEllipse (Area (2.0f * r, 2.0f * r).withCentre (c.translated (0.0f, 1.0f)), 1.0f);
+}
+
+void header (juce::Graphics& g)
+{
+    juce::ColourGradient fill (juce::Colour (0xff121315), headerPlate.getTopLeft(), juce::Colour (0xff1b1d20),
+                               headerPlate.getBottomLeft(), false);
+    g.setGradientFill (fill);
+    g.fillRect (headerPlate);
+    g.setColour (juce::Colours::white.withAlpha (0.08f));
+    g.fillRect (Area (0.0f, headerPlate.getBottom() - 1.0f, 744.0f, 1.0f));
+
+    drawLegend (g, "NORVALE CIRCUITS", Style::Fonts::semiBold (14.0f), Area (400.0f, 8.0f, 328.0f, 38.0f),
+                juce::Justification::centredRight, Style::legendDim);
+
+    // The product name in the band between the header and the plates.
+    const auto title = Area (280.0f, 60.0f, 430.0f, 58.0f);
+    auto font = Style::Fonts::bold (44.0f);
+    drawLegend (g, "T618", font, title, juce::Justification::centredRight, Style::legend);
+    const float modelWidth = font.getStringWidthFloat ("T618") + 16.0f;
+    drawLegend (g, "SOLENNE", Style::Fonts::medium (30.0f), title.withTrimmedRight (modelWidth),
+                juce::Justification::centredRight, Style::lowBands);
+    drawLegend (g, "STEREO EQUALISER", Style::Fonts::semiBold (13.0f), Area (24.0f, 78.0f, 240.0f, 30.0f),
+                juce::Justification::centredLeft, Style::legendDim);
+    legend (g, "BYPASS", Area (104.0f, 8.0f, 100.0f, 18.0f), 13.0f, juce::Justification::centredLeft);
+    legend (g, "OVERSAMPLING", Area (104.0f, 26.0f, 140.0f, 18.0f), 13.0f, juce::Justification::centredLeft);
+}
+
+void leftColumn (juce::Graphics& g)
+{
+    plate (g, lowPassPlate);
+    legend (g, "LOW PASS", Area (24.0f, 128.0f, 138.0f, 30.0f), legendSize, juce::Justification::centredRight);
+    legend (g, "PHASE", Area (24.0f, 345.0f, 62.0f, 36.0f), smallLegendSize, juce::Justification::centredRight);
+
+    plate (g, drivePlate);
+    for (const auto& [rect, text] :
+         { std::pair<PL::DesignRect, const char*> { PL::voicing, "VOICING" }, { PL::mix, "MIX" } })
+        legend (g, text, Area ((float) rect.x, 408.0f, (float) rect.w, 24.0f));
+    legend (g, "OP-AMP", Area (104.0f, 545.0f, 70.0f, 20.0f), smallLegendSize, juce::Justification::centredLeft);
+    legend (g, "OUTPUT", Area ((float) PL::outputGain.x, 668.0f, (float) PL::outputGain.w, 22.0f));
+    legend (g, "TRIM", Area ((float) PL::trim.x, 638.0f, (float) PL::trim.w, 20.0f), smallLegendSize);
+
+    // The level readout's window: the numbers are drawn by the readout itself.
+    g.setColour (juce::Colour (0xff060607));
+    g.fillRoundedRectangle (readoutWindow, 6.0f);
+    g.setColour (juce::Colours::white.withAlpha (0.1f));
+    g.drawRoundedRectangle (readoutWindow.translated (0.0f, 1.0f), 6.0f, 1.0f);
+    g.setColour (juce::Colour (0xff202327));
+    g.fillRect (Area (readoutWindow.getCentreX() - 0.5f, readoutWindow.getY() + 22.0f, 1.0f,
+                      readoutWindow.getHeight() - 28.0f));
+    drawLegend (g, "dB", Style::Fonts::semiBold (12.0f),
+                Area (readoutWindow.getCentreX() - 14.0f, readoutWindow.getBottom() - 22.0f, 28.0f, 16.0f),
+                juce::Justification::centred, Style::legendDim);
+
+    plate (g, highPassPlate);
+    legend (g, "HIGH PASS", Area (170.0f, 811.0f, 100.0f, 36.0f), legendSize, juce::Justification::centredLeft);
+}
+
+void bands (juce::Graphics& g)
+{
+    for (int b = 0; b < PL::numBands; ++b)
+    {
+        const auto& band = PL::bands[b];
+        plate (g, bandPlates[b]);
+        // The band's name shows through the right part of its on/off switch.
+        const auto sw = areaOf (band.onSwitch);
+        legend (g, bandNames[b],
+                Area (sw.getX() + 0.1f * sw.getWidth() + 0.6f * sw.getHeight(), sw.getY(),
+                      0.7f * sw.getWidth() - 0.6f * sw.getHeight(), sw.getHeight()),
+                15.0f);
+        socket (g, areaOf (band.stepSwitch));
+        legend (g, "STEP", areaOf (band.stepSwitch).translated (0.0f, 36.0f).withHeight (18.0f), 12.0f);
+    }
+}
+
+void bottomRow (juce::Graphics& g)
+{
+    plate (g, lowShelfPlate);
+    plate (g, tremorPlate);
+    plate (g, highShelfPlate);
+    legend (g, "TREMOR GAIN", Area (tremorPlate.getX(), 1246.0f, tremorPlate.getWidth(), 24.0f));
+
+    legend (g, "DUAL MONO", Area (60.0f, 1296.0f, 140.0f, 36.0f), smallLegendSize, juce::Justification::centredLeft);
+    legend (g, "HAMMER", Area (60.0f, 1337.0f, 140.0f, 36.0f), smallLegendSize, juce::Justification::centredLeft);
+    drawLegend (g, "T618 SOLENNE", Style::Fonts::semiBold (14.0f), Area (400.0f, 1326.0f, 300.0f, 20.0f),
+                juce::Justification::centredRight, Style::legendDim);
+}
+
+void scales (juce::Graphics& g)
+{
+    for (const auto& knob : rotaryControls())
+        knobScale (g, knob);
+    for (int b = 0; b < PL::numBands; ++b)
+    {
+        const auto knob = rotaryControls()[(size_t) b];
+        drawLegend (g, bandUnits[b], Style::Fonts::semiBold (13.0f),
+                    Area (40.0f, 16.0f).withCentre (knob.centre().translated (0.0f, 1.32f * knob.radius)),
+                    juce::Justification::centred, Style::legendDim);
+    }
+    for (const auto& fader : faderControls())
+    {
+        // High-shelf gain reads on its outer side, like its low-shelf twin.
+        const bool rightSide = fader.rect.x == PL::highShelfGain.x;
+        faderScale (g, fader, rightSide ? 1.0f : -1.0f);
+    }
+}
+
+juce::Image background()
+{
+    auto image = newImage (PL::designWidth, PL::designHeight);
+    juce::Graphics g (image);
+    brushedMetal (g, Area (0.0f, 0.0f, (float) PL::designWidth, (float) PL::designHeight));
+    header (g);
+    leftColumn (g);
+    bands (g);
+    bottomRow (g);
+    scales (g);
+    for (const auto& c : { juce::Point<float> (730.0f, 1336.0f), { 14.0f, 68.0f }, { 730.0f, 68.0f } })
+        drawScrew (g, c, 6.0f, 0.7f);
+    return image;
+}
+
+/** A band-off overlay: a dark veil over the band's plate, nothing elsewhere. */
+juce::Image bandOverlay (int band)
+{
+    auto image = newImage (PL::designWidth, PL::designHeight);
+    juce::Graphics g (image);
+    g.setColour (juce::Colour (0xb0101113));
+    g.fillRoundedRectangle (bandPlates[band], 10.0f);
+    return image;
+}
+} // namespace
+
+void addPanelImages (ArtworkList& list)
+{
+    list.push_back ({ "_T618_background.png", background });
+    // xOVER1 covers HB, xOVER2 HMB, xOVER3 LMB and xOVER4 LB.
+    for (int b = 0; b < PL::numBands; ++b)
+        list.push_back ({ "xOVER" + juce::String (PL::numBands - b) + ".png", [b] { return bandOverlay (b); } });
+}
+} // namespace t618::artwork
