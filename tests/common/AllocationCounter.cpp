@@ -3,14 +3,20 @@
 #include <cstdlib>
 #include <new>
 
-extern "C" void* __libc_malloc (std::size_t);
-
 namespace
 {
 thread_local int countingDepth = 0;
 thread_local int allocations = 0;
 thread_local bool failing = false;
+} // namespace
 
+// A ThreadSanitizer build keeps the sanitizer's own allocator (it must own malloc),
+// so there nothing is counted or failed.
+#if ! defined(__SANITIZE_THREAD__)
+extern "C" void* __libc_malloc (std::size_t);
+
+namespace
+{
 void* allocate (std::size_t size)
 {
     if (countingDepth > 0)
@@ -106,6 +112,8 @@ void operator delete[] (void* p, std::size_t) noexcept
 {
     std::free (p);
 }
+
+#endif
 
 namespace t618test
 {

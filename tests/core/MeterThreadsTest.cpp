@@ -8,9 +8,9 @@
 //   setarch -R build-tsan/tests/t618_tests_core --gtest_filter='MeterThreads.*'
 //
 // (setarch -R: ThreadSanitizer cannot map its shadow memory under the kernel's
-// full address-space randomisation.) Such a build starts only once the chain's
-// target_clones kernels and the tests' allocation hook are left out of it: both run
-// before the sanitizer has set itself up.
+// full address-space randomisation.) Such a build leaves out the chain's wider
+// vector kernels and the tests' allocation hook, which would run before the
+// sanitizer has set itself up.
 
 #include <gtest/gtest.h>
 
