@@ -44,12 +44,15 @@ public:
 
     /** Sizes and clears the state for the channel count and stores the rate. */
     void prepare (const juce::dsp::ProcessSpec& spec);
-    /** Clears the filter state; the gain ramp and the drift stay as they are. */
+    /** Clears the filter memories. The gain glide and the drift stay as they are:
+        the chain clears the Hammer's filters each time the section comes back and
+        their gain glide runs on through it. jumpToDriftedGain() settles the glide. */
     void reset() noexcept;
 
     double processSample (int channel, double x, double gainFactor) noexcept;
     /** Gain glide or drifted gain, every sample through the filter, then the flush. */
     void processBlock (juce::AudioBuffer<double>& block) noexcept;
+    void process (juce::AudioBuffer<double>& block) noexcept { processBlock (block); }
     void snapToZero() noexcept;
 
     /** One 50 ms tick of the drift: a new draw once the drift period has passed,

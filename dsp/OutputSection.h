@@ -26,6 +26,8 @@ public:
     explicit OutputSection (RateContext& rateContext);
 
     void prepare (const juce::dsp::ProcessSpec& spec);
+    /** Saturators at their drives with their trackers at rest, anti-alias filters cleared. */
+    void reset() noexcept;
 
     /** The level raise in dB at the start and at the end of the current block. */
     void setGainPair (double previousDb, double currentDb) noexcept { gainPair = { previousDb, currentDb }; }

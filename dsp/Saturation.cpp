@@ -129,6 +129,13 @@ void P_939::setDrive (float v)
         d.setTargetValue (target);
 }
 
+void P_939::reset() noexcept
+{
+    snapDrives();
+    for (auto& t : tracker)
+        t.reset();
+}
+
 void P_939::snapDrives() noexcept
 {
     for (auto& d : drive)
