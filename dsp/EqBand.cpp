@@ -37,8 +37,8 @@ void EqBand::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void EqBand::reset() noexcept
 {
-    if (lawPending)
-        updateCoefficients();
+    // The law first, so the engines settle on every setting, drift factors included.
+    updateCoefficients();
     lawPending = false;
     bandEngine->reset();
     dipEngine->reset();

@@ -38,8 +38,8 @@ public:
     /** The owner's form: the shift, then prepare (spec). */
     void prepare (const juce::dsp::ProcessSpec& spec, int shift);
 
-    /** Any pending law run done, both engines at their targets with clear memories,
-        and the drift grid back at its start (the law runs again at the first block). */
+    /** The law run on the present settings, both engines at their targets with clear
+        memories, and the drift grid back at its start. */
     void reset() noexcept;
 
     /** Runs the coefficient law. */
