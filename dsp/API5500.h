@@ -6,6 +6,7 @@
 #include "dsp/Variation.h"
 
 #include <atomic>
+#include <utility>
 #include <vector>
 
 namespace t618::dsp
@@ -74,6 +75,14 @@ public:
     double getInstantGain() const noexcept { return instantGain; }
     double getRampValue() const noexcept { return gainRamp.getCurrentValue(); }
     double getRampTarget() const noexcept { return gainRamp.getTargetValue(); }
+    double getDriftDepth() const noexcept { return driftDepth.load(); }
+    double getDriftPeriod() const noexcept { return driftPeriodMs.load(); }
+    /** A channel's two filter memories (0 for a channel it does not have). */
+    std::pair<double, double> getMemories (int channel) const noexcept
+    {
+        return (size_t) channel < s1.size() ? std::pair<double, double> { s1[(size_t) channel], s2[(size_t) channel] }
+                                            : std::pair<double, double> { 0.0, 0.0 };
+    }
     const juce::String& getName() const noexcept { return name; }
 
     /** Per-object random source for the drift; tests seed it. */

@@ -35,6 +35,7 @@ public:
 
     /** The output saturation unit's drive, set by the voicing. */
     void setSaturatorDrive (float drive) { outputSaturator->setDrive (drive); }
+    const P_939& getOutputSaturator() const noexcept { return *outputSaturator; }
 
     /** Raises (invert false) or lowers (invert true) n samples by the gain pair; the
         gain moves over rampLength samples (at least n). */

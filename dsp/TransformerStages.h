@@ -74,7 +74,14 @@ public:
     struct ChannelState
     {
         double s1 = 0.0, s2 = 0.0, env = 0.0, z1 = 0.0, z2 = 0.0, prevResidue = 0.0, hp = 0.0, amp = 0.0;
+
+        bool operator== (const ChannelState& o) const noexcept
+        {
+            return s1 == o.s1 && s2 == o.s2 && env == o.env && z1 == o.z1 && z2 == o.z2 && prevResidue == o.prevResidue
+                   && hp == o.hp && amp == o.amp;
+        }
     };
+    const ChannelState& getChannelState (int channel) const noexcept { return states[(size_t) channel]; }
 
 private:
     std::array<double, tableSize> table {};
