@@ -35,6 +35,7 @@ struct TestChain
     t618::dsp::SubProcessor chain;
     long long position = 0;
     std::vector<std::vector<double>> output;
+    double (*signal) (int channel, long long i) = &chainSignalAt;
 
     TestChain (const juce::String& name, double rate, int blockSize, int channels,
                const std::vector<Setting>& settings = {})
@@ -63,7 +64,7 @@ struct TestChain
             b.setSize (channels, n, false, false, true);
             for (int ch = 0; ch < channels; ++ch)
                 for (int i = 0; i < n; ++i)
-                    b.setSample (ch, i, chainSignalAt (ch, position + i));
+                    b.setSample (ch, i, signal (ch, position + i));
             chain.process (b);
             for (int ch = 0; ch < channels; ++ch)
                 for (int i = 0; i < n; ++i)
