@@ -120,7 +120,8 @@ public:
     explicit P_939 (RateContext* rateContext);
     virtual ~P_939();
 
-    /** Takes the rate truncated to an integer, re-derives the trackers and sets both drives to 0. */
+    /** Takes the rate truncated to an integer, re-derives the trackers and sets both
+        drives to 0. The trackers keep their state unless it is not finite. */
     void prepare (double sampleRate);
 
     /** Same as prepare (rate): the saturation has no per-block state, so the block size is not needed. */
