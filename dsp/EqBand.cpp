@@ -185,22 +185,28 @@ void EqBand::updateCoefficients() noexcept
     }
 }
 
+namespace
+{
+void setSides (float (&factors)[2], float left, float right) noexcept
+{
+    factors[0] = left;
+    factors[1] = right;
+}
+} // namespace
+
 void EqBand::setFrequencyDrift (float left, float right) noexcept
 {
-    frequencyDrift[0] = left;
-    frequencyDrift[1] = right;
+    setSides (frequencyDrift, left, right);
 }
 
 void EqBand::setGainDrift (float left, float right) noexcept
 {
-    gainDrift[0] = left;
-    gainDrift[1] = right;
+    setSides (gainDrift, left, right);
 }
 
 void EqBand::setQDrift (float left, float right) noexcept
 {
-    qDrift[0] = left;
-    qDrift[1] = right;
+    setSides (qDrift, left, right);
 }
 
 void EqBand::setDrift (int parameter, float left, float right) noexcept

@@ -205,6 +205,9 @@ struct DriveCellTraits : BlockViewTraitsBase<DriveCell>
     static void configure (DriveCell& c)
     {
         c.setVariant (true);
+        // Drive amounts of its own, so both units shape as well as the gain law.
+        c.foldDriveVoicing = 0.7f;
+        c.cubicDriveVoicing = 0.5f;
         c.setLevel (-40.0f);
     }
 };
