@@ -6,6 +6,7 @@
 #include "dsp/Variation.h"
 
 #include <atomic>
+#include <utility>
 #include <vector>
 
 namespace t618::dsp
@@ -44,12 +45,15 @@ public:
 
     /** Sizes and clears the state for the channel count and stores the rate. */
     void prepare (const juce::dsp::ProcessSpec& spec);
-    /** Clears the filter state; the gain ramp and the drift stay as they are. */
+    /** Clears the filter memories. The gain glide and the drift stay as they are:
+        the chain clears the Hammer's filters each time the section comes back and
+        their gain glide runs on through it. jumpToDriftedGain() settles the glide. */
     void reset() noexcept;
 
     double processSample (int channel, double x, double gainFactor) noexcept;
     /** Gain glide or drifted gain, every sample through the filter, then the flush. */
     void processBlock (juce::AudioBuffer<double>& block) noexcept;
+    void process (juce::AudioBuffer<double>& block) noexcept { processBlock (block); }
     void snapToZero() noexcept;
 
     /** One 50 ms tick of the drift: a new draw once the drift period has passed,
@@ -71,6 +75,14 @@ public:
     double getInstantGain() const noexcept { return instantGain; }
     double getRampValue() const noexcept { return gainRamp.getCurrentValue(); }
     double getRampTarget() const noexcept { return gainRamp.getTargetValue(); }
+    double getDriftDepth() const noexcept { return driftDepth.load(); }
+    double getDriftPeriod() const noexcept { return driftPeriodMs.load(); }
+    /** A channel's two filter memories (0 for a channel it does not have). */
+    std::pair<double, double> getMemories (int channel) const noexcept
+    {
+        return (size_t) channel < s1.size() ? std::pair<double, double> { s1[(size_t) channel], s2[(size_t) channel] }
+                                            : std::pair<double, double> { 0.0, 0.0 };
+    }
     const juce::String& getName() const noexcept { return name; }
 
     /** Per-object random source for the drift; tests seed it. */

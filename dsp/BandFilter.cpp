@@ -31,13 +31,17 @@ BandFilter::BandFilter (int filterType) : type (juce::jlimit (0, 3, filterType))
 
 void BandFilter::prepare (const juce::dsp::ProcessSpec& spec, int shift)
 {
+    if (shift != 0)
+        setOversamplingShift (shift);
+    prepare (spec);
+}
+
+void BandFilter::prepare (const juce::dsp::ProcessSpec& spec)
+{
     sampleRate = spec.sampleRate;
 
     for (auto& s : sections)
         s.prepare (spec);
-
-    if (shift != 0)
-        oversamplingShift = shift;
 
     resetRamps();
 
@@ -116,6 +120,11 @@ void BandFilter::reset() noexcept
 
     rampPending = false;
     updateCountdown = 0;
+
+    for (auto& side : sides)
+        side.clear();
+    for (auto& s : sections)
+        s.reset();
 }
 
 void BandFilter::updateCoefficients() noexcept

@@ -32,7 +32,12 @@ public:
 
     explicit BandFilter (int filterType);
 
-    void prepare (const juce::dsp::ProcessSpec& spec, int shift = 0);
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    /** The owner's form: a non-zero shift is stored first, then prepare (spec). */
+    void prepare (const juce::dsp::ProcessSpec& spec, int shift);
+
+    /** Glides and the update grid are 2^shift times longer (for a filter run oversampled). */
+    void setOversamplingShift (int shift) noexcept { oversamplingShift = shift; }
 
     /** A left value of 0 or below becomes 5 Hz; a right value of 0 or below copies the left. */
     void setFrequency (float left, float right = -1.0f) noexcept;
@@ -44,7 +49,7 @@ public:
     void setSmoothingEnabled (bool enabled) noexcept { smoothingEnabled = enabled; }
     void setCascaded (bool shouldCascade) noexcept { cascaded = shouldCascade; }
 
-    /** Ends every glide at its target; the filter memories are kept. */
+    /** Ends every glide at its target and clears the filter memories. */
     void reset() noexcept;
 
     void process (const juce::dsp::ProcessContextReplacing<double>& context) noexcept;

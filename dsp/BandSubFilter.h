@@ -4,6 +4,7 @@
 
 #include "dsp/BiquadPair.h"
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -20,6 +21,8 @@ public:
     BandSubFilter();
 
     void prepare (const juce::dsp::ProcessSpec& spec);
+    /** Clears every channel's memories; the design stays. */
+    void reset() noexcept { resetState(); }
 
     /** Clamped to [sampleRate / 24576, sampleRate / 2.125] (20..20000 Hz before prepare). */
     void setFrequency (double hz) noexcept;
@@ -47,6 +50,14 @@ public:
         auto run = loadRun (channel);
         biquadRun (run, x, n);
         keepRun (channel, run);
+    }
+
+    /** Every channel of the buffer (up to the prepared count) in place. */
+    void process (juce::AudioBuffer<double>& buffer) noexcept
+    {
+        const int channels = std::min (buffer.getNumChannels(), (int) s1.size());
+        for (int ch = 0; ch < channels; ++ch)
+            processBlock (ch, buffer.getWritePointer (ch), buffer.getNumSamples());
     }
 
     /** processBlock on channel 0 of two sections (the left and right of a band) in one loop. */

@@ -23,6 +23,13 @@ void DelayLine::prepare (const juce::dsp::ProcessSpec& spec)
     buffer.clear();
 }
 
+void DelayLine::reset() noexcept
+{
+    std::fill (writePos.begin(), writePos.end(), 0);
+    std::fill (readPos.begin(), readPos.end(), 0);
+    buffer.clear();
+}
+
 double DelayLine::clampDelay (double d) const noexcept
 {
     if (! (d > 0.0)) // negative (and NaN) delays act as none

@@ -22,6 +22,10 @@ public:
         delays are kept as they are. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
+    /** Clears the ring and its positions, as prepare does, without resizing; the
+        delays are kept. */
+    void reset() noexcept;
+
     /** channel 0 or 1, or -1 for both; any other channel changes nothing.
         The delay is clamped to [0, capacity - 1]; only its whole part is used. */
     void setDelaySamples (int channel, double delaySamples) noexcept;
@@ -38,6 +42,7 @@ public:
 
     /** Delays channels 0 and 1 of the buffer in place by their stored delays. */
     void delayBlock (juce::AudioBuffer<double>& block) noexcept;
+    void process (juce::AudioBuffer<double>& block) noexcept { delayBlock (block); }
 
     double getDelaySamples (int channel) const noexcept { return delay[channel == 1 ? 1 : 0]; }
     int getCapacity() const noexcept { return capacity; }

@@ -16,6 +16,12 @@ DriveCell::DriveCell (RateContext* rateContext)
 
 void DriveCell::prepare (const juce::dsp::ProcessSpec& spec, float newLevelMin)
 {
+    setLevelMin (newLevelMin);
+    prepare (spec);
+}
+
+void DriveCell::prepare (const juce::dsp::ProcessSpec& spec)
+{
     for (auto* unit : { foldUnit.get(), cubicUnit.get() })
         unit->prepare (spec.sampleRate);
 
@@ -28,9 +34,15 @@ void DriveCell::prepare (const juce::dsp::ProcessSpec& spec, float newLevelMin)
         unit->setDrive (0.0f);
     }
 
-    levelMin = newLevelMin;
-
     gain.reset (rampLengthSamples (0.05, spec.sampleRate));
+    gainStarted = false;
+}
+
+void DriveCell::reset() noexcept
+{
+    cubicUnit->reset();
+    foldUnit->reset();
+    gain.setCurrentAndTargetValue (gain.getTargetValue());
     gainStarted = false;
 }
 
@@ -133,6 +145,12 @@ void StagedDriveCell::prepare (const juce::dsp::ProcessSpec& spec)
         unit->setSmootherCutoff (smootherCutoff);
         unit->setDrive (0.0f);
     }
+}
+
+void StagedDriveCell::reset() noexcept
+{
+    firstUnit->reset();
+    secondUnit->reset();
 }
 
 void StagedDriveCell::setDrive (float x)

@@ -2,6 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/ChannelStage.h"
 #include "dsp/Saturation.h"
 
 #include <atomic>
@@ -10,42 +11,11 @@
 
 namespace t618::dsp
 {
-/** Channel pointers of a block view; at most this many channels are processed. */
-constexpr int kMaxStageChannels = 16;
-
-/** Fills ptrs with the block's channel pointers and returns how many there are. */
-inline int channelPointers (juce::dsp::AudioBlock<double>& block, double* (&ptrs)[kMaxStageChannels]) noexcept
-{
-    const int n = (int) std::min<size_t> (block.getNumChannels(), (size_t) kMaxStageChannels);
-    for (int c = 0; c < n; ++c)
-        ptrs[c] = block.getChannelPointer ((size_t) c);
-    return n;
-}
-
 /** Linear gain of a dB value in single precision; -100 dB or less is silence. */
 inline float gainFromDbFloat (float db) noexcept
 {
     return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f;
 }
-/** Both block forms of a stage that works on an array of channel pointers: a
-    buffer at the base rate, or a view of an oversampled block. */
-template <typename Stage>
-class ChannelStage
-{
-public:
-    void process (juce::AudioBuffer<double>& buffer) noexcept
-    {
-        static_cast<Stage&> (*this).processChannels (buffer.getArrayOfWritePointers(), buffer.getNumChannels(),
-                                                     buffer.getNumSamples());
-    }
-
-    void process (juce::dsp::AudioBlock<double> block) noexcept
-    {
-        double* ptrs[kMaxStageChannels];
-        const int numChannels = channelPointers (block, ptrs);
-        static_cast<Stage&> (*this).processChannels (ptrs, numChannels, (int) block.getNumSamples());
-    }
-};
 
 /** Turns the voicing level into drives for a fold and a cubic unit and into an
     output gain that glides over 50 ms. The voicing variant sits in VoicingStage,
@@ -56,7 +26,15 @@ class DriveCell : public ChannelStage<DriveCell>
 public:
     explicit DriveCell (RateContext* rateContext);
 
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    /** The owner's form: the lowest level, then prepare (spec). */
     void prepare (const juce::dsp::ProcessSpec& spec, float newLevelMin);
+
+    /** Units at their drives and trackers at rest; the next block takes the level's gain at once. */
+    void reset() noexcept;
+
+    /** The level at which the lines of the law start (t = 0). */
+    void setLevelMin (float newLevelMin) noexcept { levelMin = newLevelMin; }
     void setVariant (bool voicing) noexcept { voicingVariant = voicing; }
     void setLevel (float v);
 
@@ -111,6 +89,8 @@ public:
     explicit StagedDriveCell (RateContext* rateContext);
 
     void prepare (const juce::dsp::ProcessSpec& spec);
+    /** Both units at their drives. */
+    void reset() noexcept;
     void setDrive (float x);
     void setSmootherCutoff (float hz);
 

@@ -19,15 +19,55 @@ EqBand::~EqBand() = default;
 
 void EqBand::prepare (const juce::dsp::ProcessSpec& newSpec, int shift)
 {
+    setOversamplingShift (shift);
+    prepare (newSpec);
+}
+
+void EqBand::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
     sampleRate = newSpec.sampleRate;
     spec = newSpec;
-    bandEngine->prepare (newSpec, shift);
-    dipEngine->prepare (newSpec, shift);
+    bandEngine->prepare (newSpec, oversamplingShift);
+    dipEngine->prepare (newSpec, oversamplingShift);
     updateCoefficients();
     lawPending = false;
-    oversamplingShift = shift;
     position = 0;
     elapsed = 1.0e12;
+}
+
+void EqBand::reset() noexcept
+{
+    // The law first, so the engines settle on every setting, drift factors included.
+    updateCoefficients();
+    lawPending = false;
+    bandEngine->reset();
+    dipEngine->reset();
+    position = 0;
+    elapsed = 1.0e12;
+}
+
+void EqBand::setFrequency (float hz) noexcept
+{
+    frequency = hz;
+    updateCoefficients();
+}
+
+void EqBand::setGainDb (float db) noexcept
+{
+    gainDb = db;
+    updateCoefficients();
+}
+
+void EqBand::setBandOff (bool off) noexcept
+{
+    bandOff = off;
+    requestLawRun();
+}
+
+void EqBand::setDualMono (bool dual) noexcept
+{
+    dualMono = dual;
+    requestLawRun();
 }
 
 void EqBand::setShape (int newShape) noexcept
@@ -145,13 +185,38 @@ void EqBand::updateCoefficients() noexcept
     }
 }
 
+namespace
+{
+void setSides (float (&factors)[2], float left, float right) noexcept
+{
+    factors[0] = left;
+    factors[1] = right;
+}
+} // namespace
+
+void EqBand::setFrequencyDrift (float left, float right) noexcept
+{
+    setSides (frequencyDrift, left, right);
+}
+
+void EqBand::setGainDrift (float left, float right) noexcept
+{
+    setSides (gainDrift, left, right);
+}
+
+void EqBand::setQDrift (float left, float right) noexcept
+{
+    setSides (qDrift, left, right);
+}
+
 void EqBand::setDrift (int parameter, float left, float right) noexcept
 {
-    float* target = parameter == 0 ? frequencyDrift : parameter == 1 ? gainDrift : parameter == 2 ? qDrift : nullptr;
-    if (target == nullptr)
-        return;
-    target[0] = left;
-    target[1] = right;
+    if (parameter == frequencyDriftIndex)
+        setFrequencyDrift (left, right);
+    else if (parameter == gainDriftIndex)
+        setGainDrift (left, right);
+    else if (parameter == qDriftIndex)
+        setQDrift (left, right);
 }
 
 void EqBand::setDriftTiming (float jitter, float intervalMs) noexcept

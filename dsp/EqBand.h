@@ -34,10 +34,27 @@ public:
     EqBand (int kind, const juce::String& name);
     ~EqBand();
 
-    void prepare (const juce::dsp::ProcessSpec& spec, int shift = 0);
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    /** The owner's form: the shift, then prepare (spec). */
+    void prepare (const juce::dsp::ProcessSpec& spec, int shift);
+
+    /** The law run on the present settings, both engines at their targets with clear
+        memories, and the drift grid back at its start. */
+    void reset() noexcept;
 
     /** Runs the coefficient law. */
     void updateCoefficients() noexcept;
+
+    /** Engines and the drift grid run 2^shift times longer (for a band run oversampled). */
+    void setOversamplingShift (int shift) noexcept { oversamplingShift = shift; }
+
+    /** Named setters: each stores the setting and runs the law. */
+    void setFrequency (float hz) noexcept;
+    void setGainDb (float db) noexcept;
+    /** The on switch and the dual-mono switch reach the engines at the next grid point. */
+    void setBandOff (bool off) noexcept;
+    void setDualMono (bool dual) noexcept;
+    void setDriftEnabled (bool enabled) noexcept { driftEnabled = enabled; }
 
     /** Runs the law at the next grid point of processing: for a change of bandOff or
         dualMono, which the owner writes between blocks. */
@@ -45,7 +62,18 @@ public:
 
     void process (juce::AudioBuffer<double>& buffer) noexcept;
 
-    /** 0 frequency, 1 gain, 2 Q; any other parameter does nothing. */
+    /** Per-channel drift factors; the law reads them the next time it runs. */
+    void setFrequencyDrift (float left, float right) noexcept;
+    void setGainDrift (float left, float right) noexcept;
+    void setQDrift (float left, float right) noexcept;
+
+    enum DriftParameter
+    {
+        frequencyDriftIndex = 0,
+        gainDriftIndex = 1,
+        qDriftIndex = 2
+    };
+    /** By index (DriftParameter); any other parameter does nothing. */
     void setDrift (int parameter, float left, float right) noexcept;
     void setDriftTiming (float jitter, float intervalMs) noexcept;
 

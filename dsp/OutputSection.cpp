@@ -41,6 +41,15 @@ void OutputSection::prepare (const juce::dsp::ProcessSpec& spec)
     }
 }
 
+void OutputSection::reset() noexcept
+{
+    saturatorPair.reset();
+    saturatorQuad.reset();
+    outputSaturator->reset();
+    for (auto& f : antiAlias)
+        f.reset();
+}
+
 void OutputSection::applyGainRamp (double* const* channels, int numChannels, int n, bool invert,
                                    int rampLength) const noexcept
 {

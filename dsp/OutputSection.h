@@ -26,6 +26,8 @@ public:
     explicit OutputSection (RateContext& rateContext);
 
     void prepare (const juce::dsp::ProcessSpec& spec);
+    /** Saturators at their drives with their trackers at rest, anti-alias filters cleared. */
+    void reset() noexcept;
 
     /** The level raise in dB at the start and at the end of the current block. */
     void setGainPair (double previousDb, double currentDb) noexcept { gainPair = { previousDb, currentDb }; }
@@ -33,6 +35,7 @@ public:
 
     /** The output saturation unit's drive, set by the voicing. */
     void setSaturatorDrive (float drive) { outputSaturator->setDrive (drive); }
+    const P_939& getOutputSaturator() const noexcept { return *outputSaturator; }
 
     /** Raises (invert false) or lowers (invert true) n samples by the gain pair; the
         gain moves over rampLength samples (at least n). */

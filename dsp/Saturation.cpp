@@ -3,6 +3,7 @@
 #include "dsp/DspCommon.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace t618::dsp
 {
@@ -76,8 +77,15 @@ void P_939::prepare (double sampleRate)
 {
     rate = (int) sampleRate;
 
+    // The trackers keep their place across a preparation, but a state that a
+    // non-finite input left behind would keep the unit's output non-finite for ever:
+    // the preparation that follows such a block must bring the unit back.
     for (auto& t : tracker)
+    {
+        if (! std::isfinite (t.getState()))
+            t.reset();
         t.setCutoff (smootherCutoff);
+    }
 
     for (auto& d : drive)
     {
@@ -127,6 +135,13 @@ void P_939::setDrive (float v)
 
     for (auto& d : drive)
         d.setTargetValue (target);
+}
+
+void P_939::reset() noexcept
+{
+    snapDrives();
+    for (auto& t : tracker)
+        t.reset();
 }
 
 void P_939::snapDrives() noexcept

@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "dsp/ChannelStage.h"
 #include "dsp/FastMath.h"
 #include "dsp/RateContext.h"
 
@@ -91,6 +92,9 @@ public:
         return state;
     }
 
+    /** Back to the fold's rest value, where a silent input leaves it. */
+    void reset() noexcept { state = (double) saturation::kFoldRestValue; }
+
     double getCoefficient() const noexcept { return coefficient; }
     double getState() const noexcept { return state; }
 
@@ -110,13 +114,14 @@ private:
     followed by a DC tracker. The unit passes samples untouched until its owner
     first sets a drive.
 */
-class P_939
+class P_939 : public ChannelStage<P_939>
 {
 public:
     explicit P_939 (RateContext* rateContext);
     virtual ~P_939();
 
-    /** Takes the rate truncated to an integer, re-derives the trackers and sets both drives to 0. */
+    /** Takes the rate truncated to an integer, re-derives the trackers and sets both
+        drives to 0. The trackers keep their state unless it is not finite. */
     void prepare (double sampleRate);
 
     /** Same as prepare (rate): the saturation has no per-block state, so the block size is not needed. */
@@ -125,6 +130,12 @@ public:
         juce::ignoreUnused (maximumBlockSize);
         prepare (sampleRate);
     }
+
+    void prepare (const juce::dsp::ProcessSpec& spec) { prepare (spec.sampleRate); }
+
+    /** Drives at their targets and the fold's trackers at rest; mode, cutoff and
+        whether the unit is active stay as they are. */
+    void reset() noexcept;
 
     /** 0 selects the cubic clip, 1 the fold; other values are only stored. */
     void setMode (int m);
@@ -164,7 +175,8 @@ public:
     /** The same as processSample over numSamples consecutive samples of one channel. */
     void processBlock (double* samples, int numSamples, int channel) noexcept;
 
-    /** processBlock on channels 0 .. numChannels - 1 (only the first two are shaped). */
+    /** processBlock on channels 0 .. numChannels - 1 (only the first two are shaped);
+        process() gives the buffer and block forms of it. */
     void processChannels (double* const* channels, int numChannels, int numSamples) noexcept;
 
     float getAmount() const noexcept { return amount; }

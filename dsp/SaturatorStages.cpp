@@ -39,6 +39,12 @@ void SaturatorPair::prepare (const juce::dsp::ProcessSpec& spec)
     cubicUnit->setDrive (0.0f);
 }
 
+void SaturatorPair::reset() noexcept
+{
+    cubicUnit->reset();
+    foldUnit->reset();
+}
+
 void SaturatorPair::setParameters (float cubicDrive, float foldDrive)
 {
     cubicUnit->setDrive (cubicDrive);
@@ -83,6 +89,12 @@ void SaturatorQuad::prepare (const juce::dsp::ProcessSpec& spec)
         unit->setSmootherCutoff (smootherCutoff);
         unit->setDrive (0.0f);
     }
+}
+
+void SaturatorQuad::reset() noexcept
+{
+    for (auto* unit : { referenceCubic.get(), drivenCubic.get(), referenceFold.get(), drivenFold.get() })
+        unit->reset();
 }
 
 void SaturatorQuad::setParameters (float amount, float cubicDrive, float foldDrive)
@@ -151,17 +163,29 @@ VoicingStage::VoicingStage (RateContext* rateContext)
 
 void VoicingStage::prepare (const juce::dsp::ProcessSpec& spec, float levelMin)
 {
-    cell.prepare (spec, levelMin);
+    setLevelMin (levelMin);
+    prepare (spec);
+}
+
+void VoicingStage::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    cell.prepare (spec);
     cell.setVariant (true);
     stagedCell.prepare (spec);
 }
 
+void VoicingStage::reset() noexcept
+{
+    cell.reset();
+    stagedCell.reset();
+}
+
 void VoicingStage::setParameter (int index, float value)
 {
-    if (index == 0)
-        cell.setLevel (value);
-    else if (index == 2)
-        stagedCell.setDrive (value);
+    if (index == levelIndex)
+        setLevel (value);
+    else if (index == stagedDriveIndex)
+        setStagedDrive (value);
 }
 
 void VoicingStage::setSmootherCutoff (float hz)
@@ -191,7 +215,13 @@ ParallelDriveStage::ParallelDriveStage (RateContext* rateContext)
 
 void ParallelDriveStage::prepare (const juce::dsp::ProcessSpec& spec, float levelMin)
 {
-    cell.prepare (spec, levelMin);
+    setLevelMin (levelMin);
+    prepare (spec);
+}
+
+void ParallelDriveStage::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    cell.prepare (spec);
     cell.setVariant (false);
     stagedCell.prepare (spec);
     quad.prepare (spec);
@@ -201,21 +231,27 @@ void ParallelDriveStage::prepare (const juce::dsp::ProcessSpec& spec, float leve
         copy.setSize (channels, samples);
 }
 
+void ParallelDriveStage::reset() noexcept
+{
+    cell.reset();
+    quad.reset();
+    stagedCell.reset();
+}
+
+void ParallelDriveStage::setQuadAmount (float amount)
+{
+    const auto amounts = cell.getAmounts();
+    quad.setParameters (amount, amounts.first, amounts.second);
+}
+
 void ParallelDriveStage::setParameter (int index, float value)
 {
-    if (index == 0)
-    {
-        cell.setLevel (value);
-    }
-    else if (index == 1)
-    {
-        const auto amounts = cell.getAmounts();
-        quad.setParameters (value, amounts.first, amounts.second);
-    }
-    else if (index == 2)
-    {
-        stagedCell.setDrive (value);
-    }
+    if (index == levelIndex)
+        setLevel (value);
+    else if (index == quadAmountIndex)
+        setQuadAmount (value);
+    else if (index == stagedDriveIndex)
+        setStagedDrive (value);
 }
 
 void ParallelDriveStage::setSmootherCutoff (float hz)

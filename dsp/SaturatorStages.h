@@ -11,6 +11,8 @@ public:
     explicit SaturatorPair (RateContext* rateContext);
 
     void prepare (const juce::dsp::ProcessSpec& spec);
+    /** Both units at their drives and the fold's trackers at rest. */
+    void reset() noexcept;
     void setParameters (float cubicDrive, float foldDrive);
 
     const P_939& getFoldUnit() const noexcept { return *foldUnit; }
@@ -39,6 +41,8 @@ public:
     explicit SaturatorQuad (RateContext* rateContext);
 
     void prepare (const juce::dsp::ProcessSpec& spec);
+    /** The four units at their drives and the folds' trackers at rest. */
+    void reset() noexcept;
     void setParameters (float amount, float cubicDrive, float foldDrive);
     void setSmootherCutoff (float hz);
 
@@ -67,9 +71,23 @@ class VoicingStage
 public:
     explicit VoicingStage (RateContext* rateContext);
 
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    /** The chain's form: the lowest voicing level, then prepare (spec). */
     void prepare (const juce::dsp::ProcessSpec& spec, float levelMin);
+    void reset() noexcept;
 
-    /** 0: the cell's level; 2: the staged cell's drive; anything else is ignored. */
+    void setLevelMin (float levelMin) noexcept { cell.setLevelMin (levelMin); }
+    /** The voicing value, for the drive cell's level law. */
+    void setLevel (float value) { cell.setLevel (value); }
+    /** The staged cell's drive, 0..2. */
+    void setStagedDrive (float value) { stagedCell.setDrive (value); }
+
+    enum ParameterIndex
+    {
+        levelIndex = 0,
+        stagedDriveIndex = 2
+    };
+    /** By index: levelIndex or stagedDriveIndex; anything else is ignored. */
     void setParameter (int index, float value);
     void setSmootherCutoff (float hz);
 
@@ -94,9 +112,27 @@ class ParallelDriveStage
 public:
     explicit ParallelDriveStage (RateContext* rateContext);
 
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    /** The chain's form: the lowest voicing level, then prepare (spec). */
     void prepare (const juce::dsp::ProcessSpec& spec, float levelMin);
+    /** Cell, quad and staged cell reset; the working copy keeps its size. */
+    void reset() noexcept;
 
-    /** 0: the cell's level; 1: the quad's amount (with the cell's amounts); 2: the staged drive. */
+    void setLevelMin (float levelMin) noexcept { cell.setLevelMin (levelMin); }
+    /** The voicing value, for the drive cell's level law. */
+    void setLevel (float value) { cell.setLevel (value); }
+    /** The quad's amount, with the drives the cell's units hold. */
+    void setQuadAmount (float amount);
+    /** The staged cell's drive, 0..2. */
+    void setStagedDrive (float value) { stagedCell.setDrive (value); }
+
+    enum ParameterIndex
+    {
+        levelIndex = 0,
+        quadAmountIndex = 1,
+        stagedDriveIndex = 2
+    };
+    /** By index: levelIndex, quadAmountIndex or stagedDriveIndex; anything else is ignored. */
     void setParameter (int index, float value);
     void setSmootherCutoff (float hz);
 

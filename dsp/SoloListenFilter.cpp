@@ -87,18 +87,28 @@ SoloListenFilter::Request SoloListenFilter::requestFor (int band, const Sources&
 
 SoloListenFilter::SoloListenFilter()
 {
-    listenCentre.setCurrentAndTargetValue (1000.0);
+    listenCentre.setCurrentAndTargetValue (restCentreHz);
     listenWet.setCurrentAndTargetValue (0.0);
+}
+
+void SoloListenFilter::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    prepare (spec.sampleRate);
 }
 
 void SoloListenFilter::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
-    listenMode = inactive;
     glideLength = rampLengthSamples (glideSeconds, sampleRate);
     listenCentre.reset (glideLength);
-    listenCentre.setCurrentAndTargetValue (1000.0);
     listenWet.reset (glideLength);
+    reset();
+}
+
+void SoloListenFilter::reset() noexcept
+{
+    listenMode = inactive;
+    listenCentre.setCurrentAndTargetValue (restCentreHz);
     listenWet.setCurrentAndTargetValue (0.0);
     sections[0].clear();
     sections[1].clear();
@@ -106,7 +116,14 @@ void SoloListenFilter::prepare (double newSampleRate)
 
 void SoloListenFilter::process (juce::AudioBuffer<double>& block, int band, const Sources& sources) noexcept
 {
-    process (block, requestFor (band, sources));
+    setRequest (requestFor (band, sources));
+    process (block);
+}
+
+void SoloListenFilter::process (juce::AudioBuffer<double>& block, const Request& newRequest) noexcept
+{
+    setRequest (newRequest);
+    process (block);
 }
 
 void SoloListenFilter::design (int mode, double fc, double octaves, double rate, Biquad& first, Biquad& second) noexcept
@@ -154,7 +171,7 @@ void SoloListenFilter::design (int mode, double fc, double octaves, double rate,
     }
 }
 
-void SoloListenFilter::process (juce::AudioBuffer<double>& block, const Request& request) noexcept
+void SoloListenFilter::process (juce::AudioBuffer<double>& block) noexcept
 {
     const int n = block.getNumSamples();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
 
 namespace t618::dsp
 {
@@ -54,10 +55,23 @@ public:
     SoloListenFilter();
 
     /** Inactive, states cleared, centre at 1000 Hz, 20 ms glides at the new rate. */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    /** The chain's form: only the rate matters. */
     void prepare (double sampleRate);
 
+    /** Inactive, states cleared, centre at 1000 Hz; the rate, the glide length and the
+        request stay. */
+    void reset() noexcept;
+
+    /** What the next blocks ask for; process() follows it. */
+    void setRequest (const Request& newRequest) noexcept { request = newRequest; }
+    const Request& getRequest() const noexcept { return request; }
+
+    /** Channels 0 and 1 towards the current request, in place. */
+    void process (juce::AudioBuffer<double>& block) noexcept;
+    /** The chain's form: the request for a soloed band, then process (block). */
     void process (juce::AudioBuffer<double>& block, int band, const Sources& sources) noexcept;
-    void process (juce::AudioBuffer<double>& block, const Request& request) noexcept;
+    void process (juce::AudioBuffer<double>& block, const Request& newRequest) noexcept;
 
     int getMode() const noexcept { return listenMode; }
     double getBandwidth() const noexcept { return listenBandwidth; }
@@ -95,6 +109,7 @@ public:
     static constexpr double glideSeconds = 0.02;
     static constexpr double maxCentreRatio = 0.45;
     static constexpr double minCentreHz = 10.0;
+    static constexpr double restCentreHz = 1000.0; // where the centre waits while nothing is soloed
 
 private:
     int listenMode = inactive;
@@ -104,6 +119,7 @@ private:
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Multiplicative> listenCentre;
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> listenWet;
     Biquad sections[2];
+    Request request;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoloListenFilter)
 };

@@ -121,6 +121,18 @@ public:
     int getRampSteps() const noexcept { return smoother.getRampSteps(); }
     const LinearRamp& getBypassRamp() const noexcept { return bypass.getRamp(); }
     int getAppliedHpfPosition() const noexcept { return appliedHpfPosition; }
+    const LinearRamp& getHammerRamp() const noexcept { return hammerRamp; }
+    const LinearRamp& getPolarityRamp() const noexcept { return polarityRamp; }
+    const LinearRamp& getLowShelfRamp() const noexcept { return lowShelfRamp; }
+    const LinearRamp& getHpfEngageRamp() const noexcept { return hpfEngageRamp; }
+    const LinearRamp& getHpfPositionRamp() const noexcept { return hpfPositionRamp; }
+    const juce::SmoothedValue<double>& getOutputGainRamp() const noexcept { return outputGainRamp; }
+    const juce::SmoothedValue<double>& getOpAmpDriveRamp() const noexcept { return opAmpDriveRamp; }
+    const juce::SmoothedValue<double>& getTransformerDriveRamp() const noexcept { return transformerDriveRamp; }
+    VoicingStage& getVoicingStage() noexcept { return voicingStage; }
+    ParallelDriveStage& getParallelStage() noexcept { return parallelStage; }
+    const OutputSection& getOutputSection() const noexcept { return outputSection; }
+    const TransformerDrive& getTransformerDrive() const noexcept { return transformer; }
     /** The four drifting filters: low shelf, high shelf and the Hammer's two. */
     std::array<const API5500*, 4> getDriftingFilters() const noexcept
     {

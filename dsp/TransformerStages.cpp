@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace t618::dsp
 {
@@ -386,6 +387,28 @@ void TremorStage::prepare (const juce::dsp::ProcessSpec& spec)
     stale.store (true);
     updateCoefficients();
     stale.store (false);
+}
+
+void TremorStage::reset() noexcept
+{
+    std::fill (states.begin(), states.end(), ChannelState {});
+    snapRamps();
+    updateCoefficients();
+    stale.store (false);
+}
+
+void TremorStage::setTargets (const Targets& t, bool glide) noexcept
+{
+    const double values[] = { t.centreHz, t.bellGainDb, t.bellDepthDb, t.harmonicMix };
+    juce::SmoothedValue<double>* ramps[] = { &centreHz, &bellGainDb, &bellDepthDb, &harmonicMix };
+    for (size_t i = 0; i < std::size (ramps); ++i)
+    {
+        if (glide)
+            ramps[i]->setTargetValue (values[i]);
+        else
+            ramps[i]->setCurrentAndTargetValue (values[i]);
+    }
+    stale = true;
 }
 
 void TremorStage::snapRamps() noexcept

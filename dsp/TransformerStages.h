@@ -33,8 +33,12 @@ public:
     static constexpr int tableSize = 513;
 
     void prepare (const juce::dsp::ProcessSpec& spec);
+    /** Clears every channel's state; the chain calls it when the Hammer comes back. */
     void reset() noexcept;
     void process (juce::AudioBuffer<double>& buffer) noexcept;
+
+    /** Harmonic mix, 0 upwards. */
+    void setMix (double newMix) noexcept { mix = newMix; }
 
     void buildTable();
     void updateCoefficients() noexcept;
@@ -70,7 +74,14 @@ public:
     struct ChannelState
     {
         double s1 = 0.0, s2 = 0.0, env = 0.0, z1 = 0.0, z2 = 0.0, prevResidue = 0.0, hp = 0.0, amp = 0.0;
+
+        bool operator== (const ChannelState& o) const noexcept
+        {
+            return s1 == o.s1 && s2 == o.s2 && env == o.env && z1 == o.z1 && z2 == o.z2 && prevResidue == o.prevResidue
+                   && hp == o.hp && amp == o.amp;
+        }
     };
+    const ChannelState& getChannelState (int channel) const noexcept { return states[(size_t) channel]; }
 
 private:
     std::array<double, tableSize> table {};
@@ -91,8 +102,20 @@ public:
     TremorStage();
 
     void prepare (const juce::dsp::ProcessSpec& spec);
+    /** Channel states cleared, the four ramps at their targets, coefficients for the
+        centre they hold. */
+    void reset() noexcept;
     void process (juce::AudioBuffer<double>& buffer) noexcept;
     void updateCoefficients() noexcept;
+
+    /** The four values the stage heads for; with glide they ramp over rampSeconds
+        (the framework's rule: a target about equal to the present one changes
+        nothing), otherwise they jump. */
+    struct Targets
+    {
+        double centreHz, bellGainDb, bellDepthDb, harmonicMix;
+    };
+    void setTargets (const Targets& targets, bool glide) noexcept;
 
     /** Ends all four ramps at their targets (the chain's reset block). */
     void snapRamps() noexcept;

@@ -2,7 +2,9 @@
 
 #include "core/AudioSanitise.h"
 #include "core/PluginProcessor.h"
+#include "model/Identifiers.h"
 
+#include <cmath>
 #include <limits>
 
 using namespace t618;
@@ -87,3 +89,57 @@ TEST (AudioCallbacks, BlockDurationIsRoundedUpToWholeMilliseconds)
         EXPECT_EQ (p.blockDurationMs.load(), c.ms) << c.samples;
     }
 }
+
+class NonFiniteOutput : public ::testing::TestWithParam<bool>
+{
+};
+
+// With the Hammer on, the overflow also reaches the output saturators, whose DC
+// trackers must not carry it through the new preparation.
+TEST_P (NonFiniteOutput, SilencesTheBlockAndTheNextHousekeepingTickPreparesAgain)
+{
+    PluginProcessor p;
+    auto* hammer = p.getValueTreeState().getParameter (ids::hammerActvBtn);
+    ASSERT_NE (hammer, nullptr);
+    hammer->setValueNotifyingHost (GetParam() ? 1.0f : 0.0f);
+    p.setRateAndBufferSizeDetails (48000.0, 256);
+    p.prepareToPlay (48000.0, 256);
+    juce::MidiBuffer midi;
+
+    const auto block = [] (double scale)
+    {
+        juce::AudioBuffer<double> b (2, 256);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                b.setSample (ch, i, scale * std::sin (0.05 * i + ch));
+        return b;
+    };
+    const auto isSilent = [] (const juce::AudioBuffer<double>& b)
+    {
+        for (int ch = 0; ch < b.getNumChannels(); ++ch)
+            for (int i = 0; i < b.getNumSamples(); ++i)
+                if (b.getSample (ch, i) != 0.0)
+                    return false;
+        return true;
+    };
+
+    // Finite input, so large that the chain's filters overflow to infinity and NaN.
+    auto huge = block (1.0e308);
+    p.processBlock (huge, midi);
+    EXPECT_TRUE (isSilent (huge)) << "a block whose output is not finite is cleared, not passed on";
+    EXPECT_TRUE (p.reprepareRequested.load());
+
+    p.timerCallback (PluginProcessor::housekeepingTimer);
+    EXPECT_FALSE (p.reprepareRequested.load()) << "the housekeeping tick prepared the chain again";
+    EXPECT_TRUE (p.preparedOk.load());
+
+    // Prepared again, the chain has forgotten the overflow.
+    auto normal = block (0.25);
+    p.processBlock (normal, midi);
+    EXPECT_FALSE (p.reprepareRequested.load());
+    EXPECT_FALSE (isSilent (normal));
+    EXPECT_TRUE (isBufferFinite (normal));
+}
+
+INSTANTIATE_TEST_SUITE_P (Hammer, NonFiniteOutput, ::testing::Bool(),
+                          [] (const auto& info) { return info.param ? std::string ("On") : std::string ("Off"); });

@@ -131,24 +131,38 @@ TEST (Chain, FullBypassIsTheInputDelayedByTheLatency)
         }
 }
 
-TEST (Chain, BypassCrossfadeTakesTwentyMilliseconds)
+TEST (Chain, BypassCrossfadesLinearlyOverTwentyMillisecondsToTheDelayedInput)
 {
+    // Blocks of 64 at 48 kHz: the 960-sample fade is fifteen whole blocks, so the
+    // bypassed chain and one that keeps running cut their blocks alike.
     const double rate = 48000.0;
-    auto p = makeProcessor (rate, 64);
-    run<double> (*p, 2, 4800, 64); // settle the reset block and ramps
-    setPlain (*p, ids::bypassBtn, 1.0f);
-    const auto& ramp = p->getMainChain().getBypassRamp();
-    int samples = 0;
-    long long pos = 4800;
-    while (! (ramp.isFinished() && ramp.end >= 1.0) && samples < 10000)
+    constexpr int block = 64, fade = 960;
+    constexpr long long before = 4800, after = 2 * fade;
+    auto running = makeProcessor (rate, block);
+    auto bypassed = makeProcessor (rate, block);
+    const auto processed = run<double> (*running, 2, before + after, block);
+    const auto head = run<double> (*bypassed, 2, before, block);
+    setPlain (*bypassed, ids::bypassBtn, 1.0f);
+    const auto tail = run<double> (*bypassed, 2, after, block, before);
+
+    EXPECT_EQ (bypassed->getMainChain().getBypassRamp().length, fade);
+    const int latency = bypassed->getLatencySamples();
+    ASSERT_GT (latency, 0);
+    for (int ch = 0; ch < 2; ++ch)
     {
-        run<double> (*p, 2, 64, 64, pos);
-        pos += 64;
-        samples += 64;
+        for (long long i = 0; i < before; ++i)
+            ASSERT_EQ (head[(size_t) ch][(size_t) i], processed[(size_t) ch][(size_t) i]);
+        for (long long j = 0; j < after; ++j)
+        {
+            // Sample j of the fade reads the ramp at j + 1; the dry side is the input
+            // delayed by the chain's latency, so the fade never jumps in time.
+            const double v = j + 1 < fade ? (double) (j + 1) / fade : 1.0;
+            const double wet = processed[(size_t) ch][(size_t) (before + j)];
+            const double dry = signalAt (ch, before + j - latency);
+            ASSERT_NEAR (tail[(size_t) ch][(size_t) j], wet + v * (dry - wet), 1.0e-12)
+                << "channel " << ch << ", sample " << j << " of the fade";
+        }
     }
-    EXPECT_EQ (ramp.length, 960);
-    EXPECT_GE (samples, 960);
-    EXPECT_LT (samples, 960 + 64);
 }
 
 TEST (Chain, OutputLevelsAtMinusHundredAreExactSilence)
@@ -217,11 +231,13 @@ TEST (Chain, NonFiniteInputSamplesBecomeZeroAndNothingElseChanges)
     EXPECT_FALSE (a->reprepareRequested.load());
 }
 
-TEST (Chain, DefaultsGiveFiniteDelayedAudio)
+TEST (Chain, DefaultsGiveFiniteAudioDelayedByTheReportedLatency)
 {
     for (const int channels : { 1, 2 })
     {
         auto p = makeProcessor (44100.0, 512, channels);
+        const int latency = p->getLatencySamples();
+        ASSERT_GT (latency, 0);
         const auto out = run<float> (*p, channels, 44100, 512);
         double energy = 0.0;
         for (const auto& c : out)
@@ -231,40 +247,91 @@ TEST (Chain, DefaultsGiveFiniteDelayedAudio)
                 energy += v * v;
             }
         EXPECT_GT (energy, 1.0);
+
+        // A click after the signal: at the defaults the chain is nearly flat, so the
+        // click comes out whole, exactly the latency later.
+        juce::AudioBuffer<float> silence (channels, 512);
+        juce::MidiBuffer midi;
+        for (int k = 0; k < 40; ++k)
+        {
+            silence.clear();
+            p->processBlock (silence, midi);
+        }
+        juce::AudioBuffer<float> click (channels, 512);
+        click.clear();
+        for (int ch = 0; ch < channels; ++ch)
+            click.setSample (ch, 100, 0.5f);
+        p->processBlock (click, midi);
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            int peakAt = -1;
+            float peak = 0.0f;
+            for (int i = 0; i < 512; ++i)
+                if (std::abs (click.getSample (ch, i)) > peak)
+                {
+                    peak = std::abs (click.getSample (ch, i));
+                    peakAt = i;
+                }
+            EXPECT_EQ (peakAt, 100 + latency) << channels << " channels, channel " << ch;
+            EXPECT_GT (peak, 0.3f);
+            for (int i = 0; i < 100 + latency; ++i)
+                ASSERT_LT (std::abs (click.getSample (ch, i)), 1.0e-6f) << "nothing before the delayed click";
+        }
     }
 }
 
-TEST (Chain, TogglingOversamplingKeepsTheLatencyAndMakesNoJump)
+TEST (Chain, OversamplingSwitchedOnOrOffSoundsAsIfItHadBeenSoAllAlong)
 {
-    auto p = makeProcessor (44100.0, 256);
-    const int latency = p->getLatencySamples();
-    std::vector<double> out;
-    juce::AudioBuffer<double> b (2, 256);
-    juce::MidiBuffer midi;
-    double steadyMaxStep = 0.0, toggledMaxStep = 0.0;
-    double last = 0.0;
-    for (int blockIndex = 0; blockIndex < 120; ++blockIndex)
+    // Switched on, the new oversamplers are primed with the samples that preceded
+    // the block; switched off, the sections' delay lines have run in step all along.
+    // Either way, from the block after the switch the chain sounds as a chain that
+    // had the setting from the start, at an unchanged latency, and the switch
+    // itself makes no jump.
+    constexpr int block = 256, onAt = 50, offAt = 80, blocks = 120;
+    auto toggled = makeProcessor (44100.0, block);
+    auto alwaysOn = makeProcessor (44100.0, block);
+    auto alwaysOff = makeProcessor (44100.0, block);
+    for (auto* p : { toggled.get(), alwaysOn.get(), alwaysOff.get() })
+        setPlain (*p, ids::eq2GainSldr, 6.0f);
+    setPlain (*alwaysOn, ids::osBtn, 1.0f);
+    const int latency = toggled->getLatencySamples();
+
+    double peak = 0.0, afterOn = 0.0, afterOff = 0.0, steadyStep = 0.0, switchStep = 0.0, last = 0.0;
+    for (int k = 0; k < blocks; ++k)
     {
-        if (blockIndex == 50)
-            setPlain (*p, ids::osBtn, 1.0f);
-        if (blockIndex == 80)
-            setPlain (*p, ids::osBtn, 0.0f);
-        fill (b, (long long) blockIndex * 256);
-        p->processBlock (b, midi);
-        EXPECT_EQ (p->getMainChain().getLatencySamples(), latency);
-        for (int i = 0; i < 256; ++i)
+        if (k == onAt)
+            setPlain (*toggled, ids::osBtn, 1.0f);
+        if (k == offAt)
+            setPlain (*toggled, ids::osBtn, 0.0f);
+        const auto t = run<double> (*toggled, 2, block, block, (long long) k * block);
+        const auto on = run<double> (*alwaysOn, 2, block, block, (long long) k * block);
+        const auto off = run<double> (*alwaysOff, 2, block, block, (long long) k * block);
+        EXPECT_EQ (toggled->getLatencySamples(), latency);
+        EXPECT_EQ (toggled->getMainChain().getLatencySamples(), latency);
+        for (int i = 0; i < block; ++i)
         {
-            const double v = b.getSample (0, i);
-            const double step = std::abs (v - last);
-            last = v;
-            if (blockIndex >= 20 && blockIndex < 50)
-                steadyMaxStep = std::max (steadyMaxStep, step);
-            if (blockIndex >= 50)
-                toggledMaxStep = std::max (toggledMaxStep, step);
+            const double step = std::abs (t[0][(size_t) i] - last);
+            last = t[0][(size_t) i];
+            if (k >= 20 && k < onAt)
+                steadyStep = std::max (steadyStep, step);
+            if (k == onAt || k == offAt)
+                switchStep = std::max (switchStep, step);
         }
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block; ++i)
+            {
+                peak = std::max (peak, std::abs (t[(size_t) ch][(size_t) i]));
+                if (k > onAt && k < offAt)
+                    afterOn = std::max (afterOn, std::abs (t[(size_t) ch][(size_t) i] - on[(size_t) ch][(size_t) i]));
+                if (k > offAt)
+                    afterOff =
+                        std::max (afterOff, std::abs (t[(size_t) ch][(size_t) i] - off[(size_t) ch][(size_t) i]));
+            }
     }
-    EXPECT_GT (steadyMaxStep, 0.0);
-    EXPECT_LT (toggledMaxStep, 2.0 * steadyMaxStep);
+    EXPECT_GT (peak, 0.1);
+    EXPECT_LT (afterOn, 1.0e-3 * peak);
+    EXPECT_LT (afterOff, 1.0e-4 * peak);
+    EXPECT_LT (switchStep, 2.0 * steadyStep);
 }
 
 TEST (Chain, NothingAllocatesOnTheAudioThreadAfterPrepare)

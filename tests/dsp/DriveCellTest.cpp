@@ -174,32 +174,6 @@ TEST (DriveCell, GainOfMinusHundredDbSilences)
             EXPECT_EQ (b.getSample (c, i), 0.0);
 }
 
-TEST (DriveCell, BufferAndBlockFormsAgree)
-{
-    RateContext context;
-    DriveCell a (&context), b (&context);
-    for (auto* cell : { &a, &b })
-    {
-        cell->prepare (spec(), -100.0f);
-        cell->setVariant (true);
-        cell->foldDriveVoicing = 0.7f;
-        cell->cubicDriveVoicing = 0.5f;
-        cell->setLevel (-30.0f);
-    }
-
-    juce::AudioBuffer<double> x (2, 700), y (2, 700);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 700; ++i)
-            x.setSample (c, i, 0.9 * std::sin (0.01 * i * (c + 1)));
-    y.makeCopyOf (x);
-
-    a.process (x);
-    b.process (juce::dsp::AudioBlock<double> (y));
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 700; ++i)
-            ASSERT_EQ (x.getSample (c, i), y.getSample (c, i));
-}
-
 //==============================================================================
 TEST (StagedDriveCell, SplitsTheSettingBetweenItsUnits)
 {

@@ -6,6 +6,7 @@
 #include "dsp/Saturation.h"
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <vector>
 
@@ -434,4 +435,23 @@ TEST (SaturationUnit, FoldTrackerRemovesDc)
         mean += x[(size_t) i];
     mean /= (n / 2);
     EXPECT_LT (std::abs (mean), 1.0e-4);
+}
+
+TEST (SaturationUnit, APreparationBringsBackATrackerThatANonFiniteInputSpoilt)
+{
+    UnitFixture f (1, 0.5f);
+    double x = std::numeric_limits<double>::quiet_NaN();
+    f.unit.processSample (x, 0);
+    ASSERT_FALSE (std::isfinite (f.unit.getTracker (0).getState()));
+
+    // A finite state is kept across a preparation; a spoilt one starts again at rest.
+    const double kept = f.unit.getTracker (1).getState();
+    f.unit.prepare (kRate);
+    EXPECT_EQ (f.unit.getTracker (0).getState(), (double) saturation::kFoldRestValue);
+    EXPECT_EQ (f.unit.getTracker (1).getState(), kept);
+
+    f.unit.setDrive (0.5f);
+    double y = 0.3;
+    f.unit.processSample (y, 0);
+    EXPECT_TRUE (std::isfinite (y));
 }

@@ -12,6 +12,10 @@
 #include "common/MessagePump.h"
 #include "common/X11Atoms.h"
 
+#include <pluginterfaces/base/ipluginbase.h>
+
+#include <dlfcn.h>
+
 #include <cmath>
 #include <memory>
 
@@ -291,4 +295,204 @@ TEST (Vst3Host, OpensTheEditorWhenADisplayIsThere)
         window.clearContentComponent();
     }
     t618test::pumpMessages (50);
+}
+
+//==============================================================================
+// What a host stores about the plug-in: the class it instantiates, the ids and the
+// order of the parameters, what each normalised value means, and the programs.
+// None of it may change with a refactor; sessions saved in hosts depend on it.
+
+namespace
+{
+/** The module as a host opens it: dlopen, ModuleEntry, GetPluginFactory. */
+struct OpenedModule
+{
+    void* handle = dlopen (T618_MODULE_FILE, RTLD_NOW | RTLD_LOCAL);
+    Steinberg::IPluginFactory* factory = nullptr;
+
+    OpenedModule()
+    {
+        if (handle == nullptr)
+            return;
+        using Entry = bool (*) (void*);
+        if (auto entry = reinterpret_cast<Entry> (dlsym (handle, "ModuleEntry")))
+            entry (handle);
+        using GetFactory = Steinberg::IPluginFactory* (*) ();
+        if (auto get = reinterpret_cast<GetFactory> (dlsym (handle, "GetPluginFactory")))
+            factory = get();
+    }
+
+    ~OpenedModule()
+    {
+        if (factory != nullptr)
+            factory->release();
+        if (handle == nullptr)
+            return;
+        using Exit = bool (*)();
+        if (auto exit = reinterpret_cast<Exit> (dlsym (handle, "ModuleExit")))
+            exit();
+        dlclose (handle);
+    }
+};
+
+juce::String hexOf (const Steinberg::TUID cid)
+{
+    juce::String s;
+    for (int k = 0; k < 16; ++k)
+        s << juce::String::toHexString ((int) (unsigned char) cid[k]).paddedLeft ('0', 2).toUpperCase();
+    return s;
+}
+
+constexpr int kSwitch = 2;     // two steps, discrete
+constexpr int kContinuous = 0; // no steps
+// Any other count: a ranged value in that many discrete steps.
+
+struct HostParameterRow
+{
+    juce::uint32 vstId; // the id hosts store automation and values under
+    const char* name;
+    int steps;
+    float defaultNormalised;
+    const char* textAt[4]; // at normalised 0, 0.25, 0.5 and 1
+};
+
+const HostParameterRow kHostRows[] {
+    { 1838776206u, "Dump Info", kSwitch, 0.0f, { " ", " ", " ", " " } },
+    { 574867860u, "Bypass", kSwitch, 0.0f, { "OFF", "OFF", "ON", "ON" } },
+    { 1955168443u, "Polarity", kSwitch, 0.0f, { "OFF", "OFF", "ON", "ON" } },
+    { 869035024u, "OS", kSwitch, 0.0f, { "OFF", "OFF", "ON", "ON" } },
+    { 827533209u, "LB SW", kSwitch, 1.0f, { "OFF", "OFF", "ON", "ON" } },
+    { 422859896u, "LMB SW", kSwitch, 1.0f, { "OFF", "OFF", "ON", "ON" } },
+    { 18186583u, "HMB SW", kSwitch, 1.0f, { "OFF", "OFF", "ON", "ON" } },
+    { 1760996918u, "HB SW", kSwitch, 1.0f, { "OFF", "OFF", "ON", "ON" } },
+    { 2005417255u, "LB Step SW", kSwitch, 1.0f, { "OFF", "OFF", "ON", "ON" } },
+    { 1163348282u, "LMB Step SW", kSwitch, 1.0f, { "OFF", "OFF", "ON", "ON" } },
+    { 1414172500u, "HMB Step SW", kSwitch, 1.0f, { "OFF", "OFF", "ON", "ON" } },
+    { 645300515u, "HB Step SW", kSwitch, 1.0f, { "OFF", "OFF", "ON", "ON" } },
+    { 700349944u, "LB Freq", kContinuous, 0.468205f, { "20", "33", "91", "420" } },
+    { 503836439u, "LMB Freq", kContinuous, 0.439941f, { "70", "128", "303", "1.0K" } },
+    { 307322934u, "HMB Freq", kContinuous, 0.302477f, { "800", "2.1K", "4.5K", "11.5K" } },
+    { 110809429u, "HB Freq", kContinuous, 0.532299f, { "2.5K", "4.7K", "8.4K", "18.5K" } },
+    { 646534481u, "LB Gain", kContinuous, 0.5f, { "-12.0", "-3.8", "0.0", "12.0" } },
+    { 450020976u, "LMB Gain", kContinuous, 0.5f, { "-12.0", "-3.8", "0.0", "12.0" } },
+    { 253507471u, "HMB Gain", kContinuous, 0.5f, { "-12.0", "-3.8", "0.0", "12.0" } },
+    { 56993966u, "HB Gain", kContinuous, 0.5f, { "-12.0", "-3.8", "0.0", "12.0" } },
+    { 1223151126u, "Hammer SW", kSwitch, 0.0f, { "OFF", "OFF", "ON", "ON" } },
+    { 1512149190u, "Voicing", kContinuous, 0.5f, { "-100.0", "-50.0", "0.0", "100.0" } },
+    { 2064547288u, "HP SW", kSwitch, 1.0f, { "OFF", "OFF", "ON", "ON" } },
+    { 139326135u, "HP Freq", 13, 0.0f, { "OFF", "40", "80", "400" } },
+    { 1278493268u, "LP SW", kSwitch, 1.0f, { "OFF", "OFF", "ON", "ON" } },
+    { 575725392u, "LP Freq", 9, 1.0f, { "800", "5K", "8K", "OFF" } },
+    { 156054825u, "Tremor Gain", kContinuous, 0.0f, { "0.00", "0.25", "0.50", "1.00" } },
+    { 1553375675u, "Main Out", kContinuous, 0.5f, { "-12.0dB", "-6.0dB", "0.0dB", "12.0dB" } },
+    { 2060087281u, "Trim Out", kContinuous, 0.5f, { "-12.0dB", "-6.0dB", "0.0dB", "12.0dB" } },
+    { 1546271911u, "LB Type", 3, 0.0f, { "Punchx1", "Punchx2", "Punchx2", "Peak" } },
+    { 1919324154u, "LMB Type", 3, 0.0f, { "Punchx1", "Punchx2", "Punchx2", "Peak" } },
+    { 295745428u, "HMB Type", 3, 0.5f, { "Punchx1", "Punchx2", "Punchx2", "Peak" } },
+    { 144142755u, "HB Type", 3, 1.0f, { "Punchx1", "Punchx2", "Punchx2", "Peak" } },
+    { 151097175u, "LS SW", kSwitch, 1.0f, { "LS OFF", "LS OFF", "LS ON", "LS ON" } },
+    { 1891241784u, "LS Freq", kContinuous, 0.0838526f, { "20", "514", "1.6K", "5.0K" } },
+    { 425896919u, "LS Gain", kContinuous, 0.517282f, { "-50.00", "-35.12", "-2.75", "100.00" } },
+    { 937151195u, "HS SW", kSwitch, 1.0f, { "HS OFF", "HS OFF", "HS ON", "HS ON" } },
+    { 489112628u, "HS Freq", kContinuous, 0.554069f, { "60", "4.5K", "9.0K", "18.0K" } },
+    { 1837426321u, "HS Gain", kContinuous, 0.517282f, { "-50.00", "-35.12", "-2.75", "100.00" } },
+    { 1008693113u, "Mix", kContinuous, 0.0f, { "0% D", "25% D", "50% D", "100% D" } },
+    { 1112643275u, "Dual Mono", kSwitch, 0.0f, { "OFF", "OFF", "ON", "ON" } },
+    { 695394018u, "HPF Pos", kSwitch, 1.0f, { "Pre Hammer", "Pre Hammer", "Post Hammer", "Post Hammer" } },
+};
+
+constexpr float kTextPositions[] { 0.0f, 0.25f, 0.5f, 1.0f };
+
+bool isStepped (const HostParameterRow& r)
+{
+    return r.steps != kSwitch && r.steps != kContinuous;
+}
+} // namespace
+
+TEST (Vst3HostIdentity, TheFactoryOffersTheSameClassIds)
+{
+    OpenedModule module;
+    ASSERT_NE (module.handle, nullptr) << dlerror();
+    ASSERT_NE (module.factory, nullptr);
+    ASSERT_EQ (module.factory->countClasses(), 2);
+
+    struct ClassRow
+    {
+        const char* category;
+        const char* cid;
+    };
+    const ClassRow expected[] { { "Audio Module Class", "ABCDEF019182FAEB4E72766C4B766F74" },
+                                { "Component Controller Class", "ABCDEF011234ABCD4E72766C4B766F74" } };
+    for (int i = 0; i < 2; ++i)
+    {
+        Steinberg::PClassInfo info {};
+        ASSERT_EQ (module.factory->getClassInfo (i, &info), Steinberg::kResultOk);
+        EXPECT_STREQ (info.category, expected[i].category);
+        EXPECT_STREQ (info.name, "T618 Solenne");
+        EXPECT_EQ (hexOf (info.cid), expected[i].cid) << info.category;
+    }
+}
+
+TEST (Vst3HostIdentity, ParameterIdsOrderAndMeaningsStayPut)
+{
+    Host host;
+    auto p = host.create();
+    ASSERT_NE (p, nullptr);
+    ASSERT_EQ (p->getParameters().size(), (int) std::size (kHostRows));
+
+    for (int i = 0; i < (int) std::size (kHostRows); ++i)
+    {
+        const auto& r = kHostRows[i];
+        auto* param = p->getHostedParameter (i);
+        ASSERT_NE (param, nullptr);
+        EXPECT_EQ (param->getParameterID(), juce::String (r.vstId)) << "position " << i;
+        EXPECT_EQ (param->getName (100), r.name) << "position " << i;
+        EXPECT_NEAR (param->getDefaultValue(), r.defaultNormalised, 1.0e-6f) << r.name;
+        for (size_t k = 0; k < std::size (kTextPositions); ++k)
+            EXPECT_EQ (param->getText (kTextPositions[k], 100), r.textAt[k]) << r.name << " at " << kTextPositions[k];
+
+        if (r.steps == kSwitch)
+        {
+            EXPECT_TRUE (param->isDiscrete()) << r.name;
+            EXPECT_EQ (param->getNumSteps(), 2) << r.name;
+        }
+        else if (r.steps == kContinuous)
+        {
+            EXPECT_FALSE (param->isDiscrete()) << r.name;
+            EXPECT_EQ (param->getNumSteps(), juce::AudioProcessor::getDefaultNumParameterSteps()) << r.name;
+        }
+        // The stepped rows are pinned by DISABLED_TheStepIndicesAndBandTypesAreDiscrete.
+    }
+}
+
+// The step indices and band types are meant to reach hosts as discrete values in
+// 13, 9 and 3 steps. Today the VST 3 client publishes them as continuous: JUCE's
+// AudioParameterFloat reports the default step count even where the processor's
+// parameter says it is discrete, so the client sends a step count of 0. Enable this
+// once the processor's stepped parameter also reports its range's steps.
+TEST (Vst3HostIdentity, DISABLED_TheStepIndicesAndBandTypesAreDiscrete)
+{
+    Host host;
+    auto p = host.create();
+    ASSERT_NE (p, nullptr);
+    for (int i = 0; i < (int) std::size (kHostRows); ++i)
+    {
+        const auto& r = kHostRows[i];
+        if (! isStepped (r))
+            continue;
+        auto* param = p->getHostedParameter (i);
+        EXPECT_TRUE (param->isDiscrete()) << r.name;
+        EXPECT_EQ (param->getNumSteps(), r.steps) << r.name;
+    }
+}
+
+TEST (Vst3HostIdentity, TheSingleProgramIsNotPublishedAsAProgramList)
+{
+    // The processor has one program, "Default"; the VST 3 client publishes a program
+    // list only for more than one, so a host sees none and stores none.
+    Host host;
+    auto p = host.create();
+    ASSERT_NE (p, nullptr);
+    EXPECT_EQ (p->getNumPrograms(), 0);
+    EXPECT_EQ (p->getCurrentProgram(), 0);
 }

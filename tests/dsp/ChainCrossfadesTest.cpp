@@ -1,0 +1,236 @@
+// The chain's 20 ms crossfades: the low shelf and the high-pass fade in and out,
+// a high-pass position change fades both filters out, moves them and fades them
+// in, polarity crossfades, and bypass switches at once where a crossfade cannot run.
+
+#include <gtest/gtest.h>
+
+#include "ChainTestSupport.h"
+
+#include <cmath>
+
+using namespace t618;
+using namespace t618::dsp;
+using namespace t618test;
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 64;
+constexpr int kFade = 960; // 20 ms at 48 kHz
+constexpr long long kBefore = 10 * kBlock;
+constexpr long long kAfter = 2 * kFade;
+
+// Only linear stages follow these crossfades, among them the subsonic high-pass
+// (4.92 Hz, Q 0.707). A crossfade it filters differs from the crossfade of its
+// outputs by its first-order term: about 4.92 / 800 / 0.707 (0.9 %) of the
+// section's effect on the lowest sine of the test signal. Twice that is allowed.
+constexpr double kThroughSubsonicShare = 0.018;
+
+// The output section lies between the low shelf and the output; with oversampling
+// off its delay line stands in for its oversampler's latency, a third of the chain's.
+const int kOutputSectionDelay = SubProcessor::computeLatency (kRate) / 3;
+
+struct EngageCase
+{
+    const char* name;
+    const juce::String* switchId;
+    std::vector<Setting> settings;
+    bool switchOn;  // fading in (true) or out
+    int delayAfter; // samples of delay between the stage and the output
+};
+
+class EngageCrossfade : public ::testing::TestWithParam<EngageCase>
+{
+};
+
+const LinearRamp& engageRamp (const SubProcessor& chain, const juce::String& switchId)
+{
+    return switchId == ids::lsActvBtn ? chain.getLowShelfRamp() : chain.getHpfEngageRamp();
+}
+
+/** A chain with the section held on or off throughout, or switched after kBefore
+    samples; a switched chain's ramp is checked block by block. */
+TestChain& runCase (std::unique_ptr<TestChain>& c, const EngageCase& p, float initial, bool switches)
+{
+    auto settings = p.settings;
+    settings.push_back ({ p.switchId, initial });
+    c = std::make_unique<TestChain> ("main", kRate, kBlock, 2, settings);
+    c->run (kBefore, kBlock);
+    if (! switches)
+    {
+        c->run (kAfter, kBlock);
+        return *c;
+    }
+    c->set (*p.switchId, initial != 0.0f ? 0.0f : 1.0f);
+    for (long long done = kBlock; done <= kAfter; done += kBlock)
+    {
+        c->run (kBlock, kBlock);
+        EXPECT_DOUBLE_EQ (engageRamp (c->chain, *p.switchId).current(), fadeValue (done, kFade, p.switchOn))
+            << done << " samples after the switch";
+    }
+    return *c;
+}
+} // namespace
+
+TEST_P (EngageCrossfade, OutputMovesLinearlyFromOneStateToTheOtherOverTwentyMs)
+{
+    const auto& p = GetParam();
+    std::unique_ptr<TestChain> onChain, offChain, switched;
+    const auto& on = runCase (onChain, p, 1.0f, false);
+    const auto& off = runCase (offChain, p, 0.0f, false);
+    const auto& sw = runCase (switched, p, p.switchOn ? 0.0f : 1.0f, true);
+    const auto& from = p.switchOn ? off : on;
+
+    double sectionEffect = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (long long i = kBefore; i < kBefore + kAfter; ++i)
+            sectionEffect = std::max (sectionEffect, std::abs (on.out (ch, i) - off.out (ch, i)));
+    EXPECT_GT (sectionEffect, 0.1) << "the section must change the signal for this to show";
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        for (long long i = 0; i < kBefore; ++i)
+            ASSERT_EQ (sw.out (ch, i), from.out (ch, i)) << "before the switch, sample " << i;
+
+        for (long long j = 0; j < kAfter; ++j)
+        {
+            const long long i = kBefore + j;
+            // Sample j after the switch reads the ramp at j + 1: it has moved by one step.
+            const double v = fadeValue (j + 1 - p.delayAfter, kFade, p.switchOn);
+            const double expected = off.out (ch, i) + v * (on.out (ch, i) - off.out (ch, i));
+            ASSERT_NEAR (sw.out (ch, i), expected, kThroughSubsonicShare * sectionEffect)
+                << "sample " << j << " after the switch";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Sections, EngageCrossfade,
+    ::testing::Values (EngageCase { "LowShelfIn",
+                                    &ids::lsActvBtn,
+                                    { { &ids::lsFreqSldr, 3000.0f }, { &ids::lsfGainSldr, 0.3f } },
+                                    true,
+                                    kOutputSectionDelay },
+                       EngageCase { "LowShelfOut",
+                                    &ids::lsActvBtn,
+                                    { { &ids::lsFreqSldr, 3000.0f }, { &ids::lsfGainSldr, 0.3f } },
+                                    false,
+                                    kOutputSectionDelay },
+                       EngageCase { "HighPassIn", &ids::hpActvBtn, { { &ids::hpfSldr, 12.0f } }, true, 0 },
+                       EngageCase { "HighPassOut", &ids::hpActvBtn, { { &ids::hpfSldr, 12.0f } }, false, 0 }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (HighPassPosition, WithTheHighPassOnBothFiltersFadeOutTogetherMoveAndFadeIn)
+{
+    // Blocks of 500: the 960-sample fade ends inside the second block, where the
+    // chain cuts a sub-block so the move happens exactly at the fade's end.
+    TestChain c ("main", kRate, 500, 2, { { &ids::hpfSldr, 5.0f } });
+    c.run (1000, 500);
+    const auto& engage = c.chain.getHpfEngageRamp();
+    const auto& place = c.chain.getHpfPositionRamp();
+    ASSERT_EQ (engage.current(), 1.0);
+    ASSERT_EQ (c.chain.getAppliedHpfPosition(), 1);
+
+    c.set (ids::hpfPosBtn, 0.0f);
+    c.run (500, 500);
+    EXPECT_EQ (c.chain.getAppliedHpfPosition(), 1) << "still fading out";
+    EXPECT_DOUBLE_EQ (engage.current(), fadeValue (500, kFade, false));
+    EXPECT_DOUBLE_EQ (place.current(), fadeValue (500, kFade, false)) << "the subsonic filter fades with it";
+
+    c.run (500, 500);
+    EXPECT_EQ (c.chain.getAppliedHpfPosition(), 0) << "moved once both had faded out";
+    EXPECT_EQ (engage.current(), 0.0);
+    EXPECT_EQ (place.current(), 0.0);
+
+    c.run (500, 500);
+    EXPECT_EQ (engage.end, 1.0);
+    EXPECT_DOUBLE_EQ (engage.current(), fadeValue (500, kFade, true)) << "fading in at the new place";
+    EXPECT_DOUBLE_EQ (place.current(), fadeValue (500, kFade, true));
+
+    c.run (1000, 500);
+    EXPECT_EQ (engage.current(), 1.0);
+    EXPECT_EQ (place.current(), 1.0);
+    for (const auto& channel : c.output)
+        for (const double v : channel)
+            ASSERT_TRUE (std::isfinite (v));
+}
+
+TEST (Polarity, InvertsThroughATwentyMillisecondCrossfadeAndBack)
+{
+    TestChain plain ("main", kRate, kBlock, 2);
+    TestChain flipped ("main", kRate, kBlock, 2);
+    plain.run (kBefore + 2 * kAfter, kBlock);
+    flipped.run (kBefore, kBlock);
+    flipped.set (ids::polBtn, 1.0f);
+    flipped.run (kAfter, kBlock);
+    flipped.set (ids::polBtn, 0.0f);
+    flipped.run (kAfter, kBlock);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (long long j = 0; j < 2 * kAfter; ++j)
+        {
+            const long long i = kBefore + j;
+            const bool turningOn = j < kAfter;
+            const double v = fadeValue ((turningOn ? j : j - kAfter) + 1, kFade, turningOn);
+            // x (1 - 2v): the signal passes through zero halfway and comes out inverted.
+            ASSERT_NEAR (flipped.out (ch, i), plain.out (ch, i) * (1.0 - 2.0 * v), 1.0e-12)
+                << (turningOn ? "turning on, " : "turning off, ") << "sample " << j;
+        }
+}
+
+namespace
+{
+struct InstantBypassCase
+{
+    const char* name;
+    const char* chainName;
+    float polarityBefore;       // set kBefore samples before the switch
+    bool polarityJustBefore;    // set one block before the switch (so it is fading)
+    bool switchOnTheFirstBlock; // bypass set before the first block after preparation
+    bool instant;
+};
+
+class BypassSwitching : public ::testing::TestWithParam<InstantBypassCase>
+{
+};
+} // namespace
+
+TEST_P (BypassSwitching, AtOnceWhereTheChainCannotCrossfade)
+{
+    const auto& p = GetParam();
+    TestChain c (p.chainName, kRate, kBlock, 2);
+    const long long switchAt = p.switchOnTheFirstBlock ? 0 : kBefore;
+    if (! p.switchOnTheFirstBlock)
+    {
+        c.set (ids::polBtn, p.polarityBefore);
+        c.run (kBefore - kBlock, kBlock);
+        if (p.polarityJustBefore)
+            c.set (ids::polBtn, 1.0f);
+        c.run (kBlock, kBlock);
+    }
+    c.set (ids::bypassBtn, 1.0f);
+    c.run (kBlock, kBlock);
+
+    // Fully bypassed, the block is its input delayed by the chain's latency.
+    const int latency = c.chain.getLatencySamples();
+    EXPECT_EQ (latency, c.chain.isMain() ? SubProcessor::computeLatency (kRate) : 0);
+    double fromDelayedInput = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (long long i = switchAt; i < switchAt + kBlock; ++i)
+        {
+            const double delayed = i >= latency ? chainSignalAt (ch, i - latency) : 0.0;
+            fromDelayedInput = std::max (fromDelayedInput, std::abs (c.out (ch, i) - delayed));
+        }
+    if (p.instant)
+        EXPECT_EQ (fromDelayedInput, 0.0);
+    else
+        EXPECT_GT (fromDelayedInput, 0.01) << "the first block of a crossfade is still mostly processed";
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, BypassSwitching,
+                          ::testing::Values (InstantBypassCase { "MainCrossfades", "main", 0.0f, false, false, false },
+                                             InstantBypassCase { "MeasuringChain", "iir", 0.0f, false, false, true },
+                                             InstantBypassCase { "PolarityOn", "main", 1.0f, false, false, true },
+                                             InstantBypassCase { "PolarityFading", "main", 0.0f, true, false, true },
+                                             InstantBypassCase { "ResetBlock", "main", 0.0f, false, true, true }),
+                          [] (const auto& info) { return std::string (info.param.name); });
