@@ -16,6 +16,9 @@ public:
     using juce::AudioParameterFloat::AudioParameterFloat;
 
     bool isDiscrete() const override { return true; }
+    // JUCE 7's float parameter reports the default step count whatever its
+    // interval; the range's interval gives the steps.
+    int getNumSteps() const override { return juce::RangedAudioParameter::getNumSteps(); }
 };
 
 /** The host parameter of a table row: a switch, a ranged value, or a stepped one,

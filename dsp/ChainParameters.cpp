@@ -189,12 +189,28 @@ void SubProcessor::applyVoicing (float v)
     parallelStage.setParameter (0, v);
     parallelStage.setParameter (1, (v + 100.0f) / 200.0f);
 
-    const double level = juce::jlimit (-36.0, 36.0, (double) v + 6.0);
-    outputGainRamp.setTargetValue (level);
-    opAmpDriveRamp.setTargetValue (24.0 * std::max ((double) v, 0.0) / 100.0);
-    transformerDriveRamp.setTargetValue (juce::jlimit (0.0, 1.0, 1.0 + (double) v / 100.0));
-
+    setVoicingTargets (v, false);
+    const double level = voicingOutputLevel (v);
     outputSection.setSaturatorDrive ((float) (0.025 + 0.075 * std::abs (level) / 36.0));
+}
+
+double SubProcessor::voicingOutputLevel (float v) noexcept
+{
+    return juce::jlimit (-36.0, 36.0, (double) v + 6.0);
+}
+
+void SubProcessor::setVoicingTargets (float v, bool jump)
+{
+    const double targets[] = { voicingOutputLevel (v), 24.0 * std::max ((double) v, 0.0) / 100.0,
+                               juce::jlimit (0.0, 1.0, 1.0 + (double) v / 100.0) };
+    juce::SmoothedValue<double>* ramps[] = { &outputGainRamp, &opAmpDriveRamp, &transformerDriveRamp };
+    for (size_t i = 0; i < std::size (ramps); ++i)
+    {
+        if (jump)
+            ramps[i]->setCurrentAndTargetValue (targets[i]);
+        else
+            ramps[i]->setTargetValue (targets[i]);
+    }
 }
 
 //==============================================================================

@@ -116,6 +116,10 @@ void SubProcessor::prepare (int blockSize, int numChannels, double sampleRate)
     opAmpDriveRamp.setCurrentAndTargetValue (0.0);
     transformerDriveRamp.reset (fs, driveRampSeconds);
     transformerDriveRamp.setCurrentAndTargetValue (1.0);
+    // The voicing was applied above, before these ramps were set up: its targets
+    // are taken again, at once, or a stored voicing would be lost until it moves.
+    if (const float v = currentValueOf (smooth::voicing, param::voicing); std::isfinite (v))
+        setVoicingTargets (v, true);
     voicingEngageRamp.reset (fs, voicingEngageSeconds);
     voicingEngageRamp.setCurrentAndTargetValue (controls.isEngaged (ChainControls::engageVoicing) ? 1.0 : 0.0);
 

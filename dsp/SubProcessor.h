@@ -163,6 +163,9 @@ private:
     // Parameter application
     void applyBandChanges (int band, bool immediate);
     void applyVoicing (float v);
+    /** The output-section level, op-amp drive and transformer drive of a voicing. */
+    void setVoicingTargets (float v, bool jump);
+    static double voicingOutputLevel (float v) noexcept;
     void updateSmoothedParameter (int slot);
     void applySmoothedOrDirect (int flag, int slot, bool immediate);
     void applyDirect (int slot);

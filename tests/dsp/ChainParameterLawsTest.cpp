@@ -123,3 +123,17 @@ TEST (TransformerType, ATypeWithoutARowChangesNothing)
         EXPECT_DOUBLE_EQ (filters[2]->getGain(), 0.984) << type;
     }
 }
+
+TEST (VoicingTargets, AStoredVoicingSurvivesAPreparation)
+{
+    // The voicing is applied early in a preparation, before the ramps are set up;
+    // a prepared chain must still stand at the voicing's targets, not at 0 dB.
+    for (const char* name : { "main", "iir" })
+    {
+        TestChain c (name, 48000.0, 64, 1, { { &ids::voicingSldr, 100.0f } });
+        c.run (64, 64);
+        EXPECT_DOUBLE_EQ (c.chain.getOutputGainRamp().getCurrentValue(), 36.0) << name;
+        EXPECT_DOUBLE_EQ (c.chain.getOpAmpDriveRamp().getCurrentValue(), 24.0) << name;
+        EXPECT_DOUBLE_EQ (c.chain.getTransformerDriveRamp().getCurrentValue(), 1.0) << name;
+    }
+}

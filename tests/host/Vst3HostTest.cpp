@@ -461,16 +461,14 @@ TEST (Vst3HostIdentity, ParameterIdsOrderAndMeaningsStayPut)
             EXPECT_FALSE (param->isDiscrete()) << r.name;
             EXPECT_EQ (param->getNumSteps(), juce::AudioProcessor::getDefaultNumParameterSteps()) << r.name;
         }
-        // The stepped rows are pinned by DISABLED_TheStepIndicesAndBandTypesAreDiscrete.
+        // The stepped rows are pinned by TheStepIndicesAndBandTypesAreDiscrete.
     }
 }
 
-// The step indices and band types are meant to reach hosts as discrete values in
-// 13, 9 and 3 steps. Today the VST 3 client publishes them as continuous: JUCE's
-// AudioParameterFloat reports the default step count even where the processor's
-// parameter says it is discrete, so the client sends a step count of 0. Enable this
-// once the processor's stepped parameter also reports its range's steps.
-TEST (Vst3HostIdentity, DISABLED_TheStepIndicesAndBandTypesAreDiscrete)
+// The step indices and band types reach hosts as discrete values in 13, 9 and 3
+// steps, so hosts draw and automate them in steps and a reloaded session shows
+// what was set.
+TEST (Vst3HostIdentity, TheStepIndicesAndBandTypesAreDiscrete)
 {
     Host host;
     auto p = host.create();
