@@ -494,3 +494,88 @@ TEST (Vst3HostIdentity, TheSingleProgramIsNotPublishedAsAProgramList)
     EXPECT_EQ (p->getNumPrograms(), 0);
     EXPECT_EQ (p->getCurrentProgram(), 0);
 }
+
+namespace
+{
+/** Our own session chunk inside the host's state blob (the component's state). */
+std::unique_ptr<juce::XmlElement> sessionOf (const juce::MemoryBlock& hostState)
+{
+    auto host = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    if (host == nullptr || host->getChildByName ("IComponent") == nullptr)
+        return {};
+    juce::MemoryBlock chunk;
+    if (! chunk.fromBase64Encoding (host->getChildByName ("IComponent")->getAllSubText()))
+        return {};
+    return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+}
+
+/** The host's state blob with our session chunk replaced. */
+juce::MemoryBlock withSession (const juce::MemoryBlock& hostState, const juce::XmlElement& session)
+{
+    auto host = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (session, chunk);
+    auto* component = host->getChildByName ("IComponent");
+    component->deleteAllTextElements();
+    component->addTextElement (chunk.toBase64Encoding());
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*host, result);
+    return result;
+}
+} // namespace
+
+TEST (Vst3HostSession, EveryValueAndTheLoadedPresetSurviveASaveAndRestore)
+{
+    // A preset in the bank the hosted module uses (under this test's XDG_DATA_HOME).
+    const auto bank = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}))
+                          .getChildFile ("Norvale Circuits/T618 Solenne/Presets");
+    const auto preset = bank.getChildFile ("Host/Round Trip.T618Preset");
+    ASSERT_TRUE (preset.getParentDirectory().createDirectory());
+    juce::MemoryBlock presetBytes;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("T618"), presetBytes);
+    ASSERT_TRUE (preset.replaceWithData (presetBytes.getData(), presetBytes.getSize()));
+
+    Host host;
+    auto p = host.create();
+    ASSERT_NE (p, nullptr);
+
+    // Every parameter away from its default.
+    auto& params = p->getParameters();
+    ASSERT_EQ (params.size(), 42);
+    for (auto* param : params)
+    {
+        const float d = param->getDefaultValue();
+        param->setValueNotifyingHost (param->getNumSteps() == 2 ? 1.0f - d : (d < 0.5f ? 0.8f : 0.2f));
+    }
+
+    // The preset is loaded through a restore that names it.
+    juce::MemoryBlock state;
+    p->getStateInformation (state);
+    auto session = sessionOf (state);
+    ASSERT_NE (session, nullptr);
+    session->setAttribute ("zr_t618_loadedname", "Round Trip");
+    session->setAttribute ("zr_t618_loadedpath", "Host/Round Trip.T618Preset");
+    const auto withPreset = withSession (state, *session);
+    p->setStateInformation (withPreset.getData(), (int) withPreset.getSize());
+    t618test::pumpMessages (50);
+
+    juce::MemoryBlock saved;
+    p->getStateInformation (saved);
+    auto q = host.create();
+    ASSERT_NE (q, nullptr);
+    q->setStateInformation (saved.getData(), (int) saved.getSize());
+    t618test::pumpMessages (50);
+
+    for (int i = 0; i < params.size(); ++i)
+    {
+        EXPECT_FLOAT_EQ (q->getParameters()[i]->getValue(), params[i]->getValue()) << params[i]->getName (100);
+        EXPECT_NE (params[i]->getValue(), params[i]->getDefaultValue()) << params[i]->getName (100);
+    }
+
+    juce::MemoryBlock restored;
+    q->getStateInformation (restored);
+    auto qSession = sessionOf (restored);
+    ASSERT_NE (qSession, nullptr);
+    EXPECT_EQ (qSession->getStringAttribute ("zr_t618_loadedname"), "Round Trip");
+    EXPECT_EQ (qSession->getStringAttribute ("zr_t618_loadedpath"), "Host/Round Trip.T618Preset");
+}
