@@ -106,12 +106,12 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
     }
 }
 
-void PluginProcessor::prepareChains (double sampleRate, int blockSize)
+void PluginProcessor::prepareChains (double sampleRate, int maximumBlockSize)
 {
     auto* inBus = getBus (true, 0);
-    preparedSpec = { sampleRate, (juce::uint32) blockSize,
+    preparedSpec = { sampleRate, (juce::uint32) maximumBlockSize,
                      (juce::uint32) (inBus != nullptr ? inBus->getNumberOfChannels() : 0) };
-    lastPreparedBlockSize = blockSize;
+    lastPreparedBlockSize = maximumBlockSize;
     lastPreparedSampleRate = sampleRate;
 
     stkContext.setSampleRate (sampleRate);
@@ -120,17 +120,17 @@ void PluginProcessor::prepareChains (double sampleRate, int blockSize)
     startTimer (meterTimer, meterPeriodMs);
 
     mainChain.bindSmoothedParameters();
-    mainChain.prepare (blockSize, (int) preparedSpec.numChannels, sampleRate);
+    mainChain.prepare (maximumBlockSize, (int) preparedSpec.numChannels, sampleRate);
     setLatencySamples (mainChain.getLatencySamples());
 
     const int channels = (int) preparedSpec.numChannels;
-    if (doubleScratch.getNumChannels() != channels || doubleScratch.getNumSamples() != blockSize)
-        doubleScratch.setSize (channels, blockSize, false, false, false);
+    if (doubleScratch.getNumChannels() != channels || doubleScratch.getNumSamples() != maximumBlockSize)
+        doubleScratch.setSize (channels, maximumBlockSize, false, false, false);
 
     {
         const std::lock_guard<std::recursive_mutex> displayLock (DisplayMutex);
-        irProcessor.prepare ({ sampleRate, (juce::uint32) blockSize, 1 });
-        iirChain.prepare (blockSize, 1, sampleRate);
+        irProcessor.prepare ({ sampleRate, (juce::uint32) maximumBlockSize, 1 });
+        iirChain.prepare (maximumBlockSize, 1, sampleRate);
         irProcessor.processCallback = [this] (juce::AudioBuffer<double>& probe) { iirChain.process (probe); };
         irReady.store (irProcessor.isReady() ? 1 : 0);
     }

@@ -281,7 +281,7 @@ private:
     void seedSlotsAfterRestore (const juce::String& slotName, const ParameterValueMap& baseline, bool hasBaseline);
 
     bool startupDefaultDone = false;
-    void prepareChains (double sampleRate, int blockSize);
+    void prepareChains (double sampleRate, int maximumBlockSize);
 
     // Audio callbacks, in a float and a double form each.
     template <typename Sample>
