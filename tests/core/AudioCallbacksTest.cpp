@@ -142,4 +142,4 @@ TEST_P (NonFiniteOutput, SilencesTheBlockAndTheNextHousekeepingTickPreparesAgain
 }
 
 INSTANTIATE_TEST_SUITE_P (Hammer, NonFiniteOutput, ::testing::Bool(),
-                          [] (const auto& info) { return info.param ? std::string ("On") : std::string ("Off"); });
+                          [] (const auto& test) { return test.param ? std::string ("On") : std::string ("Off"); });

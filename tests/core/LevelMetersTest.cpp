@@ -76,7 +76,7 @@ Readings readInputLeft (LevelMeters& m)
 TEST (LevelMeters, BurstAfterSilenceHoldsOneSecondThenFallsLinearly)
 {
     LevelMeters meters;
-    MeterClock clock { meters };
+    MeterClock clock { meters, 0, {}, {} };
     const auto silence = constantBlock (2, 512, 0.0, 0.0);
     const auto burst = constantBlock (2, 512, 1.0, 1.0);
 
@@ -118,7 +118,7 @@ TEST (LevelMeters, BurstAfterSilenceHoldsOneSecondThenFallsLinearly)
 TEST (LevelMeters, QuietSignalLeavesHeldMetersAtIdleAndTheFollowerFollows)
 {
     LevelMeters meters;
-    MeterClock clock { meters };
+    MeterClock clock { meters, 0, {}, {} };
     const auto quiet = constantBlock (2, 512, dbToAmplitude (-80.0), dbToAmplitude (-80.0));
     for (int i = 0; i < 20; ++i)
     {
@@ -134,7 +134,7 @@ TEST (LevelMeters, QuietSignalLeavesHeldMetersAtIdleAndTheFollowerFollows)
 TEST (LevelMeters, ARiseOfOneHeldMeterReArmsTheHoldOfItsChannel)
 {
     LevelMeters meters;
-    MeterClock clock { meters };
+    MeterClock clock { meters, 0, {}, {} };
     meters.updateOutputMeters (constantBlock (2, 512, 1.0, 1.0), 2);
     clock.step();
     const int peakTick = clock.now;
