@@ -17,8 +17,8 @@ PanelEditor::PanelEditor (core::PluginProcessor& p)
     setResizeLimits (
         (int) std::lround (referenceWidth * smallestScale), (int) std::lround (referenceHeight * smallestScale),
         (int) std::lround (referenceWidth * largestScale), (int) std::lround (referenceHeight * largestScale));
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio ((double) referenceWidth / (double) referenceHeight);
+    if (auto* limits = getConstrainer())
+        limits->setFixedAspectRatio ((double) referenceWidth / (double) referenceHeight);
     setSize (referenceWidth, referenceHeight);
 }
 
