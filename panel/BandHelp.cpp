@@ -13,19 +13,7 @@ using namespace HelpRules;
 namespace
 {
 constexpr int numBands = param::numBands;
-constexpr int numShapes = 3;
 constexpr int hb = 3;
-constexpr int contour = 0, contourX2 = 1, bell = 2;
-
-bool isBand (int band)
-{
-    return band >= 0 && band < numBands;
-}
-
-ControlHelpText say (const juce::String& description, const juce::String& hint = {})
-{
-    return { {}, description, hint };
-}
 
 struct Pair
 {

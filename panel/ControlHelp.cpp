@@ -16,11 +16,6 @@ constexpr int topicsPerBand = 2; // gain, frequency
 constexpr int bandShapeTopicEnd = HelpTopic::firstBandShape + numBands;
 constexpr int stepSwitchTopicEnd = HelpTopic::firstStepSwitch + numBands;
 
-ControlHelpText say (const juce::String& description, const juce::String& hint = {})
-{
-    return { {}, description, hint };
-}
-
 bool switchOn (const HelpValues& v, const juce::String& id, bool whenMissing)
 {
     const auto x = v.find (id);
@@ -379,14 +374,8 @@ std::optional<float> HelpValues::find (const juce::String& id) const
 
 namespace
 {
-bool isBand (int band)
-{
-    return band >= 0 && band < numBands;
-}
-
 // Shape values: below 0.5 Contour, below 1.5 Contour X2, else Bell.
 constexpr float contourEdge = 0.5f, contourX2Edge = 1.5f;
-constexpr int contour = 0, contourX2 = 1, bell = 2;
 } // namespace
 
 bool HelpValues::isBandOn (int band) const

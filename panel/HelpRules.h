@@ -1,6 +1,7 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "model/ParameterTable.h"
+#include "panel/ControlHelp.h"
 
 #include <cmath>
 #include <optional>
@@ -21,6 +22,21 @@ inline bool isOn (float x)
 {
     return x > switchThreshold;
 }
+// Band shapes.
+inline constexpr int contour = 0, contourX2 = 1, bell = 2;
+inline constexpr int numShapes = 3;
+
+inline bool isBand (int band)
+{
+    return band >= 0 && band < param::numBands;
+}
+
+/** A help text of the control's own: the title is always empty. */
+inline ControlHelpText say (const juce::String& description, const juce::String& hint = {})
+{
+    return { {}, description, hint };
+}
+
 /** A step position: the value rounded to the nearest whole step, halves away from zero. */
 inline int stepOf (float x)
 {

@@ -685,6 +685,16 @@ void PluginGUI::setSectionEngagedEverywhere (const SwitchOutSections::Section& s
     for (const auto* id : section)
         for (const int chain : { PanelChains::mainChain, PanelChains::iirChain })
             chains->setSectionEngaged (chain, *id, value);
+
+    // A switched-out section's controls are dimmed and take no input.
+    const bool engaged = value != 0;
+    for (const auto* id : section)
+        if (auto* c = getSectionControl (*id))
+        {
+            c->setAlpha (engaged ? 1.0f : switchedOutAlpha);
+            c->setEnabled (engaged);
+            c->repaint();
+        }
 }
 
 void PluginGUI::disengageSectionUnderMouse (const SwitchOutSections::Section& section)
@@ -703,13 +713,6 @@ void PluginGUI::disengageSectionUnderMouse (const SwitchOutSections::Section& se
         return;
 
     setSectionEngagedEverywhere (section, 0);
-    for (const auto* id : section)
-        if (auto* c = getSectionControl (*id))
-        {
-            c->setAlpha (switchedOutAlpha);
-            c->setEnabled (false);
-            c->repaint();
-        }
 }
 
 void PluginGUI::engageSection (const SwitchOutSections::Section& section)
@@ -721,13 +724,6 @@ void PluginGUI::engageSection (const SwitchOutSections::Section& section)
         return;
 
     setSectionEngagedEverywhere (section, 1);
-    for (const auto* id : section)
-        if (auto* c = getSectionControl (*id))
-        {
-            c->setAlpha (1.0f);
-            c->setEnabled (true);
-            c->repaint();
-        }
 }
 
 void PluginGUI::runSwitchOutPass()

@@ -150,26 +150,18 @@ TEST_F (PanelFixture, FilterStripsAreLitUnlessTheFilterIsOff)
 
 TEST_F (PanelFixture, SeveralStateChangesBetweenTicksGiveTheHostOneNotification)
 {
-    int notifications = 0;
-    struct Counter : juce::AudioProcessorValueTreeState::Listener
-    {
-        explicit Counter (int& n) : count (n) {}
-        void parameterChanged (const juce::String&, float) override { ++count; }
-        int& count;
-    } counter (notifications);
-    processor.getValueTreeState().addParameterListener (ids::infoDumpBtn, &counter);
+    ParameterChangeCounter notifications (processor, ids::infoDumpBtn);
 
     for (int i = 0; i < 3; ++i)
         processor.stateChangedFlag.store (true);
     panel->tick();
     EXPECT_FALSE (processor.stateChangedFlag.load());
     pumpMessages (150);
-    EXPECT_EQ (notifications, 1);
+    EXPECT_EQ (notifications.count, 1);
 
     panel->tick(); // nothing new to tell
     pumpMessages (150);
-    EXPECT_EQ (notifications, 1);
-    processor.getValueTreeState().removeParameterListener (ids::infoDumpBtn, &counter);
+    EXPECT_EQ (notifications.count, 1);
 }
 
 TEST_F (PanelFixture, ValueLabelsFollowTheSettingOrShift)

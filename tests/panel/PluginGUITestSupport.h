@@ -84,6 +84,22 @@ struct RecordingChains : PanelChains
     std::vector<juce::String> calls;
 };
 
+/** Counts the changes of one parameter while it lives. */
+struct ParameterChangeCounter : juce::AudioProcessorValueTreeState::Listener
+{
+    ParameterChangeCounter (t618::core::PluginProcessor& p, const juce::String& parameterId)
+        : processor (p), id (parameterId)
+    {
+        processor.getValueTreeState().addParameterListener (id, this);
+    }
+    ~ParameterChangeCounter() override { processor.getValueTreeState().removeParameterListener (id, this); }
+    void parameterChanged (const juce::String&, float) override { ++count; }
+
+    t618::core::PluginProcessor& processor;
+    const juce::String id;
+    int count = 0;
+};
+
 /** The panel with the real-time keys and the mouse position in the test's hands,
     and its timers stopped, so each tick runs when the test calls it. */
 struct TestPanel : t618::gui::PluginGUI

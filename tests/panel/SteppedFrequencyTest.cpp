@@ -145,14 +145,7 @@ TEST_F (SteppedFixture, TheStepSwitchSetsTheGainKnobsStep)
 
 TEST_F (SteppedFixture, ShapeZonesSetTheirBandsShape)
 {
-    int changes = 0;
-    struct Counter : juce::AudioProcessorValueTreeState::Listener
-    {
-        explicit Counter (int& n) : count (n) {}
-        void parameterChanged (const juce::String&, float) override { ++count; }
-        int& count;
-    } counter (changes);
-    processor.getValueTreeState().addParameterListener (ids::mhbTypeSldr, &counter);
+    ParameterChangeCounter changes (processor, ids::mhbTypeSldr);
 
     for (int z : { 0, 2, 1 })
     {
@@ -160,11 +153,10 @@ TEST_F (SteppedFixture, ShapeZonesSetTheirBandsShape)
         pumpMessages (30);
         EXPECT_EQ (plain (ids::mhbTypeSldr), (float) z);
     }
-    const int before = changes;
+    const int before = changes.count;
     panel->getBand (2).zones[1].triggerClick();
     pumpMessages (30);
-    EXPECT_EQ (changes, before) << "the shape it already has changes nothing";
-    processor.getValueTreeState().removeParameterListener (ids::mhbTypeSldr, &counter);
+    EXPECT_EQ (changes.count, before) << "the shape it already has changes nothing";
 }
 
 TEST_F (SteppedFixture, ShapeZonesCoverTheShapeSelector)
