@@ -1,6 +1,7 @@
 // What the generated pictures show, checked by pixels against the layout the
 // panel uses: overlays, handles on their hit curves, knobs that turn.
 
+#include "panel/BandOverlays.h"
 #include "panel/HitCurves.h"
 #include "panel/MSlider.h"
 #include "panel/PanelLayout.h"
@@ -23,22 +24,7 @@ juce::Rectangle<int> rectOf (const PL::DesignRect& r)
     return { r.x, r.y, r.w, r.h };
 }
 
-/** The bounding box of an image's visible pixels. */
-juce::Rectangle<int> visibleBox (const juce::Image& image)
-{
-    int left = image.getWidth(), top = image.getHeight(), right = -1, bottom = -1;
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (data.getPixelColour (x, y).getAlpha() != 0)
-            {
-                left = juce::jmin (left, x);
-                top = juce::jmin (top, y);
-                right = juce::jmax (right, x);
-                bottom = juce::jmax (bottom, y);
-            }
-    return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int> (left, top, right - left + 1, bottom - top + 1);
-}
+using t618::gui::BandOverlays::visibleBox;
 
 struct OverlayCase
 {

@@ -60,7 +60,7 @@ std::vector<RotaryControl> rotaryControls()
                       11,
                       { { 0.0f, "-" }, { 0.5f, "0" }, { 1.0f, "+" } } });
     list.push_back (
-        { "MIX", PL::mix, 100, 74, 0.8f, smallKnobRadius, 11, { { 0.0f, "DRY" }, { 0.5f, "50" }, { 1.0f, "WET" } } });
+        { "MIX", PL::mix, 100, 74, 0.8f, smallKnobRadius, 11, { { 0.0f, "WET" }, { 0.5f, "50" }, { 1.0f, "DRY" } } });
     list.push_back ({ "OUTPUT",
                       PL::outputGain,
                       100,

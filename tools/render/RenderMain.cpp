@@ -2,8 +2,10 @@
 //
 //   t618_render <output folder>
 //
-// writes panel.png (the knob panel at design size, and at the reference size
-// in panel-reference-size.png), about.png, one file per
+// writes panel.png (the plug-in's knob panel at its reference size and at twice
+// that, every control at its default), panel-preview.png (the widgets on the
+// background in chosen states, at design size, and at the reference size in
+// panel-reference-size.png), about.png, one file per
 // image strip under strips/ (its frames side by side, in rows) and widgets.png,
 // the contact sheet shown in the README.
 
@@ -14,9 +16,12 @@
 #include "resources/ImageLoading.h"
 #include "resources/Resources.h"
 #include "tests/common/StubProcessor.h" // a processor with no audio, for the about box
+#include "tools/render/PanelPicture.h"
 #include "tools/render/PanelPreview.h"
 
+#include <cstdlib>
 #include <iostream>
+#include <utility>
 
 namespace
 {
@@ -293,6 +298,14 @@ int main (int argc, char** argv)
         std::cerr << "usage: t618_render <output folder>\n";
         return 2;
     }
+    // The panel's processor reads and writes the user's bank and settings: give it a scratch home.
+    const auto scratch = juce::File::createTempFile ("t618-render");
+    scratch.createDirectory();
+    for (const auto& [name, sub] : { std::pair<const char*, const char*> { "HOME", "" },
+                                     { "XDG_DATA_HOME", ".local/share" },
+                                     { "XDG_CONFIG_HOME", ".config" } })
+        setenv (name, scratch.getChildFile (sub).getFullPathName().toRawUTF8(), 1);
+
     juce::ScopedJuceInitialiser_GUI gui;
     const auto lookAndFeel = gui::T618FontLookAndFeel::getShared();
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
@@ -306,7 +319,8 @@ int main (int argc, char** argv)
         panel = snapshot (preview);
         ok = writePng (snapshot (preview, 0.5f), out.getChildFile ("panel-reference-size.png")) && ok;
     }
-    ok = writePng (panel, out.getChildFile ("panel.png")) && ok;
+    ok = writePng (panel, out.getChildFile ("panel-preview.png")) && ok;
+    ok = writePng (render::realPanelPicture(), out.getChildFile ("panel.png")) && ok;
     ok = writePng (aboutPicture (true), out.getChildFile ("about.png")) && ok;
     ok = writePng (aboutPicture (false), out.getChildFile ("about-narrow.png")) && ok;
     for (const auto& strip : strips)
@@ -319,6 +333,7 @@ int main (int argc, char** argv)
     ok = writePng (contactSheet (panel), out.getChildFile ("widgets.png")) && ok;
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    scratch.deleteRecursively();
     if (! ok)
         std::cerr << "could not write every picture\n";
     return ok ? 0 : 1;

@@ -1,0 +1,66 @@
+#include "panel/FrequencyHunt.h"
+
+#include "model/ParameterTable.h"
+
+namespace t618::gui::FrequencyHunt
+{
+namespace
+{
+const juce::String& gainId (int band)
+{
+    return *parameterSpec (param::bandGain (band)).id;
+}
+
+// The chains count hunted bands from 1.
+constexpr int firstHuntBand = 1;
+} // namespace
+
+void forceBand (PanelChains& chains, int band, int mode)
+{
+    for (const int chain : { PanelChains::mainChain, PanelChains::iirChain })
+    {
+        chains.setHuntBand (chain, band + firstHuntBand);
+        chains.exchangeHuntMode (chain, mode);
+        chains.setParameter (chain, gainId (band), chains.getStoredBandGain (chain, band));
+    }
+    chains.requestRemeasure();
+}
+
+void release (PanelChains& chains)
+{
+    for (const int chain : { PanelChains::mainChain, PanelChains::iirChain })
+    {
+        chains.setHuntBand (chain, noBand);
+        chains.exchangeHuntMode (chain, off);
+        for (int band = 0; band < param::numBands; ++band)
+            chains.setParameter (chain, gainId (band), chains.getStoredBandGain (chain, band));
+    }
+    chains.requestRemeasure();
+}
+
+void advanceBlink (float& level, bool& falling)
+{
+    if (falling)
+    {
+        const float next = level - blinkStep;
+        if (next <= 0.0f)
+        {
+            level = 0.0f;
+            falling = false;
+        }
+        else
+            level = next;
+    }
+    else
+    {
+        const float next = level + blinkStep;
+        if (next >= 1.0f)
+        {
+            level = 1.0f;
+            falling = true;
+        }
+        else
+            level = next;
+    }
+}
+} // namespace t618::gui::FrequencyHunt

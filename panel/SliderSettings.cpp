@@ -1,0 +1,114 @@
+#include "panel/SliderSettings.h"
+
+#include "panel/HitCurves.h"
+
+namespace t618::gui::SliderSettings
+{
+namespace
+{
+using Rect = std::array<float, 4>;
+
+// Frequency knobs, stepped or continuous: the disc of the knob drawn at the bottom.
+const juce::Point<float> frequencyCentre { 0.816f, 1.0f };
+constexpr float frequencyRadius = 1.0f;
+constexpr int frequencyDragHeights = 2;
+
+// Voicing, mix and output level.
+constexpr float driveRadius = 0.8f;
+constexpr int driveDragHeights = 3;
+constexpr Rect driveLabel { 0.05f, 0.72f, 0.9f, 0.3f };
+
+const juce::Point<float> shelfCentre { 0.8f, 1.0f };
+constexpr float shelfRadius = 1.0f;
+constexpr int shelfDragHeights = 2;
+constexpr Rect shelfLabel { 0.1f, 0.75f, 0.8f, 0.25f };
+
+const juce::Point<float> trimCentre { 0.5f, 1.0f };
+constexpr float trimRadius = 0.6f;
+constexpr int trimDragHeights = 3;
+constexpr Rect trimLabel { 0.0f, 0.5f, 1.0f, 0.5f };
+
+constexpr Rect tremorLabel { 0.25f, 0.6f, 0.5f, 0.3f };
+
+void setDrag (MSlider& s, int heights)
+{
+    // The framework wants a positive distance, which a collapsed panel would not give.
+    s.setMouseDragSensitivity (juce::jmax (1, heights * s.getHeight()));
+}
+
+void circle (MSlider& s, juce::Point<float> centre, float radius, int dragHeights)
+{
+    s.hitShape = MSlider::circle;
+    s.circleCentre = centre;
+    s.circleRadius = radius;
+    setDrag (s, dragHeights);
+}
+
+void curve (MSlider& s, int curveIndex)
+{
+    s.curveIndex = curveIndex;
+    s.hitShape = MSlider::curve;
+}
+} // namespace
+
+bool dragsVertically (int type)
+{
+    switch (type)
+    {
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 10:
+        case 11:
+        case 16:
+        case 18: return true;
+        default: return false;
+    }
+}
+
+juce::Slider::SliderStyle styleFor (int type)
+{
+    return dragsVertically (type) ? juce::Slider::RotaryVerticalDrag : juce::Slider::RotaryHorizontalVerticalDrag;
+}
+
+void applyLayout (MSlider& s, int type, bool stepped)
+{
+    setDrag (s, 1);
+    if (stepped)
+        circle (s, frequencyCentre, frequencyRadius, frequencyDragHeights);
+
+    switch (type)
+    {
+        case 1:
+        case 2:
+        case 3:
+        case 4: circle (s, frequencyCentre, frequencyRadius, frequencyDragHeights); break;
+        case 5:
+        case 6:
+        case 7:
+        case 8: curve (s, HitCurves::bandGain); break;
+        case 9:
+        case 13:
+            circle (s, frequencyCentre, driveRadius, driveDragHeights);
+            s.labelRect = driveLabel;
+            break;
+        case 10:
+        case 11: curve (s, HitCurves::filterFader); break;
+        case 12:
+            curve (s, HitCurves::tremorGain);
+            s.labelRect = tremorLabel;
+            break;
+        case 15:
+        case 17:
+            circle (s, shelfCentre, shelfRadius, shelfDragHeights);
+            s.labelRect = shelfLabel;
+            break;
+        case 19:
+            circle (s, trimCentre, trimRadius, trimDragHeights);
+            s.labelRect = trimLabel;
+            break;
+        default: break; // stepped frequency, band shape, shelf gains: nothing more
+    }
+}
+} // namespace t618::gui::SliderSettings
