@@ -362,9 +362,9 @@ INSTANTIATE_TEST_SUITE_P (
         LoadedPathCase { "legacy -1", "", "-1", "", false, false, "", "", "", "INIT" },
         LoadedPathCase { "control characters", juce::String::fromUTF8 ("Wa\x01rm\xe2\x80\x8f"), "", "", false, false,
                          "Warm", "", "", "Warm" }),
-    [] (const auto& info)
+    [] (const auto& test)
     {
-        auto name = juce::String (info.param.what).replaceCharacter (' ', '_').replaceCharacter ('-', 'm');
+        auto name = juce::String (test.param.what).replaceCharacter (' ', '_').replaceCharacter ('-', 'm');
         return name.toStdString();
     });
 

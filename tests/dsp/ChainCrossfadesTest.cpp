@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P (
                                     kOutputSectionDelay },
                        EngageCase { "HighPassIn", &ids::hpActvBtn, { { &ids::hpfSldr, 12.0f } }, true, 0 },
                        EngageCase { "HighPassOut", &ids::hpActvBtn, { { &ids::hpfSldr, 12.0f } }, false, 0 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& test) { return std::string (test.param.name); });
 
 TEST (HighPassPosition, WithTheHighPassOnBothFiltersFadeOutTogetherMoveAndFadeIn)
 {
@@ -233,4 +233,4 @@ INSTANTIATE_TEST_SUITE_P (Cases, BypassSwitching,
                                              InstantBypassCase { "PolarityOn", "main", 1.0f, false, false, true },
                                              InstantBypassCase { "PolarityFading", "main", 0.0f, true, false, true },
                                              InstantBypassCase { "ResetBlock", "main", 0.0f, false, true, true }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& test) { return std::string (test.param.name); });

@@ -60,9 +60,12 @@ TEST_P (SoloAlone, RunsOnlyTheSoloedSectionAsIfEveryOtherWereSwitchedOut)
     solo.chain.soloBand = soloed;
     solo.chain.soloAlone = 1;
     for (int s = 0; s < kNumSections; ++s)
-        if (s != soloed)
-            for (const auto* id : sectionControls (s))
-                ASSERT_TRUE (switchedOut.chain.setSectionEngaged (*id, false)) << *id;
+    {
+        if (s == soloed)
+            continue;
+        for (const auto* id : sectionControls (s))
+            ASSERT_TRUE (switchedOut.chain.setSectionEngaged (*id, false)) << *id;
+    }
 
     for (auto* c : { &solo, &switchedOut, &everything })
         c->run (kAfter, kBlock);
@@ -168,4 +171,4 @@ INSTANTIATE_TEST_SUITE_P (
         ListenCase { "HighPassAtItsOffStep", 4, with (kListenSettings, { { &ids::hpfSldr, 0.0f } }), false, 0, 0, 1 },
         ListenCase { "LowPassAtItsOffStep", 5, with (kListenSettings, { { &ids::lpfBtn, 8.0f } }), false, 0, 0, 1 },
         ListenCase { "NoSection", 8, kListenSettings, false, 0, 0, 1 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& test) { return std::string (test.param.name); });

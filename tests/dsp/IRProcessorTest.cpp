@@ -91,9 +91,9 @@ INSTANTIATE_TEST_SUITE_P (
                                            x[i] = 0.0;
                                    },
                                    1.0 }),
-    [] (const auto& info)
+    [] (const auto& test)
     {
-        auto name = juce::String (info.param.name).removeCharacters (" ");
+        auto name = juce::String (test.param.name).removeCharacters (" ");
         return name.toStdString();
     });
 

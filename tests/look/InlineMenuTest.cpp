@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P (
             "beside the anchor when it fits neither way", { 50, 50 }, { 0, 0, 400, 100 }, 5, { 54, 4, 150, 118 } },
         PlacementCase {
             "beside, to the left near the right edge", { 300, 50 }, { 0, 0, 400, 100 }, 5, { 146, 4, 150, 118 } }),
-    [] (const auto& info) { return "case" + std::to_string (info.index); });
+    [] (const auto& test) { return "case" + std::to_string (test.index); });
 
 TEST_F (MenuFixture, LongTextMakesTheMenuAtMost380WideOrTheAreaLessEight)
 {

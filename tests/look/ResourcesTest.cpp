@@ -106,8 +106,8 @@ TEST_P (EmbeddedImage, DecodesToItsTableSize)
 }
 
 INSTANTIATE_TEST_SUITE_P (AllImages, EmbeddedImage, ::testing::ValuesIn (imageCases),
-                          [] (const auto& info)
-                          { return juce::String (info.param.name).trimCharactersAtStart ("_").toStdString(); });
+                          [] (const auto& test)
+                          { return juce::String (test.param.name).trimCharactersAtStart ("_").toStdString(); });
 
 TEST (EmbeddedImages, TheTableHasSixtyThreeImagesAndTwoTypefaces)
 {

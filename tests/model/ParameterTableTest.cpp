@@ -33,7 +33,7 @@ struct Row
     Text first, second;
 };
 
-void PrintTo (const Row& r, std::ostream* os)
+[[maybe_unused]] void PrintTo (const Row& r, std::ostream* os)
 {
     *os << r.id;
 }
@@ -153,8 +153,8 @@ TEST_P (ParameterRow, MatchesItsRowLiterally)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, ParameterRow, ::testing::Range (0, 42),
-                          [] (const auto& info)
-                          { return juce::String (rows()[(size_t) info.param].id).toStdString(); });
+                          [] (const auto& test)
+                          { return juce::String (rows()[(size_t) test.param].id).toStdString(); });
 
 TEST (ParameterTable, OnlyTheStepIndicesAndTheBandTypesAreDiscrete)
 {
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P (Tables, StepAndDriftTables, ::testing::Values (
     NumberTable { "LpfStepFreqs", &kLpfStepFreqs, { 815.803f, 3547.531f, 5040.357f, 5972.597f, 7850, 9849.112f, 15100.415f, 19850.211f, 20000 } },
     NumberTable { "LpfStepResonances", &kLpfStepResonances, { 0.7114f, 0.7135f, 0.71f, 0.7077f, 0.7077f, 0.709f, 0.709f, 0.6965f, 0.707f } },
     NumberTable { "LpfStepResonanceDrift", &kLpfStepResonanceDrift, { 1.99f, 1.99f, 1.99f, 1.99f, 1.55f, 1.55f, 0.99f, 0.99f, 0.99f } }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& test) { return std::string (test.param.name); });
 // clang-format on
 
 TEST (StepTables, HighPassAndLowPassLabels)

@@ -47,9 +47,12 @@ TEST_P (BandOverlay, IsTransparentOutsideItsBand)
     for (const auto& r : { own.onSwitch, own.gain, own.frequency, own.shape, own.stepSwitch })
         EXPECT_TRUE (box.contains (rectOf (r).getCentre())) << "band " << c.band;
     for (int other = 0; other < PL::numBands; ++other)
-        if (other != c.band)
-            for (const auto& r : { PL::bands[other].frequency, PL::bands[other].gain })
-                EXPECT_FALSE (box.contains (rectOf (r).getCentre())) << "band " << c.band << " covers band " << other;
+    {
+        if (other == c.band)
+            continue;
+        for (const auto& r : { PL::bands[other].frequency, PL::bands[other].gain })
+            EXPECT_FALSE (box.contains (rectOf (r).getCentre())) << "band " << c.band << " covers band " << other;
+    }
     for (const auto& r : { PL::mix, PL::voicing, PL::lowPass, PL::highPass, PL::tremorGain, PL::levelReadout })
         EXPECT_FALSE (box.contains (rectOf (r).getCentre()));
 }
@@ -114,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P (Faders, FaderHandle,
                                              FaderCase { 10, PL::highPass, HC::filterFader, false },
                                              FaderCase { 11, PL::lowPass, HC::filterFader, false },
                                              FaderCase { 12, PL::tremorGain, HC::tremorGain, true }),
-                          [] (const auto& info) { return "type" + std::to_string (info.param.type); });
+                          [] (const auto& test) { return "type" + std::to_string (test.param.type); });
 
 struct RotaryCase
 {
@@ -148,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P (
                        T618_ROTARY (KS2_png, 121), T618_ROTARY (KM1_png, 131), T618_ROTARY (KM2_png, 131),
                        T618_ROTARY (KNB_SCRW_png, 140), T618_ROTARY (SL6L_png, 92), T618_ROTARY (SL7D_png, 91),
                        T618_ROTARY (SL8L_png, 54)),
-    [] (const auto& info)
-    { return juce::String (info.param.name).upToFirstOccurrenceOf ("_", false, false).toStdString(); });
+    [] (const auto& test)
+    { return juce::String (test.param.name).upToFirstOccurrenceOf ("_", false, false).toStdString(); });
 #undef T618_ROTARY
 
 struct LitDarkCase
@@ -196,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P (Strips, LitAndDark,
                           ::testing::Values (T618_PAIR (1, 72), T618_PAIR (2, 72), T618_PAIR (3, 72), T618_PAIR (4, 82),
                                              T618_PAIR (5, 92), T618_PAIR (6, 92), T618_PAIR (7, 91), T618_PAIR (8, 54),
                                              T618_PAIR (9, 54)),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& test) { return std::string (test.param.name); });
 #undef T618_PAIR
 
 TEST (Background, DarkPanelBehindEveryControl)

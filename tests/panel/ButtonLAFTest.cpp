@@ -79,7 +79,7 @@ TEST_P (ButtonStrip, OffDrawsFrameZeroAndOnFrameOne)
 }
 
 INSTANTIATE_TEST_SUITE_P (Types, ButtonStrip, ::testing::ValuesIn (strips),
-                          [] (const auto& info) { return "type" + std::to_string (info.param.type); });
+                          [] (const auto& test) { return "type" + std::to_string (test.param.type); });
 
 TEST (ButtonLAF, AttachesToItsButtonAtTheFirstPaint)
 {

@@ -102,7 +102,7 @@ TEST_P (DrawnStrip, TheKnobShowsTheGeneratedFrameOfItsPosition)
 }
 
 INSTANTIATE_TEST_SUITE_P (Types, DrawnStrip, ::testing::ValuesIn (drawnStrips),
-                          [] (const auto& info) { return "type" + std::to_string (info.param.type); });
+                          [] (const auto& test) { return "type" + std::to_string (test.param.type); });
 
 TEST (SliderLAF, DarkStripsReplaceLitOnesOnlyWhereBothExist)
 {
