@@ -137,6 +137,9 @@ protected:
     virtual juce::Point<int> getMousePositionInPanel() const;
 
 private:
+    // Meter-mode entry values.
+    static constexpr int meterModeRms = 1, meterModePeak = 2;
+
     //==============================================================================
     void addButton (MToggleButton& button, LAFs::ButtonLAF& look);
     void addSlider (MSlider& slider, LAFs::SliderLAF& look);
