@@ -1,0 +1,31 @@
+#include "browser/BankTargets.h"
+
+#include "bank/BankPaths.h"
+#include "model/Identifiers.h"
+
+namespace t618::gui
+{
+bool isBankTarget (const juce::File& target)
+{
+    return target != juce::File() && target.isAChildOf (bank::getBankRoot()) && bank::resolvesInsideBank (target);
+}
+
+juce::String describeDropRefusal (const juce::String& path, bool isFolder)
+{
+    const juce::String refusal = "That drop does not name a preset or folder of this bank. Nothing was changed.";
+    if (! juce::File::isAbsolutePath (path) || ! path.startsWithChar ('/'))
+        return refusal;
+
+    juce::StringArray parts;
+    parts.addTokens (path, "/", {});
+    if (parts.contains (".") || parts.contains (".."))
+        return refusal;
+
+    const juce::File item (path);
+    if (item.getFullPathName() != path.trimCharactersAtEnd ("/") || ! isBankTarget (item) || item.isSymbolicLink())
+        return refusal;
+    if (! isFolder && ! path.endsWith (ids::presetExtension))
+        return refusal;
+    return {};
+}
+} // namespace t618::gui
