@@ -2,7 +2,10 @@
 
 namespace t618::gui
 {
-BrowserListBox::BrowserListBox (const juce::String& name, juce::ListBoxModel* model) : juce::ListBox (name, model) {}
+BrowserListBox::BrowserListBox (const juce::String& name, juce::ListBoxModel* listModel)
+    : juce::ListBox (name, listModel)
+{
+}
 
 bool BrowserListBox::keyPressed (const juce::KeyPress& key)
 {

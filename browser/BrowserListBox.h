@@ -11,7 +11,7 @@ namespace t618::gui
 class BrowserListBox : public juce::ListBox
 {
 public:
-    BrowserListBox (const juce::String& name, juce::ListBoxModel* model);
+    BrowserListBox (const juce::String& name, juce::ListBoxModel* listModel);
 
     bool keyPressed (const juce::KeyPress& key) override;
 
