@@ -98,7 +98,7 @@ juce::Rectangle<float> ZRBankBar::getDotBounds() const
     const auto textLeft = (float) (area.getX() + area.getWidth() / 2) - textWidth * 0.5f;
     const auto diameter = 6.0f * u;
     const auto left = juce::jmax (textLeft - 11.0f * u, (float) nameBox.getX() + 6.0f * u);
-    return { left, (float) nameBox.getCentreY() - diameter * 0.5f, diameter, diameter };
+    return { left, nameBox.toFloat().getCentreY() - diameter * 0.5f, diameter, diameter };
 }
 
 void ZRBankBar::paintArrowBox (juce::Graphics& g, juce::Rectangle<int> box, bool pointsLeft)

@@ -31,6 +31,8 @@ struct TestHost : juce::Component, BrowserHost
 {
     TestHost() { setSize (900, 600); }
 
+    using BrowserHost::showInlineMenu;
+
     void showInlineMenu (juce::Component& anchor, juce::Point<int> point, std::vector<InlineMenu::Page> pages,
                          std::function<void (int)> onResult) override
     {
