@@ -23,6 +23,17 @@ int nearest (float x)
     return (int) std::nearbyint (x); // halves to even
 }
 
+/** A magnifying glass filling box, in the current colour. */
+void paintMagnifier (juce::Graphics& g, juce::Rectangle<float> box)
+{
+    const auto side = box.getWidth();
+    const auto ring = box.withSize (side * 0.68f, side * 0.68f).reduced (side * 0.06f);
+    const auto stroke = juce::jmax (1.0f, side * 0.11f);
+    g.drawEllipse (ring, stroke);
+    const auto from = ring.getCentre() + juce::Point<float> (ring.getWidth(), ring.getHeight()) * 0.36f;
+    g.drawLine ({ from, box.getBottomRight() - juce::Point<float> (side * 0.08f, side * 0.08f) }, stroke * 1.2f);
+}
+
 juce::String relativeFolderText (const juce::File& folder, const juce::File& root)
 {
     return folder.getRelativePathFrom (root).replace ("/", pathSeparator);
@@ -92,6 +103,11 @@ void ZRBankBrowser::paintFolderRow (int row, juce::Graphics& g, int width, int h
         g.setColour (get (view == searchView ? accent : dimText));
         text = view == searchView ? searchGlyph + "  Search (" + juce::String (matchCount) + ")"
                                   : searchGlyph + "  Search (type above)";
+        // The interface font has no magnifier glyph: it is drawn, and the words follow it.
+        const auto iconSide = 0.6f * h;
+        paintMagnifier (g, { (float) x, (h - iconSide) * 0.5f, iconSide, iconSide });
+        text = text.fromFirstOccurrenceOf (searchGlyph, false, false);
+        x += nearest (iconSide);
     }
     else
     {

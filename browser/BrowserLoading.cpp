@@ -8,6 +8,7 @@
 #include "bank/BankPaths.h"
 #include "bank/PresetFile.h"
 #include "bank/PresetRules.h"
+#include "browser/BankWalk.h"
 #include "browser/LoadedPresetRecord.h"
 
 namespace t618::gui
@@ -158,67 +159,73 @@ void ZRBankBrowser::stepPreset (int delta)
 void ZRBankBrowser::stepThroughBank (int delta)
 {
     delta = delta > 0 ? 1 : -1;
-    const auto walk = collectWalkFiles();
-    const auto count = walk.size();
+    BankWalk walk (folders);
 
-    if (count == 0)
+    const auto firstTwo = walk.firstPresets (2);
+    if (firstTwo.isEmpty())
     {
         showMessage ("The bank has no presets.");
         return;
     }
-    if (count == 1)
+    if (firstTwo.size() == 1)
     {
-        showMessage (walk[0] == bank::getDefaultPresetFile() ? "Only the Default is in the bank."
-                                                             : "No other preset in the bank.");
+        showMessage (firstTwo[0] == bank::getDefaultPresetFile() ? "Only the Default is in the bank."
+                                                                 : "No other preset in the bank.");
         return;
     }
 
-    int i = -1;
+    // The loaded preset's place: its file, else a preset of its name beside where it was.
+    juce::File current;
     const auto loaded = getLoadedPresetFile (processor);
-    if (loaded != juce::File())
-        i = walk.indexOf (loaded);
+    if (loaded != juce::File() && walk.contains (loaded))
+        current = loaded;
 
     const auto name = bank::sanitizeDisplayText (loadedName);
-    if (i < 0 && name.isNotEmpty())
+    if (current == juce::File() && name.isNotEmpty())
     {
-        const auto matches = [&] (int k) { return sanitisedName (walk[k]) == name; };
+        const auto matches = [&name] (const juce::File& f) { return sanitisedName (f) == name; };
         if (loaded != juce::File())
         {
-            for (int k = 0; k < count && i < 0; ++k)
-                if (walk[k].getParentDirectory() == loaded.getParentDirectory() && matches (k))
-                    i = k;
+            const auto folder = folders.indexOf (loaded.getParentDirectory());
+            if (folder >= 0)
+                for (const auto& f : walk.presetsIn (folder))
+                    if (current == juce::File() && matches (f))
+                        current = f;
         }
         else
         {
-            for (int k = 0; k < count && i < 0; ++k)
-                if (files.contains (walk[k]) && matches (k))
-                    i = k;
-            for (int k = 0; k < count && i < 0; ++k)
-                if (matches (k))
-                    i = k;
+            const auto whole = walk.all();
+            for (const auto& f : whole)
+                if (current == juce::File() && files.contains (f) && matches (f))
+                    current = f;
+            for (const auto& f : whole)
+                if (current == juce::File() && matches (f))
+                    current = f;
         }
     }
 
-    int target;
-    if (i >= 0)
-        target = wrap (i + delta, count);
+    juce::File target;
+    if (current != juce::File())
+        target = walk.step (current, delta);
     else if (walkKey.isNotEmpty() && walkKey == getViewKey())
     {
-        const auto p = walkPrevious == juce::File() ? -1 : walk.indexOf (walkPrevious);
-        const auto q = walkNext == juce::File() ? -1 : walk.indexOf (walkNext);
-        target = targetFromNeighbours (p, q, delta, count);
+        const auto before = walkPrevious != juce::File() && walk.contains (walkPrevious);
+        const auto after = walkNext != juce::File() && walk.contains (walkNext);
+        if (delta > 0)
+            target = after ? walkNext : (before ? walk.step (walkPrevious, 1) : walk.first());
+        else
+            target = before ? walkPrevious : (after ? walk.step (walkNext, -1) : walk.last());
     }
     else
-        target = delta > 0 ? 0 : count - 1;
+        target = delta > 0 ? walk.first() : walk.last();
 
-    const auto chosen = walk[target];
-    if (! selectFolderOf (chosen))
+    if (! selectFolderOf (target))
         return;
-    const auto row = files.indexOf (chosen);
+    const auto row = files.indexOf (target);
     if (row < 0)
         return;
 
-    const auto* former = cachedWalk;
+    auto* const former = cachedWalk;
     cachedWalk = &walk;
     loadRow (row, false);
     cachedWalk = former;
@@ -235,14 +242,13 @@ void ZRBankBrowser::rememberWalkPosition (int row)
 
     if (view == folderView)
     {
-        const auto listed = cachedWalk != nullptr ? juce::Array<juce::File>() : collectWalkFiles();
-        const auto& walk = cachedWalk != nullptr ? *cachedWalk : listed;
-        const auto n = walk.size();
-        const auto d = walk.indexOf (files[row]);
-        if (d >= 0)
+        BankWalk own (folders);
+        auto& walk = cachedWalk != nullptr ? *cachedWalk : own;
+        const auto file = files[row];
+        if (walk.contains (file))
         {
-            walkPrevious = walk[(d + n - 1) % n];
-            walkNext = walk[(d + 1) % n];
+            walkPrevious = walk.step (file, -1);
+            walkNext = walk.step (file, 1);
             walkKey = "walk";
             return;
         }

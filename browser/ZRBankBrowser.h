@@ -3,6 +3,7 @@
 #include "bank/BankIndex.h"
 #include "bank/BankPollThread.h"
 #include "bank/SavePlanning.h"
+#include "browser/BankWalk.h"
 #include "browser/BrowserLAF.h"
 #include "browser/CatListBox.h"
 #include "browser/CatModel.h"
@@ -278,7 +279,7 @@ public:
     bool bankHasEntries = false;
     juce::File walkPrevious, walkNext;
     juce::String walkKey;
-    const juce::Array<juce::File>* cachedWalk = nullptr;
+    BankWalk* cachedWalk = nullptr;
     juce::String loadedName { "INIT" };
     juce::String selectedPresetLine;
     juce::String message;

@@ -108,7 +108,12 @@ TEST_P (BrowserStepping, WalksTheBankFolderByFolderAndWraps)
 INSTANTIATE_TEST_SUITE_P (Table, BrowserStepping,
                           ::testing::Values (StepCase { "Default", 1, "P" }, StepCase { "P", 1, "Sub/Q" },
                                              StepCase { "Sub/R", 1, "Default" }, StepCase { "Default", -1, "Sub/R" },
-                                             StepCase { "Sub/Q", -1, "P" }, StepCase { "Sub/Q", 0, "P" }));
+                                             StepCase { "Sub/Q", -1, "P" }, StepCase { "Sub/Q", 0, "P" }),
+                          [] (const auto& info)
+                          {
+                              return juce::String (info.param.loaded).retainCharacters ("DefaultPQR").toStdString()
+                                     + (info.param.delta > 0 ? "Next" : info.param.delta == 0 ? "Zero" : "Previous");
+                          });
 
 struct VanishedCase
 {
@@ -138,7 +143,12 @@ TEST_P (BrowserSteppingFromAVanishedPreset, GoesByTheRememberedNeighbours)
 INSTANTIATE_TEST_SUITE_P (Table, BrowserSteppingFromAVanishedPreset,
                           ::testing::Values (VanishedCase { "", 1, "Sub/R" }, VanishedCase { "", -1, "P" },
                                              VanishedCase { "Sub/R", 1, "Default" },
-                                             VanishedCase { "P", -1, "Default" }));
+                                             VanishedCase { "P", -1, "Default" }),
+                          [] (const auto& info)
+                          {
+                              return juce::String (info.param.alsoGone).retainCharacters ("PR").toStdString()
+                                     + (info.param.delta > 0 ? "Next" : "Previous");
+                          });
 
 TEST_F (BrowserLoading, AClosedBrowserFirstShowsTheLoadedPresetsFolderThenSteps)
 {
@@ -218,4 +228,23 @@ TEST_F (BrowserLoading, OpeningSelectsTheLoadedPresetInItsFolder)
     EXPECT_EQ (browser->files[browser->fileList.getSelectedRow()], bankFile ("Sub/R.T618Preset"));
     EXPECT_EQ (browser->walkKey, "walk");
     EXPECT_EQ (browser->walkNext, bank::getDefaultPresetFile());
+}
+
+TEST_F (BrowserLoading, AStepThroughTheWalkMatchesTheWholeListingEitherWay)
+{
+    writePreset (*processor, "Sub/Deeper/S");
+    bankFile ("Empty").createDirectory();
+    browser->rebuildLists();
+    const auto whole = browser->collectWalkFiles();
+    ASSERT_EQ (whole.size(), 5);
+
+    BankWalk walk (browser->folders);
+    for (int i = 0; i < whole.size(); ++i)
+    {
+        EXPECT_EQ (walk.step (whole[i], 1), whole[(i + 1) % whole.size()]) << i;
+        EXPECT_EQ (walk.step (whole[i], -1), whole[(i + whole.size() - 1) % whole.size()]) << i;
+    }
+    EXPECT_EQ (walk.first(), whole.getFirst());
+    EXPECT_EQ (walk.last(), whole.getLast());
+    EXPECT_EQ (walk.all(), whole);
 }

@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P (
         CapCase { 1, 1, "1 / 1", "1 match for \"pad\" - the folder each one lives in is on the right." },
         CapCase { 0, 0, "0 / 0",
                   "nothing matches \"pad\". Descriptions and tags are searched too; type #tag to search tags "
-                  "only." }));
+                  "only." }),
+    [] (const auto& info) { return "matches" + std::to_string (info.param.matches); });
 
 TEST_F (BrowserSearch, EveryWordMustMatchInAnyOrderAndHashWordsSearchTags)
 {

@@ -5,7 +5,8 @@
 // writes panel.png (the knob panel at design size, and at the reference size
 // in panel-reference-size.png), about.png, one file per
 // image strip under strips/ (its frames side by side, in rows) and widgets.png,
-// the contact sheet shown in the README.
+// the contact sheet shown in the README, and browser.png, the preset browser
+// open over a generated bank (written into a throwaway bank, never the user's).
 
 #include "editor/look/InlineMenu.h"
 #include "editor/look/T618FontLookAndFeel.h"
@@ -14,6 +15,7 @@
 #include "resources/ImageLoading.h"
 #include "resources/Resources.h"
 #include "tests/common/StubProcessor.h" // a processor with no audio, for the about box
+#include "tools/render/BrowserPreview.h"
 #include "tools/render/PanelPreview.h"
 
 #include <iostream>
@@ -293,6 +295,12 @@ int main (int argc, char** argv)
         std::cerr << "usage: t618_render <output folder>\n";
         return 2;
     }
+    // The browser picture writes a sample bank and its stars: keep them out of the user's folders.
+    const auto scratch = juce::File::createTempFile ("t618-render");
+    scratch.createDirectory();
+    setenv ("XDG_DATA_HOME", scratch.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_CONFIG_HOME", scratch.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
+
     juce::ScopedJuceInitialiser_GUI gui;
     const auto lookAndFeel = gui::T618FontLookAndFeel::getShared();
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
@@ -317,8 +325,10 @@ int main (int argc, char** argv)
              && ok;
     }
     ok = writePng (contactSheet (panel), out.getChildFile ("widgets.png")) && ok;
+    ok = writePng (render::renderBrowserPicture (900), out.getChildFile ("browser.png")) && ok;
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    scratch.deleteRecursively();
     if (! ok)
         std::cerr << "could not write every picture\n";
     return ok ? 0 : 1;
