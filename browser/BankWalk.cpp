@@ -4,7 +4,9 @@
 
 namespace t618::gui
 {
-BankWalk::BankWalk (const juce::Array<juce::File>& folderList) : folders (folderList) {}
+BankWalk::BankWalk (const juce::Array<juce::File>& folderList) : folders (folderList)
+{
+}
 
 const juce::Array<juce::File>& BankWalk::presetsIn (int folder)
 {

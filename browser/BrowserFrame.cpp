@@ -211,7 +211,8 @@ void ZRBankBrowser::refresh()
 
 void ZRBankBrowser::rebuildLists()
 {
-    const auto shownFolder = juce::isPositiveAndBelow (folderIndex, folders.size()) ? folders[folderIndex] : juce::File();
+    const auto shownFolder =
+        juce::isPositiveAndBelow (folderIndex, folders.size()) ? folders[folderIndex] : juce::File();
     const auto selected = rememberSelectedPreset();
 
     folders.clearQuick();

@@ -88,7 +88,8 @@ void ZRBankBrowser::resized()
         updateScrim (true);
 
     warningPanel.setBounds (juce::roundToInt (0.1f * (float) getWidth()), juce::roundToInt (0.3f * (float) getHeight()),
-                            juce::roundToInt (0.8f * (float) getWidth()), juce::roundToInt (0.4f * (float) getHeight()));
+                            juce::roundToInt (0.8f * (float) getWidth()),
+                            juce::roundToInt (0.4f * (float) getHeight()));
 }
 
 juce::String ZRBankBrowser::getStripText() const
@@ -202,13 +203,14 @@ void ZRBankBrowser::applyColours()
                                   >= std::abs (perceivedBrightness (dark) - perceivedBrightness (okFill))
                               ? light
                               : dark;
-    for (auto* ok : { static_cast<juce::Button*> (&savePanel.okButton), static_cast<juce::Button*> (&warningPanel.okButton) })
+    for (auto* ok :
+         { static_cast<juce::Button*> (&savePanel.okButton), static_cast<juce::Button*> (&warningPanel.okButton) })
     {
         ok->setColour (TB::buttonColourId, okFill);
         ok->setColour (TB::textColourOffId, contrast);
     }
-    for (auto* cancel :
-         { static_cast<juce::Button*> (&savePanel.cancelButton), static_cast<juce::Button*> (&warningPanel.cancelButton) })
+    for (auto* cancel : { static_cast<juce::Button*> (&savePanel.cancelButton),
+                          static_cast<juce::Button*> (&warningPanel.cancelButton) })
     {
         cancel->setColour (TB::buttonColourId, get (dimText));
         cancel->setColour (TB::textColourOffId, get (browserColours::text));

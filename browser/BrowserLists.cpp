@@ -203,8 +203,8 @@ void ZRBankBrowser::paintListBoxItem (int row, juce::Graphics& g, int width, int
     if (folderText.isNotEmpty())
     {
         const juce::Font font (0.5f * h);
-        const auto columnWidth = juce::jmin ((int) std::ceil (font.getStringWidthFloat (folderText)) + nearest (0.4f * h),
-                                             available / 2);
+        const auto columnWidth =
+            juce::jmin ((int) std::ceil (font.getStringWidthFloat (folderText)) + nearest (0.4f * h), available / 2);
         g.setFont (font);
         g.setColour (get (dimText));
         g.drawText (folderText, width - rightInset - columnWidth, 0, columnWidth, height,

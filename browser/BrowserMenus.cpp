@@ -139,10 +139,9 @@ void ZRBankBrowser::showCatMenu (int row, const juce::MouseEvent& e)
         int presets = 0, others = 0;
         bank::countFolderContents (folder, presets, others);
         items.push_back (InlineMenu::makeItem (renameFolderId, "Rename folder..."));
-        items.push_back (InlineMenu::makeItem (deleteFolderId, presets > 0 ? "Delete folder ("
-                                                                                 + juce::String (presets)
-                                                                                 + " presets)..."
-                                                                           : juce::String ("Delete folder...")));
+        items.push_back (InlineMenu::makeItem (deleteFolderId,
+                                               presets > 0 ? "Delete folder (" + juce::String (presets) + " presets)..."
+                                                           : juce::String ("Delete folder...")));
     }
     items.push_back (InlineMenu::makeSeparator());
     items.push_back (InlineMenu::makeItem (revealFolderId, "Show in file manager"));
@@ -201,7 +200,8 @@ juce::String ZRBankBrowser::getHoverDetail (const juce::File& file)
         return cached->second.second;
 
     PresetData record;
-    const auto detail = bank::readPresetFile (file, record) ? getRowDetail (record.tags, record.note) : unreadableDetail;
+    const auto detail =
+        bank::readPresetFile (file, record) ? getRowDetail (record.tags, record.note) : unreadableDetail;
     detailCache[path] = { time, detail };
     return detail;
 }

@@ -344,8 +344,8 @@ juce::String ZRBankBrowser::describeDropRefusal (const juce::String& path, bool 
 void ZRBankBrowser::handleDrop (const juce::String& description, int row)
 {
     const auto isFolder = description.startsWith (CatListBox::folderPrefix);
-    const auto path = isFolder ? description.fromFirstOccurrenceOf (CatListBox::folderPrefix, false, false)
-                               : description;
+    const auto path =
+        isFolder ? description.fromFirstOccurrenceOf (CatListBox::folderPrefix, false, false) : description;
 
     if (row == CatModel::searchRow)
     {

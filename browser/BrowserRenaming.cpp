@@ -38,12 +38,12 @@ void ZRBankBrowser::doNewFolder()
     newFolderParent = juce::isPositiveAndBelow (folderIndex, folders.size()) ? folders[folderIndex] : juce::File();
 
     const auto where = folderIndex == 0 ? juce::String ("the top of the bank") : quoted (getFolderLabel (folderIndex));
-    savePanel.infoText = "The new folder goes inside " + where
-                         + ". Right-click a folder to create one inside that folder instead.";
+    savePanel.infoText =
+        "The new folder goes inside " + where + ". Right-click a folder to create one inside that folder instead.";
 
     for (auto* c : std::initializer_list<juce::Component*> { &savePanel.descriptionLabel, &savePanel.descriptionEditor,
-                                                            &savePanel.descriptionCounter, &savePanel.tagsLabel,
-                                                            &savePanel.tagsEditor, &savePanel.tagCounter })
+                                                             &savePanel.descriptionCounter, &savePanel.tagsLabel,
+                                                             &savePanel.tagsEditor, &savePanel.tagCounter })
         c->setVisible (false);
     savePanel.nameLabel.setText ("FOLDER NAME", juce::dontSendNotification);
     savePanel.nameEditor.setText ({}, false);
@@ -161,8 +161,9 @@ void ZRBankBrowser::doRename()
         if (! targetIsFolder)
             showMessage ("Select a preset to rename, or pick a folder on the left.");
         else if (view != folderView)
-            showMessage (viewName() + " is a view, not a folder. Click a preset to rename it, or pick a folder on the "
-                                      "left.");
+            showMessage (viewName()
+                         + " is a view, not a folder. Click a preset to rename it, or pick a folder on the "
+                           "left.");
         else if (folderIndex >= 1 && folderIndex < folders.size())
             beginRenameFolder (folders[folderIndex]);
         else
@@ -317,8 +318,7 @@ void ZRBankBrowser::doEditMetadata()
     savePanel.nameEditor.setColour (juce::TextEditor::textColourId, browserColours::get (browserColours::fixedName));
     savePanel.nameEditor.setText (presetNameOf (file), false);
     savePanel.nameEditor.applyColourToAllText (browserColours::get (browserColours::fixedName));
-    savePanel.nameLabel.setText ("NAME (fixed - this edits the description and tags only)",
-                                 juce::dontSendNotification);
+    savePanel.nameLabel.setText ("NAME (fixed - this edits the description and tags only)", juce::dontSendNotification);
     savePanel.descriptionEditor.setText (bank::applyRoleToNote (record.note, false, 0), false);
     savePanel.tagsEditor.setText (bank::joinTags (record.tags), false);
     savePanel.infoText.clear();

@@ -39,8 +39,8 @@ void ZRBankBrowser::resetSavePanel()
     savePanel.nameLabel.setText ("NAME", juce::dontSendNotification);
 
     for (auto* c : std::initializer_list<juce::Component*> { &savePanel.descriptionLabel, &savePanel.descriptionEditor,
-                                                            &savePanel.descriptionCounter, &savePanel.tagsLabel,
-                                                            &savePanel.tagsEditor, &savePanel.tagCounter })
+                                                             &savePanel.descriptionCounter, &savePanel.tagsLabel,
+                                                             &savePanel.tagsEditor, &savePanel.tagCounter })
         c->setVisible (true);
 
     savePanel.tagsEditor.setText ({}, false);
@@ -194,8 +194,8 @@ void ZRBankBrowser::confirmSave (bool saveAs)
     applySave (name, description, savePanel.tagsEditor.getText(), saveAs);
 }
 
-void ZRBankBrowser::applySave (const juce::String& name, const juce::String& description,
-                               const juce::String& tagText, bool saveAs)
+void ZRBankBrowser::applySave (const juce::String& name, const juce::String& description, const juce::String& tagText,
+                               bool saveAs)
 {
     auto record = processor.capturePresetData (name, description);
     record.tags = bank::parseTagList (tagText);

@@ -95,8 +95,8 @@ juce::String ZRBankBrowser::getStatusText() const
 
     if (matchCount == 0)
     {
-        juce::String text = "nothing matches " + query
-                            + ". Descriptions and tags are searched too; type #tag to search tags only.";
+        juce::String text =
+            "nothing matches " + query + ". Descriptions and tags are searched too; type #tag to search tags only.";
         if (starFilter)
             text << " The star is lit, so only favorites were considered.";
         return text;

@@ -105,9 +105,8 @@ void ZRBankBrowser::buildTagMenu (const juce::File& preset, InlineMenu::Page& ro
     rows.push_back (InlineMenu::makeSeparator());
     rows.push_back (InlineMenu::makeItem (tagMenuEditId, "New tag...", true, false));
     if ((int) counts.size() > offered.size())
-        rows.push_back (InlineMenu::makeItem (tagMenuEditId,
-                                              "More tags... (" + juce::String ((int) counts.size()) + " in the bank)",
-                                              true, false));
+        rows.push_back (InlineMenu::makeItem (
+            tagMenuEditId, "More tags... (" + juce::String ((int) counts.size()) + " in the bank)", true, false));
 }
 
 void ZRBankBrowser::showTagMenu (const juce::File& preset, const juce::MouseEvent& e)

@@ -16,8 +16,8 @@ constexpr float messageMinScale = 0.85f;
 SavePanel::SavePanel()
 {
     for (auto* c : std::initializer_list<juce::Component*> { &nameLabel, &nameEditor, &descriptionLabel,
-                                                            &descriptionCounter, &descriptionEditor, &tagsLabel,
-                                                            &tagCounter, &tagsEditor, &cancelButton, &okButton })
+                                                             &descriptionCounter, &descriptionEditor, &tagsLabel,
+                                                             &tagCounter, &tagsEditor, &cancelButton, &okButton })
         addAndMakeVisible (c);
 
     descriptionEditor.setMultiLine (true, true);
@@ -55,18 +55,18 @@ void SavePanel::updateDescriptionCount()
 {
     const auto n = descriptionEditor.getText().trim().length();
     descriptionCounter.setText (juce::String (bank::kDescriptionStripLength - n), juce::dontSendNotification);
-    descriptionCounter.setColour (juce::Label::textColourId,
-                                  browserColours::get (n > bank::kDescriptionStripLength ? browserColours::accent
-                                                                                         : browserColours::dimText));
+    descriptionCounter.setColour (
+        juce::Label::textColourId,
+        browserColours::get (n > bank::kDescriptionStripLength ? browserColours::accent : browserColours::dimText));
 }
 
 void SavePanel::updateTagCount()
 {
     const auto n = bank::parseTagList (tagsEditor.getText()).size();
     tagCounter.setText (juce::String (n) + " / " + juce::String (bank::kMaxTagsPerPreset), juce::dontSendNotification);
-    tagCounter.setColour (juce::Label::textColourId,
-                          browserColours::get (n > bank::kMaxTagsPerPreset ? browserColours::accent
-                                                                           : browserColours::dimText));
+    tagCounter.setColour (
+        juce::Label::textColourId,
+        browserColours::get (n > bank::kMaxTagsPerPreset ? browserColours::accent : browserColours::dimText));
 }
 
 juce::Rectangle<int> SavePanel::getInfoArea() const
@@ -113,9 +113,8 @@ void SavePanel::resized()
     descriptionLabel.setBounds (descriptionRow);
 
     const auto infoTop = getInfoArea().getY();
-    const auto descriptionHeight =
-        juce::jmin (juce::jmax (infoTop - scaled (30.0f) - scaled (42.0f) - area.getY(), scaled (52.0f)),
-                    area.getHeight());
+    const auto descriptionHeight = juce::jmin (
+        juce::jmax (infoTop - scaled (30.0f) - scaled (42.0f) - area.getY(), scaled (52.0f)), area.getHeight());
     descriptionEditor.setBounds (cut (descriptionHeight));
     cut (scaled (6.0f));
 

@@ -78,7 +78,8 @@ juce::String ZRBankBar::getShownText() const
 
 juce::Font ZRBankBar::getNameFont() const
 {
-    return juce::Font (0.68f * (float) getHeight(), fileMissing ? juce::Font::bold | juce::Font::italic : juce::Font::bold);
+    return juce::Font (0.68f * (float) getHeight(),
+                       fileMissing ? juce::Font::bold | juce::Font::italic : juce::Font::bold);
 }
 
 juce::Rectangle<int> ZRBankBar::getTextArea() const

@@ -240,7 +240,8 @@ public:
     juce::Rectangle<int> getMessageStripBounds() const;
     /** The text the message strip shows now. */
     juce::String getStripText() const;
-    static juce::String fitTextToWidth (const juce::String& text, const std::function<bool (const juce::String&)>& fits);
+    static juce::String fitTextToWidth (const juce::String& text,
+                                        const std::function<bool (const juce::String&)>& fits);
 
     //==============================================================================
     std::function<void (const juce::String&)> onPresetLoaded;

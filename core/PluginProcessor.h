@@ -3,11 +3,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "bank/SavePlanning.h"
 #include "core/ABSlotStore.h"
 #include "core/AnalyserFeed.h"
 #include "core/LevelMeters.h"
 #include "core/MessageThreadHold.h"
-#include "bank/SavePlanning.h"
 #include "dsp/IRProcessor.h"
 #include "dsp/RateContext.h"
 #include "dsp/SubProcessor.h"

@@ -150,9 +150,7 @@ INSTANTIATE_TEST_SUITE_P (
         InstallCase { "failed pass while open", true, false, true, false, true, false, false, true },
         InstallCase { "failed pass while hidden", false, false, true, false, true, false, false, false }),
     [] (const auto& info)
-    {
-        return juce::String (info.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz").toStdString();
-    });
+    { return juce::String (info.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz").toStdString(); });
 
 TEST_F (BrowserFrame, AnIndexArrivingWithTheSearchViewReRunsItAndKeepsTheSelection)
 {

@@ -70,7 +70,8 @@ TEST_P (BrowserKeys, FollowTheTable)
         browser->loadRow (0, false);
     }
 
-    const auto consumed = browser->handleKey (juce::KeyPress (c.keyCode, juce::ModifierKeys (c.modifiers), 0), c.source);
+    const auto consumed =
+        browser->handleKey (juce::KeyPress (c.keyCode, juce::ModifierKeys (c.modifiers), 0), c.source);
     EXPECT_EQ (consumed, c.consumed) << c.name;
     EXPECT_EQ (outcome(), c.outcome) << c.name;
 }
@@ -99,12 +100,10 @@ INSTANTIATE_TEST_SUITE_P (
         KeyCase { "right in the folder list", Source::folderList, juce::KeyPress::rightKey, 0, "", true,
                   "loaded Cold" },
         KeyCase { "return in the preset list", Source::presetList, juce::KeyPress::returnKey, 0, "", true, "closed" },
-        KeyCase { "left in the preset list", Source::presetList, juce::KeyPress::leftKey, 0, "", true,
-                  "folder list" },
+        KeyCase { "left in the preset list", Source::presetList, juce::KeyPress::leftKey, 0, "", true, "folder list" },
         KeyCase { "up on the first result", Source::presetList, juce::KeyPress::upKey, 0, "first result", true,
                   "search kept" },
-        KeyCase { "down in the preset list", Source::presetList, juce::KeyPress::downKey, 0, "", false,
-                  "unchanged" }),
+        KeyCase { "down in the preset list", Source::presetList, juce::KeyPress::downKey, 0, "", false, "unchanged" }),
     [] (const auto& info)
     { return juce::String (info.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz").toStdString(); });
 

@@ -112,7 +112,9 @@ INSTANTIATE_TEST_SUITE_P (Table, BrowserStepping,
                           [] (const auto& info)
                           {
                               return juce::String (info.param.loaded).retainCharacters ("DefaultPQR").toStdString()
-                                     + (info.param.delta > 0 ? "Next" : info.param.delta == 0 ? "Zero" : "Previous");
+                                     + (info.param.delta > 0    ? "Next"
+                                        : info.param.delta == 0 ? "Zero"
+                                                                : "Previous");
                           });
 
 struct VanishedCase

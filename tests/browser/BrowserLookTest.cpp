@@ -157,7 +157,8 @@ TEST (FileManagerLauncher, GivesThePathAsOneArgumentAndRunsNoShell)
     folder.createDirectory();
     work.setAsCurrentWorkingDirectory();
 
-    EXPECT_EQ (makeFileManagerCommand (folder), (juce::StringArray { juce::String ("xdg-open"), folder.getFullPathName() }));
+    EXPECT_EQ (makeFileManagerCommand (folder),
+               (juce::StringArray { juce::String ("xdg-open"), folder.getFullPathName() }));
     ASSERT_TRUE (openInFileManager (folder));
     for (int i = 0; i < 500 && ! received.existsAsFile(); ++i)
         juce::Thread::sleep (10);
@@ -178,7 +179,8 @@ TEST_F (BrowserFixture, ShowInFileManagerOpensTheFolderOfTheRowOrTheView)
     EXPECT_EQ (opened, juce::StringArray ({ bankFile ("Pads").getFullPathName() }));
 
     browser->showFavorites();
-    browser->backgroundClicked (mouseAt (browser->fileList, { 50.0f, 200.0f }, juce::ModifierKeys::rightButtonModifier));
+    browser->backgroundClicked (
+        mouseAt (browser->fileList, { 50.0f, 200.0f }, juce::ModifierKeys::rightButtonModifier));
     EXPECT_EQ (host->shownPage()[0].text, "Favorites");
     ASSERT_TRUE (host->choose ("Show in file manager"));
     EXPECT_EQ (opened[1], root().getFullPathName());

@@ -99,8 +99,8 @@ TEST_F (BrowserMenus, AHeldPressOpensTheMenuAndItsOwnClickIsIgnored)
     EXPECT_TRUE (host->menu.isShowing());
     EXPECT_EQ (host->shownPage()[0].text, "Warm");
 
-    browser->listBoxItemClicked (0, mouseAt (browser->fileList, { 60.0f, 5.0f },
-                                             juce::ModifierKeys::leftButtonModifier, down));
+    browser->listBoxItemClicked (
+        0, mouseAt (browser->fileList, { 60.0f, 5.0f }, juce::ModifierKeys::leftButtonModifier, down));
     EXPECT_EQ (loadedFile(), juce::File()); // the press's own click loads nothing
 }
 
@@ -115,8 +115,8 @@ TEST_F (BrowserMenus, APressThatMovesMoreThanSixPixelsOrStartsOnAScrollBarOpensN
     const auto dragBy = [&] (float dx)
     {
         hold.mouseDown (press);
-        hold.mouseDrag (juce::MouseEvent (press.source, { 60.0f + dx, 5.0f }, press.mods, 1.0f, 0, 0, 0, 0, &list, &list,
-                                          press.eventTime, { 60.0f, 5.0f }, press.mouseDownTime, 1, true));
+        hold.mouseDrag (juce::MouseEvent (press.source, { 60.0f + dx, 5.0f }, press.mods, 1.0f, 0, 0, 0, 0, &list,
+                                          &list, press.eventTime, { 60.0f, 5.0f }, press.mouseDownTime, 1, true));
         hold.timerCallback();
     };
     dragBy (7.0f);
@@ -141,7 +141,8 @@ TEST_F (BrowserMenus, HoverHelpNamesTheControlAndAPresetRowEvenWithHelpTextsOff)
                juce::String (juce::CharPointer_UTF8 ("Warm  \xc2\xb7  pad, soft  \xc2\xb7  round")));
 
     browser->targetIsFolder = true;
-    EXPECT_TRUE (browser->getHoverHelpAt (browser->renameButton.getBounds().getCentre()).startsWith ("Renames the FOLDER"));
+    EXPECT_TRUE (
+        browser->getHoverHelpAt (browser->renameButton.getBounds().getCentre()).startsWith ("Renames the FOLDER"));
     browser->targetIsFolder = false;
     EXPECT_TRUE (browser->getHoverHelpAt (browser->renameButton.getBounds().getCentre())
                      .startsWith ("Renames the selected preset"));

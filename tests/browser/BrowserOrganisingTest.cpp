@@ -114,7 +114,7 @@ TEST_F (BrowserOrganising, AFolderGoesToTheTrashWithEverythingInItAndTheParentIs
 TEST (FolderDeletionQuestion, SaysWhatGoesWithTheFolder)
 {
     EXPECT_EQ (gui::describeFolderDeletion ("A", 1, 0), "Move the folder \"A\" to the Trash?\n\nIt contains 1 preset, "
-                                                         "which goes with it. You can put them back from the Trash.");
+                                                        "which goes with it. You can put them back from the Trash.");
     EXPECT_EQ (gui::describeFolderDeletion ("A", 2, 1),
                "Move the folder \"A\" to the Trash?\n\nIt contains 2 presets and 1 other file, which go with it. You "
                "can put them back from the Trash.");
@@ -167,7 +167,8 @@ class BrowserRefusedDrops : public BrowserOrganising, public ::testing::WithPara
 TEST_P (BrowserRefusedDrops, ShowTheirSentenceAndChangeNothing)
 {
     const auto c = GetParam();
-    const auto outside = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Outside.T618Preset");
+    const auto outside =
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Outside.T618Preset");
     outside.replaceWithText ("x");
     ASSERT_TRUE (outside.createSymbolicLink (bankFile ("Linked.T618Preset"), true));
 
@@ -192,22 +193,22 @@ const char* const notOurs = "That drop does not name a preset or folder of this 
 
 INSTANTIATE_TEST_SUITE_P (
     Table, BrowserRefusedDrops,
-    ::testing::Values (
-        DropCase { "relative path", "Pads/Warm.T618Preset", "Keys", notOurs },
-        DropCase { "outside the bank", "/tmp/Other.T618Preset", "Keys", notOurs },
-        DropCase { "dot dot out", "@/Pads/../../Outside.T618Preset", "Keys", notOurs },
-        DropCase { "symbolic link", "@/Linked.T618Preset", "Keys", notOurs },
-        DropCase { "the bank root", "T618FOLDER:@", "Keys", notOurs },
-        DropCase { "wrong extension case", "@/Pads/Warm.t618preset", "Keys", notOurs },
-        DropCase { "root to favorites", "T618FOLDER:@/Pads", "favorites",
-                   "Folders cannot be favorites. Star the presets inside it instead." },
-        DropCase { "on search", "@/Pads/Warm.T618Preset", "search",
-                   "Search is a view, not a place. Drop it on a folder, or on Favorites to star it." },
-        DropCase { "below the rows", "@/Pads/Warm.T618Preset", "below",
-                   "That folder is no longer in the bank. Nothing was moved." },
-        DropCase { "its own folder", "@/Pads/Warm.T618Preset", "Pads", "\"Warm\" is already in \"Pads\"." },
-        DropCase { "the default", "@/Default.T618Preset", "Keys",
-                   "\"Default\" is the startup preset and stays in the bank root. Nothing was moved." }),
+    ::testing::Values (DropCase { "relative path", "Pads/Warm.T618Preset", "Keys", notOurs },
+                       DropCase { "outside the bank", "/tmp/Other.T618Preset", "Keys", notOurs },
+                       DropCase { "dot dot out", "@/Pads/../../Outside.T618Preset", "Keys", notOurs },
+                       DropCase { "symbolic link", "@/Linked.T618Preset", "Keys", notOurs },
+                       DropCase { "the bank root", "T618FOLDER:@", "Keys", notOurs },
+                       DropCase { "wrong extension case", "@/Pads/Warm.t618preset", "Keys", notOurs },
+                       DropCase { "root to favorites", "T618FOLDER:@/Pads", "favorites",
+                                  "Folders cannot be favorites. Star the presets inside it instead." },
+                       DropCase { "on search", "@/Pads/Warm.T618Preset", "search",
+                                  "Search is a view, not a place. Drop it on a folder, or on Favorites to star it." },
+                       DropCase { "below the rows", "@/Pads/Warm.T618Preset", "below",
+                                  "That folder is no longer in the bank. Nothing was moved." },
+                       DropCase { "its own folder", "@/Pads/Warm.T618Preset", "Pads",
+                                  "\"Warm\" is already in \"Pads\"." },
+                       DropCase { "the default", "@/Default.T618Preset", "Keys",
+                                  "\"Default\" is the startup preset and stays in the bank root. Nothing was moved." }),
     [] (const auto& info)
     { return juce::String (info.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz").toStdString(); });
 

@@ -220,9 +220,8 @@ TEST_F (BrowserSaving, NamesNeverLeaveTheFolder)
     browser->savePanel.nameEditor.setText ("~home", false);
     pressOk();
     EXPECT_TRUE (bankFile ("Pads/~home.T618Preset").existsAsFile());
-    EXPECT_FALSE (juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                      .getChildFile ("home.T618Preset")
-                      .exists());
+    EXPECT_FALSE (
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("home.T618Preset").exists());
 
     browser->doSave (true);
     browser->savePanel.nameEditor.setText ("../Escaped", false);
@@ -256,7 +255,8 @@ TEST_F (BrowserSaving, TheCountersAndTheLimitsOfDescriptionAndTags)
     EXPECT_EQ (browser->savePanel.descriptionCounter.findColour (juce::Label::textColourId),
                browserColours::get (browserColours::accent));
     pressOk();
-    EXPECT_EQ (browser->message, capitalizeFirst (bank::describeDescriptionOverflow (juce::String::repeatedString ("x", 201))));
+    EXPECT_EQ (browser->message,
+               capitalizeFirst (bank::describeDescriptionOverflow (juce::String::repeatedString ("x", 201))));
 
     browser->savePanel.tagsEditor.setText ("a,b,c,d,e,f,g,h,i,j,k,l,m", false);
     browser->savePanel.updateTagCount();

@@ -65,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P (
     Table, BrowserSearchCap,
     ::testing::Values (
         CapCase { 501, 500, "500 / 501", "showing the first 500 of 501 matches - type another word." },
-        CapCase { 500, 500, "500 / 500",
-                  "500 matches for \"pad\" - the folder each one lives in is on the right." },
+        CapCase { 500, 500, "500 / 500", "500 matches for \"pad\" - the folder each one lives in is on the right." },
         CapCase { 1, 1, "1 / 1", "1 match for \"pad\" - the folder each one lives in is on the right." },
         CapCase { 0, 0, "0 / 0",
                   "nothing matches \"pad\". Descriptions and tags are searched too; type #tag to search tags "

@@ -30,8 +30,8 @@ TEST_F (BrowserTags, OwnTagsFirstThenTheBanksByCountWithTheFirstSpellingMet)
     const auto preset = writePreset (*processor, "Lead", {}, { "Warm", "bright" });
     std::vector<bank::BankIndex::Entry> entries;
     for (int i = 0; i < 5; ++i)
-        entries.push_back (makeEntry (bankFile ("w" + juce::String (i) + ".T618Preset"), {},
-                                      { i == 0 ? "Warm" : "warm" }));
+        entries.push_back (
+            makeEntry (bankFile ("w" + juce::String (i) + ".T618Preset"), {}, { i == 0 ? "Warm" : "warm" }));
     entries.push_back (makeEntry (bankFile ("b.T618Preset"), {}, { "bright", "Dark" }));
     entries.push_back (makeEntry (bankFile ("c.T618Preset"), {}, { "dark", "Airy" }));
     entries.push_back (makeEntry (bankFile ("d.T618Preset"), {}, { "airy" }));
@@ -51,8 +51,8 @@ TEST_F (BrowserTags, AtMostTwelveRowsAndACountOfTheRest)
     const auto preset = writePreset (*processor, "Lead", {}, { "one", "two", "three" });
     std::vector<bank::BankIndex::Entry> entries;
     for (int i = 0; i < 20; ++i)
-        entries.push_back (makeEntry (bankFile ("p" + juce::String (i) + ".T618Preset"), {},
-                                      { "tag" + juce::String (i) }));
+        entries.push_back (
+            makeEntry (bankFile ("p" + juce::String (i) + ".T618Preset"), {}, { "tag" + juce::String (i) }));
     browser->installIndex (browser->fingerprint, makeIndex (entries), browser->generation);
 
     InlineMenu::Page rows;

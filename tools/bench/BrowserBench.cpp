@@ -55,8 +55,8 @@ struct BrowserBank
         std::vector<juce::MemoryBlock> templates;
         for (int t = 0; t < kTemplates; ++t)
         {
-            auto record = processor->capturePresetData ("Template", "A " + tagPool[t].toLowerCase()
-                                                                        + " setting with a gentle tilt and some drive.");
+            auto record = processor->capturePresetData (
+                "Template", "A " + tagPool[t].toLowerCase() + " setting with a gentle tilt and some drive.");
             record.tags = { tagPool[t], tagPool[(t + 3) % kTemplates] };
             const auto file = root.getChildFile ("template.tmp");
             bank::writePresetFile (file, record, nullptr);
