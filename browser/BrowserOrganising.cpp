@@ -71,6 +71,21 @@ void ZRBankBrowser::doDelete()
              });
 }
 
+bool ZRBankBrowser::moveItemToTrash (const juce::File& item, bool present, const std::function<void()>& gone,
+                                     const juce::String& failure)
+{
+    // A file that vanished before the answer, or while it was being moved, is
+    // reported as gone: it was never moved to the Trash by this browser.
+    const auto outcome = ! present             ? bank::TrashOutcome::alreadyGone
+                         : isBankTarget (item) ? bank::moveToTrash (item)
+                                               : bank::TrashOutcome::failed;
+    if (outcome == bank::TrashOutcome::alreadyGone)
+        gone();
+    else if (outcome != bank::TrashOutcome::moved)
+        showMessage (failure);
+    return outcome == bank::TrashOutcome::moved;
+}
+
 void ZRBankBrowser::trashPreset (const juce::File& file)
 {
     const auto alreadyGone = [this, &file]
@@ -81,23 +96,9 @@ void ZRBankBrowser::trashPreset (const juce::File& file)
         rebuildLists();
     };
 
-    if (! file.existsAsFile())
-    {
-        alreadyGone();
+    if (! moveItemToTrash (file, file.existsAsFile(), alreadyGone,
+                           "Could not move that preset to the Trash (permissions?). It was NOT deleted."))
         return;
-    }
-
-    const auto outcome = isBankTarget (file) ? bank::moveToTrash (file) : bank::TrashOutcome::failed;
-    if (outcome == bank::TrashOutcome::alreadyGone)
-    {
-        alreadyGone();
-        return;
-    }
-    if (outcome != bank::TrashOutcome::moved)
-    {
-        showMessage ("Could not move that preset to the Trash (permissions?). It was NOT deleted.");
-        return;
-    }
 
     if (getLoadedPresetFile (processor) == file)
         noteOwnDelete (file, getLoadedPresetName (processor));
@@ -153,23 +154,8 @@ void ZRBankBrowser::trashFolder (const juce::File& folder)
         showParent();
     };
 
-    if (! folder.isDirectory())
-    {
-        gone();
+    if (! moveItemToTrash (folder, folder.isDirectory(), gone, "Could not move that folder to the Trash."))
         return;
-    }
-
-    const auto outcome = isBankTarget (folder) ? bank::moveToTrash (folder) : bank::TrashOutcome::failed;
-    if (outcome == bank::TrashOutcome::alreadyGone)
-    {
-        gone();
-        return;
-    }
-    if (outcome != bank::TrashOutcome::moved)
-    {
-        showMessage ("Could not move that folder to the Trash.");
-        return;
-    }
 
     const auto loaded = getLoadedPresetFile (processor);
     if (loaded != juce::File() && loaded.isAChildOf (folder))

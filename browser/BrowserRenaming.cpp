@@ -70,11 +70,8 @@ void ZRBankBrowser::applyFolderPanel()
     const auto name = savePanel.nameEditor.getText().trim();
     const auto selected = rememberSelectedPreset();
 
-    if (const auto problem = bank::validatePresetName (name); problem.isNotEmpty())
-    {
-        showMessage (capitalizeFirst (problem));
+    if (! passesRule (bank::validatePresetName (name)))
         return;
-    }
 
     const auto renaming = renameFolderTarget != juce::File();
     const auto parent = renaming ? renameFolderTarget.getParentDirectory() : newFolderParent;
@@ -207,11 +204,8 @@ void ZRBankBrowser::applyRename (const PresetData& record, const juce::File& fil
                                  const bank::LoadedFileStamp& stampAtOpening)
 {
     const auto typed = savePanel.nameEditor.getText().trim();
-    if (const auto problem = bank::validatePresetName (typed); problem.isNotEmpty())
-    {
-        showMessage (capitalizeFirst (problem));
+    if (! passesRule (bank::validatePresetName (typed)))
         return;
-    }
     if (! checkDescription (savePanel.descriptionEditor.getText()) || ! checkTags (savePanel.tagsEditor.getText()))
         return;
 
@@ -241,11 +235,8 @@ void ZRBankBrowser::applyRename (const PresetData& record, const juce::File& fil
     renamed.name = bank::applyRoleToName (typed, record.roleFlag, record.channelRole);
     renamed.note = bank::applyRoleToNote (savePanel.descriptionEditor.getText(), record.roleFlag, record.channelRole);
     renamed.tags = bank::parseTagList (savePanel.tagsEditor.getText());
-    if (const auto problem = bank::validatePresetName (renamed.name); problem.isNotEmpty())
-    {
-        showMessage (capitalizeFirst (problem));
+    if (! passesRule (bank::validatePresetName (renamed.name)))
         return;
-    }
 
     const auto newFile = bank::childFileForName (file.getParentDirectory(), renamed.name + ids::presetExtension);
     if (newFile != file && newFile.existsAsFile())

@@ -67,22 +67,21 @@ void ZRBankBrowser::openSavePanel (juce::Component& field)
     field.grabKeyboardFocus();
 }
 
+bool ZRBankBrowser::passesRule (const juce::String& problem)
+{
+    if (problem.isNotEmpty())
+        showMessage (capitalizeFirst (problem));
+    return problem.isEmpty();
+}
+
 bool ZRBankBrowser::checkDescription (const juce::String& text)
 {
-    const auto problem = bank::describeDescriptionOverflow (text);
-    if (problem.isEmpty())
-        return true;
-    showMessage (capitalizeFirst (problem));
-    return false;
+    return passesRule (bank::describeDescriptionOverflow (text));
 }
 
 bool ZRBankBrowser::checkTags (const juce::String& text)
 {
-    const auto problem = bank::validateTagList (text);
-    if (problem.isEmpty())
-        return true;
-    showMessage (capitalizeFirst (problem));
-    return false;
+    return passesRule (bank::validateTagList (text));
 }
 
 //==============================================================================
@@ -158,11 +157,8 @@ void ZRBankBrowser::confirmSave (bool saveAs)
     if (saveAs)
     {
         name = savePanel.nameEditor.getText().trim();
-        if (const auto problem = bank::validatePresetName (name); problem.isNotEmpty())
-        {
-            showMessage (capitalizeFirst (problem));
+        if (! passesRule (bank::validatePresetName (name)))
             return;
-        }
     }
     else
     {

@@ -163,11 +163,8 @@ void ZRBankBrowser::toggleTag (const juce::File& preset, const juce::String& tag
     const auto adding = existing < 0;
     if (adding)
     {
-        if (const auto problem = bank::validateTag (tag); problem.isNotEmpty())
-        {
-            showMessage (capitalizeFirst (problem));
+        if (! passesRule (bank::validateTag (tag)))
             return;
-        }
         tags.add (tag);
         if (! checkTags (bank::joinTags (tags)))
             return;

@@ -169,6 +169,8 @@ public:
     void resetSavePanel();
     void closeSavePanel();
     bool isPanelOpen() const;
+    /** True for an empty rule text; otherwise shows it, first letter upper-cased. */
+    bool passesRule (const juce::String& problem);
     bool checkDescription (const juce::String& text);
     bool checkTags (const juce::String& text);
     void updatePanelHelp();
@@ -200,6 +202,10 @@ public:
     // Delete, move, star and drop.
     void doDelete();
     void deleteFolder (const juce::File& folder);
+    /** Moves a preset or folder to the Trash: true when it went; a missing item runs
+        gone, a refusal shows failure. present says whether it was there just before. */
+    bool moveItemToTrash (const juce::File& item, bool present, const std::function<void()>& gone,
+                          const juce::String& failure);
     void trashPreset (const juce::File& file);
     void trashFolder (const juce::File& folder);
     void noteOwnDelete (const juce::File& file, const juce::String& name);
