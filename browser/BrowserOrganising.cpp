@@ -188,6 +188,15 @@ void ZRBankBrowser::noteOwnDelete (const juce::File& file, const juce::String& n
 }
 
 //==============================================================================
+bool ZRBankBrowser::isDestinationInBank (int destination)
+{
+    if (juce::isPositiveAndBelow (destination, folders.size()))
+        return true;
+    showMessage ("That folder is no longer in the bank. Nothing was moved.");
+    rebuildLists();
+    return false;
+}
+
 void ZRBankBrowser::movePreset (const juce::String& path, int destination)
 {
     const juce::File file (path);
@@ -205,12 +214,8 @@ void ZRBankBrowser::movePreset (const juce::String& path, int destination)
         showMessage (quoted ("Default") + " is the startup preset and stays in the bank root. Nothing was moved.");
         return;
     }
-    if (! juce::isPositiveAndBelow (destination, folders.size()))
-    {
-        showMessage ("That folder is no longer in the bank. Nothing was moved.");
-        rebuildLists();
+    if (! isDestinationInBank (destination))
         return;
-    }
 
     const auto target = folders[destination];
     const auto label = destination == 0 ? juce::String ("the top of the bank") : quoted (target.getFileName());
@@ -266,12 +271,8 @@ void ZRBankBrowser::moveFolder (const juce::String& path, int destination)
         rebuildLists();
         return;
     }
-    if (! juce::isPositiveAndBelow (destination, folders.size()))
-    {
-        showMessage ("That folder is no longer in the bank. Nothing was moved.");
-        rebuildLists();
+    if (! isDestinationInBank (destination))
         return;
-    }
 
     const auto target = folders[destination];
     const auto label = destination == 0 ? juce::String ("the top of the bank") : quoted (getFolderLabel (destination));

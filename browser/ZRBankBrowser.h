@@ -209,6 +209,8 @@ public:
     void trashPreset (const juce::File& file);
     void trashFolder (const juce::File& folder);
     void noteOwnDelete (const juce::File& file, const juce::String& name);
+    /** True for a folder-list index; otherwise says the folder is gone and re-reads the lists. */
+    bool isDestinationInBank (int destination);
     void moveFolder (const juce::String& path, int destination);
     void movePreset (const juce::String& path, int destination);
     void handleDrop (const juce::String& description, int row);
