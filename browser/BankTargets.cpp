@@ -10,6 +10,19 @@ bool isBankTarget (const juce::File& target)
     return target != juce::File() && target.isAChildOf (bank::getBankRoot()) && bank::resolvesInsideBank (target);
 }
 
+juce::File rebaseInto (const juce::File& item, const juce::File& oldFolder, const juce::File& newFolder)
+{
+    if (! item.isAChildOf (oldFolder))
+        return {};
+
+    juce::StringArray parts;
+    parts.addTokens (item.getRelativePathFrom (oldFolder), "/", {});
+    auto rebased = newFolder;
+    for (const auto& part : parts)
+        rebased = bank::childFileForName (rebased, part);
+    return rebased;
+}
+
 juce::String describeDropRefusal (const juce::String& path, bool isFolder)
 {
     const juce::String refusal = "That drop does not name a preset or folder of this bank. Nothing was changed.";

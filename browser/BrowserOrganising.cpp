@@ -304,8 +304,7 @@ void ZRBankBrowser::moveFolder (const juce::String& path, int destination)
 
     const auto loaded = getLoadedPresetFile (processor);
     if (loaded != juce::File() && loaded.isAChildOf (folder))
-        storeLoadedPreset (processor, moved.getChildFile (loaded.getRelativePathFrom (folder)),
-                           getLoadedPresetName (processor));
+        storeLoadedPreset (processor, rebaseInto (loaded, folder, moved), getLoadedPresetName (processor));
 
     juce::String starError;
     const auto k = bank::retargetFavourites (folder, moved, starError);

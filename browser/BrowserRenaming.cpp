@@ -114,8 +114,7 @@ void ZRBankBrowser::applyFolderPanel()
 
         const auto loaded = getLoadedPresetFile (processor);
         if (loaded != juce::File() && loaded.isAChildOf (old))
-            storeLoadedPreset (processor, newFolder.getChildFile (loaded.getRelativePathFrom (old)),
-                               getLoadedPresetName (processor));
+            storeLoadedPreset (processor, rebaseInto (loaded, old, newFolder), getLoadedPresetName (processor));
 
         renameFolderTarget = juce::File();
         savePanel.setVisible (false);
@@ -123,7 +122,7 @@ void ZRBankBrowser::applyFolderPanel()
         rebuildLists();
         showNewFolder();
         if (selected != juce::File() && selected.isAChildOf (old))
-            selectPresetRow (newFolder.getChildFile (selected.getRelativePathFrom (old)));
+            selectPresetRow (rebaseInto (selected, old, newFolder));
 
         juce::String text = "Folder renamed to " + quoted (name) + ".";
         if (starError.isNotEmpty())

@@ -230,3 +230,15 @@ TEST_F (BrowserRenaming, EditingDescriptionAndTagsKeepsTheNameFixed)
     browser->doEditMetadata();
     EXPECT_EQ (browser->message, "Select a preset first, then EDIT DESCRIPTION AND TAGS.");
 }
+
+TEST_F (BrowserRenaming, TheLoadedRecordFollowsIntoSubfoldersWhoseNamesBeginWithATilde)
+{
+    const auto deep = writePreset (*processor, "Pads/~Deep/Low");
+    browser->rebuildLists();
+    load (deep);
+    browser->beginRenameFolder (bankFile ("Pads"));
+    browser->savePanel.nameEditor.setText ("Keys", false);
+    pressOk();
+    EXPECT_EQ (loadedFile(), bankFile ("Keys/~Deep/Low.T618Preset"));
+    EXPECT_TRUE (loadedFile().existsAsFile());
+}
