@@ -1,5 +1,5 @@
 // Where every child of the browser sits, how the frame and message strip are
-// painted, the colours, transient messages, confirmation, and the outside catcher.
+// painted, the colours, transient messages and confirmation.
 
 #include "browser/ZRBankBrowser.h"
 
@@ -269,54 +269,4 @@ juce::String ZRBankBrowser::fitTextToWidth (const juce::String& text,
     return gui::fitTextToWidth (text, fits);
 }
 
-//==============================================================================
-OutsideCatcher::OutsideCatcher (ZRBankBrowser& browser) : owner (browser)
-{
-    setInterceptsMouseClicks (true, false);
-    setWantsKeyboardFocus (false);
-    setMouseClickGrabsKeyboardFocus (false);
-    setVisible (false);
-}
-
-bool OutsideCatcher::hitTest (int x, int y)
-{
-    if (auto* parent = getParentComponent())
-        for (auto* child : parent->getChildren())
-            if (child->isVisible() && dynamic_cast<InlineMenu*> (child) != nullptr)
-                return false;
-
-    if (owner.isVisible())
-    {
-        if (auto* parent = getParentComponent())
-            if (parent->getIndexOfChildComponent (this) < parent->getIndexOfChildComponent (&owner))
-                return true;
-        const auto p = owner.getLocalPoint (this, juce::Point<int> (x, y));
-        return ! owner.getLocalBounds().contains (p);
-    }
-
-    return catchUntil != 0 && (juce::int32) (owner.now() - catchUntil) <= 0;
-}
-
-void OutsideCatcher::mouseDown (const juce::MouseEvent&)
-{
-    if (! owner.isVisible() || owner.savePanel.isVisible() || owner.warningPanel.isVisible())
-        return;
-    catchUntil = owner.now() + (juce::uint32) juce::MouseEvent::getDoubleClickTimeout();
-    if (catchUntil == 0)
-        catchUntil = 1;
-    owner.setBrowserVisible (false);
-}
-
-void OutsideCatcher::timerCallback()
-{
-    stopTimer();
-    catchUntil = 0;
-    owner.syncOutsideCatcher();
-}
-
-void OutsideCatcher::visibilityChanged()
-{
-    if (isVisible() && ! owner.isVisible() && (catchUntil == 0 || (juce::int32) (owner.now() - catchUntil) > 0))
-        owner.syncOutsideCatcher();
-}
 } // namespace t618::gui
