@@ -188,6 +188,16 @@ void ZRBankBrowser::noteOwnDelete (const juce::File& file, const juce::String& n
 }
 
 //==============================================================================
+bool ZRBankBrowser::isPresetStillThere (const juce::File& file, const juce::String& whatDidNotHappen)
+{
+    if (file.existsAsFile())
+        return true;
+    showMessage (quoted (presetNameOf (file)) + " is gone (deleted or moved outside T618). " + whatDidNotHappen);
+    noteStaleFile (file);
+    rebuildLists();
+    return false;
+}
+
 bool ZRBankBrowser::isDestinationInBank (int destination)
 {
     if (juce::isPositiveAndBelow (destination, folders.size()))
@@ -202,13 +212,8 @@ void ZRBankBrowser::movePreset (const juce::String& path, int destination)
     const juce::File file (path);
     const auto name = presetNameOf (file);
 
-    if (! file.existsAsFile())
-    {
-        showMessage (quoted (name) + " is gone (deleted or moved outside T618). Nothing was moved.");
-        noteStaleFile (file);
-        rebuildLists();
+    if (! isPresetStillThere (file, "Nothing was moved."))
         return;
-    }
     if (file == bank::getDefaultPresetFile())
     {
         showMessage (quoted ("Default") + " is the startup preset and stays in the bank root. Nothing was moved.");
@@ -356,13 +361,8 @@ void ZRBankBrowser::handleDrop (const juce::String& description, int row)
     {
         const juce::File file (path);
         const auto name = presetNameOf (file);
-        if (! file.existsAsFile())
-        {
-            showMessage (quoted (name) + " is gone (deleted or moved outside T618). It was not starred.");
-            noteStaleFile (file);
-            rebuildLists();
+        if (! isPresetStillThere (file, "It was not starred."))
             return;
-        }
         if (bank::isInFavourites (file))
         {
             showMessage (quoted (name) + " is already a favorite. Click its star to remove it.");

@@ -209,6 +209,9 @@ public:
     void trashPreset (const juce::File& file);
     void trashFolder (const juce::File& folder);
     void noteOwnDelete (const juce::File& file, const juce::String& name);
+    /** True when the preset file is there; otherwise says it is gone and what did
+        not happen, notes it stale and re-reads the lists. */
+    bool isPresetStillThere (const juce::File& file, const juce::String& whatDidNotHappen);
     /** True for a folder-list index; otherwise says the folder is gone and re-reads the lists. */
     bool isDestinationInBank (int destination);
     void moveFolder (const juce::String& path, int destination);

@@ -134,7 +134,9 @@ TEST_P (BrowserInstallIndex, FollowsTheRules)
 
     EXPECT_EQ (browser->index == fresh && fresh != nullptr, c.indexInstalled) << c.name;
     if (! c.indexInstalled)
+    {
         EXPECT_EQ (browser->index, before) << c.name;
+    }
     EXPECT_EQ (browser->staleFiles.empty(), c.staleCleared) << c.name;
     EXPECT_EQ (browser->message == bankChanged, c.rebuiltWithMessage) << c.name;
 }
@@ -149,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P (
         InstallCase { "panel open, changed bank", true, true, true, true, false, true, true, false },
         InstallCase { "failed pass while open", true, false, true, false, true, false, false, true },
         InstallCase { "failed pass while hidden", false, false, true, false, true, false, false, false }),
-    [] (const auto& info)
-    { return juce::String (info.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz").toStdString(); });
+    [] (const auto& testCase)
+    { return juce::String (testCase.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz").toStdString(); });
 
 TEST_F (BrowserFrame, AnIndexArrivingWithTheSearchViewReRunsItAndKeepsTheSelection)
 {

@@ -104,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P (
         KeyCase { "up on the first result", Source::presetList, juce::KeyPress::upKey, 0, "first result", true,
                   "search kept" },
         KeyCase { "down in the preset list", Source::presetList, juce::KeyPress::downKey, 0, "", false, "unchanged" }),
-    [] (const auto& info)
-    { return juce::String (info.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz").toStdString(); });
+    [] (const auto& testCase)
+    { return juce::String (testCase.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz").toStdString(); });
 
 TEST_F (BrowserFixture, AHiddenBrowserTakesNoKeyAndAnOpenPanelTakesEveryKey)
 {

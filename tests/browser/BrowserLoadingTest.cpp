@@ -109,12 +109,12 @@ INSTANTIATE_TEST_SUITE_P (Table, BrowserStepping,
                           ::testing::Values (StepCase { "Default", 1, "P" }, StepCase { "P", 1, "Sub/Q" },
                                              StepCase { "Sub/R", 1, "Default" }, StepCase { "Default", -1, "Sub/R" },
                                              StepCase { "Sub/Q", -1, "P" }, StepCase { "Sub/Q", 0, "P" }),
-                          [] (const auto& info)
+                          [] (const auto& testCase)
                           {
-                              return juce::String (info.param.loaded).retainCharacters ("DefaultPQR").toStdString()
-                                     + (info.param.delta > 0    ? "Next"
-                                        : info.param.delta == 0 ? "Zero"
-                                                                : "Previous");
+                              return juce::String (testCase.param.loaded).retainCharacters ("DefaultPQR").toStdString()
+                                     + (testCase.param.delta > 0    ? "Next"
+                                        : testCase.param.delta == 0 ? "Zero"
+                                                                    : "Previous");
                           });
 
 struct VanishedCase
@@ -146,10 +146,10 @@ INSTANTIATE_TEST_SUITE_P (Table, BrowserSteppingFromAVanishedPreset,
                           ::testing::Values (VanishedCase { "", 1, "Sub/R" }, VanishedCase { "", -1, "P" },
                                              VanishedCase { "Sub/R", 1, "Default" },
                                              VanishedCase { "P", -1, "Default" }),
-                          [] (const auto& info)
+                          [] (const auto& testCase)
                           {
-                              return juce::String (info.param.alsoGone).retainCharacters ("PR").toStdString()
-                                     + (info.param.delta > 0 ? "Next" : "Previous");
+                              return juce::String (testCase.param.alsoGone).retainCharacters ("PR").toStdString()
+                                     + (testCase.param.delta > 0 ? "Next" : "Previous");
                           });
 
 TEST_F (BrowserLoading, AClosedBrowserFirstShowsTheLoadedPresetsFolderThenSteps)

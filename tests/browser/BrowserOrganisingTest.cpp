@@ -209,8 +209,8 @@ INSTANTIATE_TEST_SUITE_P (
                                   "\"Warm\" is already in \"Pads\"." },
                        DropCase { "the default", "@/Default.T618Preset", "Keys",
                                   "\"Default\" is the startup preset and stays in the bank root. Nothing was moved." }),
-    [] (const auto& info)
-    { return juce::String (info.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz").toStdString(); });
+    [] (const auto& testCase)
+    { return juce::String (testCase.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz").toStdString(); });
 
 TEST_F (BrowserOrganising, AVanishedDropIsNotedStaleOnlyInsideTheBank)
 {

@@ -128,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P (
                         "The folder that held \"Warm\" was renamed, moved or deleted outside T618. T618 does not guess "
                         "which folder it became. Nothing was renamed - close this, find the preset in the browser and "
                         "rename it there." }),
-    [] (const auto& info)
-    { return juce::String (info.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz").toStdString(); });
+    [] (const auto& testCase)
+    { return juce::String (testCase.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz").toStdString(); });
 
 TEST_F (BrowserRenaming, TheDefaultAndMissingSelectionsAreRefusedBeforeThePanelOpens)
 {

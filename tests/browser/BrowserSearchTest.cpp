@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P (
         CapCase { 0, 0, "0 / 0",
                   "nothing matches \"pad\". Descriptions and tags are searched too; type #tag to search tags "
                   "only." }),
-    [] (const auto& info) { return "matches" + std::to_string (info.param.matches); });
+    [] (const auto& testCase) { return "matches" + std::to_string (testCase.param.matches); });
 
 TEST_F (BrowserSearch, EveryWordMustMatchInAnyOrderAndHashWordsSearchTags)
 {
