@@ -24,7 +24,14 @@ int compareBankOrder (const juce::File& a, const juce::File& b)
     const auto pathB = b.getFullPathName();
     const auto lengthA = pathA.length(), lengthB = pathB.length();
 
-    int startA = 0, startB = 0;
+    // Parts before the first difference are equal in both paths: start at the part
+    // that holds it (in one folder that is the file name alone).
+    int common = 0;
+    const auto shorter = juce::jmin (lengthA, lengthB);
+    for (auto pa = pathA.getCharPointer(), pb = pathB.getCharPointer(); common < shorter && *pa == *pb; ++pa, ++pb)
+        ++common;
+    const auto partStart = pathA.substring (0, common).lastIndexOfChar ('/') + 1;
+    int startA = partStart, startB = partStart;
 
     // A path of n slashes has n + 1 parts; the loop ends when either runs out.
     while (startA <= lengthA && startB <= lengthB)

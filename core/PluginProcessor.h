@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "bank/SavePlanning.h"
 #include "core/ABSlotStore.h"
 #include "core/AnalyserFeed.h"
 #include "core/LevelMeters.h"
@@ -185,6 +186,10 @@ public:
     juce::String loadedName;
     juce::File loadedFile;
     juce::int64 loadedModificationTime = 0; // milliseconds
+    /** The loaded file's size and nanosecond time beside loadedModificationTime, so a
+        save by another instance within the same second still counts as a change;
+        a restored session knows only the time. */
+    bank::LoadedFileStamp loadedFileStamp;
     juce::File missingPresetFile;
     juce::String missingPresetName;
 
@@ -200,6 +205,10 @@ public:
     } preLoadStash;
 
     juce::String pendingNotice; // guarded by StateMutex
+
+    /** The preset browser reopens in its Favorites view when the last one closed
+        there (message thread; not part of the session state). */
+    bool reopenBrowserInFavorites = false;
 
     ABSlotStore abSlots { *this };
 

@@ -106,6 +106,7 @@ void PluginProcessor::restoreLoadedPreset (const juce::String& name, const juce:
     loadedName = name;
     loadedFile = juce::File();
     loadedModificationTime = 0;
+    loadedFileStamp = {};
     if (path.isEmpty())
         return;
 
@@ -119,6 +120,7 @@ void PluginProcessor::restoreLoadedPreset (const juce::String& name, const juce:
     {
         loadedFile = file;
         loadedModificationTime = modificationTime;
+        loadedFileStamp = bank::LoadedFileStamp::fromTime (modificationTime);
     }
     else if (! file.isDirectory())
     {

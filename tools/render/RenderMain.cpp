@@ -7,7 +7,8 @@
 // background in chosen states, at design size, and at the reference size in
 // panel-reference-size.png), about.png, one file per
 // image strip under strips/ (its frames side by side, in rows) and widgets.png,
-// the contact sheet shown in the README.
+// the contact sheet shown in the README, and browser.png, the preset browser
+// open over a generated bank (written into a throwaway bank, never the user's).
 
 #include "editor/look/InlineMenu.h"
 #include "editor/look/T618FontLookAndFeel.h"
@@ -16,6 +17,7 @@
 #include "resources/ImageLoading.h"
 #include "resources/Resources.h"
 #include "tests/common/StubProcessor.h" // a processor with no audio, for the about box
+#include "tools/render/BrowserPreview.h"
 #include "tools/render/PanelPicture.h"
 #include "tools/render/PanelPreview.h"
 
@@ -331,6 +333,7 @@ int main (int argc, char** argv)
              && ok;
     }
     ok = writePng (contactSheet (panel), out.getChildFile ("widgets.png")) && ok;
+    ok = writePng (render::renderBrowserPicture (900), out.getChildFile ("browser.png")) && ok;
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     scratch.deleteRecursively();

@@ -1,0 +1,416 @@
+// Deleting to the desktop Trash after confirmation, moving presets and folders by
+// dropping them on a folder row, starring, and keeping the loaded preset, the
+// stars and the stale marks in step with each change.
+
+#include "browser/ZRBankBrowser.h"
+
+#include "bank/BankPaths.h"
+#include "bank/DesktopTrash.h"
+#include "bank/Favourites.h"
+#include "bank/NoReplaceMove.h"
+#include "bank/PresetRules.h"
+#include "browser/BankTargets.h"
+#include "browser/FolderDeletionQuestion.h"
+#include "browser/LoadedPresetRecord.h"
+#include "browser/ZRBankBar.h"
+
+namespace t618::gui
+{
+namespace
+{
+void tickEveryBar (juce::Component& c)
+{
+    if (auto* bar = dynamic_cast<ZRBankBar*> (&c))
+        bar->timerCallback();
+    for (auto* child : c.getChildren())
+        tickEveryBar (*child);
+}
+} // namespace
+
+int ZRBankBrowser::indexOfFolder (const juce::File& folder) const
+{
+    return folder == juce::File() ? -1 : folders.indexOf (folder);
+}
+
+void ZRBankBrowser::doDelete()
+{
+    if (targetIsFolder)
+    {
+        if (view != folderView)
+            showMessage (viewName()
+                         + " is a view, not a folder. Click a preset to delete it, or pick a folder on the left.");
+        else if (folderIndex >= 1 && folderIndex < folders.size())
+            deleteFolder (folders[folderIndex]);
+        else
+            showMessage ("That is the preset bank itself, not a folder. Select a folder to delete it.");
+        return;
+    }
+
+    const auto row = fileList.getSelectedRow (0);
+    if (! juce::isPositiveAndBelow (row, files.size()))
+    {
+        showMessage ("Select a preset to delete, or pick a folder on the left.");
+        return;
+    }
+
+    const auto file = files[row];
+    if (file == bank::getDefaultPresetFile())
+    {
+        showMessage (quoted ("Default")
+                     + " is the startup preset and cannot be deleted here. Save over it to change what a new instance "
+                       "starts with.");
+        return;
+    }
+
+    juce::Component::SafePointer<ZRBankBrowser> weak (this);
+    confirm ("Delete " + quoted (presetNameOf (file)) + "?",
+             [weak, file]
+             {
+                 if (auto* self = weak.getComponent())
+                     self->trashPreset (file);
+             });
+}
+
+bool ZRBankBrowser::moveItemToTrash (const juce::File& item, bool present, const std::function<void()>& gone,
+                                     const juce::String& failure)
+{
+    // A file that vanished before the answer, or while it was being moved, is
+    // reported as gone: it was never moved to the Trash by this browser.
+    const auto outcome = ! present             ? bank::TrashOutcome::alreadyGone
+                         : isBankTarget (item) ? bank::moveToTrash (item)
+                                               : bank::TrashOutcome::failed;
+    if (outcome == bank::TrashOutcome::alreadyGone)
+        gone();
+    else if (outcome != bank::TrashOutcome::moved)
+        showMessage (failure);
+    return outcome == bank::TrashOutcome::moved;
+}
+
+void ZRBankBrowser::trashPreset (const juce::File& file)
+{
+    const auto alreadyGone = [this, &file]
+    {
+        showMessage (quoted (presetNameOf (file))
+                     + " is already gone (deleted or moved outside T618). It was NOT moved to the Trash.");
+        noteStaleFile (file);
+        rebuildLists();
+    };
+
+    if (! moveItemToTrash (file, file.existsAsFile(), alreadyGone,
+                           "Could not move that preset to the Trash (permissions?). It was NOT deleted."))
+        return;
+
+    if (getLoadedPresetFile (processor) == file)
+        noteOwnDelete (file, getLoadedPresetName (processor));
+
+    juce::String starError;
+    bank::removeFavouritesUnder (file, starError);
+    noteStaleFile (file);
+    rebuildLists();
+
+    juce::String text = "Deleted (moved to the Trash).";
+    if (starError.isNotEmpty())
+        text << " Its star is still listed: the favorites list could not be saved.";
+    showMessage (text);
+}
+
+void ZRBankBrowser::deleteFolder (const juce::File& folder)
+{
+    if (! folder.isDirectory())
+    {
+        showMessage ("The folder " + quoted (folder.getFileName())
+                     + " is gone (renamed, moved or deleted outside T618). Nothing was deleted.");
+        noteStaleFolder (folder);
+        rebuildLists();
+        return;
+    }
+
+    int presets = 0, others = 0;
+    bank::countFolderContents (folder, presets, others);
+
+    juce::Component::SafePointer<ZRBankBrowser> weak (this);
+    confirm (describeFolderDeletion (folder.getFileName(), presets, others),
+             [weak, folder]
+             {
+                 if (auto* self = weak.getComponent())
+                     self->trashFolder (folder);
+             });
+}
+
+void ZRBankBrowser::trashFolder (const juce::File& folder)
+{
+    const auto showParent = [this, &folder]
+    {
+        noteStaleFolder (folder);
+        folderIndex = juce::jmax (0, indexOfFolder (folder.getParentDirectory()));
+        targetIsFolder = false;
+        rebuildLists();
+    };
+    const auto gone = [this, &folder, &showParent]
+    {
+        showMessage ("The folder " + quoted (folder.getFileName())
+                     + " is gone (renamed, moved or deleted outside T618). It was NOT moved to the Trash, and no "
+                       "stars were changed.");
+        showParent();
+    };
+
+    if (! moveItemToTrash (folder, folder.isDirectory(), gone, "Could not move that folder to the Trash."))
+        return;
+
+    const auto loaded = getLoadedPresetFile (processor);
+    if (loaded != juce::File() && loaded.isAChildOf (folder))
+        noteOwnDelete (loaded, getLoadedPresetName (processor));
+
+    juce::String starError;
+    bank::removeFavouritesUnder (folder, starError);
+    showParent();
+
+    juce::String text = "Folder " + quoted (folder.getFileName()) + " moved to the Trash.";
+    if (starError.isNotEmpty())
+        text << " Its stars are still listed: the favorites list could not be saved.";
+    showMessage (text);
+}
+
+void ZRBankBrowser::noteOwnDelete (const juce::File& file, const juce::String& name)
+{
+    {
+        const juce::ScopedLock lock (processor.StateMutex);
+        processor.loadedFile = juce::File();
+        processor.loadedModificationTime = 0;
+        processor.loadedFileStamp = {};
+    }
+    {
+        const juce::ScopedLock lock (processor.StateMutex);
+        processor.missingPresetFile = file;
+        processor.missingPresetName = name;
+    }
+    tickEveryBar (*getTopLevelComponent());
+}
+
+//==============================================================================
+bool ZRBankBrowser::isPresetStillThere (const juce::File& file, const juce::String& whatDidNotHappen)
+{
+    if (file.existsAsFile())
+        return true;
+    showMessage (quoted (presetNameOf (file)) + " is gone (deleted or moved outside T618). " + whatDidNotHappen);
+    noteStaleFile (file);
+    rebuildLists();
+    return false;
+}
+
+bool ZRBankBrowser::isDestinationInBank (int destination)
+{
+    if (juce::isPositiveAndBelow (destination, folders.size()))
+        return true;
+    showMessage ("That folder is no longer in the bank. Nothing was moved.");
+    rebuildLists();
+    return false;
+}
+
+void ZRBankBrowser::movePreset (const juce::String& path, int destination)
+{
+    const juce::File file (path);
+    const auto name = presetNameOf (file);
+
+    if (! isPresetStillThere (file, "Nothing was moved."))
+        return;
+    if (file == bank::getDefaultPresetFile())
+    {
+        showMessage (quoted ("Default") + " is the startup preset and stays in the bank root. Nothing was moved.");
+        return;
+    }
+    if (! isDestinationInBank (destination))
+        return;
+
+    const auto target = folders[destination];
+    const auto label = destination == 0 ? juce::String ("the top of the bank") : quoted (target.getFileName());
+
+    if (file.getParentDirectory() == target)
+    {
+        showMessage (quoted (name) + " is already in " + label + ".");
+        return;
+    }
+
+    const auto moved = bank::childFileForName (target, file.getFileName());
+    if (moved.existsAsFile())
+    {
+        showMessage (label + " already has a " + quoted (name) + ". Rename one of them first; nothing was moved.");
+        return;
+    }
+    if (! isBankTarget (moved) || ! bank::moveWithoutReplacing (file, moved))
+    {
+        showMessage ("Could not move " + quoted (name) + " to " + label
+                     + ". Something took that name just now, or the folder refused the write. Nothing was moved.");
+        return;
+    }
+
+    if (getLoadedPresetFile (processor) == file)
+        storeLoadedPreset (processor, moved, presetNameOf (moved));
+
+    juce::String starError;
+    const auto k = bank::retargetFavourites (file, moved, starError);
+    noteStaleFile (file);
+    folderIndex = destination;
+    rebuildLists();
+    selectPresetRow (moved);
+
+    juce::String text = "Moved " + quoted (name) + " to " + label + ".";
+    if (k < 0)
+        text << " ITS STAR DID NOT FOLLOW: that folder's name holds a character the favorites list cannot store. "
+                "Rename the folder and star it again.";
+    if (starError.isNotEmpty())
+        text << " ITS STAR DID NOT FOLLOW: the favorites list could not be saved.";
+    showMessage (text);
+}
+
+void ZRBankBrowser::moveFolder (const juce::String& path, int destination)
+{
+    const juce::File folder (path);
+    const auto name = folder.getFileName();
+
+    if (! folder.isDirectory())
+    {
+        showMessage ("The folder " + quoted (name)
+                     + " is gone (renamed, moved or deleted outside T618). Nothing was moved.");
+        noteStaleFolder (folder);
+        rebuildLists();
+        return;
+    }
+    if (! isDestinationInBank (destination))
+        return;
+
+    const auto target = folders[destination];
+    const auto label = destination == 0 ? juce::String ("the top of the bank") : quoted (getFolderLabel (destination));
+
+    if (target == folder || target.isAChildOf (folder))
+    {
+        showMessage ("Cannot move " + quoted (name) + " inside itself.");
+        return;
+    }
+    if (folder.getParentDirectory() == target)
+    {
+        showMessage (quoted (name) + " is already in " + label + ".");
+        return;
+    }
+
+    const auto moved = bank::childFileForName (target, name);
+    if (moved.exists())
+    {
+        showMessage (label + " already has a folder called " + quoted (name)
+                     + ". Rename one of them first; nothing was moved.");
+        return;
+    }
+    if (! isBankTarget (moved) || ! bank::moveWithoutReplacing (folder, moved))
+    {
+        showMessage ("Could not move folder " + quoted (name) + " to " + label
+                     + ". Something took that name just now, or the folder refused the write. Nothing was moved.");
+        return;
+    }
+
+    const auto loaded = getLoadedPresetFile (processor);
+    if (loaded != juce::File() && loaded.isAChildOf (folder))
+        storeLoadedPreset (processor, rebaseInto (loaded, folder, moved), getLoadedPresetName (processor));
+
+    juce::String starError;
+    const auto k = bank::retargetFavourites (folder, moved, starError);
+    noteStaleFolder (folder);
+    folderIndex = destination;
+    rebuildLists();
+
+    juce::String text = "Moved folder " + quoted (name) + " to " + label + ", with everything in it.";
+    if (k < 0)
+        text << " " << juce::String (-k)
+             << " star(s) inside DID NOT FOLLOW: the destination folder's name holds a character the favorites list "
+                "cannot store. Rename it and star them again.";
+    if (starError.isNotEmpty())
+        text << " The stars inside DID NOT FOLLOW: the favorites list could not be saved.";
+    showMessage (text);
+}
+
+juce::String ZRBankBrowser::describeDropRefusal (const juce::String& path, bool isFolder) const
+{
+    return gui::describeDropRefusal (path, isFolder);
+}
+
+void ZRBankBrowser::handleDrop (const juce::String& description, int row)
+{
+    const auto isFolder = description.startsWith (CatListBox::folderPrefix);
+    const auto path =
+        isFolder ? description.fromFirstOccurrenceOf (CatListBox::folderPrefix, false, false) : description;
+
+    if (row == CatModel::searchRow)
+    {
+        showMessage ("Search is a view, not a place. Drop it on a folder, or on Favorites to star it.");
+        return;
+    }
+    if (row == CatModel::favouritesRow && isFolder)
+    {
+        showMessage ("Folders cannot be favorites. Star the presets inside it instead.");
+        return;
+    }
+
+    // Only this bank's own rows may be moved or starred; any other text touches nothing
+    // and is never noted as stale.
+    if (const auto refusal = describeDropRefusal (path, isFolder); refusal.isNotEmpty())
+    {
+        showMessage (refusal);
+        return;
+    }
+
+    if (row == CatModel::favouritesRow)
+    {
+        const juce::File file (path);
+        const auto name = presetNameOf (file);
+        if (! isPresetStillThere (file, "It was not starred."))
+            return;
+        if (bank::isInFavourites (file))
+        {
+            showMessage (quoted (name) + " is already a favorite. Click its star to remove it.");
+            return;
+        }
+        juce::String error;
+        bank::toggleFavourite (file, error);
+        if (error.isNotEmpty())
+        {
+            showMessage (error);
+            return;
+        }
+        favourites = bank::getFavourites();
+        if (view != folderView)
+            rebuildViewLater();
+        catList.repaint();
+        fileList.repaint();
+        showMessage (quoted (name) + " is now a favorite; the file did not move.");
+        return;
+    }
+
+    if (isFolder)
+        moveFolder (path, row - CatModel::firstFolderRow);
+    else
+        movePreset (path, row - CatModel::firstFolderRow);
+}
+
+void ZRBankBrowser::toggleStar (int row)
+{
+    if (! juce::isPositiveAndBelow (row, files.size()))
+        return;
+
+    const auto file = files[row];
+    juce::String error;
+    const auto starred = bank::toggleFavourite (file, error);
+    if (error.isNotEmpty())
+    {
+        showMessage (error);
+        return;
+    }
+
+    favourites = bank::getFavourites();
+    if (view != folderView)
+        rebuildViewLater();
+    else
+        fileList.repaintRow (row);
+    catList.repaint();
+
+    showMessage (quoted (presetNameOf (file)) + (starred ? " starred." : " un-starred."));
+}
+} // namespace t618::gui

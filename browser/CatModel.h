@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace t618::gui
+{
+class ZRBankBrowser;
+
+/** The folder list's rows: Favorites, Search, then every folder of the bank, the
+    bank root first. Without an owner it has no rows. */
+class CatModel : public juce::ListBoxModel
+{
+public:
+    static constexpr int favouritesRow = 0;
+    static constexpr int searchRow = 1;
+    static constexpr int firstFolderRow = 2;
+
+    int getNumRows() override;
+    void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;
+    void listBoxItemClicked (int row, const juce::MouseEvent& e) override;
+    void backgroundClicked (const juce::MouseEvent& e) override;
+    juce::var getDragSourceDescription (const juce::SparseSet<int>& rows) override;
+
+    ZRBankBrowser* owner = nullptr;
+};
+} // namespace t618::gui

@@ -1,0 +1,56 @@
+#include "browser/OutsideCatcher.h"
+
+#include "browser/ZRBankBrowser.h"
+
+namespace t618::gui
+{
+OutsideCatcher::OutsideCatcher (ZRBankBrowser& browser) : owner (browser)
+{
+    setInterceptsMouseClicks (true, false);
+    setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
+    setVisible (false);
+}
+
+bool OutsideCatcher::hitTest (int x, int y)
+{
+    if (auto* parent = getParentComponent())
+        for (auto* child : parent->getChildren())
+            if (child->isVisible() && dynamic_cast<InlineMenu*> (child) != nullptr)
+                return false;
+
+    if (owner.isVisible())
+    {
+        if (auto* parent = getParentComponent())
+            if (parent->getIndexOfChildComponent (this) < parent->getIndexOfChildComponent (&owner))
+                return true;
+        const auto p = owner.getLocalPoint (this, juce::Point<int> (x, y));
+        return ! owner.getLocalBounds().contains (p);
+    }
+
+    return catchUntil != 0 && (juce::int32) (owner.now() - catchUntil) <= 0;
+}
+
+void OutsideCatcher::mouseDown (const juce::MouseEvent&)
+{
+    if (! owner.isVisible() || owner.savePanel.isVisible() || owner.warningPanel.isVisible())
+        return;
+    catchUntil = owner.now() + (juce::uint32) juce::MouseEvent::getDoubleClickTimeout();
+    if (catchUntil == 0)
+        catchUntil = 1;
+    owner.setBrowserVisible (false);
+}
+
+void OutsideCatcher::timerCallback()
+{
+    stopTimer();
+    catchUntil = 0;
+    owner.syncOutsideCatcher();
+}
+
+void OutsideCatcher::visibilityChanged()
+{
+    if (isVisible() && ! owner.isVisible() && (catchUntil == 0 || (juce::int32) (owner.now() - catchUntil) > 0))
+        owner.syncOutsideCatcher();
+}
+} // namespace t618::gui

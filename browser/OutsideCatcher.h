@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace t618::gui
+{
+class ZRBankBrowser;
+
+/** A transparent layer over the whole editor, directly below the open browser: a
+    click anywhere else closes the browser, and for a double-click's time after
+    that the catcher keeps swallowing clicks, so the second click of a double
+    click reaches nothing under it. */
+class OutsideCatcher : public juce::Component, public juce::Timer
+{
+public:
+    explicit OutsideCatcher (ZRBankBrowser& owner);
+
+    bool hitTest (int x, int y) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void timerCallback() override;
+    void visibilityChanged() override;
+
+    ZRBankBrowser& owner;
+    juce::uint32 catchUntil = 0;
+};
+} // namespace t618::gui

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace t618::gui
+{
+/** The layer behind an open inline panel: a darkened, blurred picture of the
+    browser with a shadow around the panel. It swallows clicks on the browser. */
+class SaveScrim : public juce::Component
+{
+public:
+    SaveScrim();
+
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent&) override {}
+
+    /** A quarter-size, blurred copy of picture. */
+    static juce::Image makeBlurredSnapshot (const juce::Image& picture);
+
+    juce::Image snapshot;
+    juce::Rectangle<int> panelArea;
+};
+} // namespace t618::gui

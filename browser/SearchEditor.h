@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace t618::gui
+{
+/** The search box: a one-line text editor that offers every key to its owner first. */
+class SearchEditor : public juce::TextEditor
+{
+public:
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    /** Asked first; true means the key was consumed. */
+    std::function<bool (const juce::KeyPress&)> onKey;
+};
+} // namespace t618::gui

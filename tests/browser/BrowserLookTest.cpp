@@ -1,0 +1,187 @@
+// Layout at the design size and scaled, the strip, text fitting, the outside
+// catcher, and opening folders without a shell.
+
+#include "BrowserTestSupport.h"
+
+#include "browser/FileManagerLauncher.h"
+#include "browser/TextFitting.h"
+#include "look/GuiTestSupport.h"
+
+#include <cstdlib>
+
+using namespace browsertest;
+
+TEST_F (BrowserFixture, ChildrenSitWhereTheLayoutPutsThemAtTheDesignSize)
+{
+    using R = juce::Rectangle<int>;
+    EXPECT_EQ (browser->searchBox.getBounds(), R (10, 10, 474, 22));
+    EXPECT_EQ (browser->tagsButton.getBounds(), R (492, 10, 90, 22));
+    EXPECT_EQ (browser->starButton.getBounds(), R (590, 10, 22, 22));
+    EXPECT_EQ (browser->countLabel.getBounds(), R (620, 10, 90, 22));
+    EXPECT_EQ (browser->catList.getBounds(), R (10, 38, 190, 246));
+    EXPECT_EQ (browser->fileList.getBounds(), R (208, 38, 502, 246));
+    EXPECT_EQ (browser->getMessageStripBounds(), R (10, 290, 700, 38));
+    const int xs[] = { 10, 127, 244, 361, 478, 595 };
+    int i = 0;
+    for (auto* b : { &browser->newFolderButton, &browser->saveButton, &browser->saveAsButton, &browser->renameButton,
+                     &browser->deleteButton, &browser->closeButton })
+        EXPECT_EQ (b->getBounds(), R (xs[i++], 334, 111, 24));
+    EXPECT_EQ (browser->savePanel.getBounds(), R (120, 46, 480, 276));
+    EXPECT_EQ (browser->warningPanel.getBounds(), R (72, 110, 576, 147));
+}
+
+TEST_F (BrowserFixture, AtOneAndAHalfTimesTheButtonsKeepEqualWidths)
+{
+    browser->setSize (1080, 552);
+    EXPECT_EQ (browser->searchBox.getBounds(), juce::Rectangle<int> (15, 15, 711, 33));
+    const auto w = browser->newFolderButton.getWidth();
+    for (auto* b : { &browser->saveButton, &browser->saveAsButton, &browser->renameButton, &browser->deleteButton,
+                     &browser->closeButton })
+        EXPECT_EQ (b->getWidth(), w);
+    EXPECT_EQ (w, (1050 - 5 * 9) / 6);
+}
+
+TEST (TextFitting, CutsAtSentencesThenWordsThenKeepsTheFirstWord)
+{
+    const juce::String text = "SIZE - could not write the Default preset. The default size was NOT changed.";
+    const auto upTo = [] (int n) { return [n] (const juce::String& t) { return t.length() <= n; }; };
+    EXPECT_EQ (fitTextToWidth (text, upTo (45)), "SIZE - could not write the Default preset.");
+    EXPECT_EQ (fitTextToWidth (text, upTo (20)), "SIZE - could not");
+    EXPECT_EQ (fitTextToWidth (text, upTo (3)), "SIZE");
+    EXPECT_EQ (fitTextToWidth ("Gain 1.5 dB here and more", upTo (10)), "Gain 1.5");
+    EXPECT_EQ (fitTextToWidth ("one, two, three", upTo (4)), "one");
+    EXPECT_EQ (fitTextToWidth (text, {}), text);
+}
+
+TEST_F (BrowserFixture, TheStripShowsTheMessageThenHoverThenTheSelectedLineThenTheStatus)
+{
+    open();
+    EXPECT_EQ (browser->getStripText(),
+               "hover a preset to read what it does. Click loads; double-click loads and closes.");
+    browser->selectedPresetLine = "line";
+    EXPECT_EQ (browser->getStripText(), "line");
+    browser->hoverHelpText = "hover";
+    EXPECT_EQ (browser->getStripText(), "hover");
+    browser->showMessage ("message");
+    EXPECT_EQ (browser->getStripText(), "message");
+}
+
+TEST_F (BrowserFixture, AMessageWhileThePanelIsOpenAlsoGoesIntoThePanel)
+{
+    open();
+    browser->doSave (true);
+    browser->showMessage ("Once.");
+    EXPECT_EQ (browser->savePanel.messageLine, "Once.");
+    EXPECT_EQ (browser->panelMessageExpiry, clockMs + 4000);
+    browser->setBrowserVisible (false);
+    browser->showMessage ("To the editor.");
+    EXPECT_EQ (editorMessages, juce::StringArray ({ "To the editor." }));
+}
+
+TEST_F (BrowserFixture, ConfirmClosesTheSavePanelAndShowsCancel)
+{
+    open();
+    browser->doSave (true);
+    bool ran = false;
+    browser->confirm ("Sure?", [&ran] { ran = true; });
+    EXPECT_FALSE (browser->savePanel.isVisible());
+    EXPECT_TRUE (browser->warningPanel.isVisible());
+    EXPECT_TRUE (browser->warningPanel.cancelButton.isVisible());
+    EXPECT_TRUE (browser->scrim.isVisible());
+    browser->warningPanel.okButton.onClick();
+    EXPECT_TRUE (ran);
+    EXPECT_FALSE (browser->warningPanel.isVisible());
+    EXPECT_FALSE (browser->scrim.isVisible());
+}
+
+TEST_F (BrowserFixture, TheStarFilterIsDrawnLitInTheAccent)
+{
+    open();
+    const auto centreColour = [this]
+    {
+        const auto image = t618test::render (browser->starButton);
+        return image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2).getARGB();
+    };
+    EXPECT_EQ (centreColour(), 0xffe6e6e6u);
+    browser->starButton.setToggleState (true, juce::dontSendNotification);
+    EXPECT_EQ (centreColour(), 0xff02637au);
+}
+
+TEST_F (BrowserFixture, TheOutsideCatcherLiesBelowTheOpenBrowserAndSwallowsTheSecondClick)
+{
+    open();
+    auto& catcher = browser->outsideCatcher;
+    ASSERT_EQ (catcher.getParentComponent(), host.get());
+    EXPECT_TRUE (catcher.isVisible());
+    EXPECT_EQ (host->getIndexOfChildComponent (&catcher) + 1, host->getIndexOfChildComponent (browser.get()));
+    EXPECT_TRUE (catcher.hitTest (800, 500));
+
+    catcher.mouseDown (mouseAt (catcher, { 800.0f, 500.0f }));
+    EXPECT_FALSE (browser->isVisible());
+    EXPECT_TRUE (catcher.isVisible());
+    EXPECT_TRUE (catcher.hitTest (800, 500)); // within the double-click time
+
+    clockMs += (juce::uint32) juce::MouseEvent::getDoubleClickTimeout() + 1;
+    EXPECT_FALSE (catcher.hitTest (800, 500));
+    catcher.timerCallback();
+    EXPECT_FALSE (catcher.isVisible());
+}
+
+TEST_F (BrowserFixture, TheCatcherLetsAnInlineMenuHaveTheClicksAndIgnoresThemWhileAPanelIsOpen)
+{
+    open();
+    auto& catcher = browser->outsideCatcher;
+    browser->doSave (true);
+    catcher.mouseDown (mouseAt (catcher, { 800.0f, 500.0f }));
+    EXPECT_TRUE (browser->isVisible());
+    browser->closeSavePanel();
+
+    host->showInlineMenu (*host, { 10, 10 }, InlineMenu::Page { InlineMenu::makeItem (1, "x") }, [] (int) {});
+    EXPECT_FALSE (catcher.hitTest (800, 500));
+}
+
+//==============================================================================
+TEST (FileManagerLauncher, GivesThePathAsOneArgumentAndRunsNoShell)
+{
+    const auto work = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("launch");
+    const auto bin = work.getChildFile ("bin");
+    bin.createDirectory();
+    const auto received = work.getChildFile ("received.txt");
+    const auto fake = bin.getChildFile ("xdg-open");
+    fake.replaceWithText ("#!/bin/sh\nprintf '%s' \"$1\" > '" + received.getFullPathName() + "'\n", false, false, "\n");
+    fake.setExecutePermission (true);
+    const auto path = std::string (std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : "");
+    setenv ("PATH", (bin.getFullPathName().toStdString() + ":" + path).c_str(), 1);
+
+    const auto folder = work.getChildFile ("$(touch pwned)");
+    folder.createDirectory();
+    work.setAsCurrentWorkingDirectory();
+
+    EXPECT_EQ (makeFileManagerCommand (folder),
+               (juce::StringArray { juce::String ("xdg-open"), folder.getFullPathName() }));
+    ASSERT_TRUE (openInFileManager (folder));
+    for (int i = 0; i < 500 && ! received.existsAsFile(); ++i)
+        juce::Thread::sleep (10);
+    juce::Thread::sleep (50);
+
+    EXPECT_EQ (received.loadFileAsString(), folder.getFullPathName());
+    EXPECT_FALSE (work.getChildFile ("pwned").exists());
+    EXPECT_FALSE (bin.getChildFile ("pwned").exists());
+}
+
+TEST_F (BrowserFixture, ShowInFileManagerOpensTheFolderOfTheRowOrTheView)
+{
+    const auto warm = writePreset (*processor, "Pads/Warm");
+    open();
+    showFolder ("Pads");
+    browser->showFileMenu (0, mouseAt (browser->fileList, { 50.0f, 5.0f }, juce::ModifierKeys::rightButtonModifier));
+    ASSERT_TRUE (host->choose ("Show in file manager"));
+    EXPECT_EQ (opened, juce::StringArray ({ bankFile ("Pads").getFullPathName() }));
+
+    browser->showFavorites();
+    browser->backgroundClicked (
+        mouseAt (browser->fileList, { 50.0f, 200.0f }, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ (host->shownPage()[0].text, "Favorites");
+    ASSERT_TRUE (host->choose ("Show in file manager"));
+    EXPECT_EQ (opened[1], root().getFullPathName());
+}

@@ -1,0 +1,303 @@
+// SAVE, SAVE AS and the startup Default through the inline panel, with the loaded
+// preset's stamp guarding against writing over another instance's save.
+
+#include "BrowserTestSupport.h"
+
+#include "bank/PresetRules.h"
+#include "browser/BrowserPalette.h"
+
+using namespace browsertest;
+
+namespace
+{
+const juce::String changedOnDisk =
+    "Changed on disk since you loaded it (another instance, or the file manager). Reload it, or use SAVE AS.";
+} // namespace
+
+struct BrowserSaving : BrowserFixture
+{
+    void SetUp() override
+    {
+        BrowserFixture::SetUp();
+        warm = writePreset (*processor, "Pads/Warm", "Soft and round", { "pad", "warm" });
+        cold = writePreset (*processor, "Pads/Cold");
+        browser->rebuildLists();
+        open();
+        browser->onPresetLoaded = [this] (const juce::String& name) { loadedEvents.add (name); };
+    }
+
+    void load (const juce::File& file)
+    {
+        browser->selectFolderOf (file);
+        browser->loadRow (browser->files.indexOf (file), false);
+        ASSERT_EQ (loadedFile(), file);
+        loadedEvents.clear();
+    }
+
+    void pressOk() { browser->handleKey (juce::KeyPress (juce::KeyPress::returnKey), ZRBankBrowser::KeySource::none); }
+
+    /** What another instance does: writes the preset again with other contents. */
+    void saveFromElsewhere (const juce::File& file)
+    {
+        auto record = readPreset (file);
+        record.note = "written by another instance, with a longer description than before";
+        ASSERT_TRUE (bank::writePresetFile (file, record, nullptr));
+    }
+
+    juce::File warm, cold;
+    juce::StringArray loadedEvents;
+};
+
+TEST_F (BrowserSaving, SaveOverwritesTheLoadedPresetUnderItsFixedName)
+{
+    load (warm);
+    browser->doSave (false);
+    ASSERT_TRUE (browser->savePanel.isVisible());
+    EXPECT_TRUE (browser->savePanel.nameEditor.isReadOnly());
+    EXPECT_EQ (browser->savePanel.nameEditor.getText(), "Warm");
+    EXPECT_EQ (browser->savePanel.descriptionEditor.getText(), "Soft and round");
+    EXPECT_EQ (browser->savePanel.tagsEditor.getText(), "pad, warm");
+
+    browser->savePanel.descriptionEditor.setText ("Brighter now", false);
+    pressOk();
+    EXPECT_FALSE (browser->savePanel.isVisible());
+    EXPECT_EQ (browser->message, "Saved Warm");
+    EXPECT_EQ (readPreset (warm).note, "Brighter now");
+    EXPECT_EQ (readPreset (warm).tags, juce::StringArray ({ "pad", "warm" }));
+    EXPECT_EQ (loadedEvents, juce::StringArray ({ "Warm" }));
+    EXPECT_EQ (browser->files[browser->fileList.getSelectedRow()], warm);
+
+    // Our own save is the new reference: saving again goes ahead.
+    browser->doSave (false);
+    pressOk();
+    EXPECT_EQ (browser->message, "Saved Warm");
+}
+
+TEST_F (BrowserSaving, SaveAsWritesANewPresetInTheShownFolder)
+{
+    load (warm);
+    browser->doSave (true);
+    EXPECT_FALSE (browser->savePanel.nameEditor.isReadOnly());
+    browser->savePanel.nameEditor.setText ("  Warmer ", false);
+    browser->savePanel.tagsEditor.setText ("a, b", false);
+    pressOk();
+    const auto warmer = bankFile ("Pads/Warmer.T618Preset");
+    EXPECT_TRUE (warmer.existsAsFile());
+    EXPECT_EQ (readPreset (warmer).tags, juce::StringArray ({ "a", "b" }));
+    EXPECT_EQ (loadedFile(), warmer);
+    EXPECT_EQ (browser->loadedName, "Warmer");
+    EXPECT_EQ (browser->message, "Saved Warmer");
+}
+
+TEST_F (BrowserSaving, RefusalsBeforeThePanelOpens)
+{
+    browser->doSave (false);
+    EXPECT_EQ (browser->message, "Nothing loaded to overwrite. Use SAVE AS (or load a preset first).");
+    EXPECT_FALSE (browser->savePanel.isVisible());
+
+    load (warm);
+    bankFile ("Pads").deleteRecursively();
+    browser->doSave (false);
+    EXPECT_EQ (browser->message, bank::describeMissingLoadedPreset (warm));
+    EXPECT_FALSE (browser->savePanel.isVisible());
+
+    search ("x");
+    browser->doSave (true);
+    EXPECT_EQ (browser->message, "Pick a folder on the left to save into; Search is a view, not a folder. SAVE "
+                                 "(overwrite the loaded preset) still works from here.");
+}
+
+TEST_F (BrowserSaving, ASaveByAnotherInstanceInTheSameSecondIsStillAChange)
+{
+    load (warm);
+    const auto second = warm.getLastModificationTime().toMilliseconds() / 1000;
+    saveFromElsewhere (warm);
+    setFileTime (warm, second); // same whole second as at the load
+
+    browser->doSave (false);
+    pressOk();
+    EXPECT_EQ (browser->message, changedOnDisk);
+    EXPECT_TRUE (browser->savePanel.isVisible());
+    EXPECT_EQ (readPreset (warm).note, "written by another instance, with a longer description than before");
+}
+
+TEST_F (BrowserSaving, OwnRewritesDoNotMaskAnotherInstancesSave)
+{
+    load (warm);
+    saveFromElsewhere (warm);
+
+    // Editing the description rewrites the file; the foreign save before it still counts.
+    browser->selectPresetRow (warm);
+    browser->doEditMetadata();
+    browser->savePanel.descriptionEditor.setText ("mine", false);
+    pressOk();
+    ASSERT_EQ (readPreset (warm).note, "mine");
+
+    browser->doSave (false);
+    pressOk();
+    EXPECT_EQ (browser->message, changedOnDisk);
+}
+
+TEST_F (BrowserSaving, OwnRewritesKeepTheLoadedPresetSavable)
+{
+    load (warm);
+    browser->selectPresetRow (warm);
+    browser->doEditMetadata();
+    browser->savePanel.descriptionEditor.setText ("mine", false);
+    pressOk();
+
+    browser->toggleTag (warm, "new");
+    browser->doSave (false);
+    pressOk();
+    EXPECT_EQ (browser->message, "Saved Warm");
+    EXPECT_EQ (readPreset (warm).tags, juce::StringArray ({ "pad", "warm", "new" }));
+}
+
+TEST_F (BrowserSaving, ARenameKeepsTheRecordedStampSoAForeignSaveStillCounts)
+{
+    load (warm);
+    saveFromElsewhere (warm);
+    browser->selectPresetRow (warm);
+    browser->doRename();
+    browser->savePanel.nameEditor.setText ("Renamed", false);
+    pressOk();
+    const auto renamed = bankFile ("Pads/Renamed.T618Preset");
+    ASSERT_EQ (loadedFile(), renamed);
+
+    browser->doSave (false);
+    pressOk();
+    EXPECT_EQ (browser->message, changedOnDisk);
+}
+
+TEST_F (BrowserSaving, SaveRefusesWhenAnotherPresetWasLoadedWhileThePanelWasOpen)
+{
+    load (warm);
+    browser->doSave (false);
+    // A host restore loads another preset meanwhile.
+    recordLoadedPreset (*processor, cold, "Cold", bank::readLoadedFileStamp (cold));
+    const auto coldBefore = readPreset (cold);
+
+    pressOk();
+    EXPECT_EQ (browser->message, "Another preset was loaded while this panel was open (the host restored this "
+                                 "session's state). Nothing was saved; press SAVE again to save over \"Cold\".");
+    EXPECT_FALSE (browser->savePanel.isVisible());
+    EXPECT_EQ (readPreset (cold).note, coldBefore.note);
+    EXPECT_EQ (readPreset (cold).tags, coldBefore.tags);
+}
+
+TEST_F (BrowserSaving, SaveAfterTheRecordWasEmptiedSaysThereIsNothingToOverwrite)
+{
+    load (warm);
+    browser->doSave (false);
+    recordLoadedPreset (*processor, {}, "INIT", {});
+    pressOk();
+    EXPECT_EQ (browser->message, "There is nothing loaded to overwrite any more (the host restored this session's "
+                                 "state). Use SAVE AS.");
+    EXPECT_FALSE (browser->savePanel.isVisible());
+}
+
+TEST_F (BrowserSaving, SaveAsWithoutAFolderRefusesBeforePlanning)
+{
+    browser->doSave (true);
+    browser->savePanel.nameEditor.setText ("Lost", false);
+    browser->folderIndex = 99;
+    pressOk();
+    EXPECT_EQ (browser->message,
+               "The folder to save into is no longer in the bank. Pick a folder on the left; nothing was saved.");
+    EXPECT_TRUE (browser->savePanel.isVisible());
+
+    showFolder ("Pads");
+    bankFile ("Pads").deleteRecursively();
+    pressOk();
+    EXPECT_FALSE (bankFile ("Pads/Lost.T618Preset").exists());
+    EXPECT_FALSE (bankFile ("Lost.T618Preset").exists());
+}
+
+TEST_F (BrowserSaving, NamesNeverLeaveTheFolder)
+{
+    showFolder ("Pads");
+    browser->doSave (true);
+    browser->savePanel.nameEditor.setText ("~home", false);
+    pressOk();
+    EXPECT_TRUE (bankFile ("Pads/~home.T618Preset").existsAsFile());
+    EXPECT_FALSE (
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("home.T618Preset").exists());
+
+    browser->doSave (true);
+    browser->savePanel.nameEditor.setText ("../Escaped", false);
+    pressOk();
+    EXPECT_TRUE (browser->savePanel.isVisible());
+    EXPECT_FALSE (bankFile ("Escaped.T618Preset").exists());
+}
+
+TEST_F (BrowserSaving, ATakenNameKeepsThePanelOpenWithWhatWasTyped)
+{
+    showFolder ("Pads");
+    browser->doSave (true);
+    browser->savePanel.nameEditor.setText ("Cold", false);
+    browser->savePanel.descriptionEditor.setText ("typed", false);
+    pressOk();
+    EXPECT_EQ (browser->message, "\"Cold\" is taken here. Pick another name, or rename the other one first.");
+    EXPECT_TRUE (browser->savePanel.isVisible());
+    EXPECT_EQ (browser->savePanel.descriptionEditor.getText(), "typed");
+    EXPECT_EQ (browser->savePanel.messageLine, browser->message);
+}
+
+TEST_F (BrowserSaving, TheCountersAndTheLimitsOfDescriptionAndTags)
+{
+    showFolder ("Pads");
+    browser->doSave (true);
+    browser->savePanel.nameEditor.setText ("New", false);
+
+    browser->savePanel.descriptionEditor.setText (juce::String::repeatedString ("x", 201), true);
+    browser->savePanel.updateDescriptionCount();
+    EXPECT_EQ (browser->savePanel.descriptionCounter.getText(), "-1");
+    EXPECT_EQ (browser->savePanel.descriptionCounter.findColour (juce::Label::textColourId),
+               browserColours::get (browserColours::accent));
+    pressOk();
+    EXPECT_EQ (browser->message,
+               capitalizeFirst (bank::describeDescriptionOverflow (juce::String::repeatedString ("x", 201))));
+
+    browser->savePanel.tagsEditor.setText ("a,b,c,d,e,f,g,h,i,j,k,l,m", false);
+    browser->savePanel.updateTagCount();
+    EXPECT_EQ (browser->savePanel.tagCounter.getText(), "13 / 12");
+    browser->savePanel.descriptionEditor.setText (juce::String::repeatedString ("x", 200), false);
+    browser->savePanel.updateDescriptionCount();
+    EXPECT_EQ (browser->savePanel.descriptionCounter.getText(), "0");
+    pressOk();
+    EXPECT_EQ (browser->message, capitalizeFirst (bank::validateTagList ("a,b,c,d,e,f,g,h,i,j,k,l,m")));
+
+    browser->savePanel.tagsEditor.setText ("a", false);
+    pressOk();
+    EXPECT_EQ (browser->message, "Saved New");
+}
+
+TEST_F (BrowserSaving, TheStartupDefaultKeepsItsTagsAndNoteAndTheLoadedStamp)
+{
+    const auto defaultFile = bank::getDefaultPresetFile();
+    auto record = readPreset (defaultFile);
+    record.tags = juce::StringArray ({ "start" });
+    record.note = "My own start";
+    ASSERT_TRUE (bank::writePresetFile (defaultFile, record, nullptr));
+    load (defaultFile);
+
+    browser->saveStartupDefault();
+    EXPECT_EQ (browser->message, "Saved as the startup default (in the bank root); every new insert of T618 starts "
+                                 "here. Save over it again to change it.");
+    EXPECT_EQ (readPreset (defaultFile).tags, juce::StringArray ({ "start" }));
+    EXPECT_EQ (readPreset (defaultFile).note, "My own start");
+    EXPECT_EQ (browser->folderIndex, 0);
+    EXPECT_EQ (browser->files[browser->fileList.getSelectedRow()], defaultFile);
+
+    browser->doSave (false);
+    pressOk();
+    EXPECT_EQ (browser->message, "Saved Default");
+}
+
+TEST_F (BrowserSaving, EscapeClosesThePanelAndTabWalksItsFields)
+{
+    browser->doSave (true);
+    browser->handleKey (juce::KeyPress (juce::KeyPress::escapeKey), ZRBankBrowser::KeySource::none);
+    EXPECT_FALSE (browser->savePanel.isVisible());
+    EXPECT_TRUE (browser->isVisible());
+}

@@ -1,0 +1,171 @@
+// Search over the installed index: the 500-row cap with an exact count, the star
+// filter, tag words, stale rows and the status sentences.
+
+#include "BrowserTestSupport.h"
+
+#include "bank/Favourites.h"
+
+using namespace browsertest;
+
+namespace
+{
+std::vector<bank::BankIndex::Entry> numberedEntries (int count, const juce::String& stem)
+{
+    std::vector<bank::BankIndex::Entry> entries;
+    for (int i = 0; i < count; ++i)
+        entries.push_back (makeEntry (bankFile ("Many/" + stem + juce::String (i) + ids::presetExtension)));
+    return entries;
+}
+} // namespace
+
+struct BrowserSearch : BrowserFixture
+{
+    void SetUp() override
+    {
+        BrowserFixture::SetUp();
+        open();
+        browser->pollThread.waitUntilIdle (-1);
+        t618test::pumpMessages (20);
+    }
+
+    void install (const std::vector<bank::BankIndex::Entry>& entries)
+    {
+        browser->installIndex (browser->fingerprint, makeIndex (entries), browser->generation);
+    }
+};
+
+struct CapCase
+{
+    int matches;
+    int rows;
+    const char* label;
+    const char* status;
+};
+
+class BrowserSearchCap : public BrowserSearch, public ::testing::WithParamInterface<CapCase>
+{
+};
+
+TEST_P (BrowserSearchCap, ListsAtMost500RowsAndCountsEveryMatch)
+{
+    const auto c = GetParam();
+    auto entries = numberedEntries (c.matches, "pad");
+    auto others = numberedEntries (3, "lead");
+    entries.insert (entries.end(), others.begin(), others.end());
+    install (entries);
+
+    search ("pad");
+    EXPECT_EQ (browser->files.size(), c.rows);
+    EXPECT_EQ (browser->matchCount, c.matches);
+    EXPECT_EQ (browser->countLabel.getText(), c.label);
+    EXPECT_EQ (browser->getStatusText(), c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, BrowserSearchCap,
+    ::testing::Values (
+        CapCase { 501, 500, "500 / 501", "showing the first 500 of 501 matches - type another word." },
+        CapCase { 500, 500, "500 / 500", "500 matches for \"pad\" - the folder each one lives in is on the right." },
+        CapCase { 1, 1, "1 / 1", "1 match for \"pad\" - the folder each one lives in is on the right." },
+        CapCase { 0, 0, "0 / 0",
+                  "nothing matches \"pad\". Descriptions and tags are searched too; type #tag to search tags "
+                  "only." }),
+    [] (const auto& testCase) { return "matches" + std::to_string (testCase.param.matches); });
+
+TEST_F (BrowserSearch, EveryWordMustMatchInAnyOrderAndHashWordsSearchTags)
+{
+    install ({ makeEntry (bankFile ("Warm bright.T618Preset")), makeEntry (bankFile ("Warm dark.T618Preset")),
+               makeEntry (bankFile ("Plain.T618Preset"), "", { "Vocal" }) });
+
+    search ("bright warm");
+    EXPECT_EQ (rowNames (*browser), juce::StringArray ({ "Warm bright" }));
+    search ("warm warm");
+    EXPECT_EQ (browser->files.size(), 2);
+    search ("#");
+    EXPECT_EQ (rowNames (*browser), juce::StringArray ({ "Plain" }));
+    search ("#voc");
+    EXPECT_EQ (rowNames (*browser), juce::StringArray ({ "Plain" }));
+    search ("#warm");
+    EXPECT_TRUE (browser->files.isEmpty());
+}
+
+TEST_F (BrowserSearch, TheLitStarConsidersOnlyFavorites)
+{
+    const auto warm = writePreset (*processor, "Warm");
+    writePreset (*processor, "Warmer");
+    install ({ makeEntry (warm), makeEntry (bankFile ("Warmer.T618Preset")) });
+
+    browser->starButton.setToggleState (true, juce::dontSendNotification);
+    browser->starButton.onClick();
+    search ("warm");
+    EXPECT_TRUE (browser->files.isEmpty());
+    EXPECT_TRUE (browser->getStatusText().endsWith (" The star is lit, so only favorites were considered."));
+
+    juce::String error;
+    bank::toggleFavourite (warm, error);
+    browser->rebuildLists();
+    EXPECT_EQ (rowNames (*browser), juce::StringArray ({ "Warm" }));
+}
+
+TEST_F (BrowserSearch, PresetsThisBrowserMovedAwayStayHiddenUntilANewerIndex)
+{
+    const auto a = bankFile ("Pads/Warm.T618Preset"), b = bankFile ("Pads 2/Warm.T618Preset");
+    install ({ makeEntry (a), makeEntry (b) });
+    browser->noteStaleFolder (bankFile ("Pads"));
+    search ("warm");
+    EXPECT_EQ (browser->files, juce::Array<juce::File> ({ b }));
+}
+
+TEST_F (BrowserSearch, SpacesOnlyLeaveTheSearchViewForTheFolderShownBefore)
+{
+    writePreset (*processor, "Keys/Piano");
+    browser->rebuildLists();
+    showFolder ("Keys");
+    search ("piano");
+    ASSERT_EQ (browser->view, ZRBankBrowser::searchView);
+
+    search ("   ");
+    EXPECT_EQ (browser->view, ZRBankBrowser::folderView);
+    EXPECT_EQ (browser->folders[browser->folderIndex], bankFile ("Keys"));
+    EXPECT_EQ (browser->catList.getSelectedRow(), browser->folderIndex + CatModel::firstFolderRow);
+    EXPECT_TRUE (browser->countLabel.getText().isEmpty());
+}
+
+TEST_F (BrowserSearch, StatusSentencesWhileTheBankIsStillBeingRead)
+{
+    browser->index.reset();
+    search ("  pad ");
+    EXPECT_EQ (browser->getStatusText(),
+               "still reading the bank - \"pad\" will be answered as soon as the first pass finishes.");
+    EXPECT_EQ (browser->countLabel.getText(), "0 / 0");
+
+    install ({ makeEntry (bankFile ("a.T618Preset"), "", {}, false), makeEntry (bankFile ("b.T618Preset")),
+               makeEntry (bankFile ("pad.T618Preset")) });
+    search ("zzz");
+    EXPECT_EQ (browser->getStatusText(), "no match yet for \"zzz\" - still reading 1 of 3 presets.");
+    search ("pad");
+    EXPECT_EQ (browser->getStatusText(),
+               "1 match for \"pad\" - the folder each one lives in is on the right. Still reading 1 presets.");
+}
+
+TEST_F (BrowserSearch, TheSearchRowOfTheFolderListShowsTheCount)
+{
+    install ({ makeEntry (bankFile ("x.T618Preset")) });
+    const auto rowText = [this]
+    {
+        juce::Image image (juce::Image::ARGB, 190, 24, true);
+        juce::Graphics g (image);
+        browser->paintFolderRow (CatModel::searchRow, g, 190, 24, false);
+        return image;
+    };
+    const auto before = rowText();
+    search ("nothing");
+    EXPECT_EQ (browser->matchCount, 0);
+    EXPECT_EQ (browser->view, ZRBankBrowser::searchView);
+    const auto after = rowText();
+    bool differs = false;
+    for (int y = 0; y < 24 && ! differs; ++y)
+        for (int x = 0; x < 190 && ! differs; ++x)
+            differs = before.getPixelAt (x, y) != after.getPixelAt (x, y);
+    EXPECT_TRUE (differs);
+}
