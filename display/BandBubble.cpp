@@ -19,6 +19,7 @@ constexpr float labelFontUnits = 12.5f, nameFontUnits = 10.5f;
 constexpr float powerArcStart = 0.5654867f, powerArcEnd = 5.717699f;
 const char* const cardName = "kPlotBubble";
 constexpr int iconGrid = 3;
+constexpr int iconRim = 4; // pixels of the plate's rim around each icon cell
 
 int R (float x)
 {
@@ -105,8 +106,35 @@ void BandBubble::loadShapeIcons()
     for (int i = 0; i < numShapes; ++i)
     {
         const int row = (i + 1) % iconGrid;
-        shapeIcons[(size_t) i] = sheet.getClippedImage ({ i * cw, row * ch, cw, ch }).createCopy();
+        shapeIcons[(size_t) i] = iconMask (sheet.getClippedImage ({ i * cw, row * ch, cw, ch }));
     }
+}
+
+juce::Image BandBubble::iconMask (const juce::Image& cell)
+{
+    // The sheet draws its icons as light strokes on an opaque dark plate: the
+    // stroke's lightness above the plate becomes the mask's alpha, so the icon
+    // can be tinted. The cell's edge holds the plate's rim, which is left out.
+    const auto inner = cell.getBounds().reduced (iconRim);
+    float darkest = 1.0f, lightest = 0.0f;
+    for (int y = inner.getY(); y < inner.getBottom(); ++y)
+        for (int x = inner.getX(); x < inner.getRight(); ++x)
+        {
+            const float b = cell.getPixelAt (x, y).getBrightness();
+            darkest = std::min (darkest, b);
+            lightest = std::max (lightest, b);
+        }
+    juce::Image mask (juce::Image::ARGB, cell.getWidth(), cell.getHeight(), true);
+    if (lightest <= darkest)
+        return mask;
+    for (int y = inner.getY(); y < inner.getBottom(); ++y)
+        for (int x = inner.getX(); x < inner.getRight(); ++x)
+        {
+            const float b = cell.getPixelAt (x, y).getBrightness();
+            const float alpha = juce::jlimit (0.0f, 1.0f, (b - darkest) / (lightest - darkest));
+            mask.setPixelAt (x, y, juce::Colours::white.withAlpha (alpha));
+        }
+    return mask;
 }
 
 void BandBubble::labelTextChanged (juce::Label& label)

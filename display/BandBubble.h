@@ -106,6 +106,7 @@ private:
 
     void styleLabel (juce::Label& label);
     void loadShapeIcons();
+    static juce::Image iconMask (const juce::Image& cell);
     void labelTextChanged (juce::Label& label);
     void showStateTexts();
     const juce::Image& tintedIcon (int shape, juce::Colour tint);

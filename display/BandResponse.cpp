@@ -102,6 +102,7 @@ void BandResponse::prepare (double rate)
 
     prepared = true;
     rendered.fill (false);
+    ++tableVersion;
 }
 
 bool BandResponse::rowChanged (int row, const Snapshot& s) const noexcept
@@ -158,6 +159,7 @@ bool BandResponse::update (const Snapshot& snapshot)
         copyRowFields (row, snapshot);
         renderBand (row);
         rendered[(size_t) row] = true;
+        ++rowVersions[(size_t) row];
         any = true;
     }
     return any;

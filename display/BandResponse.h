@@ -82,6 +82,10 @@ public:
     bool isPrepared() const noexcept { return prepared; }
     /** How many rows have been measured since construction (for tests of the bookkeeping). */
     int getMeasureCount() const noexcept { return measureCount; }
+    /** Grows whenever the row's values may have changed; lets a painter cache a row. */
+    int getRowVersion (int row) const noexcept { return rowVersions[(size_t) juce::jlimit (0, numRows - 1, row)]; }
+    /** Grows with every preparation (a new frequency table). */
+    int getTableVersion() const noexcept { return tableVersion; }
 
 private:
     using Runner = std::function<void (juce::AudioBuffer<double>&)>;
@@ -103,6 +107,8 @@ private:
     dsp::SteppedFilter highPass { dsp::SteppedFilter::Kind::highPass };
     dsp::SteppedFilter lowPass { dsp::SteppedFilter::Kind::lowPass };
     int measureCount = 0;
+    std::array<int, numRows> rowVersions {};
+    int tableVersion = 0;
 
     bool rowChanged (int row, const Snapshot& s) const noexcept;
     void copyRowFields (int row, const Snapshot& s) noexcept;

@@ -58,6 +58,7 @@ IRGraph::IRGraph (core::PluginProcessor& p, ResponseSource source)
 {
     buildChips();
     setInterceptsMouseClicks (true, true);
+    setOpaque (true); // the background image covers every pixel
     setName ("kPlot");
 
     onIds = { ids::eq1ActBtn, ids::eq2ActBtn, ids::eq3ActBtn, ids::eq4ActBtn,
@@ -230,10 +231,7 @@ void IRGraph::timerCallback (int timerId)
             if (isVisible())
             {
                 syncSharedSettings();
-                const bool inChanged = analyser.getInputChannel().takePathChanged();
-                const bool outChanged = analyser.getOutputChannel().takePathChanged();
-                if (inChanged || outChanged)
-                    analyser.repaint();
+                analyser.repaintChangedTraces();
             }
             break;
         case curveTimer: refreshCurve(); break;

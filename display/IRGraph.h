@@ -264,6 +264,29 @@ private:
     juce::Path curvePath;
     std::vector<double> magnitudes;
 
+    /** What the cached picture of the unfocused band curves was drawn from: while
+        only the focused band changes (a drag), the others are not drawn again. */
+    struct BandsKey
+    {
+        float pixelScale = 0.0f;
+        juce::Rectangle<int> plot;
+        int height = 0;
+        float sampleRate = 0.0f, dbBottom = 0.0f, dbTop = 0.0f;
+        int tableVersion = -1;
+        int hovered = -1, drag = -1, bubble = -1, solo = -1;
+        std::array<int, numBands> rowVersions {};
+        std::array<juce::uint32, numBands> colours {};
+        std::array<bool, numBands> active {};
+
+        bool operator== (const BandsKey& other) const;
+    } bandsKey;
+    juce::Image bandsImage;
+    juce::Rectangle<float> bandsContent;
+    juce::Rectangle<int> curveContent; // pixels of curveImage that hold anything
+
+    juce::GlyphArrangement hintStripGlyphs;
+    juce::Rectangle<int> hintStripBox;
+
     struct CurveKey
     {
         juce::Rectangle<int> plot;
@@ -321,7 +344,12 @@ private:
     void paintFrequencyLabels (juce::Graphics& g);
     void paintGainLabels (juce::Graphics& g);
     void paintPianoStrip (juce::Graphics& g);
-    void paintBandCurve (juce::Graphics& g, int band);
+    /** Draws one band's curve; answers the area it drew in (plot-local units). */
+    juce::Rectangle<float> paintBandCurve (juce::Graphics& g, int band);
+    /** Where a band's curve can draw (plot-local units), empty for a flat row. */
+    juce::Rectangle<float> bandCurveBounds (int band) const;
+    BandsKey makeBandsKey (float pixelScale) const;
+    void renderBandsImage (float pixelScale, int w, int h);
     void paintBandSpan (juce::Graphics& g);
     void paintHintStrip (juce::Graphics& g);
     void paintNoteMarks (juce::Graphics& g);

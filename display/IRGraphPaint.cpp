@@ -8,6 +8,7 @@
 #include "display/Rounding.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace t618::gui
 {
@@ -61,12 +62,12 @@ float pixelScaleOf (juce::Graphics& g)
 }
 
 /** A cached layer's image at the wanted pixel size: reused (cleared) when it has it. */
-void prepareLayer (juce::Image& image, int w, int h)
+void prepareLayer (juce::Image& image, int w, int h, juce::Image::PixelFormat format = juce::Image::ARGB)
 {
-    if (image.isValid() && image.getWidth() == w && image.getHeight() == h)
+    if (image.isValid() && image.getWidth() == w && image.getHeight() == h && image.getFormat() == format)
         image.clear (image.getBounds());
     else
-        image = juce::Image (juce::Image::ARGB, w, h, true);
+        image = juce::Image (format, w, h, true);
 }
 
 void drawBox (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> box, float corner)
@@ -136,7 +137,8 @@ void IRGraph::renderBackground (float p)
         return;
     backgroundDirty = false;
     backgroundScale = p;
-    prepareLayer (backgroundImage, w, h);
+    // Opaque everywhere: without an alpha channel it is copied, not blended, on every frame.
+    prepareLayer (backgroundImage, w, h, juce::Image::RGB);
 
     juce::Graphics g (backgroundImage);
     g.addTransform (juce::AffineTransform::scale (p));
@@ -280,27 +282,94 @@ void IRGraph::paintPianoStrip (juce::Graphics& g)
 }
 
 //==============================================================================
+bool IRGraph::BandsKey::operator== (const BandsKey& o) const
+{
+    return pixelScale == o.pixelScale && plot == o.plot && height == o.height && sampleRate == o.sampleRate
+           && dbBottom == o.dbBottom && dbTop == o.dbTop && tableVersion == o.tableVersion && hovered == o.hovered
+           && drag == o.drag && bubble == o.bubble && solo == o.solo && rowVersions == o.rowVersions
+           && colours == o.colours && active == o.active;
+}
+
+IRGraph::BandsKey IRGraph::makeBandsKey (float p) const
+{
+    BandsKey key;
+    key.pixelScale = p;
+    key.plot = plotArea;
+    key.height = getHeight();
+    key.sampleRate = sampleRate;
+    key.dbBottom = dbBottom;
+    key.dbTop = dbTop;
+    key.tableVersion = bandResponse.getTableVersion();
+    key.hovered = hoveredBand;
+    key.drag = dragBand;
+    key.bubble = bubbleBand;
+    key.solo = soloBand;
+    for (int b = 0; b < numBands; ++b)
+    {
+        // The focused band is drawn on top of the cached picture, not into it.
+        key.rowVersions[(size_t) b] = b == hoveredBand || b == dragBand ? -1 : bandResponse.getRowVersion (b);
+        key.colours[(size_t) b] = bandColours[(size_t) b].getARGB();
+        key.active[(size_t) b] = dots[(size_t) b].active;
+    }
+    return key;
+}
+
+void IRGraph::renderBandsImage (float p, int w, int h)
+{
+    prepareLayer (bandsImage, w, h);
+    juce::Graphics g (bandsImage);
+    g.addTransform (juce::AffineTransform::scale (p));
+    bandsContent = {};
+    for (int b = 0; b < numBands; ++b)
+        if (b != hoveredBand && b != dragBand)
+            bandsContent = bandsContent.getUnion (paintBandCurve (g, b));
+}
+
 void IRGraph::renderCurveImage (float p)
 {
     curveDirty = false;
     curveScale = p;
-    prepareLayer (curveImage, std::max (1, R (plotArea.getWidth() * p)), std::max (1, R (plotArea.getHeight() * p)));
+    const int w = std::max (1, R (plotArea.getWidth() * p)), h = std::max (1, R (plotArea.getHeight() * p));
+
+    const auto key = makeBandsKey (p);
+    if (! (key == bandsKey) || ! bandsImage.isValid() || bandsImage.getWidth() != w || bandsImage.getHeight() != h)
+    {
+        renderBandsImage (p, w, h);
+        bandsKey = key;
+    }
+
+    if (! curveImage.isValid() || curveImage.getWidth() != w || curveImage.getHeight() != h)
+        curveImage = juce::Image (juce::Image::ARGB, w, h, false);
+
+    const float s = getScale();
+    const int focused = dragBand >= 0 ? dragBand : hoveredBand;
+    auto local = curvePath;
+    local.applyTransform (juce::AffineTransform::translation ((float) -plotArea.getX(), (float) -plotArea.getY()));
+    auto content = bandsContent;
+    if (focused >= 0)
+        content = content.getUnion (bandCurveBounds (focused));
+    if (! curvePath.isEmpty())
+        content = content.getUnion (local.getBounds().expanded (3.0f * s + 1.0f));
+
+    // Only the part with something drawn in it is refreshed here and later blended
+    // over the analyser; what lies outside it is never shown.
+    curveContent = (content * p).getSmallestIntegerContainer().expanded (2).getIntersection (curveImage.getBounds());
+    if (! curveContent.isEmpty())
+    {
+        const juce::Image::BitmapData from (bandsImage, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData to (curveImage, juce::Image::BitmapData::writeOnly);
+        const auto bytes = (size_t) (curveContent.getWidth() * from.pixelStride);
+        for (int y = curveContent.getY(); y < curveContent.getBottom(); ++y)
+            std::memcpy (to.getPixelPointer (curveContent.getX(), y), from.getPixelPointer (curveContent.getX(), y),
+                         bytes);
+    }
 
     juce::Graphics g (curveImage);
     g.addTransform (juce::AffineTransform::scale (p));
-    for (int b = 0; b < numBands; ++b)
-        if (b != hoveredBand && b != dragBand)
-            paintBandCurve (g, b);
-    if (dragBand >= 0)
-        paintBandCurve (g, dragBand);
-    else if (hoveredBand >= 0)
-        paintBandCurve (g, hoveredBand);
-
+    if (focused >= 0)
+        paintBandCurve (g, focused);
     if (! curvePath.isEmpty())
     {
-        const float s = getScale();
-        auto local = curvePath;
-        local.applyTransform (juce::AffineTransform::translation ((float) -plotArea.getX(), (float) -plotArea.getY()));
         g.setColour (curveColour.withAlpha (0.14f));
         g.strokePath (local,
                       juce::PathStrokeType (6.0f * s, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
@@ -310,12 +379,29 @@ void IRGraph::renderCurveImage (float p)
     }
 }
 
-void IRGraph::paintBandCurve (juce::Graphics& g, int b)
+juce::Rectangle<float> IRGraph::bandCurveBounds (int b) const
+{
+    const auto& row = bandResponse.getRow (b);
+    if (row.empty())
+        return {};
+    const auto [low, high] = std::minmax_element (row.begin(), row.end());
+    if (std::max (std::abs (*low), std::abs (*high)) < flatRowDb)
+        return {};
+    const float s = getScale();
+    const float oy = (float) plotArea.getY(), ph = (float) plotArea.getHeight();
+    const float top = juce::jlimit (-4.0f, ph + 4.0f, gainToY (*high) - oy);
+    const float bottom = juce::jlimit (-4.0f, ph + 4.0f, gainToY (*low) - oy);
+    const float zero = gainToY (0.0f) - oy;
+    const float y0 = std::min (top, zero), y1 = std::max (bottom, zero);
+    return { -2.0f * s, y0 - 2.0f * s, (float) plotArea.getWidth() + 4.0f * s, y1 - y0 + 4.0f * s };
+}
+
+juce::Rectangle<float> IRGraph::paintBandCurve (juce::Graphics& g, int b)
 {
     const auto& table = bandResponse.getFrequencies();
     const auto& row = bandResponse.getRow (b);
     if (table.empty() || row.size() != table.size())
-        return;
+        return {};
 
     const float s = getScale();
     const float ox = (float) plotArea.getX(), oy = (float) plotArea.getY(), ph = (float) plotArea.getHeight();
@@ -332,7 +418,7 @@ void IRGraph::paintBandCurve (juce::Graphics& g, int b)
         largest = std::max (largest, std::abs (row[i]));
     }
     if (largest < flatRowDb)
-        return;
+        return {};
 
     const auto c = dotColour (b);
     const bool emphasised = isEmphasised (b);
@@ -350,7 +436,7 @@ void IRGraph::paintBandCurve (juce::Graphics& g, int b)
         g.setColour (c.withAlpha (emphasised ? a : 0.8f * a));
         g.strokePath (path, juce::PathStrokeType (emphasised ? 1.8f * s : 1.2f * s, juce::PathStrokeType::mitered,
                                                   juce::PathStrokeType::butt));
-        return;
+        return area.getBounds().getUnion (path.getBounds()).expanded (2.0f * s);
     }
 
     const float dashes[] { 3.0f * s, 3.0f * s };
@@ -358,6 +444,7 @@ void IRGraph::paintBandCurve (juce::Graphics& g, int b)
     juce::PathStrokeType (1.2f * s).createDashedStroke (dashed, path, dashes, 2);
     g.setColour (c.withAlpha (emphasised ? 0.9f : 0.6f));
     g.fillPath (dashed);
+    return dashed.getBounds();
 }
 
 //==============================================================================
@@ -368,9 +455,12 @@ void IRGraph::paintOverlay (juce::Graphics& g)
     const float p = pixelScaleOf (g);
     if (curveDirty || ! curveImage.isValid() || p != curveScale)
         renderCurveImage (p);
-    g.drawImageTransformed (
-        curveImage,
-        juce::AffineTransform::scale (1.0f / curveScale).translated ((float) plotArea.getX(), (float) plotArea.getY()));
+    if (! curveContent.isEmpty())
+        g.drawImageTransformed (
+            curveImage.getClippedImage (curveContent),
+            juce::AffineTransform::translation ((float) curveContent.getX(), (float) curveContent.getY())
+                .scaled (1.0f / curveScale)
+                .translated ((float) plotArea.getX(), (float) plotArea.getY()));
 
     if (curvePath.isEmpty())
     {
@@ -432,12 +522,21 @@ void IRGraph::paintHintStrip (juce::Graphics& g)
     const float bottom = (float) plotArea.getBottom();
     g.setColour (plotFill.withAlpha (0.6f));
     g.fillRect ((float) plotArea.getX(), bottom - 22.0f * s, (float) plotArea.getWidth(), 22.0f * s);
-    g.setColour (juce::Colours::white.withAlpha (0.9f));
-    g.setFont (juce::Font (13.0f * s));
+
+    // The text's layout is made once per size and drawn from then on.
     const int inset = R (6.0 * s);
-    g.drawFittedText (hintStripText, R (plotArea.getX()) + inset, R (bottom - 22.0f * s),
-                      std::max (0, R (plotArea.getWidth()) - 2 * inset), R (22.0 * s), juce::Justification::centred, 1,
-                      0.9f);
+    const juce::Rectangle<int> box (R (plotArea.getX()) + inset, R (bottom - 22.0f * s),
+                                    std::max (0, R (plotArea.getWidth()) - 2 * inset), R (22.0 * s));
+    if (box != hintStripBox || hintStripGlyphs.getNumGlyphs() == 0)
+    {
+        hintStripBox = box;
+        hintStripGlyphs.clear();
+        hintStripGlyphs.addFittedText (juce::Font (13.0f * s), hintStripText, (float) box.getX(), (float) box.getY(),
+                                       (float) box.getWidth(), (float) box.getHeight(), juce::Justification::centred, 1,
+                                       0.9f);
+    }
+    g.setColour (juce::Colours::white.withAlpha (0.9f));
+    hintStripGlyphs.draw (g);
 }
 
 void IRGraph::paintNoteMarks (juce::Graphics& g)

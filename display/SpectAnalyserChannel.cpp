@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 namespace t618::gui
 {
@@ -30,6 +31,13 @@ bool SpectAnalyserChannel::takePathChanged() noexcept
     const bool changed = pathChanged;
     pathChanged = false;
     return changed;
+}
+
+float SpectAnalyserChannel::takeChangedTop() noexcept
+{
+    const float top = changedTop;
+    changedTop = std::numeric_limits<float>::max();
+    return top;
 }
 
 float SpectAnalyserChannel::yForLevel (float db, float height, float floorDb) noexcept
@@ -264,6 +272,8 @@ void SpectAnalyserChannel::collectPaths()
     }
     if (took && currentPath != lastShownPath)
     {
+        changedTop = std::min ({ changedTop, lastShownPath.isEmpty() ? 0.0f : lastShownPath.getBounds().getY(),
+                                 currentPath.getBounds().getY() });
         lastShownPath.clear();
         lastShownPath.addPath (currentPath);
         lastShownPath.setUsingNonZeroWinding (currentPath.isUsingNonZeroWinding());

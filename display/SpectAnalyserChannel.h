@@ -65,6 +65,10 @@ public:
     const juce::Path& getPath() const noexcept { return currentPath; }
     /** Whether the path changed since the last call; clears the flag. */
     bool takePathChanged() noexcept;
+    /** The highest y (smallest value) of the old and the new paths of the changes since
+        the last call, or the bottom when nothing changed: below it lies all that needs
+        drawing again, since the trace is filled down to the bottom. Clears it. */
+    float takeChangedTop() noexcept;
     bool hasPathChanged() const noexcept { return pathChanged; }
 
     /** The level a y of the path stands for (the inverse of the drawing map). */
@@ -96,6 +100,7 @@ private:
     juce::AbstractFifo pathFifo { queueSize };
     juce::Path currentPath, lastShownPath;
     bool pathChanged = true;
+    float changedTop = 0.0f;
     std::array<float, core::AnalyserTap::blockLength> scratch {};
     std::vector<float> lastFrame;
 

@@ -12,6 +12,7 @@ namespace
 constexpr float peakMinimumRise = 3.0f; // dB above the higher valley
 constexpr float flatteningTolerance = 1.0f;
 constexpr float bypassOnAbove = 0.5f;
+constexpr int strokeMargin = 2;
 } // namespace
 
 SpectAnalyserComponent::SpectAnalyserComponent (core::PluginProcessor& p)
@@ -88,6 +89,18 @@ void SpectAnalyserComponent::timerCallback()
         inputChannel.setOrder (wanted);
         outputChannel.setOrder (wanted);
     }
+}
+
+void SpectAnalyserComponent::repaintChangedTraces()
+{
+    const bool inChanged = inputChannel.takePathChanged();
+    const bool outChanged = outputChannel.takePathChanged();
+    const float top = std::min (inputChannel.takeChangedTop(), outputChannel.takeChangedTop());
+    if (! (inChanged || outChanged))
+        return;
+    // A pixel of the stroke above the top and the antialiased edge around it.
+    const int y = std::max (0, (int) std::floor (top) - strokeMargin);
+    repaint (0, y, getWidth(), getHeight() - y);
 }
 
 bool SpectAnalyserComponent::findPeakNear (float x, float tolerance, float& peakX, float& peakY, float& peakDb) const

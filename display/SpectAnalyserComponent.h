@@ -61,6 +61,10 @@ public:
         is hidden, else in the input trace. */
     bool findPeakNear (float x, float tolerance, float& peakX, float& peakY, float& peakDb) const;
 
+    /** Repaints what the traces' changes since the last call touched, if anything:
+        from the highest point of an old or new trace down to the bottom. */
+    void repaintChangedTraces();
+
     Channel& getInputChannel() noexcept { return inputChannel; }
     Channel& getOutputChannel() noexcept { return outputChannel; }
 
