@@ -82,7 +82,7 @@ void IRGraph::showRangeMenu()
         return;
     auto& chip = *chips[rangeChip];
     juce::Component::SafePointer<IRGraph> self (this);
-    host->showInlineMenu (chip, { 0, chip.getHeight() }, { makeRangeMenuPage() },
+    host->showInlineMenu (chip, { 0, chip.getHeight() }, makeRangeMenuPage(),
                           [self] (int id)
                           {
                               if (self != nullptr && id > 0)
@@ -220,7 +220,7 @@ void IRGraph::showColourMenu (int band)
     InlineMenu::Page page { InlineMenu::makeItem (colourPickId, "Color of " + juce::String (bandName (band)) + "..."),
                             InlineMenu::makeItem (colourResetId, "Reset color") };
     juce::Component::SafePointer<IRGraph> self (this);
-    host->showInlineMenu (*this, { (int) dot.x, (int) dot.y }, { page },
+    host->showInlineMenu (*this, { (int) dot.x, (int) dot.y }, page,
                           [self, band, target] (int id)
                           {
                               if (self != nullptr)

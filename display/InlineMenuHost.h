@@ -22,6 +22,13 @@ public:
     virtual void showInlineMenu (juce::Component& anchor, juce::Point<int> point, std::vector<InlineMenu::Page> pages,
                                  std::function<void (int)> onResult) = 0;
 
+    /** The same with one page as the only page. */
+    void showInlineMenu (juce::Component& anchor, juce::Point<int> point, const InlineMenu::Page& page,
+                         std::function<void (int)> onResult)
+    {
+        showInlineMenu (anchor, point, std::vector<InlineMenu::Page> { page }, std::move (onResult));
+    }
+
     /** The nearest host among the component's parents, or null. */
     static InlineMenuHost* findFor (juce::Component& component);
 };
