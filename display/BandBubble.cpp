@@ -338,15 +338,18 @@ void BandBubble::paint (juce::Graphics& g)
     }
 }
 
+void BandBubble::fillButton (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour fill) const
+{
+    g.setColour (fill);
+    g.fillRoundedRectangle (area, 4.0f * scale);
+}
+
 void BandBubble::paintPower (juce::Graphics& g, juce::Colour c)
 {
     const float s = scale;
     const auto area = areas[powerArea].toFloat();
     if (hover == power)
-    {
-        g.setColour (hoverFill);
-        g.fillRoundedRectangle (area, 4.0f * s);
-    }
+        fillButton (g, area, hoverFill);
     g.setColour (state.active ? c : inactiveIcon);
     const auto box = area.reduced (2.5f * s);
     const float radius = (area.getWidth() - 5.0f * s) / 2.0f;
@@ -365,15 +368,9 @@ void BandBubble::paintSolo (juce::Graphics& g, juce::Colour c)
     const float s = scale;
     const auto area = areas[soloArea].toFloat();
     if (state.solo)
-    {
-        g.setColour (c.withAlpha (0.22f));
-        g.fillRoundedRectangle (area, 4.0f * s);
-    }
+        fillButton (g, area, c.withAlpha (0.22f));
     else if (hover == solo)
-    {
-        g.setColour (hoverFill);
-        g.fillRoundedRectangle (area, 4.0f * s);
-    }
+        fillButton (g, area, hoverFill);
 
     g.setColour (state.solo ? c : inactiveIcon);
     const float boxLeft = area.getCentreX() - 7.5f * s, boxSize = 15.0f * s;
@@ -402,10 +399,7 @@ void BandBubble::paintStaircase (juce::Graphics& g, juce::Colour c)
     const float s = scale;
     const auto area = areas[staircaseArea].toFloat();
     if (hover == staircase)
-    {
-        g.setColour (hoverFill);
-        g.fillRoundedRectangle (area, 4.0f * s);
-    }
+        fillButton (g, area, hoverFill);
     g.setColour (state.staircase ? c : inactiveIcon);
     const auto r = area.reduced (5.0f * s);
     const float L = r.getX(), T = r.getY(), W = r.getWidth(), H = r.getHeight();
@@ -441,15 +435,9 @@ void BandBubble::paintShapes (juce::Graphics& g, juce::Colour c)
         const auto area = areas[(size_t) (shape0Area + i)].toFloat();
         const bool selected = state.shape == i;
         if (selected)
-        {
-            g.setColour (c.withAlpha (0.18f));
-            g.fillRoundedRectangle (area, 4.0f * s);
-        }
+            fillButton (g, area, c.withAlpha (0.18f));
         else if (hover == firstShape + i)
-        {
-            g.setColour (hoverFill);
-            g.fillRoundedRectangle (area, 4.0f * s);
-        }
+            fillButton (g, area, hoverFill);
         if (! shapeIcons[(size_t) i].isValid())
             continue;
         g.setOpacity (1.0f);

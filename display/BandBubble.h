@@ -110,6 +110,7 @@ private:
     void labelTextChanged (juce::Label& label);
     void showStateTexts();
     const juce::Image& tintedIcon (int shape, juce::Colour tint);
+    void fillButton (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour fill) const;
     void paintPower (juce::Graphics& g, juce::Colour c);
     void paintSolo (juce::Graphics& g, juce::Colour c);
     void paintStaircase (juce::Graphics& g, juce::Colour c);

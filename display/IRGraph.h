@@ -324,6 +324,8 @@ private:
     std::array<std::unique_ptr<Chip>, numChips> chips;
 
     void buildChips();
+    /** Shows pages under a chip through the editor's inline menu, when there is an editor. */
+    void showChipMenu (int chipIndex, std::vector<InlineMenu::Page> pages, std::function<void (int)> onResult);
     void bindBubble();
     void layoutChips (float s);
     void startPlotTimers();

@@ -75,19 +75,30 @@ InlineMenu::Page IRGraph::makeRangeMenuPage() const
     return page;
 }
 
-void IRGraph::showRangeMenu()
+void IRGraph::showChipMenu (int chipIndex, std::vector<InlineMenu::Page> pages, std::function<void (int)> onResult)
 {
     auto* host = InlineMenuHost::findFor (*this);
     if (host == nullptr)
         return;
-    auto& chip = *chips[rangeChip];
+    auto& chip = *chips[(size_t) chipIndex];
+    // The result may come after the display has gone: it then does nothing.
     juce::Component::SafePointer<IRGraph> self (this);
-    host->showInlineMenu (chip, { 0, chip.getHeight() }, makeRangeMenuPage(),
-                          [self] (int id)
+    host->showInlineMenu (chip, { 0, chip.getHeight() }, std::move (pages),
+                          [self, onResult = std::move (onResult)] (int id)
                           {
-                              if (self != nullptr && id > 0)
-                                  self->setRange ((float) id);
+                              if (self != nullptr)
+                                  onResult (id);
                           });
+}
+
+void IRGraph::showRangeMenu()
+{
+    showChipMenu (rangeChip, { makeRangeMenuPage() },
+                  [this] (int id)
+                  {
+                      if (id > 0)
+                          setRange ((float) id);
+                  });
 }
 
 void IRGraph::setRange (float x)
@@ -151,17 +162,7 @@ std::vector<InlineMenu::Page> IRGraph::makeAnalyserMenuPages() const
 
 void IRGraph::showAnalyserMenu()
 {
-    auto* host = InlineMenuHost::findFor (*this);
-    if (host == nullptr)
-        return;
-    auto& chip = *chips[analyserChip];
-    juce::Component::SafePointer<IRGraph> self (this);
-    host->showInlineMenu (chip, { 0, chip.getHeight() }, makeAnalyserMenuPages(),
-                          [self] (int id)
-                          {
-                              if (self != nullptr)
-                                  self->handleAnalyserMenuResult (id);
-                          });
+    showChipMenu (analyserChip, makeAnalyserMenuPages(), [this] (int id) { handleAnalyserMenuResult (id); });
 }
 
 void IRGraph::handleAnalyserMenuResult (int id)

@@ -111,6 +111,18 @@ std::unique_ptr<render::DisplayScene> makeBusyScene()
     return scene;
 }
 
+/** An image for the display at a scale, painted into once: the caches at this
+    scale and the glyphs of the texts are made before any timing. */
+juce::Image warmTarget (gui::IRGraph& graph, float scale)
+{
+    juce::Image target (juce::Image::ARGB, juce::roundToInt ((float) graph.getWidth() * scale),
+                        juce::roundToInt ((float) graph.getHeight() * scale), true);
+    juce::Graphics g (target);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    graph.paintEntireComponent (g, true);
+    return target;
+}
+
 void BM_AnalyserAndOverlayPaint (benchmark::State& state)
 {
     LookScope scope;
@@ -118,14 +130,7 @@ void BM_AnalyserAndOverlayPaint (benchmark::State& state)
         auto scene = makeBusyScene();
         auto& graph = scene->getGraph();
         const float scale = (float) state.range (0);
-        juce::Image target (juce::Image::ARGB, juce::roundToInt (graph.getWidth() * scale),
-                            juce::roundToInt (graph.getHeight() * scale), true);
-        // Once before timing: the caches at this scale and the glyphs of the texts.
-        {
-            juce::Graphics g (target);
-            g.addTransform (juce::AffineTransform::scale (scale));
-            graph.paintEntireComponent (g, true);
-        }
+        auto target = warmTarget (graph, scale);
         for (auto _ : state)
         {
             juce::Graphics g (target);
@@ -148,8 +153,7 @@ void BM_DragEvent (benchmark::State& state)
         auto scene = makeBusyScene();
         auto& graph = scene->getGraph();
         const float scale = (float) state.range (0);
-        juce::Image target (juce::Image::ARGB, juce::roundToInt (graph.getWidth() * scale),
-                            juce::roundToInt (graph.getHeight() * scale), true);
+        auto target = warmTarget (graph, scale);
         const auto dot = graph.getDot (2);
         const juce::Point<float> start (dot.x, dot.y);
         auto event = [&graph] (juce::Point<float> p)
@@ -160,11 +164,6 @@ void BM_DragEvent (benchmark::State& state)
                                      &graph, now, p, now, 1, false);
         };
         graph.mouseDown (event (start));
-        {
-            juce::Graphics g (target);
-            g.addTransform (juce::AffineTransform::scale (scale));
-            graph.paintEntireComponent (g, true);
-        }
         int step = 0;
         std::vector<double> times;
         for (auto _ : state)
