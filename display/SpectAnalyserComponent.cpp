@@ -3,6 +3,7 @@
 #include "display/AnalyserFloor.h"
 #include "model/Identifiers.h"
 
+#include <limits>
 #include <vector>
 
 namespace t618::gui
@@ -93,11 +94,15 @@ void SpectAnalyserComponent::timerCallback()
 
 void SpectAnalyserComponent::repaintChangedTraces()
 {
-    const bool inChanged = inputChannel.takePathChanged();
-    const bool outChanged = outputChannel.takePathChanged();
-    const float top = std::min (inputChannel.takeChangedTop(), outputChannel.takeChangedTop());
+    // A hidden trace draws nothing, so its changes need no repaint (showing or
+    // hiding a trace repaints the whole layer).
+    const bool inChanged = inputChannel.takePathChanged() && ! inputHidden;
+    const bool outChanged = outputChannel.takePathChanged() && ! outputHidden;
+    const float inTop = inputChannel.takeChangedTop(), outTop = outputChannel.takeChangedTop();
     if (! (inChanged || outChanged))
         return;
+    const float top = std::min (inChanged ? inTop : std::numeric_limits<float>::max(),
+                                outChanged ? outTop : std::numeric_limits<float>::max());
     // A pixel of the stroke above the top and the antialiased edge around it.
     const int y = std::max (0, (int) std::floor (top) - strokeMargin);
     repaint (0, y, getWidth(), getHeight() - y);
