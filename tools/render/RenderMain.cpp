@@ -7,9 +7,11 @@
 // background in chosen states, at design size, and at the reference size in
 // panel-reference-size.png), about.png, one file per
 // image strip under strips/ (its frames side by side, in rows) and widgets.png,
-// the contact sheet shown in the README, and browser.png, the preset browser
-// open over a generated bank (written into a throwaway bank, never the user's).
+// the contact sheet shown in the README, display.png, the EQ display with a few
+// bands moved and the analyser fed with pink noise, and browser.png, the preset
+// browser open over a generated bank (written into a throwaway bank, never the user's).
 
+#include "core/GlobalGuiSettings.h"
 #include "editor/look/InlineMenu.h"
 #include "editor/look/T618FontLookAndFeel.h"
 #include "editor/look/VersionWindowGui.h"
@@ -18,6 +20,7 @@
 #include "resources/Resources.h"
 #include "tests/common/StubProcessor.h" // a processor with no audio, for the about box
 #include "tools/render/BrowserPreview.h"
+#include "tools/render/DisplayScene.h"
 #include "tools/render/PanelPicture.h"
 #include "tools/render/PanelPreview.h"
 
@@ -291,6 +294,26 @@ juce::Image contactSheet (juce::Image panel)
     y = pictureRow (g, "Tremor gain lit and dark, inline menu, about box", row, 10, juce::jmax (y, panelH + 24), 12);
     return sheet.getClippedImage ({ 0, 0, sheet.getWidth(), juce::jmax (panelH + 20, y) }).createCopy();
 }
+/** The EQ display as a mix engineer meets it: bands moved, the measured curve,
+    pink noise through the analyser, the card open on a band. */
+juce::Image displayPicture()
+{
+    render::DisplayScene scene;
+    // The analyser at its finest resolution, as the ANALYZER menu sets it.
+    core::globalGuiSettings().specRes = 13;
+    scene.getGraph().syncSharedSettings();
+    scene.moveSomeBands();
+    scene.measureCurve();
+    scene.playPinkNoise (2.0);
+    auto& graph = scene.getGraph();
+    const auto dot = graph.getDot (2);
+    const juce::Point<float> at (dot.x, dot.y);
+    const auto now = juce::Time::getCurrentTime();
+    graph.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f,
+                                       0.0f, 0.0f, &graph, &graph, now, at, now, 1, false));
+    graph.refreshCurve();
+    return scene.snapshot();
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -334,6 +357,7 @@ int main (int argc, char** argv)
     }
     ok = writePng (contactSheet (panel), out.getChildFile ("widgets.png")) && ok;
     ok = writePng (render::renderBrowserPicture (900), out.getChildFile ("browser.png")) && ok;
+    ok = writePng (displayPicture(), out.getChildFile ("display.png")) && ok;
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     scratch.deleteRecursively();

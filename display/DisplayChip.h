@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace t618::gui
+{
+/** A header chip of the EQ display: a lit text toggle (IN, OUT), a text with a
+    menu mark (range, ANALYZER) or the keyboard icon (KEYS). Its owner sets the
+    lit state; a click of any button runs onClick. */
+class DisplayChip : public juce::Component
+{
+public:
+    enum Kind
+    {
+        toggle = 0,
+        menu = 1,
+        keyboard = 2
+    };
+
+    DisplayChip() = default;
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics& g) override;
+
+    int kind = toggle;
+    bool hover = false;
+    bool on = false;
+    float scale = 1.0f;
+    juce::String text;
+    juce::Colour colour;
+    std::function<void()> onClick;
+
+private:
+    void paintText (juce::Graphics& g, bool lit);
+    void paintMenuText (juce::Graphics& g);
+    void paintKeyboard (juce::Graphics& g, bool lit);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DisplayChip)
+};
+} // namespace t618::gui

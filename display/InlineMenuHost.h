@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "editor/look/InlineMenu.h"
+
+#include <functional>
+#include <vector>
+
+namespace t618::gui
+{
+/** What shows the editor's inline menu for the parts inside it: the editor window
+    implements it, and a part finds the nearest one among its parents. */
+class InlineMenuHost
+{
+public:
+    virtual ~InlineMenuHost() = default;
+
+    /** Shows pages (page 0 first) at a point of the anchor component; a chosen result
+        row closes the menu and calls onResult once with its id, a dismissed menu
+        calls nothing. */
+    virtual void showInlineMenu (juce::Component& anchor, juce::Point<int> point, std::vector<InlineMenu::Page> pages,
+                                 std::function<void (int)> onResult) = 0;
+
+    /** The same with one page as the only page. */
+    void showInlineMenu (juce::Component& anchor, juce::Point<int> point, const InlineMenu::Page& page,
+                         std::function<void (int)> onResult)
+    {
+        showInlineMenu (anchor, point, std::vector<InlineMenu::Page> { page }, std::move (onResult));
+    }
+
+    /** The nearest host among the component's parents, or null. */
+    static InlineMenuHost* findFor (juce::Component& component);
+};
+} // namespace t618::gui

@@ -1,0 +1,283 @@
+#include "display/SpectAnalyserChannel.h"
+
+#include "display/AnalyserFloor.h"
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+namespace t618::gui
+{
+namespace
+{
+constexpr float silentDb = -200.0f;
+constexpr float binSmoothing = 0.25f; // share of the (smoothed) lower neighbour
+constexpr int pointsPerPixel = 3;
+
+bool sameLevel (float a, float b) noexcept
+{
+    const float difference = std::abs (a - b);
+    return difference <= FLT_MIN || difference <= FLT_EPSILON * std::max (std::abs (a), std::abs (b));
+}
+} // namespace
+
+SpectAnalyserChannel::SpectAnalyserChannel (core::AnalyserTap& source) : tap (source)
+{
+    setOrder (defaultOrder);
+}
+
+bool SpectAnalyserChannel::takePathChanged() noexcept
+{
+    const bool changed = pathChanged;
+    pathChanged = false;
+    return changed;
+}
+
+float SpectAnalyserChannel::takeChangedTop() noexcept
+{
+    const float top = changedTop;
+    changedTop = std::numeric_limits<float>::max();
+    return top;
+}
+
+float SpectAnalyserChannel::yForLevel (float db, float height, float floorDb) noexcept
+{
+    const float bottom = height + floorDrop;
+    return (db - floorDb) * (0.0f - bottom) / (topDb - floorDb) + bottom;
+}
+
+float SpectAnalyserChannel::levelForY (float y, float height, float floorDb) noexcept
+{
+    const float bottom = height + floorDrop;
+    return (y - bottom) * (topDb - floorDb) / (0.0f - bottom) + floorDb;
+}
+
+void SpectAnalyserChannel::setOrder (int newOrder)
+{
+    order = newOrder;
+    const int n = 1 << order;
+    fft = std::make_unique<juce::dsp::FFT> (order);
+    window = std::make_unique<juce::dsp::WindowingFunction<float>> (
+        (size_t) n, juce::dsp::WindowingFunction<float>::blackmanHarris, true);
+    work.assign ((size_t) (2 * n), 0.0f);
+    for (auto& frame : frames)
+        frame.assign ((size_t) (2 * n), 0.0f);
+    samples.setSize (1, n);
+    samples.clear();
+    lastFrame.assign ((size_t) (n / 2), 0.0f);
+}
+
+void SpectAnalyserChannel::drain()
+{
+    while (tap.getNumReady() > 0)
+        tap.read (scratch.data());
+}
+
+void SpectAnalyserChannel::takeBlock (int length)
+{
+    const int n = getSize();
+    float* data = samples.getWritePointer (0); // clears the silent mark
+    if (length >= n)
+    {
+        std::copy (scratch.end() - n, scratch.end(), data);
+    }
+    else if (length > 0)
+    {
+        std::copy (data + length, data + n, data);
+        std::copy (scratch.begin(), scratch.begin() + length, data + n - length);
+    }
+}
+
+void SpectAnalyserChannel::update (bool idle, juce::Rectangle<float> bounds, double sampleRate)
+{
+    if (idle)
+    {
+        drain();
+        if (! samples.hasBeenCleared())
+            samples.clear();
+        makeFrame (sampleRate);
+    }
+    else
+    {
+        bool arrived = false;
+        while (tap.getNumReady() > 0)
+        {
+            if (! tap.read (scratch.data()))
+                break;
+            takeBlock (core::AnalyserTap::blockLength);
+            arrived = true;
+        }
+        if (arrived)
+            makeFrame (sampleRate);
+    }
+
+    processFrames (bounds, sampleRate);
+    collectPaths();
+}
+
+void SpectAnalyserChannel::makeFrame (double sampleRate)
+{
+    const int n = getSize(), half = n / 2;
+    const float floorNow = getAnalyserFloor();
+
+    std::fill (work.begin(), work.end(), 0.0f);
+    std::copy (samples.getReadPointer (0), samples.getReadPointer (0) + n, work.begin());
+    window->multiplyWithWindowingTable (work.data(), (size_t) n);
+    fft->performFrequencyOnlyForwardTransform (work.data(), true);
+
+    for (int k = 0; k < half; ++k)
+    {
+        const float m = std::isfinite (work[(size_t) k]) ? (float) ((double) work[(size_t) k] / half) : 0.0f;
+        work[(size_t) k] = m > 0.0f ? std::max (silentDb, 20.0f * std::log10 (m)) : silentDb;
+    }
+
+    // The tilt pivots at 1 kHz; bin 0 has no frequency to tilt by.
+    for (int k = 1; k < half; ++k)
+    {
+        const float f = (float) k / (float) n * (float) sampleRate;
+        if (f > 0.0f)
+            work[(size_t) k] += tilt * std::log2 (f / tiltPivotHz);
+    }
+
+    for (int k = 0; k < half; ++k)
+        work[(size_t) k] = std::max (work[(size_t) k], floorNow);
+
+    std::copy (work.begin(), work.begin() + half, lastFrame.begin());
+
+    const auto scope = frameFifo.write (1);
+    if (scope.blockSize1 > 0)
+        std::copy (work.begin(), work.end(), frames[(size_t) scope.startIndex1].begin());
+}
+
+void SpectAnalyserChannel::applyBallistics (std::vector<float>& v, int count, int rate)
+{
+    if ((int) fall.size() != count || stateRate != rate)
+    {
+        fall.resize ((size_t) count);
+        const int length = (int) std::floor (fallSeconds * rate);
+        for (auto& f : fall)
+            f = { floor, floor, 0, 0.0f, length };
+        stateRate = rate;
+    }
+
+    const int advance = (int) (speed * ((double) rate / speedReferenceRate));
+    for (int i = 0; i < count; ++i)
+    {
+        auto& f = fall[(size_t) i];
+        if (v[(size_t) i] > f.level)
+        {
+            f.level = f.target = v[(size_t) i];
+            f.stepsLeft = 0;
+            continue;
+        }
+
+        if (advance >= f.stepsLeft)
+        {
+            f.level = f.target;
+            f.stepsLeft = 0;
+        }
+        else
+        {
+            f.stepsLeft -= advance;
+            f.level += (float) advance * f.slope;
+        }
+
+        if (! sameLevel (f.target, floor))
+        {
+            if (f.length <= 0)
+            {
+                f.level = f.target = floor;
+                f.stepsLeft = 0;
+            }
+            else
+            {
+                f.target = floor;
+                f.slope = (floor - f.level) / (float) f.length;
+                f.stepsLeft = f.length;
+            }
+        }
+    }
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto& f = fall[(size_t) i];
+        if (f.stepsLeft > 0)
+        {
+            --f.stepsLeft;
+            if (f.stepsLeft > 0)
+            {
+                f.level += f.slope;
+                v[(size_t) i] = f.level;
+            }
+            else
+            {
+                f.level = f.target;
+                v[(size_t) i] = f.target;
+            }
+        }
+        else
+        {
+            v[(size_t) i] = f.target;
+        }
+    }
+}
+
+void SpectAnalyserChannel::processFrames (juce::Rectangle<float> bounds, double sampleRate)
+{
+    const int n = getSize(), half = n / 2;
+    while (frameFifo.getNumReady() > 0)
+    {
+        const int rate = (int) sampleRate;
+        lastRate = rate;
+        floor = getAnalyserFloor();
+
+        auto& v = frames[(size_t) frameFifo.read (1).startIndex1];
+        for (int i = 1; i < half; ++i)
+            v[(size_t) i] = binSmoothing * v[(size_t) (i - 1)] + (1.0f - binSmoothing) * v[(size_t) i];
+
+        applyBallistics (v, half, rate);
+
+        const auto pathScope = pathFifo.write (1);
+        if (pathScope.blockSize1 <= 0)
+            continue;
+        auto& path = paths[(size_t) pathScope.startIndex1];
+        path.clear();
+        const float w = bounds.getWidth(), h = bounds.getHeight();
+        path.preallocateSpace (pointsPerPixel * 3 * (int) w);
+
+        const float l0 = std::log10 (minimumFrequency);
+        const float span = std::log10 (0.5f * (float) rate) - l0;
+        const float binWidth = (float) (sampleRate / n);
+        const float y0 = yForLevel (v[0], h, floor);
+        path.startNewSubPath (0.0f, std::isfinite (y0) ? y0 : h);
+        for (int k = 1; k < half; ++k)
+        {
+            const float y = yForLevel (v[(size_t) k], h, floor);
+            if (! std::isfinite (y))
+                continue;
+            const float t = juce::jlimit (0.0f, 1.0f, (std::log10 ((float) k * binWidth) - l0) / span);
+            path.lineTo (std::floor (w * t), y);
+        }
+    }
+}
+
+void SpectAnalyserChannel::collectPaths()
+{
+    bool took = false;
+    while (pathFifo.getNumReady() > 0)
+    {
+        // Swapping keeps both buffers' storage: no allocation once they are grown.
+        currentPath.swapWithPath (paths[(size_t) pathFifo.read (1).startIndex1]);
+        took = true;
+    }
+    if (took && currentPath != lastShownPath)
+    {
+        changedTop = std::min ({ changedTop, lastShownPath.isEmpty() ? 0.0f : lastShownPath.getBounds().getY(),
+                                 currentPath.getBounds().getY() });
+        lastShownPath.clear();
+        lastShownPath.addPath (currentPath);
+        lastShownPath.setUsingNonZeroWinding (currentPath.isUsingNonZeroWinding());
+        pathChanged = true;
+    }
+}
+} // namespace t618::gui

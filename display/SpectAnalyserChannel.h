@@ -1,0 +1,115 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include "core/AnalyserTap.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace t618::gui
+{
+/** One trace of the spectrum analyser: takes the newest samples of one analyser
+    tap, makes one windowed FFT per tick, tilts it about 1 kHz, smooths it across
+    bins, lets every bin rise at once and fall linearly to the floor, and turns the
+    result into a path in the owner's pixel space.
+
+    Message thread only. Nothing allocates in a tick once the order, the rate and
+    the width are settled.
+*/
+class SpectAnalyserChannel
+{
+public:
+    static constexpr int defaultOrder = 12;
+    static constexpr int queueSize = 16;
+    static constexpr float defaultTilt = 4.5f;    // dB per octave
+    static constexpr float defaultSpeed = 500.0f; // fall steps per frame at 44.1 kHz
+    static constexpr float minimumFrequency = 10.0f;
+    static constexpr float tiltPivotHz = 1000.0f;
+    static constexpr float topDb = -3.0f;     // level at the top edge
+    static constexpr float floorDrop = 10.0f; // pixels the floor lies below the bottom edge
+    static constexpr double fallSeconds = 0.2;
+    static constexpr double speedReferenceRate = 44100.0;
+
+    /** One bin's ballistics. */
+    struct Fall
+    {
+        float level = 0.0f, target = 0.0f;
+        int stepsLeft = 0;
+        float slope = 0.0f;
+        int length = 0;
+    };
+
+    explicit SpectAnalyserChannel (core::AnalyserTap& tap);
+
+    /** One tick: takes in the waiting blocks (or, when idle, a frame of silence),
+        makes at most one frame and turns waiting frames into the current path. */
+    void update (bool idle, juce::Rectangle<float> bounds, double sampleRate);
+
+    /** Reads and discards every waiting block. */
+    void drain();
+
+    /** Rebuilds the FFT, the window and the buffers for 2^order samples; the
+        ballistics restart at the floor with the next frame. */
+    void setOrder (int order);
+
+    int getOrder() const noexcept { return order; }
+    int getSize() const noexcept { return 1 << order; }
+    void setTilt (float dbPerOctave) noexcept { tilt = dbPerOctave; }
+    float getTilt() const noexcept { return tilt; }
+    void setSpeed (float stepsPerFrame) noexcept { speed = stepsPerFrame; }
+    float getSpeed() const noexcept { return speed; }
+
+    const juce::Path& getPath() const noexcept { return currentPath; }
+    /** Whether the path changed since the last call; clears the flag. */
+    bool takePathChanged() noexcept;
+    /** The highest y (smallest value) of the old and the new paths of the changes since
+        the last call, or the bottom when nothing changed: below it lies all that needs
+        drawing again, since the trace is filled down to the bottom. Clears it. */
+    float takeChangedTop() noexcept;
+    bool hasPathChanged() const noexcept { return pathChanged; }
+
+    /** The level a y of the path stands for (the inverse of the drawing map). */
+    static float levelForY (float y, float height, float floorDb) noexcept;
+    static float yForLevel (float db, float height, float floorDb) noexcept;
+
+    // Read by tests.
+    const float* getSamples() const noexcept { return samples.getReadPointer (0); }
+    bool isSilent() const noexcept { return samples.hasBeenCleared(); }
+    const std::vector<Fall>& getFallState() const noexcept { return fall; }
+    /** The dB values of the last frame made, before smoothing and ballistics (half the size). */
+    const std::vector<float>& getLastFrame() const noexcept { return lastFrame; }
+
+private:
+    juce::AudioBuffer<float> samples;
+    float tilt = defaultTilt;
+    int order = defaultOrder;
+    std::vector<float> work;
+    std::unique_ptr<juce::dsp::FFT> fft;
+    std::unique_ptr<juce::dsp::WindowingFunction<float>> window;
+    std::array<std::vector<float>, queueSize> frames;
+    juce::AbstractFifo frameFifo { queueSize };
+    core::AnalyserTap& tap;
+    float speed = defaultSpeed;
+    float floor = -90.0f;
+    std::vector<Fall> fall;
+    int lastRate = 0, stateRate = 0;
+    std::array<juce::Path, queueSize> paths;
+    juce::AbstractFifo pathFifo { queueSize };
+    juce::Path currentPath, lastShownPath;
+    bool pathChanged = true;
+    float changedTop = 0.0f;
+    std::array<float, core::AnalyserTap::blockLength> scratch {};
+    std::vector<float> lastFrame;
+
+    void takeBlock (int length);
+    void makeFrame (double sampleRate);
+    void processFrames (juce::Rectangle<float> bounds, double sampleRate);
+    void applyBallistics (std::vector<float>& values, int count, int rate);
+    void collectPaths();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectAnalyserChannel)
+};
+} // namespace t618::gui

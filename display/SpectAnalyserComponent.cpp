@@ -1,0 +1,188 @@
+#include "display/SpectAnalyserComponent.h"
+
+#include "display/AnalyserFloor.h"
+#include "model/Identifiers.h"
+
+#include <limits>
+#include <vector>
+
+namespace t618::gui
+{
+namespace
+{
+constexpr float peakMinimumRise = 3.0f; // dB above the higher valley
+constexpr float flatteningTolerance = 1.0f;
+constexpr float bypassOnAbove = 0.5f;
+constexpr int strokeMargin = 2;
+} // namespace
+
+SpectAnalyserComponent::SpectAnalyserComponent (core::PluginProcessor& p)
+    : processor (p), inputChannel (p.analyserIn()), outputChannel (p.analyserOut())
+{
+    startTicking();
+    setInterceptsMouseClicks (false, true);
+    setOpaque (false);
+}
+
+SpectAnalyserComponent::~SpectAnalyserComponent()
+{
+    stopTimer();
+}
+
+void SpectAnalyserComponent::startTicking()
+{
+    startTimerHz (tickHz);
+    timerRunning = true;
+}
+
+void SpectAnalyserComponent::stopTicking()
+{
+    stopTimer();
+    timerRunning = false;
+}
+
+void SpectAnalyserComponent::setSpeed (int index)
+{
+    const float steps = speeds[juce::jlimit (0, speedCount - 1, index)];
+    inputChannel.setSpeed (steps);
+    outputChannel.setSpeed (steps);
+}
+
+void SpectAnalyserComponent::setTilt (float dbPerOctave) noexcept
+{
+    inputChannel.setTilt (dbPerOctave);
+    outputChannel.setTilt (dbPerOctave);
+}
+
+bool SpectAnalyserComponent::isProcessorIdle() const
+{
+    if (auto* bypass = processor.getValueTreeState().getRawParameterValue (ids::bypassBtn))
+        if (bypass->load() > bypassOnAbove)
+            return true;
+    if (processor.hostBypassed.load())
+        return true;
+    // Unsigned, so the counter's wrap-around still gives the right age.
+    const juce::uint32 age = juce::Time::getMillisecondCounter() - processor.lastBlockStartMs.load();
+    return age >= std::max (idleAfterMs, idleBlockFactor * processor.blockDurationMs.load());
+}
+
+void SpectAnalyserComponent::timerCallback()
+{
+    const double rate = processor.getSampleRate();
+    if (! (rate > 0.0))
+        return;
+
+    if (frozen)
+    {
+        inputChannel.drain();
+        outputChannel.drain();
+        return;
+    }
+
+    const bool idle = isProcessorIdle();
+    const auto bounds = getLocalBounds().toFloat();
+    inputChannel.update (idle, bounds, rate);
+    outputChannel.update (idle, bounds, rate);
+
+    const int wanted = orderSetting > 0 ? orderSetting : processor.getAnalyserFftOrder();
+    if (wanted != outputChannel.getOrder())
+    {
+        inputChannel.setOrder (wanted);
+        outputChannel.setOrder (wanted);
+    }
+}
+
+void SpectAnalyserComponent::repaintChangedTraces()
+{
+    // A hidden trace draws nothing, so its changes need no repaint (showing or
+    // hiding a trace repaints the whole layer).
+    const bool inChanged = inputChannel.takePathChanged() && ! inputHidden;
+    const bool outChanged = outputChannel.takePathChanged() && ! outputHidden;
+    const float inTop = inputChannel.takeChangedTop(), outTop = outputChannel.takeChangedTop();
+    if (! (inChanged || outChanged))
+        return;
+    const float top = std::min (inChanged ? inTop : std::numeric_limits<float>::max(),
+                                outChanged ? outTop : std::numeric_limits<float>::max());
+    // A pixel of the stroke above the top and the antialiased edge around it.
+    const int y = std::max (0, (int) std::floor (top) - strokeMargin);
+    repaint (0, y, getWidth(), getHeight() - y);
+}
+
+bool SpectAnalyserComponent::findPeakNear (float x, float tolerance, float& peakX, float& peakY, float& peakDb) const
+{
+    const juce::Path* query = nullptr;
+    if (! outputHidden)
+        query = &outputChannel.getPath();
+    else if (! inputHidden)
+        query = &inputChannel.getPath();
+    if (query == nullptr || query->isEmpty())
+        return false;
+
+    std::vector<float> xs, ys;
+    for (juce::PathFlatteningIterator it (*query, {}, flatteningTolerance); it.next();)
+    {
+        xs.push_back (it.x2);
+        ys.push_back (it.y2);
+    }
+    const int count = (int) xs.size();
+    if (count <= 2)
+        return false;
+
+    const float floorDb = getAnalyserFloor(), h = (float) getHeight();
+    auto level = [&] (float y) { return Channel::levelForY (y, h, floorDb); };
+
+    int best = -1;
+    for (int i = 1; i < count - 1; ++i)
+    {
+        if (std::abs (xs[(size_t) i] - x) > tolerance)
+            continue;
+        // Smaller y is a higher level: a local maximum has no neighbour above it.
+        if (ys[(size_t) i] > ys[(size_t) (i - 1)] || ys[(size_t) i] > ys[(size_t) (i + 1)])
+            continue;
+
+        int left = i;
+        while (left > 0 && ys[(size_t) (left - 1)] >= ys[(size_t) left])
+            --left;
+        int right = i;
+        while (right < count - 1 && ys[(size_t) (right + 1)] >= ys[(size_t) right])
+            ++right;
+
+        const float valley = std::max (level (ys[(size_t) left]), level (ys[(size_t) right]));
+        if (level (ys[(size_t) i]) - valley < peakMinimumRise)
+            continue;
+        if (best < 0 || ys[(size_t) i] < ys[(size_t) best])
+            best = i;
+    }
+
+    if (best < 0)
+        return false;
+    peakX = xs[(size_t) best];
+    peakY = ys[(size_t) best];
+    peakDb = level (peakY);
+    return true;
+}
+
+void SpectAnalyserComponent::paint (juce::Graphics& g)
+{
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    const juce::Path traces[] { inputChannel.getPath(), outputChannel.getPath() };
+    const bool hidden[] { inputHidden, outputHidden };
+    const juce::Colour fills[] { juce::Colour (inputFill), juce::Colour (outputFill) };
+    const float strokeAlpha[] { inputStrokeAlpha, outputStrokeAlpha };
+
+    for (int i = 0; i < 2; ++i)
+    {
+        if (hidden[i] || traces[i].isEmpty())
+            continue;
+        juce::Path area (traces[i]);
+        area.lineTo (w, 2.0f * h);
+        area.lineTo (0.0f, 2.0f * h);
+        area.closeSubPath();
+        g.setColour (fills[i]);
+        g.fillPath (area);
+        g.setColour (fills[i].withAlpha (strokeAlpha[i]));
+        g.strokePath (traces[i],
+                      juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    }
+}
+} // namespace t618::gui

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "core/PluginProcessor.h"
+#include "display/SpectAnalyserChannel.h"
+
+namespace t618::gui
+{
+/** The spectrum analyser behind the EQ curve: the signal entering the chain and
+    the signal leaving it, each drawn as a filled trace from one of the
+    processor's analyser taps, computed in a 30 Hz timer on the message thread.
+    Clicks pass through it to the display underneath. */
+class SpectAnalyserComponent : public juce::Component,
+                               public juce::AudioProcessorParameter::Listener,
+                               public juce::Timer
+{
+public:
+    using Channel = SpectAnalyserChannel;
+
+    static constexpr int tickHz = 30;
+    static constexpr int speedCount = 5;
+    static constexpr float speeds[speedCount] { 100.0f, 250.0f, 500.0f, 1000.0f, 2500.0f };
+    static constexpr juce::uint32 idleAfterMs = 250;
+    static constexpr juce::uint32 idleBlockFactor = 3;
+    static constexpr juce::uint32 inputFill = 0x1affffff, outputFill = 0x2a8fb4d6;
+    static constexpr float inputStrokeAlpha = 0.45f, outputStrokeAlpha = 0.55f;
+
+    explicit SpectAnalyserComponent (core::PluginProcessor& processor);
+    ~SpectAnalyserComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override {}
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool) override {}
+    void timerCallback() override;
+
+    /** Index 0..4 (clamped): 100, 250, 500, 1000 or 2500 fall steps per frame. */
+    void setSpeed (int index);
+    void setInputHidden (bool hidden) noexcept { inputHidden = hidden; }
+    void setOutputHidden (bool hidden) noexcept { outputHidden = hidden; }
+    bool isInputHidden() const noexcept { return inputHidden; }
+    bool isOutputHidden() const noexcept { return outputHidden; }
+    void setFrozen (bool shouldFreeze) noexcept { frozen = shouldFreeze; }
+    bool isFrozen() const noexcept { return frozen; }
+    /** 0 follows the processor's block size; 11, 12 or 13 fixes the FFT order. */
+    void setOrderSetting (int order) noexcept { orderSetting = order; }
+    int getOrderSetting() const noexcept { return orderSetting; }
+    void setTilt (float dbPerOctave) noexcept;
+
+    /** Starts or stops the 30 Hz tick, keeping the running flag in step. */
+    void startTicking();
+    void stopTicking();
+    bool isTicking() const noexcept { return timerRunning; }
+
+    /** Whether the processor counts as idle now (bypassed, or no audio for a while). */
+    bool isProcessorIdle() const;
+
+    /** The highest spectral peak standing at least 3 dB above its valleys within
+        tolerance pixels of x (plot-relative), searched in the output trace unless it
+        is hidden, else in the input trace. */
+    bool findPeakNear (float x, float tolerance, float& peakX, float& peakY, float& peakDb) const;
+
+    /** Repaints what the traces' changes since the last call touched, if anything:
+        from the highest point of an old or new trace down to the bottom. */
+    void repaintChangedTraces();
+
+    Channel& getInputChannel() noexcept { return inputChannel; }
+    Channel& getOutputChannel() noexcept { return outputChannel; }
+
+private:
+    bool timerRunning = false;
+    core::PluginProcessor& processor;
+    bool inputHidden = true;
+    bool outputHidden = true;
+    bool frozen = false;
+    int orderSetting = 0;
+    Channel inputChannel;
+    Channel outputChannel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectAnalyserComponent)
+};
+} // namespace t618::gui

@@ -1,0 +1,185 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "core/GlobalGuiSettings.h"
+#include "core/PluginProcessor.h"
+#include "display/AnalyserFloor.h"
+#include "display/IRGraph.h"
+#include "display/InlineMenuHost.h"
+#include "look/GuiTestSupport.h"
+
+#include <memory>
+
+namespace t618test
+{
+/** A processor prepared at a rate, as the host would leave it. */
+inline std::unique_ptr<t618::core::PluginProcessor> makeProcessor (double rate = 44100.0, int block = 512)
+{
+    auto p = std::make_unique<t618::core::PluginProcessor>();
+    p->setRateAndBufferSizeDetails (rate, block);
+    p->prepareToPlay (rate, block);
+    return p;
+}
+
+/** Sets a parameter by its plain value, as the host would. */
+inline void setPlain (t618::core::PluginProcessor& p, const juce::String& id, float plain)
+{
+    auto* r = p.getValueTreeState().getParameter (id);
+    ASSERT_NE (r, nullptr) << id;
+    r->setValueNotifyingHost (r->convertTo0to1 (plain));
+}
+
+inline float plainOf (t618::core::PluginProcessor& p, const juce::String& id)
+{
+    return p.getValueTreeState().getRawParameterValue (id)->load();
+}
+
+/** Stands where the editor will: the inline-menu surface the display uses, with a
+    real InlineMenu shown inside it. The test chooses a row by id. */
+struct TestEditorHost : juce::Component, t618::gui::InlineMenuHost
+{
+    TestEditorHost() { setSize (1092, 689); }
+
+    void showInlineMenu (juce::Component& anchor, juce::Point<int> point,
+                         std::vector<t618::gui::InlineMenu::Page> newPages, std::function<void (int)> result) override
+    {
+        pages = newPages;
+        onResult = std::move (result);
+        ++shown;
+        anchorName = anchor.getName();
+        anchorPoint = getLocalPoint (&anchor, point);
+        menu.show (*this, anchorPoint, getLocalBounds(), std::move (newPages), nullptr);
+    }
+
+    /** The row with this id on any page, or null. */
+    const t618::gui::InlineMenu::Item* find (int id) const
+    {
+        for (const auto& page : pages)
+            for (const auto& item : page)
+                if (item.id == id && ! item.separator && ! item.header)
+                    return &item;
+        return nullptr;
+    }
+
+    /** Chooses a result row: the menu closes and the result is delivered once. */
+    void choose (int id)
+    {
+        menu.dismiss();
+        if (auto result = std::move (onResult))
+            result (id);
+    }
+
+    t618::gui::InlineMenu menu;
+    std::vector<t618::gui::InlineMenu::Page> pages;
+    std::function<void (int)> onResult;
+    int shown = 0;
+    juce::String anchorName;
+    juce::Point<int> anchorPoint;
+};
+
+/** The shared display settings back at their defaults (tests that run in one
+    process share them). */
+inline void resetDisplaySettings()
+{
+    auto& s = t618::core::globalGuiSettings();
+    s.analyserInOn = true;
+    s.analyserOutOn = true;
+    s.curveRange = t618::core::GlobalGuiSettings::largestCurveRange;
+    s.pianoOn = false;
+    s.specRange = 90;
+    s.specRes = 0;
+    s.specSpeed = 2;
+    s.specTilt = 45;
+    for (int b = 0; b < t618::core::GlobalGuiSettings::numBandColours; ++b)
+        s.bandColours[(size_t) b] = t618::core::GlobalGuiSettings::defaultBandColours[(size_t) b];
+    t618::gui::setAnalyserFloor (-90.0f);
+}
+
+/** A display at the editor's size inside a test host, fed magnitudes the test sets. */
+struct DisplayFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        resetDisplaySettings();
+        build (44100.0);
+    }
+
+    void build (double rate)
+    {
+        graph.reset();
+        processor = makeProcessor (rate);
+        graph = std::make_unique<t618::gui::IRGraph> (*processor, [this] { return response; });
+        host.addAndMakeVisible (*graph);
+        graph->setBounds (0, 0, 1092, 689);
+        graph->setSampleRate ((float) rate);
+        graph->refreshCurve();
+    }
+
+    void TearDown() override
+    {
+        graph.reset();
+        processor.reset();
+    }
+
+    void set (const juce::String& id, float plain)
+    {
+        setPlain (*processor, id, plain);
+        graph->refreshCurve();
+    }
+
+    juce::MouseEvent at (juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        return mouseEventAt (*graph, p, mods);
+    }
+
+    juce::Point<float> dotPos (int band) const { return { graph->getDot (band).x, graph->getDot (band).y }; }
+
+    TestEditorHost host;
+    std::unique_ptr<t618::core::PluginProcessor> processor;
+    std::vector<double> response;
+    std::unique_ptr<t618::gui::IRGraph> graph;
+};
+
+/** Counts gesture begins and ends of every parameter of a processor. */
+struct GestureCounter : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureCounter (juce::AudioProcessor& p) : processor (p)
+    {
+        for (auto* param : processor.getParameters())
+            param->addListener (this);
+    }
+    ~GestureCounter() override
+    {
+        for (auto* param : processor.getParameters())
+            param->removeListener (this);
+    }
+    void parameterValueChanged (int index, float) override { changed.insert (index); }
+    void parameterGestureChanged (int index, bool starting) override
+    {
+        (starting ? begins : ends)[index]++;
+        (starting ? totalBegins : totalEnds)++;
+    }
+    int beginsOf (const juce::String& id) const { return countOf (begins, id); }
+    int endsOf (const juce::String& id) const { return countOf (ends, id); }
+    bool changedId (const juce::String& id) const { return changed.count (indexOf (id)) > 0; }
+    int indexOf (const juce::String& id) const
+    {
+        for (auto* param : processor.getParameters())
+            if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (param);
+                withId != nullptr && withId->paramID == id)
+                return param->getParameterIndex();
+        return -1;
+    }
+    int countOf (const std::map<int, int>& m, const juce::String& id) const
+    {
+        const auto it = m.find (indexOf (id));
+        return it == m.end() ? 0 : it->second;
+    }
+
+    juce::AudioProcessor& processor;
+    std::map<int, int> begins, ends;
+    std::set<int> changed;
+    int totalBegins = 0, totalEnds = 0;
+};
+} // namespace t618test

@@ -1,0 +1,323 @@
+// The display's frame: geometry and axes, the measured curve, the dots, the
+// shared settings, the pause/show matrix with the solo, and destruction.
+
+#include "DisplayTestSupport.h"
+
+#include "core/GlobalGuiSettings.h"
+#include "display/AnalyserFloor.h"
+#include "model/Identifiers.h"
+
+#include <cmath>
+
+using namespace t618;
+using t618::gui::IRGraph;
+using t618test::DisplayFixture;
+
+namespace
+{
+std::vector<juce::Point<float>> pointsOf (const juce::Path& path)
+{
+    std::vector<juce::Point<float>> points;
+    for (juce::Path::Iterator it (path); it.next();)
+        if (it.elementType == juce::Path::Iterator::startNewSubPath || it.elementType == juce::Path::Iterator::lineTo)
+            points.emplace_back (it.x1, it.y1);
+    return points;
+}
+
+TEST_F (DisplayFixture, GeometryAtTheEditorSize)
+{
+    EXPECT_EQ (graph->getHeaderArea(), juce::Rectangle<int> (0, 0, 1092, 38));
+    EXPECT_EQ (graph->getPlotArea(), juce::Rectangle<int> (16, 41, 1032, 620));
+    EXPECT_EQ (graph->getLabelArea(), juce::Rectangle<int> (16, 663, 1032, 21));
+    EXPECT_EQ (graph->getAnalyser().getBounds(), graph->getPlotArea());
+    EXPECT_EQ (graph->getOverlay().getBounds(), graph->getLocalBounds());
+    EXPECT_EQ (graph->getChip (IRGraph::outChip).getBounds(), juce::Rectangle<int> (1002, 7, 46, 24));
+    EXPECT_EQ (graph->getChip (IRGraph::inChip).getBounds(), juce::Rectangle<int> (950, 7, 46, 24));
+    EXPECT_EQ (graph->getChip (IRGraph::rangeChip).getBounds(), juce::Rectangle<int> (866, 7, 78, 24));
+    EXPECT_EQ (graph->getChip (IRGraph::analyserChip).getBounds(), juce::Rectangle<int> (760, 7, 100, 24));
+    EXPECT_EQ (graph->getChip (IRGraph::keysChip).getBounds(), juce::Rectangle<int> (16, 7, 34, 24));
+    EXPECT_EQ (graph->getRangeWheelArea(), juce::Rectangle<int> (1014, 41, 34, 620));
+    EXPECT_EQ (graph->getName(), "kPlot");
+    EXPECT_EQ (graph->getChip (IRGraph::inChip).getName(), "kPlotIn");
+    EXPECT_EQ (graph->getChip (IRGraph::keysChip).getName(), "kPlotPiano");
+}
+
+TEST_F (DisplayFixture, AxisMappingsSpanTenHertzToNyquistAndTheRange)
+{
+    EXPECT_FLOAT_EQ (graph->frequencyToX (10.0f), 16.0f);
+    EXPECT_FLOAT_EQ (graph->frequencyToX (22050.0f), 1048.0f);
+    EXPECT_FLOAT_EQ (graph->frequencyToX (1.0f), 16.0f);
+    EXPECT_FLOAT_EQ (graph->frequencyToX (40000.0f), 1048.0f);
+    EXPECT_NEAR (graph->xToFrequency (16.0f), 10.0f, 1.0e-3f);
+    EXPECT_NEAR (graph->xToFrequency (graph->frequencyToX (1234.0f)), 1234.0f, 0.05f);
+    EXPECT_FLOAT_EQ (graph->gainToY (0.0f), 351.0f);
+    EXPECT_FLOAT_EQ (graph->gainToY (26.0f), 41.0f);
+    EXPECT_FLOAT_EQ (graph->gainToY (-26.0f), 661.0f);
+    EXPECT_FLOAT_EQ (graph->yToGain (41.0f), 26.0f);
+    EXPECT_NEAR (graph->yToGain (graph->gainToY (-7.5f)), -7.5f, 1.0e-4f);
+}
+
+TEST_F (DisplayFixture, TheCurveSkipsBinZeroAndDrawsNonFiniteMagnitudesAtZeroDecibels)
+{
+    response.assign (4096, 1.0);
+    response[0] = 1000.0;          // 60 dB at DC: never drawn
+    response[100] = std::nan (""); // drawn at 0 dB
+    response[200] = 0.0;           // -120 dB: 2 px below the plot
+    response[300] = 1.0e6;         // 120 dB: 2 px above the plot
+    graph->refreshCurve();
+
+    const auto points = pointsOf (graph->getCurvePath());
+    ASSERT_EQ (points.size(), 4095u);
+    EXPECT_FLOAT_EQ (points.front().x, 16.0f); // bin 1 (5.38 Hz) sits at the left edge
+    EXPECT_FLOAT_EQ (points.front().y, 351.0f);
+    EXPECT_FLOAT_EQ (points[99].y, 351.0f);
+    EXPECT_FLOAT_EQ (points[199].y, 663.0f);
+    EXPECT_FLOAT_EQ (points[299].y, 39.0f);
+}
+
+TEST_F (DisplayFixture, AnEmptyResponseLeavesNoCurve)
+{
+    response.clear();
+    graph->refreshCurve();
+    EXPECT_TRUE (graph->getCurvePath().isEmpty());
+}
+
+TEST_F (DisplayFixture, TheSameVectorAtAnotherRangeStillRebuildsThePath)
+{
+    response.assign (4096, 2.0); // +6 dB
+    graph->refreshCurve();
+    const float at26 = pointsOf (graph->getCurvePath())[10].y;
+    EXPECT_NEAR (at26, 351.0f - 620.0f * 6.02f / 52.0f, 0.1f);
+    graph->applyRange (12.0f);
+    EXPECT_NEAR (pointsOf (graph->getCurvePath())[10].y, 351.0f - 620.0f * 6.02f / 24.0f, 0.1f);
+}
+
+TEST_F (DisplayFixture, ResponseLevelInterpolatesTheMagnitudes)
+{
+    response.assign (4096, 1.0);
+    response[2] = 10.0;
+    graph->refreshCurve();
+    EXPECT_NEAR (graph->responseDbAt (2.0f * 44100.0f / 8192.0f), 20.0f, 1.0e-4f);
+    EXPECT_NEAR (graph->responseDbAt (1000.0f), 0.0f, 1.0e-4f);
+    EXPECT_NEAR (graph->responseDbAt (-5.0f), 0.0f, 1.0e-4f);
+}
+
+//==============================================================================
+TEST_F (DisplayFixture, DotsOfThePeakingBandsAndShelvesFollowTheirParameters)
+{
+    set (ids::eq2FreqSldr, 500.0f);
+    set (ids::eq2GainSldr, -6.0f);
+    set (ids::eq2ActBtn, 1.0f);
+    set (ids::lsfGainSldr, 1.0f); // low shelf at +9.54 dB
+    set (ids::lsActvBtn, 0.0f);
+
+    const auto& dot = graph->getDot (1);
+    EXPECT_FLOAT_EQ (dot.frequency, 500.0f);
+    EXPECT_FLOAT_EQ (dot.gain, -6.0f);
+    EXPECT_TRUE (dot.active);
+    EXPECT_FLOAT_EQ (dot.x, graph->frequencyToX (500.0f));
+    EXPECT_FLOAT_EQ (dot.y, graph->gainToY (-6.0f));
+    EXPECT_NEAR (graph->getDot (IRGraph::lowShelfBand).gain, 9.542f, 1.0e-3f);
+    EXPECT_FALSE (graph->getDot (IRGraph::lowShelfBand).active);
+}
+
+TEST_F (DisplayFixture, FiltersAtTheirOffStepsSitAtTheirNearestRealStepSwitchedOff)
+{
+    set (ids::hpActvBtn, 1.0f);
+    set (ids::lpActvBtn, 1.0f);
+    set (ids::hpfSldr, 0.0f);
+    set (ids::lpfBtn, 8.0f);
+    EXPECT_FLOAT_EQ (graph->getDot (IRGraph::highPassBand).frequency, 20.0f);
+    EXPECT_FALSE (graph->getDot (IRGraph::highPassBand).active);
+    EXPECT_FLOAT_EQ (graph->getDot (IRGraph::lowPassBand).frequency, 19850.211f);
+    EXPECT_FALSE (graph->getDot (IRGraph::lowPassBand).active);
+
+    set (ids::hpfSldr, 5.0f);
+    EXPECT_FLOAT_EQ (graph->getDot (IRGraph::highPassBand).frequency, 70.0f);
+    EXPECT_TRUE (graph->getDot (IRGraph::highPassBand).active);
+    // The filter dots sit on their own rendered curves.
+    EXPECT_FLOAT_EQ (graph->getDot (IRGraph::highPassBand).gain,
+                     graph->getBandResponse().gainAt (IRGraph::highPassBand, 70.0f));
+}
+
+TEST_F (DisplayFixture, AtThirtyTwoKilohertzTheLowPassDotIsPulledUnderNyquist)
+{
+    build (32000.0);
+    set (ids::lpfBtn, 8.0f);
+    EXPECT_FLOAT_EQ (graph->getDot (IRGraph::lowPassBand).frequency, 15200.0f);
+    set (ids::lpfBtn, 2.0f);
+    EXPECT_FLOAT_EQ (graph->getDot (IRGraph::lowPassBand).frequency, 5040.357f);
+}
+
+TEST_F (DisplayFixture, FrequencyHuntingShowsItsForcedGain)
+{
+    set (ids::eq3GainSldr, 4.0f);
+    processor->getMainChain().huntingMode.store (1);
+    processor->getMainChain().huntingBand.store (3);
+    graph->refreshCurve();
+    EXPECT_FLOAT_EQ (graph->readBandParams().gain[2], -12.0f);
+    EXPECT_FLOAT_EQ (graph->getDot (2).gain, -12.0f);
+    EXPECT_FLOAT_EQ (graph->getBandGainDb (2), 4.0f);
+
+    processor->getMainChain().huntingMode.store (2);
+    graph->refreshCurve();
+    EXPECT_FLOAT_EQ (graph->getDot (2).gain, 4.0f);
+}
+
+TEST_F (DisplayFixture, SampleRatesOfZeroOrBelowAreIgnored)
+{
+    graph->setSampleRate (0.0f);
+    graph->setSampleRate (-1.0f);
+    EXPECT_EQ (graph->getSampleRate(), 44100.0f);
+    graph->setSampleRate (96000.0f);
+    EXPECT_EQ (graph->getSampleRate(), 96000.0f);
+    EXPECT_EQ (graph->getBandResponse().getFftSize(), 16384);
+    EXPECT_FLOAT_EQ (graph->frequencyToX (48000.0f), 1048.0f);
+}
+
+//==============================================================================
+TEST_F (DisplayFixture, SharedSettingsReachTheDisplayOnItsNextTick)
+{
+    auto& s = core::globalGuiSettings();
+    s.analyserInOn = false;
+    s.curveRange = 12.0f;
+    s.pianoOn = true;
+    s.specRange = 60;
+    s.specRes = 13;
+    s.specSpeed = 4;
+    s.specTilt = 15;
+    s.bandColours[3] = 0xff112233;
+    graph->timerCallback (IRGraph::settingsTimer);
+
+    EXPECT_FALSE (graph->getChip (IRGraph::inChip).on);
+    EXPECT_TRUE (graph->getAnalyser().isInputHidden());
+    EXPECT_FALSE (graph->getAnalyser().isOutputHidden());
+    EXPECT_EQ (graph->getDisplayRange(), 12.0f);
+    EXPECT_EQ (graph->getChip (IRGraph::rangeChip).text, juce::String::fromUTF8 ("\xc2\xb1") + "12 dB");
+    EXPECT_TRUE (graph->isPianoOn());
+    EXPECT_TRUE (graph->getChip (IRGraph::keysChip).on);
+    EXPECT_EQ (gui::getAnalyserFloor(), -60.0f);
+    EXPECT_EQ (graph->getAnalyser().getOrderSetting(), 13);
+    EXPECT_EQ (graph->getAnalyser().getOutputChannel().getSpeed(), 2500.0f);
+    EXPECT_FLOAT_EQ (graph->getAnalyser().getInputChannel().getTilt(), 1.5f);
+    EXPECT_EQ (graph->getBandColour (3).getARGB(), 0xff112233u);
+    EXPECT_TRUE (graph->isCurveDirty());
+}
+
+TEST_F (DisplayFixture, AHiddenDisplayDoesNotSync)
+{
+    graph->setVisible (false);
+    core::globalGuiSettings().curveRange = 6.0f;
+    graph->timerCallback (IRGraph::settingsTimer);
+    EXPECT_EQ (graph->getDisplayRange(), 26.0f);
+    graph->setVisible (true);
+    graph->timerCallback (IRGraph::settingsTimer);
+    EXPECT_EQ (graph->getDisplayRange(), 6.0f);
+}
+
+//==============================================================================
+struct Step
+{
+    enum Kind
+    {
+        pause,
+        resume,
+        hide,
+        show
+    } kind;
+};
+
+struct MatrixCase
+{
+    const char* name;
+    std::vector<Step::Kind> steps;
+    bool running;
+    bool soloKept;
+};
+
+class PauseShowMatrix : public DisplayFixture, public ::testing::WithParamInterface<MatrixCase>
+{
+};
+
+TEST_P (PauseShowMatrix, TimersRunOnlyWhenShownAndNotPausedAndAHiddenPlotNeverKeepsASolo)
+{
+    graph->setSolo (2, true);
+    for (auto step : GetParam().steps)
+    {
+        switch (step)
+        {
+            case Step::pause: graph->setPaused (true); break;
+            case Step::resume: graph->setPaused (false); break;
+            case Step::hide: graph->setPlotShown (false); break;
+            case Step::show: graph->setPlotShown (true); break;
+        }
+    }
+    EXPECT_EQ (graph->isTimerRunning (IRGraph::curveTimer), GetParam().running);
+    EXPECT_EQ (graph->getAnalyser().isTicking(), GetParam().running);
+    EXPECT_TRUE (graph->isTimerRunning (IRGraph::settingsTimer));
+
+    const int expected = GetParam().soloKept ? 2 : -1;
+    EXPECT_EQ (graph->getSoloBand(), expected);
+    EXPECT_EQ (processor->getMainChain().soloBand.load(), expected);
+    EXPECT_EQ (processor->getIirChain().soloBand.load(), expected);
+    EXPECT_EQ (processor->getMainChain().soloAlone.load(), GetParam().soloKept ? 1 : 0);
+    EXPECT_EQ (processor->getIirChain().soloAlone.load(), GetParam().soloKept ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, PauseShowMatrix,
+    ::testing::Values (MatrixCase { "start", {}, true, true }, MatrixCase { "paused", { Step::pause }, false, true },
+                       MatrixCase { "resumed", { Step::pause, Step::resume }, true, true },
+                       MatrixCase { "hidden", { Step::hide }, false, false },
+                       MatrixCase { "hiddenThenShown", { Step::hide, Step::show }, true, false },
+                       // The stuck solo: hiding while paused clears it all the same.
+                       MatrixCase { "hiddenWhilePaused", { Step::pause, Step::hide }, false, false },
+                       MatrixCase { "pausedWhileHidden", { Step::hide, Step::pause }, false, false },
+                       MatrixCase { "shownWhilePaused", { Step::hide, Step::pause, Step::show }, false, false },
+                       MatrixCase {
+                           "resumedAfterShow", { Step::hide, Step::pause, Step::show, Step::resume }, true, false },
+                       MatrixCase { "resumedWhileHidden", { Step::hide, Step::pause, Step::resume }, false, false }),
+    [] (const auto& param) { return std::string (param.param.name); });
+
+TEST_F (DisplayFixture, SoloReachesBothChainsAndAsksForANewMeasurement)
+{
+    processor->curveRefreshRequested.store (false);
+    graph->setSolo (5, false);
+    EXPECT_EQ (processor->getMainChain().soloBand.load(), 5);
+    EXPECT_EQ (processor->getIirChain().soloBand.load(), 5);
+    EXPECT_EQ (processor->getMainChain().soloAlone.load(), 0);
+    EXPECT_EQ (processor->curveRefreshRequested.load(), processor->getIRProcessor().isReady());
+    graph->setSolo (-1, true); // no band: never alone
+    EXPECT_FALSE (graph->isSoloAlone());
+    EXPECT_EQ (processor->getIirChain().soloAlone.load(), 0);
+}
+
+TEST_F (DisplayFixture, DestructionEndsEveryOpenGestureAndClearsTheSolo)
+{
+    set (ids::eq2GainSldr, 3.0f);
+    t618test::GestureCounter counter (*processor);
+    graph->setSolo (3, false);
+    graph->mouseDown (at (dotPos (1)));
+    EXPECT_EQ (counter.totalBegins, 2); // frequency and gain of the pressed band
+    EXPECT_EQ (counter.totalEnds, 0);
+    graph.reset();
+    EXPECT_EQ (counter.totalEnds, 2);
+    EXPECT_EQ (counter.endsOf (ids::eq2FreqSldr), 1);
+    EXPECT_EQ (counter.endsOf (ids::eq2GainSldr), 1);
+    EXPECT_EQ (processor->getMainChain().soloBand.load(), -1);
+    EXPECT_EQ (processor->getIirChain().soloBand.load(), -1);
+}
+
+TEST_F (DisplayFixture, HelpFollowsTheDraggedAxisTheHoveredDotOrTheCard)
+{
+    EXPECT_EQ (graph->getHelpParameterId(), "");
+    graph->mouseMove (at (dotPos (0)));
+    EXPECT_EQ (graph->getHelpParameterId(), ids::eq1FreqSldr);
+    graph->mouseDown (at (dotPos (0)));
+    graph->mouseDrag (at (dotPos (0) + juce::Point<float> (0.0f, 40.0f)));
+    EXPECT_EQ (graph->getHelpParameterId(), ids::eq1GainSldr);
+    graph->mouseDrag (at (dotPos (0) + juce::Point<float> (60.0f, 0.0f)));
+    EXPECT_EQ (graph->getHelpParameterId(), ids::eq1FreqSldr);
+    graph->mouseUp (at (dotPos (0)));
+}
+} // namespace

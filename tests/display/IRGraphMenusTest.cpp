@@ -1,0 +1,260 @@
+// The header chips and the range, analyser and colour menus, with the settings
+// they share between windows and write to the per-user settings file.
+
+#include "DisplayTestSupport.h"
+
+#include "bank/SettingsFile.h"
+#include "core/GlobalGuiSettings.h"
+#include "model/Identifiers.h"
+
+using namespace t618;
+using t618::gui::IRGraph;
+using t618test::DisplayFixture;
+
+namespace
+{
+const juce::ModifierKeys rightButton = juce::ModifierKeys::rightButtonModifier;
+
+juce::String plusMinus (int db)
+{
+    return juce::String::fromUTF8 ("\xc2\xb1") + juce::String (db) + " dB";
+}
+
+void clickChip (IRGraph& graph, int chip, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+{
+    auto& c = graph.getChip (chip);
+    c.mouseDown (t618test::mouseEventAt (c, { 5.0f, 5.0f }, mods));
+}
+
+TEST_F (DisplayFixture, TheInChipSwitchesTheTraceHereAndInEveryOtherWindowAndWritesTheSetting)
+{
+    t618test::TestEditorHost otherHost;
+    IRGraph other (*processor, {});
+    otherHost.addAndMakeVisible (other);
+    other.setBounds (0, 0, 1092, 689);
+
+    clickChip (*graph, IRGraph::inChip);
+    EXPECT_FALSE (graph->getChip (IRGraph::inChip).on);
+    EXPECT_TRUE (graph->getAnalyser().isInputHidden());
+    EXPECT_EQ (bank::readSetting ("iir_in_on"), "0");
+    EXPECT_TRUE (other.getChip (IRGraph::inChip).on);
+    other.timerCallback (IRGraph::settingsTimer);
+    EXPECT_FALSE (other.getChip (IRGraph::inChip).on);
+    EXPECT_TRUE (other.getAnalyser().isInputHidden());
+
+    // A chip reacts to any mouse button.
+    clickChip (*graph, IRGraph::inChip, rightButton);
+    EXPECT_TRUE (graph->getChip (IRGraph::inChip).on);
+    EXPECT_EQ (bank::readSetting ("iir_in_on"), "1");
+}
+
+TEST_F (DisplayFixture, TheOutAndKeysChipsToggleTheirSettings)
+{
+    clickChip (*graph, IRGraph::outChip);
+    EXPECT_TRUE (graph->getAnalyser().isOutputHidden());
+    EXPECT_EQ (bank::readSetting ("iir_out_on"), "0");
+    clickChip (*graph, IRGraph::keysChip);
+    EXPECT_TRUE (graph->isPianoOn());
+    EXPECT_TRUE (graph->isBackgroundDirty());
+    EXPECT_EQ (bank::readSetting ("iir_piano_on"), "1");
+}
+
+struct RangeTick
+{
+    float range;
+    int ticked;
+};
+
+class RangeMenuTicks : public DisplayFixture, public ::testing::WithParamInterface<RangeTick>
+{
+};
+
+TEST_P (RangeMenuTicks, TheItemWithinHalfADecibelIsTicked)
+{
+    graph->applyRange (GetParam().range);
+    clickChip (*graph, IRGraph::rangeChip);
+    ASSERT_EQ (host.shown, 1);
+    ASSERT_EQ (host.pages.size(), 1u);
+    ASSERT_EQ (host.pages[0].size(), 4u);
+    for (const auto& item : host.pages[0])
+        EXPECT_EQ (item.ticked, item.id == GetParam().ticked) << item.text;
+    EXPECT_EQ (host.anchorName, "kPlotRange");
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, RangeMenuTicks,
+                          ::testing::Values (RangeTick { 12.3f, 12 }, RangeTick { 9.0f, -1 }, RangeTick { 26.0f, 26 },
+                                             RangeTick { 2.6f, 3 }));
+
+TEST_F (DisplayFixture, ChoosingARangeSetsTheAxisTheChipAndTheSetting)
+{
+    graph->applyRange (6.0f);
+    clickChip (*graph, IRGraph::rangeChip);
+    EXPECT_EQ (host.find (12)->text, "12 dB");
+    host.choose (26);
+    EXPECT_EQ (graph->getDisplayRange(), 26.0f);
+    EXPECT_EQ (graph->getChip (IRGraph::rangeChip).text, plusMinus (26));
+    EXPECT_FLOAT_EQ (graph->gainToY (26.0f), (float) graph->getPlotArea().getY());
+    EXPECT_EQ (core::globalGuiSettings().curveRange.load(), 26.0f);
+    EXPECT_EQ (bank::readSetting ("iir_range").getFloatValue(), 26.0f);
+}
+
+TEST_F (DisplayFixture, RangesAreHeldBetweenTwoAndTwentySixDecibels)
+{
+    graph->setRange (1.0f);
+    EXPECT_EQ (graph->getDisplayRange(), 2.0f);
+    graph->setRange (40.0f);
+    EXPECT_EQ (graph->getDisplayRange(), 26.0f);
+}
+
+TEST_F (DisplayFixture, TheAnalyserMenuHasItsFivePagesAndTicks)
+{
+    clickChip (*graph, IRGraph::analyserChip);
+    ASSERT_EQ (host.pages.size(), 5u);
+    EXPECT_EQ (host.anchorName, "kPlotAnalyser");
+    EXPECT_EQ (host.find (1)->text, "Freeze");
+    EXPECT_FALSE (host.find (1)->ticked);
+    EXPECT_EQ (host.find (-101)->text, "Range");
+    EXPECT_EQ (host.find (-104)->text, "Tilt");
+    for (size_t p = 1; p < 5; ++p)
+    {
+        EXPECT_EQ (host.pages[p][0].id, -100);
+        EXPECT_EQ (host.pages[p][0].text, juce::String::fromUTF8 ("\xe2\x80\xb9  Back"));
+        EXPECT_TRUE (host.pages[p][1].header);
+    }
+    EXPECT_TRUE (host.find (190)->ticked);
+    EXPECT_EQ (host.find (300)->text, "Auto (follows the block size)");
+    EXPECT_TRUE (host.find (300)->ticked);
+    EXPECT_EQ (host.find (313)->text, "8192");
+    EXPECT_EQ (host.find (402)->text, "Medium");
+    EXPECT_TRUE (host.find (402)->ticked);
+    EXPECT_EQ (host.find (500)->text, "Off");
+    EXPECT_EQ (host.find (515)->text, "1.5 dB per octave");
+    EXPECT_EQ (host.find (560)->text, "6.0 dB per octave");
+    EXPECT_TRUE (host.find (545)->ticked);
+}
+
+struct AnalyserChoice
+{
+    int id;
+    const char* key;
+    const char* stored;
+};
+
+class AnalyserMenuChoices : public DisplayFixture, public ::testing::WithParamInterface<AnalyserChoice>
+{
+};
+
+TEST_P (AnalyserMenuChoices, AChoiceIsSharedWrittenAndApplied)
+{
+    clickChip (*graph, IRGraph::analyserChip);
+    host.choose (GetParam().id);
+    EXPECT_EQ (bank::readSetting (GetParam().key), GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, AnalyserMenuChoices,
+    ::testing::Values (AnalyserChoice { 160, "iir_spec_range", "60" }, AnalyserChoice { 220, "iir_spec_range", "120" },
+                       AnalyserChoice { 300, "iir_spec_res", "0" }, AnalyserChoice { 313, "iir_spec_res", "13" },
+                       AnalyserChoice { 400, "iir_spec_speed", "0" }, AnalyserChoice { 560, "iir_spec_tilt", "60" }));
+
+TEST_F (DisplayFixture, AnalyserChoicesReachTheAnalyserAtOnce)
+{
+    graph->handleAnalyserMenuResult (120 + 100);
+    EXPECT_EQ (gui::getAnalyserFloor(), -120.0f);
+    graph->handleAnalyserMenuResult (312);
+    EXPECT_EQ (graph->getAnalyser().getOrderSetting(), 12);
+    graph->handleAnalyserMenuResult (403);
+    EXPECT_EQ (graph->getAnalyser().getOutputChannel().getSpeed(), 1000.0f);
+    graph->handleAnalyserMenuResult (530);
+    EXPECT_FLOAT_EQ (graph->getAnalyser().getOutputChannel().getTilt(), 3.0f);
+}
+
+TEST_F (DisplayFixture, FreezeBelongsToTheWindowAndIsNeverWritten)
+{
+    t618test::TestEditorHost otherHost;
+    IRGraph other (*processor, {});
+    otherHost.addAndMakeVisible (other);
+
+    clickChip (*graph, IRGraph::analyserChip);
+    host.choose (1);
+    EXPECT_TRUE (graph->getAnalyser().isFrozen());
+    EXPECT_EQ (graph->getChip (IRGraph::analyserChip).text, "FROZEN");
+    EXPECT_EQ (graph->getChip (IRGraph::analyserChip).colour.getARGB(), 0xff8fb4d6u);
+    EXPECT_FALSE (other.getAnalyser().isFrozen());
+    EXPECT_EQ (other.getChip (IRGraph::analyserChip).text, "ANALYZER");
+
+    clickChip (*graph, IRGraph::analyserChip);
+    EXPECT_TRUE (host.find (1)->ticked);
+    host.choose (1);
+    EXPECT_EQ (graph->getChip (IRGraph::analyserChip).text, "ANALYZER");
+    EXPECT_TRUE (bank::readSetting ("iir_freeze").isEmpty());
+}
+
+TEST_F (DisplayFixture, WithoutAHostNoMenuOpens)
+{
+    IRGraph alone (*processor, {});
+    alone.setBounds (0, 0, 1092, 689);
+    alone.showRangeMenu();
+    alone.showAnalyserMenu();
+    alone.showColourMenu (2);
+    EXPECT_EQ (host.shown, 0);
+}
+
+TEST_F (DisplayFixture, AMenuResultAfterTheDisplayIsGoneDoesNothing)
+{
+    clickChip (*graph, IRGraph::rangeChip);
+    graph.reset();
+    host.choose (3);
+    EXPECT_EQ (core::globalGuiSettings().curveRange.load(), 26.0f);
+}
+
+TEST_F (DisplayFixture, ARightClickOnADotOpensItsColourMenuAndResetWritesTheDefault)
+{
+    core::globalGuiSettings().bandColours[6] = 0xff010203;
+    graph->timerCallback (IRGraph::settingsTimer);
+    graph->mouseDown (at (dotPos (6), rightButton));
+    ASSERT_EQ (host.shown, 1);
+    EXPECT_EQ (host.find (1)->text, "Color of LO SHELF...");
+    EXPECT_EQ (host.find (2)->text, "Reset color");
+    host.choose (2);
+    EXPECT_EQ (core::globalGuiSettings().bandColours[6].load(), 0xff34c4fdu);
+    EXPECT_EQ (graph->getBandColour (6).getARGB(), 0xff34c4fdu);
+    EXPECT_EQ (bank::readSetting ("iir_band_colour_6"), "ff34c4fd");
+}
+
+TEST_F (DisplayFixture, ColourSelectorChangesShowAtOnceAndAreWrittenAfterTheLastChange)
+{
+    graph->handleColourMenuResult (3, 1, { 100, 100, 16, 16 });
+    auto* selector = graph->getColourSelector();
+    ASSERT_NE (selector, nullptr);
+    graph->showColourMenu (3); // the selector edits the band of the last colour menu
+    host.choose (0);
+
+    selector->setCurrentColour (juce::Colour (0x80123456), juce::dontSendNotification);
+    graph->changeListenerCallback (selector);
+    EXPECT_EQ (graph->getBandColour (3).getARGB(), 0xff123456u);
+    EXPECT_TRUE (graph->isTimerRunning (IRGraph::colourSaveTimer));
+    EXPECT_TRUE (bank::readSetting ("iir_band_colour_3").isEmpty());
+
+    // Another band's change while the save waits writes the first band at once.
+    graph->showColourMenu (5);
+    selector->setCurrentColour (juce::Colour (0xff00ff00), juce::dontSendNotification);
+    graph->changeListenerCallback (selector);
+    EXPECT_EQ (bank::readSetting ("iir_band_colour_3"), "ff123456");
+    EXPECT_EQ (graph->getColourBand(), 5);
+
+    graph->timerCallback (IRGraph::colourSaveTimer);
+    EXPECT_EQ (bank::readSetting ("iir_band_colour_5"), "ff00ff00");
+    EXPECT_FALSE (graph->isTimerRunning (IRGraph::colourSaveTimer));
+}
+
+TEST_F (DisplayFixture, DestroyingTheDisplayWhileAColourSaveWaitsWritesIt)
+{
+    graph->showColourMenu (2);
+    juce::ColourSelector selector;
+    selector.setCurrentColour (juce::Colour (0xffabcdef), juce::dontSendNotification);
+    graph->changeListenerCallback (&selector);
+    graph.reset();
+    EXPECT_EQ (bank::readSetting ("iir_band_colour_2"), "ffabcdef");
+}
+} // namespace

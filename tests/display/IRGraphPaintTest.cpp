@@ -1,0 +1,204 @@
+// What the display draws, probed in headless renders: background, grid, labels,
+// the cached curve layer, band curves, dots and the waiting text.
+
+#include "DisplayTestSupport.h"
+
+#include "model/Identifiers.h"
+
+#include <cmath>
+
+using namespace t618;
+using t618::gui::IRGraph;
+
+namespace
+{
+const juce::Colour background (0xff141418), plotFill (0xff0e0e12);
+
+struct PaintFixture : t618test::DisplayFixture
+{
+    void SetUp() override
+    {
+        DisplayFixture::SetUp();
+        flatten();
+    }
+
+    /** Every band at 0 dB and both filters off: nothing but grid and labels. */
+    void flatten()
+    {
+        for (const auto& id : { ids::eq1GainSldr, ids::eq2GainSldr, ids::eq3GainSldr, ids::eq4GainSldr })
+            t618test::setPlain (*processor, id, 0.0f);
+        t618test::setPlain (*processor, ids::lsfGainSldr, 0.0f);
+        t618test::setPlain (*processor, ids::lsGainSldr, 0.0f);
+        t618test::setPlain (*processor, ids::hpfSldr, 0.0f);
+        t618test::setPlain (*processor, ids::lpfBtn, 8.0f);
+        t618test::setPlain (*processor, ids::mhbStpBtn, 0.0f);
+        graph->refreshCurve();
+    }
+
+    juce::Image draw (float scale = 1.0f)
+    {
+        return graph->createComponentSnapshot (graph->getLocalBounds(), true, scale);
+    }
+
+    int lightPixels (const juce::Image& image, juce::Rectangle<int> area, float brightness = 0.35f)
+    {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (image.getPixelAt (x, y).getBrightness() > brightness)
+                    ++n;
+        return n;
+    }
+};
+
+TEST_F (PaintFixture, BackgroundHeaderAndPlotHaveTheirColours)
+{
+    const auto image = draw();
+    EXPECT_EQ (image.getPixelAt (300, 20).getARGB(), background.getARGB());
+    EXPECT_EQ (image.getPixelAt (1070, 300).getARGB(), background.getARGB());
+    // A spot of the plot between grid lines, away from the 0 dB line.
+    const int x = juce::roundToInt (graph->frequencyToX (150.0f)) + 3;
+    EXPECT_EQ (image.getPixelAt (x, 120).getARGB(), plotFill.getARGB());
+    EXPECT_FALSE (graph->isBackgroundDirty());
+}
+
+TEST_F (PaintFixture, TheZeroDecibelLineIsTheAccent)
+{
+    const auto image = draw();
+    const auto line = image.getPixelAt (400, juce::roundToInt (graph->gainToY (0.0f)));
+    EXPECT_GT (line.getRed(), line.getBlue() + 60);
+    EXPECT_GT (line.getRed(), plotFill.getRed() + 60);
+}
+
+TEST_F (PaintFixture, TheWaitingTextShowsUntilTheFirstMeasurement)
+{
+    const auto plot = graph->getPlotArea();
+    // The right half of the text, above the 0 dB line and clear of the band dots on it.
+    const int zero = juce::roundToInt (graph->gainToY (0.0f));
+    const juce::Rectangle<int> centre (plot.getCentreX() + 10, zero - 8, 70, 7);
+    EXPECT_GT (lightPixels (draw(), centre, 0.25f), 20);
+
+    response.assign (4096, 4.0); // +12 dB, far from the centre
+    graph->refreshCurve();
+    EXPECT_EQ (lightPixels (draw(), centre, 0.25f), 0);
+}
+
+TEST_F (PaintFixture, AFlatBandDrawsNothingAndABoostedBandFillsInItsColour)
+{
+    const auto flat = draw();
+    t618test::setPlain (*processor, ids::eq3FreqSldr, 2000.0f);
+    t618test::setPlain (*processor, ids::eq3GainSldr, 12.0f);
+    graph->refreshCurve();
+    const auto boosted = draw();
+
+    const int x = juce::roundToInt (graph->frequencyToX (2000.0f)) + 30;
+    const int y = juce::roundToInt (graph->gainToY (3.0f));
+    EXPECT_EQ (flat.getPixelAt (x, y).getARGB(), plotFill.getARGB());
+    const auto tint = boosted.getPixelAt (x, y);
+    EXPECT_GT (tint.getGreen(), tint.getRed() + 10); // band 2's green
+    EXPECT_GT (tint.getGreen(), plotFill.getGreen() + 20);
+}
+
+TEST_F (PaintFixture, ThePlotAboveTheCurvesShowsOnlyTheBackground)
+{
+    const auto flat = draw();
+    t618test::setPlain (*processor, ids::eq2GainSldr, 6.0f);
+    t618test::setPlain (*processor, ids::hpfSldr, 6.0f);
+    t618test::setPlain (*processor, ids::hpActvBtn, 1.0f);
+    response.assign (4096, 1.5);
+    graph->refreshCurve();
+    const auto moved = draw();
+    const auto plot = graph->getPlotArea();
+    const int top = juce::roundToInt (graph->gainToY (12.0f));
+    for (int y = plot.getY() + 2; y < top; y += 3)
+        for (int x = plot.getX() + 40; x < plot.getRight() - 40; x += 7)
+            ASSERT_EQ (moved.getPixelAt (x, y).getARGB(), flat.getPixelAt (x, y).getARGB()) << x << "," << y;
+}
+
+TEST_F (PaintFixture, TheTwentyKilohertzLabelOnlyBelowNyquist)
+{
+    const auto labels = graph->getLabelArea();
+    auto near20k = [&]
+    {
+        const int x = juce::roundToInt (graph->frequencyToX (20000.0f));
+        return juce::Rectangle<int> (x - 12, labels.getY(), 24, labels.getHeight());
+    };
+    EXPECT_GT (lightPixels (draw(), near20k(), 0.3f), 5);
+    build (32000.0);
+    flatten();
+    const auto image = draw();
+    // At 32 kHz 20 kHz lies beyond the axis; the last label is 10k.
+    const int x10k = juce::roundToInt (graph->frequencyToX (10000.0f));
+    EXPECT_GT (lightPixels (image, { x10k - 12, labels.getY(), 24, labels.getHeight() }, 0.3f), 5);
+    const int right = graph->getPlotArea().getRight();
+    EXPECT_EQ (lightPixels (image, { right - 10, labels.getY(), 10, labels.getHeight() }, 0.3f), 0);
+}
+
+TEST_F (PaintFixture, ASwitchedOffBandHoldingGainGlowsOrange)
+{
+    t618test::setPlain (*processor, ids::eq2FreqSldr, 300.0f);
+    t618test::setPlain (*processor, ids::eq2GainSldr, 6.0f);
+    t618test::setPlain (*processor, ids::eq2ActBtn, 0.0f);
+    graph->refreshCurve();
+    // Above the dot, off its dashed curve.
+    auto probe = [this]
+    {
+        const auto dot = graph->getDot (1);
+        return draw().getPixelAt (juce::roundToInt (dot.x), juce::roundToInt (dot.y - 16.0f));
+    };
+    const auto glow = probe();
+    EXPECT_GT (glow.getRed(), glow.getGreen() + 15);
+
+    t618test::setPlain (*processor, ids::eq2GainSldr, 0.0f);
+    graph->refreshCurve();
+    const auto none = probe();
+    EXPECT_LE (none.getRed(), none.getGreen() + 15);
+}
+
+TEST_F (PaintFixture, LayersAreCachedAtThePixelScaleAndRedrawnWhenDirty)
+{
+    const auto one = draw (1.0f);
+    EXPECT_FALSE (graph->isCurveDirty());
+    const auto two = draw (2.0f);
+    EXPECT_EQ (two.getWidth(), 2184);
+    // The same picture at twice the pixels: a spot of the plot keeps its colour.
+    const int x = juce::roundToInt (graph->frequencyToX (150.0f)) + 3;
+    EXPECT_EQ (two.getPixelAt (2 * x, 240).getARGB(), one.getPixelAt (x, 120).getARGB());
+
+    graph->setSampleRate (48000.0f);
+    EXPECT_TRUE (graph->isBackgroundDirty());
+    draw();
+    EXPECT_FALSE (graph->isBackgroundDirty());
+}
+
+TEST_F (PaintFixture, DragRendersTheSamePictureAsAFreshDisplay)
+{
+    t618test::setPlain (*processor, ids::eq3GainSldr, 6.0f);
+    t618test::setPlain (*processor, ids::eq1GainSldr, -4.0f);
+    graph->refreshCurve();
+    draw();
+    // Drag band 2 somewhere and back to where a fresh display would draw it.
+    const juce::Point<float> start (graph->getDot (2).x, graph->getDot (2).y);
+    graph->mouseDown (at (start));
+    graph->mouseDrag (at (start + juce::Point<float> (60.0f, -40.0f)));
+    draw();
+    graph->mouseUp (at (start + juce::Point<float> (60.0f, -40.0f)));
+    graph->mouseMove (at ({ 5.0f, 5.0f })); // off the plot: no readout
+    graph->closeBubble();
+    graph->refreshCurve();
+    const auto afterDrag = draw();
+
+    gui::IRGraph fresh (*processor, [this] { return response; });
+    host.addAndMakeVisible (fresh);
+    fresh.setBounds (0, 0, 1092, 689);
+    fresh.refreshCurve();
+    const auto freshImage = fresh.createComponentSnapshot (fresh.getLocalBounds(), true, 1.0f);
+    const auto plot = graph->getPlotArea();
+    int differing = 0;
+    for (int y = plot.getY(); y < plot.getBottom() - 30; y += 2)
+        for (int x = plot.getX(); x < plot.getRight(); x += 2)
+            if (afterDrag.getPixelAt (x, y).getARGB() != freshImage.getPixelAt (x, y).getARGB())
+                ++differing;
+    EXPECT_EQ (differing, 0);
+}
+} // namespace

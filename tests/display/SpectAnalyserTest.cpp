@@ -1,0 +1,408 @@
+// The spectrum analyser: intake from the taps, the level and place of a sine, the
+// tilt, the fall ballistics, the idle rule, order changes, freeze and peaks.
+
+#include <gtest/gtest.h>
+
+#include "DisplayTestSupport.h"
+#include "common/AllocationCounter.h"
+#include "display/AnalyserFloor.h"
+#include "display/SpectAnalyserComponent.h"
+#include "model/Identifiers.h"
+
+#include <cmath>
+
+using t618::core::AnalyserTap;
+using t618::gui::SpectAnalyserChannel;
+using t618::gui::SpectAnalyserComponent;
+
+namespace
+{
+constexpr double rate = 44100.0;
+const juce::Rectangle<float> bounds (0.0f, 0.0f, 1032.0f, 620.0f);
+
+/** Writes samples into a tap as the audio thread would. */
+void feed (AnalyserTap& tap, const std::vector<float>& samples)
+{
+    juce::AudioBuffer<float> buffer (1, (int) samples.size());
+    buffer.copyFrom (0, 0, samples.data(), (int) samples.size());
+    tap.write (buffer);
+}
+
+std::vector<float> sine (double hz, float amplitude, int count, double fs = rate)
+{
+    std::vector<float> s ((size_t) count);
+    for (int i = 0; i < count; ++i)
+        s[(size_t) i] = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / fs);
+    return s;
+}
+
+double binCentre (int bin, int order, double fs = rate)
+{
+    return bin * fs / (1 << order);
+}
+
+TEST (SpectAnalyserChannel, SeveralBlocksInOneTickLeaveTheNewestSamplesInOrder)
+{
+    AnalyserTap tap;
+    SpectAnalyserChannel channel (tap);
+    std::vector<float> ramp (3 * AnalyserTap::blockLength);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = (float) (i + 1);
+    feed (tap, ramp);
+    channel.update (false, bounds, rate);
+
+    const int n = channel.getSize();
+    EXPECT_EQ (tap.getNumReady(), 0);
+    EXPECT_FALSE (channel.isSilent());
+    for (int i = 0; i < n - (int) ramp.size(); ++i)
+        ASSERT_EQ (channel.getSamples()[i], 0.0f);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ASSERT_EQ (channel.getSamples()[n - (int) ramp.size() + (int) i], ramp[i]);
+}
+
+TEST (SpectAnalyserChannel, MoreSamplesThanTheBufferHoldsKeepOnlyTheLast)
+{
+    AnalyserTap tap;
+    SpectAnalyserChannel channel (tap);
+    channel.setOrder (9); // 512 samples
+    std::vector<float> ramp (4 * AnalyserTap::blockLength);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = (float) i;
+    feed (tap, ramp);
+    channel.update (false, bounds, rate);
+    for (int i = 0; i < 512; ++i)
+        ASSERT_EQ (channel.getSamples()[i], ramp[ramp.size() - 512 + (size_t) i]);
+}
+
+TEST (SpectAnalyserChannel, ATickWithoutBlocksLeavesTheTraceAlone)
+{
+    AnalyserTap tap;
+    SpectAnalyserChannel channel (tap);
+    feed (tap, sine (1000.0, 0.5f, 4096));
+    channel.update (false, bounds, rate);
+    EXPECT_TRUE (channel.takePathChanged());
+    const auto path = channel.getPath();
+    channel.update (false, bounds, rate);
+    EXPECT_FALSE (channel.takePathChanged());
+    EXPECT_TRUE (channel.getPath() == path);
+}
+
+TEST (SpectAnalyserChannel, AFullScaleSineReadsItsLevelAtItsBin)
+{
+    AnalyserTap tap;
+    SpectAnalyserChannel channel (tap);
+    channel.setTilt (0.0f);
+    const int bin = 100;
+    feed (tap, sine (binCentre (bin, 12), 0.5f, 4096));
+    channel.update (false, bounds, rate);
+
+    const auto& frame = channel.getLastFrame();
+    EXPECT_NEAR (frame[(size_t) bin], -6.02f, 0.05f);
+    EXPECT_LT (frame[(size_t) bin + 8], frame[(size_t) bin] - 60.0f);
+    EXPECT_EQ (std::max_element (frame.begin(), frame.end()) - frame.begin(), bin);
+}
+
+TEST (SpectAnalyserChannel, TiltPivotsAtOneKilohertzAndLeavesBinZero)
+{
+    AnalyserTap tapA, tapB;
+    SpectAnalyserChannel flat (tapA), tilted (tapB);
+    flat.setTilt (0.0f);
+    tilted.setTilt (4.5f);
+    std::vector<float> signal = sine (binCentre (400, 12), 0.5f, 4096);
+    for (size_t i = 0; i < signal.size(); ++i)
+        signal[i] += 0.25f; // some DC for bin 0
+    feed (tapA, signal);
+    feed (tapB, signal);
+    flat.update (false, bounds, rate);
+    tilted.update (false, bounds, rate);
+
+    const double f = binCentre (400, 12);
+    EXPECT_NEAR (tilted.getLastFrame()[400] - flat.getLastFrame()[400], 4.5 * std::log2 (f / 1000.0), 1.0e-3);
+    EXPECT_EQ (tilted.getLastFrame()[0], flat.getLastFrame()[0]);
+}
+
+TEST (SpectAnalyserChannel, NothingBelowTheFloor)
+{
+    AnalyserTap tap;
+    SpectAnalyserChannel channel (tap);
+    feed (tap, std::vector<float> (4096, 0.0f));
+    channel.update (false, bounds, rate);
+    for (float v : channel.getLastFrame())
+        ASSERT_EQ (v, t618::gui::getAnalyserFloor());
+}
+
+struct FallCase
+{
+    double rate;
+    float speed;
+};
+
+class AnalyserBallistics : public ::testing::TestWithParam<FallCase>
+{
+};
+
+TEST_P (AnalyserBallistics, ABinRisesAtOnceThenFallsLinearlyToTheFloor)
+{
+    const auto [fs, speed] = GetParam();
+    AnalyserTap tap;
+    SpectAnalyserChannel channel (tap);
+    channel.setSpeed (speed);
+    const int bin = 200;
+    feed (tap, sine (binCentre (bin, 12, fs), 0.5f, 4096, fs));
+    channel.update (false, bounds, fs);
+
+    const float floor = t618::gui::getAnalyserFloor();
+    const float peak = channel.getFallState()[bin].level;
+    EXPECT_GT (peak, -12.0f);
+
+    const int length = (int) std::floor (0.2 * (int) fs);
+    const int advance = (int) (speed * ((int) fs / 44100.0));
+    std::vector<float> levels;
+    for (int frame = 0; frame < 400 && channel.getFallState()[bin].level > floor; ++frame)
+    {
+        channel.update (true, bounds, fs);
+        levels.push_back (channel.getFallState()[bin].level);
+    }
+    ASSERT_EQ (channel.getFallState()[bin].level, floor);
+
+    // (advance + 1) steps of one slope per frame, from the peak down to the floor.
+    const float slope = (floor - peak) / (float) length;
+    ASSERT_GE (levels.size(), 3u);
+    EXPECT_NEAR (levels[0], peak + slope, 1.0e-3f);
+    EXPECT_NEAR (levels[2] - levels[1], (float) (advance + 1) * slope, 1.0e-2f);
+    EXPECT_NEAR ((double) levels.size(), (double) length / (advance + 1), 2.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, AnalyserBallistics,
+                          ::testing::Values (FallCase { 44100.0, 500.0f }, FallCase { 48000.0, 500.0f },
+                                             FallCase { 32000.0, 500.0f }, FallCase { 44100.0, 100.0f },
+                                             FallCase { 44100.0, 2500.0f }, FallCase { 96000.0, 1000.0f }));
+
+TEST (SpectAnalyserChannel, ALouderFrameMidFallRisesAtOnce)
+{
+    AnalyserTap tap;
+    SpectAnalyserChannel channel (tap);
+    const int bin = 150;
+    feed (tap, sine (binCentre (bin, 12), 0.1f, 4096));
+    channel.update (false, bounds, rate);
+    for (int i = 0; i < 3; ++i)
+        channel.update (true, bounds, rate);
+    const float falling = channel.getFallState()[bin].level;
+    feed (tap, sine (binCentre (bin, 12), 0.9f, 4096));
+    channel.update (false, bounds, rate);
+    EXPECT_GT (channel.getFallState()[bin].level, falling + 15.0f);
+    EXPECT_EQ (channel.getFallState()[bin].stepsLeft, 0);
+}
+
+TEST (SpectAnalyserChannel, ThePathPlacesTheFloorTenPixelsBelowAndMinusThreeDecibelsAtTheTop)
+{
+    EXPECT_FLOAT_EQ (SpectAnalyserChannel::yForLevel (-60.0f, 620.0f, -60.0f), 630.0f);
+    EXPECT_FLOAT_EQ (SpectAnalyserChannel::yForLevel (-3.0f, 620.0f, -60.0f), 0.0f);
+    EXPECT_LT (SpectAnalyserChannel::yForLevel (0.0f, 620.0f, -60.0f), 0.0f);
+    EXPECT_NEAR (
+        SpectAnalyserChannel::levelForY (SpectAnalyserChannel::yForLevel (-42.0f, 620.0f, -90.0f), 620.0f, -90.0f),
+        -42.0f, 1.0e-4f);
+}
+
+//==============================================================================
+struct AnalyserFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        processor = t618test::makeProcessor (rate, 512);
+        analyser = std::make_unique<SpectAnalyserComponent> (*processor);
+        analyser->stopTicking();
+        analyser->setBounds (bounds.toNearestInt());
+        analyser->setOrderSetting (12);
+        analyser->setInputHidden (false);
+        analyser->setOutputHidden (false);
+        analyser->getInputChannel().drain();
+        analyser->getOutputChannel().drain();
+    }
+
+    void TearDown() override
+    {
+        analyser.reset();
+        processor.reset();
+    }
+
+    /** One 30 Hz tick with the processor counted as running. */
+    void tick()
+    {
+        processor->lastBlockStartMs.store (juce::Time::getMillisecondCounter());
+        analyser->timerCallback();
+    }
+
+    std::unique_ptr<t618::core::PluginProcessor> processor;
+    std::unique_ptr<SpectAnalyserComponent> analyser;
+};
+
+TEST_F (AnalyserFixture, TheSineSitsWhereTheFrequencyAxisPutsIt)
+{
+    const double f = binCentre (300, 12);
+    feed (processor->analyserOut(), sine (f, 0.5f, 4096));
+    tick();
+
+    const float expectedX =
+        std::floor (bounds.getWidth() * (float) ((std::log10 (f) - 1.0) / (std::log10 (rate / 2.0) - 1.0)));
+    float px = 0, py = 0, db = 0;
+    ASSERT_TRUE (analyser->findPeakNear (expectedX, 20.0f, px, py, db));
+    EXPECT_NEAR (px, expectedX, 2.0f);
+    // Smoothing across bins only takes a little off the tilted level of the bin.
+    const float tilted = -6.02f + 4.5f * (float) std::log2 (f / 1000.0);
+    EXPECT_LE (db, tilted + 0.05f);
+    EXPECT_GE (db, tilted - 3.0f);
+}
+
+struct IdleCase
+{
+    const char* name;
+    bool bypass, hostBypass;
+    juce::uint32 ageMs, blockMs;
+    bool idle;
+};
+
+class AnalyserIdleRule : public AnalyserFixture, public ::testing::WithParamInterface<IdleCase>
+{
+};
+
+TEST_P (AnalyserIdleRule, BypassHostBypassOrSilenceFromTheAudioThreadMakeItIdle)
+{
+    const auto& c = GetParam();
+    t618test::setPlain (*processor, t618::ids::bypassBtn, c.bypass ? 1.0f : 0.0f);
+    processor->hostBypassed.store (c.hostBypass);
+    processor->blockDurationMs.store (c.blockMs);
+    processor->lastBlockStartMs.store (juce::Time::getMillisecondCounter() - c.ageMs);
+    EXPECT_EQ (analyser->isProcessorIdle(), c.idle);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, AnalyserIdleRule,
+                          ::testing::Values (IdleCase { "running", false, false, 10, 12, false },
+                                             IdleCase { "bypassed", true, false, 10, 12, true },
+                                             IdleCase { "hostBypassed", false, true, 10, 12, true },
+                                             IdleCase { "quietFor300ms", false, false, 300, 12, true },
+                                             IdleCase { "longBlocksNotYet", false, false, 260, 100, false },
+                                             IdleCase { "longBlocksAfterThree", false, false, 310, 100, true }),
+                          [] (const auto& param) { return std::string (param.param.name); });
+
+TEST_F (AnalyserFixture, IdleTracesFallToTheFloorAndStayThere)
+{
+    feed (processor->analyserIn(), sine (1000.0, 0.5f, 4096));
+    tick();
+    processor->lastBlockStartMs.store (juce::Time::getMillisecondCounter() - 1000);
+    const float floor = t618::gui::getAnalyserFloor();
+    for (int i = 0; i < 40; ++i)
+        analyser->timerCallback();
+    for (const auto& f : analyser->getInputChannel().getFallState())
+        ASSERT_EQ (f.level, floor);
+    const auto path = analyser->getInputChannel().getPath();
+    analyser->timerCallback();
+    EXPECT_TRUE (analyser->getInputChannel().getPath() == path);
+}
+
+TEST_F (AnalyserFixture, AnOrderChangeTakesEffectFromTheNextTickWithLevelsRestartingAtTheFloor)
+{
+    feed (processor->analyserOut(), sine (1000.0, 0.5f, 4096));
+    tick();
+    analyser->setOrderSetting (13);
+    tick();
+    EXPECT_EQ (analyser->getOutputChannel().getOrder(), 13);
+    EXPECT_EQ (analyser->getInputChannel().getOrder(), 13);
+
+    const auto block = sine (1000.0, 0.5f, AnalyserTap::blockLength);
+    feed (processor->analyserOut(), block);
+    tick();
+    const auto& channel = analyser->getOutputChannel();
+    EXPECT_EQ (channel.getFallState().size(), 4096u);
+    for (int i = 0; i < 8192 - AnalyserTap::blockLength; ++i)
+        ASSERT_EQ (channel.getSamples()[i], 0.0f);
+    EXPECT_EQ (channel.getSamples()[8191], block.back());
+}
+
+TEST_F (AnalyserFixture, TheAutomaticOrderFollowsTheProcessorsBlockSize)
+{
+    analyser->setOrderSetting (0);
+    tick();
+    EXPECT_EQ (analyser->getOutputChannel().getOrder(), processor->getAnalyserFftOrder());
+    EXPECT_EQ (processor->getAnalyserFftOrder(), 9); // 512-sample blocks
+}
+
+TEST_F (AnalyserFixture, FreezeEmptiesTheTapsAndKeepsTheTraces)
+{
+    feed (processor->analyserOut(), sine (1000.0, 0.5f, 4096));
+    tick();
+    const auto path = analyser->getOutputChannel().getPath();
+    analyser->setFrozen (true);
+    feed (processor->analyserOut(), sine (3000.0, 0.9f, 4096));
+    tick();
+    EXPECT_EQ (processor->analyserOut().getNumReady(), 0);
+    EXPECT_TRUE (analyser->getOutputChannel().getPath() == path);
+}
+
+TEST_F (AnalyserFixture, NoSampleRateNoTick)
+{
+    processor->setRateAndBufferSizeDetails (0.0, 512);
+    feed (processor->analyserOut(), sine (1000.0, 0.5f, 1024));
+    tick();
+    EXPECT_GT (processor->analyserOut().getNumReady(), 0);
+}
+
+TEST_F (AnalyserFixture, FindPeakNearSearchesTheShownTraceAndNeedsOne)
+{
+    const double fOut = binCentre (120, 12), fIn = binCentre (700, 12);
+    feed (processor->analyserOut(), sine (fOut, 0.5f, 4096));
+    feed (processor->analyserIn(), sine (fIn, 0.5f, 4096));
+    tick();
+    auto xOf = [] (double f)
+    { return std::floor (bounds.getWidth() * (float) ((std::log10 (f) - 1.0) / (std::log10 (rate / 2.0) - 1.0))); };
+    float px = 0, py = 0, db = 0;
+    EXPECT_TRUE (analyser->findPeakNear (xOf (fOut), 10.0f, px, py, db));
+    EXPECT_FALSE (analyser->findPeakNear (xOf (fIn), 10.0f, px, py, db));
+
+    analyser->setOutputHidden (true);
+    EXPECT_TRUE (analyser->findPeakNear (xOf (fIn), 10.0f, px, py, db));
+    EXPECT_NEAR (px, xOf (fIn), 2.0f);
+
+    analyser->setInputHidden (true);
+    EXPECT_FALSE (analyser->findPeakNear (xOf (fIn), 10.0f, px, py, db));
+}
+
+TEST_F (AnalyserFixture, SpeedIndexesAreClamped)
+{
+    analyser->setSpeed (7);
+    EXPECT_EQ (analyser->getOutputChannel().getSpeed(), 2500.0f);
+    analyser->setSpeed (-1);
+    EXPECT_EQ (analyser->getInputChannel().getSpeed(), 100.0f);
+    analyser->setSpeed (2);
+    EXPECT_EQ (analyser->getInputChannel().getSpeed(), 500.0f);
+}
+
+TEST_F (AnalyserFixture, ASteadyTickAllocatesNothing)
+{
+    const auto block = sine (1000.0, 0.5f, 1024);
+    // Long enough for every slot of the frame and path queues to have been used once.
+    for (int i = 0; i < 2 * SpectAnalyserChannel::queueSize; ++i)
+    {
+        feed (processor->analyserIn(), block);
+        feed (processor->analyserOut(), block);
+        tick();
+    }
+    for (int i = 0; i < 5; ++i)
+    {
+        feed (processor->analyserIn(), block);
+        feed (processor->analyserOut(), block);
+        processor->lastBlockStartMs.store (juce::Time::getMillisecondCounter());
+        t618test::AllocationCounter counter;
+        analyser->timerCallback();
+        EXPECT_EQ (counter.count(), 0) << "tick " << i;
+    }
+}
+
+TEST_F (AnalyserFixture, IgnoresClicksAndIsTransparent)
+{
+    EXPECT_FALSE (analyser->isOpaque());
+    bool self = true, children = false;
+    analyser->getInterceptsMouseClicks (self, children);
+    EXPECT_FALSE (self);
+}
+} // namespace

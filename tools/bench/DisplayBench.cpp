@@ -1,0 +1,287 @@
+// The EQ display's costs on the message thread.
+//
+// BM_AnalyserTick/<order>: one 30 Hz analyser tick with both taps full (255 blocks
+// each), both traces shown; counters mean_us and p99_us. Target: well under the
+// 5 ms a 30 ms display tick may spend. (That a steady tick allocates nothing is
+// a unit test: AnalyserFixture.ASteadyTickAllocatesNothing.)
+// BM_AnalyserAndOverlayPaint/<scale>: painting the analyser traces and the live
+// layer (cached curve image, dots, card-free readout) at 1092 x 689 into an image.
+// BM_DragEvent/<scale>: one mouse-drag event on a band dot: the parameters move,
+// the band's curve is measured again, and the live layer (with its curve image)
+// is painted again. Target: under 8 ms at scale 2.
+// BM_BandResponseUpdate/<rate>/<rows>: measuring one or four changed band rows.
+// BM_OpenDisplayLoad/<window>: the message thread's share of one core over three
+// seconds with audio running in real time on another thread, with (1) and without
+// (0) the display open in a window; needs an X display (xvfb-run). Target: the
+// difference under 5 %.
+
+#include <benchmark/benchmark.h>
+
+#include "core/GlobalGuiSettings.h"
+#include "display/BandResponse.h"
+#include "model/Identifiers.h"
+#include "tests/common/MessagePump.h"
+#include "tests/common/X11Atoms.h"
+#include "tools/render/DisplayScene.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <sys/resource.h>
+#include <thread>
+#include <vector>
+
+using namespace t618;
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+struct LookScope
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+};
+
+void reportTimes (benchmark::State& state, std::vector<double>& times)
+{
+    if (times.empty())
+        return;
+    double sum = 0.0;
+    for (double t : times)
+        sum += t;
+    state.counters["mean_us"] = sum / (double) times.size();
+    const auto k = (size_t) std::floor (0.99 * (double) (times.size() - 1));
+    std::nth_element (times.begin(), times.begin() + (long) k, times.end());
+    state.counters["p99_us"] = times[k];
+}
+
+void fillTap (core::AnalyserTap& tap, juce::Random& random)
+{
+    juce::AudioBuffer<float> block (1, core::AnalyserTap::blockLength);
+    while (tap.getNumReady() < core::AnalyserTap::numSlots - 1)
+    {
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            block.setSample (0, i, random.nextFloat() * 0.2f - 0.1f);
+        tap.write (block);
+    }
+}
+
+void BM_AnalyserTick (benchmark::State& state)
+{
+    LookScope scope;
+    {
+        render::DisplayScene scene;
+        auto& analyser = scene.getGraph().getAnalyser();
+        analyser.stopTicking();
+        analyser.setOrderSetting ((int) state.range (0));
+        analyser.setInputHidden (false);
+        analyser.setOutputHidden (false);
+        auto& processor = scene.getProcessor();
+        juce::Random random (1);
+        std::vector<double> times;
+        for (auto _ : state)
+        {
+            fillTap (processor.analyserIn(), random);
+            fillTap (processor.analyserOut(), random);
+            processor.lastBlockStartMs.store (juce::Time::getMillisecondCounter());
+            const auto t0 = Clock::now();
+            analyser.timerCallback();
+            const double us = std::chrono::duration<double, std::micro> (Clock::now() - t0).count();
+            state.SetIterationTime (us * 1.0e-6);
+            times.push_back (us);
+        }
+        reportTimes (state, times);
+    }
+}
+BENCHMARK (BM_AnalyserTick)
+    ->ArgName ("order")
+    ->Arg (9)
+    ->Arg (11)
+    ->Arg (13)
+    ->UseManualTime()
+    ->Unit (benchmark::kMicrosecond);
+
+/** A scene with bands moved, a measured curve and the analyser fed with noise. */
+std::unique_ptr<render::DisplayScene> makeBusyScene()
+{
+    auto scene = std::make_unique<render::DisplayScene>();
+    scene->moveSomeBands();
+    scene->measureCurve();
+    scene->playPinkNoise (0.5);
+    return scene;
+}
+
+/** An image for the display at a scale, painted into once: the caches at this
+    scale and the glyphs of the texts are made before any timing. */
+juce::Image warmTarget (gui::IRGraph& graph, float scale)
+{
+    juce::Image target (juce::Image::ARGB, juce::roundToInt ((float) graph.getWidth() * scale),
+                        juce::roundToInt ((float) graph.getHeight() * scale), true);
+    juce::Graphics g (target);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    graph.paintEntireComponent (g, true);
+    return target;
+}
+
+void BM_AnalyserAndOverlayPaint (benchmark::State& state)
+{
+    LookScope scope;
+    {
+        auto scene = makeBusyScene();
+        auto& graph = scene->getGraph();
+        const float scale = (float) state.range (0);
+        auto target = warmTarget (graph, scale);
+        for (auto _ : state)
+        {
+            juce::Graphics g (target);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            {
+                juce::Graphics::ScopedSaveState save (g);
+                g.setOrigin (graph.getAnalyser().getPosition());
+                graph.getAnalyser().paintEntireComponent (g, true);
+            }
+            graph.getOverlay().paintEntireComponent (g, true);
+        }
+    }
+}
+BENCHMARK (BM_AnalyserAndOverlayPaint)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+void BM_DragEvent (benchmark::State& state)
+{
+    LookScope scope;
+    {
+        auto scene = makeBusyScene();
+        auto& graph = scene->getGraph();
+        const float scale = (float) state.range (0);
+        auto target = warmTarget (graph, scale);
+        const auto dot = graph.getDot (2);
+        const juce::Point<float> start (dot.x, dot.y);
+        auto event = [&graph] (juce::Point<float> p)
+        {
+            const auto now = juce::Time::getCurrentTime();
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
+                                     juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &graph,
+                                     &graph, now, p, now, 1, false);
+        };
+        graph.mouseDown (event (start));
+        int step = 0;
+        std::vector<double> times;
+        for (auto _ : state)
+        {
+            // Back and forth over 80 pixels, a new place every event.
+            const float dx = (float) (step % 80 < 40 ? step % 40 : 40 - step % 40) * 2.0f;
+            ++step;
+            const auto t0 = Clock::now();
+            graph.mouseDrag (event (start + juce::Point<float> (dx, -0.5f * dx)));
+            juce::Graphics g (target);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            graph.getOverlay().paintEntireComponent (g, true);
+            const double us = std::chrono::duration<double, std::micro> (Clock::now() - t0).count();
+            state.SetIterationTime (us * 1.0e-6);
+            times.push_back (us);
+        }
+        graph.mouseUp (event (start));
+        reportTimes (state, times);
+    }
+}
+BENCHMARK (BM_DragEvent)->ArgName ("scale")->Arg (1)->Arg (2)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+void BM_BandResponseUpdate (benchmark::State& state)
+{
+    gui::BandResponse response;
+    response.prepare ((double) state.range (0));
+    const int rows = (int) state.range (1);
+    gui::BandResponse::Snapshot s;
+    response.update (s);
+    float gain = 0.0f;
+    for (auto _ : state)
+    {
+        gain = gain > 6.0f ? -6.0f : gain + 0.5f;
+        for (int b = 0; b < rows; ++b)
+            s.gain[(size_t) b] = gain;
+        benchmark::DoNotOptimize (response.update (s));
+    }
+}
+BENCHMARK (BM_BandResponseUpdate)
+    ->ArgNames ({ "rate", "rows" })
+    ->ArgsProduct ({ { 44100, 96000, 192000 }, { 1, 4 } })
+    ->Unit (benchmark::kMicrosecond);
+
+double threadCpuSeconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_THREAD, &usage);
+    return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
+           + 1.0e-6 * (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+void BM_OpenDisplayLoad (benchmark::State& state)
+{
+    // Before the framework meets the X server, so it finds the window manager's atoms.
+    t618test::ensureWindowManagerAtoms();
+    LookScope scope;
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        state.SkipWithError ("no X display (run under xvfb-run)");
+        return;
+    }
+    {
+        const bool window = state.range (0) != 0;
+        render::DisplayScene scene;
+        scene.moveSomeBands();
+        scene.measureCurve();
+        std::unique_ptr<juce::DocumentWindow> frame;
+        if (window)
+        {
+            frame = std::make_unique<juce::DocumentWindow> ("display", juce::Colours::black, 0);
+            scene.getHost().removeChildComponent (&scene.getGraph());
+            frame->setContentNonOwned (&scene.getGraph(), true);
+            frame->setVisible (true);
+        }
+        else
+        {
+            scene.getGraph().setVisible (false);
+            scene.getGraph().setPaused (true);
+        }
+
+        // The measurements that follow the band changes are over before timing starts.
+        const auto settle = Clock::now() + std::chrono::milliseconds (1500);
+        while (Clock::now() < settle)
+            juce::dispatchNextMessageOnSystemQueue (false);
+
+        // Audio in real time on a thread of its own, as a host would run it.
+        std::atomic<bool> running { true };
+        std::thread audio (
+            [&]
+            {
+                const auto blockTime = std::chrono::microseconds ((long) (1.0e6 * 512 / 48000.0));
+                auto next = Clock::now();
+                while (running.load())
+                {
+                    scene.processBlock();
+                    next += blockTime;
+                    std::this_thread::sleep_until (next);
+                }
+            });
+
+        for (auto _ : state)
+        {
+            const auto wall0 = Clock::now();
+            const double cpu0 = threadCpuSeconds();
+            // The message loop as a host runs it: asleep until the next event.
+            const auto end = wall0 + std::chrono::milliseconds (3000);
+            while (Clock::now() < end)
+                juce::dispatchNextMessageOnSystemQueue (false);
+            const double cpu = threadCpuSeconds() - cpu0;
+            const double wall = std::chrono::duration<double> (Clock::now() - wall0).count();
+            state.counters["message_thread_percent"] = 100.0 * cpu / wall;
+        }
+
+        running.store (false);
+        audio.join();
+        if (frame != nullptr)
+            frame->clearContentComponent();
+    }
+}
+BENCHMARK (BM_OpenDisplayLoad)->ArgName ("window")->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,108 @@
+#include "tools/render/DisplayScene.h"
+
+#include "model/Identifiers.h"
+
+namespace t618::render
+{
+DisplayScene::DisplayScene (double sampleRate, int blockSize) : rate (sampleRate), block (blockSize)
+{
+    processor = std::make_unique<core::PluginProcessor>();
+    processor->setRateAndBufferSizeDetails (rate, block);
+    processor->prepareToPlay (rate, block);
+    host.setSize (width, height);
+    graph = std::make_unique<gui::IRGraph> (*processor, [this] { return processor->copyCurveMagnitudes(); });
+    host.addAndMakeVisible (*graph);
+    graph->setBounds (0, 0, width, height);
+    graph->setSampleRate ((float) rate);
+    buffer.setSize (2, block);
+}
+
+DisplayScene::~DisplayScene()
+{
+    graph.reset();
+    processor->releaseResources();
+}
+
+void DisplayScene::setPlain (const juce::String& id, float plain)
+{
+    if (auto* p = processor->getValueTreeState().getParameter (id))
+        p->setValueNotifyingHost (p->convertTo0to1 (plain));
+}
+
+void DisplayScene::moveSomeBands()
+{
+    struct Setting
+    {
+        const juce::String& id;
+        float value;
+    };
+    const Setting settings[] {
+        { ids::eq1ActBtn, 1.0f },      { ids::lbStpBtn, 0.0f },      { ids::eq1FreqSldr, 90.0f },
+        { ids::eq1GainSldr, 4.0f },    { ids::lbTypeSldr, 2.0f },    { ids::eq2ActBtn, 1.0f },
+        { ids::lmbStpBtn, 0.0f },      { ids::eq2FreqSldr, 320.0f }, { ids::eq2GainSldr, -3.5f },
+        { ids::lmbTypeSldr, 2.0f },    { ids::eq3ActBtn, 1.0f },     { ids::mhbStpBtn, 0.0f },
+        { ids::eq3FreqSldr, 2600.0f }, { ids::eq3GainSldr, 5.0f },   { ids::mhbTypeSldr, 2.0f },
+        { ids::eq4ActBtn, 0.0f },      { ids::hbStpBtn, 0.0f },      { ids::eq4FreqSldr, 9000.0f },
+        { ids::eq4GainSldr, -2.0f },   { ids::hpActvBtn, 1.0f },     { ids::hpfSldr, 3.0f },
+        { ids::lpActvBtn, 1.0f },      { ids::lpfBtn, 6.0f },        { ids::hsActvBtn, 1.0f },
+        { ids::hsFreqSldr, 7000.0f },  { ids::lsGainSldr, 0.2f },    { ids::lsActvBtn, 0.0f },
+    };
+    for (const auto& s : settings)
+        setPlain (s.id, s.value);
+}
+
+void DisplayScene::measureCurve()
+{
+    processor->curveRefreshRequested.store (true);
+    processor->timerCallback (core::PluginProcessor::housekeepingTimer);
+    graph->refreshCurve();
+}
+
+float DisplayScene::nextPink() noexcept
+{
+    // Paul Kellet's pink filter over white noise: -3 dB per octave.
+    const float white = random.nextFloat() * 2.0f - 1.0f;
+    pink[0] = 0.99886f * pink[0] + white * 0.0555179f;
+    pink[1] = 0.99332f * pink[1] + white * 0.0750759f;
+    pink[2] = 0.96900f * pink[2] + white * 0.1538520f;
+    pink[3] = 0.86650f * pink[3] + white * 0.3104856f;
+    pink[4] = 0.55000f * pink[4] + white * 0.5329522f;
+    pink[5] = -0.7616f * pink[5] - white * 0.0168980f;
+    const float out = pink[0] + pink[1] + pink[2] + pink[3] + pink[4] + pink[5] + pink[6] + white * 0.5362f;
+    pink[6] = white * 0.115926f;
+    return 0.03f * out;
+}
+
+void DisplayScene::processBlock()
+{
+    for (int i = 0; i < block; ++i)
+    {
+        const float v = nextPink();
+        buffer.setSample (0, i, v);
+        buffer.setSample (1, i, v);
+    }
+    processor->processBlock (buffer, midi);
+}
+
+void DisplayScene::playPinkNoise (double seconds)
+{
+    const int samplesPerTick = (int) (rate / gui::SpectAnalyserComponent::tickHz);
+    int sinceTick = 0;
+    for (int done = 0; done < (int) (seconds * rate); done += block)
+    {
+        processBlock();
+        sinceTick += block;
+        if (sinceTick >= samplesPerTick)
+        {
+            sinceTick -= samplesPerTick;
+            graph->getAnalyser().timerCallback();
+        }
+    }
+    graph->timerCallback (gui::IRGraph::settingsTimer);
+}
+
+juce::Image DisplayScene::snapshot (float scale)
+{
+    return graph->createComponentSnapshot (graph->getLocalBounds(), true, scale);
+}
+} // namespace t618::render
