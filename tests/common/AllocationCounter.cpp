@@ -52,7 +52,6 @@ void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 // The C allocator too: the framework's buffers come from malloc, not operator new.
 extern "C"
 {
-    void* __libc_malloc (std::size_t);
     void* __libc_calloc (std::size_t, std::size_t);
     void* __libc_realloc (void*, std::size_t);
     void* __libc_memalign (std::size_t, std::size_t);
