@@ -6,10 +6,10 @@
 #include "bank/BankPaths.h"
 #include "bank/PresetFile.h"
 #include "bank/PresetRules.h"
-#include "browser/BrowserHost.h"
 #include "browser/FileManagerLauncher.h"
 #include "browser/HelpTextHook.h"
 #include "browser/LoadedPresetRecord.h"
+#include "editor/look/InlineMenuHost.h"
 
 namespace t618::gui
 {
@@ -27,7 +27,7 @@ const juce::String detailSeparator = juce::String (juce::CharPointer_UTF8 ("  \x
 
 void ZRBankBrowser::showMenu (const juce::MouseEvent& e, InlineMenu::Page items, std::function<void (int)> onResult)
 {
-    auto* host = BrowserHost::findFor (*this);
+    auto* host = InlineMenuHost::findFor (*this);
     if (host == nullptr || e.eventComponent == nullptr)
         return;
     host->showInlineMenu (*e.eventComponent, e.getPosition(), std::move (items), std::move (onResult));
@@ -165,7 +165,7 @@ void ZRBankBrowser::showCatMenu (int row, const juce::MouseEvent& e)
 
 juce::Point<float> ZRBankBrowser::getLastMenuPoint (const juce::MouseEvent& e) const
 {
-    auto* host = dynamic_cast<juce::Component*> (BrowserHost::findFor (*this));
+    auto* host = dynamic_cast<juce::Component*> (InlineMenuHost::findFor (*this));
     if (host == nullptr || e.eventComponent == nullptr)
         return e.position;
 

@@ -6,8 +6,8 @@
 #include "bank/PresetFile.h"
 #include "bank/PresetRules.h"
 #include "bank/SearchFold.h"
-#include "browser/BrowserHost.h"
 #include "browser/LoadedPresetRecord.h"
+#include "editor/look/InlineMenuHost.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -132,7 +132,7 @@ void ZRBankBrowser::showTagsButtonMenu()
         return;
     }
 
-    auto* host = BrowserHost::findFor (*this);
+    auto* host = InlineMenuHost::findFor (*this);
     if (host == nullptr)
         return;
 

@@ -6,9 +6,9 @@
 #include "display/BandBubble.h"
 #include "display/BandResponse.h"
 #include "display/DisplayChip.h"
-#include "display/InlineMenuHost.h"
 #include "display/ParameterGestures.h"
 #include "display/SpectAnalyserComponent.h"
+#include "editor/look/InlineMenuHost.h"
 #include "model/StepTables.h"
 
 #include <array>

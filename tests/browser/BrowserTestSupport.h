@@ -9,12 +9,12 @@
 
 #include "bank/BankPaths.h"
 #include "bank/PresetFile.h"
-#include "browser/BrowserHost.h"
 #include "browser/LoadedPresetRecord.h"
 #include "browser/ZRBankBrowser.h"
 #include "common/MessagePump.h"
 #include "core/PluginProcessor.h"
 #include "editor/look/InlineMenu.h"
+#include "editor/look/InlineMenuHost.h"
 #include "model/Identifiers.h"
 
 #include <memory>
@@ -27,11 +27,11 @@ using namespace t618::gui;
 
 /** The editor's surface as the browser sees it: a window holding the inline menu,
     which it shows at a point of an anchor component and reports the chosen id. */
-struct TestHost : juce::Component, BrowserHost
+struct TestHost : juce::Component, InlineMenuHost
 {
     TestHost() { setSize (900, 600); }
 
-    using BrowserHost::showInlineMenu;
+    using InlineMenuHost::showInlineMenu;
 
     void showInlineMenu (juce::Component& anchor, juce::Point<int> point, std::vector<InlineMenu::Page> pages,
                          std::function<void (int)> onResult) override

@@ -6,7 +6,7 @@
 #include "core/PluginProcessor.h"
 #include "display/AnalyserFloor.h"
 #include "display/IRGraph.h"
-#include "display/InlineMenuHost.h"
+#include "editor/look/InlineMenuHost.h"
 #include "look/GuiTestSupport.h"
 
 #include <memory>

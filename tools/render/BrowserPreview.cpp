@@ -3,10 +3,10 @@
 #include "bank/BankPaths.h"
 #include "bank/Favourites.h"
 #include "bank/PresetFile.h"
-#include "browser/BrowserHost.h"
 #include "browser/ZRBankBar.h"
 #include "browser/ZRBankBrowser.h"
 #include "core/PluginProcessor.h"
+#include "editor/look/InlineMenuHost.h"
 #include "model/Identifiers.h"
 #include "tests/common/MessagePump.h"
 
@@ -41,7 +41,7 @@ const SamplePreset samples[] = {
 };
 
 /** The editor's menu surface for the picture: nothing is ever chosen. */
-struct PictureHost : juce::Component, gui::BrowserHost
+struct PictureHost : juce::Component, gui::InlineMenuHost
 {
     void showInlineMenu (juce::Component&, juce::Point<int>, std::vector<gui::InlineMenu::Page>,
                          std::function<void (int)>) override

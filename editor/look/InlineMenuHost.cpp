@@ -1,8 +1,8 @@
-#include "display/InlineMenuHost.h"
+#include "editor/look/InlineMenuHost.h"
 
 namespace t618::gui
 {
-InlineMenuHost* InlineMenuHost::findFor (juce::Component& component)
+InlineMenuHost* InlineMenuHost::findFor (const juce::Component& component)
 {
     for (auto* c = component.getParentComponent(); c != nullptr; c = c->getParentComponent())
         if (auto* host = dynamic_cast<InlineMenuHost*> (c))

@@ -9,8 +9,9 @@
 
 namespace t618::gui
 {
-/** What shows the editor's inline menu for the parts inside it: the editor window
-    implements it, and a part finds the nearest one among its parents. */
+/** What shows the editor's one inline menu for the parts inside it (the EQ display,
+    the preset browser): the editor window implements it, and a part finds the
+    nearest one among its parents, so it needs nothing else of the editor. */
 class InlineMenuHost
 {
 public:
@@ -30,6 +31,6 @@ public:
     }
 
     /** The nearest host among the component's parents, or null. */
-    static InlineMenuHost* findFor (juce::Component& component);
+    static InlineMenuHost* findFor (const juce::Component& component);
 };
 } // namespace t618::gui
