@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/AllocationCounter.h"
+#include "common/ProcessorValues.h"
 #include "core/PluginProcessor.h"
 #include "model/Identifiers.h"
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 using namespace t618;
+using namespace t618test;
 using namespace t618::core;
 using namespace t618::dsp;
 
@@ -41,13 +43,6 @@ std::unique_ptr<PluginProcessor> makeProcessor (double rate, int block, int chan
     p->setRateAndBufferSizeDetails (rate, block);
     p->prepareToPlay (rate, block);
     return p;
-}
-
-void setPlain (PluginProcessor& p, const juce::String& id, float plain)
-{
-    auto* r = p.getValueTreeState().getParameter (id);
-    ASSERT_NE (r, nullptr) << id;
-    r->setValueNotifyingHost (r->convertTo0to1 (plain));
 }
 
 /** A deterministic test signal: two sines and a little noise-like wobble. */

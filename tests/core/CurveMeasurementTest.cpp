@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ProcessorValues.h"
 #include "core/PluginProcessor.h"
 #include "dsp/FilterReference.h"
 #include "model/Identifiers.h"
@@ -10,6 +11,7 @@
 #include <memory>
 
 using namespace t618;
+using namespace t618test;
 using namespace t618::core;
 using namespace filter_ref;
 
@@ -24,13 +26,6 @@ std::unique_ptr<PluginProcessor> makePrepared()
     p->setRateAndBufferSizeDetails (rate, 512);
     p->prepareToPlay (rate, 512);
     return p;
-}
-
-void setPlain (PluginProcessor& p, const juce::String& id, float plain)
-{
-    auto* r = p.getValueTreeState().getParameter (id);
-    ASSERT_NE (r, nullptr) << id;
-    r->setValueNotifyingHost (r->convertTo0to1 (plain));
 }
 
 double binFrequency (int k)

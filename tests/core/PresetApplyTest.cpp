@@ -5,6 +5,7 @@
 
 #include "bank/BankPaths.h"
 #include "bank/PresetFile.h"
+#include "common/ProcessorValues.h"
 #include "core/PluginProcessor.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
@@ -13,27 +14,13 @@
 #include <vector>
 
 using namespace t618;
+using namespace t618test;
 using namespace t618::core;
 using namespace t618::dsp;
 using namespace t618::bank;
 
 namespace
 {
-float plain (PluginProcessor& p, const juce::String& id)
-{
-    return p.getValueTreeState().getRawParameterValue (id)->load();
-}
-
-void setPlain (PluginProcessor& p, const juce::String& id, float v)
-{
-    auto* r = p.getValueTreeState().getParameter (id);
-    r->setValueNotifyingHost (r->convertTo0to1 (v));
-}
-
-float defaultOf (const juce::String& id)
-{
-    return parameterSpec (parameterIndex (id)).defaultValue;
-}
 
 struct GestureCounter : juce::AudioProcessorListener
 {
@@ -91,11 +78,11 @@ TEST (PresetApply, MissingValuesTakeTheirDefaultsExceptBypassAndDumpInfo)
     p.applyPresetData (record, "Gains");
 
     for (int b = 0; b < 4; ++b)
-        EXPECT_FLOAT_EQ (plain (p, *parameterSpec (param::bandGain (b)).id), gains[b]);
+        EXPECT_FLOAT_EQ (plainValue (p, *parameterSpec (param::bandGain (b)).id), gains[b]);
     for (const auto* id : { &ids::mixSldr, &ids::hpfSldr, &ids::lsfGainSldr })
-        EXPECT_FLOAT_EQ (plain (p, *id), defaultOf (*id)) << *id;
-    EXPECT_FLOAT_EQ (plain (p, ids::bypassBtn), 1.0f);
-    EXPECT_FLOAT_EQ (plain (p, ids::infoDumpBtn), 1.0f);
+        EXPECT_FLOAT_EQ (plainValue (p, *id), defaultOf (*id)) << *id;
+    EXPECT_FLOAT_EQ (plainValue (p, ids::bypassBtn), 1.0f);
+    EXPECT_FLOAT_EQ (plainValue (p, ids::infoDumpBtn), 1.0f);
     EXPECT_EQ (p.abSlots.slotNames[0], "Gains");
     EXPECT_EQ (p.abSlots.slotNames[1], "Gains");
 }
@@ -192,14 +179,14 @@ TEST (StartupDefault, ASavedBypassNeverBypassesANewInstance)
     writeDefault (record);
 
     PluginProcessor p;
-    EXPECT_FLOAT_EQ (plain (p, ids::bypassBtn), 0.0f);
-    EXPECT_FLOAT_EQ (plain (p, ids::eq3GainSldr), 7.0f);
+    EXPECT_FLOAT_EQ (plainValue (p, ids::bypassBtn), 0.0f);
+    EXPECT_FLOAT_EQ (plainValue (p, ids::eq3GainSldr), 7.0f);
     EXPECT_EQ (p.loadedName, "Default");
     EXPECT_EQ (p.abSlots.slotNames[0], "Default");
 
     setPlain (p, ids::eq3GainSldr, 1.0f);
     p.loadStartupDefault(); // a second call does nothing
-    EXPECT_FLOAT_EQ (plain (p, ids::eq3GainSldr), 1.0f);
+    EXPECT_FLOAT_EQ (plainValue (p, ids::eq3GainSldr), 1.0f);
 }
 
 TEST (StartupDefault, AnUnreadableDefaultLeavesTheDefaultsWithoutAMessage)
@@ -210,7 +197,7 @@ TEST (StartupDefault, AnUnreadableDefaultLeavesTheDefaultsWithoutAMessage)
 
     PluginProcessor p;
     for (const auto& spec : parameterTable())
-        EXPECT_FLOAT_EQ (plain (p, *spec.id), spec.defaultValue) << *spec.id;
+        EXPECT_FLOAT_EQ (plainValue (p, *spec.id), spec.defaultValue) << *spec.id;
     EXPECT_TRUE (p.loadedName.isEmpty());
     EXPECT_TRUE (p.pendingNotice.isEmpty());
     EXPECT_FALSE (p.abSlots.isSlotValid (0));
@@ -310,9 +297,9 @@ TEST (ABSlots, SwitchingWhileBypassedKeepsTheBypass)
     PluginProcessor p;
     setPlain (p, ids::eq1GainSldr, -6.0f);
     ASSERT_EQ (p.abSlots.switchToSlot (1), ABSlotStore::appliedStoredSlot);
-    EXPECT_FLOAT_EQ (plain (p, ids::eq1GainSldr), 3.0f);
+    EXPECT_FLOAT_EQ (plainValue (p, ids::eq1GainSldr), 3.0f);
     setPlain (p, ids::bypassBtn, 1.0f);
     ASSERT_EQ (p.abSlots.switchToSlot (0), ABSlotStore::appliedStoredSlot);
-    EXPECT_FLOAT_EQ (plain (p, ids::eq1GainSldr), -6.0f);
-    EXPECT_FLOAT_EQ (plain (p, ids::bypassBtn), 1.0f) << "slots never hold the bypass";
+    EXPECT_FLOAT_EQ (plainValue (p, ids::eq1GainSldr), -6.0f);
+    EXPECT_FLOAT_EQ (plainValue (p, ids::bypassBtn), 1.0f) << "slots never hold the bypass";
 }

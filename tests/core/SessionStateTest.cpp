@@ -7,6 +7,7 @@
 #include "bank/BankPaths.h"
 #include "bank/PresetFile.h"
 #include "common/MessagePump.h"
+#include "common/ProcessorValues.h"
 #include "core/PluginProcessor.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
@@ -15,6 +16,7 @@
 #include <limits>
 
 using namespace t618;
+using namespace t618test;
 using namespace t618::core;
 using namespace t618::dsp;
 using namespace t618::bank;
@@ -58,22 +60,6 @@ void restore (PluginProcessor& p, const juce::MemoryBlock& block)
     p.setStateInformation (block.getData(), (int) block.getSize());
 }
 
-float plain (PluginProcessor& p, const juce::String& id)
-{
-    return p.getValueTreeState().getRawParameterValue (id)->load();
-}
-
-void setPlain (PluginProcessor& p, const juce::String& id, float v)
-{
-    auto* r = p.getValueTreeState().getParameter (id);
-    r->setValueNotifyingHost (r->convertTo0to1 (v));
-}
-
-float defaultOf (const juce::String& id)
-{
-    return parameterSpec (parameterIndex (id)).defaultValue;
-}
-
 std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
 {
     return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
@@ -111,14 +97,14 @@ TEST (SessionState, AHandWrittenCurrentSessionRestoresAsTheFormatSays)
     setPlain (p, ids::eq4GainSldr, 5.0f); // no PARAM child: keeps its value
     restore (p, chunkFromFile ("session-current.xml"));
 
-    EXPECT_FLOAT_EQ (plain (p, ids::eq1GainSldr), 3.5f);
-    EXPECT_FLOAT_EQ (plain (p, ids::eq2FreqSldr), 400.0f);
-    EXPECT_FLOAT_EQ (plain (p, ids::lbTypeSldr), 1.0f);
-    EXPECT_FLOAT_EQ (plain (p, ids::hpfSldr), 4.0f);
-    EXPECT_FLOAT_EQ (plain (p, ids::mixSldr), 25.0f);
-    EXPECT_FLOAT_EQ (plain (p, ids::hammerActvBtn), 1.0f);
-    EXPECT_FLOAT_EQ (plain (p, ids::voicingSldr), -20.0f);
-    EXPECT_FLOAT_EQ (plain (p, ids::eq4GainSldr), 5.0f);
+    EXPECT_FLOAT_EQ (plainValue (p, ids::eq1GainSldr), 3.5f);
+    EXPECT_FLOAT_EQ (plainValue (p, ids::eq2FreqSldr), 400.0f);
+    EXPECT_FLOAT_EQ (plainValue (p, ids::lbTypeSldr), 1.0f);
+    EXPECT_FLOAT_EQ (plainValue (p, ids::hpfSldr), 4.0f);
+    EXPECT_FLOAT_EQ (plainValue (p, ids::mixSldr), 25.0f);
+    EXPECT_FLOAT_EQ (plainValue (p, ids::hammerActvBtn), 1.0f);
+    EXPECT_FLOAT_EQ (plainValue (p, ids::voicingSldr), -20.0f);
+    EXPECT_FLOAT_EQ (plainValue (p, ids::eq4GainSldr), 5.0f);
 
     EXPECT_EQ (p.loadedName, "Warm Pad");
     EXPECT_EQ (p.loadedFile, presetFile);
@@ -146,7 +132,7 @@ TEST (SessionState, AnOlderVersionRestoresLikeACurrentOne)
     restore (older, chunkFromFile ("session-older-version.xml"));
     restore (current, chunkFromFile ("session-current.xml"));
     for (const auto* id : { &ids::eq1GainSldr, &ids::eq2FreqSldr, &ids::mixSldr })
-        EXPECT_FLOAT_EQ (plain (older, *id), plain (current, *id)) << *id;
+        EXPECT_FLOAT_EQ (plainValue (older, *id), plainValue (current, *id)) << *id;
     EXPECT_EQ (older.loadedName, "Warm Pad");
     EXPECT_FLOAT_EQ (older.presetBaseline.at (ids::eq1GainSldr), 2.0f);
 }
@@ -184,7 +170,7 @@ TEST (SessionState, EveryParameterAndTheLoadedPresetSurviveASaveAndRestore)
     PluginProcessor b;
     restore (b, saved);
     for (const auto& spec : parameterTable())
-        EXPECT_FLOAT_EQ (plain (b, *spec.id), plain (a, *spec.id)) << *spec.id;
+        EXPECT_FLOAT_EQ (plainValue (b, *spec.id), plainValue (a, *spec.id)) << *spec.id;
     EXPECT_EQ (b.loadedName, "Bright");
     EXPECT_EQ (b.loadedFile, presetFile);
     EXPECT_EQ (b.loadedModificationTime, 1234567000);
@@ -256,7 +242,7 @@ TEST (SessionState, ARootTagInAnotherCaseIsReadAndSavedAsT618)
 {
     PluginProcessor p;
     restore (p, wrapSessionText ("<t618><PARAM id=\"zr_t618_mix_sldr\" value=\"30\"/></t618>"));
-    EXPECT_FLOAT_EQ (plain (p, ids::mixSldr), 30.0f);
+    EXPECT_FLOAT_EQ (plainValue (p, ids::mixSldr), 30.0f);
     auto xml = xmlOf (saveState (p));
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "T618");
@@ -273,10 +259,10 @@ TEST (SessionState, NonFiniteValuesNeverReachAParameterOrTheHost)
     restore (p, chunkFromFile ("session-non-finite.xml"));
     p.removeListener (&ears);
 
-    EXPECT_FLOAT_EQ (plain (p, ids::eq1GainSldr), 0.0f) << "inf takes the default, not +12 dB";
-    EXPECT_FLOAT_EQ (plain (p, ids::mixSldr), defaultOf (ids::mixSldr));
-    EXPECT_FLOAT_EQ (plain (p, ids::outGainBtn), defaultOf (ids::outGainBtn));
-    EXPECT_FLOAT_EQ (plain (p, ids::eq2GainSldr), 5.0f);
+    EXPECT_FLOAT_EQ (plainValue (p, ids::eq1GainSldr), 0.0f) << "inf takes the default, not +12 dB";
+    EXPECT_FLOAT_EQ (plainValue (p, ids::mixSldr), defaultOf (ids::mixSldr));
+    EXPECT_FLOAT_EQ (plainValue (p, ids::outGainBtn), defaultOf (ids::outGainBtn));
+    EXPECT_FLOAT_EQ (plainValue (p, ids::eq2GainSldr), 5.0f);
     EXPECT_FALSE (ears.heardNonFinite);
     EXPECT_EQ (p.badParameterMask.load(), 0u) << "nothing left for the housekeeping to repair";
     EXPECT_FLOAT_EQ (p.presetBaseline.at (ids::eq2GainSldr), 5.0f) << "a non-finite V is dropped";
@@ -288,9 +274,9 @@ TEST (SessionState, AParamWithoutValueTakesItsDefaultAndALegacyNameIsRead)
     setPlain (p, ids::mixSldr, 60.0f);
     setPlain (p, ids::eq3GainSldr, -3.0f);
     restore (p, chunkFromFile ("session-param-missing.xml"));
-    EXPECT_FLOAT_EQ (plain (p, ids::eq1GainSldr), 6.0f);
-    EXPECT_FLOAT_EQ (plain (p, ids::mixSldr), defaultOf (ids::mixSldr));
-    EXPECT_FLOAT_EQ (plain (p, ids::eq3GainSldr), -3.0f) << "no PARAM child: the value stays";
+    EXPECT_FLOAT_EQ (plainValue (p, ids::eq1GainSldr), 6.0f);
+    EXPECT_FLOAT_EQ (plainValue (p, ids::mixSldr), defaultOf (ids::mixSldr));
+    EXPECT_FLOAT_EQ (plainValue (p, ids::eq3GainSldr), -3.0f) << "no PARAM child: the value stays";
     EXPECT_EQ (p.loadedName, "Warm");
     EXPECT_EQ (p.loadedFile, juce::File());
     EXPECT_EQ (p.abSlots.slotNames[0], "Warm");
@@ -375,7 +361,7 @@ TEST (SessionState, TheEscapeSessionFileRestoresNoPresetAndRecordsNothingMissing
     EXPECT_EQ (p.loadedName, "Sneaky");
     EXPECT_EQ (p.loadedFile, juce::File());
     EXPECT_EQ (p.missingPresetFile, juce::File());
-    EXPECT_FLOAT_EQ (plain (p, ids::eq4GainSldr), 2.0f);
+    EXPECT_FLOAT_EQ (plainValue (p, ids::eq4GainSldr), 2.0f);
 }
 
 TEST (SessionState, AMissingPresetStaysNamedInTheNextSave)

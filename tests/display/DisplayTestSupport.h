@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ProcessorValues.h"
 #include "core/GlobalGuiSettings.h"
 #include "core/PluginProcessor.h"
 #include "display/AnalyserFloor.h"
@@ -20,14 +21,6 @@ inline std::unique_ptr<t618::core::PluginProcessor> makeProcessor (double rate =
     p->setRateAndBufferSizeDetails (rate, block);
     p->prepareToPlay (rate, block);
     return p;
-}
-
-/** Sets a parameter by its plain value, as the host would. */
-inline void setPlain (t618::core::PluginProcessor& p, const juce::String& id, float plain)
-{
-    auto* r = p.getValueTreeState().getParameter (id);
-    ASSERT_NE (r, nullptr) << id;
-    r->setValueNotifyingHost (r->convertTo0to1 (plain));
 }
 
 inline float plainOf (t618::core::PluginProcessor& p, const juce::String& id)
