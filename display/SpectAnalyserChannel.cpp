@@ -10,6 +10,43 @@ namespace t618::gui
 {
 namespace
 {
+/** The points of one pixel column, kept as the four that draw the same. */
+struct ColumnRun
+{
+    float x = 0.0f, first = 0.0f, top = 0.0f, bottom = 0.0f, last = 0.0f;
+    int count = 0;
+
+    void add (float columnX, float y) noexcept
+    {
+        if (count == 0)
+        {
+            x = columnX;
+            first = top = bottom = y;
+        }
+        top = std::min (top, y);
+        bottom = std::max (bottom, y);
+        last = y;
+        ++count;
+    }
+
+    void flushInto (juce::Path& path)
+    {
+        if (count == 0)
+            return;
+        path.lineTo (x, first);
+        if (count > 1)
+        {
+            path.lineTo (x, top);
+            path.lineTo (x, bottom);
+            path.lineTo (x, last);
+        }
+        count = 0;
+    }
+};
+} // namespace
+
+namespace
+{
 constexpr float silentDb = -200.0f;
 constexpr float binSmoothing = 0.25f; // share of the (smoothed) lower neighbour
 constexpr int pointsPerPixel = 3;
@@ -250,14 +287,23 @@ void SpectAnalyserChannel::processFrames (juce::Rectangle<float> bounds, double 
         const float binWidth = (float) (sampleRate / n);
         const float y0 = yForLevel (v[0], h, floor);
         path.startNewSubPath (0.0f, std::isfinite (y0) ? y0 : h);
+
+        // Above a few hundred hertz many bins fall on one pixel column. Their points
+        // all lie on that column, so its first, highest, lowest and last points draw
+        // the same trace and fill with far fewer edges to rasterise.
+        ColumnRun run;
         for (int k = 1; k < half; ++k)
         {
             const float y = yForLevel (v[(size_t) k], h, floor);
             if (! std::isfinite (y))
                 continue;
             const float t = juce::jlimit (0.0f, 1.0f, (std::log10 ((float) k * binWidth) - l0) / span);
-            path.lineTo (std::floor (w * t), y);
+            const float x = std::floor (w * t);
+            if (run.count > 0 && x != run.x)
+                run.flushInto (path);
+            run.add (x, y);
         }
+        run.flushInto (path);
     }
 }
 
