@@ -6,7 +6,7 @@
 #include "bank/BankPaths.h"
 #include "bank/PresetFile.h"
 #include "bank/PresetRules.h"
-#include "browser/FileManagerLauncher.h"
+#include "editor/look/DesktopLauncher.h"
 #include "browser/HelpTextHook.h"
 #include "browser/LoadedPresetRecord.h"
 #include "editor/look/InlineMenuHost.h"

@@ -172,6 +172,9 @@ private:
 
 public:
     static constexpr float editorDesignWidth = 372.0f;
+    /** The open editor's layout width in reference units (1092 wide, 372 narrow),
+        which turns its reference units into pixels (message thread). */
+    float layoutWidth = editorDesignWidth;
 
 private:
     juce::StringArray parameterIds;

@@ -3,11 +3,10 @@
 // is shown by, so the processor below never includes the GUI.
 
 #include "core/PluginProcessor.h"
-#include "editor/PanelEditor.h"
+#include "editor/PluginEditor.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    // Until the editor shell exists, the window shows the knob panel.
     return new t618::core::PluginProcessor ([] (t618::core::PluginProcessor& processor) -> juce::AudioProcessorEditor*
-                                            { return new t618::gui::PanelEditor (processor); });
+                                            { return new t618::gui::PluginEditor (processor); });
 }

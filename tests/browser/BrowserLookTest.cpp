@@ -3,7 +3,7 @@
 
 #include "BrowserTestSupport.h"
 
-#include "browser/FileManagerLauncher.h"
+#include "editor/look/DesktopLauncher.h"
 #include "browser/TextFitting.h"
 #include "look/GuiTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "browser/FileManagerLauncher.h"
+#include "editor/look/DesktopLauncher.h"
 
 #include <memory>
 #include <vector>
@@ -21,24 +21,36 @@ void reapFinished()
 }
 } // namespace
 
-juce::StringArray makeFileManagerCommand (const juce::File& folder)
+juce::StringArray makeDesktopOpenCommand (const juce::String& target)
 {
-    return { "xdg-open", folder.getFullPathName() };
+    return { "xdg-open", target };
 }
 
-bool openInFileManager (const juce::File& folder)
+bool openWithDesktop (const juce::String& target)
 {
     reapFinished();
 
-    if (folder == juce::File())
+    if (target.isEmpty())
         return false;
 
     auto process = std::make_unique<juce::ChildProcess>();
     // No stream flags: the program's output goes to /dev/null instead of a pipe nobody reads.
-    if (! process->start (makeFileManagerCommand (folder), 0))
+    if (! process->start (makeDesktopOpenCommand (target), 0))
         return false;
 
     launched().push_back (std::move (process));
     return true;
+}
+
+juce::StringArray makeFileManagerCommand (const juce::File& folder)
+{
+    return makeDesktopOpenCommand (folder.getFullPathName());
+}
+
+bool openInFileManager (const juce::File& folder)
+{
+    if (folder == juce::File())
+        return false;
+    return openWithDesktop (folder.getFullPathName());
 }
 } // namespace t618::gui

@@ -1,0 +1,162 @@
+// The A/B compare buttons and the preset bar's changed dot: the live values against
+// the values the current slot started from.
+
+#include "editor/PluginEditor.h"
+#include "model/Identifiers.h"
+
+#include <cmath>
+
+namespace t618::gui
+{
+namespace
+{
+juce::String slotLetter (int slot)
+{
+    return slot == 0 ? "A" : "B";
+}
+
+/** Exactly equal maps; a NaN never equals anything. */
+bool sameValues (const core::ParameterValueMap& a, const std::map<juce::String, float>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+        if (i->first != j->first || ! (i->second == j->second))
+            return false;
+    return true;
+}
+} // namespace
+
+void PluginEditor::setSlotButtonState (int currentSlot)
+{
+    abButton.setToggleState (currentSlot == 1, juce::dontSendNotification);
+    abCopyButtonLaf.setCopyIconState (currentSlot == 1);
+    abButton.repaint();
+    abCopyButton.repaint();
+}
+
+void PluginEditor::refreshSlotDifference()
+{
+    if (slotBaseline.empty())
+        return;
+
+    {
+        // A session restored since the last sync keeps its baseline until the timer adopts it.
+        const juce::ScopedLock lock (processor.StateMutex);
+        if (seenStateRestoreCount == processor.stateGeneration.load()
+            && ! sameValues (processor.presetBaseline, slotBaseline))
+            processor.presetBaseline = slotBaseline;
+    }
+
+    if (bankBar == nullptr)
+        return;
+
+    bool differs = false;
+    for (const auto& [id, stored] : slotBaseline)
+    {
+        if (id == ids::bypassBtn || id == ids::infoDumpBtn)
+            continue;
+        auto* value = processor.getValueTreeState().getRawParameterValue (id);
+        if (value == nullptr)
+            continue;
+        if (! (value->load() == stored))
+        {
+            differs = true;
+            break;
+        }
+    }
+    bankBar->setModified (differs);
+}
+
+void PluginEditor::captureSlotBaseline()
+{
+    slotBaseline.clear();
+    for (auto* p : processor.getParameters())
+        if (auto* parameter = dynamic_cast<juce::AudioProcessorParameterWithID*> (p))
+            if (auto* value = processor.getValueTreeState().getRawParameterValue (parameter->paramID))
+                slotBaseline[parameter->paramID] = value->load();
+
+    if (slotBaseline.empty())
+        return;
+    const juce::ScopedLock lock (processor.StateMutex);
+    if (seenStateRestoreCount == processor.stateGeneration.load()
+        && ! sameValues (processor.presetBaseline, slotBaseline))
+        processor.presetBaseline = slotBaseline;
+}
+
+void PluginEditor::switchSlot (int target)
+{
+    auto& slots = processor.abSlots;
+    const int current = slots.currentSlot;
+    if (bankBar == nullptr || target == current)
+    {
+        setSlotButtonState (current);
+        return;
+    }
+
+    {
+        const juce::ScopedLock lock (processor.StateMutex);
+        slots.slotNames[(size_t) current] = bankBar->getPresetName();
+        slots.slotBaselines[(size_t) current] = slotBaseline;
+    }
+
+    const int result = slots.switchToSlot ((unsigned int) target);
+    juce::String status;
+    if (result == core::ABSlotStore::appliedStoredSlot)
+    {
+        juce::String name;
+        {
+            const juce::ScopedLock lock (processor.StateMutex);
+            name = slots.slotNames[(size_t) target];
+            slotBaseline = slots.slotBaselines[(size_t) target];
+        }
+        bankBar->setPresetName (name);
+        panel.syncSteppedSliders();
+        status = "A/B - now on " + slotLetter (target) + ": " + name + ".";
+    }
+    else
+    {
+        status = "A/B - " + slotLetter (target) + " started from " + slotLetter (current)
+                 + "; change something, then compare.";
+    }
+
+    showStatus (status, statusMs);
+    setSlotButtonState (slots.currentSlot);
+    refreshSlotDifference();
+}
+
+void PluginEditor::copySlot()
+{
+    if (bankBar == nullptr)
+        return;
+    auto& slots = processor.abSlots;
+    const int current = juce::jlimit (0, 1, slots.currentSlot), other = 1 - current;
+    {
+        const juce::ScopedLock lock (processor.StateMutex);
+        slots.slotNames[(size_t) current] = bankBar->getPresetName();
+        slots.slotBaselines[(size_t) current] = slotBaseline;
+    }
+    slots.copySlotOver();
+    showStatus ("A/B - copied " + slotLetter (current) + " over " + slotLetter (other) + "; both slots now match.",
+                statusMs);
+}
+
+void PluginEditor::presetLoaded (const juce::String& name)
+{
+    bankBar->setPresetName (name);
+    bankBrowser->loadedName = name;
+    panel.syncSteppedSliders();
+
+    const bool peak = extra (ids::ioMeterModeBtn).getIntValue() == 2;
+    panel.getMeterButton (false).setToggleState (peak, juce::sendNotification);
+    panel.getMeterButton (true).setToggleState (peak, juce::sendNotification);
+
+    relayoutKeepingHeight();
+    captureSlotBaseline();
+    {
+        const juce::ScopedLock lock (processor.StateMutex);
+        processor.abSlots.slotBaselines[(size_t) juce::jlimit (0, 1, processor.abSlots.currentSlot)] = slotBaseline;
+    }
+    bankBar->setModified (false);
+}
+} // namespace t618::gui

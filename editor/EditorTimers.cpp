@@ -1,0 +1,186 @@
+// The window's periodic work: keeping in step with a restored session, the A/B dot,
+// the browser's layout, the about box, the Hammer indicator, pausing while hidden,
+// the REAPER height restore, saving the size, retried resizes, the sample rate, the
+// help line and a changed display.
+
+#include "editor/DisplayGeometry.h"
+#include "editor/PluginEditor.h"
+#include "model/Identifiers.h"
+
+namespace t618::gui
+{
+namespace
+{
+constexpr int reaperStableTicks = 2;
+constexpr int reaperMaxResizes = 2;
+constexpr float reaperScaleThreshold = 1.01f;
+constexpr float reaperMinimumFraction = 0.5f;
+} // namespace
+
+void PluginEditor::timerCallback (int timerID)
+{
+    switch (timerID)
+    {
+        case stateTimer:
+            if (processor.stateGeneration.load() != seenStateRestoreCount)
+                syncRestoredState();
+            refreshSlotDifference();
+            if (! mouseButtonDown())
+                updateBrowserLayout();
+            if (statusRepaintPending && (statusExpiry == 0 || now() >= statusExpiry))
+            {
+                statusRepaintPending = false;
+                repaintHelpLine();
+            }
+            if (aboutBox.shownMode != aboutBox.lastShownMode)
+            {
+                setAboutHidden (aboutBox.shownMode == 0);
+                aboutBox.lastShownMode = aboutBox.shownMode;
+                repaint();
+            }
+            followHammer();
+            updateViewability();
+            if (reaperTargetHeight > 0)
+                restoreReaperHeight();
+            saveSizeWhenReleased();
+            break;
+
+        case resizeHelpTimer:
+            if (deferredResizePending)
+            {
+                deferredResizePending = false;
+                setSize (requestedBounds.getWidth(), requestedBounds.getHeight());
+            }
+            if ((int) processor.guiSampleRate.load() != (int) display.getSampleRate())
+                display.setSampleRate ((float) processor.guiSampleRate.load());
+            tickHelpLine();
+            break;
+
+        case layoutRepaintTimer:
+        {
+            repaint();
+            const int period = getTimerInterval (layoutRepaintTimer);
+            stopTimer (layoutRepaintTimer);
+            if (period < lastLayoutRepaintPeriodMs)
+                startTimer (layoutRepaintTimer, period + 1);
+            break;
+        }
+
+        case displayTimer:
+            if (displayUserArea() != lastDisplayArea)
+                updateSizeLimits();
+            break;
+
+        case helpFadeTimer: stepHelpFade(); break;
+
+        default: break;
+    }
+}
+
+void PluginEditor::syncRestoredState()
+{
+    seenStateRestoreCount = processor.stateGeneration.load();
+
+    juce::String name;
+    {
+        const juce::ScopedLock lock (processor.StateMutex);
+        slotBaseline = processor.presetBaseline;
+        if (slotBaseline.empty())
+            slotBaseline = processor.abSlots.slotBaselines[(size_t) juce::jlimit (0, 1, processor.abSlots.currentSlot)];
+        name = processor.loadedName;
+    }
+    if (name.isEmpty())
+        name = "INIT";
+
+    if (bankBar != nullptr)
+        bankBar->setPresetName (name);
+    if (bankBrowser != nullptr)
+    {
+        bankBrowser->loadedName = name;
+        bankBrowser->closeSavePanel();
+    }
+
+    setSlotButtonState (processor.abSlots.currentSlot);
+    panel.syncSteppedSliders();
+
+    const bool peak = extra (ids::ioMeterModeBtn).getIntValue() == 2;
+    panel.getMeterButton (false).setToggleState (peak, juce::sendNotification);
+    panel.getMeterButton (true).setToggleState (peak, juce::sendNotification);
+
+    // The open window's size and layout win over those of the restored state.
+    writeWindowState (true);
+}
+
+void PluginEditor::followHammer()
+{
+    auto* hammer = processor.getMainChain().getStoredValue (ids::hammerActvBtn);
+    if (hammer == nullptr)
+        return;
+    const float v = hammer->get();
+    if (v != (float) lastHammerValue)
+    {
+        hpfPosButtonLaf.setHoldShown (v == 0.0f);
+        hpfPosButton.repaint();
+        lastHammerValue = (int) v;
+    }
+}
+
+void PluginEditor::updateViewability()
+{
+    const bool hidden = ! environment.isWindowViewable (*this);
+    if (hidden == paused)
+        return;
+    paused = hidden;
+    display.setPaused (paused);
+    panel.setMetersPaused (paused);
+}
+
+void PluginEditor::saveSizeWhenReleased()
+{
+    if (mouseButtonDown() || (getWidth() == lastSavedSize.x && getHeight() == lastSavedSize.y))
+        return;
+    writeWindowState (false);
+    lastSavedSize = { getWidth(), getHeight() };
+}
+
+void PluginEditor::restoreReaperHeight()
+{
+    if (--reaperTicksLeft < 0 || reaperApplyCount > reaperMaxResizes)
+    {
+        reaperTargetHeight = 0;
+        return;
+    }
+
+    const float s = getDesktopScale (*this);
+    if (s <= reaperScaleThreshold)
+        return;
+
+    if (mouseButtonDown() || paused)
+    {
+        reaperStableCount = 0;
+        return;
+    }
+
+    const int minH = (int) (reaperMinimumFraction / juce::jmax (1.0f, s) * referenceHeight);
+    const int maxH = getMaximumHeight();
+    const int want = reaperTargetHeight < minH ? minH : juce::jmin (juce::jmax (maxH, minH), reaperTargetHeight);
+
+    if (std::abs (getHeight() - want) <= 1)
+    {
+        reaperStableCount = 0;
+        return;
+    }
+    if (std::abs (getHeight() - reaperReferenceHeight) > 1)
+    {
+        reaperTargetHeight = 0; // someone else resized the window
+        return;
+    }
+    if (++reaperStableCount <= reaperStableTicks)
+        return;
+
+    ++reaperApplyCount;
+    reaperStableCount = 0;
+    const float L = browserForcesWide || readToggleState (layoutSwitch) ? wideWidth : narrowWidth;
+    setSize (juce::roundToInt (L * (float) want / referenceHeight), want);
+}
+} // namespace t618::gui

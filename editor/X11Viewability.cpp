@@ -1,0 +1,64 @@
+#include "editor/X11Viewability.h"
+
+#include <X11/Xlib.h>
+
+#include <dlfcn.h>
+
+namespace t618::gui
+{
+namespace
+{
+template <typename Function>
+void lookUp (void* library, const char* name, Function& target)
+{
+    target = reinterpret_cast<Function> (dlsym (library, name));
+}
+} // namespace
+
+X11Access& X11Access::get()
+{
+    // A function-local static: set up once, thread-safely, and never released.
+    static X11Access access;
+    return access;
+}
+
+X11Access::X11Access()
+{
+    // Opened at run time so the module loads (and simply never pauses) where the
+    // client library is missing; the handle stays open for the process's life.
+    auto* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    if (library == nullptr)
+        return;
+
+    lookUp (library, "XOpenDisplay", openDisplay);
+    lookUp (library, "XFlush", flush);
+    lookUp (library, "XSetWMNormalHints", setWMNormalHints);
+    lookUp (library, "XGetWindowAttributes", getWindowAttributes);
+    lookUp (library, "XQueryTree", queryTree);
+    lookUp (library, "XFree", xFree);
+
+    if (openDisplay != nullptr && flush != nullptr && setWMNormalHints != nullptr)
+        display = openDisplay (nullptr);
+}
+
+std::optional<bool> X11Access::isViewable (void* nativeWindow) const
+{
+    if (display == nullptr || nativeWindow == nullptr || getWindowAttributes == nullptr)
+        return std::nullopt;
+
+    XWindowAttributes attributes {};
+    if (getWindowAttributes (display, (unsigned long) (juce::pointer_sized_uint) nativeWindow, &attributes) == 0)
+        return std::nullopt;
+    return attributes.map_state == IsViewable;
+}
+
+bool isEditorWindowViewable (juce::Component& component)
+{
+    if (! component.isShowing())
+        return false;
+
+    auto* peer = component.getPeer();
+    const auto answer = X11Access::get().isViewable (peer != nullptr ? peer->getNativeHandle() : nullptr);
+    return answer.value_or (true);
+}
+} // namespace t618::gui

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
+
+namespace t618::gui
+{
+/** Whether the component's window can be seen: false while it does not show;
+    otherwise the X server's map state of its native window (viewable means the
+    window and all its ancestors are mapped). Without the X11 client library, a
+    connection or a native window, or when the server cannot answer, a showing
+    window counts as viewable. Message thread. */
+bool isEditorWindowViewable (juce::Component& component);
+
+/** The process's X11 entry points and connection, opened once at first use and
+    kept for the life of the process; shared by every editor. */
+class X11Access
+{
+public:
+    static X11Access& get();
+
+    /** IsViewable, or nullopt when the library, the connection or the answer is missing. */
+    std::optional<bool> isViewable (void* nativeWindow) const;
+
+private:
+    X11Access();
+
+    using OpenDisplay = void* (*) (const char*);
+    using Flush = int (*) (void*);
+    using SetWMNormalHints = void (*) (void*, unsigned long, void*);
+    using GetWindowAttributes = int (*) (void*, unsigned long, void*);
+    using QueryTree = int (*) (void*, unsigned long, unsigned long*, unsigned long*, unsigned long**, unsigned int*);
+    using Free = int (*) (void*);
+
+    OpenDisplay openDisplay = nullptr;
+    Flush flush = nullptr;
+    SetWMNormalHints setWMNormalHints = nullptr;
+    GetWindowAttributes getWindowAttributes = nullptr;
+    QueryTree queryTree = nullptr;
+    Free xFree = nullptr;
+    void* display = nullptr;
+};
+} // namespace t618::gui
