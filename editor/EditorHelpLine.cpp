@@ -88,11 +88,15 @@ void PluginEditor::updateHelpText (juce::String id)
 
 void PluginEditor::tickHelpLine()
 {
-    const bool down = mouseButtonDown();
-    auto* c = getComponentAt (environment.mousePositionIn (*this));
-    updateHelpText (c != nullptr && ! down ? getHelpIdFor (c) : juce::String());
-    if (down)
+    // While a button is down the pressed control keeps the line, and its text follows
+    // its value at once: no empty id in between, which would make every value
+    // change of a drag fade out and in again.
+    if (mouseButtonDown())
         updateHelpText (pressedHelpId);
+    else if (auto* c = getComponentAt (environment.mousePositionIn (*this)))
+        updateHelpText (getHelpIdFor (c));
+    else
+        updateHelpText ({});
 
     auto text = helpText;
     bool instant = helpInstant;

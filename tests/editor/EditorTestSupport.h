@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/PluginProcessor.h"
+#include "editor/PluginEditor.h"
+#include "model/Identifiers.h"
+
+#include <memory>
+
+namespace t618test
+{
+/** The machine an editor under test sees: a clock the test moves, the mouse, the
+    display, whether the window can be seen and the host program. */
+struct FakeMachine
+{
+    juce::uint32 ms = 1000000;
+    double hiResMs = 0.0;
+    bool mouseDown = false;
+    juce::Point<int> mouse { -1000, -1000 };
+    juce::Rectangle<int> display { 0, 0, 1920, 1080 };
+    bool viewable = true;
+    juce::String hostPath = "/usr/bin/some-host";
+    bool vst3 = false;
+
+    t618::gui::EditorEnvironment environment()
+    {
+        t618::gui::EditorEnvironment env;
+        env.millisecondCounter = [this] { return ms; };
+        env.highResolutionMs = [this] { return hiResMs; };
+        env.isMouseButtonDown = [this] { return mouseDown; };
+        env.mousePositionIn = [this] (const juce::Component&) { return mouse; };
+        env.displayUserArea = [this] (const juce::Component&) { return display; };
+        env.isWindowViewable = [this] (juce::Component&) { return viewable; };
+        env.hostPath = [this] { return hostPath; };
+        env.vst3Module = vst3;
+        return env;
+    }
+
+    void advance (juce::uint32 byMs)
+    {
+        ms += byMs;
+        hiResMs += byMs;
+    }
+};
+
+/** A processor, and an editor on it opened on the fake machine. */
+struct OpenEditor
+{
+    explicit OpenEditor (FakeMachine& m) : machine (m) {}
+
+    t618::gui::PluginEditor& open()
+    {
+        editor = std::make_unique<t618::gui::PluginEditor> (processor, machine.environment());
+        editor->setVisible (true); // as the host shows it
+        return *editor;
+    }
+
+    void close() { editor.reset(); }
+
+    juce::String extra (const juce::String& id) { return processor.getStateChildValue (id, t618::ids::extraType); }
+    void setExtra (const juce::var& v, const juce::String& id)
+    {
+        processor.setStateChildValue (v, id, t618::ids::extraType);
+    }
+
+    FakeMachine& machine;
+    t618::core::PluginProcessor processor;
+    std::unique_ptr<t618::gui::PluginEditor> editor;
+};
+
+/** Sets a window state as a restored session would hold it. */
+inline void storeWindow (OpenEditor& e, int width, int height, int plotter)
+{
+    e.setExtra (width, t618::ids::wWidth);
+    e.setExtra (height, t618::ids::wHeight);
+    if (plotter > 0)
+        e.setExtra (plotter, t618::ids::plotterBtn);
+}
+} // namespace t618test

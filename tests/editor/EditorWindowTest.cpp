@@ -1,0 +1,173 @@
+// The window as a whole: what it takes from a new or restored session, what it
+// tells the host, the keyboard focus, the status left by the processor, the
+// presses that close the browser and the about box, and the help switch click.
+
+#include "bank/BankPaths.h"
+#include "core/GlobalGuiSettings.h"
+#include "tests/common/ProcessorValues.h"
+#include "tests/editor/EditorTestSupport.h"
+#include "tests/look/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace t618;
+using t618test::FakeMachine;
+using t618test::OpenEditor;
+
+namespace
+{
+void press (gui::PluginEditor& editor, juce::Component& on, juce::Point<float> at)
+{
+    editor.mouseDown (t618test::mouseEventAt (on, at));
+}
+
+bool anyButtonTakesFocus (juce::Component& c)
+{
+    for (auto* child : c.getChildren())
+        if ((dynamic_cast<juce::Button*> (child) != nullptr && child->getWantsKeyboardFocus())
+            || anyButtonTakesFocus (*child))
+            return true;
+    return false;
+}
+} // namespace
+
+TEST (EditorWindow, ANewInstanceTakesTheDefaultHeightAndTheUsersLastLayout)
+{
+    ASSERT_TRUE (bank::saveWindowStateToDefault (800, true));
+    FakeMachine machine;
+    OpenEditor e (machine);
+    core::globalGuiSettings().analyserOpen = 0; // after the processor read the settings file
+    auto& editor = e.open();
+    EXPECT_EQ (e.extra (ids::wHeight), "800");
+    EXPECT_EQ (e.extra (ids::plotterBtn), "1") << "the user's last layout wins over the Default's";
+    EXPECT_EQ (editor.getHeight(), 800);
+    core::globalGuiSettings().analyserOpen = -1;
+}
+
+TEST (EditorWindow, AReopenedSessionReadsNothingFromTheDefault)
+{
+    ASSERT_TRUE (bank::saveWindowStateToDefault (800, true));
+    FakeMachine machine;
+    OpenEditor e (machine);
+    t618test::storeWindow (e, 372, 600, 1);
+    auto& editor = e.open();
+    EXPECT_EQ (editor.getHeight(), 600);
+    EXPECT_FALSE (editor.getLayoutSwitch().getToggleState());
+}
+
+TEST (EditorWindow, TheHostFindsTheParameterOfEveryNamedControl)
+{
+    FakeMachine machine;
+    OpenEditor e (machine);
+    auto& editor = e.open();
+    EXPECT_EQ (editor.getControlParameterIndex (editor.getABButton()), -1);
+    auto& gain = editor.getPanel().getBand (0).gain;
+    ASSERT_EQ (gain.getName(), ids::eq1GainSldr);
+    EXPECT_EQ (editor.getControlParameterIndex (gain),
+               e.processor.getValueTreeState().getParameter (ids::eq1GainSldr)->getParameterIndex());
+}
+
+TEST (EditorWindow, NoButtonOfTheWindowTakesTheKeyboardFocus)
+{
+    FakeMachine machine;
+    OpenEditor e (machine);
+    auto& editor = e.open();
+    EXPECT_FALSE (anyButtonTakesFocus (editor));
+}
+
+TEST (EditorWindow, TheProcessorsNoticeIsShownOnceForEightSeconds)
+{
+    FakeMachine machine;
+    OpenEditor e (machine);
+    {
+        const juce::ScopedLock lock (e.processor.StateMutex);
+        e.processor.pendingNotice = "The Default preset could not be written.";
+    }
+    auto& editor = e.open();
+    EXPECT_EQ (editor.getStatusText(), "The Default preset could not be written.");
+    EXPECT_TRUE (e.processor.pendingNotice.isEmpty());
+
+    core::globalGuiSettings().tooltipsOn = false;
+    machine.advance (7900);
+    editor.timerCallback (gui::PluginEditor::resizeHelpTimer);
+    EXPECT_EQ (editor.getShownHelpText(), "The Default preset could not be written.");
+    machine.advance (200);
+    editor.timerCallback (gui::PluginEditor::resizeHelpTimer);
+    editor.timerCallback (gui::PluginEditor::resizeHelpTimer);
+    EXPECT_NE (editor.getShownHelpText(), "The Default preset could not be written.");
+    core::globalGuiSettings().tooltipsOn = true;
+}
+
+TEST (EditorWindow, AClickOnTheHelpLineSwitchesTheTooltips)
+{
+    FakeMachine machine;
+    OpenEditor e (machine);
+    auto& editor = e.open();
+    auto image = t618test::render (editor); // paint places the help line
+    const auto inLine = editor.getHelpLineArea().getCentre();
+    const bool before = core::globalGuiSettings().tooltipsOn.load();
+
+    press (editor, editor, inLine);
+    EXPECT_NE (core::globalGuiSettings().tooltipsOn.load(), before);
+    machine.advance (100);
+    press (editor, editor, { 5.0f, 5.0f }); // elsewhere on the background
+    EXPECT_NE (core::globalGuiSettings().tooltipsOn.load(), before);
+    press (editor, editor, inLine);
+    EXPECT_EQ (core::globalGuiSettings().tooltipsOn.load(), before);
+}
+
+TEST (EditorWindow, AClickThatClosedTheAboutBoxDoesNotAlsoSwitchTheTooltips)
+{
+    FakeMachine machine;
+    OpenEditor e (machine);
+    auto& editor = e.open();
+    auto image = t618test::render (editor);
+    const bool before = core::globalGuiSettings().tooltipsOn.load();
+
+    editor.showAbout();
+    editor.timerCallback (gui::PluginEditor::stateTimer);
+    EXPECT_TRUE (editor.getAboutBox().isVisible());
+    EXPECT_FALSE (editor.getPanel().isVisible());
+
+    press (editor, editor.getAboutBox().link, { 1.0f, 1.0f });
+    EXPECT_EQ (editor.getAboutBox().shownMode, 1) << "the link leaves the box open";
+
+    press (editor, editor, editor.getHelpLineArea().getCentre());
+    EXPECT_EQ (editor.getAboutBox().shownMode, 0);
+    machine.advance (30);
+    editor.timerCallback (gui::PluginEditor::stateTimer);
+    EXPECT_FALSE (editor.getAboutBox().isVisible());
+    EXPECT_TRUE (editor.getPanel().isVisible());
+    press (editor, editor, editor.getHelpLineArea().getCentre());
+    EXPECT_EQ (core::globalGuiSettings().tooltipsOn.load(), before) << "within 60 ms of closing the box";
+}
+
+TEST (EditorWindow, APressOutsideTheBrowserClosesItUnlessItHoldsAPanel)
+{
+    FakeMachine machine;
+    OpenEditor e (machine);
+    auto& editor = e.open();
+    editor.getBar().onToggleBrowser();
+    ASSERT_TRUE (editor.getBrowser().isVisible());
+
+    press (editor, editor.getBar(), { 1.0f, 1.0f });
+    press (editor, editor.getBrowser(), { 1.0f, 1.0f });
+    EXPECT_TRUE (editor.getBrowser().isVisible()) << "the bar and the browser keep it open";
+
+    press (editor, editor.getPanel(), { 10.0f, 300.0f });
+    EXPECT_FALSE (editor.getBrowser().isVisible());
+}
+
+TEST (EditorWindow, ClosingWritesTheLayoutAndKeepsTheBarsName)
+{
+    FakeMachine machine;
+    OpenEditor e (machine);
+    auto& editor = e.open();
+    editor.getBar().setPresetName ("Warm Vocal");
+    e.close();
+    EXPECT_EQ (e.processor.abSlots.slotNames[0], "Warm Vocal");
+    EXPECT_EQ (e.extra (ids::plotterBtn), "1");
+
+    auto& reopened = e.open();
+    EXPECT_EQ (reopened.getBar().getPresetName(), "Warm Vocal");
+}
