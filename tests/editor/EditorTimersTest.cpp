@@ -1,0 +1,155 @@
+// The window's timers: a session restored while it is open, the Hammer indicator,
+// pausing while hidden, the REAPER height restore and the layout repaints.
+
+#include "editor/DisplayGeometry.h"
+#include "tests/common/ProcessorValues.h"
+#include "tests/editor/EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace t618;
+using t618test::FakeMachine;
+using t618test::OpenEditor;
+
+namespace
+{
+void stateTick (FakeMachine& machine, gui::PluginEditor& editor)
+{
+    machine.advance (100);
+    editor.timerCallback (gui::PluginEditor::stateTimer);
+}
+} // namespace
+
+TEST (EditorTimers, ARestoredSessionShowsItsPresetAndKeepsTheOpenWindowsSize)
+{
+    core::PluginProcessor other;
+    other.setStateChildValue (2, ids::ioMeterModeBtn, ids::extraType);
+    {
+        const juce::ScopedLock lock (other.StateMutex);
+        other.loadedName.clear();
+    }
+    other.setStateChildValue (900, ids::wHeight, ids::extraType);
+    juce::MemoryBlock session;
+    other.getStateInformation (session);
+
+    FakeMachine machine;
+    OpenEditor e (machine);
+    auto& editor = e.open();
+    const auto size = editor.getBounds();
+    e.processor.setStateInformation (session.getData(), (int) session.getSize());
+    stateTick (machine, editor);
+
+    EXPECT_EQ (editor.getBar().getPresetName(), "INIT");
+    EXPECT_TRUE (editor.getPanel().getMeterButton (false).getToggleState());
+    EXPECT_TRUE (editor.getPanel().getMeterButton (true).getToggleState());
+    EXPECT_EQ (editor.getBounds(), size);
+    EXPECT_EQ (e.extra (ids::wHeight), juce::String (size.getHeight()));
+}
+
+TEST (EditorTimers, TheHighPassPositionShowsItsHoldWhileTheHammerIsOff)
+{
+    FakeMachine machine;
+    OpenEditor e (machine);
+    auto& editor = e.open();
+    auto setHammer = [&] (float v) { e.processor.getMainChain().setParameter (ids::hammerActvBtn, v); };
+
+    setHammer (0.0f);
+    stateTick (machine, editor);
+    auto held = editor.getHpfPosButton().createComponentSnapshot (editor.getHpfPosButton().getLocalBounds());
+    setHammer (1.0f);
+    stateTick (machine, editor);
+    auto free = editor.getHpfPosButton().createComponentSnapshot (editor.getHpfPosButton().getLocalBounds());
+
+    bool differs = false;
+    for (int y = 0; y < held.getHeight() && ! differs; ++y)
+        for (int x = 0; x < held.getWidth() && ! differs; ++x)
+            differs = held.getPixelAt (x, y) != free.getPixelAt (x, y);
+    EXPECT_TRUE (differs) << "the hold overlay is drawn only while the Hammer is off";
+}
+
+TEST (EditorTimers, AHiddenWindowPausesTheDisplayAndMetersUntilShown)
+{
+    FakeMachine machine;
+    OpenEditor e (machine);
+    auto& editor = e.open();
+    machine.viewable = false;
+    stateTick (machine, editor);
+    EXPECT_TRUE (editor.isPaused());
+    machine.viewable = true;
+    stateTick (machine, editor);
+    EXPECT_FALSE (editor.isPaused());
+}
+
+TEST (EditorTimers, ReaperAtScaleOneNeverResizesAndGivesUpAfterThirtyTicks)
+{
+    FakeMachine machine;
+    machine.hostPath = "/opt/REAPER/reaper";
+    OpenEditor e (machine);
+    t618test::storeWindow (e, 0, 200, 1); // below the smallest height: opens taller
+    auto& editor = e.open();
+    ASSERT_EQ (editor.getReaperTargetHeight(), 200);
+    const int opened = editor.getHeight();
+    for (int i = 0; i < 31; ++i)
+        stateTick (machine, editor);
+    EXPECT_EQ (editor.getHeight(), opened);
+    EXPECT_EQ (editor.getReaperTargetHeight(), 0);
+}
+
+TEST (EditorTimers, ReaperAtScaleTwoRestoresTheStoredHeightOnceTheSizeSettled)
+{
+    FakeMachine machine;
+    machine.hostPath = "/usr/bin/Reaper7";
+    OpenEditor e (machine);
+    t618test::storeWindow (e, 0, 200, 1);
+    auto& editor = e.open();
+    ASSERT_EQ (editor.getReaperTargetHeight(), 200);
+    editor.setTransform (juce::AffineTransform::scale (2.0f)); // the host's scale
+    const int opened = editor.getHeight();
+
+    stateTick (machine, editor);
+    stateTick (machine, editor);
+    EXPECT_EQ (editor.getHeight(), opened) << "the size must stay the same for three ticks";
+    stateTick (machine, editor);
+    EXPECT_EQ (editor.getHeight(), 200);
+    EXPECT_EQ (editor.getWidth(), juce::roundToInt (372.0f * 200.0f / 689.0f));
+}
+
+TEST (EditorTimers, ReaperGivesUpWhenSomeoneElseResizes)
+{
+    FakeMachine machine;
+    machine.hostPath = "/opt/REAPER/reaper";
+    OpenEditor e (machine);
+    t618test::storeWindow (e, 0, 200, 1);
+    auto& editor = e.open();
+    editor.setTransform (juce::AffineTransform::scale (2.0f));
+    editor.setSize (300, 555);
+    stateTick (machine, editor);
+    EXPECT_EQ (editor.getReaperTargetHeight(), 0);
+    EXPECT_EQ (editor.getHeight(), 555);
+}
+
+TEST (EditorTimers, ALayoutSwitchRepaintsTwentySevenTimesAtGrowingPeriods)
+{
+    FakeMachine machine;
+    OpenEditor e (machine);
+    auto& editor = e.open();
+    editor.switchLayout();
+    int ticks = 0;
+    while (editor.isTimerRunning (gui::PluginEditor::layoutRepaintTimer) && ticks < 100)
+    {
+        EXPECT_EQ (editor.getTimerInterval (gui::PluginEditor::layoutRepaintTimer), 100 + ticks);
+        editor.timerCallback (gui::PluginEditor::layoutRepaintTimer);
+        ++ticks;
+    }
+    EXPECT_EQ (ticks, 27);
+}
+
+TEST (EditorTimers, TheDisplaysSampleRateFollowsTheProcessor)
+{
+    FakeMachine machine;
+    OpenEditor e (machine);
+    auto& editor = e.open();
+    e.processor.guiSampleRate = 96000.0;
+    editor.timerCallback (gui::PluginEditor::resizeHelpTimer);
+    EXPECT_EQ ((int) editor.getDisplay().getSampleRate(), 96000);
+}
