@@ -270,32 +270,69 @@ TEST (Vst3Host, ReportsTheLatencyAndDelaysAudioByIt)
     }
 }
 
-TEST (Vst3Host, OpensTheEditorWhenADisplayIsThere)
+namespace
+{
+/** The user's last layout in the per-user settings file, as the editor stores it. */
+void storeLastLayout (bool wide)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "T618 Solenne_Globals";
+    options.filenameSuffix = "settings";
+    options.folderName = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                             .getChildFile ("Norvale Circuits/T618 Solenne/Settings")
+                             .getFullPathName();
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    juce::PropertiesFile settings (options);
+    settings.setValue ("iir_analyser_open", wide ? 1 : 0);
+    ASSERT_TRUE (settings.save());
+}
+} // namespace
+
+class Vst3HostEditor : public ::testing::TestWithParam<bool>
+{
+};
+
+// The whole window (panel, display, browser and bar) opens in the host's window,
+// runs its timers and closes cleanly, in the layout the user chose last.
+TEST_P (Vst3HostEditor, OpensAndClosesTheWholeWindowInEitherLayout)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "no X display (run under xvfb-run)";
     t618test::ensureWindowManagerAtoms();
+    const bool wide = GetParam();
+    storeLastLayout (wide);
 
     Host host;
     auto p = host.create();
     ASSERT_NE (p, nullptr);
     ASSERT_TRUE (p->hasEditor());
+    for (int opening = 0; opening < 2; ++opening)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
-        EXPECT_GT (editor->getWidth(), 0);
-        EXPECT_GT (editor->getHeight(), 0);
+        // The reference shapes: 1092 x 689 wide, 372 x 689 narrow.
+        EXPECT_EQ (editor->getHeight(), 689);
+        EXPECT_EQ (editor->getWidth(), wide ? 1092 : 372);
         juce::DocumentWindow window ("T618 Solenne", juce::Colours::black, 0, false);
         window.setContentNonOwned (editor.get(), true);
         window.addToDesktop();
         window.setVisible (true);
-        t618test::pumpMessages (300);
+        t618test::pumpMessages (400);
         EXPECT_TRUE (window.isShowing());
         window.setVisible (false);
         window.clearContentComponent();
+        editor.reset();
+        t618test::pumpMessages (50);
     }
-    t618test::pumpMessages (50);
+
+    // The layout stays with the session.
+    juce::MemoryBlock state;
+    p->getStateInformation (state);
+    EXPECT_GT (state.getSize(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P (Vst3Host, Vst3HostEditor, ::testing::Values (false, true),
+                          [] (const auto& info) { return info.param ? std::string ("Wide") : std::string ("Narrow"); });
 
 //==============================================================================
 // What a host stores about the plug-in: the class it instantiates, the ids and the

@@ -154,8 +154,8 @@ void header (juce::Graphics& g)
     g.setColour (juce::Colours::white.withAlpha (0.08f));
     g.fillRect (Area (0.0f, headerPlate.getBottom() - 1.0f, 744.0f, 1.0f));
 
-    drawLegend (g, "NORVALE CIRCUITS", Style::Fonts::semiBold (14.0f), Area (400.0f, 8.0f, 328.0f, 38.0f),
-                juce::Justification::centredRight, Style::legendDim);
+    // The header's right part holds the editor's A/B and menu buttons and its left
+    // part the preset bar, so the maker's name goes into the title band.
 
     // The product name in the band between the header and the plates.
     const auto title = Area (280.0f, 60.0f, 430.0f, 58.0f);
@@ -164,10 +164,9 @@ void header (juce::Graphics& g)
     const float modelWidth = font.getStringWidthFloat ("T618") + 16.0f;
     drawLegend (g, "SOLENNE", Style::Fonts::medium (30.0f), title.withTrimmedRight (modelWidth),
                 juce::Justification::centredRight, Style::lowBands);
-    drawLegend (g, "STEREO EQUALISER", Style::Fonts::semiBold (13.0f), Area (24.0f, 78.0f, 240.0f, 30.0f),
-                juce::Justification::centredLeft, Style::legendDim);
-    legend (g, "BYPASS", Area (104.0f, 8.0f, 100.0f, 18.0f), 13.0f, juce::Justification::centredLeft);
-    legend (g, "OVERSAMPLING", Area (104.0f, 26.0f, 140.0f, 18.0f), 13.0f, juce::Justification::centredLeft);
+    drawLegend (g, juce::String::fromUTF8 ("NORVALE CIRCUITS  \xc2\xb7  STEREO EQUALISER"),
+                Style::Fonts::semiBold (13.0f), Area (24.0f, 78.0f, 330.0f, 30.0f), juce::Justification::centredLeft,
+                Style::legendDim);
 }
 
 void leftColumn (juce::Graphics& g)
@@ -197,7 +196,9 @@ void leftColumn (juce::Graphics& g)
                 juce::Justification::centred, Style::legendDim);
 
     plate (g, highPassPlate);
-    legend (g, "HIGH PASS", Area (170.0f, 811.0f, 100.0f, 36.0f), legendSize, juce::Justification::centredLeft);
+    // Beside the editor's high-pass position switch, which sits at the plate's top.
+    legend (g, "HIGH", Area (230.0f, 806.0f, 50.0f, 22.0f), smallLegendSize, juce::Justification::centredLeft);
+    legend (g, "PASS", Area (230.0f, 826.0f, 50.0f, 22.0f), smallLegendSize, juce::Justification::centredLeft);
 }
 
 void bands (juce::Graphics& g)
@@ -224,10 +225,9 @@ void bottomRow (juce::Graphics& g)
     plate (g, highShelfPlate);
     legend (g, "TREMOR GAIN", Area (tremorPlate.getX(), 1246.0f, tremorPlate.getWidth(), 24.0f));
 
-    legend (g, "DUAL MONO", Area (60.0f, 1296.0f, 140.0f, 36.0f), smallLegendSize, juce::Justification::centredLeft);
-    legend (g, "HAMMER", Area (60.0f, 1337.0f, 140.0f, 36.0f), smallLegendSize, juce::Justification::centredLeft);
-    drawLegend (g, "T618 SOLENNE", Style::Fonts::semiBold (14.0f), Area (400.0f, 1326.0f, 300.0f, 20.0f),
-                juce::Justification::centredRight, Style::legendDim);
+    // Under the editor's help line while it shows; read when the help texts are off.
+    legend (g, "DUAL MONO", Area (74.0f, 1296.0f, 140.0f, 36.0f), smallLegendSize, juce::Justification::centredLeft);
+    legend (g, "HAMMER", Area (74.0f, 1337.0f, 140.0f, 36.0f), smallLegendSize, juce::Justification::centredLeft);
 }
 
 void scales (juce::Graphics& g)

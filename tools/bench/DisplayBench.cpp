@@ -22,13 +22,11 @@
 #include "model/Identifiers.h"
 #include "tests/common/MessagePump.h"
 #include "tests/common/X11Atoms.h"
+#include "tools/bench/MessageThreadLoad.h"
 #include "tools/render/DisplayScene.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <sys/resource.h>
-#include <thread>
 #include <vector>
 
 using namespace t618;
@@ -207,14 +205,6 @@ BENCHMARK (BM_BandResponseUpdate)
     ->ArgsProduct ({ { 44100, 96000, 192000 }, { 1, 4 } })
     ->Unit (benchmark::kMicrosecond);
 
-double threadCpuSeconds()
-{
-    rusage usage {};
-    getrusage (RUSAGE_THREAD, &usage);
-    return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
-           + 1.0e-6 * (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-}
-
 void BM_OpenDisplayLoad (benchmark::State& state)
 {
     // Before the framework meets the X server, so it finds the window manager's atoms.
@@ -244,41 +234,9 @@ void BM_OpenDisplayLoad (benchmark::State& state)
             scene.getGraph().setPaused (true);
         }
 
-        // The measurements that follow the band changes are over before timing starts.
-        const auto settle = Clock::now() + std::chrono::milliseconds (1500);
-        while (Clock::now() < settle)
-            juce::dispatchNextMessageOnSystemQueue (false);
-
-        // Audio in real time on a thread of its own, as a host would run it.
-        std::atomic<bool> running { true };
-        std::thread audio (
-            [&]
-            {
-                const auto blockTime = std::chrono::microseconds ((long) (1.0e6 * 512 / 48000.0));
-                auto next = Clock::now();
-                while (running.load())
-                {
-                    scene.processBlock();
-                    next += blockTime;
-                    std::this_thread::sleep_until (next);
-                }
-            });
-
         for (auto _ : state)
-        {
-            const auto wall0 = Clock::now();
-            const double cpu0 = threadCpuSeconds();
-            // The message loop as a host runs it: asleep until the next event.
-            const auto end = wall0 + std::chrono::milliseconds (3000);
-            while (Clock::now() < end)
-                juce::dispatchNextMessageOnSystemQueue (false);
-            const double cpu = threadCpuSeconds() - cpu0;
-            const double wall = std::chrono::duration<double> (Clock::now() - wall0).count();
-            state.counters["message_thread_percent"] = 100.0 * cpu / wall;
-        }
+            state.counters["message_thread_percent"] = t618bench::messageThreadPercent (scene, 1500, 3000);
 
-        running.store (false);
-        audio.join();
         if (frame != nullptr)
             frame->clearContentComponent();
     }

@@ -31,6 +31,11 @@ void DisplayScene::setPlain (const juce::String& id, float plain)
 
 void DisplayScene::moveSomeBands()
 {
+    applyTypicalMix (*processor);
+}
+
+void applyTypicalMix (core::PluginProcessor& processor)
+{
     struct Setting
     {
         const juce::String& id;
@@ -48,7 +53,8 @@ void DisplayScene::moveSomeBands()
         { ids::hsFreqSldr, 7000.0f },  { ids::lsGainSldr, 0.2f },    { ids::lsActvBtn, 0.0f },
     };
     for (const auto& s : settings)
-        setPlain (s.id, s.value);
+        if (auto* p = processor.getValueTreeState().getParameter (s.id))
+            p->setValueNotifyingHost (p->convertTo0to1 (s.value));
 }
 
 void DisplayScene::measureCurve()

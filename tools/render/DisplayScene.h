@@ -7,6 +7,9 @@
 
 namespace t618::render
 {
+/** Moves bands of a typical mix away from their defaults, as the host would. */
+void applyTypicalMix (core::PluginProcessor& processor);
+
 /** A prepared processor with the EQ display at the editor's size, a few bands
     moved, the curve measured and the analyser fed with pink noise through the
     real audio callback. For pictures and benchmarks. */

@@ -9,7 +9,8 @@
 // image strip under strips/ (its frames side by side, in rows) and widgets.png,
 // the contact sheet shown in the README, display.png, the EQ display with a few
 // bands moved and the analyser fed with pink noise, and browser.png, the preset
-// browser open over a generated bank (written into a throwaway bank, never the user's).
+// browser open over a generated bank (written into a throwaway bank, never the user's),
+// and editor.png, the whole window in the wide and the narrow layout.
 
 #include "core/GlobalGuiSettings.h"
 #include "editor/look/InlineMenu.h"
@@ -21,6 +22,7 @@
 #include "tests/common/StubProcessor.h" // a processor with no audio, for the about box
 #include "tools/render/BrowserPreview.h"
 #include "tools/render/DisplayScene.h"
+#include "tools/render/EditorPicture.h"
 #include "tools/render/PanelPicture.h"
 #include "tools/render/PanelPreview.h"
 
@@ -358,6 +360,7 @@ int main (int argc, char** argv)
     ok = writePng (contactSheet (panel), out.getChildFile ("widgets.png")) && ok;
     ok = writePng (render::renderBrowserPicture (900), out.getChildFile ("browser.png")) && ok;
     ok = writePng (displayPicture(), out.getChildFile ("display.png")) && ok;
+    ok = writePng (render::renderEditorPicture(), out.getChildFile ("editor.png")) && ok;
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     scratch.deleteRecursively();

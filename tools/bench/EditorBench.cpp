@@ -1,0 +1,90 @@
+// What an open plug-in window costs the host's message thread while audio runs.
+//
+// BM_OpenEditorLoad/<layout>: the message thread's share of one core over three
+// seconds with audio running in real time on another thread and pink noise through
+// the analyser: no window (0), the whole editor open in a window in the narrow (1)
+// or the wide (2) layout. Needs an X display (xvfb-run). The wide layout carries
+// the EQ display and its analyser; the narrow one the panel, meters and help line.
+
+#include <benchmark/benchmark.h>
+
+#include "editor/HelpLineText.h"
+#include "editor/HelpTextCollection.h"
+#include "editor/PluginEditor.h"
+#include "model/Identifiers.h"
+#include "tests/common/X11Atoms.h"
+#include "tools/bench/MessageThreadLoad.h"
+#include "tools/render/DisplayScene.h"
+
+#include <memory>
+
+using namespace t618;
+
+namespace
+{
+void BM_OpenEditorLoad (benchmark::State& state)
+{
+    t618test::ensureWindowManagerAtoms();
+    juce::ScopedJuceInitialiser_GUI gui;
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        state.SkipWithError ("no X display (run under xvfb-run)");
+        return;
+    }
+    {
+        const int layout = (int) state.range (0);
+        render::DisplayScene scene;
+        scene.moveSomeBands();
+        scene.measureCurve();
+        // The scene's own display stands aside: the editor's drains the analyser.
+        scene.getGraph().setPlotShown (false);
+        scene.getGraph().setPaused (true);
+
+        std::unique_ptr<juce::DocumentWindow> frame;
+        std::unique_ptr<gui::PluginEditor> editor;
+        if (layout != 0)
+        {
+            auto& processor = scene.getProcessor();
+            processor.setStateChildValue (layout, ids::plotterBtn, ids::extraType);
+            processor.setStateChildValue (689, ids::wHeight, ids::extraType);
+            editor = std::make_unique<gui::PluginEditor> (processor);
+            frame = std::make_unique<juce::DocumentWindow> ("T618 Solenne", juce::Colours::black, 0);
+            frame->setContentNonOwned (editor.get(), true);
+            frame->setVisible (true);
+        }
+
+        for (auto _ : state)
+            state.counters["message_thread_percent"] = t618bench::messageThreadPercent (scene, 1500, 3000);
+
+        if (frame != nullptr)
+            frame->clearContentComponent();
+        editor.reset();
+    }
+}
+BENCHMARK (BM_OpenEditorLoad)->ArgName ("layout")->Arg (0)->Arg (1)->Arg (2)->Iterations (1)->Unit (benchmark::kMillisecond);
+} // namespace
+
+namespace
+{
+// What the first window of a process spends once: every help text the line can
+// show, and the font height at which they all fit.
+void BM_CollectHelpTexts (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    core::PluginProcessor processor;
+    for (auto _ : state)
+        state.counters["texts"] = (double) gui::collectAllHelpTexts (processor).size();
+}
+BENCHMARK (BM_CollectHelpTexts)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+void BM_FitHelpFont (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    core::PluginProcessor processor;
+    const auto texts = gui::collectAllHelpTexts (processor);
+    const juce::Font font (gui::T618FontLookAndFeel::getShared()->mediumTypeface);
+    for (auto _ : state)
+        state.counters["height"] = gui::HelpLineText::fitFontHeight (texts, font);
+}
+BENCHMARK (BM_FitHelpFont)->Unit (benchmark::kMillisecond)->Iterations (3);
+} // namespace
