@@ -6,9 +6,9 @@
 #include "bank/BankPaths.h"
 #include "bank/PresetFile.h"
 #include "bank/PresetRules.h"
-#include "editor/look/DesktopLauncher.h"
 #include "browser/HelpTextHook.h"
 #include "browser/LoadedPresetRecord.h"
+#include "editor/look/DesktopLauncher.h"
 #include "editor/look/InlineMenuHost.h"
 
 namespace t618::gui

@@ -3,8 +3,8 @@
 
 #include "BrowserTestSupport.h"
 
-#include "editor/look/DesktopLauncher.h"
 #include "browser/TextFitting.h"
+#include "editor/look/DesktopLauncher.h"
 #include "look/GuiTestSupport.h"
 
 #include <cstdlib>

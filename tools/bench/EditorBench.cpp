@@ -61,7 +61,13 @@ void BM_OpenEditorLoad (benchmark::State& state)
         editor.reset();
     }
 }
-BENCHMARK (BM_OpenEditorLoad)->ArgName ("layout")->Arg (0)->Arg (1)->Arg (2)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_OpenEditorLoad)
+    ->ArgName ("layout")
+    ->Arg (0)
+    ->Arg (1)
+    ->Arg (2)
+    ->Iterations (1)
+    ->Unit (benchmark::kMillisecond);
 } // namespace
 
 namespace
