@@ -9,11 +9,19 @@ namespace
 constexpr float smallestScale = 0.1f;
 }
 
+bool isInVisibleWindow (const juce::Component& component)
+{
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+    return component.getPeer() != nullptr;
+}
+
 juce::Rectangle<int> getDisplayUserArea (const juce::Component& component)
 {
     const auto& displays = juce::Desktop::getInstance().getDisplays();
 
-    if (component.isShowing() && component.getPeer() != nullptr)
+    if (isInVisibleWindow (component))
     {
         const auto screen = component.getScreenBounds();
         if (! screen.isEmpty())

@@ -40,13 +40,7 @@ void PluginEditor::refreshSlotDifference()
     if (slotBaseline.empty())
         return;
 
-    {
-        // A session restored since the last sync keeps its baseline until the timer adopts it.
-        const juce::ScopedLock lock (processor.StateMutex);
-        if (seenStateRestoreCount == processor.stateGeneration.load()
-            && ! sameValues (processor.presetBaseline, slotBaseline))
-            processor.presetBaseline = slotBaseline;
-    }
+    handBaselineToProcessor();
 
     if (bankBar == nullptr)
         return;
@@ -76,12 +70,24 @@ void PluginEditor::captureSlotBaseline()
             if (auto* value = processor.getValueTreeState().getRawParameterValue (parameter->paramID))
                 slotBaseline[parameter->paramID] = value->load();
 
-    if (slotBaseline.empty())
-        return;
+    if (! slotBaseline.empty())
+        handBaselineToProcessor();
+}
+
+void PluginEditor::handBaselineToProcessor()
+{
+    // A session restored since the last sync keeps its baseline until the timer adopts it.
     const juce::ScopedLock lock (processor.StateMutex);
     if (seenStateRestoreCount == processor.stateGeneration.load()
         && ! sameValues (processor.presetBaseline, slotBaseline))
         processor.presetBaseline = slotBaseline;
+}
+
+void PluginEditor::followMeterModeEntry()
+{
+    const bool peak = extra (ids::ioMeterModeBtn).getIntValue() == peakMeterMode;
+    panel.getMeterButton (false).setToggleState (peak, juce::sendNotification);
+    panel.getMeterButton (true).setToggleState (peak, juce::sendNotification);
 }
 
 void PluginEditor::switchSlot (int target)
@@ -147,15 +153,13 @@ void PluginEditor::presetLoaded (const juce::String& name)
     bankBrowser->loadedName = name;
     panel.syncSteppedSliders();
 
-    const bool peak = extra (ids::ioMeterModeBtn).getIntValue() == 2;
-    panel.getMeterButton (false).setToggleState (peak, juce::sendNotification);
-    panel.getMeterButton (true).setToggleState (peak, juce::sendNotification);
+    followMeterModeEntry();
 
     relayoutKeepingHeight();
     captureSlotBaseline();
     {
         const juce::ScopedLock lock (processor.StateMutex);
-        processor.abSlots.slotBaselines[(size_t) juce::jlimit (0, 1, processor.abSlots.currentSlot)] = slotBaseline;
+        processor.abSlots.slotBaselines[currentSlotIndex()] = slotBaseline;
     }
     bankBar->setModified (false);
 }

@@ -37,6 +37,7 @@ constexpr float reaperMinimumFraction = 0.5f;
 constexpr int nearSizeTolerance = 4;
 constexpr int maxDeferredResizes = 19;
 constexpr float scaledDisplayThreshold = 1.01f;
+constexpr float scaleTolerance = 1.0e-4f;
 
 juce::Rectangle<float> toRectangle (const ReferenceRect& r)
 {
@@ -398,12 +399,19 @@ void PluginEditor::fitToDisplay()
 
 void PluginEditor::setScaleFactor (float newScale)
 {
+    const float previousScale = getDesktopScale (*this);
     juce::AudioProcessorEditor::setScaleFactor (newScale);
     if (constrainer == nullptr)
         return;
 
     fitToDisplay();
     updateSizeLimits();
+
+    // The size is asked for again only when the scale changed: hosts repeat the same
+    // scale when they attach the window, and a resize posted then can reach a host
+    // window that is still being built or already torn down.
+    if (std::abs (getDesktopScale (*this) - previousScale) < scaleTolerance)
+        return;
 
     juce::Component::SafePointer<PluginEditor> self (this);
     juce::MessageManager::callAsync (

@@ -86,7 +86,7 @@ void PluginEditor::syncRestoredState()
         const juce::ScopedLock lock (processor.StateMutex);
         slotBaseline = processor.presetBaseline;
         if (slotBaseline.empty())
-            slotBaseline = processor.abSlots.slotBaselines[(size_t) juce::jlimit (0, 1, processor.abSlots.currentSlot)];
+            slotBaseline = processor.abSlots.slotBaselines[currentSlotIndex()];
         name = processor.loadedName;
     }
     if (name.isEmpty())
@@ -103,9 +103,7 @@ void PluginEditor::syncRestoredState()
     setSlotButtonState (processor.abSlots.currentSlot);
     panel.syncSteppedSliders();
 
-    const bool peak = extra (ids::ioMeterModeBtn).getIntValue() == 2;
-    panel.getMeterButton (false).setToggleState (peak, juce::sendNotification);
-    panel.getMeterButton (true).setToggleState (peak, juce::sendNotification);
+    followMeterModeEntry();
 
     // The open window's size and layout win over those of the restored state.
     writeWindowState (true);

@@ -120,8 +120,7 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
     // The A/B reference: the session's, else the current slot's, else the live values.
     {
         const juce::ScopedLock lock (processor.StateMutex);
-        const auto& slotValues =
-            processor.abSlots.slotBaselines[(size_t) juce::jlimit (0, 1, processor.abSlots.currentSlot)];
+        const auto& slotValues = processor.abSlots.slotBaselines[currentSlotIndex()];
         if (! processor.presetBaseline.empty())
             slotBaseline = processor.presetBaseline;
         else if (! slotValues.empty())
@@ -143,8 +142,7 @@ PluginEditor::~PluginEditor()
     if (bankBar != nullptr)
     {
         const juce::ScopedLock lock (processor.StateMutex);
-        processor.abSlots.slotNames[(size_t) juce::jlimit (0, 1, processor.abSlots.currentSlot)] =
-            bankBar->getPresetName();
+        processor.abSlots.slotNames[currentSlotIndex()] = bankBar->getPresetName();
     }
     setExtra (layoutEntryFor (readToggleState (layoutSwitch)), ids::plotterBtn);
 
@@ -161,7 +159,6 @@ PluginEditor::~PluginEditor()
     setLookAndFeel (nullptr);
     if (lookAndFeel.use_count() == 1 && &juce::LookAndFeel::getDefaultLookAndFeel() == lookAndFeel.get())
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-    tooltipEnabledHook = nullptr;
 }
 
 //==============================================================================
@@ -189,7 +186,7 @@ void PluginEditor::showNameFromSlots()
     juce::String name;
     {
         const juce::ScopedLock lock (processor.StateMutex);
-        name = processor.abSlots.slotNames[(size_t) juce::jlimit (0, 1, processor.abSlots.currentSlot)];
+        name = processor.abSlots.slotNames[currentSlotIndex()];
         // A restore on another thread whose slots are not seeded yet: its preset counts.
         if (processor.slotSeeder.isUpdatePending() || name.isEmpty())
             name = processor.loadedName;
@@ -217,6 +214,7 @@ void PluginEditor::bindBrowserCallbacks()
     };
     bankBrowser->onMessage = [this] (const juce::String& text) { showStatus (text, statusMs); };
     bankBrowser->textFits = [this] (const juce::String& text) { return helpTextFits (text); };
+    // Reads only the process-wide setting, so it may outlive this editor.
     tooltipEnabledHook = [] { return core::globalGuiSettings().tooltipsOn.load(); };
 }
 
@@ -249,6 +247,9 @@ void PluginEditor::paint (juce::Graphics& g)
                      HelpLineText::boxWidth * w / L, HelpLineText::boxHeight * h / referenceHeight };
 }
 
+// Runs for presses on every nested child, and twice for a press on the editor itself
+// (directly and as its own listener): the second run finds the overlays already
+// closed, and the help switch waits 60 ms after its own click.
 void PluginEditor::mouseDown (const juce::MouseEvent& e)
 {
     if (e.eventComponent != nullptr)

@@ -63,6 +63,7 @@ public:
     // Status durations and the rule of the help switch click.
     static constexpr int statusMs = 4000, noticeMs = 8000;
     static constexpr juce::uint32 overlayClickGuardMs = 60;
+    static constexpr int peakMeterMode = 2;
 
     // Menu ids.
     enum MenuIds
@@ -206,6 +207,11 @@ private:
     void showNameFromSlots();
     void applyFreshWindowState();
     void syncRestoredState();
+    void handBaselineToProcessor();
+    /** The current A/B slot, as an index that is always 0 or 1. */
+    size_t currentSlotIndex() const { return (size_t) juce::jlimit (0, 1, processor.abSlots.currentSlot); }
+    /** Both meter-mode buttons follow the stored meter mode (2: peak). */
+    void followMeterModeEntry();
     void writeWindowState (bool withTreeProperty);
     void writeTreeWidth();
     bool isBrowserShown() const;

@@ -1,5 +1,7 @@
 #include "editor/X11Viewability.h"
 
+#include "editor/DisplayGeometry.h"
+
 #include <X11/Xlib.h>
 
 #include <dlfcn.h>
@@ -8,6 +10,14 @@ namespace t618::gui
 {
 namespace
 {
+/** A window that went away between our asking and the server's answer is no fault:
+    the error is dropped instead of reaching the process's handler, which may end
+    the host. */
+int ignoreError (void*, void*)
+{
+    return 0;
+}
+
 template <typename Function>
 void lookUp (void* library, const char* name, Function& target)
 {
@@ -36,6 +46,7 @@ X11Access::X11Access()
     lookUp (library, "XGetWindowAttributes", getWindowAttributes);
     lookUp (library, "XQueryTree", queryTree);
     lookUp (library, "XFree", xFree);
+    lookUp (library, "XSetErrorHandler", setErrorHandler);
 
     if (openDisplay != nullptr && flush != nullptr && setWMNormalHints != nullptr)
         display = openDisplay (nullptr);
@@ -47,14 +58,21 @@ std::optional<bool> X11Access::isViewable (void* nativeWindow) const
         return std::nullopt;
 
     XWindowAttributes attributes {};
-    if (getWindowAttributes (display, (unsigned long) (juce::pointer_sized_uint) nativeWindow, &attributes) == 0)
+    // The message thread makes every X call of the process's windows, so the
+    // handler swapped around this one round trip catches only its own error.
+    const auto previous = setErrorHandler != nullptr ? setErrorHandler (ignoreError) : nullptr;
+    const auto status =
+        getWindowAttributes (display, (unsigned long) (juce::pointer_sized_uint) nativeWindow, &attributes);
+    if (setErrorHandler != nullptr)
+        setErrorHandler (previous);
+    if (status == 0)
         return std::nullopt;
     return attributes.map_state == IsViewable;
 }
 
 bool isEditorWindowViewable (juce::Component& component)
 {
-    if (! component.isShowing())
+    if (! isInVisibleWindow (component))
         return false;
 
     auto* peer = component.getPeer();

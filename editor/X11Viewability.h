@@ -6,9 +6,10 @@
 
 namespace t618::gui
 {
-/** Whether the component's window can be seen: false while it does not show;
-    otherwise the X server's map state of its native window (viewable means the
-    window and all its ancestors are mapped). Without the X11 client library, a
+/** Whether the component's window can be seen: false while it or a parent is
+    hidden or it has no window; otherwise the X server's map state of its native
+    window (viewable means the window and all its ancestors are mapped, so a
+    minimised window is not). Without the X11 client library, a
     connection or a native window, or when the server cannot answer, a showing
     window counts as viewable. Message thread. */
 bool isEditorWindowViewable (juce::Component& component);
@@ -32,6 +33,8 @@ private:
     using GetWindowAttributes = int (*) (void*, unsigned long, void*);
     using QueryTree = int (*) (void*, unsigned long, unsigned long*, unsigned long*, unsigned long**, unsigned int*);
     using Free = int (*) (void*);
+    using ErrorHandler = int (*) (void*, void*);
+    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
 
     OpenDisplay openDisplay = nullptr;
     Flush flush = nullptr;
@@ -39,6 +42,7 @@ private:
     GetWindowAttributes getWindowAttributes = nullptr;
     QueryTree queryTree = nullptr;
     Free xFree = nullptr;
+    SetErrorHandler setErrorHandler = nullptr;
     void* display = nullptr;
 };
 } // namespace t618::gui
