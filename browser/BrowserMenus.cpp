@@ -8,8 +8,8 @@
 #include "bank/PresetRules.h"
 #include "browser/HelpTextHook.h"
 #include "browser/LoadedPresetRecord.h"
-#include "editor/look/DesktopLauncher.h"
-#include "editor/look/InlineMenuHost.h"
+#include "look/DesktopLauncher.h"
+#include "look/InlineMenuHost.h"
 
 namespace t618::gui
 {

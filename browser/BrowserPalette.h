@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/look/ColourPalette.h"
+#include "look/ColourPalette.h"
 
 namespace t618::gui::browserColours
 {

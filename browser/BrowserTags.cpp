@@ -7,7 +7,7 @@
 #include "bank/PresetRules.h"
 #include "bank/SearchFold.h"
 #include "browser/LoadedPresetRecord.h"
-#include "editor/look/InlineMenuHost.h"
+#include "look/InlineMenuHost.h"
 
 #include <algorithm>
 #include <unordered_map>

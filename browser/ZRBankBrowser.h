@@ -14,7 +14,7 @@
 #include "browser/SearchEditor.h"
 #include "browser/WarningInlinePanel.h"
 #include "core/PluginProcessor.h"
-#include "editor/look/InlineMenu.h"
+#include "look/InlineMenu.h"
 
 #include <functional>
 #include <map>

@@ -8,7 +8,7 @@
 #include "display/DisplayChip.h"
 #include "display/ParameterGestures.h"
 #include "display/SpectAnalyserComponent.h"
-#include "editor/look/InlineMenuHost.h"
+#include "look/InlineMenuHost.h"
 #include "model/StepTables.h"
 
 #include <array>

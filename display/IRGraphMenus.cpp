@@ -5,7 +5,7 @@
 
 #include "core/GlobalGuiSettings.h"
 #include "display/DisplaySettingsWriter.h"
-#include "editor/look/InlineMenuHost.h"
+#include "look/InlineMenuHost.h"
 
 #include <cmath>
 

@@ -9,7 +9,7 @@
 #include "editor/HelpLineText.h"
 #include "editor/PluginEditor.h"
 #include "editor/UserGuides.h"
-#include "editor/look/DesktopLauncher.h"
+#include "look/DesktopLauncher.h"
 #include "model/Identifiers.h"
 
 #include <cmath>

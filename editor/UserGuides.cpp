@@ -1,7 +1,7 @@
 #include "editor/UserGuides.h"
 
 #include "bank/BankPaths.h"
-#include "editor/look/VersionWindowGui.h"
+#include "look/VersionWindowGui.h"
 #include "model/Identifiers.h"
 
 #include <cstdlib>

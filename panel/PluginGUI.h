@@ -2,7 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "editor/look/MToggleButton.h"
+#include "look/MToggleButton.h"
 #include "panel/BandOverlays.h"
 #include "panel/ButtonLAF.h"
 #include "panel/IOMeter.h"

@@ -4,7 +4,7 @@
 #include "BrowserTestSupport.h"
 
 #include "browser/TextFitting.h"
-#include "editor/look/DesktopLauncher.h"
+#include "look/DesktopLauncher.h"
 #include "look/GuiTestSupport.h"
 
 #include <cstdlib>

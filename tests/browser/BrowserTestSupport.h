@@ -13,8 +13,8 @@
 #include "browser/ZRBankBrowser.h"
 #include "common/MessagePump.h"
 #include "core/PluginProcessor.h"
-#include "editor/look/InlineMenu.h"
-#include "editor/look/InlineMenuHost.h"
+#include "look/InlineMenu.h"
+#include "look/InlineMenuHost.h"
 #include "model/Identifiers.h"
 
 #include <memory>

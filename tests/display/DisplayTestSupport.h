@@ -7,8 +7,8 @@
 #include "core/PluginProcessor.h"
 #include "display/AnalyserFloor.h"
 #include "display/IRGraph.h"
-#include "editor/look/InlineMenuHost.h"
 #include "look/GuiTestSupport.h"
+#include "look/InlineMenuHost.h"
 
 #include <memory>
 

@@ -8,7 +8,7 @@
 #include "core/GlobalGuiSettings.h"
 #include "editor/HostDetection.h"
 #include "editor/UserGuides.h"
-#include "editor/look/DesktopLauncher.h"
+#include "look/DesktopLauncher.h"
 #include "tests/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "editor/look/ColourPalette.h"
+#include "look/ColourPalette.h"
 
 #include <gtest/gtest.h>
 

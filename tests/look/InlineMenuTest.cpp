@@ -1,4 +1,4 @@
-#include "editor/look/InlineMenu.h"
+#include "look/InlineMenu.h"
 #include "look/GuiTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "editor/look/MToggleButton.h"
+#include "look/MToggleButton.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/look/TransitionComponent.h"
+#include "look/TransitionComponent.h"
 
 #include <gtest/gtest.h>
 

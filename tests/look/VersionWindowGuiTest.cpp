@@ -1,4 +1,4 @@
-#include "editor/look/VersionWindowGui.h"
+#include "look/VersionWindowGui.h"
 #include "common/StubProcessor.h"
 #include "look/GuiTestSupport.h"
 

@@ -1,5 +1,5 @@
 #include "panel/ButtonLAF.h"
-#include "editor/look/MToggleButton.h"
+#include "look/MToggleButton.h"
 #include "model/Identifiers.h"
 #include "panel/PanelTestSupport.h"
 #include "resources/Resources.h"

@@ -1,7 +1,7 @@
 // The look's costs: decoding every embedded image (once per process, through the
 // image cache), and repainting the knob panel's widgets.
 
-#include "editor/look/T618FontLookAndFeel.h"
+#include "look/T618FontLookAndFeel.h"
 #include "resources/ImageLoading.h"
 #include "resources/Resources.h"
 #include "tools/render/PanelPreview.h"

@@ -6,7 +6,7 @@
 #include "browser/ZRBankBar.h"
 #include "browser/ZRBankBrowser.h"
 #include "core/PluginProcessor.h"
-#include "editor/look/InlineMenuHost.h"
+#include "look/InlineMenuHost.h"
 #include "model/Identifiers.h"
 #include "tests/common/MessagePump.h"
 

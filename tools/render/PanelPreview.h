@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/look/MToggleButton.h"
+#include "look/MToggleButton.h"
 #include "panel/ButtonLAF.h"
 #include "panel/IOMeter.h"
 #include "panel/MSlider.h"

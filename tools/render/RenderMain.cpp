@@ -13,9 +13,9 @@
 // and editor.png, the whole window in the wide and the narrow layout.
 
 #include "core/GlobalGuiSettings.h"
-#include "editor/look/InlineMenu.h"
-#include "editor/look/T618FontLookAndFeel.h"
-#include "editor/look/VersionWindowGui.h"
+#include "look/InlineMenu.h"
+#include "look/T618FontLookAndFeel.h"
+#include "look/VersionWindowGui.h"
 #include "model/Identifiers.h"
 #include "resources/ImageLoading.h"
 #include "resources/Resources.h"

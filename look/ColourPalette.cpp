@@ -1,4 +1,4 @@
-#include "editor/look/ColourPalette.h"
+#include "look/ColourPalette.h"
 
 namespace t618::gui
 {

@@ -1,6 +1,6 @@
-#include "editor/look/InlineMenu.h"
+#include "look/InlineMenu.h"
 
-#include "editor/look/ColourPalette.h"
+#include "look/ColourPalette.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "editor/look/T618FontLookAndFeel.h"
+#include "look/T618FontLookAndFeel.h"
 
 #include "resources/Resources.h"
 

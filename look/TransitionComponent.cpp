@@ -1,4 +1,4 @@
-#include "editor/look/TransitionComponent.h"
+#include "look/TransitionComponent.h"
 
 namespace t618::gui
 {

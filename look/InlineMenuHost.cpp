@@ -1,4 +1,4 @@
-#include "editor/look/InlineMenuHost.h"
+#include "look/InlineMenuHost.h"
 
 namespace t618::gui
 {

@@ -1,4 +1,4 @@
-#include "editor/look/DesktopLauncher.h"
+#include "look/DesktopLauncher.h"
 
 #include <memory>
 #include <vector>

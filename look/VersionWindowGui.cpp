@@ -1,6 +1,6 @@
-#include "editor/look/VersionWindowGui.h"
+#include "look/VersionWindowGui.h"
 
-#include "editor/look/ColourPalette.h"
+#include "look/ColourPalette.h"
 #include "model/Identifiers.h"
 #include "resources/ImageLoading.h"
 #include "resources/Resources.h"

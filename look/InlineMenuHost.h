@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "editor/look/InlineMenu.h"
+#include "look/InlineMenu.h"
 
 #include <functional>
 #include <vector>
