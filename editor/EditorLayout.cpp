@@ -30,13 +30,8 @@ constexpr ReferenceRect hpfPosButtonRect { 168.0f, 791.0f, 56.0f, 84.0f };
 constexpr ReferenceRect layoutSwitchRect { 692.0f, 607.0f, 26.0f, 82.0f };
 constexpr float designUnit = 0.5f;
 
-// The shape of a stored size decides its layout: the nearer of the two aspects.
-constexpr float storedNarrowAspect = 0.53991294f, storedWideAspect = 1.5849056f;
-
-constexpr float reaperMinimumFraction = 0.5f;
 constexpr int nearSizeTolerance = 4;
 constexpr int maxDeferredResizes = 19;
-constexpr float scaledDisplayThreshold = 1.01f;
 constexpr float scaleTolerance = 1.0e-4f;
 
 juce::Rectangle<float> toRectangle (const ReferenceRect& r)
@@ -109,7 +104,7 @@ void PluginEditor::applyLayout (bool useStoredSize)
         if (W > 1.0f && H > 1.0f)
         {
             const float r = W / H;
-            f = std::abs (r - storedNarrowAspect) > std::abs (r - storedWideAspect) ? 1 : 0;
+            f = std::abs (r - narrowAspect) > std::abs (r - wideAspect) ? 1 : 0; // the nearer aspect decides
         }
     }
 

@@ -13,8 +13,6 @@ namespace
 {
 constexpr int reaperStableTicks = 2;
 constexpr int reaperMaxResizes = 2;
-constexpr float reaperScaleThreshold = 1.01f;
-constexpr float reaperMinimumFraction = 0.5f;
 } // namespace
 
 void PluginEditor::timerCallback (int timerID)
@@ -150,7 +148,7 @@ void PluginEditor::restoreReaperHeight()
     }
 
     const float s = getDesktopScale (*this);
-    if (s <= reaperScaleThreshold)
+    if (s <= scaledDisplayThreshold)
         return;
 
     if (mouseButtonDown() || paused)

@@ -59,6 +59,9 @@ public:
     static constexpr float wideAspect = 1.5849056f, narrowAspect = 0.53991294f;
     static constexpr int minimumWidth = 186, minimumHeight = 344;
     static constexpr float displayFraction = 0.9f;
+    // REAPER: the smallest height as a share of the reference, and the desktop
+    // scale above which its windows need the editor's own sizing.
+    static constexpr float reaperMinimumFraction = 0.5f, scaledDisplayThreshold = 1.01f;
 
     // Status durations and the rule of the help switch click.
     static constexpr int statusMs = 4000, noticeMs = 8000;
