@@ -21,9 +21,9 @@ constexpr int maxTextLines = 10;
 constexpr int yearChars = 4;
 } // namespace
 
-VersionWindowGui::VersionWindowGui (juce::AudioProcessor& processor, const juce::String& format,
+VersionWindowGui::VersionWindowGui (juce::AudioProcessor& owner, const juce::String& format,
                                     const juce::String& platform)
-    : juce::AudioProcessorEditor (processor),
+    : juce::AudioProcessorEditor (owner),
       versionText ("3.1.5"),
       buildDateText (buildDate()),
       yearText (buildDateText.getLastCharacters (yearChars)),

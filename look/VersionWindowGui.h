@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "look/DesktopLink.h"
+
 namespace t618::gui
 {
 /** The about box: logo, product name and version, build date, ownership line,
@@ -12,8 +14,7 @@ class VersionWindowGui : public juce::AudioProcessorEditor
 public:
     /** formatName is the framework's name of the plug-in format ("VST3"),
         platformName the platform ("Linux"); both as the processor recorded them. */
-    VersionWindowGui (juce::AudioProcessor& processor, const juce::String& formatName,
-                      const juce::String& platformName);
+    VersionWindowGui (juce::AudioProcessor& owner, const juce::String& formatName, const juce::String& platformName);
     ~VersionWindowGui() override;
 
     void paint (juce::Graphics& g) override;
@@ -28,7 +29,7 @@ public:
     /** Where the text is laid out for the current shape of the editor. */
     juce::Rectangle<int> textArea() const;
 
-    juce::HyperlinkButton link;
+    DesktopLink link;
     const juce::String versionText;
     const juce::String buildDateText;
     const juce::String yearText;

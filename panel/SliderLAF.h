@@ -46,6 +46,7 @@ public:
     void fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
     void drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&) override {}
     void timerCallback (int timerID) override;
+    using juce::Component::keyPressed;
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
 
     void mouseMove (const juce::MouseEvent& e) override;

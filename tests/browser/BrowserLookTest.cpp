@@ -2,6 +2,7 @@
 // catcher, and opening folders without a shell.
 
 #include "BrowserTestSupport.h"
+#include "common/FakeDesktopOpener.h"
 
 #include "browser/TextFitting.h"
 #include "look/DesktopLauncher.h"
@@ -143,30 +144,18 @@ TEST_F (BrowserFixture, TheCatcherLetsAnInlineMenuHaveTheClicksAndIgnoresThemWhi
 //==============================================================================
 TEST (FileManagerLauncher, GivesThePathAsOneArgumentAndRunsNoShell)
 {
-    const auto work = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("launch");
-    const auto bin = work.getChildFile ("bin");
-    bin.createDirectory();
-    const auto received = work.getChildFile ("received.txt");
-    const auto fake = bin.getChildFile ("xdg-open");
-    fake.replaceWithText ("#!/bin/sh\nprintf '%s' \"$1\" > '" + received.getFullPathName() + "'\n", false, false, "\n");
-    fake.setExecutePermission (true);
-    const auto path = std::string (std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : "");
-    setenv ("PATH", (bin.getFullPathName().toStdString() + ":" + path).c_str(), 1);
-
-    const auto folder = work.getChildFile ("$(touch pwned)");
+    const t618test::FakeDesktopOpener opener;
+    const auto folder = opener.work.getChildFile ("$(touch pwned)");
     folder.createDirectory();
-    work.setAsCurrentWorkingDirectory();
+    opener.work.setAsCurrentWorkingDirectory();
 
     EXPECT_EQ (makeFileManagerCommand (folder),
                (juce::StringArray { juce::String ("xdg-open"), folder.getFullPathName() }));
     ASSERT_TRUE (openInFileManager (folder));
-    for (int i = 0; i < 500 && ! received.existsAsFile(); ++i)
-        juce::Thread::sleep (10);
-    juce::Thread::sleep (50);
 
-    EXPECT_EQ (received.loadFileAsString(), folder.getFullPathName());
-    EXPECT_FALSE (work.getChildFile ("pwned").exists());
-    EXPECT_FALSE (bin.getChildFile ("pwned").exists());
+    EXPECT_EQ (opener.waitForOpened(), folder.getFullPathName());
+    EXPECT_FALSE (opener.work.getChildFile ("pwned").exists());
+    EXPECT_FALSE (opener.bin.getChildFile ("pwned").exists());
 }
 
 TEST_F (BrowserFixture, ShowInFileManagerOpensTheFolderOfTheRowOrTheView)

@@ -63,7 +63,9 @@ TEST (OpAmp, ShapesOnlyBeyondItsThresholdsAndReportsTheOvershoot)
         f.chain.processOpAmp (channels, 1, 1);
         EXPECT_NEAR (sample, opAmpReference (c.x, 1.0), 1.0e-12) << c.what;
         if (c.peakDb <= -100.0f)
+        {
             EXPECT_EQ (sample, c.x) << c.what << ": left exactly as it was";
+        }
         EXPECT_NEAR (f.chain.opAmpPeakDb.load(), c.peakDb, 1.0e-4) << c.what;
     }
 }

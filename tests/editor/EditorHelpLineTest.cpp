@@ -164,7 +164,9 @@ TEST (EditorHelpLine, EveryTextFitsTwoLinesAtTheFittedHeight)
     const auto font = juce::Font (gui::T618FontLookAndFeel::getShared()->mediumTypeface);
     EXPECT_TRUE (gui::HelpLineText::allFitInTwoLines (texts, font.withHeight (h)));
     if (h < 38.0f)
+    {
         EXPECT_FALSE (gui::HelpLineText::allFitInTwoLines (texts, font.withHeight (h + 0.1f)));
+    }
 
     gui::PluginEditor second (e.processor, machine.environment());
     EXPECT_EQ (second.getHelpFontHeight(), h) << "measured once per process";

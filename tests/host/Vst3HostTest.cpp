@@ -257,7 +257,9 @@ TEST (Vst3Host, ReportsTheLatencyAndDelaysAudioByIt)
         for (int i = 0; i < 256; ++i)
         {
             if (i < c.latency)
+            {
                 EXPECT_LT (std::abs (buffer.getSample (0, i)), 1.0e-9f) << c.rate << " Hz, sample " << i;
+            }
             if (std::abs (buffer.getSample (0, i)) > peak)
             {
                 peak = std::abs (buffer.getSample (0, i));
@@ -332,7 +334,8 @@ TEST_P (Vst3HostEditor, OpensAndClosesTheWholeWindowInEitherLayout)
 }
 
 INSTANTIATE_TEST_SUITE_P (Vst3Host, Vst3HostEditor, ::testing::Values (false, true),
-                          [] (const auto& info) { return info.param ? std::string ("Wide") : std::string ("Narrow"); });
+                          [] (const auto& layout)
+                          { return layout.param ? std::string ("Wide") : std::string ("Narrow"); });
 
 //==============================================================================
 // What a host stores about the plug-in: the class it instantiates, the ids and the

@@ -1,4 +1,6 @@
 #include "look/VersionWindowGui.h"
+#include "common/FakeDesktopOpener.h"
+#include "common/MessagePump.h"
 #include "common/StubProcessor.h"
 #include "look/GuiTestSupport.h"
 
@@ -31,6 +33,14 @@ TEST_F (AboutFixture, DefaultSizeAndLink)
     EXPECT_EQ (about.lastShownMode, -1);
     EXPECT_EQ (about.link.findColour (juce::HyperlinkButton::textColourId).getARGB(), 0xff04c5edu);
     EXPECT_TRUE (about.link.isVisible());
+}
+
+TEST_F (AboutFixture, TheLinkOpensTheMakersSiteWithoutAShell)
+{
+    const t618test::FakeDesktopOpener opener;
+    about.link.triggerClick();
+    t618test::pumpMessages (50);
+    EXPECT_EQ (opener.waitForOpened(), "https://www.norvalecircuits.com");
 }
 
 TEST_F (AboutFixture, TextNamesProductVersionDateOwnerFormatAndPlatform)

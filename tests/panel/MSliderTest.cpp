@@ -107,7 +107,9 @@ TEST_P (CurveHit, ABandAlongTheCurveTakesClicksAndTheRestLetsThemThrough)
         {
             const auto off = juce::Point<float> (x, y) + normal * side;
             if (off.x >= 0 && off.y >= 0 && off.x < 124 && off.y < 236)
+            {
                 EXPECT_FALSE (s.hitTest ((int) off.x, (int) off.y)) << "beside the curve at t " << t;
+            }
         }
     }
 }
