@@ -5,6 +5,7 @@
 #include "display/IRGraph.h"
 
 #include "display/AnalyserFloor.h"
+#include "display/PixelScale.h"
 #include "display/Rounding.h"
 
 #include <cmath>
@@ -54,11 +55,6 @@ juce::String levelText (float db)
     if (std::abs (db) < 0.05f)
         return "0.0 dB";
     return (db > 0.0f ? "+" : "") + juce::String (db, 1) + " dB";
-}
-
-float pixelScaleOf (juce::Graphics& g)
-{
-    return std::max (0.5f, g.getInternalContext().getPhysicalPixelScaleFactor());
 }
 
 /** A cached layer's image at the wanted pixel size: reused (cleared) when it has it. */

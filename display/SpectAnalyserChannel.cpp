@@ -70,11 +70,11 @@ bool SpectAnalyserChannel::takePathChanged() noexcept
     return changed;
 }
 
-float SpectAnalyserChannel::takeChangedTop() noexcept
+SpectAnalyserChannel::ChangedArea SpectAnalyserChannel::takeChangedArea() noexcept
 {
-    const float top = changedTop;
-    changedTop = std::numeric_limits<float>::max();
-    return top;
+    const auto area = changedArea;
+    changedArea = {};
+    return area;
 }
 
 float SpectAnalyserChannel::yForLevel (float db, float height, float floorDb) noexcept
@@ -318,12 +318,17 @@ void SpectAnalyserChannel::collectPaths()
     }
     if (took && currentPath != lastShownPath)
     {
-        changedTop = std::min ({ changedTop, lastShownPath.isEmpty() ? 0.0f : lastShownPath.getBounds().getY(),
-                                 currentPath.getBounds().getY() });
+        const auto before = lastShownPath.isEmpty() ? juce::Rectangle<float> (0.0f, 0.0f, everywhere, everywhere)
+                                                    : lastShownPath.getBounds();
+        const auto now = currentPath.getBounds();
+        const float closingX = std::min (before.getRight(), now.getRight());
+        changedArea.closingX = changedArea.bounds.isEmpty() ? closingX : std::min (changedArea.closingX, closingX);
+        changedArea.bounds = changedArea.bounds.getUnion (before).getUnion (now);
         lastShownPath.clear();
         lastShownPath.addPath (currentPath);
         lastShownPath.setUsingNonZeroWinding (currentPath.isUsingNonZeroWinding());
         pathChanged = true;
+        ++pathVersion;
     }
 }
 } // namespace t618::gui

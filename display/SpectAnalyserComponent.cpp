@@ -1,6 +1,7 @@
 #include "display/SpectAnalyserComponent.h"
 
 #include "display/AnalyserFloor.h"
+#include "display/PixelScale.h"
 #include "model/Identifiers.h"
 
 #include <limits>
@@ -98,14 +99,28 @@ void SpectAnalyserComponent::repaintChangedTraces()
     // hiding a trace repaints the whole layer).
     const bool inChanged = inputChannel.takePathChanged() && ! inputHidden;
     const bool outChanged = outputChannel.takePathChanged() && ! outputHidden;
-    const float inTop = inputChannel.takeChangedTop(), outTop = outputChannel.takeChangedTop();
+    const auto inArea = inputChannel.takeChangedArea(), outArea = outputChannel.takeChangedArea();
     if (! (inChanged || outChanged))
         return;
-    const float top = std::min (inChanged ? inTop : std::numeric_limits<float>::max(),
-                                outChanged ? outTop : std::numeric_limits<float>::max());
-    // A pixel of the stroke above the top and the antialiased edge around it.
-    const int y = std::max (0, (int) std::floor (top) - strokeMargin);
-    repaint (0, y, getWidth(), getHeight() - y);
+    juce::Rectangle<float> bounds;
+    float closingX = std::numeric_limits<float>::max();
+    for (const auto* area : { inChanged ? &inArea : nullptr, outChanged ? &outArea : nullptr })
+        if (area != nullptr && ! area->bounds.isEmpty())
+        {
+            bounds = bounds.getUnion (area->bounds);
+            closingX = std::min (closingX, area->closingX);
+        }
+    if (bounds.isEmpty())
+        return;
+    // A pixel of the stroke around the lines and the antialiased edge beyond it.
+    const int top = std::max (0, (int) std::floor (bounds.getY()) - strokeMargin);
+    const int bottom = std::min (getHeight(), (int) std::ceil (bounds.getBottom()) + strokeMargin);
+    if (bottom > top)
+        repaint (0, top, getWidth(), bottom - top);
+    // Right of where a line ends its area's edge runs down to the bottom.
+    const int closing = std::max (0, (int) std::floor (std::min (closingX, (float) getWidth())) - strokeMargin);
+    if (closing < getWidth())
+        repaint (closing, top, getWidth() - closing, getHeight() - top);
 }
 
 bool SpectAnalyserComponent::findPeakNear (float x, float tolerance, float& peakX, float& peakY, float& peakDb) const
@@ -162,27 +177,39 @@ bool SpectAnalyserComponent::findPeakNear (float x, float tolerance, float& peak
     return true;
 }
 
+bool SpectAnalyserComponent::TracesKey::operator== (const TracesKey& o) const noexcept
+{
+    return inputVersion == o.inputVersion && outputVersion == o.outputVersion && inputHidden == o.inputHidden
+           && outputHidden == o.outputHidden && pixelScale == o.pixelScale;
+}
+
+SpectAnalyserComponent::TracesKey SpectAnalyserComponent::makeTracesKey (float pixelScale) const noexcept
+{
+    return { inputChannel.getPathVersion(), outputChannel.getPathVersion(), inputHidden, outputHidden, pixelScale };
+}
+
 void SpectAnalyserComponent::paint (juce::Graphics& g)
 {
-    const auto w = (float) getWidth(), h = (float) getHeight();
-    const juce::Path traces[] { inputChannel.getPath(), outputChannel.getPath() };
-    const bool hidden[] { inputHidden, outputHidden };
-    const juce::Colour fills[] { juce::Colour (inputFill), juce::Colour (outputFill) };
-    const float strokeAlpha[] { inputStrokeAlpha, outputStrokeAlpha };
-
-    for (int i = 0; i < 2; ++i)
+    // Both traces live in one image, drawn again only when a trace changes; every
+    // repaint in between (the curve, the dots, the readout above) just blends it.
+    const float p = pixelScaleOf (g);
+    const int w = juce::roundToInt ((float) getWidth() * p), h = juce::roundToInt ((float) getHeight() * p);
+    if (w <= 0 || h <= 0)
+        return;
+    const auto key = makeTracesKey (p);
+    if (! (key == tracesKey) || tracesImage.getWidth() != w || tracesImage.getHeight() != h)
     {
-        if (hidden[i] || traces[i].isEmpty())
-            continue;
-        juce::Path area (traces[i]);
-        area.lineTo (w, 2.0f * h);
-        area.lineTo (0.0f, 2.0f * h);
-        area.closeSubPath();
-        g.setColour (fills[i]);
-        g.fillPath (area);
-        g.setColour (fills[i].withAlpha (strokeAlpha[i]));
-        g.strokePath (traces[i],
-                      juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        if (tracesImage.getWidth() != w || tracesImage.getHeight() != h)
+            tracesImage = juce::Image (juce::Image::ARGB, w, h, false);
+        const TraceColumns::Trace traces[] {
+            { inputHidden ? nullptr : &inputChannel.getPath(), juce::Colour (inputFill),
+              juce::Colour (inputFill).withAlpha (inputStrokeAlpha) },
+            { outputHidden ? nullptr : &outputChannel.getPath(), juce::Colour (outputFill),
+              juce::Colour (outputFill).withAlpha (outputStrokeAlpha) }
+        };
+        columns.render (tracesImage, p, traces, (int) std::size (traces));
+        tracesKey = key;
     }
+    g.drawImageTransformed (tracesImage, juce::AffineTransform::scale (1.0f / p));
 }
 } // namespace t618::gui

@@ -4,6 +4,7 @@
 
 #include "core/PluginProcessor.h"
 #include "display/SpectAnalyserChannel.h"
+#include "display/TraceColumns.h"
 
 namespace t618::gui
 {
@@ -77,6 +78,19 @@ private:
     int orderSetting = 0;
     Channel inputChannel;
     Channel outputChannel;
+
+    /** What the traces' image was drawn from: it is drawn again only when this changes. */
+    struct TracesKey
+    {
+        juce::uint32 inputVersion = 0, outputVersion = 0;
+        bool inputHidden = false, outputHidden = false;
+        float pixelScale = 0.0f;
+        bool operator== (const TracesKey& other) const noexcept;
+    } tracesKey;
+    juce::Image tracesImage;
+    TraceColumns columns;
+
+    TracesKey makeTracesKey (float pixelScale) const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectAnalyserComponent)
 };

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+namespace t618::gui
+{
+/** Draws the analyser's traces into an image one pixel column at a time: each
+    trace is the area under its line, filled, with a 1-unit line on top. A pixel's
+    share of the area or of the line is measured at a few places across its column,
+    which antialiases the edges as a rasterised path would, at a fraction of the
+    cost (no edge table, no sorting, one pass over the pixels for all traces).
+
+    The lines are the analyser's paths: points at non-decreasing x, those of one
+    column kept as its first, highest, lowest and last. Reuses its storage, so
+    nothing allocates once the size is settled. Message thread. */
+class TraceColumns
+{
+public:
+    struct Trace
+    {
+        const juce::Path* line = nullptr;
+        juce::Colour fill, stroke;
+    };
+
+    static constexpr int samplesPerColumn = 4;
+
+    /** Replaces the image's content with the traces (drawn in order, each over the
+        ones before), their units scaled by pixelScale. */
+    void render (juce::Image& target, float pixelScale, const Trace* traces, int count);
+
+private:
+    /** Where a line stands at one place across a column: the top of the area and
+        the span the 1-unit line covers, in pixels. */
+    struct Sample
+    {
+        float area = 0.0f, lineTop = 0.0f, lineBottom = 0.0f;
+    };
+    /** The points of a line at one x: what a column kept. */
+    struct Station
+    {
+        float x = 0.0f, first = 0.0f, top = 0.0f, bottom = 0.0f, last = 0.0f;
+    };
+
+    std::vector<Station> stations;
+    std::vector<Sample> samples; // per trace, per column, per place
+    std::vector<int> solidFrom;  // per column: the first row every area covers whole
+
+    void collectStations (const juce::Path& line, float pixelScale);
+    void sampleTrace (Sample* out, int width, int height, float pixelScale) const;
+};
+} // namespace t618::gui

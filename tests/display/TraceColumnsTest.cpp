@@ -1,0 +1,151 @@
+// The analyser's traces drawn by pixel columns look as the rasterised paths did:
+// the area under each line filled to the bottom and a 1-unit line on top, the
+// same pixels within a pixel's antialiasing, at the scales a display may have.
+
+#include <gtest/gtest.h>
+
+#include "core/AnalyserTap.h"
+#include "display/SpectAnalyserChannel.h"
+#include "display/SpectAnalyserComponent.h"
+#include "display/TraceColumns.h"
+
+#include <cmath>
+
+using t618::core::AnalyserTap;
+using t618::gui::SpectAnalyserChannel;
+using t618::gui::SpectAnalyserComponent;
+using t618::gui::TraceColumns;
+
+namespace
+{
+constexpr double rate = 44100.0;
+constexpr int width = 1032, height = 620;
+const juce::Colour plotFill (0xff0e0e12);
+
+/** A trace as the analyser makes it: a noise spectrum whose bins are sparse at
+    the left and crowd many to a column at the right, with a tone standing out. */
+juce::Path noiseTrace (int seed, float tone)
+{
+    AnalyserTap tap;
+    SpectAnalyserChannel channel (tap);
+    juce::Random random (seed);
+    juce::AudioBuffer<float> block (1, AnalyserTap::blockLength);
+    for (int b = 0; b < 8; ++b)
+    {
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            block.setSample (0, i,
+                             0.2f * (random.nextFloat() - 0.5f)
+                                 + 0.3f * std::sin (0.1f * tone * (float) (b * AnalyserTap::blockLength + i)));
+        tap.write (block);
+    }
+    channel.update (false, { 0.0f, 0.0f, (float) width, (float) height }, rate);
+    return channel.getPath();
+}
+
+struct Pair
+{
+    juce::Path line;
+    juce::Colour fill, stroke;
+};
+
+/** The traces drawn as paths: the area closed far below the bottom, then the line. */
+juce::Image drawnAsPaths (const std::vector<Pair>& traces, float scale)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (width * scale), juce::roundToInt (height * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    g.fillAll (plotFill);
+    for (const auto& t : traces)
+    {
+        juce::Path area (t.line);
+        area.lineTo ((float) width, 2.0f * height);
+        area.lineTo (0.0f, 2.0f * height);
+        area.closeSubPath();
+        g.setColour (t.fill);
+        g.fillPath (area);
+        g.setColour (t.stroke);
+        g.strokePath (t.line, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    }
+    return image;
+}
+
+juce::Image drawnByColumns (const std::vector<Pair>& traces, float scale)
+{
+    juce::Image layer (juce::Image::ARGB, juce::roundToInt (width * scale), juce::roundToInt (height * scale), false);
+    std::vector<TraceColumns::Trace> list;
+    for (const auto& t : traces)
+        list.push_back ({ &t.line, t.fill, t.stroke });
+    TraceColumns columns;
+    columns.render (layer, scale, list.data(), (int) list.size());
+
+    juce::Image image (juce::Image::ARGB, layer.getWidth(), layer.getHeight(), true);
+    juce::Graphics g (image);
+    g.fillAll (plotFill);
+    g.drawImageAt (layer, 0, 0);
+    return image;
+}
+
+std::vector<Pair> analyserTraces()
+{
+    const juce::Colour inFill (SpectAnalyserComponent::inputFill), outFill (SpectAnalyserComponent::outputFill);
+    return { { noiseTrace (1, 1.0f), inFill, inFill.withAlpha (SpectAnalyserComponent::inputStrokeAlpha) },
+             { noiseTrace (2, 3.0f), outFill, outFill.withAlpha (SpectAnalyserComponent::outputStrokeAlpha) } };
+}
+
+int channelDifference (juce::Colour a, juce::Colour b)
+{
+    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()) });
+}
+
+struct TraceColumnsAtScale : ::testing::TestWithParam<float>
+{
+};
+
+TEST_P (TraceColumnsAtScale, LookTheSameAsTheRasterisedPathsWithinAPixelsAntialiasing)
+{
+    const auto traces = analyserTraces();
+    ASSERT_FALSE (traces[0].line.isEmpty());
+    const auto expected = drawnAsPaths (traces, GetParam());
+    const auto actual = drawnByColumns (traces, GetParam());
+
+    // A pixel on an edge may gain or lose its share of a line or of an area, at
+    // most the whole pixel: every layer over the plot against the plot alone.
+    auto everything = plotFill;
+    for (const auto& t : traces)
+        everything = everything.overlaidWith (t.fill).overlaidWith (t.stroke);
+    const int wholePixel = channelDifference (plotFill, everything);
+    int worst = 0;
+    long total = 0, visible = 0;
+    const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readOnly),
+        a (actual, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < expected.getHeight(); ++y)
+        for (int x = 0; x < expected.getWidth(); ++x)
+        {
+            const int d = channelDifference (e.getPixelColour (x, y), a.getPixelColour (x, y));
+            worst = std::max (worst, d);
+            total += d;
+            visible += d > 3 ? 1 : 0;
+        }
+    const long pixels = (long) expected.getWidth() * expected.getHeight();
+    EXPECT_LE (worst, wholePixel);
+    // Away from the edges (nearly every pixel) the two agree to rounding.
+    EXPECT_LT ((double) visible / (double) pixels, 0.025) << "pixels that differ visibly";
+    EXPECT_LT ((double) total / (double) pixels, 1.0) << "mean difference in levels";
+}
+
+INSTANTIATE_TEST_SUITE_P (Scales, TraceColumnsAtScale, ::testing::Values (1.0f, 1.5f, 2.0f));
+
+TEST (TraceColumns, NoTraceLeavesTheImageClear)
+{
+    juce::Image layer (juce::Image::ARGB, 40, 30, false);
+    layer.clear (layer.getBounds(), juce::Colours::red);
+    const juce::Path empty;
+    const TraceColumns::Trace traces[] { { &empty, juce::Colours::white, juce::Colours::white }, {} };
+    TraceColumns columns;
+    columns.render (layer, 1.0f, traces, 2);
+    for (int y = 0; y < layer.getHeight(); ++y)
+        for (int x = 0; x < layer.getWidth(); ++x)
+            ASSERT_EQ (layer.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
+}
+} // namespace
