@@ -70,13 +70,6 @@ bool SpectAnalyserChannel::takePathChanged() noexcept
     return changed;
 }
 
-SpectAnalyserChannel::ChangedArea SpectAnalyserChannel::takeChangedArea() noexcept
-{
-    const auto area = changedArea;
-    changedArea = {};
-    return area;
-}
-
 float SpectAnalyserChannel::yForLevel (float db, float height, float floorDb) noexcept
 {
     const float bottom = height + floorDrop;
@@ -318,12 +311,6 @@ void SpectAnalyserChannel::collectPaths()
     }
     if (took && currentPath != lastShownPath)
     {
-        const auto before = lastShownPath.isEmpty() ? juce::Rectangle<float> (0.0f, 0.0f, everywhere, everywhere)
-                                                    : lastShownPath.getBounds();
-        const auto now = currentPath.getBounds();
-        const float closingX = std::min (before.getRight(), now.getRight());
-        changedArea.closingX = changedArea.bounds.isEmpty() ? closingX : std::min (changedArea.closingX, closingX);
-        changedArea.bounds = changedArea.bounds.getUnion (before).getUnion (now);
         lastShownPath.clear();
         lastShownPath.addPath (currentPath);
         lastShownPath.setUsingNonZeroWinding (currentPath.isUsingNonZeroWinding());

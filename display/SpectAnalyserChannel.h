@@ -32,7 +32,6 @@ public:
     static constexpr float floorDrop = 10.0f; // pixels the floor lies below the bottom edge
     static constexpr double fallSeconds = 0.2;
     static constexpr double speedReferenceRate = 44100.0;
-    static constexpr float everywhere = 1.0e6f; // pixels: a change area that holds any display
 
     /** One bin's ballistics. */
     struct Fall
@@ -66,17 +65,6 @@ public:
     const juce::Path& getPath() const noexcept { return currentPath; }
     /** Whether the path changed since the last call; clears the flag. */
     bool takePathChanged() noexcept;
-    /** What the changes since the last call touched: the bounds of the old and the new
-        paths (all of them when nothing was shown before), and the smallest x where a
-        path ended, from where its area closes down to the bottom-right corner. Above,
-        below and left of that nothing changed: under its line a trace is one flat
-        fill. Empty when nothing changed; clears it. */
-    struct ChangedArea
-    {
-        juce::Rectangle<float> bounds;
-        float closingX = 0.0f;
-    };
-    ChangedArea takeChangedArea() noexcept;
     bool hasPathChanged() const noexcept { return pathChanged; }
     /** Counts the path's changes: a drawing of it is current while this stands still. */
     juce::uint32 getPathVersion() const noexcept { return pathVersion; }
@@ -111,7 +99,6 @@ private:
     juce::Path currentPath, lastShownPath;
     bool pathChanged = true;
     juce::uint32 pathVersion = 0;
-    ChangedArea changedArea { { 0.0f, 0.0f, everywhere, everywhere }, 0.0f };
     std::array<float, core::AnalyserTap::blockLength> scratch {};
     std::vector<float> lastFrame;
 

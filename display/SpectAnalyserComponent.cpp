@@ -5,6 +5,7 @@
 #include "model/Identifiers.h"
 
 #include <limits>
+
 #include <vector>
 
 namespace t618::gui
@@ -14,7 +15,8 @@ namespace
 constexpr float peakMinimumRise = 3.0f; // dB above the higher valley
 constexpr float flatteningTolerance = 1.0f;
 constexpr float bypassOnAbove = 0.5f;
-constexpr int strokeMargin = 2;
+constexpr int repaintStripWidth = 32; // units: columns repainted together as one rectangle
+constexpr int maxRepaintRectangles = 4;
 } // namespace
 
 SpectAnalyserComponent::SpectAnalyserComponent (core::PluginProcessor& p)
@@ -93,34 +95,65 @@ void SpectAnalyserComponent::timerCallback()
     }
 }
 
-void SpectAnalyserComponent::repaintChangedTraces()
+bool SpectAnalyserComponent::repaintChangedTraces()
 {
     // A hidden trace draws nothing, so its changes need no repaint (showing or
     // hiding a trace repaints the whole layer).
     const bool inChanged = inputChannel.takePathChanged() && ! inputHidden;
     const bool outChanged = outputChannel.takePathChanged() && ! outputHidden;
-    const auto inArea = inputChannel.takeChangedArea(), outArea = outputChannel.takeChangedArea();
     if (! (inChanged || outChanged))
-        return;
-    juce::Rectangle<float> bounds;
-    float closingX = std::numeric_limits<float>::max();
-    for (const auto* area : { inChanged ? &inArea : nullptr, outChanged ? &outArea : nullptr })
-        if (area != nullptr && ! area->bounds.isEmpty())
+        return false;
+    const float p = tracesKey.pixelScale;
+    const int w = juce::roundToInt ((float) getWidth() * p), h = juce::roundToInt ((float) getHeight() * p);
+    if (p <= 0.0f || tracesImage.getWidth() != w || tracesImage.getHeight() != h)
+    {
+        repaint(); // not drawn at this size yet
+        return true;
+    }
+    if (! areTracesDrawn (p, w, h))
+        drawTraces (p, w, h);
+
+    // Strips of columns, each with the rows it changed in, merged to a few rectangles:
+    // every rectangle of a repaint splits the clip of everything painted in it.
+    const int stripColumns = std::max (1, juce::roundToInt ((float) repaintStripWidth * p));
+    const int columnCount = (int) changedRows.size();
+    juce::Array<juce::Rectangle<int>> strips; // in physical pixels
+    for (int c0 = 0; c0 < columnCount; c0 += stripColumns)
+    {
+        const int c1 = std::min (columnCount, c0 + stripColumns);
+        TraceColumns::ColumnRows rows;
+        for (int c = c0; c < c1; ++c)
+            rows = rows.getUnion (changedRows[(size_t) c]);
+        if (! rows.isEmpty())
+            strips.add ({ c0, rows.first, c1 - c0, rows.end - rows.first });
+    }
+    while (strips.size() > maxRepaintRectangles)
+    {
+        // Merge the neighbours whose common rectangle adds the least area.
+        int best = 0;
+        juce::int64 bestCost = std::numeric_limits<juce::int64>::max();
+        for (int i = 0; i + 1 < strips.size(); ++i)
         {
-            bounds = bounds.getUnion (area->bounds);
-            closingX = std::min (closingX, area->closingX);
+            const auto merged = strips[i].getUnion (strips[i + 1]);
+            const auto cost = (juce::int64) merged.getWidth() * merged.getHeight()
+                              - (juce::int64) strips[i].getWidth() * strips[i].getHeight()
+                              - (juce::int64) strips[i + 1].getWidth() * strips[i + 1].getHeight();
+            if (cost < bestCost)
+                bestCost = cost, best = i;
         }
-    if (bounds.isEmpty())
-        return;
-    // A pixel of the stroke around the lines and the antialiased edge beyond it.
-    const int top = std::max (0, (int) std::floor (bounds.getY()) - strokeMargin);
-    const int bottom = std::min (getHeight(), (int) std::ceil (bounds.getBottom()) + strokeMargin);
-    if (bottom > top)
-        repaint (0, top, getWidth(), bottom - top);
-    // Right of where a line ends its area's edge runs down to the bottom.
-    const int closing = std::max (0, (int) std::floor (std::min (closingX, (float) getWidth())) - strokeMargin);
-    if (closing < getWidth())
-        repaint (closing, top, getWidth() - closing, getHeight() - top);
+        strips.set (best, strips[best].getUnion (strips[best + 1]));
+        strips.remove (best + 1);
+    }
+    for (const auto& strip : strips)
+    {
+        // Physical pixels back to units, with one unit to spare for the rounding.
+        const int x0 = (int) std::floor ((float) strip.getX() / p), x1 = (int) std::ceil ((float) strip.getRight() / p);
+        const int y0 = std::max (0, (int) std::floor ((float) strip.getY() / p) - 1);
+        const int y1 = std::min (getHeight(), (int) std::ceil ((float) strip.getBottom() / p) + 1);
+        repaint (x0, y0, x1 - x0, y1 - y0);
+    }
+    std::fill (changedRows.begin(), changedRows.end(), TraceColumns::ColumnRows {});
+    return true;
 }
 
 bool SpectAnalyserComponent::findPeakNear (float x, float tolerance, float& peakX, float& peakY, float& peakDb) const
@@ -185,7 +218,41 @@ bool SpectAnalyserComponent::TracesKey::operator== (const TracesKey& o) const no
 
 SpectAnalyserComponent::TracesKey SpectAnalyserComponent::makeTracesKey (float pixelScale) const noexcept
 {
-    return { inputChannel.getPathVersion(), outputChannel.getPathVersion(), inputHidden, outputHidden, pixelScale };
+    // A hidden trace's changes leave the image as it is.
+    return { inputHidden ? 0 : inputChannel.getPathVersion(), outputHidden ? 0 : outputChannel.getPathVersion(),
+             inputHidden, outputHidden, pixelScale };
+}
+
+bool SpectAnalyserComponent::areTracesDrawn (float p, int w, int h) const noexcept
+{
+    return makeTracesKey (p) == tracesKey && tracesImage.getWidth() == w && tracesImage.getHeight() == h;
+}
+
+void SpectAnalyserComponent::drawTraces (float p, int w, int h)
+{
+    const bool sameSize = tracesImage.getWidth() == w && tracesImage.getHeight() == h;
+    if (! sameSize)
+        tracesImage = juce::Image (juce::Image::ARGB, w, h, false);
+    const TraceColumns::Trace traces[] { { inputHidden ? nullptr : &inputChannel.getPath(), juce::Colour (inputFill),
+                                           juce::Colour (inputFill).withAlpha (inputStrokeAlpha) },
+                                         { outputHidden ? nullptr : &outputChannel.getPath(), juce::Colour (outputFill),
+                                           juce::Colour (outputFill).withAlpha (outputStrokeAlpha) } };
+    columns.render (tracesImage, p, traces, (int) std::size (traces));
+    tracesKey = makeTracesKey (p);
+
+    // What changed on screen: the old edge rows and the new ones, column by column.
+    const auto& rows = columns.getColumnRows();
+    if (! sameSize || shownRows.size() != rows.size())
+    {
+        shownRows = rows;
+        changedRows.assign (rows.size(), {});
+        return; // a new size repaints everything anyway
+    }
+    for (size_t c = 0; c < rows.size(); ++c)
+    {
+        changedRows[c] = changedRows[c].getUnion (shownRows[c]).getUnion (rows[c]);
+        shownRows[c] = rows[c];
+    }
 }
 
 void SpectAnalyserComponent::paint (juce::Graphics& g)
@@ -196,20 +263,8 @@ void SpectAnalyserComponent::paint (juce::Graphics& g)
     const int w = juce::roundToInt ((float) getWidth() * p), h = juce::roundToInt ((float) getHeight() * p);
     if (w <= 0 || h <= 0)
         return;
-    const auto key = makeTracesKey (p);
-    if (! (key == tracesKey) || tracesImage.getWidth() != w || tracesImage.getHeight() != h)
-    {
-        if (tracesImage.getWidth() != w || tracesImage.getHeight() != h)
-            tracesImage = juce::Image (juce::Image::ARGB, w, h, false);
-        const TraceColumns::Trace traces[] {
-            { inputHidden ? nullptr : &inputChannel.getPath(), juce::Colour (inputFill),
-              juce::Colour (inputFill).withAlpha (inputStrokeAlpha) },
-            { outputHidden ? nullptr : &outputChannel.getPath(), juce::Colour (outputFill),
-              juce::Colour (outputFill).withAlpha (outputStrokeAlpha) }
-        };
-        columns.render (tracesImage, p, traces, (int) std::size (traces));
-        tracesKey = key;
-    }
+    if (! areTracesDrawn (p, w, h))
+        drawTraces (p, w, h);
     g.drawImageTransformed (tracesImage, juce::AffineTransform::scale (1.0f / p));
 }
 } // namespace t618::gui

@@ -62,9 +62,10 @@ public:
         is hidden, else in the input trace. */
     bool findPeakNear (float x, float tolerance, float& peakX, float& peakY, float& peakDb) const;
 
-    /** Repaints what the traces' changes since the last call touched, if anything:
-        from the highest point of an old or new trace down to the bottom. */
-    void repaintChangedTraces();
+    /** Draws the changed traces and repaints what changed: in strips of columns, the
+        rows where the old or the new edges lie (above them the layer stays clear,
+        below them it stays one flat fill). Answers whether anything shown changed. */
+    bool repaintChangedTraces();
 
     Channel& getInputChannel() noexcept { return inputChannel; }
     Channel& getOutputChannel() noexcept { return outputChannel; }
@@ -89,8 +90,12 @@ private:
     } tracesKey;
     juce::Image tracesImage;
     TraceColumns columns;
+    // Per pixel column: the edge rows on screen, and those changed since the last repaint.
+    std::vector<TraceColumns::ColumnRows> shownRows, changedRows;
 
     TracesKey makeTracesKey (float pixelScale) const noexcept;
+    bool areTracesDrawn (float pixelScale, int w, int h) const noexcept;
+    void drawTraces (float pixelScale, int w, int h);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectAnalyserComponent)
 };

@@ -51,6 +51,15 @@ struct Span
 };
 } // namespace
 
+TraceColumns::ColumnRows TraceColumns::ColumnRows::getUnion (ColumnRows other) const noexcept
+{
+    if (isEmpty())
+        return other;
+    if (other.isEmpty())
+        return *this;
+    return { std::min (first, other.first), std::max (end, other.end) };
+}
+
 void TraceColumns::collectStations (const juce::Path& line, float p)
 {
     stations.clear();
@@ -151,40 +160,45 @@ void TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         solid.over (fills[(size_t) t], 1.0f);
     const auto solidPixel = solid.toPixel();
 
-    solidFrom.resize ((size_t) (2 * w));
-    int* topRow = solidFrom.data() + w; // per column: the first row anything covers
+    columnRows.resize ((size_t) w);
     juce::Image::BitmapData data (target, juce::Image::BitmapData::writeOnly);
     auto pixel = [&data] (int x, int y) { return reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y)); };
 
     for (int c = 0; c < w; ++c)
     {
         // Per trace, the rows its area's edge and its line touch in this column.
-        std::array<Span, maxTraces> areas, lines;
+        std::array<Span, maxTraces> areas, lines, solidLines;
         float high = (float) h, low = 0.0f;
         for (int t = 0; t < shown; ++t)
         {
             const Sample* s = sampled[(size_t) t] + c * samplesPerColumn;
             Span area { s[0].area, s[0].area }, line { s[0].lineTop, s[0].lineBottom };
+            Span solidLine = line; // the rows the line covers at every place across the column
             for (int k = 1; k < samplesPerColumn; ++k)
             {
                 area.include (s[k].area, s[k].area);
                 line.include (s[k].lineTop, s[k].lineBottom);
+                solidLine.top = std::max (solidLine.top, s[k].lineTop);
+                solidLine.bottom = std::min (solidLine.bottom, s[k].lineBottom);
             }
             areas[(size_t) t] = area;
             lines[(size_t) t] = line;
+            solidLines[(size_t) t] = solidLine;
             high = std::min ({ high, area.top, line.top });
             low = std::max ({ low, area.bottom, line.bottom });
         }
         const int first = juce::jlimit (0, h, (int) std::floor (high));
         const int solidRow = shown == 0 ? h : juce::jlimit (first, h, (int) std::ceil (low));
-        topRow[c] = first;
-        solidFrom[(size_t) c] = solidRow;
+        columnRows[(size_t) c] = { first, solidRow };
 
-        // The edges: each pixel's share of every area and line, layered in order.
+        // The edges: each pixel's share of every area and line, layered in order. Runs
+        // of rows with the same shares (down a steep line) make the same pixel.
+        std::array<float, 2 * maxTraces> shares {}, lastShares {};
+        juce::PixelARGB lastPixel;
+        bool haveLast = false;
         for (int row = first; row < solidRow; ++row)
         {
             const auto y0 = (float) row, y1 = y0 + 1.0f;
-            Ink ink;
             for (int t = 0; t < shown; ++t)
             {
                 const Sample* s = sampled[(size_t) t] + c * samplesPerColumn;
@@ -198,19 +212,36 @@ void TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
                         areaShare += juce::jlimit (0.0f, 1.0f, y1 - s[k].area);
                     areaShare /= (float) samplesPerColumn;
                 }
-                if (areaShare > 0.0f)
-                    ink.over (fills[(size_t) t], areaShare);
+                shares[(size_t) (2 * t)] = areaShare;
 
                 const auto& line = lines[(size_t) t];
-                if (y1 > line.top && y0 < line.bottom)
+                const auto& solidLine = solidLines[(size_t) t];
+                float lineShare = 0.0f;
+                if (y0 >= solidLine.top && y1 <= solidLine.bottom)
                 {
-                    float lineShare = 0.0f;
+                    lineShare = 1.0f;
+                }
+                else if (y1 > line.top && y0 < line.bottom)
+                {
                     for (int k = 0; k < samplesPerColumn; ++k)
                         lineShare += std::max (0.0f, std::min (y1, s[k].lineBottom) - std::max (y0, s[k].lineTop));
-                    ink.over (strokes[(size_t) t], lineShare / (float) samplesPerColumn);
+                    lineShare /= (float) samplesPerColumn;
                 }
+                shares[(size_t) (2 * t + 1)] = lineShare;
             }
-            *pixel (c, row) = ink.toPixel();
+            if (! haveLast || shares != lastShares)
+            {
+                Ink ink;
+                for (int t = 0; t < shown; ++t)
+                {
+                    ink.over (fills[(size_t) t], shares[(size_t) (2 * t)]);
+                    ink.over (strokes[(size_t) t], shares[(size_t) (2 * t + 1)]);
+                }
+                lastPixel = ink.toPixel();
+                lastShares = shares;
+                haveLast = true;
+            }
+            *pixel (c, row) = lastPixel;
         }
     }
 
@@ -221,9 +252,10 @@ void TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         auto* line = pixel (0, row);
         for (int c = 0; c < w; ++c)
         {
-            if (row < topRow[c])
+            const auto rows = columnRows[(size_t) c];
+            if (row < rows.first)
                 line[c] = clear;
-            else if (row >= solidFrom[(size_t) c])
+            else if (row >= rows.end)
                 line[c] = solidPixel;
         }
     }

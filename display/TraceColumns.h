@@ -24,11 +24,24 @@ public:
         juce::Colour fill, stroke;
     };
 
+    /** The rows of one pixel column that hold edges, [first, end): above them the
+        image is clear, below them every area covers the pixel whole. */
+    struct ColumnRows
+    {
+        int first = 0, end = 0;
+
+        bool isEmpty() const noexcept { return end <= first; }
+        ColumnRows getUnion (ColumnRows other) const noexcept;
+    };
+
     static constexpr int samplesPerColumn = 4;
 
     /** Replaces the image's content with the traces (drawn in order, each over the
         ones before), their units scaled by pixelScale. */
     void render (juce::Image& target, float pixelScale, const Trace* traces, int count);
+
+    /** Per pixel column of the last render, the rows that hold edges. */
+    const std::vector<ColumnRows>& getColumnRows() const noexcept { return columnRows; }
 
 private:
     /** Where a line stands at one place across a column: the top of the area and
@@ -45,7 +58,7 @@ private:
 
     std::vector<Station> stations;
     std::vector<Sample> samples; // per trace, per column, per place
-    std::vector<int> solidFrom;  // per column: the first row every area covers whole
+    std::vector<ColumnRows> columnRows;
 
     void collectStations (const juce::Path& line, float pixelScale);
     void sampleTrace (Sample* out, int width, int height, float pixelScale) const;
