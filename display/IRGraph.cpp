@@ -231,7 +231,12 @@ void IRGraph::timerCallback (int timerId)
             if (isVisible())
             {
                 syncSharedSettings();
-                analyser.repaintChangedTraces();
+                // The readout marks and names the peak near the pointer: it follows the traces.
+                if (analyser.repaintChangedTraces() && readoutShown)
+                {
+                    overlay.repaint (getReadoutBoxArea (pointerPos));
+                    overlay.repaint (getReadoutColumnArea (pointerPos));
+                }
             }
             break;
         case curveTimer: refreshCurve(); break;

@@ -146,6 +146,10 @@ public:
 
     int hitTestDot (juce::Point<float> p) const;
     juce::Rectangle<int> getReadoutArea (juce::Point<float> p) const;
+    /** Where the readout's box can lie for a pointer position, and the column where
+        the crosshair and the mark of the peak it names lie. */
+    juce::Rectangle<int> getReadoutBoxArea (juce::Point<float> p) const;
+    juce::Rectangle<int> getReadoutColumnArea (juce::Point<float> p) const;
 
     //==============================================================================
     // Band edits.

@@ -24,6 +24,8 @@ const char* const noteNames[] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#",
 constexpr int notesPerOctave = 12;
 constexpr float flatRowDb = 0.02f;
 constexpr float inactiveSaturation = 0.55f, inactiveBrightness = 0.62f;
+// How far a dot draws from its centre: its glow (radii) and its selection ring (units).
+constexpr float dotReach = 4.0f, dotRingReach = 8.0f;
 constexpr float labelFrequencies[] {
     20.0f, 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f, 20000.0f
 };
@@ -611,6 +613,12 @@ void IRGraph::paintDots (juce::Graphics& g)
             const auto c = dotColour (b);
             const bool peaking = b < numPeakingBands;
             const float r = (peaking ? (emphasised ? 10.5f : 9.0f) : (emphasised ? 7.5f : 6.0f)) * s;
+            // Most repaints (the analyser's) cover a few rows: a dot outside them costs nothing.
+            const float reach = dotReach * r + dotRingReach * s;
+            if (! g.clipRegionIntersects (
+                    juce::Rectangle<float> (dot.x - reach, dot.y - reach, 2.0f * reach, 2.0f * reach)
+                        .getSmallestIntegerContainer()))
+                continue;
 
             if (dot.active)
             {

@@ -55,14 +55,25 @@ int IRGraph::hitTestDot (juce::Point<float> p) const
     return pick;
 }
 
-juce::Rectangle<int> IRGraph::getReadoutArea (juce::Point<float> p) const
+juce::Rectangle<int> IRGraph::getReadoutBoxArea (juce::Point<float> p) const
 {
     const float s = getScale();
-    const int px = (int) p.x, py = (int) p.y;
-    const int a = roundHalfEven (36.0 * s), b = roundHalfEven (330.0 * s), c = roundHalfEven (30.0 * s);
-    const juce::Rectangle<int> parts[] { { px - a, plotArea.getY(), 2 * a, plotArea.getHeight() },
-                                         { plotArea.getX(), py - 3, plotArea.getWidth(), 6 },
-                                         { px - b, py - c, 2 * b, 2 * c } };
+    const int b = roundHalfEven (330.0 * s), c = roundHalfEven (30.0 * s);
+    return juce::Rectangle<int> ((int) p.x - b, (int) p.y - c, 2 * b, 2 * c).getIntersection (plotArea);
+}
+
+juce::Rectangle<int> IRGraph::getReadoutColumnArea (juce::Point<float> p) const
+{
+    const int a = roundHalfEven (36.0 * getScale());
+    return juce::Rectangle<int> ((int) p.x - a, plotArea.getY(), 2 * a, plotArea.getHeight())
+        .getIntersection (plotArea);
+}
+
+juce::Rectangle<int> IRGraph::getReadoutArea (juce::Point<float> p) const
+{
+    const juce::Rectangle<int> parts[] { getReadoutColumnArea (p),
+                                         { plotArea.getX(), (int) p.y - 3, plotArea.getWidth(), 6 },
+                                         getReadoutBoxArea (p) };
     juce::Rectangle<int> area;
     for (const auto& part : parts)
     {

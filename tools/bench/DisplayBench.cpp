@@ -4,8 +4,11 @@
 // each), both traces shown; counters mean_us and p99_us. Target: well under the
 // 5 ms a 30 ms display tick may spend. (That a steady tick allocates nothing is
 // a unit test: AnalyserFixture.ASteadyTickAllocatesNothing.)
-// BM_AnalyserAndOverlayPaint/<scale>: painting the analyser traces and the live
-// layer (cached curve image, dots, card-free readout) at 1092 x 689 into an image.
+// BM_AnalyserAndOverlayPaint/<scale>: painting the analyser layer (its image of the
+// traces, unchanged) and the live layer (cached curve image, dots, card-free
+// readout) at 1092 x 689 into an image.
+// BM_TraceColumns/<scale>: drawing both analyser traces into the analyser's image,
+// as each changed frame does.
 // BM_DragEvent/<scale>: one mouse-drag event on a band dot: the parameters move,
 // the band's curve is measured again, and the live layer (with its curve image)
 // is painted again. Target: under 8 ms at scale 2.
@@ -19,6 +22,7 @@
 
 #include "core/GlobalGuiSettings.h"
 #include "display/BandResponse.h"
+#include "display/TraceColumns.h"
 #include "model/Identifiers.h"
 #include "tests/common/MessagePump.h"
 #include "tests/common/X11Atoms.h"
@@ -143,6 +147,27 @@ void BM_AnalyserAndOverlayPaint (benchmark::State& state)
     }
 }
 BENCHMARK (BM_AnalyserAndOverlayPaint)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+void BM_TraceColumns (benchmark::State& state)
+{
+    LookScope scope;
+    {
+        auto scene = makeBusyScene();
+        auto& analyser = scene->getGraph().getAnalyser();
+        const float scale = (float) state.range (0);
+        juce::Image target (juce::Image::ARGB, juce::roundToInt ((float) analyser.getWidth() * scale),
+                            juce::roundToInt ((float) analyser.getHeight() * scale), false);
+        const juce::Colour in (gui::SpectAnalyserComponent::inputFill), out (gui::SpectAnalyserComponent::outputFill);
+        const gui::TraceColumns::Trace traces[] { { &analyser.getInputChannel().getPath(), in,
+                                                    in.withAlpha (gui::SpectAnalyserComponent::inputStrokeAlpha) },
+                                                  { &analyser.getOutputChannel().getPath(), out,
+                                                    out.withAlpha (gui::SpectAnalyserComponent::outputStrokeAlpha) } };
+        gui::TraceColumns columns;
+        for (auto _ : state)
+            columns.render (target, scale, traces, 2);
+    }
+}
+BENCHMARK (BM_TraceColumns)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 
 void BM_DragEvent (benchmark::State& state)
 {
