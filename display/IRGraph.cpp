@@ -231,12 +231,12 @@ void IRGraph::timerCallback (int timerId)
             if (isVisible())
             {
                 syncSharedSettings();
-                // The readout marks and names the peak near the pointer: it follows the traces.
-                if (analyser.repaintChangedTraces() && readoutShown)
-                {
-                    overlay.repaint (getReadoutBoxArea (pointerPos));
-                    overlay.repaint (getReadoutColumnArea (pointerPos));
-                }
+                // The readout names the peak near the pointer: its box follows the traces.
+                // (The peak's mark sits on a trace, where the changed rows lie.)
+                juce::Array<juce::Rectangle<int>> followers;
+                if (readoutShown)
+                    followers.add (getReadoutBoxArea (pointerPos) - analyser.getPosition());
+                analyser.repaintChangedTraces (followers);
             }
             break;
         case curveTimer: refreshCurve(); break;

@@ -95,7 +95,7 @@ void SpectAnalyserComponent::timerCallback()
     }
 }
 
-bool SpectAnalyserComponent::repaintChangedTraces()
+bool SpectAnalyserComponent::repaintChangedTraces (const juce::Array<juce::Rectangle<int>>& followers)
 {
     // A hidden trace draws nothing, so its changes need no repaint (showing or
     // hiding a trace repaints the whole layer).
@@ -127,6 +127,14 @@ bool SpectAnalyserComponent::repaintChangedTraces()
         if (! rows.isEmpty())
             strips.add ({ c0, rows.first, c1 - c0, rows.end - rows.first });
     }
+    for (const auto& area : followers)
+    {
+        const auto pixels = (area.toFloat() * p).getSmallestIntegerContainer();
+        int at = 0;
+        while (at < strips.size() && strips[at].getX() < pixels.getX())
+            ++at;
+        strips.insert (at, pixels);
+    }
     while (strips.size() > maxRepaintRectangles)
     {
         // Merge the neighbours whose common rectangle adds the least area.
@@ -147,7 +155,8 @@ bool SpectAnalyserComponent::repaintChangedTraces()
     for (const auto& strip : strips)
     {
         // Physical pixels back to units, with one unit to spare for the rounding.
-        const int x0 = (int) std::floor ((float) strip.getX() / p), x1 = (int) std::ceil ((float) strip.getRight() / p);
+        const auto x0 = (int) std::floor ((float) strip.getX() / p),
+                   x1 = (int) std::ceil ((float) strip.getRight() / p);
         const int y0 = std::max (0, (int) std::floor ((float) strip.getY() / p) - 1);
         const int y1 = std::min (getHeight(), (int) std::ceil ((float) strip.getBottom() / p) + 1);
         repaint (x0, y0, x1 - x0, y1 - y0);

@@ -64,8 +64,10 @@ public:
 
     /** Draws the changed traces and repaints what changed: in strips of columns, the
         rows where the old or the new edges lie (above them the layer stays clear,
-        below them it stays one flat fill). Answers whether anything shown changed. */
-    bool repaintChangedTraces();
+        below them it stays one flat fill). Areas that follow the traces (in this
+        component's units) join the same few rectangles. Answers whether anything
+        shown changed. */
+    bool repaintChangedTraces (const juce::Array<juce::Rectangle<int>>& followers = {});
 
     Channel& getInputChannel() noexcept { return inputChannel; }
     Channel& getOutputChannel() noexcept { return outputChannel; }
