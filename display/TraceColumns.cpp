@@ -160,6 +160,15 @@ void TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         solid.over (fills[(size_t) t], 1.0f);
     const auto solidPixel = solid.toPixel();
 
+    // The image still holds the last render when it is the same one with the same flat
+    // fill: then only the rows that were edges, or become them, are written.
+    const bool incremental = target.getPixelData() == lastTarget && w == lastWidth && h == lastHeight
+                             && solidPixel.getNativeARGB() == lastSolid;
+    lastTarget = target.getPixelData();
+    lastWidth = w;
+    lastHeight = h;
+    lastSolid = solidPixel.getNativeARGB();
+    previousRows.swap (columnRows);
     columnRows.resize ((size_t) w);
     juce::Image::BitmapData data (target, juce::Image::BitmapData::writeOnly);
     auto pixel = [&data] (int x, int y) { return reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y)); };
@@ -245,8 +254,21 @@ void TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         }
     }
 
-    // Above the edges nothing, below them the one colour: row by row, as memory lies.
+    // Above the edges nothing, below them the one colour.
     const juce::PixelARGB clear (0, 0, 0, 0);
+    if (incremental)
+    {
+        for (int c = 0; c < w; ++c)
+        {
+            const auto before = previousRows[(size_t) c], now = columnRows[(size_t) c];
+            for (int row = before.first; row < now.first; ++row)
+                *pixel (c, row) = clear;
+            for (int row = now.end; row < before.end; ++row)
+                *pixel (c, row) = solidPixel;
+        }
+        return;
+    }
+    // Row by row, as memory lies.
     for (int row = 0; row < h; ++row)
     {
         auto* line = pixel (0, row);

@@ -37,7 +37,8 @@ public:
     static constexpr int samplesPerColumn = 4;
 
     /** Replaces the image's content with the traces (drawn in order, each over the
-        ones before), their units scaled by pixelScale. */
+        ones before), their units scaled by pixelScale. Rendering into the image of
+        the last call writes only the rows whose content changed. */
     void render (juce::Image& target, float pixelScale, const Trace* traces, int count);
 
     /** Per pixel column of the last render, the rows that hold edges. */
@@ -58,7 +59,10 @@ private:
 
     std::vector<Station> stations;
     std::vector<Sample> samples; // per trace, per column, per place
-    std::vector<ColumnRows> columnRows;
+    std::vector<ColumnRows> columnRows, previousRows;
+    const juce::ImagePixelData* lastTarget = nullptr; // identifies the image only; never read
+    int lastWidth = 0, lastHeight = 0;
+    juce::uint32 lastSolid = 0;
 
     void collectStations (const juce::Path& line, float pixelScale);
     void sampleTrace (Sample* out, int width, int height, float pixelScale) const;

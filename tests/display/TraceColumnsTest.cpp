@@ -136,6 +136,30 @@ TEST_P (TraceColumnsAtScale, LookTheSameAsTheRasterisedPathsWithinAPixelsAntiali
 
 INSTANTIATE_TEST_SUITE_P (Scales, TraceColumnsAtScale, ::testing::Values (1.0f, 1.5f, 2.0f));
 
+TEST (TraceColumns, DrawingOverTheLastPictureEqualsDrawingAfresh)
+{
+    const auto traces = analyserTraces();
+    const auto later = std::vector<Pair> { { noiseTrace (3, 2.0f), traces[0].fill, traces[0].stroke },
+                                           { noiseTrace (4, 0.5f), traces[1].fill, traces[1].stroke } };
+    auto listOf = [] (const std::vector<Pair>& pairs)
+    {
+        std::vector<TraceColumns::Trace> list;
+        for (const auto& t : pairs)
+            list.push_back ({ &t.line, t.fill, t.stroke });
+        return list;
+    };
+    const auto first = listOf (traces), second = listOf (later);
+
+    juce::Image reused (juce::Image::ARGB, width, height, false), fresh (juce::Image::ARGB, width, height, false);
+    TraceColumns columns, freshColumns;
+    columns.render (reused, 1.0f, first.data(), (int) first.size());
+    columns.render (reused, 1.0f, second.data(), (int) second.size());
+    freshColumns.render (fresh, 1.0f, second.data(), (int) second.size());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ (reused.getPixelAt (x, y).getARGB(), fresh.getPixelAt (x, y).getARGB()) << x << ", " << y;
+}
+
 TEST (TraceColumns, NoTraceLeavesTheImageClear)
 {
     juce::Image layer (juce::Image::ARGB, 40, 30, false);
