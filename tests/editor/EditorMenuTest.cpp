@@ -52,7 +52,8 @@ TEST (EditorMenu, ChoosingLabelsOffTurnsThemOnAndStoresIt)
     core::globalGuiSettings().labelsOn = false;
     editor.handleMenuResult (gui::PluginEditor::labelsId);
     EXPECT_TRUE (core::globalGuiSettings().labelsOn.load());
-    const auto& row = editor.buildMenuPages()[0][2];
+    const auto pages = editor.buildMenuPages();
+    const auto& row = pages[0][2];
     EXPECT_EQ (row.text, "Labels are ON");
     EXPECT_TRUE (row.ticked);
     EXPECT_EQ (bank::readSetting (core::settingsKeys::labelsOn), "1");
