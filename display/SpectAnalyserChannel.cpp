@@ -10,7 +10,8 @@ namespace t618::gui
 {
 namespace
 {
-/** The points of one pixel column, kept as the four that draw the same. */
+/** The points that land on one pixel column. Only the first, highest, lowest and
+    last of them show in the drawing, so only those four are kept. */
 struct ColumnRun
 {
     float x = 0.0f, first = 0.0f, top = 0.0f, bottom = 0.0f, last = 0.0f;
@@ -43,10 +44,7 @@ struct ColumnRun
         count = 0;
     }
 };
-} // namespace
 
-namespace
-{
 constexpr float silentDb = -200.0f;
 constexpr float binSmoothing = 0.25f; // share of the (smoothed) lower neighbour
 constexpr int pointsPerPixel = 3;
@@ -281,9 +279,8 @@ void SpectAnalyserChannel::processFrames (juce::Rectangle<float> bounds, double 
         const float y0 = yForLevel (v[0], h, floor);
         path.startNewSubPath (0.0f, std::isfinite (y0) ? y0 : h);
 
-        // Above a few hundred hertz many bins fall on one pixel column. Their points
-        // all lie on that column, so its first, highest, lowest and last points draw
-        // the same trace and fill with far fewer edges to rasterise.
+        // Above a few hundred hertz many bins share a pixel column: folding them into
+        // a ColumnRun leaves far fewer edges to rasterise for the same picture.
         ColumnRun run;
         for (int k = 1; k < half; ++k)
         {

@@ -11,13 +11,14 @@
 
 namespace t618::gui
 {
-/** One trace of the spectrum analyser: takes the newest samples of one analyser
-    tap, makes one windowed FFT per tick, tilts it about 1 kHz, smooths it across
-    bins, lets every bin rise at once and fall linearly to the floor, and turns the
-    result into a path in the owner's pixel space.
+/** Turns one analyser tap into a trace the display can draw. Each tick takes the
+    newest samples and makes one windowed FFT. The result is tilted about 1 kHz so
+    a typical mix reads roughly level, smoothed across neighbouring bins so single
+    bins do not flicker, and given meter ballistics: a bin jumps up at once, so no
+    peak is missed, then sinks in a straight line, so it stays readable.
 
-    Message thread only. Nothing allocates in a tick once the order, the rate and
-    the width are settled.
+    Message thread only. Once the FFT size, the rate and the width are settled a
+    tick allocates nothing, so an open window adds no heap traffic.
 */
 class SpectAnalyserChannel
 {
@@ -25,7 +26,7 @@ public:
     static constexpr int defaultOrder = 12;
     static constexpr int queueSize = 16;
     static constexpr float defaultTilt = 4.5f;    // dB per octave
-    static constexpr float defaultSpeed = 500.0f; // fall steps per frame at 44.1 kHz
+    static constexpr float defaultSpeed = 500.0f; // how far a sinking bin moves per frame, in samples at 44.1 kHz
     static constexpr float minimumFrequency = 10.0f;
     static constexpr float tiltPivotHz = 1000.0f;
     static constexpr float topDb = -3.0f;     // level at the top edge
@@ -33,7 +34,7 @@ public:
     static constexpr double fallSeconds = 0.2;
     static constexpr double speedReferenceRate = 44100.0;
 
-    /** One bin's ballistics. */
+    /** One bin's ballistics: where it stands, where it is heading and how fast. */
     struct Fall
     {
         float level = 0.0f, target = 0.0f;
@@ -44,15 +45,17 @@ public:
 
     explicit SpectAnalyserChannel (core::AnalyserTap& tap);
 
-    /** One tick: takes in the waiting blocks (or, when idle, a frame of silence),
-        makes at most one frame and turns waiting frames into the current path. */
+    /** One tick: takes in the waiting blocks (when idle, a frame of silence, so the
+        trace sinks instead of standing still), makes at most one frame and adopts
+        the newest finished path. */
     void update (bool idle, juce::Rectangle<float> bounds, double sampleRate);
 
-    /** Reads and discards every waiting block. */
+    /** Empties the tap without drawing, so a frozen trace finds no stale audio when
+        it thaws. */
     void drain();
 
-    /** Rebuilds the FFT, the window and the buffers for 2^order samples; the
-        ballistics restart at the floor with the next frame. */
+    /** Rebuilds the FFT, the window and the buffers for 2^order samples. The
+        ballistics start again from the floor: the old bins no longer line up. */
     void setOrder (int order);
 
     int getOrder() const noexcept { return order; }

@@ -12,9 +12,11 @@ namespace t618::gui
 {
 namespace
 {
-constexpr float peakMinimumRise = 3.0f; // dB above the higher valley
+// A peak must stand this many dB above the higher of its two valleys, so the
+// readout does not name every ripple of noise.
+constexpr float peakMinimumRise = 3.0f;
 constexpr float flatteningTolerance = 1.0f;
-constexpr float bypassOnAbove = 0.5f;
+constexpr float bypassOnAbove = 0.5f; // the bypass switch's normalised "on"
 constexpr int repaintStripWidth = 32; // units: columns repainted together as one rectangle
 constexpr int maxRepaintRectangles = 4;
 } // namespace
@@ -97,8 +99,8 @@ void SpectAnalyserComponent::timerCallback()
 
 bool SpectAnalyserComponent::repaintChangedTraces (const juce::Array<juce::Rectangle<int>>& followers)
 {
-    // A hidden trace draws nothing, so its changes need no repaint (showing or
-    // hiding a trace repaints the whole layer).
+    // A hidden trace is not on screen, so its changes cost no repaint; showing or
+    // hiding one repaints the whole layer anyway.
     const bool inChanged = inputChannel.takePathChanged() && ! inputHidden;
     const bool outChanged = outputChannel.takePathChanged() && ! outputHidden;
     if (! (inChanged || outChanged))
@@ -266,8 +268,9 @@ void SpectAnalyserComponent::drawTraces (float p, int w, int h)
 
 void SpectAnalyserComponent::paint (juce::Graphics& g)
 {
-    // Both traces live in one image, drawn again only when a trace changes; every
-    // repaint in between (the curve, the dots, the readout above) just blends it.
+    // Both traces live in one image that is drawn again only when a trace changes:
+    // the curve, the dots and the readout above repaint far more often than that,
+    // and then the image is only blended.
     const float p = pixelScaleOf (g);
     const int w = juce::roundToInt ((float) getWidth() * p), h = juce::roundToInt ((float) getHeight() * p);
     if (w <= 0 || h <= 0)

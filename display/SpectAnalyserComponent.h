@@ -36,7 +36,7 @@ public:
     void parameterGestureChanged (int, bool) override {}
     void timerCallback() override;
 
-    /** Index 0..4 (clamped): 100, 250, 500, 1000 or 2500 fall steps per frame. */
+    /** The fall speed menu's choice, an index into speeds (clamped). */
     void setSpeed (int index);
     void setInputHidden (bool hidden) noexcept { inputHidden = hidden; }
     void setOutputHidden (bool hidden) noexcept { outputHidden = hidden; }
@@ -54,12 +54,13 @@ public:
     void stopTicking();
     bool isTicking() const noexcept { return timerRunning; }
 
-    /** Whether the processor counts as idle now (bypassed, or no audio for a while). */
+    /** True while no audio reaches the taps (bypassed, or no block for a while): the
+        traces then sink to the floor instead of freezing on the last sound. */
     bool isProcessorIdle() const;
 
-    /** The highest spectral peak standing at least 3 dB above its valleys within
-        tolerance pixels of x (plot-relative), searched in the output trace unless it
-        is hidden, else in the input trace. */
+    /** For the readout under the pointer: the highest local maximum within tolerance
+        pixels of x (plot-relative) that stands clear of its valleys, in the output
+        trace, or in the input trace while the output is hidden. */
     bool findPeakNear (float x, float tolerance, float& peakX, float& peakY, float& peakDb) const;
 
     /** Draws the changed traces and repaints what changed: in strips of columns, the
