@@ -368,16 +368,8 @@ void ZRBankBrowser::handleDrop (const juce::String& description, int row)
             showMessage (quoted (name) + " is already a favorite. Click its star to remove it.");
             return;
         }
-        juce::String error;
-        bank::toggleFavourite (file, error);
-        if (error.isNotEmpty())
-        {
-            showMessage (error);
+        if (! toggleFavouriteOf (file))
             return;
-        }
-        favourites = bank::getFavourites();
-        if (view != folderView)
-            rebuildViewLater();
         catList.repaint();
         fileList.repaint();
         showMessage (quoted (name) + " is now a favorite; the file did not move.");
@@ -396,21 +388,29 @@ void ZRBankBrowser::toggleStar (int row)
         return;
 
     const auto file = files[row];
-    juce::String error;
-    const auto starred = bank::toggleFavourite (file, error);
-    if (error.isNotEmpty())
-    {
-        showMessage (error);
+    const auto starred = toggleFavouriteOf (file);
+    if (! starred)
         return;
-    }
-
-    favourites = bank::getFavourites();
-    if (view != folderView)
-        rebuildViewLater();
-    else
+    if (view == folderView)
         fileList.repaintRow (row);
     catList.repaint();
 
-    showMessage (quoted (presetNameOf (file)) + (starred ? " starred." : " un-starred."));
+    showMessage (quoted (presetNameOf (file)) + (*starred ? " starred." : " un-starred."));
+}
+
+std::optional<bool> ZRBankBrowser::toggleFavouriteOf (const juce::File& file)
+{
+    juce::String error;
+    const bool starred = bank::toggleFavourite (file, error);
+    if (error.isNotEmpty())
+    {
+        showMessage (error);
+        return std::nullopt;
+    }
+    favourites = bank::getFavourites();
+    // Every view but the folders lists by favourites, so it is read again.
+    if (view != folderView)
+        rebuildViewLater();
+    return starred;
 }
 } // namespace t618::gui

@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -218,6 +219,9 @@ public:
     void movePreset (const juce::String& path, int destination);
     void handleDrop (const juce::String& description, int row);
     void toggleStar (int row);
+    /** Stars or un-stars a file and refreshes what lists favourites: whether it is
+        starred now, or nothing after the error was shown. */
+    std::optional<bool> toggleFavouriteOf (const juce::File& file);
     int indexOfFolder (const juce::File& folder) const;
     /** Why a dragged path may not be moved or starred (empty: it may): it must be
         absolute, inside the bank, not the bank root, not a symbolic link, and a
