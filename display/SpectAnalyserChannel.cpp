@@ -1,8 +1,8 @@
 #include "display/SpectAnalyserChannel.h"
 
 #include "display/AnalyserFloor.h"
+#include "model/FloatCompare.h"
 
-#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -48,12 +48,6 @@ struct ColumnRun
 constexpr float silentDb = -200.0f;
 constexpr float binSmoothing = 0.25f; // share of the (smoothed) lower neighbour
 constexpr int pointsPerPixel = 3;
-
-bool sameLevel (float a, float b) noexcept
-{
-    const float difference = std::abs (a - b);
-    return difference <= FLT_MIN || difference <= FLT_EPSILON * std::max (std::abs (a), std::abs (b));
-}
 } // namespace
 
 SpectAnalyserChannel::SpectAnalyserChannel (core::AnalyserTap& source) : tap (source)
@@ -210,7 +204,7 @@ void SpectAnalyserChannel::applyBallistics (std::vector<float>& v, int count, in
             f.level += (float) advance * f.slope;
         }
 
-        if (! sameLevel (f.target, floor))
+        if (! t618::approximatelyEqual (f.target, floor))
         {
             if (f.length <= 0)
             {

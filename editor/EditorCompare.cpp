@@ -64,11 +64,7 @@ void PluginEditor::refreshSlotDifference()
 
 void PluginEditor::captureSlotBaseline()
 {
-    slotBaseline.clear();
-    for (auto* p : processor.getParameters())
-        if (auto* parameter = dynamic_cast<juce::AudioProcessorParameterWithID*> (p))
-            if (auto* value = processor.getValueTreeState().getRawParameterValue (parameter->paramID))
-                slotBaseline[parameter->paramID] = value->load();
+    slotBaseline = processor.snapshotParameterValues();
 
     if (! slotBaseline.empty())
         handBaselineToProcessor();

@@ -14,7 +14,6 @@ namespace t618::gui
 {
 namespace
 {
-const char* const versionStamp = "3.1.5";
 const juce::String abName { "kAB" }, abCopyName { "kABCopy" }, menuName { "kMenu" };
 
 int layoutEntryFor (bool wide)
@@ -331,7 +330,7 @@ void PluginEditor::setControlsVisible (bool show)
 
 void PluginEditor::writeVersionStamp()
 {
-    setExtra (versionStamp, ids::version);
+    setExtra (ids::kVersionText, ids::version);
 }
 
 //==============================================================================

@@ -41,14 +41,10 @@ X11Access::X11Access()
         return;
 
     lookUp (library, "XOpenDisplay", openDisplay);
-    lookUp (library, "XFlush", flush);
-    lookUp (library, "XSetWMNormalHints", setWMNormalHints);
     lookUp (library, "XGetWindowAttributes", getWindowAttributes);
-    lookUp (library, "XQueryTree", queryTree);
-    lookUp (library, "XFree", xFree);
     lookUp (library, "XSetErrorHandler", setErrorHandler);
 
-    if (openDisplay != nullptr && flush != nullptr && setWMNormalHints != nullptr)
+    if (openDisplay != nullptr && getWindowAttributes != nullptr)
         display = openDisplay (nullptr);
 }
 

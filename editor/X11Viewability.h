@@ -28,20 +28,12 @@ private:
     X11Access();
 
     using OpenDisplay = void* (*) (const char*);
-    using Flush = int (*) (void*);
-    using SetWMNormalHints = void (*) (void*, unsigned long, void*);
     using GetWindowAttributes = int (*) (void*, unsigned long, void*);
-    using QueryTree = int (*) (void*, unsigned long, unsigned long*, unsigned long*, unsigned long**, unsigned int*);
-    using Free = int (*) (void*);
     using ErrorHandler = int (*) (void*, void*);
     using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
 
     OpenDisplay openDisplay = nullptr;
-    Flush flush = nullptr;
-    SetWMNormalHints setWMNormalHints = nullptr;
     GetWindowAttributes getWindowAttributes = nullptr;
-    QueryTree queryTree = nullptr;
-    Free xFree = nullptr;
     SetErrorHandler setErrorHandler = nullptr;
     void* display = nullptr;
 };

@@ -24,7 +24,7 @@ constexpr int yearChars = 4;
 VersionWindowGui::VersionWindowGui (juce::AudioProcessor& owner, const juce::String& format,
                                     const juce::String& platform)
     : juce::AudioProcessorEditor (owner),
-      versionText ("3.1.5"),
+      versionText (ids::kVersionText),
       buildDateText (buildDate()),
       yearText (buildDateText.getLastCharacters (yearChars)),
       formatName (format),

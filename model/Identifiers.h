@@ -94,7 +94,8 @@ inline const juce::String presetNote { "zr_t618_presetnote" };
 inline const juce::String presetTags { "zr_t618_presettags" };
 inline const juce::String versionCode { "zr_t618_versioncode" };
 
-constexpr int kVersionCodeValue = 196869; // 3.1.5 as 0x030105
+constexpr const char* kVersionText = "3.1.5";
+constexpr int kVersionCodeValue = 196869; // kVersionText as 0x030105
 constexpr int kSessionFormat = 1;
 
 /** Identifier forms, keyed by the help texts and the help-value snapshot. */

@@ -1,5 +1,7 @@
 #include "panel/IOMeter.h"
 
+#include "model/FloatCompare.h"
+
 #include <cmath>
 #include <limits>
 
@@ -25,11 +27,7 @@ IOMeter::~IOMeter() = default;
 
 bool IOMeter::approximatelyEqual (float a, float b)
 {
-    if (! std::isfinite (a) || ! std::isfinite (b))
-        return a == b;
-    const float d = std::abs (a - b);
-    return d <= std::numeric_limits<float>::min()
-           || d <= std::numeric_limits<float>::epsilon() * juce::jmax (std::abs (a), std::abs (b));
+    return t618::approximatelyEqual (a, b);
 }
 
 void IOMeter::tickSide (Side side)
