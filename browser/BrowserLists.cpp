@@ -6,6 +6,7 @@
 #include "bank/BankPaths.h"
 #include "browser/BrowserPalette.h"
 #include "browser/LoadedPresetRecord.h"
+#include "look/Rounding.h"
 
 namespace t618::gui
 {
@@ -16,11 +17,6 @@ const juce::String pathSeparator = juce::String (juce::CharPointer_UTF8 (" \xc2\
 const juce::String filledStar = juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x85"));
 const juce::String hollowStar = juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x86"));
 const juce::String searchGlyph = juce::String (juce::CharPointer_UTF8 ("\xe2\x8c\x95"));
-
-int nearest (float x)
-{
-    return (int) std::nearbyint (x); // halves to even
-}
 
 /** A magnifying glass filling box, in the current colour. */
 void paintMagnifier (juce::Graphics& g, juce::Rectangle<float> box)
@@ -54,13 +50,13 @@ void ZRBankBrowser::paintFolderRow (int row, juce::Graphics& g, int width, int h
     {
         g.fillAll (get (dropTarget));
         g.setColour (get (accent));
-        g.drawRect (0, 0, width, height, juce::jmax (1, nearest (0.1f * h)));
+        g.drawRect (0, 0, width, height, juce::jmax (1, roundHalfEven (0.1f * h)));
     }
 
     g.setFont (juce::Font (0.6f * h, selected ? juce::Font::bold : juce::Font::plain));
 
     juce::String text;
-    auto x = nearest (0.4f * h);
+    auto x = roundHalfEven (0.4f * h);
     if (row == CatModel::favouritesRow)
     {
         g.setColour (get (accent));
@@ -75,16 +71,16 @@ void ZRBankBrowser::paintFolderRow (int row, juce::Graphics& g, int width, int h
         const auto iconSide = 0.6f * h;
         paintMagnifier (g, { (float) x, (h - iconSide) * 0.5f, iconSide, iconSide });
         text = text.fromFirstOccurrenceOf (searchGlyph, false, false);
-        x += nearest (iconSide);
+        x += roundHalfEven (iconSide);
     }
     else
     {
         g.setColour (get (selected ? browserColours::text : dimText));
         text = folder == 0 ? juce::String ("All / root") : folders[folder].getFileName();
-        x += getFolderDepth (folder) * nearest (0.55f * h);
+        x += getFolderDepth (folder) * roundHalfEven (0.55f * h);
     }
 
-    g.drawText (text, x, 0, width - x - nearest (0.2f * h), height, juce::Justification::centredLeft, true);
+    g.drawText (text, x, 0, width - x - roundHalfEven (0.2f * h), height, juce::Justification::centredLeft, true);
 }
 
 void ZRBankBrowser::folderRowClicked (int row, const juce::MouseEvent& e)
@@ -164,15 +160,15 @@ void ZRBankBrowser::paintListBoxItem (int row, juce::Graphics& g, int width, int
         folderText = parent == root ? juce::String ("root") : relativeFolderText (parent, root);
     }
 
-    const auto x0 = star.getRight() + nearest (0.3f * h);
-    const auto rightInset = nearest (0.2f * h);
+    const auto x0 = star.getRight() + roundHalfEven (0.3f * h);
+    const auto rightInset = roundHalfEven (0.2f * h);
     auto available = juce::jmax (0, width - x0 - rightInset);
 
     if (folderText.isNotEmpty())
     {
         const juce::Font font (0.5f * h);
-        const auto columnWidth =
-            juce::jmin ((int) std::ceil (font.getStringWidthFloat (folderText)) + nearest (0.4f * h), available / 2);
+        const auto columnWidth = juce::jmin (
+            (int) std::ceil (font.getStringWidthFloat (folderText)) + roundHalfEven (0.4f * h), available / 2);
         g.setFont (font);
         g.setColour (get (dimText));
         g.drawText (folderText, width - rightInset - columnWidth, 0, columnWidth, height,

@@ -1,6 +1,7 @@
 #include "browser/ZRBankBar.h"
 
 #include "browser/BrowserPalette.h"
+#include "look/Rounding.h"
 
 namespace t618::gui
 {
@@ -9,10 +10,6 @@ namespace
 const juce::String deletedMark = " (deleted)";
 constexpr float missingAlpha = 199.0f / 255.0f;
 
-int nearest (float x)
-{
-    return (int) std::nearbyint (x); // halves to even
-}
 } // namespace
 
 ZRBankBar::ZRBankBar (core::PluginProcessor& p) : processor (p)
@@ -41,11 +38,11 @@ void ZRBankBar::setModified (bool isModified)
 void ZRBankBar::resized()
 {
     const auto u = unit();
-    const auto a = nearest (20.0f * u);
+    const auto a = roundHalfEven (20.0f * u);
     const auto w = getWidth(), h = getHeight();
     const auto lw = juce::jmin (a, w);
     const auto rw = juce::jmin (a, w - lw);
-    const auto m = nearest (2.0f * u);
+    const auto m = roundHalfEven (2.0f * u);
     leftArrowBox = { 0, 0, lw, h };
     rightArrowBox = { w - rw, 0, rw, h };
     nameBox = { lw + m, 0, juce::jmax (0, w - lw - rw - 2 * m), h };
@@ -84,7 +81,7 @@ juce::Font ZRBankBar::getNameFont() const
 
 juce::Rectangle<int> ZRBankBar::getTextArea() const
 {
-    const auto v = nearest (0.76f * (float) getHeight());
+    const auto v = roundHalfEven (0.76f * (float) getHeight());
     return { nameBox.getX() + v, nameBox.getY(), juce::jmax (0, nameBox.getWidth() - 2 * v),
              juce::jmax (0, nameBox.getHeight()) };
 }

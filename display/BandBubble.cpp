@@ -1,6 +1,6 @@
 #include "display/BandBubble.h"
 
-#include "display/Rounding.h"
+#include "look/Rounding.h"
 
 #include "resources/ImageLoading.h"
 #include "resources/Resources.h"
@@ -20,11 +20,6 @@ constexpr float powerArcStart = 0.5654867f, powerArcEnd = 5.717699f;
 const char* const cardName = "kPlotBubble";
 constexpr int iconGrid = 3;
 constexpr int iconRim = 4; // pixels of the plate's rim around each icon cell
-
-int R (float x)
-{
-    return roundHalfEven (x);
-}
 
 bool inside (juce::Rectangle<int> r, juce::Point<int> p)
 {
@@ -184,7 +179,7 @@ void BandBubble::setScale (float s)
 
 juce::Point<int> BandBubble::getPreferredSize() const
 {
-    return { R (168.0f * scale), R ((state.isBand ? 106.0f : 74.0f) * scale) };
+    return { roundHalfEven (168.0f * scale), roundHalfEven ((state.isBand ? 106.0f : 74.0f) * scale) };
 }
 
 bool BandBubble::isEditing() const
@@ -200,30 +195,30 @@ void BandBubble::showFrequencyEditor()
 void BandBubble::resized()
 {
     const float s = scale;
-    auto inner = getLocalBounds().reduced (R (6.0f * s));
+    auto inner = getLocalBounds().reduced (roundHalfEven (6.0f * s));
     auto rest = inner;
     auto take = [&rest] (int h) { return rest.removeFromTop (std::min (h, rest.getHeight())); };
 
     areas.fill ({});
-    const auto header = take (R (16.0f * s));
+    const auto header = take (roundHalfEven (16.0f * s));
     areas[headerArea] = header;
     const int powerSide = std::min (header.getHeight(), inner.getWidth());
     areas[powerArea] = { header.getX(), header.getY(), powerSide, powerSide };
 
-    const auto frequencyRow = take (R (23.0f * s));
-    const auto gainRow = state.hasGain ? take (R (23.0f * s)) : juce::Rectangle<int>();
-    const int soloSide = R (26.0f * s);
+    const auto frequencyRow = take (roundHalfEven (23.0f * s));
+    const auto gainRow = state.hasGain ? take (roundHalfEven (23.0f * s)) : juce::Rectangle<int>();
+    const int soloSide = roundHalfEven (26.0f * s);
 
     if (state.isBand)
     {
-        const auto shapeRow = take (R (30.0f * s));
+        const auto shapeRow = take (roundHalfEven (30.0f * s));
         const int column = inner.getWidth() / 3;
         for (int i = 0; i < numShapes; ++i)
             areas[(size_t) (shape0Area + i)] =
                 juce::Rectangle<int> (inner.getX() + i * column, shapeRow.getY(), column, shapeRow.getHeight())
-                    .reduced (R (2.0f * s));
+                    .reduced (roundHalfEven (2.0f * s));
         const int rowCentre = gainRow.getY() + gainRow.getHeight() / 2;
-        areas[staircaseArea] = squareCentredOn (R (22.0f * s), inner.getX() + column / 2, rowCentre);
+        areas[staircaseArea] = squareCentredOn (roundHalfEven (22.0f * s), inner.getX() + column / 2, rowCentre);
         areas[soloArea] = squareCentredOn (soloSide, inner.getX() + 2 * column + column / 2, rowCentre);
     }
     else
@@ -233,7 +228,7 @@ void BandBubble::resized()
                             soloSide };
     }
 
-    const int gap = R (4.0f * s);
+    const int gap = roundHalfEven (4.0f * s);
     auto labelBounds = [&] (juce::Rectangle<int> row, bool passStaircase)
     {
         int left = row.getX(), right = row.getRight();

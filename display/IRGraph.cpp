@@ -6,7 +6,7 @@
 
 #include "core/GlobalGuiSettings.h"
 #include "display/AnalyserFloor.h"
-#include "display/Rounding.h"
+#include "look/Rounding.h"
 #include "model/Identifiers.h"
 #include "model/StepTables.h"
 
@@ -25,11 +25,6 @@ constexpr float tiltTenths = 0.1f;
 constexpr int chipHeightUnits = 24, chipGapUnits = 6, inOutWidthUnits = 46, rangeWidthUnits = 78,
               analyserWidthUnits = 100, keysWidthUnits = 34;
 constexpr int rangeStripUnits = 30, rangeStripMarginUnits = 4;
-
-int R (double x)
-{
-    return roundHalfEven (x);
-}
 
 core::GlobalGuiSettings& shared()
 {
@@ -152,9 +147,11 @@ void IRGraph::resized()
     const int w = getWidth(), h = getHeight();
     const double s = h / (double) designHeight;
 
-    headerArea = { 0, 0, w, R (0.055 * h) };
-    plotArea = { R (0.015 * w), R (0.055 * h) + R (0.004 * h), R (0.945 * w), R (0.9 * h) };
-    labelArea = { plotArea.getX(), plotArea.getBottom() + R (2.0 * s), plotArea.getWidth(), R (0.03 * h) };
+    headerArea = { 0, 0, w, roundHalfEven (0.055 * h) };
+    plotArea = { roundHalfEven (0.015 * w), roundHalfEven (0.055 * h) + roundHalfEven (0.004 * h),
+                 roundHalfEven (0.945 * w), roundHalfEven (0.9 * h) };
+    labelArea = { plotArea.getX(), plotArea.getBottom() + roundHalfEven (2.0 * s), plotArea.getWidth(),
+                  roundHalfEven (0.03 * h) };
 
     analyser.setBounds (plotArea);
     overlay.setBounds (getLocalBounds());
@@ -171,11 +168,12 @@ void IRGraph::resized()
 
 void IRGraph::layoutChips (float s)
 {
-    const int c = R (chipHeightUnits * s);
+    const int c = roundHalfEven (chipHeightUnits * s);
     const int y = headerArea.getY() + headerArea.getHeight() / 2 - c / 2;
-    const int g = R (chipGapUnits * s);
+    const int g = roundHalfEven (chipGapUnits * s);
     const int right = plotArea.getRight();
-    const int inOut = R (inOutWidthUnits * s), range = R (rangeWidthUnits * s), analyse = R (analyserWidthUnits * s);
+    const int inOut = roundHalfEven (inOutWidthUnits * s), range = roundHalfEven (rangeWidthUnits * s),
+              analyse = roundHalfEven (analyserWidthUnits * s);
 
     const int outX = right - inOut;
     const int inX = outX - g - inOut;
@@ -185,7 +183,7 @@ void IRGraph::layoutChips (float s)
     chips[inChip]->setBounds (inX, y, inOut, c);
     chips[rangeChip]->setBounds (rangeX, y, range, c);
     chips[analyserChip]->setBounds (analyserX, y, analyse, c);
-    chips[keysChip]->setBounds (plotArea.getX(), y, R (keysWidthUnits * s), c);
+    chips[keysChip]->setBounds (plotArea.getX(), y, roundHalfEven (keysWidthUnits * s), c);
     for (auto& chip : chips)
         chip->scale = s;
 }
@@ -193,7 +191,7 @@ void IRGraph::layoutChips (float s)
 juce::Rectangle<int> IRGraph::getRangeWheelArea() const
 {
     const double s = getHeight() / (double) designHeight;
-    const int width = R (rangeStripMarginUnits * s) + R (rangeStripUnits * s);
+    const int width = roundHalfEven (rangeStripMarginUnits * s) + roundHalfEven (rangeStripUnits * s);
     return { plotArea.getRight() - width, plotArea.getY(), width, plotArea.getHeight() };
 }
 

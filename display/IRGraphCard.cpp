@@ -3,7 +3,7 @@
 
 #include "display/IRGraph.h"
 
-#include "display/Rounding.h"
+#include "look/Rounding.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 
 #include "display/AnalyserFloor.h"
 #include "display/PixelScale.h"
-#include "display/Rounding.h"
+#include "look/Rounding.h"
 
 #include <cmath>
 #include <cstring>
@@ -29,11 +29,6 @@ constexpr float dotReach = 4.0f, dotRingReach = 8.0f;
 constexpr float labelFrequencies[] {
     20.0f, 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f, 20000.0f
 };
-
-int R (double x)
-{
-    return roundHalfEven (x);
-}
 
 bool isBlackKey (int note)
 {
@@ -122,7 +117,8 @@ void IRGraph::paint (juce::Graphics& g)
 {
     const float p = pixelScaleOf (g);
     if (backgroundDirty || ! backgroundImage.isValid() || p != backgroundScale
-        || backgroundImage.getWidth() != R (getWidth() * p) || backgroundImage.getHeight() != R (getHeight() * p))
+        || backgroundImage.getWidth() != roundHalfEven (getWidth() * p)
+        || backgroundImage.getHeight() != roundHalfEven (getHeight() * p))
         renderBackground (p);
     if (backgroundImage.isValid())
         g.drawImageTransformed (backgroundImage, juce::AffineTransform::scale (1.0f / backgroundScale));
@@ -130,7 +126,7 @@ void IRGraph::paint (juce::Graphics& g)
 
 void IRGraph::renderBackground (float p)
 {
-    const int w = R (getWidth() * p), h = R (getHeight() * p);
+    const int w = roundHalfEven (getWidth() * p), h = roundHalfEven (getHeight() * p);
     if (w <= 0 || h <= 0)
         return;
     backgroundDirty = false;
@@ -165,7 +161,7 @@ void IRGraph::paintGrid (juce::Graphics& g)
     {
         if (f < minFrequency || f > nyquist)
             return;
-        const float x = (float) R (frequencyToX (f)) + 0.5f;
+        const float x = (float) roundHalfEven (frequencyToX (f)) + 0.5f;
         g.setColour (c);
         g.drawLine (x, top, x, bottom, 1.0f);
     };
@@ -183,7 +179,7 @@ void IRGraph::paintGrid (juce::Graphics& g)
     for (int i = -n; i <= n; ++i)
     {
         const float level = (float) i * step;
-        const float y = (float) R (gainToY (level)) + 0.5f;
+        const float y = (float) roundHalfEven (gainToY (level)) + 0.5f;
         const bool zero = std::abs (level) < 0.01f;
         g.setColour (zero ? accent.withAlpha (0.55f) : minorLine);
         g.drawLine (left, y, right, y, zero ? 1.2f : 1.0f);
@@ -195,13 +191,13 @@ void IRGraph::paintFrequencyLabels (juce::Graphics& g)
     const float s = getScale();
     g.setFont (juce::Font (11.0f * s));
     g.setColour (dimText);
-    const int w = R (40.0 * s);
+    const int w = roundHalfEven (40.0 * s);
     for (float f : labelFrequencies)
     {
         if (f >= sampleRate / 2.0f)
             continue;
         const auto text = f < 1000.0f ? juce::String ((int) f) : juce::String ((int) (f / 1000.0f)) + "k";
-        const int x = R (frequencyToX (f)) - w / 2;
+        const int x = roundHalfEven (frequencyToX (f)) - w / 2;
         g.drawFittedText (text, x, labelArea.getY(), w, labelArea.getHeight(), juce::Justification::centredTop, 1);
     }
 }
@@ -212,26 +208,27 @@ void IRGraph::paintGainLabels (juce::Graphics& g)
     g.setFont (juce::Font (10.5f * s));
     const float range = dbTop, step = levelStep (range);
     const int n = (int) std::floor (range / step + 0.001f);
-    const int boxH = R (12.0 * s), boxW = R (30.0 * s);
-    const int boxX = plotArea.getRight() - boxW - R (4.0 * s);
+    const int boxH = roundHalfEven (12.0 * s), boxW = roundHalfEven (30.0 * s);
+    const int boxX = plotArea.getRight() - boxW - roundHalfEven (4.0 * s);
     g.setColour (accent.withAlpha (0.85f));
     for (int i = -n; i <= n; ++i)
     {
         const float level = (float) i * step;
         const auto text =
             std::abs (level) < 0.01f ? juce::String ("0") : (level > 0.0f ? "+" : "") + juce::String ((int) level);
-        g.drawFittedText (text, boxX, R (gainToY (level)) - boxH / 2, boxW, boxH, juce::Justification::centredRight, 1);
+        g.drawFittedText (text, boxX, roundHalfEven (gainToY (level)) - boxH / 2, boxW, boxH,
+                          juce::Justification::centredRight, 1);
     }
 
     const float floorDb = getAnalyserFloor();
     if (floorDb > 0.01f)
         return;
     g.setColour (dimText);
-    const int x = plotArea.getRight() + R (3.0 * s);
+    const int x = plotArea.getRight() + roundHalfEven (3.0 * s);
     for (float L = 0.0f; L >= floorDb - 0.01f; L -= 10.0f)
     {
         const float y = (float) plotArea.getBottom() - (float) plotArea.getHeight() * (L - floorDb) / (0.0f - floorDb);
-        g.drawFittedText (juce::String ((int) L), x, R (y) - boxH / 2, getWidth() - x, boxH,
+        g.drawFittedText (juce::String ((int) L), x, roundHalfEven (y) - boxH / 2, getWidth() - x, boxH,
                           juce::Justification::centredLeft, 1);
     }
 }
@@ -267,9 +264,9 @@ void IRGraph::paintPianoStrip (juce::Graphics& g)
         if (n % notesPerOctave == 0 && k.getWidth() > 14.0f * s)
         {
             g.setColour (cLabel);
-            g.drawFittedText ("C" + juce::String (n / notesPerOctave - 1), R (k.getX()),
-                              R (k.getY() + 0.55f * k.getHeight()), R (k.getWidth()), R (0.45f * k.getHeight()),
-                              juce::Justification::centred, 1);
+            g.drawFittedText ("C" + juce::String (n / notesPerOctave - 1), roundHalfEven (k.getX()),
+                              roundHalfEven (k.getY() + 0.55f * k.getHeight()), roundHalfEven (k.getWidth()),
+                              roundHalfEven (0.45f * k.getHeight()), juce::Justification::centred, 1);
         }
     }
     g.setColour (blackKey);
@@ -327,7 +324,8 @@ void IRGraph::renderCurveImage (float p)
 {
     curveDirty = false;
     curveScale = p;
-    const int w = std::max (1, R (plotArea.getWidth() * p)), h = std::max (1, R (plotArea.getHeight() * p));
+    const int w = std::max (1, roundHalfEven (plotArea.getWidth() * p)),
+              h = std::max (1, roundHalfEven (plotArea.getHeight() * p));
 
     const auto key = makeBandsKey (p);
     if (! (key == bandsKey) || ! bandsImage.isValid() || bandsImage.getWidth() != w || bandsImage.getHeight() != h)
@@ -509,9 +507,9 @@ void IRGraph::paintBandSpan (juce::Graphics& g)
     g.fillRect (x2, top, right - x2, h);
     g.setColour (bandColours[(size_t) soloBand].withAlpha (0.6f));
     if (x1 > left)
-        g.drawVerticalLine (R (x1), top, top + h);
+        g.drawVerticalLine (roundHalfEven (x1), top, top + h);
     if (x2 < right)
-        g.drawVerticalLine (R (x2), top, top + h);
+        g.drawVerticalLine (roundHalfEven (x2), top, top + h);
 }
 
 void IRGraph::paintHintStrip (juce::Graphics& g)
@@ -522,9 +520,10 @@ void IRGraph::paintHintStrip (juce::Graphics& g)
     g.fillRect ((float) plotArea.getX(), bottom - 22.0f * s, (float) plotArea.getWidth(), 22.0f * s);
 
     // The text's layout is made once per size and drawn from then on.
-    const int inset = R (6.0 * s);
-    const juce::Rectangle<int> box (R (plotArea.getX()) + inset, R (bottom - 22.0f * s),
-                                    std::max (0, R (plotArea.getWidth()) - 2 * inset), R (22.0 * s));
+    const int inset = roundHalfEven (6.0 * s);
+    const juce::Rectangle<int> box (roundHalfEven (plotArea.getX()) + inset, roundHalfEven (bottom - 22.0f * s),
+                                    std::max (0, roundHalfEven (plotArea.getWidth()) - 2 * inset),
+                                    roundHalfEven (22.0 * s));
     if (box != hintStripBox || hintStripGlyphs.getNumGlyphs() == 0)
     {
         hintStripBox = box;
@@ -558,9 +557,9 @@ void IRGraph::paintNoteMarks (juce::Graphics& g)
         g.setColour (c.withAlpha (0.9f));
         g.drawLine (key.getCentreX(), plotBottom - 6.0f * s, key.getCentreX(), key.getY(), 1.0f);
 
-        const int w = R (22.0 * s), h = R (13.0 * s);
+        const int w = roundHalfEven (22.0 * s), h = roundHalfEven (13.0 * s);
         const int x = juce::jlimit (plotArea.getX(), std::max (plotArea.getX(), plotArea.getRight() - w),
-                                    R (key.getCentreX()) - w / 2);
+                                    roundHalfEven (key.getCentreX()) - w / 2);
         const juce::Rectangle<int> box (x, (int) (key.getBottom() - (float) h - s), w, h);
         g.setColour (boxFill);
         g.fillRoundedRectangle (box.toFloat(), 3.0f * s);
@@ -590,13 +589,14 @@ void IRGraph::paintNoteMarks (juce::Graphics& g)
     const float level = responseDbAt (f);
     const auto text = noteName (highlightedNote) + "   " + formatFrequency (f) + "   " + levelText (level);
     g.setFont (juce::Font (11.0f * s));
-    const int w = R (g.getCurrentFont().getStringWidthFloat (text)) + R (14.0 * s), h = R (18.0 * s);
-    int bx = R (x) + R (12.0 * s);
+    const int w = roundHalfEven (g.getCurrentFont().getStringWidthFloat (text)) + roundHalfEven (14.0 * s),
+              h = roundHalfEven (18.0 * s);
+    int bx = roundHalfEven (x) + roundHalfEven (12.0 * s);
     if (bx + w > plotArea.getRight())
-        bx = R (x) - w - R (12.0 * s);
-    int by = R (y) - h - R (10.0 * s);
+        bx = roundHalfEven (x) - w - roundHalfEven (12.0 * s);
+    int by = roundHalfEven (y) - h - roundHalfEven (10.0 * s);
     if (by < plotArea.getY())
-        by = R (y) + R (10.0 * s);
+        by = roundHalfEven (y) + roundHalfEven (10.0 * s);
     drawBox (g, text, { bx, by, w, h }, 4.0f * s);
 }
 
@@ -658,8 +658,8 @@ void IRGraph::paintDots (juce::Graphics& g)
                 g.setColour ((c.getBrightness() > 0.62f ? darkNumber : juce::Colours::white)
                                  .withAlpha (dot.active ? 1.0f : 0.7f));
                 g.setFont (juce::Font (11.0f * s, juce::Font::bold));
-                g.drawFittedText (juce::String (b + 1), R (dot.x - r), R (dot.y - r), R (2.0f * r), R (2.0f * r),
-                                  juce::Justification::centred, 1);
+                g.drawFittedText (juce::String (b + 1), roundHalfEven (dot.x - r), roundHalfEven (dot.y - r),
+                                  roundHalfEven (2.0f * r), roundHalfEven (2.0f * r), juce::Justification::centred, 1);
             }
             if (selected[(size_t) b])
             {
@@ -676,9 +676,10 @@ void IRGraph::paintHintBox (juce::Graphics& g)
         return;
     const float s = getScale();
     g.setFont (juce::Font (12.0f * s));
-    const int w = R (g.getCurrentFont().getStringWidthFloat (hintText)) + R (18.0 * s), h = R (22.0 * s);
-    const juce::Rectangle<int> box (plotArea.getX() + plotArea.getWidth() / 2 - w / 2, plotArea.getY() + R (10.0 * s),
-                                    w, h);
+    const int w = roundHalfEven (g.getCurrentFont().getStringWidthFloat (hintText)) + roundHalfEven (18.0 * s),
+              h = roundHalfEven (22.0 * s);
+    const juce::Rectangle<int> box (plotArea.getX() + plotArea.getWidth() / 2 - w / 2,
+                                    plotArea.getY() + roundHalfEven (10.0 * s), w, h);
     g.setColour (boxFill);
     g.fillRoundedRectangle (box.toFloat(), 5.0f * s);
     g.setColour (accent.withAlpha (0.9f));
@@ -695,10 +696,10 @@ void IRGraph::paintReadout (juce::Graphics& g)
     const float px = pointerPos.x, py = pointerPos.y;
 
     g.setColour (crosshair);
-    g.drawLine ((float) R (px) + 0.5f, (float) plotArea.getY(), (float) R (px) + 0.5f, (float) plotArea.getBottom(),
-                1.0f);
-    g.drawLine ((float) plotArea.getX(), (float) R (py) + 0.5f, (float) plotArea.getRight(), (float) R (py) + 0.5f,
-                1.0f);
+    g.drawLine ((float) roundHalfEven (px) + 0.5f, (float) plotArea.getY(), (float) roundHalfEven (px) + 0.5f,
+                (float) plotArea.getBottom(), 1.0f);
+    g.drawLine ((float) plotArea.getX(), (float) roundHalfEven (py) + 0.5f, (float) plotArea.getRight(),
+                (float) roundHalfEven (py) + 0.5f, 1.0f);
 
     auto text = formatFrequency (xToFrequency (px)) + "   " + levelText (yToGain (py));
 
@@ -717,13 +718,14 @@ void IRGraph::paintReadout (juce::Graphics& g)
     }
 
     g.setFont (juce::Font (11.0f * s));
-    const int w = R (g.getCurrentFont().getStringWidthFloat (text)) + R (14.0 * s), h = R (18.0 * s);
-    int bx = R (px + 0.5f) + R (12.0 * s);
+    const int w = roundHalfEven (g.getCurrentFont().getStringWidthFloat (text)) + roundHalfEven (14.0 * s),
+              h = roundHalfEven (18.0 * s);
+    int bx = roundHalfEven (px + 0.5f) + roundHalfEven (12.0 * s);
     if (bx + w > plotArea.getRight())
-        bx = R (px + 0.5f) - w - R (12.0 * s);
-    int by = R (py + 0.5f) - h - R (10.0 * s);
+        bx = roundHalfEven (px + 0.5f) - w - roundHalfEven (12.0 * s);
+    int by = roundHalfEven (py + 0.5f) - h - roundHalfEven (10.0 * s);
     if (by < plotArea.getY())
-        by = R (py + 0.5f) + R (10.0 * s);
+        by = roundHalfEven (py + 0.5f) + roundHalfEven (10.0 * s);
     drawBox (g, text, { bx, by, w, h }, 4.0f * s);
 }
 } // namespace t618::gui

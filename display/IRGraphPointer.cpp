@@ -4,7 +4,7 @@
 
 #include "display/IRGraph.h"
 
-#include "display/Rounding.h"
+#include "look/Rounding.h"
 
 #include <cmath>
 
@@ -150,7 +150,7 @@ void IRGraph::mouseDown (const juce::MouseEvent& e)
             if (right)
                 return;
             const float f = std::max (1.0f, xToFrequency (e.position.x));
-            const int n = roundHalfEven (69.0 + 12.0 * std::log2 (f / 440.0));
+            const int n = nearestNote (f);
             const int lowest = lowestPianoNote();
             highlightedNote = n < lowest ? lowest : std::min (n, highestPianoNote());
             startTimer (noteTimer, noteMs);

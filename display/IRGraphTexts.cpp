@@ -2,7 +2,7 @@
 
 #include "display/IRGraph.h"
 
-#include "display/Rounding.h"
+#include "look/Rounding.h"
 
 #include <cmath>
 

@@ -250,7 +250,6 @@ void SpectAnalyserChannel::processFrames (juce::Rectangle<float> bounds, double 
     while (frameFifo.getNumReady() > 0)
     {
         const int rate = (int) sampleRate;
-        lastRate = rate;
         floor = getAnalyserFloor();
 
         auto& v = frames[(size_t) frameFifo.read (1).startIndex1];

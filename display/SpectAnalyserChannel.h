@@ -68,7 +68,6 @@ public:
     const juce::Path& getPath() const noexcept { return currentPath; }
     /** Whether the path changed since the last call; clears the flag. */
     bool takePathChanged() noexcept;
-    bool hasPathChanged() const noexcept { return pathChanged; }
     /** Counts the path's changes: a drawing of it is current while this stands still. */
     juce::uint32 getPathVersion() const noexcept { return pathVersion; }
 
@@ -96,7 +95,7 @@ private:
     float speed = defaultSpeed;
     float floor = -90.0f;
     std::vector<Fall> fall;
-    int lastRate = 0, stateRate = 0;
+    int stateRate = 0;
     std::array<juce::Path, queueSize> paths;
     juce::AbstractFifo pathFifo { queueSize };
     juce::Path currentPath, lastShownPath;

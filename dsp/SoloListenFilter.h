@@ -65,7 +65,6 @@ public:
 
     /** What the next blocks ask for; process() follows it. */
     void setRequest (const Request& newRequest) noexcept { request = newRequest; }
-    const Request& getRequest() const noexcept { return request; }
 
     /** Channels 0 and 1 towards the current request, in place. */
     void process (juce::AudioBuffer<double>& block) noexcept;

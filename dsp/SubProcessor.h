@@ -122,7 +122,6 @@ public:
     const LinearRamp& getBypassRamp() const noexcept { return bypass.getRamp(); }
     int getAppliedHpfPosition() const noexcept { return appliedHpfPosition; }
     const LinearRamp& getHammerRamp() const noexcept { return hammerRamp; }
-    const LinearRamp& getPolarityRamp() const noexcept { return polarityRamp; }
     const LinearRamp& getLowShelfRamp() const noexcept { return lowShelfRamp; }
     const LinearRamp& getHpfEngageRamp() const noexcept { return hpfEngageRamp; }
     const LinearRamp& getHpfPositionRamp() const noexcept { return hpfPositionRamp; }

@@ -139,7 +139,7 @@ struct CardFixture : DisplayFixture
         graph->getBubble().onGainText (band, text);
     }
 
-    float plain (const juce::String& id) { return t618test::plainOf (*processor, id); }
+    float plain (const juce::String& id) { return t618test::plainValue (*processor, id); }
 };
 
 TEST_F (CardFixture, TheCardShowsTheBandsValues)

@@ -23,11 +23,6 @@ inline std::unique_ptr<t618::core::PluginProcessor> makeProcessor (double rate =
     return p;
 }
 
-inline float plainOf (t618::core::PluginProcessor& p, const juce::String& id)
-{
-    return p.getValueTreeState().getRawParameterValue (id)->load();
-}
-
 /** Stands where the editor will: the inline-menu surface the display uses, with a
     real InlineMenu shown inside it. The test chooses a row by id. */
 struct TestEditorHost : juce::Component, t618::gui::InlineMenuHost

@@ -53,7 +53,7 @@ struct EditFixture : DisplayFixture
         graph->mouseWheelMove (at (p, mods), w);
     }
 
-    float plain (const juce::String& id) { return t618test::plainOf (*processor, id); }
+    float plain (const juce::String& id) { return t618test::plainValue (*processor, id); }
 };
 
 TEST_F (EditFixture, DraggingADotMovesExactlyItsParametersInOneGesturePair)
