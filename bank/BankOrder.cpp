@@ -26,11 +26,15 @@ int compareBankOrder (const juce::File& a, const juce::File& b)
 
     // Parts before the first difference are equal in both paths: start at the part
     // that holds it (in one folder that is the file name alone).
-    int common = 0;
+    int common = 0, lastCommonSlash = -1;
     const auto shorter = juce::jmin (lengthA, lengthB);
     for (auto pa = pathA.getCharPointer(), pb = pathB.getCharPointer(); common < shorter && *pa == *pb; ++pa, ++pb)
+    {
+        if (*pa == '/')
+            lastCommonSlash = common;
         ++common;
-    const auto partStart = pathA.substring (0, common).lastIndexOfChar ('/') + 1;
+    }
+    const auto partStart = lastCommonSlash + 1;
     int startA = partStart, startB = partStart;
 
     // A path of n slashes has n + 1 parts; the loop ends when either runs out.
