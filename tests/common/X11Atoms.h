@@ -7,6 +7,8 @@
 
 #include <dlfcn.h>
 
+#include <initializer_list>
+
 namespace t618test
 {
 inline void ensureWindowManagerAtoms()

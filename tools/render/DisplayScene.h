@@ -2,6 +2,7 @@
 
 #include "core/PluginProcessor.h"
 #include "display/IRGraph.h"
+#include "tools/common/PinkNoise.h"
 
 #include <memory>
 
@@ -46,9 +47,6 @@ private:
     std::unique_ptr<gui::IRGraph> graph;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
-    juce::Random random { 618 };
-    float pink[7] {};
-
-    float nextPink() noexcept;
+    t618tools::PinkNoise noise;
 };
 } // namespace t618::render

@@ -1,0 +1,182 @@
+// A small VST 3 host for trying the plug-in as a user would: it loads the built
+// bundle through the framework's VST 3 hosting, plays pink noise through it in real
+// time on an audio thread of its own (no sound card needed) and shows its editor in
+// a window of its own, which xdotool can drive under Xvfb.
+//
+//   t618_host [--bundle <path>] [--seconds <n>] [--no-editor] [--rate <hz>] [--block <n>]
+//
+// --seconds ends the run after that time (without it, closing the window ends it);
+// --no-editor runs the audio alone, to measure what an open window costs beside it.
+
+#include "tests/common/X11Atoms.h"
+#include "tools/common/PinkNoise.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace
+{
+struct Options
+{
+    juce::String bundle {
+        juce::File (T618_MODULE_FILE).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName()
+    };
+    double seconds = 0.0;
+    bool editor = true;
+    double rate = 48000.0;
+    int block = 256;
+};
+
+Options parseOptions (const juce::StringArray& args)
+{
+    Options options;
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto next = [&] { return i + 1 < args.size() ? args[++i] : juce::String(); };
+        if (args[i] == "--bundle")
+            options.bundle = next();
+        else if (args[i] == "--seconds")
+            options.seconds = next().getDoubleValue();
+        else if (args[i] == "--no-editor")
+            options.editor = false;
+        else if (args[i] == "--rate")
+            options.rate = next().getDoubleValue();
+        else if (args[i] == "--block")
+            options.block = next().getIntValue();
+    }
+    return options;
+}
+
+/** Calls the plug-in block by block at the pace of real time, as a host's audio
+    thread would. */
+class AudioThread
+{
+public:
+    AudioThread (juce::AudioPluginInstance& pluginToRun, double sampleRate, int blockSize)
+        : plugin (pluginToRun), rate (sampleRate), block (blockSize), buffer (2, blockSize)
+    {
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~AudioThread()
+    {
+        running.store (false);
+        thread.join();
+    }
+
+private:
+    void run()
+    {
+        using Clock = std::chrono::steady_clock;
+        const auto blockTime = std::chrono::duration<double> ((double) block / rate);
+        auto next = Clock::now();
+        juce::MidiBuffer midi;
+
+        while (running.load())
+        {
+            for (int i = 0; i < block; ++i)
+            {
+                const float v = noise.next();
+                buffer.setSample (0, i, v);
+                buffer.setSample (1, i, v);
+            }
+            plugin.processBlock (buffer, midi);
+            next += std::chrono::duration_cast<Clock::duration> (blockTime);
+            std::this_thread::sleep_until (next);
+        }
+    }
+
+    juce::AudioPluginInstance& plugin;
+    const double rate;
+    const int block;
+    juce::AudioBuffer<float> buffer;
+    t618tools::PinkNoise noise;
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+class HostWindow final : public juce::DocumentWindow
+{
+public:
+    explicit HostWindow (juce::AudioProcessorEditor& editor)
+        : juce::DocumentWindow ("T618 Solenne", juce::Colours::black, juce::DocumentWindow::closeButton)
+    {
+        setUsingNativeTitleBar (true);
+        setContentNonOwned (&editor, true);
+        setResizable (editor.isResizable(), false);
+        setTopLeftPosition (20, 20);
+        setVisible (true);
+    }
+
+    void closeButtonPressed() override { juce::MessageManager::getInstance()->stopDispatchLoop(); }
+};
+
+class StopTimer final : public juce::Timer
+{
+public:
+    void timerCallback() override { juce::MessageManager::getInstance()->stopDispatchLoop(); }
+};
+
+int run (const Options& options)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, options.bundle);
+    if (found.isEmpty())
+    {
+        std::fprintf (stderr, "No VST 3 plug-in in %s\n", options.bundle.toRawUTF8());
+        return 1;
+    }
+
+    juce::String error;
+    auto plugin = format.createInstanceFromDescription (*found.getFirst(), options.rate, options.block, error);
+    if (plugin == nullptr)
+    {
+        std::fprintf (stderr, "Could not create the plug-in: %s\n", error.toRawUTF8());
+        return 1;
+    }
+
+    plugin->enableAllBuses();
+    plugin->setPlayConfigDetails (2, 2, options.rate, options.block);
+    plugin->prepareToPlay (options.rate, options.block);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<HostWindow> window;
+    if (options.editor)
+    {
+        editor.reset (plugin->createEditorIfNeeded());
+        if (editor != nullptr)
+            window = std::make_unique<HostWindow> (*editor);
+    }
+
+    StopTimer stop;
+    if (options.seconds > 0.0)
+        stop.startTimer ((int) (options.seconds * 1000.0));
+
+    {
+        AudioThread audio (*plugin, options.rate, options.block);
+        juce::MessageManager::getInstance()->runDispatchLoop();
+    }
+
+    window.reset();
+    editor.reset();
+    plugin->releaseResources();
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    const juce::ScopedJuceInitialiser_GUI gui;
+    t618test::ensureWindowManagerAtoms();
+    return run (parseOptions (args));
+}
