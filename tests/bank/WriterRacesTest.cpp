@@ -2,9 +2,14 @@
 // lose: two saves to the same new name, and a folder swapped for a link to a place
 // outside the bank while presets are saved and moved into it.
 //
-// The races run threads on shared folders; to check them for data races, build the
-// bank tests once with -DCMAKE_CXX_FLAGS=-fsanitize=thread (not in CI) and run
-// t618_tests_bank --gtest_filter='WriterRaces*'.
+// The races run threads on shared folders. Built with ThreadSanitizer they show the
+// writer shares nothing unguarded between threads; CI does not run that build (the
+// same one as in tests/core/MeterThreadsTest.cpp), by hand:
+//
+//   cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT618_BUILD_BENCHMARKS=OFF
+//         -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+//   setarch -R cmake --build build-tsan --target t618_tests_bank -j3
+//   setarch -R build-tsan/tests/t618_tests_bank --gtest_filter='WriterRaces.*:StaleTemporaries.*'
 
 #include "WriterTestSupport.h"
 #include "bank/NoReplaceMove.h"
