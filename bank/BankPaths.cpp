@@ -1,10 +1,12 @@
 #include "bank/BankPaths.h"
 
+#include "bank/FolderHandle.h"
 #include "bank/PresetFile.h"
 #include "model/Identifiers.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace t618::bank
@@ -240,7 +242,19 @@ juce::Result ensureFolderExists (const juce::File& folder)
     if (folder == juce::File())
         return juce::Result::fail ("No folder given");
 
-    return folder.createDirectory();
+    const auto root = getBankRoot();
+    if (folder != root && ! folder.isAChildOf (root))
+        return folder.createDirectory();
+
+    // Made one part at a time from the root, so no link on the way makes it elsewhere.
+    const auto handle = FolderHandle::open (folder, true);
+    if (handle.isOpen())
+        return juce::Result::ok();
+
+    if (handle.getStatus() == FolderHandle::Status::outsideBank)
+        return juce::Result::fail ("A folder on the way leads out of the preset bank through a link");
+
+    return juce::Result::fail (std::strerror (handle.getError()));
 }
 
 juce::File childFileForName (const juce::File& folder, const juce::String& name)

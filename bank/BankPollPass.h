@@ -19,9 +19,11 @@ struct BankPollResult
     juce::uint32 generation = 0;
 };
 
-/** One pass of the bank poll thread: builds a new snapshot of the bank at root,
-    reusing the unchanged rows of previous and reading at most kBankReadBudget presets.
-    Nothing when thread was told to stop (the partial snapshot is dropped). */
+/** One pass of the bank poll thread: removes the temporary files that writes cut
+    short left in the bank (removeStaleTemporaries), then builds a new snapshot of the
+    bank at root, reusing the unchanged rows of previous and reading at most
+    kBankReadBudget presets. Nothing when thread was told to stop (the partial
+    snapshot is dropped). */
 std::optional<BankPollResult> runBankPollPass (const juce::File& root, std::shared_ptr<const BankIndex> previous,
                                                juce::uint32 generation, const juce::Thread* thread,
                                                const PresetReadFunction& read = {});

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,12 +17,6 @@ namespace t618::bank
 {
 namespace
 {
-constexpr int kWriteBufferBytes = 16384;
-constexpr int kRenameAttempts = 5;
-constexpr int kRenamePauseMs = 100;
-constexpr int kDeleteAttempts = 5;
-constexpr int kDeletePauseMs = 50;
-
 void appendExtra (juce::XmlElement& root, const juce::String& id, const juce::String& value)
 {
     auto* child = root.createNewChildElement (ids::extraType);
@@ -62,60 +56,41 @@ int decimalPlaces (double x)
     return -1;
 }
 
-// The longest file name the file systems of the bank take, in bytes.
-constexpr size_t kMaxFileNameBytes = 255;
-constexpr size_t kTemporarySuffixBytes = 5 + 8; // "_temp" and eight hex digits at most
-
-// A file name piece without control characters, cut on a character boundary to at
-// most maxBytes of UTF-8.
-juce::String temporaryNamePiece (const juce::String& piece, size_t maxBytes)
+// Not a folder, and not an existing file without write access.
+bool isWritablePlace (const juce::File& target)
 {
-    juce::String cleaned;
-    size_t bytes = 0;
-
-    for (auto p = piece.getCharPointer(); ! p.isEmpty();)
-    {
-        auto c = p.getAndAdvance();
-        if (c < 0x20 || c == 0x7f)
-            c = '_';
-
-        const auto size = juce::CharPointer_UTF8::getBytesRequiredFor (c);
-        if (bytes + size > maxBytes)
-            break;
-
-        bytes += size;
-        cleaned += juce::String::charToString (c);
-    }
-
-    return cleaned;
+    return ! target.isDirectory() && (! target.existsAsFile() || target.hasWriteAccess());
 }
 
-// A temporary file beside the target, of the form isTemporaryFileName recognises.
-// Its name is made from the target's without control characters and short enough
-// for the file system, so any file the reader accepts can be written again.
-juce::File chooseTemporaryFile (const juce::File& target)
+// Why a target may not be written at all, or nothing.
+std::optional<WriteOutcome> refusalOf (const juce::File& target, WriteMode mode)
 {
-    const auto folder = target.getParentDirectory();
-    auto extension = temporaryNamePiece (target.getFileExtension(), kMaxFileNameBytes);
-    if ((size_t) extension.getNumBytesAsUTF8() + kTemporarySuffixBytes + 1 > kMaxFileNameBytes)
-        extension.clear();
+    if (target == juce::File())
+        return WriteOutcome::failed;
 
-    const auto stemBytes = kMaxFileNameBytes - kTemporarySuffixBytes - (size_t) extension.getNumBytesAsUTF8();
-    const auto stem = temporaryNamePiece (target.getFileNameWithoutExtension(), stemBytes);
+    if (! resolvesInsideBank (target))
+        return WriteOutcome::outsideBank;
 
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        const auto candidate = childFileForName (
-            folder, stem + "_temp" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + extension);
+    // Anything at a new name's path, a folder too, takes the name.
+    struct stat info;
+    if (mode == WriteMode::createNew && (::lstat (target.getFullPathName().toRawUTF8(), &info) == 0 || errno != ENOENT))
+        return WriteOutcome::targetTaken;
 
-        if (candidate == juce::File())
-            return {};
+    if (! isWritablePlace (target))
+        return WriteOutcome::failed;
 
-        if (! candidate.exists())
-            return candidate;
-    }
+    return std::nullopt;
+}
 
-    return {};
+WriteOutcome storeXml (const juce::File& target, const juce::XmlElement& root, WriteMode mode, bool createFolders)
+{
+    if (const auto refusal = refusalOf (target, mode))
+        return *refusal;
+
+    juce::MemoryBlock data;
+    juce::AudioProcessor::copyXmlToBinary (root, data);
+
+    return writeFileAtomically (target, data, mode, createFolders);
 }
 
 bool isNumberText (const juce::String& text)
@@ -269,10 +244,11 @@ bool readPresetFile (const juce::File& file, PresetData& record)
     return true;
 }
 
-bool writePresetFile (const juce::File& target, const PresetData& record, const juce::AudioProcessor* processor)
+WriteOutcome storePresetFile (const juce::File& target, const PresetData& record, const juce::AudioProcessor* processor,
+                              WriteMode mode)
 {
-    if (! checkSaveTarget (target))
-        return false; // before any missing folder is made on the way
+    if (const auto refusal = refusalOf (target, mode))
+        return *refusal; // before any missing folder is made on the way
 
     juce::XmlElement root (ids::stateType);
     root.setAttribute ("fmt", 1);
@@ -310,64 +286,27 @@ bool writePresetFile (const juce::File& target, const PresetData& record, const 
     if (isDefault)
         appendDefaultWindowState (root, defaultFile);
 
-    const auto folder = target.getParentDirectory();
-    if (! folder.exists() && ensureFolderExists (folder).failed())
-        return false;
+    return storeXml (target, root, mode, true);
+}
 
-    return writePresetXml (target, root);
+bool writePresetFile (const juce::File& target, const PresetData& record, const juce::AudioProcessor* processor)
+{
+    return storePresetFile (target, record, processor, WriteMode::replace) == WriteOutcome::written;
+}
+
+WriteOutcome storePresetXml (const juce::File& target, const juce::XmlElement& root, WriteMode mode)
+{
+    return storeXml (target, root, mode, false);
 }
 
 bool writePresetXml (const juce::File& target, const juce::XmlElement& root)
 {
-    if (! checkSaveTarget (target))
-        return false;
-
-    juce::MemoryBlock data;
-    juce::AudioProcessor::copyXmlToBinary (root, data);
-
-    const auto temporary = chooseTemporaryFile (target);
-    if (temporary == juce::File())
-        return false;
-
-    bool written = false;
-
-    if (auto out = temporary.createOutputStream ((size_t) kWriteBufferBytes))
-    {
-        written = out->write (data.getData(), data.getSize());
-        out->flush();
-        written = written && out->getStatus().wasOk();
-    }
-
-    written = written && temporary.getSize() == (juce::int64) data.getSize();
-
-    bool replaced = false;
-
-    for (int attempt = 0; written && ! replaced && attempt < kRenameAttempts; ++attempt)
-    {
-        if (attempt > 0)
-            juce::Thread::sleep (kRenamePauseMs);
-
-        // One rename: a reader sees the old file or the new one, never a mix.
-        replaced = std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
-    }
-
-    for (int attempt = 0; temporary.exists() && attempt < kDeleteAttempts; ++attempt)
-    {
-        if (attempt > 0)
-            juce::Thread::sleep (kDeletePauseMs);
-
-        temporary.deleteFile();
-    }
-
-    return replaced;
+    return storePresetXml (target, root, WriteMode::replace) == WriteOutcome::written;
 }
 
 bool checkSaveTarget (const juce::File& target)
 {
-    if (target == juce::File() || target.isDirectory() || ! resolvesInsideBank (target))
-        return false;
-
-    return ! target.existsAsFile() || target.hasWriteAccess();
+    return target != juce::File() && isWritablePlace (target) && resolvesInsideBank (target);
 }
 
 bool rewritePresetNoteAndTags (const juce::File& file, const juce::String& note, const juce::StringArray& tags)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bank/AtomicFileWrite.h"
 #include "model/PresetData.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -16,12 +17,20 @@ bool readPresetFile (const juce::File& file, PresetData& record);
     or over-sized (above 1 MiB) file, a bad wrapper, unsafe or too deeply nested XML. */
 std::unique_ptr<juce::XmlElement> loadPresetXml (const juce::File& file);
 
-/** Writes a record as a preset file. With a processor, values of its ranged parameters
-    are written snapped to their steps. Writing the Default keeps its window state. */
+/** Writes a record as a preset file, making missing folders on the way. With a
+    processor, values of its ranged parameters are written snapped to their steps.
+    Writing the Default keeps its window state. */
+WriteOutcome storePresetFile (const juce::File& target, const PresetData& record, const juce::AudioProcessor* processor,
+                              WriteMode mode);
+
+/** storePresetFile, replacing: true when written. */
 bool writePresetFile (const juce::File& target, const PresetData& record, const juce::AudioProcessor* processor);
 
-/** Writes an element as a wrapped preset file through a temporary file beside the
-    target and one rename; the target keeps its old content on failure. */
+/** Writes an element as a wrapped preset file into the target's existing folder with
+    writeFileAtomically: the target keeps its old content on failure. */
+WriteOutcome storePresetXml (const juce::File& target, const juce::XmlElement& root, WriteMode mode);
+
+/** storePresetXml, replacing: true when written. */
 bool writePresetXml (const juce::File& target, const juce::XmlElement& root);
 
 /** False for a folder, an existing file without write access, or a target in the bank

@@ -69,6 +69,10 @@ bool isHiddenFromDisplay (juce::juce_wchar c)
            || (v >= 0x202a && v <= 0x202e) || (v >= 0x2066 && v <= 0x2069) || v == 0xfeff;
 }
 
+const juce::String kTemporaryMarker = "_temp";
+constexpr int kTemporaryDigits = 16;        // the writer's random 64-bit number
+constexpr int kLeftoverTemporaryDigits = 8; // the earlier writer's, without leading zeros
+
 juce::String plural (int count)
 {
     return count == 1 ? "" : "s";
@@ -107,6 +111,10 @@ juce::String validatePresetName (const juce::String& name)
     const auto upper = t.toUpperCase();
     if (isReservedDeviceName (upper) || isReservedDeviceName (upper.upToFirstOccurrenceOf (".", false, false).trim()))
         return "that name is reserved on Windows.";
+
+    // Such a file would be taken for a temporary file left behind and never listed.
+    if (isTemporaryFileName (t))
+        return "a name ending in _temp and eight hex digits (0-9, a-f) is reserved for temporary files.";
 
     return {};
 }
@@ -229,17 +237,33 @@ juce::String sanitizeDisplayText (const juce::String& text)
     return cleaned.substring (0, chars);
 }
 
+TemporaryName classifyTemporaryFileName (const juce::String& name)
+{
+    const auto endsInSuffix = [&name] (int digits)
+    {
+        const auto at = name.length() - digits - kTemporaryMarker.length();
+        return at >= 0 && name.substring (at, at + kTemporaryMarker.length()) == kTemporaryMarker
+               && name.substring (at + kTemporaryMarker.length()).containsOnly ("0123456789abcdef");
+    };
+
+    if (name.startsWithChar ('.') && endsInSuffix (kTemporaryDigits))
+        return TemporaryName::current;
+
+    if (name.length() > kTemporaryMarker.length() + kLeftoverTemporaryDigits && endsInSuffix (kLeftoverTemporaryDigits))
+        return TemporaryName::leftover;
+
+    return TemporaryName::none;
+}
+
 bool isTemporaryFileName (const juce::String& name)
 {
-    const auto at = name.lastIndexOf ("_temp");
-    if (at <= 0)
-        return false;
+    return classifyTemporaryFileName (name) != TemporaryName::none;
+}
 
-    const auto rest = name.substring (at + 5);
-    if (rest.isEmpty() || rest.length() > 8)
-        return false;
-
-    return rest.containsOnly ("0123456789abcdef");
+juce::String makeTemporaryFileName (const juce::String& stem, juce::uint64 random)
+{
+    return "." + stem + kTemporaryMarker
+           + juce::String::toHexString ((juce::int64) random).paddedLeft ('0', kTemporaryDigits);
 }
 
 void countFolderContents (const juce::File& folder, int& presets, int& others)

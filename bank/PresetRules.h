@@ -34,8 +34,26 @@ juce::String describeDescriptionOverflow (const juce::String& description);
     text to at most 1024 UTF-8 bytes on a character boundary. */
 juce::String sanitizeDisplayText (const juce::String& text);
 
-/** True for the name (without extension) of a temporary file of the preset writer. */
+/** The forms of the preset writer's temporary file names (without the extension). */
+enum class TemporaryName
+{
+    none,
+    current, // "." + stem + "_temp" + 16 lower-case hex digits: a leading dot, which no preset name may have
+    leftover // stem + "_temp" + 8 lower-case hex digits: what earlier versions left behind when cut short
+};
+
+/** Which form of the writer's temporary file name a file name (without its
+    extension) has. The earlier writer's suffix held 1 to 8 digits; only the 8-digit
+    one (15 in 16 of its names) is taken as its leftover, and the name rules refuse
+    exactly that form, so no name a user can save is ever hidden. */
+TemporaryName classifyTemporaryFileName (const juce::String& nameWithoutExtension);
+
+/** True for a name (without extension) of either form: never listed or indexed. */
 bool isTemporaryFileName (const juce::String& nameWithoutExtension);
+
+/** The temporary file name (without extension) the writer uses beside a target whose
+    name without extension is stem, with the random number given. */
+juce::String makeTemporaryFileName (const juce::String& stem, juce::uint64 random);
 
 /** Counts the files below a folder (hidden entries ignored): preset files and others. */
 void countFolderContents (const juce::File& folder, int& presets, int& others);

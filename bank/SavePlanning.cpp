@@ -20,11 +20,12 @@ SavePlan refuse (const juce::String& error)
     return plan;
 }
 
-SavePlan planTarget (const juce::File& target, const juce::File& renameFrom = {})
+SavePlan planTarget (const juce::File& target, bool newFile, const juce::File& renameFrom = {})
 {
     SavePlan plan;
     plan.target = target;
     plan.renameFrom = renameFrom;
+    plan.newFile = newFile;
     return plan;
 }
 
@@ -76,9 +77,9 @@ SavePlan planPresetSave (const juce::File& loaded, const LoadedFileStamp& loaded
             return refuse ("That IS the loaded preset. Use SAVE.");
 
         if (target.existsAsFile())
-            return refuse (quoted (name) + " is taken here. Pick another name, or rename the other one first.");
+            return refuse (describeTakenTarget (true, name));
 
-        return planTarget (target);
+        return planTarget (target, true);
     }
 
     if (loaded == juce::File())
@@ -94,16 +95,23 @@ SavePlan planPresetSave (const juce::File& loaded, const LoadedFileStamp& loaded
     const auto target = childFileForName (loaded.getParentDirectory(), fileName);
 
     if (samePath (target, loaded))
-        return planTarget (target);
+        return planTarget (target, false);
 
     if (target.existsAsFile())
-        return refuse ("Renaming to " + quoted (name)
-                       + " would overwrite an existing preset. Rename or delete it first.");
+        return refuse (describeTakenTarget (false, name));
 
     if (samePath (loaded, getDefaultPresetFile()))
-        return planTarget (target); // the Default keeps its name; the new name becomes a new preset
+        return planTarget (target, true); // the Default keeps its name; the new name becomes a new preset
 
-    return planTarget (target, loaded);
+    return planTarget (target, true, loaded);
+}
+
+juce::String describeTakenTarget (bool saveAs, const juce::String& name)
+{
+    if (saveAs)
+        return quoted (name) + " is taken here. Pick another name, or rename the other one first.";
+
+    return "Renaming to " + quoted (name) + " would overwrite an existing preset. Rename or delete it first.";
 }
 
 bool hasChangedOnDisk (const juce::File& file, const LoadedFileStamp& loadedStamp)

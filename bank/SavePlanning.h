@@ -11,6 +11,7 @@ struct SavePlan
     juce::File target;     // the preset file to write
     juce::File renameFrom; // the loaded file, when a SAVE renames a preset other than the Default
     juce::String error;    // empty means go
+    bool newFile = false;  // target did not exist: it is to be made only while it is still absent
 };
 
 /** What is recorded of the loaded preset's file at load, to tell later whether it is
@@ -34,6 +35,10 @@ LoadedFileStamp readLoadedFileStamp (const juce::File& file);
     changed) or a SAVE AS (a new file in folder). name is trimmed by the caller. */
 SavePlan planPresetSave (const juce::File& loaded, const LoadedFileStamp& loadedStamp, const juce::File& folder,
                          bool saveAs, const juce::String& name);
+
+/** The sentence for a save to a new name that is taken: planning refuses with it, and
+    the writer's answer when another program takes the name before the file is made. */
+juce::String describeTakenTarget (bool saveAs, const juce::String& name);
 
 /** True when the file is no longer the one that was loaded: any recorded part of the
     stamp differs, or its folder lists its name in another spelling. False when no

@@ -19,9 +19,21 @@ namespace
 {
 const juce::String startupNote = "Loaded on every new instance of T618.";
 
+const juce::String leadsOutOfTheBank =
+    "Could not write that file: its folder leads out of the preset bank through a link. Nothing was saved.";
+
 bool isMouseOverComponent (juce::Component& c)
 {
     return c.isVisible() && c.isMouseOver (true);
+}
+
+// A preset save into the bank, refused at once for a target whose folder leads out.
+bank::WriteOutcome writeBankPreset (const juce::File& target, const PresetData& record, bank::WriteMode mode)
+{
+    if (! isBankTarget (target))
+        return bank::WriteOutcome::outsideBank;
+
+    return bank::storePresetFile (target, record, nullptr, mode);
 }
 } // namespace
 
@@ -217,10 +229,14 @@ void ZRBankBrowser::applySave (const juce::String& name, const juce::String& des
     juce::String starError;
     if (plan.renameFrom != juce::File() && plan.renameFrom != plan.target)
     {
-        if (! isBankTarget (plan.renameFrom) || ! isBankTarget (plan.target)
-            || ! bank::writePresetFile (plan.renameFrom, record, nullptr))
+        const auto written = isBankTarget (plan.target)
+                                 ? writeBankPreset (plan.renameFrom, record, bank::WriteMode::replace)
+                                 : bank::WriteOutcome::outsideBank;
+        if (written != bank::WriteOutcome::written)
         {
-            showMessage ("Could not write that file. Nothing was changed.");
+            showMessage (written == bank::WriteOutcome::outsideBank
+                             ? leadsOutOfTheBank
+                             : "Could not write that file. Nothing was changed.");
             return;
         }
 
@@ -241,10 +257,19 @@ void ZRBankBrowser::applySave (const juce::String& name, const juce::String& des
         bank::retargetFavourites (plan.renameFrom, plan.target, starError);
         noteStaleFile (plan.renameFrom);
     }
-    else if (! isBankTarget (plan.target) || ! bank::writePresetFile (plan.target, record, nullptr))
+    else
     {
-        showMessage ("Could not write that file.");
-        return;
+        // A new name is made only while it is still free: another instance may have
+        // saved under it since the plan was made.
+        const auto written =
+            writeBankPreset (plan.target, record, plan.newFile ? bank::WriteMode::createNew : bank::WriteMode::replace);
+        if (written != bank::WriteOutcome::written)
+        {
+            showMessage (written == bank::WriteOutcome::targetTaken   ? bank::describeTakenTarget (saveAs, recordName)
+                         : written == bank::WriteOutcome::outsideBank ? leadsOutOfTheBank
+                                                                      : juce::String ("Could not write that file."));
+            return;
+        }
     }
 
     recordLoadedPreset (processor, plan.target, recordName, bank::readLoadedFileStamp (plan.target));

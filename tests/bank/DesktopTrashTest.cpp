@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,9 +45,9 @@ std::string bytesOf (const juce::File& file)
 const juce::Time kDeletion (2024, 2, 5, 9, 7, 2, 0, true); // 5 March 2024, 09:07:02 local time
 
 // The source vanishes just as it is moved.
-int vanishThenFail (const char* from, const char*)
+int vanishThenFail (int fromFolder, const char* from, int, const char*)
 {
-    ::unlink (from);
+    ::unlinkat (fromFolder, from, 0);
     errno = ENOENT;
     return -1;
 }

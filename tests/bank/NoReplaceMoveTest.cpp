@@ -20,13 +20,13 @@ void makeFile (const juce::File& file, const char* text)
     file.replaceWithText (text);
 }
 
-int failWithEinval (const char*, const char*)
+int failWithEinval (int, const char*, int, const char*)
 {
     errno = EINVAL;
     return -1;
 }
 
-int failWithEnosys (const char*, const char*)
+int failWithEnosys (int, const char*, int, const char*)
 {
     errno = ENOSYS;
     return -1;
@@ -34,9 +34,9 @@ int failWithEnosys (const char*, const char*)
 
 // Another program takes the target name just before the call, which then reports the
 // no-replace rename as unsupported: the fallback must still not replace.
-int raceThenEinval (const char*, const char* to)
+int raceThenEinval (int, const char*, int toFolder, const char* to)
 {
-    const int fd = ::open (to, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    const int fd = ::openat (toFolder, to, O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd >= 0)
     {
         ::write (fd, "racer", 5);
@@ -46,20 +46,20 @@ int raceThenEinval (const char*, const char* to)
     return -1;
 }
 
-int raceFolderThenEnosys (const char*, const char* to)
+int raceFolderThenEnosys (int, const char*, int toFolder, const char* to)
 {
-    ::mkdir (to, 0700);
-    ::close (::open ((std::string (to) + "/racer.txt").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600));
+    ::mkdirat (toFolder, to, 0700);
+    ::close (::openat (toFolder, (std::string (to) + "/racer.txt").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600));
     errno = ENOSYS;
     return -1;
 }
 
 // The target appears between the check and the call: the no-replace rename refuses it.
-int raceThenSystemCall (const char* from, const char* to)
+int raceThenSystemCall (int fromFolder, const char* from, int toFolder, const char* to)
 {
-    ::close (::open (to, O_WRONLY | O_CREAT | O_EXCL, 0600));
+    ::close (::openat (toFolder, to, O_WRONLY | O_CREAT | O_EXCL, 0600));
     constexpr unsigned int renameNoReplace = 1;
-    return (int) ::syscall (SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, renameNoReplace);
+    return (int) ::syscall (SYS_renameat2, fromFolder, from, toFolder, to, renameNoReplace);
 }
 
 /** Installs a rename call for the life of the object. */

@@ -34,6 +34,8 @@ const juce::String kControl = "names cannot contain control characters.";
 const juce::String kLeadingDot = "a leading dot makes a hidden file the browser cannot show.";
 const juce::String kTrailingDot = "names cannot end with a dot.";
 const juce::String kReserved = "that name is reserved on Windows.";
+const juce::String kTemporary =
+    "a name ending in _temp and eight hex digits (0-9, a-f) is reserved for temporary files.";
 } // namespace
 
 TEST (PresetName, LimitFollowsTheExtension)
@@ -80,6 +82,12 @@ TEST (PresetName, MessagesInCheckOrder)
         { "LPT0", "" },
         { "CONSOLE", "" },
         { "~home", "" },
+        { "Mix_temp2", "" },         // shorter suffixes are ordinary names, and listed
+        { "Mix_temp3FA9C0D1", "" },  // so are upper-case digits
+        { "Mix_temp3fa9c0d12", "" }, // and nine digits
+        { "Mix_temp3fa9c0d1", kTemporary },
+        { " Mix_temp0000000a ", kTemporary },
+        { ".Mix_temp0123456789abcdef", kLeadingDot },
     };
 
     for (const auto& c : cases)
@@ -217,20 +225,54 @@ TEST (DisplayText, CutOnACharacterBoundaryAt1024Bytes)
     EXPECT_EQ ((int) cut.getNumBytesAsUTF8(), 1024);
 }
 
-TEST (TemporaryFiles, RecognisesTheWritersNames)
+TEST (TemporaryFiles, RecognisesTheWritersNamesOnly)
 {
     const struct
     {
         const char* name;
-        bool expected;
+        TemporaryName expected;
     } cases[] = {
-        { "Pad_temp3fa9c0d1", true }, { "Pad_temp0", true },     { "Pad_temp", false },
-        { "_temp12", false },         { "Pad_tempABCD", false }, { "Pad_temp123456789", false },
-        { "Pad_temp_tempab", true },  { "Pad_temp12g", false },  { "Pad", false },
+        { ".Pad_temp0123456789abcdef", TemporaryName::current },
+        { "._temp0123456789abcdef", TemporaryName::current }, // a target without a stem
+        { ".Pad_temp0123456789abcde", TemporaryName::none },  // 15 digits
+        { ".Pad_temp0123456789ABCDEF", TemporaryName::none },
+        { "Pad_temp0123456789abcdef", TemporaryName::none }, // no dot, 16 digits
+        { "Pad_temp3fa9c0d1", TemporaryName::leftover },
+        { "Pad_temp_temp3fa9c0d1", TemporaryName::leftover },
+        { "Pad_temp0", TemporaryName::none }, // the earlier writer's short suffixes are names
+        { "Mix_temp2", TemporaryName::none },
+        { "Pad_temp", TemporaryName::none },
+        { "_temp3fa9c0d1", TemporaryName::none }, // at the start
+        { "Pad_tempABCDEF12", TemporaryName::none },
+        { "Pad_temp123456789", TemporaryName::none },
+        { "Pad_temp3fa9c0g1", TemporaryName::none },
+        { "Pad", TemporaryName::none },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (isTemporaryFileName (c.name), c.expected) << c.name;
+    {
+        EXPECT_EQ (classifyTemporaryFileName (c.name), c.expected) << c.name;
+        EXPECT_EQ (isTemporaryFileName (c.name), c.expected != TemporaryName::none) << c.name;
+    }
+}
+
+// The writer's names are hidden, and no name the rules accept is: a user's preset can
+// never be saved and then vanish from the lists.
+TEST (TemporaryFiles, NoNameTheRulesAcceptIsTakenForOne)
+{
+    for (const auto& stem : { juce::String ("Mix"), juce::String(), juce::String ("Mix_temp2"),
+                              juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 \xf0\x9f\x8e\xb9")) })
+        for (const juce::uint64 random : { (juce::uint64) 0, (juce::uint64) 0x2a, ~(juce::uint64) 0 })
+        {
+            const auto name = makeTemporaryFileName (stem, random);
+            EXPECT_EQ (classifyTemporaryFileName (name), TemporaryName::current) << name;
+            EXPECT_NE (validatePresetName (name), juce::String()) << name;
+        }
+
+    for (const auto& name : { "Mix_temp2", "Mix_temp3fa9c0d", "Mix_tempabcdef123", "Mix_temp3FA9C0D1" })
+        EXPECT_EQ (validatePresetName (name).isEmpty(), ! isTemporaryFileName (name)) << name;
+
+    EXPECT_EQ (makeTemporaryFileName ("Mix", 0x2a), ".Mix_temp000000000000002a");
 }
 
 TEST (FolderContents, CountsPresetsAndOtherFiles)
