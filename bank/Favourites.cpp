@@ -52,7 +52,7 @@ int indexIgnoringCase (const FavouritesList& list, const juce::String& path)
 bool updateFavourites (const std::function<bool (FavouritesList&)>& change)
 {
     return updateSettingsFile (
-        [&change] (juce::PropertiesFile& file)
+        [&change] (juce::PropertySet& file)
         {
             auto list = parseFavourites (file.getValue (kFavouritesKey));
             if (change (list))
@@ -85,7 +85,7 @@ FavouritesList getFavourites()
 
 bool writeFavourites (const FavouritesList& list)
 {
-    return updateSettingsFile ([&list] (juce::PropertiesFile& file)
+    return updateSettingsFile ([&list] (juce::PropertySet& file)
                                { file.setValue (kFavouritesKey, storedForm (list)); });
 }
 

@@ -18,7 +18,7 @@ const juce::String kCannotStar = "That preset cannot be starred: its name or its
 
 void storeRaw (const juce::String& value)
 {
-    ASSERT_TRUE (updateSettingsFile ([&value] (juce::PropertiesFile& file) { file.setValue ("favourites", value); }));
+    ASSERT_TRUE (updateSettingsFile ([&value] (juce::PropertySet& file) { file.setValue ("favourites", value); }));
 }
 
 juce::String storedRaw()

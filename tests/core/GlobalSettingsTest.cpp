@@ -18,7 +18,7 @@ namespace
 {
 void storeSetting (const juce::String& key, const juce::String& value)
 {
-    bank::updateSettingsFile ([&] (juce::PropertiesFile& f) { f.setValue (key, value); });
+    bank::updateSettingsFile ([&] (juce::PropertySet& f) { f.setValue (key, value); });
 }
 
 juce::File homeFolder()
@@ -168,7 +168,7 @@ TEST (GlobalSettings, FavouritesMigrateOnceAsBankRelativePaths)
     EXPECT_EQ (bank::readSetting ("zrbank_migrated"), "1");
 
     // Never again: a later start leaves the settings as they are.
-    bank::updateSettingsFile ([] (juce::PropertiesFile& f) { f.removeValue ("favourites"); });
+    bank::updateSettingsFile ([] (juce::PropertySet& f) { f.removeValue ("favourites"); });
     migrateLegacyGlobals();
     EXPECT_EQ (bank::readSetting ("favourites"), "");
 }
@@ -258,7 +258,7 @@ TEST (GlobalSettings, TwoProcessesWritingAtOnceKeepEachOthersKeys)
 
     int missing = 0;
     bank::updateSettingsFile (
-        [&] (juce::PropertiesFile& f)
+        [&] (juce::PropertySet& f)
         {
             for (int i = 0; i < writes; ++i)
                 missing +=

@@ -1,0 +1,90 @@
+#include "bank/SettingsFileLock.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace t618::bank
+{
+namespace
+{
+constexpr int pollPeriodMs = 2;
+
+// flock already keeps apart two threads that open the file each for itself; on a
+// network folder, where it may be a per-process lock, this keeps them apart as well.
+std::timed_mutex& threadLock()
+{
+    static std::timed_mutex lock;
+    return lock;
+}
+
+int openLockFile (const juce::File& lockFile)
+{
+    if (! lockFile.getParentDirectory().isDirectory() && lockFile.getParentDirectory().createDirectory().failed())
+        return -1;
+
+    // Read-only is enough to lock, so an existing lock file in a folder made
+    // read-only still serves.
+    int fd;
+    do
+        fd = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+using State = SettingsFileLock::State;
+
+State lockWaitingForever (int fd)
+{
+    while (::flock (fd, LOCK_EX) != 0)
+        if (errno != EINTR)
+            return State::unavailable;
+    return State::held;
+}
+
+State lockBefore (int fd, juce::uint32 deadline)
+{
+    for (;;)
+    {
+        if (::flock (fd, LOCK_EX | LOCK_NB) == 0)
+            return State::held;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return State::unavailable;
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return State::busy;
+        juce::Thread::sleep (pollPeriodMs);
+    }
+}
+} // namespace
+
+SettingsFileLock::SettingsFileLock (const juce::File& lockFile, int timeoutMs)
+{
+    const bool forever = timeoutMs == waitForever;
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
+
+    if (forever)
+        threadLock().lock();
+    else if (! threadLock().try_lock_for (std::chrono::milliseconds (timeoutMs)))
+        return;
+    holdsThreadLock = true;
+
+    fd = openLockFile (lockFile);
+    if (fd < 0)
+    {
+        state = State::unavailable;
+        return;
+    }
+
+    state = forever ? lockWaitingForever (fd) : lockBefore (fd, deadline);
+}
+
+SettingsFileLock::~SettingsFileLock()
+{
+    if (fd >= 0)
+        ::close (fd); // lets go of the flock
+    if (holdsThreadLock)
+        threadLock().unlock();
+}
+} // namespace t618::bank
