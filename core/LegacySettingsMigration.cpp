@@ -1,6 +1,7 @@
 #include "core/LegacySettingsMigration.h"
 
 #include "bank/BankPaths.h"
+#include "bank/Favourites.h"
 #include "bank/PresetFile.h"
 #include "bank/SettingsFile.h"
 #include "core/GlobalGuiSettings.h"
@@ -133,7 +134,7 @@ void migrateLegacyGlobals()
             {
                 const auto favourites = readLegacyFavourites();
                 if (! favourites.isEmpty())
-                    file.setValue (settingsKeys::favourites, favourites.joinIntoString ("\n"));
+                    file.setValue (settingsKeys::favourites, bank::toStoredFavourites (favourites));
             }
 
             seedFromDefaultPreset (file);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "bank/BankPaths.h"
+#include "bank/Favourites.h"
 #include "bank/PresetFile.h"
 #include "bank/SettingsFile.h"
 #include "core/GlobalSettingsLoader.h"
@@ -265,4 +266,17 @@ TEST (GlobalSettings, TwoProcessesWritingAtOnceKeepEachOthersKeys)
                     ! f.containsKey ("parent_" + juce::String (i)) + ! f.containsKey ("child_" + juce::String (i));
         });
     EXPECT_EQ (missing, 0);
+}
+
+TEST (GlobalSettings, AMigratedFavouriteBeginningWithATildeReadsBack)
+{
+    getSettingsFolder().deleteRecursively(); // no migration has run, no favourites yet
+    const auto preset = bank::childFileForName (bank::getBankRoot(), "~Mix.T618Preset");
+    writePreset (preset, {});
+    writeLegacyFavourites (getSettingsFolder(), preset.getFullPathName());
+
+    migrateLegacyGlobals();
+    EXPECT_EQ (bank::readFavourites(), juce::StringArray ("~Mix.T618Preset"));
+    EXPECT_TRUE (bank::isInFavourites (preset));
+    preset.deleteFile();
 }
