@@ -279,4 +279,5 @@ TEST (GlobalSettings, AMigratedFavouriteBeginningWithATildeReadsBack)
     EXPECT_EQ (bank::readFavourites(), juce::StringArray ("~Mix.T618Preset"));
     EXPECT_TRUE (bank::isInFavourites (preset));
     preset.deleteFile();
+    getSettingsFolder().deleteRecursively();
 }
