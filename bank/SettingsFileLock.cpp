@@ -14,10 +14,23 @@ constexpr int pollPeriodMs = 2;
 
 // flock already keeps apart two threads that open the file each for itself; on a
 // network folder, where it may be a per-process lock, this keeps them apart as well.
-std::timed_mutex& threadLock()
+std::mutex& threadLock()
 {
-    static std::timed_mutex lock;
+    static std::mutex lock;
     return lock;
+}
+
+/** Tries again every few milliseconds until attempt succeeds or the deadline passes. */
+template <typename Attempt>
+bool retryUntil (juce::uint32 deadline, Attempt&& attempt)
+{
+    while (! attempt())
+    {
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+        juce::Thread::sleep (pollPeriodMs);
+    }
+    return true;
 }
 
 int openLockFile (const juce::File& lockFile)
@@ -46,16 +59,17 @@ State lockWaitingForever (int fd)
 
 State lockBefore (int fd, juce::uint32 deadline)
 {
-    for (;;)
-    {
-        if (::flock (fd, LOCK_EX | LOCK_NB) == 0)
-            return State::held;
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return State::unavailable;
-        if (juce::Time::getMillisecondCounter() >= deadline)
-            return State::busy;
-        juce::Thread::sleep (pollPeriodMs);
-    }
+    auto state = State::busy;
+    retryUntil (deadline,
+                [fd, &state]
+                {
+                    if (::flock (fd, LOCK_EX | LOCK_NB) == 0)
+                        state = State::held;
+                    else if (errno != EWOULDBLOCK && errno != EINTR)
+                        state = State::unavailable;
+                    return state != State::busy;
+                });
+    return state;
 }
 } // namespace
 
@@ -66,7 +80,7 @@ SettingsFileLock::SettingsFileLock (const juce::File& lockFile, int timeoutMs)
 
     if (forever)
         threadLock().lock();
-    else if (! threadLock().try_lock_for (std::chrono::milliseconds (timeoutMs)))
+    else if (! retryUntil (deadline, [] { return threadLock().try_lock(); }))
         return;
     holdsThreadLock = true;
 
