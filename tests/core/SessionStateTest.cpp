@@ -1,6 +1,15 @@
 // The session state hosts keep in their projects: hand-written chunks of every
 // kind restore as the format says, a save restores bit for bit, refused chunks
 // change nothing, and the loaded-preset record follows only paths inside the bank.
+//
+// The restores off the message thread and the slot seeding they leave behind run
+// race-free under ThreadSanitizer; CI does not run that build, by hand (see
+// MeterThreadsTest.cpp for why setarch -R):
+//
+//   cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT618_BUILD_BENCHMARKS=OFF
+//         -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+//   setarch -R cmake --build build-tsan --target t618_tests_core -j3
+//   setarch -R build-tsan/tests/t618_tests_core --gtest_filter='SessionState.*'
 
 #include <gtest/gtest.h>
 
