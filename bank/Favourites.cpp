@@ -8,17 +8,23 @@ namespace t618::bank
 {
 namespace
 {
-// An entry that would leave the bank is no star of a bank preset, whoever wrote it.
-bool leavesTheBank (const juce::String& entry)
+// A path that begins with "~" is stored behind "./", so that no reader takes it for a
+// home folder ("~" or "~user"); every other entry is stored as it is.
+const juce::String homeGuard { "./" };
+
+bool hasParentPart (const juce::String& entry)
 {
-    if (entry.startsWithChar ('/') || entry.startsWithChar ('~'))
-        return true;
+    return juce::StringArray::fromTokens (entry, "/", "").contains ("..");
+}
 
-    for (const auto& part : juce::StringArray::fromTokens (entry, "/", ""))
-        if (part == "..")
-            return true;
-
-    return false;
+/** The bank-relative path a stored line gives, or empty text when it would leave the
+    bank (absolute, beginning with "~" unguarded, or with a ".." part), whoever wrote it. */
+juce::String entryOfLine (const juce::String& line)
+{
+    const auto entry = line.startsWith (homeGuard + "~") ? line.substring (homeGuard.length()) : line;
+    if (entry.startsWithChar ('/') || (entry.startsWithChar ('~') && entry == line) || hasParentPart (entry))
+        return {};
+    return entry;
 }
 
 FavouritesList parseFavourites (const juce::String& stored)
@@ -26,16 +32,12 @@ FavouritesList parseFavourites (const juce::String& stored)
     FavouritesList list;
 
     for (const auto& line : juce::StringArray::fromLines (stored))
-        if (! line.trim().isEmpty() && ! leavesTheBank (line))
-            list.add (line);
+        if (! line.trim().isEmpty())
+            if (const auto entry = entryOfLine (line); entry.isNotEmpty())
+                list.add (entry);
 
     removeDuplicatePaths (list);
     return list;
-}
-
-juce::String storedForm (const FavouritesList& list)
-{
-    return list.joinIntoString ("\n");
 }
 
 int indexIgnoringCase (const FavouritesList& list, const juce::String& path)
@@ -47,16 +49,41 @@ int indexIgnoringCase (const FavouritesList& list, const juce::String& path)
     return -1;
 }
 
+/** The file's bank-relative path when the list can store it and read it back as it
+    is; else empty text (such a file cannot be starred). */
+juce::String storablePath (const juce::File& file)
+{
+    const auto path = getBankRelativePath (file);
+    return parseFavourites (toStoredFavourites ({ path })) == FavouritesList { path } ? path : juce::String();
+}
+
+/** The file an entry names: resolveBankRelativePath refuses a leading "~" (a home
+    folder to the framework), so such an entry is joined to the bank part by part. */
+juce::File resolveEntry (const juce::String& entry)
+{
+    if (! entry.startsWithChar ('~'))
+        return resolveBankRelativePath (entry);
+
+    if (entry.containsChar ('\\'))
+        return {};
+
+    auto file = getBankRoot();
+    for (const auto& part : juce::StringArray::fromTokens (entry, "/", ""))
+        if ((file = childFileForName (file, part)) == juce::File())
+            return {};
+    return file;
+}
+
 /** Reads the list, lets change edit it and stores it when change answers true, under
     one lock of the settings file. Answers whether the file was saved. */
 bool updateFavourites (const std::function<bool (FavouritesList&)>& change)
 {
     return updateSettingsFile (
-        [&change] (juce::PropertiesFile& file)
+        [&change] (juce::PropertySet& file)
         {
             auto list = parseFavourites (file.getValue (kFavouritesKey));
             if (change (list))
-                file.setValue (kFavouritesKey, storedForm (list));
+                file.setValue (kFavouritesKey, toStoredFavourites (list));
         });
 }
 } // namespace
@@ -73,6 +100,14 @@ juce::String getFavouritesCannotStarText()
            "store (a line break or a backslash), or it is not inside the preset bank. Rename it to star it.";
 }
 
+juce::String toStoredFavourites (const FavouritesList& list)
+{
+    juce::StringArray lines;
+    for (const auto& entry : list)
+        lines.add (entry.startsWithChar ('~') ? homeGuard + entry : entry);
+    return lines.joinIntoString ("\n");
+}
+
 FavouritesList readFavourites()
 {
     return parseFavourites (readSetting (kFavouritesKey));
@@ -85,8 +120,8 @@ FavouritesList getFavourites()
 
 bool writeFavourites (const FavouritesList& list)
 {
-    return updateSettingsFile ([&list] (juce::PropertiesFile& file)
-                               { file.setValue (kFavouritesKey, storedForm (list)); });
+    return updateSettingsFile ([&list] (juce::PropertySet& file)
+                               { file.setValue (kFavouritesKey, toStoredFavourites (list)); });
 }
 
 void removeDuplicatePaths (FavouritesList& list)
@@ -110,7 +145,7 @@ bool toggleFavourite (const juce::File& file, juce::String& error)
 {
     error.clear();
 
-    const auto path = getBankRelativePath (file);
+    const auto path = storablePath (file);
     if (path.isEmpty())
     {
         error = getFavouritesCannotStarText();
@@ -150,7 +185,7 @@ int retargetFavourites (const juce::File& oldItem, const juce::File& newItem, ju
     if (oldPath.isEmpty())
         return 0;
 
-    const auto newPath = getBankRelativePath (newItem);
+    const auto newPath = storablePath (newItem);
     if (newPath.isEmpty())
     {
         int staying = 0;
@@ -234,7 +269,7 @@ int pruneMissingFavourites (bool allowed)
         {
             juce::Array<int> missing;
             for (int i = 0; i < list.size(); ++i)
-                if (! resolveBankRelativePath (list[i]).existsAsFile())
+                if (! resolveEntry (list[i]).existsAsFile())
                     missing.add (i);
 
             // Many stars missing at once more likely means a bank that is not there
@@ -259,7 +294,7 @@ juce::Array<juce::File> getFavouriteFiles()
 
     for (const auto& entry : readFavourites())
     {
-        const auto file = resolveBankRelativePath (entry);
+        const auto file = resolveEntry (entry);
         if (file.existsAsFile())
             files.add (file);
     }

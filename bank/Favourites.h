@@ -15,8 +15,13 @@ inline const char* const kFavouritesKey = "favourites";
 
 /** The list as stored, cleaned: split at line ends, blank lines dropped, entries that
     leave the bank (absolute, beginning with "~", or with a ".." part) dropped, and
-    later case variants of an entry dropped. */
+    later case variants of an entry dropped. An entry stored behind "./" because it
+    begins with "~" reads without it. */
 FavouritesList readFavourites();
+
+/** The stored form of a list: the entries joined with line feeds, an entry that
+    begins with "~" behind "./" (a bare "~" would read as a home folder). */
+juce::String toStoredFavourites (const FavouritesList& list);
 
 /** The same; the entry point of the browser. */
 FavouritesList getFavourites();
@@ -31,8 +36,8 @@ void removeDuplicatePaths (FavouritesList& list);
 bool isInFavourites (const juce::File& file);
 
 /** Stars or unstars a file; answers the starred state after the call. error is
-    cleared, and set when the file cannot be starred or the list could not be saved
-    (the old state is answered then). */
+    cleared, and set when the file cannot be starred (its path would not read back from
+    the list as it is) or the list could not be saved (the old state is answered then). */
 bool toggleFavourite (const juce::File& file, juce::String& error);
 
 /** Makes the stars of a moved or renamed file or folder (and of everything inside it)

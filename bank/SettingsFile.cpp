@@ -1,54 +1,183 @@
 #include "bank/SettingsFile.h"
 
+#include "bank/AtomicReplace.h"
 #include "bank/BankPaths.h"
+#include "bank/SettingsFileLock.h"
 
-#include <unistd.h>
+#include <juce_events/juce_events.h>
+
+#include <mutex>
 
 namespace t618::bank
 {
 namespace
 {
-juce::InterProcessLock& processLock();
+// The message thread waits this long for another writer before it defers a write: a
+// writer holds the lock for a few milliseconds, so only a stalled one is waited out.
+constexpr int messageThreadWaitMs = 500;
+constexpr int retryPeriodMs = 250;
+constexpr int retryWaitMs = 20;
+constexpr int shutdownWaitMs = 2000;
 
-// One lock object per process, named per user (its file lies in the shared temp
-// folder). The framework's inter-process lock counts entries from the same process
-// instead of blocking them, so threads of this process are kept apart by the
-// critical section in front of it.
-juce::InterProcessLock& processLock()
+juce::File settingsFile()
 {
-    static juce::InterProcessLock lock ("T618 Solenne settings " + juce::String ((int) getuid()));
-    return lock;
+    return makeGlobalSettingsOptions().getDefaultFile();
 }
 
-juce::CriticalSection& threadLock()
+juce::File lockFile()
 {
-    static juce::CriticalSection lock;
-    return lock;
+    const auto file = settingsFile();
+    return file.getSiblingFile ("." + file.getFileNameWithoutExtension() + ".lock");
 }
 
-/** Holds both locks; a process that keeps the file lock for more than two seconds is
-    waited for no longer, so a stuck instance never hangs another host. */
-struct SettingsLock
+bool onMessageThread()
 {
-    SettingsLock() : entered (processLock().enter (2000)) {}
-    ~SettingsLock()
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm != nullptr && mm->isThisTheMessageThread();
+}
+
+int waitForThisThread()
+{
+    return onMessageThread() ? messageThreadWaitMs : SettingsFileLock::waitForever;
+}
+
+/** The file's keys as the framework reads them. */
+juce::StringPairArray loadSettings()
+{
+    auto options = makeGlobalSettingsOptions();
+    options.doNotSave = true; // read only: its own save never runs
+    juce::PropertiesFile file (options);
+    return file.getAllProperties();
+}
+
+/** The file's bytes as the framework's XML storage writes them. */
+juce::MemoryBlock settingsXml (const juce::StringPairArray& properties)
+{
+    juce::XmlElement doc ("PROPERTIES");
+    for (int i = 0; i < properties.size(); ++i)
     {
-        if (entered)
-            processLock().exit();
+        auto* e = doc.createNewChildElement ("VALUE");
+        e->setAttribute ("name", properties.getAllKeys()[i]);
+
+        // A value that is itself XML is stored as a child element.
+        if (auto child = juce::parseXML (properties.getAllValues()[i]))
+            e->addChildElement (child.release());
+        else
+            e->setAttribute ("val", properties.getAllValues()[i]);
     }
 
-    /** The file's options; without the file lock when it could not be had, so the
-        file's own load and save do not wait for it without end either. */
-    juce::PropertiesFile::Options options() const
+    juce::MemoryOutputStream out;
+    doc.writeTo (out, {});
+    return out.getMemoryBlock();
+}
+
+bool saveSettings (const juce::StringPairArray& properties)
+{
+    const auto file = settingsFile();
+    if (ensureFolderExists (file.getParentDirectory()).failed())
+        return false;
+    const auto bytes = settingsXml (properties);
+    return replaceFileAtomically (file, bytes.getData(), bytes.getSize());
+}
+
+/** Values storeSetting could not write yet, by key (the latest of each). */
+struct PendingSettings
+{
+    std::mutex lock;
+    juce::StringPairArray values { false };
+
+    void add (const juce::String& key, const juce::String& value)
     {
-        auto o = makeGlobalSettingsOptions();
-        if (! entered)
-            o.processLock = nullptr;
-        return o;
+        const std::lock_guard<std::mutex> guard (lock);
+        values.set (key, value);
     }
 
-    const juce::ScopedLock threads { threadLock() };
-    const bool entered;
+    juce::StringPairArray take()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        auto taken = values;
+        values.clear();
+        return taken;
+    }
+
+    bool isEmpty()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return values.size() == 0;
+    }
+};
+
+PendingSettings& pending()
+{
+    static PendingSettings settings;
+    return settings;
+}
+
+/** Under the lock: the file as stored, with the pending values and then edit applied,
+    saved when anything changed. */
+bool rewriteUnderLock (const std::function<void (juce::PropertySet&)>& edit)
+{
+    removeReplacementLeftovers (settingsFile());
+
+    const auto stored = loadSettings();
+    juce::PropertySet settings (false);
+    settings.getAllProperties() = stored;
+
+    const auto waiting = pending().take();
+    for (int i = 0; i < waiting.size(); ++i)
+        settings.setValue (waiting.getAllKeys()[i], waiting.getAllValues()[i]);
+    if (edit)
+        edit (settings);
+
+    return settings.getAllProperties() == stored || saveSettings (settings.getAllProperties());
+}
+
+SettingsWrite writePending (int waitMs)
+{
+    if (pending().isEmpty())
+        return SettingsWrite::saved;
+
+    const SettingsFileLock lock (lockFile(), waitMs);
+    switch (lock.getState())
+    {
+        case SettingsFileLock::State::held:
+            return rewriteUnderLock ({}) ? SettingsWrite::saved : SettingsWrite::notSaved;
+        case SettingsFileLock::State::busy: return SettingsWrite::deferred;
+        case SettingsFileLock::State::unavailable: break;
+    }
+    pending().take(); // nothing could write them
+    return SettingsWrite::notSaved;
+}
+
+/** Retries the deferred writes on the message thread until they are made; at the
+    framework's shutdown it tries once more, waiting a little longer. */
+class SettingsRetry : private juce::Timer, private juce::DeletedAtShutdown
+{
+public:
+    static void schedule()
+    {
+        if (instance == nullptr)
+            instance = new SettingsRetry();
+        instance->startTimer (retryPeriodMs);
+    }
+
+    ~SettingsRetry() override
+    {
+        stopTimer();
+        instance = nullptr;
+        writePending (shutdownWaitMs);
+    }
+
+private:
+    SettingsRetry() = default;
+
+    void timerCallback() override
+    {
+        if (writePending (retryWaitMs) != SettingsWrite::deferred)
+            stopTimer();
+    }
+
+    static inline SettingsRetry* instance = nullptr;
 };
 } // namespace
 
@@ -64,22 +193,35 @@ juce::PropertiesFile::Options makeGlobalSettingsOptions()
                              .getFullPathName();
     options.millisecondsBeforeSaving = 200;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.processLock = &processLock();
     return options;
 }
 
 juce::String readSetting (const juce::String& key)
 {
-    const SettingsLock lock;
-    juce::PropertiesFile file (lock.options());
-    return file.getValue (key);
+    return readAllSettings()[key];
 }
 
-bool updateSettingsFile (const std::function<void (juce::PropertiesFile&)>& edit)
+juce::StringPairArray readAllSettings()
 {
-    const SettingsLock lock;
-    juce::PropertiesFile file (lock.options());
-    edit (file);
-    return file.saveIfNeeded();
+    return loadSettings();
+}
+
+bool updateSettingsFile (const std::function<void (juce::PropertySet&)>& edit)
+{
+    const SettingsFileLock lock (lockFile(), waitForThisThread());
+    return lock.isHeld() && rewriteUnderLock (edit);
+}
+
+SettingsWrite storeSetting (const juce::String& key, const juce::var& value)
+{
+    // While earlier values wait for a stalled writer, the message thread only looks
+    // whether the lock is free again rather than waiting for it once more.
+    const bool othersWaiting = ! pending().isEmpty();
+    pending().add (key, value.toString());
+    const auto wait = waitForThisThread();
+    const auto result = writePending (othersWaiting && wait != SettingsFileLock::waitForever ? retryWaitMs : wait);
+    if (result == SettingsWrite::deferred)
+        SettingsRetry::schedule();
+    return result;
 }
 } // namespace t618::bank

@@ -9,10 +9,8 @@ namespace t618::core
 {
 void readGlobalGuiSettings (GlobalGuiSettings& settings)
 {
-    // One read of the whole file under its lock, so the keys come from one version of it.
-    juce::StringPairArray stored (false);
-    bank::updateSettingsFile ([&stored] (juce::PropertiesFile& file) { stored = file.getAllProperties(); });
-    settings.applyStoredValues (stored);
+    // One read of the whole file, so the keys come from one version of it.
+    settings.applyStoredValues (bank::readAllSettings());
 }
 
 void loadGlobalSettings()

@@ -1,6 +1,7 @@
 #include "core/LegacySettingsMigration.h"
 
 #include "bank/BankPaths.h"
+#include "bank/Favourites.h"
 #include "bank/PresetFile.h"
 #include "bank/SettingsFile.h"
 #include "core/GlobalGuiSettings.h"
@@ -59,7 +60,7 @@ juce::String firstExtraValue (const juce::XmlElement& root, const juce::String& 
 }
 
 /** A switch stored in a preset as "1" (off) or "2" (on) seeds a missing key. */
-void seedGlobalFromDefaultExtra (juce::PropertiesFile& file, const juce::XmlElement& preset, const char* key,
+void seedGlobalFromDefaultExtra (juce::PropertySet& file, const juce::XmlElement& preset, const char* key,
                                  const juce::String& extraId)
 {
     if (file.containsKey (key))
@@ -71,7 +72,7 @@ void seedGlobalFromDefaultExtra (juce::PropertiesFile& file, const juce::XmlElem
         file.setValue (key, true);
 }
 
-void seedFromDefaultPreset (juce::PropertiesFile& file)
+void seedFromDefaultPreset (juce::PropertySet& file)
 {
     const auto preset = bank::loadPresetXml (bank::getDefaultPresetFile());
     if (preset == nullptr || ! preset->hasTagName (ids::stateType))
@@ -124,7 +125,7 @@ void copyLegacySettingsFiles()
 void migrateLegacyGlobals()
 {
     bank::updateSettingsFile (
-        [] (juce::PropertiesFile& file)
+        [] (juce::PropertySet& file)
         {
             if (file.getBoolValue (settingsKeys::migrated))
                 return;
@@ -133,7 +134,7 @@ void migrateLegacyGlobals()
             {
                 const auto favourites = readLegacyFavourites();
                 if (! favourites.isEmpty())
-                    file.setValue (settingsKeys::favourites, favourites.joinIntoString ("\n"));
+                    file.setValue (settingsKeys::favourites, bank::toStoredFavourites (favourites));
             }
 
             seedFromDefaultPreset (file);

@@ -13,7 +13,8 @@ void copyLegacySettingsFiles();
     file (absolute paths kept as bank-relative paths when they name a preset file in
     the bank), then the GUI keys seeded from the "Default" preset's EXTRA values,
     then "zrbank_migrated". Keys already in the file are never replaced. One
-    read-modify-write of the settings file under its inter-process lock. */
+    read-modify-write of the settings file under its lock; when another writer keeps
+    the lock past the message thread's wait, it is left for the next start. */
 void migrateLegacyGlobals();
 
 /** The options of the older favourites file in a folder ("T618 Solenne_Presets.settings"). */

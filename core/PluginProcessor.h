@@ -222,6 +222,9 @@ public:
     // Left by a restore off the message thread for the slot seeder (StateMutex).
     juce::String pendingSlotName;
     ParameterValueMap pendingSlotBaseline;
+    /** Counts the seedings of both slots that restores and preset loads make or ask for
+        (StateMutex); the seeder seeds only when its own is still the latest. */
+    juce::uint32 slotSeedings = 0, pendingSlotSeeding = 0;
 
     /** Grows with every session restore and every seeding after one. */
     std::atomic<int> stateGeneration { 0 };

@@ -63,6 +63,7 @@ void PluginProcessor::applyPresetData (const PresetData& source, const juce::Str
         const juce::ScopedLock lock (StateMutex);
         if (preLoadStash.valid)
             preLoadStash.extraIds.addArray (written);
+        ++slotSeedings; // a seeding still pending from an earlier restore is stale now
     }
 
     abSlots.seedBothSlots (name);

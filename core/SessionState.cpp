@@ -111,7 +111,8 @@ void PluginProcessor::restoreLoadedPreset (const juce::String& name, const juce:
         return;
 
     // Only a path that stays inside the bank and names a preset file counts; anything
-    // else means no loaded preset, and nothing is recorded as missing.
+    // else means no loaded preset, and nothing is recorded as missing. A preset path
+    // that now names a folder is a missing preset like one that names nothing.
     const auto file = bank::resolveBankRelativePath (path);
     if (file == juce::File() || ! file.hasFileExtension (ids::presetExtension))
         return;
@@ -122,7 +123,7 @@ void PluginProcessor::restoreLoadedPreset (const juce::String& name, const juce:
         loadedModificationTime = modificationTime;
         loadedFileStamp = bank::LoadedFileStamp::fromTime (modificationTime);
     }
-    else if (! file.isDirectory())
+    else
     {
         missingPresetFile = file;
         missingPresetName = loadedName;
@@ -132,6 +133,7 @@ void PluginProcessor::restoreLoadedPreset (const juce::String& name, const juce:
 void PluginProcessor::seedSlotsAfterRestore (const juce::String& slotName, const ParameterValueMap& baseline,
                                              bool hasBaseline)
 {
+    const auto seeding = ++slotSeedings;
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
     if (mm != nullptr && mm->isThisTheMessageThread())
     {
@@ -144,6 +146,7 @@ void PluginProcessor::seedSlotsAfterRestore (const juce::String& slotName, const
     // The A/B store is touched on the message thread only.
     pendingSlotName = slotName;
     pendingSlotBaseline = hasBaseline ? baseline : ParameterValueMap {};
+    pendingSlotSeeding = seeding;
     slotSeeder.triggerAsyncUpdate();
 }
 
@@ -153,6 +156,9 @@ void PluginProcessor::SlotSeeder::handleAsyncUpdate()
     ParameterValueMap baseline;
     {
         const juce::ScopedLock lock (processor.StateMutex);
+        // A restore or preset load that seeded the slots since has made this one stale.
+        if (processor.pendingSlotSeeding != processor.slotSeedings)
+            return;
         name = processor.pendingSlotName;
         baseline = processor.pendingSlotBaseline;
     }

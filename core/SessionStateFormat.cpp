@@ -5,7 +5,10 @@
 #include "bank/XmlSafety.h"
 #include "model/Identifiers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <set>
 
 namespace t618::core::SessionStateFormat
 {
@@ -13,11 +16,114 @@ namespace
 {
 const juce::Identifier abSlotsType { "ABSlots" };
 const juce::Identifier baselineEntryType { "V" };
+const juce::String idAttribute { "id" };
+const juce::String valueAttribute { "value" };
+
+/** Longest value text the writer carries for a child or attribute it keeps; every
+    value the plug-in writes itself is far shorter. */
+constexpr int maxCarriedTextLength = 64;
+
+/** Longest loaded-preset path the writer keeps: no file system names a longer one. */
+constexpr int maxLoadedPathBytes = 4096;
 
 void removeFirstChild (juce::XmlElement& root, const juce::String& type)
 {
     if (auto* child = root.getChildByName (type))
         root.removeChildElement (child, true);
+}
+
+/** The float a stored value text gives as the framework reads it, or nothing when the
+    text does not begin with a number or its float is not finite (1e39 fits a double,
+    not a float). */
+std::optional<float> storedFloat (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    if (*p == '-' || *p == '+')
+        ++p;
+    if (! (p.isDigit() || (*p == '.' && (p + 1).isDigit())))
+        return std::nullopt;
+
+    const auto value = (float) text.getDoubleValue();
+    if (! std::isfinite (value))
+        return std::nullopt;
+    return value;
+}
+
+/** Of several PARAM children with one id, only the last counts (the framework applies
+    each in turn and keeps the last one connected); the earlier ones go. */
+void removeEarlierDuplicateParams (juce::XmlElement& root)
+{
+    std::set<juce::String> seen;
+    for (int i = root.getNumChildElements(); --i >= 0;)
+    {
+        auto* c = root.getChildElement (i);
+        if (c->hasTagName (ids::paramType) && ! seen.insert (c->getStringAttribute (idAttribute)).second)
+            root.removeChildElement (c, true);
+    }
+}
+
+void keepOnlyAttributes (juce::XmlElement& element, std::initializer_list<const juce::String*> names)
+{
+    for (int i = element.getNumAttributes(); --i >= 0;)
+    {
+        const auto name = element.getAttributeName (i);
+        if (std::none_of (names.begin(), names.end(), [&name] (const auto* n) { return *n == name; }))
+            element.removeAttribute (name);
+    }
+}
+
+const ExtraSpec* knownExtra (const juce::String& id)
+{
+    for (const auto& spec : kExtraSpecs)
+        if (id.equalsIgnoreCase (spec.id))
+            return &spec;
+    return nullptr;
+}
+
+/** Whether a save carries a child: a PARAM of a parameter, or the first EXTRA of an
+    id the plug-in uses (the one every read finds) with a short value. */
+bool carriesChild (const juce::XmlElement& child, const SaveInput& in, std::set<const ExtraSpec*>& extrasSeen)
+{
+    const auto id = child.getStringAttribute (idAttribute);
+    if (child.hasTagName (ids::paramType))
+        return in.liveValue && in.liveValue (id).has_value();
+    if (! child.hasTagName (ids::extraType))
+        return false;
+    const auto* spec = knownExtra (id);
+    return spec != nullptr && extrasSeen.insert (spec).second
+           && child.getStringAttribute (valueAttribute).length() <= maxCarriedTextLength;
+}
+
+/** A save carries only what this plug-in knows, each value short, so what it saves
+    always fits the reader's limit, whatever a restored chunk held (unknown children
+    and attributes, texts the writer would escape into longer ones). */
+void keepOnlyKnownContent (juce::XmlElement& root, const SaveInput& in)
+{
+    keepOnlyAttributes (root, { &ids::loadedName, &ids::loadedPath, &ids::loadedMtime, &ids::sessionFmt,
+                                &ids::versionCode, &ids::wWidth });
+    if (root.getStringAttribute (ids::wWidth).length() > maxCarriedTextLength)
+        root.removeAttribute (ids::wWidth);
+
+    removeEarlierDuplicateParams (root);
+
+    std::set<const ExtraSpec*> extrasSeen;
+    for (int i = 0; i < root.getNumChildElements();)
+    {
+        auto* c = root.getChildElement (i);
+        if (! carriesChild (*c, in, extrasSeen))
+        {
+            root.removeChildElement (c, true);
+            continue;
+        }
+        keepOnlyAttributes (*c, { &idAttribute, &valueAttribute });
+        c->deleteAllChildElements();
+
+        // A long number reads back to the same float from its nine significant digits.
+        if (c->getStringAttribute (valueAttribute).length() > maxCarriedTextLength)
+            if (const auto value = storedFloat (c->getStringAttribute (valueAttribute)))
+                c->setAttribute (valueAttribute, juce::String::formatted ("%.9g", (double) *value));
+        ++i;
+    }
 }
 } // namespace
 
@@ -31,13 +137,15 @@ std::unique_ptr<juce::XmlElement> write (const SaveInput& in)
     // saves under the one tag hosts and readers expect.
     xml->setTagName (ids::stateType);
     xml->setAttribute (ids::loadedName, in.loadedName);
-    xml->setAttribute (ids::loadedPath, in.loadedPath);
+    xml->setAttribute (ids::loadedPath,
+                       (int) in.loadedPath.getNumBytesAsUTF8() <= maxLoadedPathBytes ? in.loadedPath : juce::String());
     xml->setAttribute (ids::loadedMtime, juce::String (in.loadedModificationTime));
     xml->setAttribute (ids::sessionFmt, ids::kSessionFormat);
     xml->setAttribute (ids::versionCode, ids::kVersionCodeValue);
 
     removeFirstChild (*xml, abSlotsType.toString());
     removeFirstChild (*xml, ids::presetBaselineType);
+    keepOnlyKnownContent (*xml, in);
 
     ParameterValueMap stored;
     for (auto* c : xml->getChildWithTagNameIterator (ids::paramType))
@@ -92,10 +200,12 @@ std::optional<Restored> read (const void* data, int size, const std::function<bo
     for (auto* c : xml->getChildWithTagNameIterator (ids::paramType))
     {
         c->setAttribute ("id", bank::mapLegacyParameterId (c->getStringAttribute ("id")));
-        // A non-finite value never reaches a parameter: without one it takes its default.
-        if (c->hasAttribute ("value") && ! std::isfinite (c->getDoubleAttribute ("value")))
-            c->removeAttribute ("value");
+        // A value that is no finite float never reaches a parameter: without one it
+        // takes its default.
+        if (c->hasAttribute (valueAttribute) && ! storedFloat (c->getStringAttribute (valueAttribute)).has_value())
+            c->removeAttribute (valueAttribute);
     }
+    removeEarlierDuplicateParams (*xml);
 
     removeFirstChild (*xml, abSlotsType.toString());
 
@@ -108,9 +218,9 @@ std::optional<Restored> read (const void* data, int size, const std::function<bo
             if (! v->hasAttribute ("v"))
                 continue;
             const auto id = bank::mapLegacyParameterId (v->getStringAttribute ("id"));
-            const double value = v->getDoubleAttribute ("v");
-            if (isParameter (id) && std::isfinite (value))
-                r.baseline[id] = (float) value;
+            const auto value = storedFloat (v->getStringAttribute ("v"));
+            if (isParameter (id) && value.has_value())
+                r.baseline[id] = *value;
         }
         xml->removeChildElement (baseline, true);
     }

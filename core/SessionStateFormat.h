@@ -35,7 +35,10 @@ struct SaveInput
 };
 
 /** The session XML (nothing when the tree gives none). A "V" is written only for a
-    baseline value that differs from the stored and the live value. */
+    baseline value that differs from the stored and the live value. Only what the
+    plug-in knows is carried (one PARAM per parameter, the first EXTRA of each id it
+    uses, its own root attributes), each value short: what it writes always fits
+    maxChunkBytes, whatever a restored chunk held. */
 std::unique_ptr<juce::XmlElement> write (const SaveInput& input);
 
 struct Restored
@@ -50,8 +53,10 @@ struct Restored
 
 /** Reads session data, or nothing when it is refused: a size outside 1..65536 bytes,
     nesting deeper than 64, markup the guards refuse, no XML, another root tag.
-    Non-finite parameter values are dropped (the parameter then takes its default);
-    isParameter says which ids the baseline may hold. */
+    A parameter value or "V" that is no number or whose float is not finite is dropped
+    (the parameter then takes its default); of several PARAM children of one id only
+    the last, which the framework applies, is kept. isParameter says which ids the
+    baseline may hold. */
 std::optional<Restored> read (const void* data, int sizeInBytes,
                               const std::function<bool (const juce::String&)>& isParameter);
 

@@ -4,9 +4,9 @@
 
 namespace t618::gui
 {
-void writeDisplaySetting (const juce::String& key, const juce::var& value)
+bank::SettingsWrite writeDisplaySetting (const juce::String& key, const juce::var& value)
 {
-    bank::updateSettingsFile ([&] (juce::PropertiesFile& file) { file.setValue (key, value); });
+    return bank::storeSetting (key, value);
 }
 
 juce::String bandColourText (juce::uint32 argb)

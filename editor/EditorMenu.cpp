@@ -22,9 +22,9 @@ constexpr int blurKernelSize = 7;
 constexpr float blurRadius = 3.0f;
 
 /** Writes one key of the per-user settings file; a failed save changes nothing else. */
-void writeSetting (const char* key, bool on)
+bank::SettingsWrite writeSetting (const char* key, bool on)
 {
-    bank::updateSettingsFile ([&] (juce::PropertiesFile& file) { file.setValue (key, on ? 1 : 0); });
+    return bank::storeSetting (key, on ? 1 : 0);
 }
 
 void addManualItems (InlineMenu::Page& page, const juce::String& languageCode, int darkId, int printId)

@@ -18,7 +18,7 @@ const juce::String kCannotStar = "That preset cannot be starred: its name or its
 
 void storeRaw (const juce::String& value)
 {
-    ASSERT_TRUE (updateSettingsFile ([&value] (juce::PropertiesFile& file) { file.setValue ("favourites", value); }));
+    ASSERT_TRUE (updateSettingsFile ([&value] (juce::PropertySet& file) { file.setValue ("favourites", value); }));
 }
 
 juce::String storedRaw()
@@ -229,4 +229,73 @@ TEST (Favourites, ASettingsFileThatCannotBeSavedKeepsTheStars)
 
     EXPECT_EQ (getFavouritesSaveErrorText(), kSaveFailure);
     EXPECT_EQ (getFavouritesCannotStarText(), kCannotStar);
+}
+
+// A bank path that begins with "~" is stored behind "./", so the reader, which drops
+// home-folder paths, reads it back; lists written before read as they always did.
+TEST (Favourites, APathBeginningWithATildeRoundTrips)
+{
+    storeRaw ("");
+    const auto root = getBankRoot();
+    const auto mix = childFileForName (root, "~Mix.T618Preset");
+    const auto pad = childFileForName (childFileForName (root, "~Old"), "Pad.T618Preset");
+    ASSERT_TRUE (pad.getParentDirectory().createDirectory());
+    ASSERT_TRUE (mix.replaceWithText ("x") && pad.replaceWithText ("x"));
+
+    juce::String error;
+    EXPECT_TRUE (toggleFavourite (mix, error));
+    EXPECT_TRUE (toggleFavourite (pad, error));
+    EXPECT_EQ (error, "");
+    EXPECT_EQ (storedRaw(), "./~Mix.T618Preset\n./~Old/Pad.T618Preset");
+    EXPECT_EQ (readFavourites(), juce::StringArray ("~Mix.T618Preset", "~Old/Pad.T618Preset"));
+    EXPECT_TRUE (isInFavourites (mix));
+    EXPECT_TRUE (isInFavourites (pad));
+    EXPECT_EQ (getFavouriteFiles(), juce::Array<juce::File> ({ mix, pad }));
+    EXPECT_EQ (pruneMissingFavourites (true), 0) << "both resolve to their files";
+
+    const auto renamed = childFileForName (root, "~Older");
+    EXPECT_EQ (retargetFavourites (pad.getParentDirectory(), renamed, error), 1);
+    EXPECT_EQ (storedRaw(), "./~Mix.T618Preset\n./~Older/Pad.T618Preset");
+    EXPECT_EQ (removeFavouritesUnder (renamed, error), 1);
+    EXPECT_FALSE (toggleFavourite (mix, error));
+    EXPECT_EQ (storedRaw(), "");
+
+    mix.deleteFile();
+    pad.getParentDirectory().deleteRecursively();
+}
+
+TEST (Favourites, ListsWrittenBeforeReadAsTheyDid)
+{
+    const struct
+    {
+        const char* stored;
+        juce::StringArray read;
+    } cases[] = {
+        { "~Mix.T618Preset\n~/x.T618Preset\n~user/x", {} }, // a bare "~" stays a home folder
+        { "./x.T618Preset\nA/./b", { "./x.T618Preset", "A/./b" } },
+        { "./~Mix.T618Preset\n./~/a\n./~/../../etc/passwd\n./~", { "~Mix.T618Preset", "~/a", "~" } },
+        { "/./~x\n../~x", {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        storeRaw (c.stored);
+        EXPECT_EQ (readFavourites(), c.read) << c.stored;
+    }
+}
+
+// A star the list could not read back is never reported as made.
+TEST (Favourites, AStarThatWouldNotReadBackIsRefused)
+{
+    storeRaw ("Lead.T618Preset");
+    const auto blank = childFileForName (getBankRoot(), "   "); // a line of blanks is no entry
+    ASSERT_TRUE (blank.replaceWithText ("x"));
+
+    juce::String error;
+    EXPECT_FALSE (toggleFavourite (blank, error));
+    EXPECT_EQ (error, kCannotStar);
+    EXPECT_FALSE (isInFavourites (blank));
+    EXPECT_EQ (retargetFavourites (bankFile ("Lead.T618Preset"), blank, error), -1);
+    EXPECT_EQ (storedRaw(), "Lead.T618Preset");
+    blank.deleteFile();
 }

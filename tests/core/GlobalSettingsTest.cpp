@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "bank/BankPaths.h"
+#include "bank/Favourites.h"
 #include "bank/PresetFile.h"
 #include "bank/SettingsFile.h"
 #include "core/GlobalSettingsLoader.h"
@@ -18,7 +19,7 @@ namespace
 {
 void storeSetting (const juce::String& key, const juce::String& value)
 {
-    bank::updateSettingsFile ([&] (juce::PropertiesFile& f) { f.setValue (key, value); });
+    bank::updateSettingsFile ([&] (juce::PropertySet& f) { f.setValue (key, value); });
 }
 
 juce::File homeFolder()
@@ -168,7 +169,7 @@ TEST (GlobalSettings, FavouritesMigrateOnceAsBankRelativePaths)
     EXPECT_EQ (bank::readSetting ("zrbank_migrated"), "1");
 
     // Never again: a later start leaves the settings as they are.
-    bank::updateSettingsFile ([] (juce::PropertiesFile& f) { f.removeValue ("favourites"); });
+    bank::updateSettingsFile ([] (juce::PropertySet& f) { f.removeValue ("favourites"); });
     migrateLegacyGlobals();
     EXPECT_EQ (bank::readSetting ("favourites"), "");
 }
@@ -258,11 +259,25 @@ TEST (GlobalSettings, TwoProcessesWritingAtOnceKeepEachOthersKeys)
 
     int missing = 0;
     bank::updateSettingsFile (
-        [&] (juce::PropertiesFile& f)
+        [&] (juce::PropertySet& f)
         {
             for (int i = 0; i < writes; ++i)
                 missing +=
                     ! f.containsKey ("parent_" + juce::String (i)) + ! f.containsKey ("child_" + juce::String (i));
         });
     EXPECT_EQ (missing, 0);
+}
+
+TEST (GlobalSettings, AMigratedFavouriteBeginningWithATildeReadsBack)
+{
+    getSettingsFolder().deleteRecursively(); // no migration has run, no favourites yet
+    const auto preset = bank::childFileForName (bank::getBankRoot(), "~Mix.T618Preset");
+    writePreset (preset, {});
+    writeLegacyFavourites (getSettingsFolder(), preset.getFullPathName());
+
+    migrateLegacyGlobals();
+    EXPECT_EQ (bank::readFavourites(), juce::StringArray ("~Mix.T618Preset"));
+    EXPECT_TRUE (bank::isInFavourites (preset));
+    preset.deleteFile();
+    getSettingsFolder().deleteRecursively();
 }

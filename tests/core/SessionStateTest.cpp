@@ -1,6 +1,15 @@
 // The session state hosts keep in their projects: hand-written chunks of every
 // kind restore as the format says, a save restores bit for bit, refused chunks
 // change nothing, and the loaded-preset record follows only paths inside the bank.
+//
+// The restores off the message thread and the slot seeding they leave behind run
+// race-free under ThreadSanitizer; CI does not run that build, by hand (see
+// MeterThreadsTest.cpp for why setarch -R):
+//
+//   cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT618_BUILD_BENCHMARKS=OFF
+//         -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+//   setarch -R cmake --build build-tsan --target t618_tests_core -j3
+//   setarch -R build-tsan/tests/t618_tests_core --gtest_filter='SessionState.*'
 
 #include <gtest/gtest.h>
 
@@ -9,11 +18,14 @@
 #include "common/MessagePump.h"
 #include "common/ProcessorValues.h"
 #include "core/PluginProcessor.h"
+#include "core/SessionStateFormat.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <thread>
 
 using namespace t618;
 using namespace t618test;
@@ -342,7 +354,8 @@ INSTANTIATE_TEST_SUITE_P (
         LoadedPathCase { "absolute", "Abs", "", "/etc/passwd.T618Preset", false, false, "Abs", "", "", "Abs" },
         LoadedPathCase { "home", "Home", "", "~/x.T618Preset", false, false, "Home", "", "", "Home" },
         LoadedPathCase { "not a preset", "Text", "", "Notes/readme.txt", false, false, "Text", "", "", "Text" },
-        LoadedPathCase { "a folder", "Dir", "", "Folder.T618Preset", false, true, "Dir", "", "", "Dir" },
+        LoadedPathCase { "a folder", "Dir", "", "Folder.T618Preset", false, true, "Dir", "", "Folder.T618Preset",
+                         "Dir" },
         LoadedPathCase { "legacy name", "", "Bass/Warm", "", false, false, "Warm", "", "", "Warm" },
         LoadedPathCase { "legacy backslash", "", "Bass\\Deep", "", false, false, "Deep", "", "", "Deep" },
         LoadedPathCase { "legacy -1", "", "-1", "", false, false, "", "", "", "INIT" },
@@ -428,3 +441,321 @@ TEST (SessionState, ExtraAccessors)
         }
     EXPECT_EQ (seen, 2);
 }
+
+//==============================================================================
+// Stored value texts that a double holds but a float does not, or that are no number.
+
+struct StoredValueCase
+{
+    const char* what;
+    const char* text;
+    bool readsAsDefault; // else the value reads as the number the text begins with
+};
+
+inline void PrintTo (const StoredValueCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class SessionStoredValue : public ::testing::TestWithParam<StoredValueCase>
+{
+};
+
+TEST_P (SessionStoredValue, ReachesTheParameterOnlyAsAFiniteFloat)
+{
+    const auto& c = GetParam();
+    juce::XmlElement xml ("T618");
+    xml.setAttribute (ids::versionCode, 196869);
+    for (const auto* id : { &ids::bypassBtn, &ids::eq1FreqSldr, &ids::eq1GainSldr, &ids::eq2GainSldr })
+    {
+        auto* param = xml.createNewChildElement (ids::paramType);
+        param->setAttribute ("id", *id);
+        param->setAttribute ("value", c.text);
+    }
+
+    PluginProcessor p;
+    setPlain (p, ids::eq1FreqSldr, 300.0f);
+    setPlain (p, ids::eq1GainSldr, -5.0f);
+    HostEars ears;
+    p.addListener (&ears);
+    restore (p, wrapSessionText (xml.toString()));
+    p.removeListener (&ears);
+    EXPECT_FALSE (ears.heardNonFinite);
+
+    if (c.readsAsDefault)
+    {
+        EXPECT_FLOAT_EQ (plainValue (p, ids::bypassBtn), 0.0f) << "the bypass stays off";
+        EXPECT_FLOAT_EQ (plainValue (p, ids::eq1FreqSldr), 80.0f) << "LB Freq takes its default";
+        EXPECT_FLOAT_EQ (plainValue (p, ids::eq1GainSldr), 0.0f);
+        EXPECT_FLOAT_EQ (plainValue (p, ids::eq2GainSldr), 0.0f);
+    }
+    else
+    {
+        const float read = (float) juce::String (c.text).getDoubleValue();
+        EXPECT_FLOAT_EQ (plainValue (p, ids::eq1FreqSldr), juce::jlimit (20.0f, 420.0f, read));
+    }
+
+    // What is saved reads back to the same bytes.
+    const auto saved = saveState (p);
+    EXPECT_FALSE (saved.toString().contains ("inf")) << saved.toString();
+    PluginProcessor again;
+    restore (again, saved);
+    EXPECT_EQ (saveState (again), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, SessionStoredValue,
+    ::testing::Values (StoredValueCase { "above the float range", "1e39", true },
+                       StoredValueCase { "below the float range", "-1e39", true },
+                       StoredValueCase { "just above the largest float", "3.5e38", true },
+                       StoredValueCase { "empty", "", true }, StoredValueCase { "blank", "   ", true },
+                       StoredValueCase { "a word", "loud", true }, StoredValueCase { "a lone sign", "-", true },
+                       StoredValueCase { "a lone point", ".", true }, StoredValueCase { "a number", "100", false },
+                       StoredValueCase { "a number with an exponent", "1.5e2", false },
+                       StoredValueCase { "a number then text", "250Hz", false },
+                       StoredValueCase { "a point then digits", " .5e3", false }),
+    [] (const auto& test) { return juce::String (test.param.what).replaceCharacter (' ', '_').toStdString(); });
+
+TEST (SessionState, ABaselineValueBeyondTheFloatRangeIsDropped)
+{
+    makeBankPreset ("Pads/Warm Pad.T618Preset");
+    auto text = dataFile ("session-current.xml").loadFileAsString();
+    text = text.replace ("<V id=\"zr_t618_mix_sldr\" v=\"25\"/>",
+                         "<V id=\"zr_t618_mix_sldr\" v=\"3.5e38\"/><V id=\"zr_t618_eq2freq_sldr\" v=\"\"/>"
+                         "<V id=\"zr_t618_hpf_sldr\" v=\"none\"/>");
+
+    PluginProcessor p;
+    restore (p, wrapSessionText (text));
+    for (const auto* id : { &ids::mixSldr, &ids::eq2FreqSldr, &ids::hpfSldr })
+    {
+        EXPECT_FLOAT_EQ (p.presetBaseline.at (*id), plainValue (p, *id)) << *id;
+        for (const auto& slot : p.abSlots.slotBaselines)
+            EXPECT_FLOAT_EQ (slot.at (*id), plainValue (p, *id)) << *id;
+    }
+    EXPECT_FLOAT_EQ (p.presetBaseline.at (ids::eq1GainSldr), 2.0f) << "a good V still counts";
+
+    const auto saved = saveState (p);
+    EXPECT_FALSE (saved.toString().contains ("inf"));
+    PluginProcessor again;
+    restore (again, saved);
+    EXPECT_EQ (saveState (again), saved);
+}
+
+TEST (SessionState, ADuplicateParamKeepsTheValueTheFrameworkAppliedAndIsNotSavedAgain)
+{
+    PluginProcessor p;
+    restore (p, wrapSessionText ("<T618><PARAM id=\"zr_t618_mix_sldr\" value=\"10\"/>"
+                                 "<PARAM id=\"zr_t618_eq1gain_sldr\" value=\"2\"/>"
+                                 "<PARAM id=\"zr_t618_mix_sldr\" value=\"30\"/></T618>"));
+    EXPECT_FLOAT_EQ (plainValue (p, ids::mixSldr), 30.0f) << "the later entry wins, as it always did";
+
+    setPlain (p, ids::mixSldr, 40.0f);
+    auto xml = xmlOf (saveState (p));
+    ASSERT_NE (xml, nullptr);
+    int mixEntries = 0;
+    for (auto* c : xml->getChildWithTagNameIterator (ids::paramType))
+        if (c->getStringAttribute ("id") == ids::mixSldr)
+        {
+            ++mixEntries;
+            EXPECT_FLOAT_EQ ((float) c->getDoubleAttribute ("value"), 40.0f);
+        }
+    EXPECT_EQ (mixEntries, 1);
+
+    PluginProcessor again;
+    restore (again, saveState (p));
+    EXPECT_FLOAT_EQ (plainValue (again, ids::mixSldr), 40.0f);
+}
+
+//==============================================================================
+// A restore off the message thread leaves the slot seeding for later; a newer restore
+// or preset load on the message thread makes that seeding stale.
+
+namespace
+{
+void restoreOnAnotherThread (PluginProcessor& p, const juce::MemoryBlock& chunk)
+{
+    std::thread host ([&] { restore (p, chunk); });
+    host.join();
+}
+
+juce::MemoryBlock namedSession (const juce::String& name, float gain)
+{
+    return wrapSessionText ("<T618 zr_t618_loadedname=\"" + name + "\"><PARAM id=\"zr_t618_eq1gain_sldr\" value=\""
+                            + juce::String (gain) + "\"/><PresetBaseline><V id=\"zr_t618_eq1gain_sldr\" v=\""
+                            + juce::String (gain + 1.0f) + "\"/></PresetBaseline></T618>");
+}
+} // namespace
+
+TEST (SessionState, ANewerRestoreOnTheMessageThreadCancelsAnOlderPendingSeeding)
+{
+    PluginProcessor p;
+    restoreOnAnotherThread (p, namedSession ("Older", 3.0f));
+    restore (p, namedSession ("Newer", 5.0f));
+    const int generation = p.stateGeneration.load();
+
+    t618test::pumpMessages (100);
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        EXPECT_EQ (p.abSlots.slotNames[(size_t) slot], "Newer");
+        EXPECT_FLOAT_EQ (p.abSlots.slotBaselines[(size_t) slot].at (ids::eq1GainSldr), 6.0f);
+        EXPECT_FLOAT_EQ (p.abSlots.getSlotRecord (slot).values.at (ids::eq1GainSldr), 5.0f);
+    }
+    EXPECT_FLOAT_EQ (p.presetBaseline.at (ids::eq1GainSldr), 6.0f);
+    EXPECT_EQ (p.stateGeneration.load(), generation) << "no stale seeding ran";
+}
+
+TEST (SessionState, APresetLoadCancelsAnOlderPendingSeeding)
+{
+    PluginProcessor p;
+    restoreOnAnotherThread (p, namedSession ("Older", 3.0f));
+
+    PresetData record;
+    record.values[ids::eq1GainSldr] = -4.0f;
+    p.applyPresetData (record, "Loaded");
+
+    t618test::pumpMessages (100);
+    EXPECT_EQ (p.abSlots.slotNames[0], "Loaded");
+    EXPECT_EQ (p.abSlots.slotNames[1], "Loaded");
+    EXPECT_FLOAT_EQ (p.abSlots.slotBaselines[0].at (ids::eq1GainSldr), -4.0f);
+    EXPECT_FLOAT_EQ (p.presetBaseline.at (ids::eq1GainSldr), -4.0f);
+}
+
+TEST (SessionState, ANewerRestoreOffTheMessageThreadStillSeedsTheSlots)
+{
+    PluginProcessor p;
+    restore (p, namedSession ("First", 1.0f));
+    restoreOnAnotherThread (p, namedSession ("Second", 2.0f));
+    t618test::pumpMessages (100);
+    EXPECT_EQ (p.abSlots.slotNames[0], "Second");
+    EXPECT_EQ (p.abSlots.slotNames[1], "Second");
+    EXPECT_FLOAT_EQ (p.abSlots.slotBaselines[1].at (ids::eq1GainSldr), 3.0f);
+}
+
+//==============================================================================
+// What the plug-in saves, it restores: the largest chunks the reader accepts, of
+// every kind of content that could grow on the way through a restore and a save.
+
+struct LargestChunkCase
+{
+    const char* what;
+    std::function<juce::String (int)> filler; // markup of about that many bytes, placed in the root
+    std::function<juce::String (int)> rootAttributes;
+};
+
+inline void PrintTo (const LargestChunkCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class SessionLargestChunk : public ::testing::TestWithParam<LargestChunkCase>
+{
+};
+
+namespace
+{
+/** A session of exactly the reader's largest size: only a few parameters (the restore
+    adds the others), the rest filled by the case's content. */
+juce::MemoryBlock largestSession (const LargestChunkCase& c)
+{
+    const auto build = [&c] (int fill)
+    {
+        return "<T618 zr_t618_versioncode=\"196869\"" + (c.rootAttributes ? c.rootAttributes (fill) : juce::String())
+               + "><PARAM id=\"zr_t618_eq1gain_sldr\" value=\"4\"/>" + (c.filler ? c.filler (fill) : juce::String())
+               + "</T618>";
+    };
+    const int overhead = (int) wrapSessionText (build (0)).getSize();
+    auto block = wrapSessionText (build (SessionStateFormat::maxChunkBytes - overhead));
+    // Units of more than one byte may fall short; pad with blanks inside the root.
+    auto text = build (SessionStateFormat::maxChunkBytes - overhead);
+    while ((int) block.getSize() < SessionStateFormat::maxChunkBytes)
+    {
+        text = text.replace ("</T618>", " </T618>");
+        block = wrapSessionText (text);
+    }
+    return block;
+}
+
+juce::String repeated (const juce::String& unit, int bytes)
+{
+    juce::String s;
+    const int unitBytes = (int) unit.getNumBytesAsUTF8();
+    for (int i = 0; i + unitBytes <= bytes; i += unitBytes)
+        s << unit;
+    return s;
+}
+} // namespace
+
+TEST_P (SessionLargestChunk, IsSavedSmallEnoughToRestore)
+{
+    const auto chunk = largestSession (GetParam());
+    ASSERT_EQ ((int) chunk.getSize(), SessionStateFormat::maxChunkBytes);
+
+    PluginProcessor p;
+    const int before = p.stateGeneration.load();
+    restore (p, chunk);
+    ASSERT_EQ (p.stateGeneration.load(), before + 1) << "the chunk is accepted";
+    setPlain (p, ids::mixSldr, 55.0f);
+
+    const auto saved = saveState (p);
+    EXPECT_LE ((int) saved.getSize(), SessionStateFormat::maxChunkBytes);
+
+    PluginProcessor again;
+    const int generation = again.stateGeneration.load();
+    restore (again, saved);
+    ASSERT_EQ (again.stateGeneration.load(), generation + 1) << "what was saved is restored";
+    EXPECT_FLOAT_EQ (plainValue (again, ids::eq1GainSldr), 4.0f);
+    EXPECT_FLOAT_EQ (plainValue (again, ids::mixSldr), 55.0f);
+    EXPECT_EQ (saveState (again), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, SessionLargestChunk,
+    ::testing::Values (
+        LargestChunkCase {
+            "unknown elements", [] (int bytes) { return repeated ("<FUTURE id=\"x\" value=\"1\"/>", bytes); }, {} },
+        LargestChunkCase { "an unknown root attribute",
+                           {},
+                           [] (int bytes) { return " zr_t618_future=\"" + repeated ("a", bytes - 20) + "\""; } },
+        LargestChunkCase { "an extra of quotes that the writer escapes",
+                           [] (int bytes)
+                           { return "<EXTRA id=\"zr_t618_wwidth\" value='" + repeated ("\"", bytes - 40) + "'/>"; },
+                           {} },
+        LargestChunkCase { "an unknown extra of line breaks",
+                           [] (int bytes)
+                           { return "<EXTRA id=\"zr_t618_future\" value=\"" + repeated ("\n", bytes - 40) + "\"/>"; },
+                           {} },
+        LargestChunkCase { "a loaded name the writer escapes",
+                           {},
+                           [] (int bytes) {
+                               return " zr_t618_loadedname=\""
+                                      + repeated (juce::String::fromUTF8 ("\xc3\xa9"), bytes - 30) + "\"";
+                           } },
+        LargestChunkCase { "a legacy preset name the restore copies",
+                           [] (int bytes) {
+                               return "<EXTRA id=\"zr_t618_presetname\" value=\"Bass/" + repeated (">", bytes - 50)
+                                      + "\"/>";
+                           },
+                           {} },
+        LargestChunkCase { "a long parameter value text",
+                           [] (int bytes) {
+                               return "<PARAM id=\"zr_t618_eq2gain_sldr\" value=\"3." + repeated ("0", bytes - 50)
+                                      + "\"/>";
+                           },
+                           {} },
+        LargestChunkCase { "attributes on a parameter",
+                           [] (int bytes) {
+                               return "<PARAM id=\"zr_t618_mix_sldr\" value=\"3\" note='" + repeated ("\"", bytes - 50)
+                                      + "'/>";
+                           },
+                           {} },
+        LargestChunkCase { "the same extra over and over",
+                           [] (int bytes)
+                           { return repeated ("<EXTRA id=\"zr_t618_wheight\" value=\"&gt;\"/>", bytes); },
+                           {} },
+        LargestChunkCase { "a long missing preset path",
+                           {},
+                           [] (int bytes) {
+                               return " zr_t618_loadedname=\"Gone\" zr_t618_loadedpath='" + repeated ("\"", bytes - 80)
+                                      + ".T618Preset'";
+                           } }),
+    [] (const auto& test) { return juce::String (test.param.what).replaceCharacter (' ', '_').toStdString(); });

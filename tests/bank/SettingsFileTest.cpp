@@ -1,0 +1,354 @@
+// The per-user settings file shared by every instance in every host process: writers
+// in several processes at once lose no key, a writer stalled while it holds the lock
+// is waited for (and a write the message thread cannot wait for is made later, never
+// dropped), a writer killed in the middle of a write leaves a whole file and no
+// temporary, and nothing waits for a lock any other user could hold.
+//
+// The tests that need other processes run this binary again as children (the role
+// in T618_SETTINGS_ROLE, the same HOME). Built with ThreadSanitizer the thread side
+// of the lock shows race-free; CI does not run that build, by hand:
+//
+//   cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT618_BUILD_BENCHMARKS=OFF
+//         -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+//   setarch -R cmake --build build-tsan --target t618_tests_bank -j3
+//   setarch -R build-tsan/tests/t618_tests_bank --gtest_filter='SettingsFile.*'
+
+#include "bank/SettingsFile.h"
+
+#include "bank/BankPaths.h"
+#include "bank/Favourites.h"
+#include "common/ChildProcess.h"
+#include "common/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace t618::bank;
+
+namespace
+{
+constexpr const char* roleVariable = "T618_SETTINGS_ROLE";
+
+juce::String childRole()
+{
+    const char* role = std::getenv (roleVariable);
+    return role != nullptr ? juce::String (role) : juce::String();
+}
+
+juce::File settingsFolder()
+{
+    return juce::File (makeGlobalSettingsOptions().folderName);
+}
+
+juce::File settingsFile()
+{
+    return makeGlobalSettingsOptions().getDefaultFile();
+}
+
+/** A marker a child makes to say it has reached the point the parent waits for. */
+juce::File marker (const juce::String& name)
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("marker-" + name);
+}
+
+void waitForMarker (const juce::String& name)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 30000;
+    while (! marker (name).exists() && juce::Time::getMillisecondCounter() < end)
+        juce::Thread::sleep (2);
+    ASSERT_TRUE (marker (name).exists()) << "the child never got there: " << name;
+}
+
+/** Starts from no settings file at all (the HOME is shared by the tests of a process). */
+void startWithoutSettings()
+{
+    settingsFolder().deleteRecursively();
+}
+
+/** This test binary again, running only the named test of this suite as a child in
+    the same HOME, playing role. */
+std::unique_ptr<juce::ChildProcess> startChild (const juce::String& test, const juce::String& role,
+                                                const juce::StringArray& variables = {})
+{
+    juce::StringArray command { "/usr/bin/env", "T618_TEST_KEEP_ENV=1", juce::String (roleVariable) + "=" + role };
+    command.addArray (variables);
+    command.add (juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName());
+    command.add ("--gtest_filter=SettingsFile." + test);
+
+    auto child = std::make_unique<juce::ChildProcess>();
+    EXPECT_TRUE (child->start (command));
+    return child;
+}
+
+/** Waits for a child and fails the test when the child's own test failed. */
+void expectChildPassed (juce::ChildProcess& child)
+{
+    const auto output = child.readAllProcessOutput();
+    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+}
+
+/** Runs the message loop until the file holds every key, or for at most ms. */
+void pumpUntilStored (const juce::StringArray& keys, int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    auto allStored = [&keys]
+    {
+        const auto stored = readAllSettings();
+        for (const auto& key : keys)
+            if (! stored.containsKey (key))
+                return false;
+        return true;
+    };
+    while (! allStored() && juce::Time::getMillisecondCounter() < end)
+        t618test::pumpMessages (20);
+}
+
+/** Names in the settings folder other than the file and its lock file. */
+juce::StringArray strayFiles()
+{
+    juce::StringArray names;
+    for (const auto& file : settingsFolder().findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        if (file != settingsFile() && ! file.getFileName().endsWith (".lock"))
+            names.add (file.getFileName());
+    return names;
+}
+
+constexpr int writerProcesses = 4, keysPerWriter = 300;
+
+juce::String writerKey (int writer, int index)
+{
+    return "w" + juce::String (writer) + "_" + juce::String (index);
+}
+} // namespace
+
+// Each child writes half its keys from its message thread and half from another
+// thread at the same moment, all children starting together.
+TEST (SettingsFile, FourProcessesWritingAtOnceLoseNoKey)
+{
+    if (childRole() == "writer")
+    {
+        const int writer = juce::String (std::getenv ("T618_WRITER")).getIntValue();
+        const auto start = juce::String (std::getenv ("T618_START")).getLargeIntValue();
+        while (juce::Time::currentTimeMillis() < start)
+            juce::Thread::sleep (1);
+
+        std::thread other (
+            [writer]
+            {
+                for (int i = 1; i < keysPerWriter; i += 2)
+                {
+                    const auto key = writerKey (writer, i);
+                    EXPECT_TRUE (updateSettingsFile ([&key] (juce::PropertySet& s) { s.setValue (key, "x"); }));
+                }
+            });
+        juce::StringArray mine;
+        for (int i = 0; i < keysPerWriter; i += 2)
+        {
+            mine.add (writerKey (writer, i));
+            EXPECT_NE (storeSetting (mine[mine.size() - 1], "x"), SettingsWrite::notSaved);
+        }
+        other.join();
+        pumpUntilStored (mine, 60000); // deferred writes land from the retry
+        return;
+    }
+
+    startWithoutSettings();
+    ASSERT_EQ (storeSetting ("before", "kept"), SettingsWrite::saved);
+
+    const auto start = juce::Time::currentTimeMillis() + 1000;
+    std::vector<std::unique_ptr<juce::ChildProcess>> writers;
+    for (int w = 0; w < writerProcesses; ++w)
+        writers.push_back (startChild ("FourProcessesWritingAtOnceLoseNoKey", "writer",
+                                       { "T618_WRITER=" + juce::String (w), "T618_START=" + juce::String (start) }));
+    for (auto& w : writers)
+        expectChildPassed (*w);
+
+    const auto stored = readAllSettings();
+    int lost = 0;
+    for (int w = 0; w < writerProcesses; ++w)
+        for (int i = 0; i < keysPerWriter; ++i)
+            lost += stored.containsKey (writerKey (w, i)) ? 0 : 1;
+    EXPECT_EQ (lost, 0) << "keys lost of " << writerProcesses * keysPerWriter;
+    EXPECT_EQ (stored["before"], "kept");
+    EXPECT_TRUE (strayFiles().isEmpty()) << strayFiles().joinIntoString (", ");
+}
+
+// A child keeps the lock for 3 s. The message thread does not wait that long: its
+// setting is written later by the retry, its favourite star reports the failure and
+// changes nothing; another thread waits and writes.
+TEST (SettingsFile, AStalledHolderIsWaitedForAndNoWriteIsLost)
+{
+    if (childRole() == "holder")
+    {
+        EXPECT_TRUE (updateSettingsFile (
+            [] (juce::PropertySet& s)
+            {
+                marker ("holding").create();
+                juce::Thread::sleep (3000);
+                s.setValue ("child_key", "c");
+            }));
+        return;
+    }
+
+    startWithoutSettings();
+    marker ("holding").deleteFile();
+    ASSERT_TRUE (writeFavourites ({ "Lead.T618Preset" }));
+
+    auto holder = startChild ("AStalledHolderIsWaitedForAndNoWriteIsLost", "holder");
+    waitForMarker ("holding");
+
+    bool otherThreadSaved = false;
+    std::thread other (
+        [&otherThreadSaved]
+        { otherThreadSaved = updateSettingsFile ([] (juce::PropertySet& s) { s.setValue ("thread_key", "t"); }); });
+
+    EXPECT_EQ (storeSetting ("parent_key", "p"), SettingsWrite::deferred);
+
+    juce::String error;
+    EXPECT_FALSE (toggleFavourite (getBankRoot().getChildFile ("New.T618Preset"), error));
+    EXPECT_EQ (error, getFavouritesSaveErrorText());
+
+    other.join();
+    EXPECT_TRUE (otherThreadSaved);
+    expectChildPassed (*holder);
+
+    pumpUntilStored ({ "parent_key" }, 10000);
+    const auto stored = readAllSettings();
+    EXPECT_EQ (stored["parent_key"], "p");
+    EXPECT_EQ (stored["thread_key"], "t");
+    EXPECT_EQ (stored["child_key"], "c");
+    EXPECT_EQ (readFavourites(), juce::StringArray ("Lead.T618Preset")) << "the failed star changed nothing";
+}
+
+// A child writes a large value over and over and is killed at moments spread over its
+// writes. Each time the file is whole; at most one temporary (named the instant before
+// its rename) may stay, and the next write clears it.
+TEST (SettingsFile, AWriterKilledMidWriteLeavesAWholeFileAndNoTemporary)
+{
+    const auto big = juce::String::repeatedString ("x", 1 << 20);
+    if (childRole() == "looper")
+    {
+        for (int i = 0;; ++i)
+        {
+            storeSetting ("big", big + juce::String (i));
+            if (i == 0)
+                marker ("looping").create();
+        }
+    }
+
+    startWithoutSettings();
+    constexpr int kills = 10;
+    for (int k = 0; k < kills; ++k)
+    {
+        marker ("looping").deleteFile();
+        auto looper = startChild ("AWriterKilledMidWriteLeavesAWholeFileAndNoTemporary", "looper");
+        waitForMarker ("looping");
+        juce::Thread::sleep (20 + 23 * k);
+        looper->kill();
+        looper->waitForProcessToFinish (10000);
+
+        EXPECT_TRUE (readSetting ("big").startsWith (big)) << "kill " << k << ": the file is not whole";
+        EXPECT_LE (strayFiles().size(), 1) << strayFiles().joinIntoString (", ");
+    }
+
+    EXPECT_EQ (storeSetting ("after", "1"), SettingsWrite::saved);
+    EXPECT_TRUE (strayFiles().isEmpty()) << strayFiles().joinIntoString (", ");
+    EXPECT_TRUE (readSetting ("big").startsWith (big));
+}
+
+// Another process holds a lock on the name the framework's inter-process lock would
+// use in the shared temp folder (any user of the machine could). Settings and
+// favourites never look at it: they take the lock file in the user's own settings
+// folder, which only the user can open.
+TEST (SettingsFile, ALockInTheSharedTempFolderDelaysNothing)
+{
+    const auto shared = "/var/tmp/T618 Solenne settings " + juce::String ((int) ::getuid());
+    if (childRole() == "stranger")
+    {
+        const int fd = ::open (shared.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        struct flock whole = {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        if (fd >= 0)
+            ::fcntl (fd, F_SETLK, &whole);
+        marker ("stranger").create();
+        juce::Thread::sleep (60000);
+        return;
+    }
+
+    startWithoutSettings();
+    marker ("stranger").deleteFile();
+    auto stranger = startChild ("ALockInTheSharedTempFolderDelaysNothing", "stranger");
+    waitForMarker ("stranger");
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    juce::String error;
+    const auto preset = getBankRoot().getChildFile ("Star.T618Preset");
+    EXPECT_TRUE (toggleFavourite (preset, error));
+    EXPECT_FALSE (toggleFavourite (preset, error));
+    EXPECT_TRUE (toggleFavourite (preset, error));
+    EXPECT_EQ (storeSetting ("labels_on", 0), SettingsWrite::saved);
+    // The shared lock kept each of these waiting two seconds before.
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 2000.0);
+    stranger->kill();
+
+    struct stat info;
+    const auto lock = settingsFile().getSiblingFile ("." + settingsFile().getFileNameWithoutExtension() + ".lock");
+    ASSERT_EQ (::stat (lock.getFullPathName().toRawUTF8(), &info), 0) << "the lock lives in the settings folder";
+    EXPECT_EQ (info.st_mode & 0777, 0600u);
+    EXPECT_EQ (info.st_uid, ::getuid());
+}
+
+// The file is the framework's XML properties file, byte for byte as it wrote it.
+TEST (SettingsFile, TheFileKeepsTheFrameworksFormat)
+{
+    startWithoutSettings();
+    ASSERT_EQ (storeSetting ("iir_range", 12.5), SettingsWrite::saved);
+    ASSERT_TRUE (updateSettingsFile (
+        [] (juce::PropertySet& s)
+        {
+            s.setValue ("favourites", "A.T618Preset\nB/c.T618Preset");
+            s.setValue ("xml_value", "<list><item n=\"1\"/></list>");
+        }));
+
+    juce::PropertiesFile framework (settingsFolder().getSiblingFile ("framework.settings"),
+                                    makeGlobalSettingsOptions());
+    framework.setValue ("iir_range", 12.5);
+    framework.setValue ("favourites", "A.T618Preset\nB/c.T618Preset");
+    framework.setValue ("xml_value", "<list><item n=\"1\"/></list>");
+    ASSERT_TRUE (framework.save());
+
+    EXPECT_EQ (settingsFile().loadFileAsString(), framework.getFile().loadFileAsString());
+    EXPECT_EQ (readSetting ("xml_value"), framework.getValue ("xml_value"));
+    framework.getFile().deleteFile();
+}
+
+// A write the file system refuses is reported, on every thread.
+TEST (SettingsFile, AWriteThatCannotBeMadeIsReported)
+{
+    startWithoutSettings();
+    ASSERT_EQ (storeSetting ("kept", "1"), SettingsWrite::saved);
+    settingsFolder().getChildFile ("." + settingsFile().getFileNameWithoutExtension() + ".lock").deleteFile();
+
+    t618test::runUnprivileged (
+        []
+        {
+            ASSERT_TRUE (settingsFolder().setReadOnly (true, false));
+
+            EXPECT_EQ (storeSetting ("refused", "1"), SettingsWrite::notSaved);
+            EXPECT_FALSE (updateSettingsFile ([] (juce::PropertySet& s) { s.setValue ("refused", "2"); }));
+            SettingsWrite fromThread = SettingsWrite::saved;
+            std::thread other ([&fromThread] { fromThread = storeSetting ("refused", "3"); });
+            other.join();
+            EXPECT_EQ (fromThread, SettingsWrite::notSaved);
+
+            settingsFolder().setReadOnly (false, false);
+        });
+
+    EXPECT_EQ (readSetting ("kept"), "1");
+    EXPECT_EQ (readSetting ("refused"), "");
+}
