@@ -132,6 +132,20 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
 
 PluginEditor::~PluginEditor()
 {
+    // Hosts close windows in many orders: the host's window, and the window of the
+    // editor inside it, may be gone already, and an X request about them fails.
+    // Nothing of the teardown may reach the host's error handler with that.
+    teardownTrap.emplace();
+    if (environment.vst3Module)
+    {
+        // In the plug-in the component around the editor is the wrapper's and goes right
+        // after it: its X window is destroyed here, inside the trap, instead of later.
+        if (auto* top = getTopLevelComponent(); top != this && top->isOnDesktop())
+            top->removeFromDesktop();
+    }
+    // Hidden first, so that no child going asks whether the window is showing.
+    setVisible (false);
+
     stopTimer (stateTimer);
     stopTimer (resizeHelpTimer);
     stopTimer (layoutRepaintTimer);

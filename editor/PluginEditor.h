@@ -6,6 +6,7 @@
 #include "display/IRGraph.h"
 #include "editor/EditorEnvironment.h"
 #include "editor/T618FitWithinConstrainer.h"
+#include "editor/X11ErrorTrap.h"
 #include "look/InlineMenu.h"
 #include "look/InlineMenuHost.h"
 #include "look/MToggleButton.h"
@@ -18,6 +19,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace t618::gui
 {
@@ -233,6 +235,9 @@ private:
     void setExtra (const juce::var& value, const juce::String& id);
 
     //==============================================================================
+    /** Set while the editor is torn down; declared first, so it outlives every other
+        member and covers their teardown too. */
+    std::optional<X11ErrorTrap> teardownTrap;
     core::PluginProcessor& processor;
     const EditorEnvironment environment;
 

@@ -10,14 +10,6 @@ namespace t618::gui
 {
 namespace
 {
-/** A window that went away between our asking and the server's answer is no fault:
-    the error is dropped instead of reaching the process's handler, which may end
-    the host. */
-int ignoreError (void*, void*)
-{
-    return 0;
-}
-
 template <typename Function>
 void lookUp (void* library, const char* name, Function& target)
 {
@@ -54,16 +46,22 @@ std::optional<bool> X11Access::isViewable (void* nativeWindow) const
         return std::nullopt;
 
     XWindowAttributes attributes {};
-    // The message thread makes every X call of the process's windows, so the
-    // handler swapped around this one round trip catches only its own error.
-    const auto previous = setErrorHandler != nullptr ? setErrorHandler (ignoreError) : nullptr;
-    const auto status =
-        getWindowAttributes (display, (unsigned long) (juce::pointer_sized_uint) nativeWindow, &attributes);
-    if (setErrorHandler != nullptr)
-        setErrorHandler (previous);
+    int status = 0;
+    {
+        // A window that went away between our asking and the server's answer is no
+        // fault. The message thread makes every X call of the process's windows, so
+        // the trap around this one round trip catches only its own error.
+        const X11ErrorTrap trap;
+        status = getWindowAttributes (display, (unsigned long) (juce::pointer_sized_uint) nativeWindow, &attributes);
+    }
     if (status == 0)
         return std::nullopt;
     return attributes.map_state == IsViewable;
+}
+
+X11ErrorTrap::Handler X11Access::swapErrorHandler (X11ErrorTrap::Handler handler) const
+{
+    return setErrorHandler != nullptr ? setErrorHandler (handler) : nullptr;
 }
 
 bool isEditorWindowViewable (juce::Component& component)

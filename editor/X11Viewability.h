@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/X11ErrorTrap.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
@@ -24,13 +26,16 @@ public:
     /** IsViewable, or nullopt when the library, the connection or the answer is missing. */
     std::optional<bool> isViewable (void* nativeWindow) const;
 
+    /** Makes handler the process's X error handler and answers the one it
+        replaced; does nothing and answers null without the library. */
+    X11ErrorTrap::Handler swapErrorHandler (X11ErrorTrap::Handler handler) const;
+
 private:
     X11Access();
 
     using OpenDisplay = void* (*) (const char*);
     using GetWindowAttributes = int (*) (void*, unsigned long, void*);
-    using ErrorHandler = int (*) (void*, void*);
-    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+    using SetErrorHandler = X11ErrorTrap::Handler (*) (X11ErrorTrap::Handler);
 
     OpenDisplay openDisplay = nullptr;
     GetWindowAttributes getWindowAttributes = nullptr;

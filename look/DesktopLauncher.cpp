@@ -1,23 +1,62 @@
 #include "look/DesktopLauncher.h"
 
-#include <memory>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace t618::gui
 {
 namespace
 {
 /** Launched programs still to be reaped, so none lingers as a zombie process. */
-std::vector<std::unique_ptr<juce::ChildProcess>>& launched()
+std::vector<pid_t>& launched()
 {
-    static std::vector<std::unique_ptr<juce::ChildProcess>> processes;
+    static std::vector<pid_t> processes;
     return processes;
 }
 
 void reapFinished()
 {
     auto& list = launched();
-    list.erase (std::remove_if (list.begin(), list.end(), [] (const auto& p) { return ! p->isRunning(); }), list.end());
+    list.erase (
+        std::remove_if (list.begin(), list.end(), [] (pid_t pid) { return ::waitpid (pid, nullptr, WNOHANG) != 0; }),
+        list.end());
+}
+
+/** Starts the program found on PATH with only the standard streams of the host:
+    its output goes to /dev/null instead of a pipe nobody reads, and every other
+    descriptor (the host's files and sockets, the framework's message queue) is
+    closed in the child, so the program can neither hold nor use them. */
+bool spawnDetached (const juce::StringArray& command)
+{
+    std::vector<std::string> arguments;
+    for (const auto& a : command)
+        arguments.push_back (a.toStdString());
+    std::vector<char*> argv;
+    for (auto& a : arguments)
+        argv.push_back (a.data());
+    argv.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init (&actions) != 0)
+        return false;
+    constexpr int firstUnshared = STDERR_FILENO + 1;
+    const bool prepared = posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0
+                          && posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO) == 0
+                          && posix_spawn_file_actions_addclosefrom_np (&actions, firstUnshared) == 0;
+    pid_t pid = 0;
+    const bool started = prepared && posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy (&actions);
+
+    if (started)
+        launched().push_back (pid);
+    return started;
 }
 } // namespace
 
@@ -33,13 +72,7 @@ bool openWithDesktop (const juce::String& target)
     if (target.isEmpty())
         return false;
 
-    auto process = std::make_unique<juce::ChildProcess>();
-    // No stream flags: the program's output goes to /dev/null instead of a pipe nobody reads.
-    if (! process->start (makeDesktopOpenCommand (target), 0))
-        return false;
-
-    launched().push_back (std::move (process));
-    return true;
+    return spawnDetached (makeDesktopOpenCommand (target));
 }
 
 juce::StringArray makeFileManagerCommand (const juce::File& folder)

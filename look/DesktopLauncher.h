@@ -9,9 +9,10 @@ namespace t618::gui
     a shell, so nothing in a name (quotes, "$(...)", back-ticks) is ever run. */
 juce::StringArray makeDesktopOpenCommand (const juce::String& target);
 
-/** Starts makeDesktopOpenCommand's program directly (no shell, output to /dev/null)
-    without waiting for it; false for an empty target or when it could not be
-    started. Finished launches are reaped on the next call. Message thread. */
+/** Starts makeDesktopOpenCommand's program directly (no shell, output to /dev/null,
+    no descriptor of the host but the standard streams) without waiting for it;
+    false for an empty target or when it could not be started. Finished launches
+    are reaped on the next call. Message thread. */
 bool openWithDesktop (const juce::String& target);
 
 /** The command that shows a folder in the desktop's file manager. */

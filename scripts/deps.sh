@@ -12,6 +12,7 @@ PACKAGES=(
     juce-modules-source
     libasound2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
+    zlib1g-dev
     fonts-inter
     libgtest-dev libbenchmark-dev
     xvfb xauth

@@ -11,10 +11,7 @@
 
 #include "common/MessagePump.h"
 #include "common/X11Atoms.h"
-
-#include <pluginterfaces/base/ipluginbase.h>
-
-#include <dlfcn.h>
+#include "host/OpenedModule.h"
 
 #include <cmath>
 #include <memory>
@@ -344,37 +341,6 @@ INSTANTIATE_TEST_SUITE_P (Vst3Host, Vst3HostEditor, ::testing::Values (false, tr
 
 namespace
 {
-/** The module as a host opens it: dlopen, ModuleEntry, GetPluginFactory. */
-struct OpenedModule
-{
-    void* handle = dlopen (T618_MODULE_FILE, RTLD_NOW | RTLD_LOCAL);
-    Steinberg::IPluginFactory* factory = nullptr;
-
-    OpenedModule()
-    {
-        if (handle == nullptr)
-            return;
-        using Entry = bool (*) (void*);
-        if (auto entry = reinterpret_cast<Entry> (dlsym (handle, "ModuleEntry")))
-            entry (handle);
-        using GetFactory = Steinberg::IPluginFactory* (*) ();
-        if (auto get = reinterpret_cast<GetFactory> (dlsym (handle, "GetPluginFactory")))
-            factory = get();
-    }
-
-    ~OpenedModule()
-    {
-        if (factory != nullptr)
-            factory->release();
-        if (handle == nullptr)
-            return;
-        using Exit = bool (*)();
-        if (auto exit = reinterpret_cast<Exit> (dlsym (handle, "ModuleExit")))
-            exit();
-        dlclose (handle);
-    }
-};
-
 juce::String hexOf (const Steinberg::TUID cid)
 {
     juce::String s;
@@ -451,7 +417,7 @@ bool isStepped (const HostParameterRow& r)
 
 TEST (Vst3HostIdentity, TheFactoryOffersTheSameClassIds)
 {
-    OpenedModule module;
+    t618test::OpenedModule module;
     ASSERT_NE (module.handle, nullptr) << dlerror();
     ASSERT_NE (module.factory, nullptr);
     ASSERT_EQ (module.factory->countClasses(), 2);

@@ -158,3 +158,40 @@ TEST (EmbeddedImages, LogoIsNotThePanelColour)
     EXPECT_GT (differing, total / 2);
 }
 } // namespace
+
+namespace
+{
+/** The summed colour distance between a frame of a strip and another frame
+    mirrored left to right, over the whole frame. */
+int mirroredDistance (const juce::Image& strip, int frameHeight, int frame, int mirroredFrame)
+{
+    int distance = 0;
+    const int w = strip.getWidth();
+    for (int y = 0; y < frameHeight; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const auto a = strip.getPixelAt (x, frame * frameHeight + y);
+            const auto b = strip.getPixelAt (w - 1 - x, mirroredFrame * frameHeight + y);
+            distance += std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
+                        + std::abs (a.getBlue() - b.getBlue()) + std::abs (a.getAlpha() - b.getAlpha());
+        }
+    return distance;
+}
+} // namespace
+
+// The copy key keeps its copy glyph on slot B (a tick there read as "done"): B's
+// frames show A's glyph turned to copy the other way, idle and pressed alike.
+TEST (EmbeddedImages, TheCopyKeyShowsTheCopyGlyphOnEitherSlot)
+{
+    const auto strip = res::cachedImage (res::ICON_state_copy_png, res::ICON_state_copy_pngSize);
+    constexpr int frames = 4, slotB = 2;
+    const int frameHeight = strip.getHeight() / frames;
+    for (int pressed = 0; pressed < 2; ++pressed)
+    {
+        // Half a grey level per pixel and channel, for antialiasing.
+        EXPECT_LT (mirroredDistance (strip, frameHeight, slotB + pressed, pressed), strip.getWidth() * frameHeight * 2)
+            << (pressed ? "pressed" : "idle");
+        // Not the same picture both ways: the glyph shows which way it copies.
+        EXPECT_GT (mirroredDistance (strip, frameHeight, pressed, pressed), 0) << (pressed ? "pressed" : "idle");
+    }
+}

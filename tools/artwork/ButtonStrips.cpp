@@ -154,32 +154,40 @@ FramePainter bandSwitch (juce::Colour accent)
     };
 }
 
+/** Two sheets, the front one lower and towards the slot the key copies onto:
+    right on slot A (A over B), left on slot B (B over A). */
+void drawCopyGlyph (juce::Graphics& g, Area key, bool pressed, bool towardsLeft)
+{
+    const auto icon = key.reduced (14.0f, 7.0f);
+    const auto sheet = icon.withSizeKeepingCentre (0.62f * icon.getWidth(), 0.78f * icon.getHeight());
+    juce::Path back, front;
+    back.addRoundedRectangle (sheet.translated (-0.16f * icon.getWidth(), -0.1f * icon.getHeight()), 2.0f);
+    front.addRoundedRectangle (sheet.translated (0.16f * icon.getWidth(), 0.12f * icon.getHeight()), 2.0f);
+    if (towardsLeft)
+    {
+        const auto mirror = juce::AffineTransform::scale (-1.0f, 1.0f, key.getCentreX(), 0.0f);
+        back.applyTransform (mirror);
+        front.applyTransform (mirror);
+    }
+    strokeSymbol (g, back, pressed, Style::lowBands, 1.8f);
+    // The front sheet hides the back one where they overlap.
+    g.setColour (juce::Colour (pressed ? 0xff2d3035 : 0xff292b2f));
+    g.fillPath (front);
+    strokeSymbol (g, front, pressed, Style::lowBands, 1.8f);
+}
+
+// Frames 0 and 1: slot A, idle and pressed; frames 2 and 3: slot B.
 juce::Image copyIconStrip()
 {
     constexpr int width = 56, frameHeight = 38;
-    return drawStrip (
-        width, frameHeight, 4,
-        [] (juce::Graphics& g, int frame, float)
-        {
-            const bool on = frame % 2 == 1, copied = frame >= 2;
-            const auto key = Area (0.0f, 0.0f, (float) width, (float) frameHeight).reduced (3.0f);
-            drawKey (g, key, on, Style::lowBands);
-            const auto icon = key.reduced (14.0f, 7.0f);
-            juce::Path p;
-            if (copied)
-            {
-                p.startNewSubPath (icon.getX() + 0.1f * icon.getWidth(), icon.getCentreY());
-                p.lineTo (icon.getX() + 0.42f * icon.getWidth(), icon.getBottom() - 0.1f * icon.getHeight());
-                p.lineTo (icon.getRight() - 0.05f * icon.getWidth(), icon.getY() + 0.1f * icon.getHeight());
-            }
-            else
-            {
-                const auto sheet = icon.withSizeKeepingCentre (0.62f * icon.getWidth(), 0.78f * icon.getHeight());
-                p.addRoundedRectangle (sheet.translated (-0.16f * icon.getWidth(), -0.1f * icon.getHeight()), 2.0f);
-                p.addRoundedRectangle (sheet.translated (0.16f * icon.getWidth(), 0.12f * icon.getHeight()), 2.0f);
-            }
-            strokeSymbol (g, p, on || copied, copied ? Style::highBands : Style::lowBands, 1.8f);
-        });
+    return drawStrip (width, frameHeight, 4,
+                      [] (juce::Graphics& g, int frame, float)
+                      {
+                          const bool pressed = frame % 2 == 1, onSlotB = frame >= 2;
+                          const auto key = Area (0.0f, 0.0f, (float) width, (float) frameHeight).reduced (3.0f);
+                          drawKey (g, key, pressed, Style::lowBands);
+                          drawCopyGlyph (g, key, pressed, onSlotB);
+                      });
 }
 
 void addPlaceholder (ArtworkList& list, const char* file, int width, int height)

@@ -1,5 +1,5 @@
-// The look's costs: decoding every embedded image (once per process, through the
-// image cache), and repainting the knob panel's widgets.
+// The look's costs: decoding every embedded image (whole, or a frame at a time as
+// the window draws them), and repainting the knob panel's widgets.
 
 #include "look/T618FontLookAndFeel.h"
 #include "resources/ImageLoading.h"
@@ -7,6 +7,9 @@
 #include "tools/render/PanelPreview.h"
 
 #include <benchmark/benchmark.h>
+
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -30,6 +33,31 @@ void BM_DecodeAllImages (benchmark::State& state)
             benchmark::DoNotOptimize (juce::ImageFileFormat::loadFrom (image.data, (size_t) image.size));
 }
 BENCHMARK (BM_DecodeAllImages)->Unit (benchmark::kMillisecond);
+
+// Drawing one frame-sized piece of a strip whose pixels are not decoded yet: what
+// a knob turned to a new position costs once. Every piece of every strip in turn,
+// more than the decoded images may keep, so each piece is decoded anew.
+void BM_DrawUndecodedFrame (benchmark::State& state)
+{
+    std::vector<std::pair<juce::Image, int>> pieces;
+    for (const auto& image : images)
+    {
+        const auto strip = res::cachedImage (image.data, image.size);
+        if (strip.getHeight() >= 3 * strip.getWidth())
+            for (int y = 0; y + strip.getWidth() <= strip.getHeight(); y += strip.getWidth())
+                pieces.emplace_back (strip, y);
+    }
+    juce::Image target (juce::Image::ARGB, 256, 256, true);
+    size_t next = 0;
+    for (auto _ : state)
+    {
+        const auto& [strip, y] = pieces[next++ % pieces.size()];
+        juce::Graphics g (target);
+        g.drawImageAt (strip.getClippedImage ({ 0, y, strip.getWidth(), strip.getWidth() }), 0, 0);
+    }
+    state.counters["decoded_MB"] = (double) res::decodedImageBytes() / (1024.0 * 1024.0);
+}
+BENCHMARK (BM_DrawUndecodedFrame)->Unit (benchmark::kMicrosecond);
 
 // Asking for every image again: what each later user pays.
 void BM_CachedImages (benchmark::State& state)

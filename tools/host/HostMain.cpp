@@ -4,9 +4,15 @@
 // a window of its own, which xdotool can drive under Xvfb.
 //
 //   t618_host [--bundle <path>] [--seconds <n>] [--no-editor] [--rate <hz>] [--block <n>]
+//             [--close-parent-first]
 //
 // --seconds ends the run after that time (without it, closing the window ends it);
-// --no-editor runs the audio alone, to measure what an open window costs beside it.
+// --no-editor runs the audio alone, to measure what an open window costs beside it;
+// --close-parent-first closes the window as hosts not built on the framework may:
+// the host's native window is destroyed before the plug-in's view is removed. Every
+// X error of the teardown is then printed, marked as made on the host's connection
+// (the framework's host side has its own troubles with that order) or the plug-in's,
+// and the run ends with status 2 when the plug-in's connection made one.
 
 #include "tests/common/X11Atoms.h"
 #include "tools/common/PinkNoise.h"
@@ -30,6 +36,7 @@ struct Options
     bool editor = true;
     double rate = 48000.0;
     int block = 256;
+    bool closeParentFirst = false;
 };
 
 Options parseOptions (const juce::StringArray& args)
@@ -48,6 +55,8 @@ Options parseOptions (const juce::StringArray& args)
             options.rate = next().getDoubleValue();
         else if (args[i] == "--block")
             options.block = next().getIntValue();
+        else if (args[i] == "--close-parent-first")
+            options.closeParentFirst = true;
     }
     return options;
 }
@@ -116,6 +125,37 @@ public:
     void closeButtonPressed() override { juce::MessageManager::getInstance()->stopDispatchLoop(); }
 };
 
+/** Prints every X error of the process while it lives, and counts those made on
+    a connection other than the host's own (the framework's): the plug-in's. */
+class TeardownErrorLog
+{
+public:
+    TeardownErrorLog()
+    {
+        hostDisplay = juce::XWindowSystem::getInstance()->getDisplay();
+        previous = juce::X11Symbols::getInstance()->xSetErrorHandler (log);
+    }
+
+    ~TeardownErrorLog() { juce::X11Symbols::getInstance()->xSetErrorHandler (previous); }
+
+    static int pluginErrors() { return pluginErrorCount.load(); }
+
+private:
+    static int log (Display* display, XErrorEvent* e)
+    {
+        const bool host = display == hostDisplay;
+        if (! host)
+            ++pluginErrorCount;
+        std::fprintf (stderr, "X error %d of request %d about 0x%lx on %s connection\n", (int) e->error_code,
+                      (int) e->request_code, (unsigned long) e->resourceid, host ? "the host's" : "the plug-in's");
+        return 0;
+    }
+
+    XErrorHandler previous = nullptr;
+    static inline Display* hostDisplay = nullptr;
+    static inline std::atomic<int> pluginErrorCount { 0 };
+};
+
 class StopTimer final : public juce::Timer
 {
 public:
@@ -161,6 +201,18 @@ int run (const Options& options)
     {
         AudioThread audio (*plugin, options.rate, options.block);
         juce::MessageManager::getInstance()->runDispatchLoop();
+    }
+
+    if (window != nullptr && options.closeParentFirst)
+    {
+        // The native window (and the plug-in's window inside it) goes before the view
+        // hears of it; the view is removed when the editor is deleted.
+        const TeardownErrorLog log;
+        window->removeFromDesktop();
+        window.reset();
+        editor.reset();
+        plugin->releaseResources();
+        return TeardownErrorLog::pluginErrors() > 0 ? 2 : 0;
     }
 
     window.reset();
