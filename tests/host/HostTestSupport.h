@@ -51,6 +51,31 @@ inline juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& 
     return nullptr;
 }
 
+/** The plug-in module reads the user's files (the settings, the bank root) once per
+    process, when it is first loaded, and keeps what it read. A test that sets such
+    files up for the module runs in a process of its own, which loads the module
+    afresh: there this answers true and the test goes on; in the calling process it
+    runs that process, fails the test when it failed, and answers false. */
+inline bool inAProcessOfItsOwn()
+{
+    if (juce::SystemStats::getEnvironmentVariable ("T618_HOST_OWN_PROCESS", {}) == "1")
+        return true;
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    juce::ChildProcess child;
+    const bool started = child.start (
+        juce::StringArray { "/usr/bin/env", "T618_TEST_KEEP_ENV=1", "T618_HOST_OWN_PROCESS=1", self.getFullPathName(),
+                            juce::String ("--gtest_filter=") + test->test_suite_name() + "." + test->name() });
+    EXPECT_TRUE (started);
+    if (started)
+    {
+        const auto output = child.readAllProcessOutput();
+        EXPECT_EQ (child.getExitCode(), 0u) << output;
+        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+    }
+    return false;
+}
+
 /** Our own session chunk inside the host's state blob (the component's state). */
 inline std::unique_ptr<juce::XmlElement> sessionOf (const juce::MemoryBlock& hostState)
 {

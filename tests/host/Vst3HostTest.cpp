@@ -247,6 +247,8 @@ TEST_P (Vst3HostEditor, OpensAndClosesTheWholeWindowInEitherLayout)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "no X display (run under xvfb-run)";
+    if (! inAProcessOfItsOwn())
+        return;
     t618test::ensureWindowManagerAtoms();
     const bool wide = GetParam();
     storeLastLayout (wide);
@@ -501,6 +503,8 @@ juce::MemoryBlock withSession (const juce::MemoryBlock& hostState, const juce::X
 
 TEST (Vst3HostSession, EveryValueAndTheLoadedPresetSurviveASaveAndRestore)
 {
+    if (! inAProcessOfItsOwn())
+        return;
     // A preset in the bank the hosted module uses (under this test's XDG_DATA_HOME).
     const auto bank = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}))
                           .getChildFile ("Norvale Circuits/T618 Solenne/Presets");
