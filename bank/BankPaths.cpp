@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <sys/stat.h>
 
 namespace t618::bank
@@ -159,12 +161,36 @@ juce::File prepareBankRoot (const juce::File& root, const juce::Array<juce::File
     return root;
 }
 
+namespace
+{
+struct RootCache
+{
+    std::mutex lock;
+    std::optional<juce::File> root;
+};
+
+RootCache& rootCache()
+{
+    static RootCache cache;
+    return cache;
+}
+} // namespace
+
 juce::File getBankRoot()
 {
-    static const juce::File root =
-        prepareBankRoot (findBankFolder(), { bankFolderBelow (juce::File ("/usr/local/share")),
-                                             bankFolderBelow (juce::File ("/usr/share")) });
-    return root;
+    auto& cache = rootCache();
+    const std::lock_guard<std::mutex> hold (cache.lock);
+    if (! cache.root.has_value())
+        cache.root = prepareBankRoot (findBankFolder(), { bankFolderBelow (juce::File ("/usr/local/share")),
+                                                          bankFolderBelow (juce::File ("/usr/share")) });
+    return *cache.root;
+}
+
+void resetBankRootForTests()
+{
+    auto& cache = rootCache();
+    const std::lock_guard<std::mutex> hold (cache.lock);
+    cache.root.reset();
 }
 
 juce::File getDefaultPresetFile()

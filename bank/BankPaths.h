@@ -26,6 +26,10 @@ juce::File findBankFolderFrom (const char* xdgDataHome, const juce::File& homeFo
     process; every call answers the same folder. Safe to call from several threads. */
 juce::File getBankRoot();
 
+/** Test hook: the next getBankRoot() finds and prepares the root again, from the
+    environment as it is then (each test has a home folder of its own). */
+void resetBankRootForTests();
+
 /** The worker behind getBankRoot: creates root when missing and, only when it did not
     exist before, copies every preset file of the first existing folder of systemBanks
     into it (hidden entries skipped, existing files never replaced). Answers root. */

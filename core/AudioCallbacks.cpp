@@ -1,6 +1,11 @@
 // The host's audio thread enters here: sanitise, slice to the prepared block
 // size, meter and tap each slice around the "main" chain, and silence any block
 // whose output is not finite.
+//
+// The host's wrapper holds the callback lock (getCallbackLock()) around every call
+// here, as the framework's AudioProcessor contract says; the oversampling switches
+// and a new preparation take that same lock on the message thread, so neither
+// overlaps a block. The block takes no lock of its own.
 
 #include "core/PluginProcessor.h"
 
@@ -21,7 +26,6 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 {
     juce::ScopedNoDenormals noDenormals;
     stampBlockTime (buffer.getNumSamples());
-    const juce::ScopedLock lock (getCallbackLock());
     processBlockSafely (buffer);
 }
 
@@ -29,7 +33,6 @@ void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::Mid
 {
     juce::ScopedNoDenormals noDenormals;
     stampBlockTime (buffer.getNumSamples());
-    const juce::ScopedLock lock (getCallbackLock());
     processBlockSafely (buffer);
 }
 

@@ -58,6 +58,9 @@ struct GlobalGuiSettings
         the members; a missing or unacceptable value gives the key's default. */
     void applyStoredValues (const juce::StringPairArray& stored);
 
+    /** Test hook: every value back to its default, as before the first load. */
+    void resetForTests() { applyStoredValues ({}); }
+
     /** The band colour key of a band (0..7). */
     static juce::String bandColourKey (int band);
 

@@ -13,15 +13,38 @@ void readGlobalGuiSettings (GlobalGuiSettings& settings)
     settings.applyStoredValues (bank::readAllSettings());
 }
 
+namespace
+{
+struct LoadState
+{
+    std::mutex lock;
+    bool loaded = false;
+};
+
+LoadState& loadState()
+{
+    static LoadState state;
+    return state;
+}
+} // namespace
+
 void loadGlobalSettings()
 {
-    static std::once_flag loaded;
-    std::call_once (loaded,
-                    []
-                    {
-                        copyLegacySettingsFiles();
-                        migrateLegacyGlobals();
-                        readGlobalGuiSettings (globalGuiSettings());
-                    });
+    auto& state = loadState();
+    const std::lock_guard<std::mutex> hold (state.lock);
+    if (state.loaded)
+        return;
+    copyLegacySettingsFiles();
+    migrateLegacyGlobals();
+    readGlobalGuiSettings (globalGuiSettings());
+    state.loaded = true;
+}
+
+void resetGlobalSettingsForTests()
+{
+    auto& state = loadState();
+    const std::lock_guard<std::mutex> hold (state.lock);
+    state.loaded = false;
+    globalGuiSettings().resetForTests();
 }
 } // namespace t618::core

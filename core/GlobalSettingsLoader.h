@@ -9,6 +9,10 @@ namespace t618::core
     that come while the first is at it wait for it; later calls do nothing. */
 void loadGlobalSettings();
 
+/** Test hook: the next loadGlobalSettings() loads again, as the first of a process
+    does, into settings put back to their defaults. */
+void resetGlobalSettingsForTests();
+
 /** Reads every GUI key of the settings file into settings, by each key's rule. */
 void readGlobalGuiSettings (GlobalGuiSettings& settings);
 } // namespace t618::core

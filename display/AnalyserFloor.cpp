@@ -6,7 +6,7 @@ namespace t618::gui
 {
 namespace
 {
-std::atomic<float> floorDb { -90.0f };
+std::atomic<float> floorDb { defaultAnalyserFloor };
 }
 
 float getAnalyserFloor() noexcept

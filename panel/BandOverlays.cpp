@@ -69,6 +69,11 @@ bool boxesMeasured()
     return measured;
 }
 
+void resetBoxesForTests()
+{
+    measured = false;
+}
+
 juce::Rectangle<int> areaInPanel (juce::Rectangle<int> box, const juce::Image& image, juce::Rectangle<int> panel)
 {
     if (box.getWidth() <= 0 || box.getHeight() <= 0 || ! image.isValid())

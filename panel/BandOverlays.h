@@ -25,6 +25,9 @@ const std::array<juce::Rectangle<int>, numBands>& boxes();
 /** Whether the boxes have been measured in this process. */
 bool boxesMeasured();
 
+/** Test hook: the next boxes() measures again, as the first caller of a process does. */
+void resetBoxesForTests();
+
 /** A box of an image scaled to a panel of the given bounds, rounded outwards,
     grown by 2 pixels and clipped to the panel. */
 juce::Rectangle<int> areaInPanel (juce::Rectangle<int> box, const juce::Image& image, juce::Rectangle<int> panel);

@@ -8,7 +8,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 PACKAGES=(
-    build-essential cmake pkg-config ccache clang-format git
+    build-essential cmake pkg-config ccache clang-format git patch
     juce-modules-source
     libasound2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev

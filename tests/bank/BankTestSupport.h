@@ -7,7 +7,7 @@
 
 namespace banktest
 {
-/** A fresh folder below the test process's own HOME (TestMain isolates it), removed with the object. */
+/** A fresh folder below the test's own HOME (TestMain gives each test one), removed with the object. */
 struct TempFolder
 {
     TempFolder()

@@ -1,6 +1,6 @@
 #pragma once
 
-// A processor, a bank of presets under the test process's own bank root, and a
+// A processor, a bank of presets under the test's own bank root, and a
 // browser inside a small host window with the editor's menu surface, driven by
 // the test: timers are called directly, the clock is the test's, and posted
 // messages run when the test pumps them.

@@ -1,46 +1,92 @@
 // Test entry point shared by every test binary.
 //
-// Each test process gets a fresh HOME and XDG_DATA_HOME under the system's temp
-// folder before JUCE starts, so no test can touch the real user's bank or
-// settings. The bank root is computed once per process; a scenario that needs
-// another root sets T618_TEST_KEEP_ENV=1 and its own variables and runs as a
-// separate process.
+// Every test gets a fresh HOME, XDG_DATA_HOME and XDG_CONFIG_HOME under a folder of
+// the process in the system's temp folder, set before the test's fixture is made and
+// removed after it is gone, so no test can touch the real user's bank or settings
+// and none sees what another left behind. Around each test the process-wide state of
+// the code under test is put back as a fresh process has it (ProcessState.h), so a
+// binary passes the same whole, shuffled or one test per process. A scenario that
+// needs an environment of its own sets T618_TEST_KEEP_ENV=1 and its own variables
+// and runs as a separate process, which then keeps them.
+
+#include "common/ProcessState.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
-std::string makeIsolatedHome()
+std::string makeProcessFolder()
 {
     const char* tmp = std::getenv ("TMPDIR");
     std::string templ = std::string (tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/t618-test-XXXXXX";
     if (mkdtemp (templ.data()) == nullptr)
         return {};
+    // Passable (not readable) by others: a test part that drops to an unprivileged
+    // user is handed its test's home below this folder (ChildProcess.h).
+    chmod (templ.c_str(), 0711);
     return templ;
 }
+
+void useHome (const std::string& home)
+{
+    setenv ("HOME", home.c_str(), 1);
+    setenv ("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+}
+
+/** A home folder of its own and fresh process-wide state for every test. */
+class FreshStatePerTest : public ::testing::EmptyTestEventListener
+{
+public:
+    /** With an empty folder the environment is left as it is. */
+    explicit FreshStatePerTest (std::string processFolder) : folder (std::move (processFolder)) {}
+
+    void OnTestStart (const ::testing::TestInfo&) override
+    {
+        if (! folder.empty())
+        {
+            home = folder + "/home-" + std::to_string (++tests);
+            mkdir (home.c_str(), 0700);
+            useHome (home);
+        }
+        t618test::resetProcessState();
+    }
+
+    void OnTestEnd (const ::testing::TestInfo&) override
+    {
+        t618test::resetProcessState();
+        if (! home.empty())
+            juce::File (home).deleteRecursively();
+        home.clear();
+    }
+
+private:
+    const std::string folder;
+    std::string home;
+    int tests = 0;
+};
 } // namespace
 
 int main (int argc, char** argv)
 {
-    std::string home;
+    std::string folder;
     const char* keep = std::getenv ("T618_TEST_KEEP_ENV");
     if (keep == nullptr || std::string (keep) != "1")
     {
-        home = makeIsolatedHome();
-        if (! home.empty())
-        {
-            setenv ("HOME", home.c_str(), 1);
-            setenv ("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-            setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-        }
+        folder = makeProcessFolder();
+        // Until the first test starts (the framework's start-up, test listing).
+        if (! folder.empty())
+            useHome (folder);
     }
 
     ::testing::InitGoogleTest (&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append (new FreshStatePerTest (folder));
 
     int result = 0;
     {
@@ -48,8 +94,8 @@ int main (int argc, char** argv)
         result = RUN_ALL_TESTS();
     }
 
-    if (! home.empty())
-        juce::File (home).deleteRecursively();
+    if (! folder.empty())
+        juce::File (folder).deleteRecursively();
 
     return result;
 }

@@ -4,8 +4,10 @@
 #include "core/PluginProcessor.h"
 #include "model/Identifiers.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 using namespace t618;
 using namespace t618::core;
@@ -88,6 +90,38 @@ TEST (AudioCallbacks, BlockDurationIsRoundedUpToWholeMilliseconds)
         p.processBlock (b, midi);
         EXPECT_EQ (p.blockDurationMs.load(), c.ms) << c.samples;
     }
+}
+
+// The host's wrapper holds the callback lock around every block (that is what keeps an
+// oversampling switch or a new preparation from overlapping one); the block itself
+// takes no lock of its own on the audio thread.
+TEST (AudioCallbacks, ABlockTakesNoLockOfItsOwnBesideTheHosts)
+{
+    PluginProcessor p;
+    p.setRateAndBufferSizeDetails (48000.0, 256);
+    p.prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> held { false }, processed { false };
+    std::thread holder (
+        [&]
+        {
+            const juce::ScopedLock lock (p.getCallbackLock());
+            held = true;
+            const auto giveUp = juce::Time::getMillisecondCounter() + 5000;
+            while (! processed.load() && juce::Time::getMillisecondCounter() < giveUp)
+                juce::Thread::sleep (1);
+        });
+    while (! held.load())
+        juce::Thread::sleep (1);
+
+    auto buffer = rampBuffer (2, 256);
+    juce::MidiBuffer midi;
+    const auto start = juce::Time::getMillisecondCounter();
+    p.processBlock (buffer, midi);
+    const auto took = juce::Time::getMillisecondCounter() - start;
+    processed = true;
+    holder.join();
+    EXPECT_LT (took, 2000u) << "the block waited for the callback lock another thread held";
 }
 
 class NonFiniteOutput : public ::testing::TestWithParam<bool>

@@ -52,7 +52,11 @@ TEST (MeterThreads, AudioAndMessageThreadsShareMetersAndTapsSafely)
                 for (int ch = 0; ch < 2; ++ch)
                     for (int i = 0; i < block; ++i)
                         buffer.setSample (ch, i, v);
-                p.processBlock (buffer, midi);
+                {
+                    // Under the callback lock, as the host's wrapper calls it.
+                    const juce::ScopedLock hostLock (p.getCallbackLock());
+                    p.processBlock (buffer, midi);
+                }
                 blocksProcessed.fetch_add (1);
                 if (n % 64 == 0)
                     std::this_thread::yield();

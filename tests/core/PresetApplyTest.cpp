@@ -6,6 +6,7 @@
 #include "bank/BankPaths.h"
 #include "bank/PresetFile.h"
 #include "common/ProcessorValues.h"
+#include "common/TestNames.h"
 #include "core/PluginProcessor.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
@@ -270,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P (
                        SlotScenario { "B with an unreadable Default, then A", false, { 1, 0 }, { 1, 2 }, 0 },
                        SlotScenario { "the current slot and a bad index", true, { 0, 2, 7 }, { 0, 0, 0 }, 0 },
                        SlotScenario { "copy then switch", true, { -1, 1, 0 }, { 0, 2, 2 }, 0 }),
-    [] (const auto& test) { return std::to_string (test.index); });
+    t618test::PrintedName());
 
 TEST (ABSlots, BAfterDefaultChangesNothingAndCopyKeepsTheCurrentSlot)
 {

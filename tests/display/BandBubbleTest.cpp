@@ -3,6 +3,7 @@
 
 #include "DisplayTestSupport.h"
 
+#include "common/TestNames.h"
 #include "display/BandBubble.h"
 #include "model/Identifiers.h"
 
@@ -175,6 +176,11 @@ struct TypedGain
     float db;
 };
 
+inline void PrintTo (const TypedGain& c, std::ostream* os)
+{
+    *os << "typed \"" << c.text << "\"";
+}
+
 class GainTyping : public CardFixture, public ::testing::WithParamInterface<TypedGain>
 {
 };
@@ -189,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P (Table, GainTyping,
                           ::testing::Values (TypedGain { "+3.5dB", true, 3.5f }, TypedGain { "3 db", true, 3.0f },
                                              TypedGain { " -6 DB ", true, -6.0f }, TypedGain { "x3", false, 0.0f },
                                              TypedGain { "", false, 0.0f }, TypedGain { "db", false, 0.0f },
-                                             TypedGain { "40", true, 12.0f }));
+                                             TypedGain { "40", true, 12.0f }),
+                          t618test::PrintedName());
 
 TEST_F (CardFixture, FiltersTakeOffAsTextAndIgnoreGains)
 {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/TestNames.h"
 #include "display/BandResponse.h"
 #include "model/StepTables.h"
 
@@ -17,6 +18,11 @@ struct RateCase
     double rate;
     int fftSize;
 };
+
+inline void PrintTo (const RateCase& c, std::ostream* os)
+{
+    *os << c.rate << " Hz";
+}
 
 class BandResponseRates : public ::testing::TestWithParam<RateCase>
 {
@@ -40,7 +46,8 @@ TEST_P (BandResponseRates, LogTableRunsFromTenHertzToNyquistWithTheFftSizedByRat
 INSTANTIATE_TEST_SUITE_P (Rates, BandResponseRates,
                           ::testing::Values (RateCase { 44100.0, 8192 }, RateCase { 48000.0, 8192 },
                                              RateCase { 88200.0, 16384 }, RateCase { 96000.0, 16384 },
-                                             RateCase { 176400.0, 32768 }, RateCase { 192000.0, 32768 }));
+                                             RateCase { 176400.0, 32768 }, RateCase { 192000.0, 32768 }),
+                          t618test::PrintedName());
 
 TEST (BandResponse, DoesNothingUntilPreparedAndIgnoresANonPositiveRate)
 {
@@ -221,6 +228,11 @@ struct ShelfCase
     float raw, db;
 };
 
+inline void PrintTo (const ShelfCase& c, std::ostream* os)
+{
+    *os << "raw " << c.raw;
+}
+
 class ShelfConversions : public ::testing::TestWithParam<ShelfCase>
 {
 };
@@ -237,7 +249,8 @@ TEST_P (ShelfConversions, RawGainAndDecibelsConvertBothWays)
 INSTANTIATE_TEST_SUITE_P (Table, ShelfConversions,
                           ::testing::Values (ShelfCase { 0.0f, 0.0f }, ShelfCase { 1.0f, 9.542f },
                                              ShelfCase { -0.5f, -60.0f }, ShelfCase { 0.5f, 6.0206f },
-                                             ShelfCase { -0.25f, -6.0206f }));
+                                             ShelfCase { -0.25f, -6.0206f }),
+                          t618test::PrintedName());
 
 TEST (ShelfConversions, EdgesOfTheConversions)
 {

@@ -66,32 +66,10 @@ struct TestEditorHost : juce::Component, t618::gui::InlineMenuHost
     juce::Point<int> anchorPoint;
 };
 
-/** The shared display settings back at their defaults (tests that run in one
-    process share them). */
-inline void resetDisplaySettings()
-{
-    auto& s = t618::core::globalGuiSettings();
-    s.analyserInOn = true;
-    s.analyserOutOn = true;
-    s.curveRange = t618::core::GlobalGuiSettings::largestCurveRange;
-    s.pianoOn = false;
-    s.specRange = 90;
-    s.specRes = 0;
-    s.specSpeed = 2;
-    s.specTilt = 45;
-    for (int b = 0; b < t618::core::GlobalGuiSettings::numBandColours; ++b)
-        s.bandColours[(size_t) b] = t618::core::GlobalGuiSettings::defaultBandColours[(size_t) b];
-    t618::gui::setAnalyserFloor (-90.0f);
-}
-
 /** A display at the editor's size inside a test host, fed magnitudes the test sets. */
 struct DisplayFixture : ::testing::Test
 {
-    void SetUp() override
-    {
-        resetDisplaySettings();
-        build (44100.0);
-    }
+    void SetUp() override { build (44100.0); }
 
     void build (double rate)
     {

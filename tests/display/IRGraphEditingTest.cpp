@@ -3,6 +3,7 @@
 
 #include "DisplayTestSupport.h"
 
+#include "common/TestNames.h"
 #include "model/Identifiers.h"
 
 #include <cmath>
@@ -164,6 +165,13 @@ struct WheelCase
     int steps;
 };
 
+inline void PrintTo (const WheelCase& c, std::ostream* os)
+{
+    *os << "wheel";
+    for (const float d : c.deltas)
+        *os << " " << d;
+}
+
 class WheelSteps : public EditFixture, public ::testing::WithParamInterface<WheelCase>
 {
 };
@@ -180,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P (Table, WheelSteps,
                           ::testing::Values (WheelCase { { 0.01f, 0.01f }, 1 }, WheelCase { { 0.02f }, 0 },
                                              WheelCase { { 0.03f }, 1 }, WheelCase { { 0.1f }, 2 },
                                              WheelCase { { 0.14f }, 3 }, WheelCase { { -0.1f }, -2 },
-                                             WheelCase { { 0.01f }, 0 }, WheelCase { { 0.5f }, 3 }));
+                                             WheelCase { { 0.01f }, 0 }, WheelCase { { 0.5f }, 3 }),
+                          t618test::PrintedName());
 
 TEST_F (EditFixture, TheRemainderIsClearedByALargeDelta)
 {
@@ -196,6 +205,11 @@ struct RangeWheelCase
     float delta;
     float expected;
 };
+
+inline void PrintTo (const RangeWheelCase& c, std::ostream* os)
+{
+    *os << c.range << " dB wheel " << c.delta;
+}
 
 class RangeStrip : public EditFixture, public ::testing::WithParamInterface<RangeWheelCase>
 {
@@ -214,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (RangeWheelCase { 12.0f, 0.1f, 6.0f }, RangeWheelCase { 12.0f, -0.1f, 26.0f },
                        RangeWheelCase { 3.0f, 0.1f, 3.0f }, RangeWheelCase { 26.0f, -0.1f, 26.0f },
                        RangeWheelCase { 10.0f, 0.1f, 6.0f }, RangeWheelCase { 10.0f, -0.1f, 26.0f },
-                       RangeWheelCase { 6.0f, 0.14f, 3.0f }));
+                       RangeWheelCase { 6.0f, 0.14f, 3.0f }),
+    t618test::PrintedName());
 
 TEST_F (EditFixture, TheWheelStepsTheFiltersIntoTheirOffSteps)
 {
@@ -401,6 +416,11 @@ struct ParseCase
     float hz;
 };
 
+inline void PrintTo (const ParseCase& c, std::ostream* os)
+{
+    *os << "text \"" << c.text << "\"";
+}
+
 class FrequencyParser : public ::testing::TestWithParam<ParseCase>
 {
 };
@@ -418,7 +438,8 @@ INSTANTIATE_TEST_SUITE_P (Table, FrequencyParser,
                                              ParseCase { "1,000", 0.0f }, ParseCase { "e", 0.0f },
                                              ParseCase { "", 0.0f }, ParseCase { "a", 0.0f }, ParseCase { "g#x", 0.0f },
                                              ParseCase { "12k", 12000.0f }, ParseCase { "1e3", 0.0f },
-                                             ParseCase { "100", 100.0f }, ParseCase { "a-1", 13.75f }));
+                                             ParseCase { "100", 100.0f }, ParseCase { "a-1", 13.75f }),
+                          t618test::PrintedName());
 
 TEST (ValueTexts, FrequencyAndGainTexts)
 {

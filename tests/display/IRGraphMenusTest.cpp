@@ -4,6 +4,7 @@
 #include "DisplayTestSupport.h"
 
 #include "bank/SettingsFile.h"
+#include "common/TestNames.h"
 #include "core/GlobalGuiSettings.h"
 #include "model/Identifiers.h"
 
@@ -65,6 +66,11 @@ struct RangeTick
     int ticked;
 };
 
+inline void PrintTo (const RangeTick& c, std::ostream* os)
+{
+    *os << c.range << " dB";
+}
+
 class RangeMenuTicks : public DisplayFixture, public ::testing::WithParamInterface<RangeTick>
 {
 };
@@ -83,7 +89,8 @@ TEST_P (RangeMenuTicks, TheItemWithinHalfADecibelIsTicked)
 
 INSTANTIATE_TEST_SUITE_P (Table, RangeMenuTicks,
                           ::testing::Values (RangeTick { 12.3f, 12 }, RangeTick { 9.0f, -1 }, RangeTick { 26.0f, 26 },
-                                             RangeTick { 2.6f, 3 }));
+                                             RangeTick { 2.6f, 3 }),
+                          t618test::PrintedName());
 
 TEST_F (DisplayFixture, ChoosingARangeSetsTheAxisTheChipAndTheSetting)
 {
@@ -140,6 +147,11 @@ struct AnalyserChoice
     const char* stored;
 };
 
+inline void PrintTo (const AnalyserChoice& c, std::ostream* os)
+{
+    *os << c.key << " " << c.stored;
+}
+
 class AnalyserMenuChoices : public DisplayFixture, public ::testing::WithParamInterface<AnalyserChoice>
 {
 };
@@ -155,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P (
     Table, AnalyserMenuChoices,
     ::testing::Values (AnalyserChoice { 160, "iir_spec_range", "60" }, AnalyserChoice { 220, "iir_spec_range", "120" },
                        AnalyserChoice { 300, "iir_spec_res", "0" }, AnalyserChoice { 313, "iir_spec_res", "13" },
-                       AnalyserChoice { 400, "iir_spec_speed", "0" }, AnalyserChoice { 560, "iir_spec_tilt", "60" }));
+                       AnalyserChoice { 400, "iir_spec_speed", "0" }, AnalyserChoice { 560, "iir_spec_tilt", "60" }),
+    t618test::PrintedName());
 
 TEST_F (DisplayFixture, AnalyserChoicesReachTheAnalyserAtOnce)
 {

@@ -5,6 +5,7 @@
 
 #include "DisplayTestSupport.h"
 #include "common/AllocationCounter.h"
+#include "common/TestNames.h"
 #include "display/AnalyserFloor.h"
 #include "display/SpectAnalyserComponent.h"
 #include "model/Identifiers.h"
@@ -137,6 +138,11 @@ struct FallCase
     float speed;
 };
 
+inline void PrintTo (const FallCase& c, std::ostream* os)
+{
+    *os << c.speed << " dB/s at " << c.rate;
+}
+
 class AnalyserBallistics : public ::testing::TestWithParam<FallCase>
 {
 };
@@ -176,7 +182,8 @@ TEST_P (AnalyserBallistics, ABinRisesAtOnceThenFallsLinearlyToTheFloor)
 INSTANTIATE_TEST_SUITE_P (Table, AnalyserBallistics,
                           ::testing::Values (FallCase { 44100.0, 500.0f }, FallCase { 48000.0, 500.0f },
                                              FallCase { 32000.0, 500.0f }, FallCase { 44100.0, 100.0f },
-                                             FallCase { 44100.0, 2500.0f }, FallCase { 96000.0, 1000.0f }));
+                                             FallCase { 44100.0, 2500.0f }, FallCase { 96000.0, 1000.0f }),
+                          t618test::PrintedName());
 
 TEST (SpectAnalyserChannel, ALouderFrameMidFallRisesAtOnce)
 {

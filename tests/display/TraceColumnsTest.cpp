@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/TestNames.h"
 #include "core/AnalyserTap.h"
 #include "display/SpectAnalyserChannel.h"
 #include "display/SpectAnalyserComponent.h"
@@ -134,7 +135,9 @@ TEST_P (TraceColumnsAtScale, LookTheSameAsTheRasterisedPathsWithinAPixelsAntiali
     EXPECT_LT ((double) total / (double) pixels, 1.0) << "mean difference in levels";
 }
 
-INSTANTIATE_TEST_SUITE_P (Scales, TraceColumnsAtScale, ::testing::Values (1.0f, 1.5f, 2.0f));
+INSTANTIATE_TEST_SUITE_P (Scales, TraceColumnsAtScale, ::testing::Values (1.0f, 1.5f, 2.0f),
+                          [] (const auto& test)
+                          { return t618test::testNameOf ("scale " + ::testing::PrintToString (test.param)); });
 
 TEST (TraceColumns, DrawingOverTheLastPictureEqualsDrawingAfresh)
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FilterReference.h"
+#include "common/TestNames.h"
 #include "dsp/API5500.h"
 
 using namespace t618;
@@ -87,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P (
                        ModeCase { 5, 23.5, 2.2, 0.984, 44100, 23.5 }, ModeCase { 5, 3000, 1.0, -0.6, 48000, 3000 },
                        ModeCase { 7, 3000, 1.0, 0.6, 48000, 3000 },     // unknown modes act as the bell
                        ModeCase { 0, 30000, 0.707, 1.0, 44100, 21609 }, // limited to 0.49 x rate
-                       ModeCase { 1, 0.0, 0.707, 1.0, 44100, 1.0 }));   // below 1 Hz acts as 1 Hz
+                       ModeCase { 1, 0.0, 0.707, 1.0, 44100, 1.0 }),
+    t618test::PrintedName()); // below 1 Hz acts as 1 Hz
 
 TEST (API5500, ShelfGainAtDc)
 {

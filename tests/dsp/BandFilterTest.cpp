@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FilterReference.h"
+#include "common/TestNames.h"
 #include "dsp/BandFilter.h"
 #include "dsp/BandSubFilter.h"
 
@@ -78,7 +79,8 @@ TEST_P (BandSubFilterDesign, MeetsItsDesignPoints)
 INSTANTIATE_TEST_SUITE_P (Cases, BandSubFilterDesign,
                           ::testing::Values (PeakCase { 48000, 1000, 0.63, 2.0 }, PeakCase { 48000, 10000, 0.63, 0.5 },
                                              PeakCase { 44100, 15000, 0.604, 3.98 }, PeakCase { 96000, 3000, 2.0, 0.1 },
-                                             PeakCase { 32000, 14000, 0.7, 5.0 }));
+                                             PeakCase { 32000, 14000, 0.7, 5.0 }),
+                          t618test::PrintedName());
 
 TEST (BandSubFilter, UnityGainIsIdentity)
 {
@@ -175,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P (Cases, BandFilterTypes,
                                              EngineCase { 2, 48000, 1000.0, 0.4735, 3.0199517 },
                                              EngineCase { 2, 44100, 80.0, 1.095, 0.2511886 },
                                              EngineCase { 3, 48000, 9000.0, 0.604, 3.98 },
-                                             EngineCase { 3, 44100, 2500.0, 0.6332, 0.5 }));
+                                             EngineCase { 3, 44100, 2500.0, 0.6332, 0.5 }),
+                          t618test::PrintedName());
 
 TEST (BandFilter, FrequencyLimitsAndDefaults)
 {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/TestNames.h"
 #include "dsp/BandFilter.h"
 #include "dsp/ChainDrift.h"
 #include "dsp/EqBand.h"
@@ -82,6 +83,11 @@ struct DriftCase
     float amount; // percent
 };
 
+inline void PrintTo (const DriftCase& c, std::ostream* os)
+{
+    *os << "band " << c.band << " at " << c.gainDb << " dB";
+}
+
 class BandDriftAmount : public ::testing::TestWithParam<DriftCase>
 {
 };
@@ -122,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P (
                        DriftCase { 3, 3.5f, 2.0f }, DriftCase { 3, 10.5f, 7.0f }, DriftCase { 3, 12.0f, 8.0f },
                        // No range holds these gains.
                        DriftCase { 0, 100.0f, 30.0f }, DriftCase { 3, -100.5f, 30.0f },
-                       DriftCase { 1, std::numeric_limits<float>::quiet_NaN(), 30.0f }));
+                       DriftCase { 1, std::numeric_limits<float>::quiet_NaN(), 30.0f }),
+    t618test::PrintedName());
 
 namespace
 {
@@ -131,6 +138,11 @@ struct TremorCase
     float gain;
     double centreHz, bellGainDb, bellDepthDb, harmonicMix;
 };
+
+inline void PrintTo (const TremorCase& c, std::ostream* os)
+{
+    *os << "tremor " << c.gain;
+}
 
 class TremorTargets : public ::testing::TestWithParam<TremorCase>
 {
@@ -155,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P (Table, TremorTargets,
                                              TremorCase { 0.3f, 12.501, 0.3, 0.0, 0.3 },
                                              TremorCase { 0.5f, 15.615, 0.5, 0.5 * 0.10884475, 0.5 },
                                              TremorCase { 1.0f, 23.4, 1.0, 1.0, 1.0 },
-                                             TremorCase { -0.5f, 2.0, -0.5, 0.0, 0.0 }));
+                                             TremorCase { -0.5f, 2.0, -0.5, 0.0, 0.0 }),
+                          t618test::PrintedName());
 
 TEST (TremorTargets, TheAudioPathJittersTheCentreUpToFivePercent)
 {

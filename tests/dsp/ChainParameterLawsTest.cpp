@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ChainTestSupport.h"
+#include "common/TestNames.h"
 #include "dsp/SoundConstants.h"
 
 #include <cmath>
@@ -21,6 +22,11 @@ struct VoicingCase
     float voicing;
     double outputGainDb, opAmpDb, transformerDrive, outputUnitDrive, quadAmount;
 };
+
+inline void PrintTo (const VoicingCase& c, std::ostream* os)
+{
+    *os << "voicing " << c.voicing;
+}
 
 class VoicingTargets : public ::testing::TestWithParam<VoicingCase>
 {
@@ -66,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P (Table, VoicingTargets,
                                              VoicingCase { 0.0f, 6.0, 0.0, 1.0, 0.0375, 0.5 },
                                              VoicingCase { 12.0f, 18.0, 2.88, 1.0, 0.0625, 0.56 },
                                              VoicingCase { 30.0f, 36.0, 7.2, 1.0, 0.1, 0.65 },
-                                             VoicingCase { 100.0f, 36.0, 24.0, 1.0, 0.1, 1.0 }));
+                                             VoicingCase { 100.0f, 36.0, 24.0, 1.0, 0.1, 1.0 }),
+                          t618test::PrintedName());
 
 namespace
 {
@@ -75,6 +82,11 @@ struct TxRow
     float type;
     double hpHz, hpQ, hpDepth, hpPeriod, trHz, trQ, trGain, trDepth, trPeriod;
 };
+
+inline void PrintTo (const TxRow& c, std::ostream* os)
+{
+    *os << "type " << c.type;
+}
 
 class TransformerType : public ::testing::TestWithParam<TxRow>
 {
@@ -109,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P (Rows, TransformerType,
                           ::testing::Values (TxRow { 0.0f, 22.99, 0.575, 0.1, 60, 18.0, 1.41, 1.377, 1.6, 30 },
                                              TxRow { 1.0f, 17.5, 0.4472, 0.5, 60, 23.0, 1.461, 1.082, 1.16, 30 },
                                              TxRow { 1.7f, 17.5, 0.4472, 0.5, 60, 23.0, 1.461, 1.082, 1.16, 30 },
-                                             TxRow { 2.0f, 13.59, 0.44, 0.5, 60, 23.5, 2.2, 0.984, 0.9, 30 }));
+                                             TxRow { 2.0f, 13.59, 0.44, 0.5, 60, 23.5, 2.2, 0.984, 0.9, 30 }),
+                          t618test::PrintedName());
 
 TEST (TransformerType, ATypeWithoutARowChangesNothing)
 {

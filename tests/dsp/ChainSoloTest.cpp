@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ChainTestSupport.h"
+#include "common/TestNames.h"
 
 using namespace t618;
 using namespace t618::dsp;
@@ -42,6 +43,8 @@ std::vector<const juce::String*> sectionControls (int section)
 }
 
 constexpr int kNumSections = 8;
+const char* const kSectionNames[kNumSections] = { "LB",       "LMB",     "HMB",      "HB",
+                                                  "HighPass", "LowPass", "LowShelf", "HighShelf" };
 
 class SoloAlone : public ::testing::TestWithParam<int>
 {
@@ -80,7 +83,8 @@ TEST_P (SoloAlone, RunsOnlyTheSoloedSectionAsIfEveryOtherWereSwitchedOut)
     EXPECT_GT (soloChangedIt, 1.0e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P (Sections, SoloAlone, ::testing::Range (0, kNumSections));
+INSTANTIATE_TEST_SUITE_P (Sections, SoloAlone, ::testing::Range (0, kNumSections),
+                          [] (const auto& test) { return std::string (kSectionNames[test.param]); });
 
 namespace
 {

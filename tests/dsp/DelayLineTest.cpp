@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/TestNames.h"
 #include "dsp/DelayLine.h"
 
 using namespace t618;
@@ -82,7 +83,8 @@ TEST_P (DelayLineDelays, OutputIsInputDelayedByWholeSamples)
 INSTANTIATE_TEST_SUITE_P (Cases, DelayLineDelays,
                           ::testing::Values (DelayCase { 0.0, 0 }, DelayCase { 3.0, 3 }, DelayCase { 2.7, 2 },
                                              DelayCase { -5.0, 0 }, DelayCase { 100000.0, 999 },
-                                             DelayCase { 999.0, 999 }));
+                                             DelayCase { 999.0, 999 }),
+                          t618test::PrintedName());
 
 TEST (DelayLine, ClampToCapacityAtFullRate)
 {

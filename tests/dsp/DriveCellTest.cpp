@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "common/TestNames.h"
 #include "dsp/DriveCell.h"
 #include "dsp/DspCommon.h"
 
 #include <cmath>
+#include <iomanip>
 #include <ostream>
 #include <vector>
 
@@ -61,8 +63,9 @@ struct DriveLawCase
 
     friend std::ostream& operator<< (std::ostream& os, const DriveLawCase& c)
     {
-        return os << (c.voicing ? "voicing" : "parallel") << " level " << c.level << " amounts " << c.foldAmount << "/"
-                  << c.cubicAmount;
+        // Seven digits tell the level just above -100 from -100 itself.
+        return os << std::setprecision (7) << (c.voicing ? "voicing" : "parallel") << " level " << c.level
+                  << " amounts " << c.foldAmount << "/" << c.cubicAmount;
     }
 };
 
@@ -108,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P (Table, DriveCellLevelLaw,
                                              DriveLawCase { false, -25.0f, 0.8f, 0.6f, 0.6f, 0.45f, -3.6f },
                                              DriveLawCase { false, 1.0f, 1.5f, 0.00005f, 1.0f, 0.0f,
                                                             -4.2f }, // clamp to 1, tiny counts as 0
-                                             DriveLawCase { false, -99.99999f, 0.0f, 0.0f, 0.0f, 0.0f, -1.8f }));
+                                             DriveLawCase { false, -99.99999f, 0.0f, 0.0f, 0.0f, 0.0f, -1.8f }),
+                          t618test::PrintedName());
 
 TEST (DriveCell, FirstBlockTakesTheGainAtOnceLaterChangesRampFiftyMs)
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FilterReference.h"
+#include "common/TestNames.h"
 #include "dsp/EqBand.h"
 
 using namespace t618;
@@ -125,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P (Cases, EqBandLaw,
                               LawCase { 3, 1, 6, 1.2 }, LawCase { 3, 2, 12, 1.0 }, LawCase { 3, 2, -6, 1.0 },
                               LawCase { 3, 2, 0, 1.0 },
                               // Contour X2 at +12 dB asks 14.4 dB per section: the section holds it at x5 (13.98 dB)
-                              LawCase { 3, 1, 12, 1.2 }));
+                              LawCase { 3, 1, 12, 1.2 }),
+                          t618test::PrintedName());
 
 TEST (EqBand, KindTwoContourAtSixDb)
 {
@@ -307,9 +309,10 @@ TEST_P (EqBandDriftGrid, LawRunsOnTheSixteenSampleGrid)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, EqBandDriftGrid,
-                          ::testing::Values (GridCase { 48000, 16.0f, 0.0f, 768 },  // exactly on the grid
-                                             GridCase { 48000, 16.0f, 0.1f, 848 },  // 844.8 -> next grid point
-                                             GridCase { 44100, 7.0f, 0.0f, 320 })); // 308.7 -> 320
+                          ::testing::Values (GridCase { 48000, 16.0f, 0.0f, 768 }, // exactly on the grid
+                                             GridCase { 48000, 16.0f, 0.1f, 848 }, // 844.8 -> next grid point
+                                             GridCase { 44100, 7.0f, 0.0f, 320 }),
+                          t618test::PrintedName()); // 308.7 -> 320
 
 TEST (EqBand, AnOnOffOrDualMonoChangeRunsTheLawAtTheNextGridPoint)
 {
@@ -400,4 +403,5 @@ INSTANTIATE_TEST_SUITE_P (Cases, EqBandSteps,
                                              SnapCase { 3, 1.0e9f, 18500.0f }, // far above: last step
                                              SnapCase { 0, -50.0f, 21.213f },  // below: first step
                                              SnapCase { 2, std::numeric_limits<float>::quiet_NaN(), 800.0f },
-                                             SnapCase { 3, std::numeric_limits<float>::infinity(), 2520.0f }));
+                                             SnapCase { 3, std::numeric_limits<float>::infinity(), 2520.0f }),
+                          t618test::PrintedName());

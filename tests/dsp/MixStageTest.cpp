@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/TestNames.h"
 #include "dsp/DspCommon.h"
 #include "dsp/MixStage.h"
 
@@ -71,8 +72,8 @@ TEST_P (MixStageLaw, OutputIsLinearBlendOfProcessedAndDry)
 
 INSTANTIATE_TEST_SUITE_P (Table, MixStageLaw,
                           ::testing::Values (MixCase { 0.0f, 1.0 }, MixCase { 25.0f, 0.75 }, MixCase { 50.0f, 0.5 },
-                                             MixCase { 100.0f, 0.0 }, MixCase { 150.0f, 0.0 },
-                                             MixCase { -20.0f, 1.0 }));
+                                             MixCase { 100.0f, 0.0 }, MixCase { 150.0f, 0.0 }, MixCase { -20.0f, 1.0 }),
+                          t618test::PrintedName());
 
 TEST (MixStage, SameSignalOnBothInputsPassesForAnyMix)
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ColourReference.h"
+#include "common/TestNames.h"
 #include "dsp/DspCommon.h"
 #include "dsp/FastMath.h"
 #include "dsp/Saturation.h"
@@ -162,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P (Shapes, UnitTransferCurve,
                           ::testing::Values (ShapeCase { 0, 0.25f, 0.5 }, ShapeCase { 0, 0.5f, 1.5 },
                                              ShapeCase { 0, 1.0f, 4.0 }, ShapeCase { 0, 3.0f, 0.8 },
                                              ShapeCase { 1, 0.25f, 0.5 }, ShapeCase { 1, 0.7f, 2.0 },
-                                             ShapeCase { 1, 1.0f, 6.0 }, ShapeCase { 1, 1.0f, 0.01 }));
+                                             ShapeCase { 1, 1.0f, 6.0 }, ShapeCase { 1, 1.0f, 0.01 }),
+                          t618test::PrintedName());
 
 TEST (SaturationUnit, CubicClipPointsAtFullDrive)
 {
@@ -317,7 +319,8 @@ TEST_P (UnitDriveRamp, FirstDriveSnapsLaterDrivesRampOverFiftyMs)
 
 INSTANTIATE_TEST_SUITE_P (Rates, UnitDriveRamp,
                           ::testing::Values (RampCase { 44100.0, 2205 }, RampCase { 48000.0, 2400 },
-                                             RampCase { 96000.0, 4800 }, RampCase { 22050.9, 1102 }));
+                                             RampCase { 96000.0, 4800 }, RampCase { 22050.9, 1102 }),
+                          t618test::PrintedName());
 
 TEST (SaturationUnit, DriveBeforePrepareJumps)
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ColourReference.h"
+#include "common/TestNames.h"
 #include "dsp/SaturatorStages.h"
 #include "dsp/SoundConstants.h"
 
@@ -121,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P (Table, SaturatorQuadParameters,
                                              QuadCase { 1.0f, 0.3f, 0.5f, 0.3f, 0.52f, 0.5f, 0.72f },
                                              QuadCase { 0.5f, 0.95f, 0.2f, 0.95f, 1.0f, 0.2f, 0.31f },
                                              QuadCase { 2.0f, 0.7f, 0.9f, 0.7f, 1.0f, 0.9f, 1.0f },
-                                             QuadCase { 40.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f }));
+                                             QuadCase { 40.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f }),
+                          t618test::PrintedName());
 
 TEST (SaturatorQuad, AmountZeroIsTransparent)
 {

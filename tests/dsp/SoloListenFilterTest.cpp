@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FilterReference.h"
+#include "common/TestNames.h"
 #include "dsp/SoloListenFilter.h"
 
 using namespace t618;
@@ -97,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P (
                        RequestCase { 5, false, 0, 0, 0, 5, -1.0f }, RequestCase { 5, false, 0, 0, 0, 5, kNaN },
                        RequestCase { 5, true, 2, 815.803, 0, 5, 0.0f }, RequestCase { 6, true, 1, 100, 0 },
                        RequestCase { 7, true, 2, 10000, 0 }, RequestCase { -1, false, 0, 0, 0 },
-                       RequestCase { 8, false, 0, 0, 0 }));
+                       RequestCase { 8, false, 0, 0, 0 }),
+    t618test::PrintedName());
 
 TEST (SoloListenFilter, CentreIsLimitedBelowNyquist)
 {
@@ -163,7 +165,8 @@ TEST_P (SoloListenFades, FadeInAndOutAreLinearOverTwentyMs)
     EXPECT_EQ (after.getSample (0, 3), 0.5);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, SoloListenFades, ::testing::Values (FadeCase { 44100, 882 }, FadeCase { 48000, 960 }));
+INSTANTIATE_TEST_SUITE_P (Cases, SoloListenFades, ::testing::Values (FadeCase { 44100, 882 }, FadeCase { 48000, 960 }),
+                          t618test::PrintedName());
 
 TEST (SoloListenFilter, SwitchingBandsGlidesTheCentreWithoutClearing)
 {
@@ -300,4 +303,5 @@ TEST_P (SoloListenResponse, SteadyResponseIsTheDesignedFilter)
 INSTANTIATE_TEST_SUITE_P (Cases, SoloListenResponse,
                           ::testing::Values (ShapeCase { 2, 2000, 1.0, 0 }, ShapeCase { 1, 1000, 2.0, 0 },
                                              ShapeCase { 0, 1500, 1.5, 0 }, ShapeCase { 6, 1200, 0, 1 },
-                                             ShapeCase { 7, 3000, 0, 2 }));
+                                             ShapeCase { 7, 3000, 0, 2 }),
+                          t618test::PrintedName());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FilterReference.h"
+#include "common/TestNames.h"
 #include "dsp/SteppedFilter.h"
 #include "model/StepTables.h"
 
@@ -59,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P (
         StepCase { SteppedFilter::Kind::lowPass, 0.0f, 0 }, StepCase { SteppedFilter::Kind::lowPass, 7.5f, 7 },
         StepCase { SteppedFilter::Kind::lowPass, 8.0f, 8 }, StepCase { SteppedFilter::Kind::lowPass, 42.0f, 8 },
         StepCase { SteppedFilter::Kind::lowPass, -1.0f, 0 }, StepCase { SteppedFilter::Kind::lowPass, kNaN, 8 },
-        StepCase { SteppedFilter::Kind::lowPass, -kInf, 8 }));
+        StepCase { SteppedFilter::Kind::lowPass, -kInf, 8 }),
+    t618test::PrintedName());
 
 struct TuneCase
 {
@@ -108,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P (Cases, SteppedFilterTuning,
                                              TuneCase { SteppedFilter::Kind::lowPass, 0.0f, 48000, 815.803 },
                                              TuneCase { SteppedFilter::Kind::lowPass, 7.0f, 44100, 19850.211 },
                                              TuneCase { SteppedFilter::Kind::lowPass, 7.0f, 32000, 15680.0 },
-                                             TuneCase { SteppedFilter::Kind::lowPass, 6.0f, 22050, 10804.5 }));
+                                             TuneCase { SteppedFilter::Kind::lowPass, 6.0f, 22050, 10804.5 }),
+                          t618test::PrintedName());
 
 TEST (SteppedFilter, CutoffLimits)
 {

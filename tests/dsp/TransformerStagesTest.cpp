@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ColourReference.h"
+#include "common/TestNames.h"
 #include "dsp/DspCommon.h"
 #include "dsp/TransformerStages.h"
 
@@ -133,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P (Centres, TransformerGeometryLimits,
                           ::testing::Values (GeometryCase { 180.0, 180.0, 48000.0 },
                                              GeometryCase { 5.0, 20.0, 48000.0 },
                                              GeometryCase { 30000.0, 0.49 * 44100.0, 44100.0 },
-                                             GeometryCase { 1000.0, 1000.0, 96000.0 }));
+                                             GeometryCase { 1000.0, 1000.0, 96000.0 }),
+                          t618test::PrintedName());
 
 TEST (TransformerDrive, CoefficientLimits)
 {

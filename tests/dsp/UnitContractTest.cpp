@@ -29,7 +29,9 @@
 using namespace t618;
 using namespace t618::dsp;
 
-namespace
+// Named, not anonymous: ctest names each typed case by its traits type
+// ("UnitContract.Test<units::LowShelfTraits>"), so the suites have no name generator.
+namespace units
 {
 constexpr double kRate = 48000.0;
 constexpr int kChannels = 2;
@@ -465,24 +467,11 @@ using Units = ::testing::Types<LowShelfTraits, BellCutTraits, PeakEngineTraits, 
                                VoicingStageTraits, ParallelDriveStageTraits, HighPassStepTraits, LowPassStepTraits,
                                TremorStageTraits, TransformerDriveTraits, MixStageTraits, ContourBandTraits,
                                BellBandTraits, SoloListenTraits, OutputSectionTraits>;
+} // namespace units
 
-class UnitNames
-{
-public:
-    template <typename T>
-    static std::string GetName (int)
-    {
-        std::string name = ::testing::internal::GetTypeName<T>();
-        const auto colon = name.rfind (':');
-        if (colon != std::string::npos)
-            name = name.substr (colon + 1);
-        const auto suffix = name.rfind ("Traits");
-        return suffix != std::string::npos ? name.substr (0, suffix) : name;
-    }
-};
-} // namespace
+using namespace units;
 
-TYPED_TEST_SUITE (UnitContract, Units, UnitNames);
+TYPED_TEST_SUITE (UnitContract, Units);
 
 TYPED_TEST (UnitContract, ResetMakesTheSameInputGiveTheSameOutput)
 {
@@ -537,7 +526,7 @@ using ViewUnits =
     ::testing::Types<PeakEngineTraits, OwnPeakCascadeTraits, DriveCellTraits, StagedDriveCellTraits, FoldUnitTraits,
                      CubicUnitTraits, SaturatorPairTraits, SaturatorQuadTraits, VoicingStageTraits>;
 
-TYPED_TEST_SUITE (UnitBlockViews, ViewUnits, UnitNames);
+TYPED_TEST_SUITE (UnitBlockViews, ViewUnits);
 
 TYPED_TEST (UnitBlockViews, BufferAndBlockViewFormsAgree)
 {

@@ -1,6 +1,7 @@
 // Window sizes and layouts: the shape a stored size chooses, the limits of the
 // display, the browser's forced wide layout, the layout switch and the fit rule.
 
+#include "common/TestNames.h"
 #include "core/GlobalGuiSettings.h"
 #include "editor/DisplayGeometry.h"
 #include "tests/editor/EditorTestSupport.h"
@@ -38,6 +39,11 @@ struct StoredShape
     bool wide;
 };
 
+inline void PrintTo (const StoredShape& s, std::ostream* os)
+{
+    *os << s.width << "x" << s.height << (s.plotter == 2 ? " stored wide" : " stored narrow");
+}
+
 class StoredSizeChoosesTheLayout : public ::testing::TestWithParam<StoredShape>
 {
 };
@@ -57,7 +63,8 @@ TEST_P (StoredSizeChoosesTheLayout, ByTheNearerShape)
 
 INSTANTIATE_TEST_SUITE_P (EditorLayout, StoredSizeChoosesTheLayout,
                           ::testing::Values (StoredShape { 744, 1378, 2, false }, StoredShape { 2184, 1378, 1, true },
-                                             StoredShape { 1000, 1000, 2, false }));
+                                             StoredShape { 1000, 1000, 2, false }),
+                          t618test::PrintedName());
 
 TEST (EditorLayout, TheStoredHeightIsKeptWithinTheDisplayLimits)
 {

@@ -2,58 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
-#include <pluginterfaces/vst/ivstaudioprocessor.h>
-#pragma GCC diagnostic pop
-
 #include "common/MessagePump.h"
 #include "common/X11Atoms.h"
+#include "host/HostTestSupport.h"
 #include "host/OpenedModule.h"
 
 #include <cmath>
 #include <memory>
 
+using namespace hosttest;
+
 namespace
 {
-juce::File bundlePath()
-{
-    return juce::File (T618_MODULE_FILE).getParentDirectory().getParentDirectory().getParentDirectory();
-}
-
-struct Host
-{
-    juce::VST3PluginFormat format;
-    juce::PluginDescription description;
-
-    Host()
-    {
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, bundlePath().getFullPathName());
-        if (! found.isEmpty())
-            description = *found.getFirst();
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> create (double rate = 44100.0, int block = 512)
-    {
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (description, rate, block, error);
-        EXPECT_TRUE (instance != nullptr) << error;
-        return instance;
-    }
-};
-
-// A VST 3 host sees numeric parameter ids, so parameters are found by their names.
-juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& p, const juce::String& name)
-{
-    for (auto* param : p.getParameters())
-        if (param->getName (100) == name)
-            return param;
-    return nullptr;
-}
-
 bool allFinite (const juce::AudioBuffer<float>& b)
 {
     for (int ch = 0; ch < b.getNumChannels(); ++ch)
@@ -207,22 +167,9 @@ TEST (Vst3Host, ReportsTheLatencyAndDelaysAudioByIt)
         // 44.1 kHz latency (asked as a host asks it, from the plug-in's audio processor).
         auto fresh = host.create();
         ASSERT_NE (fresh, nullptr);
-        struct ComponentOf : juce::ExtensionsVisitor
-        {
-            Steinberg::Vst::IComponent* component = nullptr;
-            void visitVST3Client (const VST3Client& client) override
-            {
-                component = static_cast<Steinberg::Vst::IComponent*> (client.getIComponentPtr());
-            }
-        } visitor;
-        fresh->getExtensions (visitor);
-        auto* component = visitor.component;
-        ASSERT_NE (component, nullptr);
-        Steinberg::Vst::IAudioProcessor* audio = nullptr;
-        ASSERT_EQ (component->queryInterface (Steinberg::Vst::IAudioProcessor_iid, (void**) &audio),
-                   Steinberg::kResultOk);
+        PluginAudioProcessor audio (*fresh);
+        ASSERT_NE (audio.get(), nullptr);
         EXPECT_EQ (audio->getLatencySamples(), 18u);
-        audio->release();
     }
 
     struct Case
@@ -297,6 +244,8 @@ TEST_P (Vst3HostEditor, OpensAndClosesTheWholeWindowInEitherLayout)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "no X display (run under xvfb-run)";
+    if (! inAProcessOfItsOwn())
+        return;
     t618test::ensureWindowManagerAtoms();
     const bool wide = GetParam();
     storeLastLayout (wide);
@@ -503,18 +452,6 @@ TEST (Vst3HostIdentity, TheSingleProgramIsNotPublishedAsAProgramList)
 
 namespace
 {
-/** Our own session chunk inside the host's state blob (the component's state). */
-std::unique_ptr<juce::XmlElement> sessionOf (const juce::MemoryBlock& hostState)
-{
-    auto host = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    if (host == nullptr || host->getChildByName ("IComponent") == nullptr)
-        return {};
-    juce::MemoryBlock chunk;
-    if (! chunk.fromBase64Encoding (host->getChildByName ("IComponent")->getAllSubText()))
-        return {};
-    return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
-}
-
 /** The host's state blob with our session chunk replaced. */
 juce::MemoryBlock withSession (const juce::MemoryBlock& hostState, const juce::XmlElement& session)
 {
@@ -532,6 +469,8 @@ juce::MemoryBlock withSession (const juce::MemoryBlock& hostState, const juce::X
 
 TEST (Vst3HostSession, EveryValueAndTheLoadedPresetSurviveASaveAndRestore)
 {
+    if (! inAProcessOfItsOwn())
+        return;
     // A preset in the bank the hosted module uses (under this test's XDG_DATA_HOME).
     const auto bank = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}))
                           .getChildFile ("Norvale Circuits/T618 Solenne/Presets");

@@ -1,4 +1,5 @@
 #include "look/InlineMenu.h"
+#include "common/TestNames.h"
 #include "look/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P (
             "beside the anchor when it fits neither way", { 50, 50 }, { 0, 0, 400, 100 }, 5, { 54, 4, 150, 118 } },
         PlacementCase {
             "beside, to the left near the right edge", { 300, 50 }, { 0, 0, 400, 100 }, 5, { 146, 4, 150, 118 } }),
-    [] (const auto& test) { return "case" + std::to_string (test.index); });
+    [] (const auto& test) { return t618test::testNameOf (test.param.label); });
 
 TEST_F (MenuFixture, LongTextMakesTheMenuAtMost380WideOrTheAreaLessEight)
 {

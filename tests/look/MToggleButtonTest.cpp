@@ -1,4 +1,5 @@
 #include "look/MToggleButton.h"
+#include "common/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +31,19 @@ TEST_P (ToggleHit, HalfOpenAreaOfFractions)
 constexpr std::array<float, 4> whole { 0.0f, 0.0f, 1.0f, 1.0f };
 constexpr std::array<float, 4> band { 0.1f, 0.2f, 0.7f, 0.6f };
 
+inline void PrintTo (const HitCase& c, std::ostream* os)
+{
+    *os << c.w << "x" << c.h << (c.fractions == whole ? " whole" : " band") << " at " << c.x << "," << c.y;
+}
+
 INSTANTIATE_TEST_SUITE_P (
     Table, ToggleHit,
     ::testing::Values (HitCase { 50, 20, whole, 0, 0, true }, HitCase { 50, 20, whole, 49, 19, true },
                        HitCase { 50, 20, whole, 50, 10, false }, HitCase { 50, 20, whole, 10, 20, false },
                        HitCase { 120, 54, band, 12, 11, true }, HitCase { 120, 54, band, 95, 43, true },
                        HitCase { 120, 54, band, 11, 20, false }, HitCase { 120, 54, band, 96, 20, false },
-                       HitCase { 120, 54, band, 50, 10, false }, HitCase { 120, 54, band, 50, 44, false }));
+                       HitCase { 120, 54, band, 50, 10, false }, HitCase { 120, 54, band, 50, 44, false }),
+    t618test::PrintedName());
 
 TEST (ToggleHit, BandSwitchTakesExactlyItsArea)
 {

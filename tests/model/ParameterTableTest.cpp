@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/TestNames.h"
 #include "model/ParameterTable.h"
 #include "model/StepTables.h"
 
@@ -240,6 +241,15 @@ struct DriftLookup
     float amount; // -1: no range holds the gain
 };
 
+inline void PrintTo (const DriftLookup& d, std::ostream* os)
+{
+    const auto* band = d.ranges == &kDriftRangesLB    ? "LB"
+                       : d.ranges == &kDriftRangesLMB ? "LMB"
+                       : d.ranges == &kDriftRangesHMB ? "HMB"
+                                                      : "HB";
+    *os << band << " at " << d.gainDb << " dB";
+}
+
 class DriftBoundaries : public ::testing::TestWithParam<DriftLookup>
 {
 };
@@ -260,4 +270,5 @@ INSTANTIATE_TEST_SUITE_P (Lookups, DriftBoundaries,
                                              DriftLookup { &kDriftRangesHMB, &kDriftAmountsHMB, 11.0f, 0.65f },
                                              DriftLookup { &kDriftRangesHB, &kDriftAmountsHB, 10.5f, 7.0f },
                                              DriftLookup { &kDriftRangesHB, &kDriftAmountsHB, 3.0f, 2.0f },
-                                             DriftLookup { &kDriftRangesHB, &kDriftAmountsHB, -100.01f, -1.0f }));
+                                             DriftLookup { &kDriftRangesHB, &kDriftAmountsHB, -100.01f, -1.0f }),
+                          t618test::PrintedName());

@@ -1,6 +1,7 @@
 // What the generated pictures show, checked by pixels against the layout the
 // panel uses: overlays, handles on their hit curves, knobs that turn.
 
+#include "common/TestNames.h"
 #include "panel/BandOverlays.h"
 #include "panel/HitCurves.h"
 #include "panel/MSlider.h"
@@ -33,6 +34,11 @@ struct OverlayCase
     const int& size;
 };
 
+inline void PrintTo (const OverlayCase& c, std::ostream* os)
+{
+    *os << "band " << c.band;
+}
+
 class BandOverlay : public ::testing::TestWithParam<OverlayCase>
 {
 };
@@ -61,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P (Bands, BandOverlay,
                           ::testing::Values (OverlayCase { 0, res::xOVER4_png, res::xOVER4_pngSize },
                                              OverlayCase { 1, res::xOVER3_png, res::xOVER3_pngSize },
                                              OverlayCase { 2, res::xOVER2_png, res::xOVER2_pngSize },
-                                             OverlayCase { 3, res::xOVER1_png, res::xOVER1_pngSize }));
+                                             OverlayCase { 3, res::xOVER1_png, res::xOVER1_pngSize }),
+                          t618test::PrintedName());
 
 struct FaderCase
 {

@@ -1,9 +1,12 @@
 // The help texts of every topic at the edges of their rules.
 
 #include "panel/ControlHelp.h"
+#include "common/TestNames.h"
 #include "model/Identifiers.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 using namespace t618;
 using t618::gui::ControlHelpText;
@@ -37,6 +40,19 @@ HelpValues valuesOf (const std::vector<Setting>& settings)
 void PrintTo (const HelpCase& c, std::ostream* os)
 {
     *os << "topic " << c.topic << " -> " << c.description;
+}
+
+/** The topic and its settings, as a test name: "topic_8_lsfgain_0p1_hpf_3". */
+std::string caseName (const ::testing::TestParamInfo<HelpCase>& info)
+{
+    std::ostringstream text;
+    text << "topic " << info.param.topic;
+    for (const auto& s : info.param.settings)
+    {
+        const auto id = juce::String (*s.id).fromFirstOccurrenceOf ("zr_t618_", false, false);
+        text << " " << id.upToLastOccurrenceOf ("_", false, false) << " " << s.value;
+    }
+    return t618test::testNameOf (text.str());
 }
 } // namespace
 
@@ -150,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P (Rules, TopicHelp, ::testing::Values (
     HelpCase { 34, {}, "Active -- click to bypass the whole plugin", "The host's own bypass follows this button. Presets carry it" },
     // Outside the topics.
     HelpCase { -1, {}, "", "" },
-    HelpCase { 35, {}, "", "" }));
+    HelpCase { 35, {}, "", "" }), caseName);
 
 INSTANTIATE_TEST_SUITE_P (Bands, TopicHelp, ::testing::Values (
     HelpCase { 0, {}, "Boost: lifts weight", "Cut: removes buildup" },
@@ -185,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P (Bands, TopicHelp, ::testing::Values (
     HelpCase { 28, {}, "Bell: proportional Q -- narrows as gain increases", "Broad & musical at gentle levels, precise when pushed" },
     HelpCase { 27, { { &ids::eq3ActBtn, 0.0f } }, "Bell: proportional Q -- narrows as gain increases", "Band off: shape doesn't change the drive" },
     HelpCase { 29, {}, "Stepped mode -- designer-curated frequency sweet spots", "Each step placed by ear where instruments actually live" },
-    HelpCase { 32, { { &ids::hbStpBtn, 0.0f } }, "Continuous mode -- full frequency range freedom", "Use to chase a resonance the stepped positions miss" }));
+    HelpCase { 32, { { &ids::hbStpBtn, 0.0f } }, "Continuous mode -- full frequency range freedom", "Use to chase a resonance the stepped positions miss" }), caseName);
 // clang-format on
 
 TEST (ControlHelp, TheFirstEntryOfAnIdCounts)

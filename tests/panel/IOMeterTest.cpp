@@ -1,4 +1,5 @@
 #include "panel/IOMeter.h"
+#include "common/TestNames.h"
 #include "look/GuiTestSupport.h"
 #include "panel/AudioActivity.h"
 
@@ -134,6 +135,11 @@ struct ActivityCase
     bool recent;
 };
 
+inline void PrintTo (const ActivityCase& c, std::ostream* os)
+{
+    *os << "last " << c.last << " now " << c.now << " block " << c.duration;
+}
+
 class RecentAudio : public ::testing::TestWithParam<ActivityCase>
 {
 };
@@ -149,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P (Table, RecentAudio,
                                              ActivityCase { 1000, 750, 10, false },
                                              ActivityCase { 1000, 700, 120, true },
                                              ActivityCase { 1000, 640, 120, false },
-                                             ActivityCase { 5, 0xfffffff0u, 10, true }));
+                                             ActivityCase { 5, 0xfffffff0u, 10, true }),
+                          t618test::PrintedName());
 
 TEST (MeterFloor, BypassNoAudioOrHostBypassFloorTheReadout)
 {

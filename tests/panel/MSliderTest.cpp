@@ -1,4 +1,5 @@
 #include "panel/MSlider.h"
+#include "common/TestNames.h"
 #include "panel/HitCurves.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,11 @@ struct PointCase
     int x, y;
     bool hits;
 };
+
+inline void PrintTo (const PointCase& c, std::ostream* os)
+{
+    *os << "at " << c.x << "," << c.y;
+}
 
 /** A slider taking clicks on the disc of its circle shape, centred with radius factor 1. */
 void makeCircle (MSlider& s, int w, int h)
@@ -42,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P (Table, CircleHit,
                                              PointCase { 10, 95, true }, // label box, left edge
                                              PointCase { 9, 95, false }, PointCase { 89, 99, true },
                                              PointCase { 90, 95, false }, // label box, right edge
-                                             PointCase { 95, 80, false }));
+                                             PointCase { 95, 80, false }),
+                          t618test::PrintedName());
 
 TEST (ShapedKnob, CircleRadiusTruncatesOddHalfSizes)
 {
@@ -114,7 +121,14 @@ TEST_P (CurveHit, ABandAlongTheCurveTakesClicksAndTheRestLetsThemThrough)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Curves, CurveHit, ::testing::Values (0, 1, 2));
+std::string curveName (const ::testing::TestParamInfo<int>& info)
+{
+    const char* const names[HC::numCurves] = { "FilterFader", "BandGain", "TremorGain" };
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P (Curves, CurveHit, ::testing::Values (HC::filterFader, HC::bandGain, HC::tremorGain),
+                          curveName);
 
 TEST (ShapedKnob, ACurveIndexOutOfRangeLeavesOnlyTheLabelBox)
 {

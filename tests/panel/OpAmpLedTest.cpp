@@ -1,4 +1,5 @@
 #include "panel/OpAmpLed.h"
+#include "common/TestNames.h"
 #include "look/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,11 @@ struct LevelCase
     bool recent;
     float level;
 };
+
+inline void PrintTo (const LevelCase& c, std::ostream* os)
+{
+    *os << "drive " << c.drive << (c.recent ? "" : " not recent");
+}
 
 class LedLevel : public ::testing::TestWithParam<LevelCase>
 {
@@ -29,8 +35,8 @@ INSTANTIATE_TEST_SUITE_P (Table, LedLevel,
                                              LevelCase { -99.0f, true, 0.0f }, LevelCase { -98.9f, true, 0.3f },
                                              LevelCase { -100.0f, true, 0.0f }, LevelCase { 0.0f, true, 0.3f },
                                              LevelCase { 3.0f, true, 1.0f }, LevelCase { 12.0f, true, 1.0f },
-                                             LevelCase { 1.5f, false, 0.0f },
-                                             LevelCase { std::nanf (""), true, 0.0f }));
+                                             LevelCase { 1.5f, false, 0.0f }, LevelCase { std::nanf (""), true, 0.0f }),
+                          t618test::PrintedName());
 
 TEST (OpAmpLight, HoldsFiveTicksThenDecaysAndGoesDark)
 {

@@ -2,6 +2,7 @@
 // are bound to and where they sit at the reference and the design size.
 
 #include "PluginGUITestSupport.h"
+#include "common/TestNames.h"
 #include "model/StepTables.h"
 
 #include <set>
@@ -332,7 +333,8 @@ INSTANTIATE_TEST_SUITE_P (Bands, InitialStep,
                                              InitialStepCase { 0, 89.9f, 6 }, InitialStepCase { 0, 25.0f, 0 },
                                              InitialStepCase { 0, 420.0f, 13 }, InitialStepCase { 1, 245.0f, 7 },
                                              InitialStepCase { 1, 246.0f, 8 }, InitialStepCase { 2, 11500.0f, 9 },
-                                             InitialStepCase { 3, 18500.0f, 8 }));
+                                             InitialStepCase { 3, 18500.0f, 8 }),
+                          t618test::PrintedName());
 
 //==============================================================================
 struct MeterModeCase
@@ -343,7 +345,7 @@ struct MeterModeCase
 
 void PrintTo (const MeterModeCase& c, std::ostream* os)
 {
-    *os << (c.stored == nullptr ? "no entry" : c.stored);
+    *os << (c.stored == nullptr ? "no entry" : juce::String ("stored ") + c.stored);
 }
 
 struct MeterModeAtStart : ::testing::TestWithParam<MeterModeCase>
@@ -365,7 +367,8 @@ TEST_P (MeterModeAtStart, OnlyTwoMeansPeak)
 
 INSTANTIATE_TEST_SUITE_P (Entries, MeterModeAtStart,
                           ::testing::Values (MeterModeCase { "2", true }, MeterModeCase { "1", false },
-                                             MeterModeCase { "-1", false }, MeterModeCase { nullptr, false }));
+                                             MeterModeCase { "-1", false }, MeterModeCase { nullptr, false }),
+                          t618test::PrintedName());
 
 TEST_F (PanelFixture, TheDumpInfoSwitchHasNoSizeAndDrawsNothing)
 {

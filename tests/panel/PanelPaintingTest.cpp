@@ -2,6 +2,7 @@
 // alphas, lit and dark strips, the host notification, value labels, meter pause.
 
 #include "PluginGUITestSupport.h"
+#include "common/TestNames.h"
 #include "core/GlobalGuiSettings.h"
 
 using namespace t618;
@@ -65,9 +66,11 @@ TEST_P (OverlayOpacity, ASwitchedOffBandIsDimmedByItsGain)
     EXPECT_TRUE (samePixels (paintOnly (*panel), background)) << "a switched-on band has no overlay";
 }
 
-INSTANTIATE_TEST_SUITE_P (Gains, OverlayOpacity,
-                          ::testing::Values (std::pair { -12.0f, 0.4f }, std::pair { 0.0f, 0.7f },
-                                             std::pair { 12.0f, 1.0f }));
+INSTANTIATE_TEST_SUITE_P (
+    Gains, OverlayOpacity,
+    ::testing::Values (std::pair { -12.0f, 0.4f }, std::pair { 0.0f, 0.7f }, std::pair { 12.0f, 1.0f }),
+    [] (const auto& test)
+    { return t618test::testNameOf ("gain " + ::testing::PrintToString (test.param.first) + " dB"); });
 
 TEST_F (PanelFixture, OverlayAreas)
 {

@@ -1,5 +1,6 @@
 #include "panel/SliderLAF.h"
 #include "common/StubProcessor.h"
+#include "common/TestNames.h"
 #include "panel/MSlider.h"
 #include "panel/PanelTestSupport.h"
 #include "resources/Resources.h"
@@ -41,6 +42,11 @@ struct FrameCase
     int frame;
 };
 
+inline void PrintTo (const FrameCase& c, std::ostream* os)
+{
+    *os << "type " << c.type << " at " << c.position;
+}
+
 class KnobFrame : public ::testing::TestWithParam<FrameCase>
 {
 };
@@ -57,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P (Table, KnobFrame,
                                              FrameCase { 1, 0.997f, 160 }, FrameCase { 1, 1.0f, 160 },
                                              FrameCase { 14, 0.0f, 0 }, FrameCase { 14, 0.5f, 1 },
                                              FrameCase { 14, 1.0f, 2 }, FrameCase { 19, 0.5f, 70 },
-                                             FrameCase { 5, 0.5f, 46 }, FrameCase { 12, 0.5f, 45 }));
+                                             FrameCase { 5, 0.5f, 46 }, FrameCase { 12, 0.5f, 45 }),
+                          t618test::PrintedName());
 
 struct StripCase
 {

@@ -1,6 +1,7 @@
 // Stepped frequencies, step switches, band shape zones and the meter-mode buttons.
 
 #include "PluginGUITestSupport.h"
+#include "common/TestNames.h"
 #include "model/StepTables.h"
 #include "panel/NearestStep.h"
 
@@ -36,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P (
                        NearestCase { &kStepFreqsLB, 0, 0.0f }, NearestCase { &kStepFreqsLB, 100000, 13.0f },
                        NearestCase { &kStepFreqsLMB, 245, 7.0f }, NearestCase { &kStepFreqsLMB, 246, 8.0f },
                        NearestCase { &kStepFreqsHMB, 9000, 8.0f }, NearestCase { &kStepFreqsHB, 18500, 8.0f },
-                       NearestCase { &kStepFreqsHB, 2400, 0.0f }));
+                       NearestCase { &kStepFreqsHB, 2400, 0.0f }),
+    t618test::PrintedName());
 
 TEST (NearestStep, AnEmptyTableAnswersTheCurrentIndex)
 {

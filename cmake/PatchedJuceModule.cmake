@@ -1,0 +1,41 @@
+# t618_patch_juce_module(MODULE name PATCH file OUT variable)
+#
+# Copies the framework module from the installed modules folder into
+# <build>/juce-patched and applies the patch to the copy (`patch -p1`, paths
+# relative to the modules folder); the configure fails when the patch no longer
+# applies. The installed files are never touched. A file of the copy is
+# rewritten only when its patched contents change, so configuring again rebuilds
+# nothing. Sets the variable to the folder to put before the installed modules
+# on a target's include path.
+function(t618_patch_juce_module)
+    cmake_parse_arguments(ARG "" "MODULE;PATCH;OUT" "" ${ARGN})
+    find_program(T618_PATCH_EXECUTABLE patch REQUIRED)
+
+    set(copy "${CMAKE_BINARY_DIR}/juce-patched")
+    set(staging "${CMAKE_BINARY_DIR}/juce-patched-staging")
+    file(REMOVE_RECURSE "${staging}")
+    file(COPY "${JUCE_MODULES_DIR}/${ARG_MODULE}" DESTINATION "${staging}")
+    execute_process(
+        COMMAND "${T618_PATCH_EXECUTABLE}" -p1 --forward --batch --no-backup-if-mismatch --reject-file=-
+                --input "${ARG_PATCH}"
+        WORKING_DIRECTORY "${staging}"
+        RESULT_VARIABLE result
+        OUTPUT_VARIABLE output
+        ERROR_VARIABLE output)
+    if(NOT result EQUAL 0)
+        file(REMOVE_RECURSE "${staging}")
+        message(FATAL_ERROR "${ARG_PATCH} no longer applies to ${JUCE_MODULES_DIR}/${ARG_MODULE}:\n${output}")
+    endif()
+
+    file(GLOB_RECURSE files LIST_DIRECTORIES FALSE RELATIVE "${staging}" "${staging}/*")
+    foreach(f IN LISTS files)
+        get_filename_component(dir "${copy}/${f}" DIRECTORY)
+        file(MAKE_DIRECTORY "${dir}")
+        file(COPY_FILE "${staging}/${f}" "${copy}/${f}" ONLY_IF_DIFFERENT)
+    endforeach()
+    file(REMOVE_RECURSE "${staging}")
+
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ARG_PATCH}")
+    message(STATUS "Framework module ${ARG_MODULE} copied with ${ARG_PATCH} applied")
+    set(${ARG_OUT} "${copy}" PARENT_SCOPE)
+endfunction()

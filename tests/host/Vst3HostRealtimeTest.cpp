@@ -1,0 +1,267 @@
+// The audio thread as a VST 3 host drives it: the plug-in's own IAudioProcessor::process
+// with the host's buffers, parameter changes and transport. Nothing the plug-in does
+// there, its VST 3 wrapper included, may allocate. The host side of the counted window
+// is this file's fixed-size buffers and change queues, so every allocation counted is
+// the plug-in's.
+//
+// The oversampling switch it automates is made on the plug-in's message thread under
+// the callback lock that the wrapper holds around each block. Built with
+// ThreadSanitizer (as tests/core/MeterThreadsTest.cpp says; the allocation count then
+// reads 0 by construction) the test shows the two never overlap:
+//
+//   setarch -R cmake --build build-tsan --target t618_tests_host -j3
+//   setarch -R xvfb-run -a build-tsan/tests/host/t618_tests_host --gtest_filter='Vst3HostRealtime.*'
+
+#include <gtest/gtest.h>
+
+#include "common/AllocationCounter.h"
+#include "common/MessagePump.h"
+#include "host/HostTestSupport.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+#include <pluginterfaces/vst/ivstparameterchanges.h>
+#include <pluginterfaces/vst/ivstprocesscontext.h>
+#pragma GCC diagnostic pop
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+using namespace hosttest;
+namespace vst = Steinberg::Vst;
+
+namespace
+{
+/** One parameter's changes in a block, in fixed storage. */
+class FixedValueQueue : public vst::IParamValueQueue
+{
+public:
+    void reset (vst::ParamID newId) noexcept
+    {
+        id = newId;
+        count = 0;
+    }
+
+    vst::ParamID PLUGIN_API getParameterId() override { return id; }
+    Steinberg::int32 PLUGIN_API getPointCount() override { return count; }
+
+    Steinberg::tresult PLUGIN_API getPoint (Steinberg::int32 index, Steinberg::int32& offset,
+                                            vst::ParamValue& value) override
+    {
+        if (index < 0 || index >= count)
+            return Steinberg::kResultFalse;
+        offset = points[(size_t) index].offset;
+        value = points[(size_t) index].value;
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API addPoint (Steinberg::int32 offset, vst::ParamValue value,
+                                            Steinberg::int32& index) override
+    {
+        if (count == (Steinberg::int32) points.size())
+            return Steinberg::kResultFalse;
+        index = count;
+        points[(size_t) count++] = { offset, value };
+        return Steinberg::kResultTrue;
+    }
+
+    // Owned by the test and never handed over, so no reference counting.
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** object) override
+    {
+        *object = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    struct Point
+    {
+        Steinberg::int32 offset;
+        vst::ParamValue value;
+    };
+    vst::ParamID id = 0;
+    Steinberg::int32 count = 0;
+    std::array<Point, 8> points {};
+};
+
+/** A block's parameter changes, in both directions, in fixed storage. */
+class FixedParameterChanges : public vst::IParameterChanges
+{
+public:
+    void clear() noexcept { count = 0; }
+
+    void add (vst::ParamID id, Steinberg::int32 offset, vst::ParamValue value)
+    {
+        Steinberg::int32 index = 0;
+        if (auto* queue = addParameterData (id, index))
+            queue->addPoint (offset, value, index);
+    }
+
+    Steinberg::int32 PLUGIN_API getParameterCount() override { return count; }
+
+    vst::IParamValueQueue* PLUGIN_API getParameterData (Steinberg::int32 index) override
+    {
+        return index >= 0 && index < count ? &queues[(size_t) index] : nullptr;
+    }
+
+    vst::IParamValueQueue* PLUGIN_API addParameterData (const vst::ParamID& id, Steinberg::int32& index) override
+    {
+        for (Steinberg::int32 i = 0; i < count; ++i)
+            if (queues[(size_t) i].getParameterId() == id)
+            {
+                index = i;
+                return &queues[(size_t) i];
+            }
+        if (count == (Steinberg::int32) queues.size())
+            return nullptr;
+        index = count;
+        queues[(size_t) count].reset (id);
+        return &queues[(size_t) count++];
+    }
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** object) override
+    {
+        *object = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    Steinberg::int32 count = 0;
+    std::array<FixedValueQueue, 64> queues;
+};
+
+vst::ParamID vstIdOf (juce::AudioPluginInstance& p, const char* name)
+{
+    auto* param = dynamic_cast<juce::HostedAudioProcessorParameter*> (findParameter (p, name));
+    EXPECT_NE (param, nullptr) << name;
+    return param != nullptr ? (vst::ParamID) param->getParameterID().getLargeIntValue() : 0;
+}
+} // namespace
+
+// Parameter automation, the oversampling and Hammer switches among it, reaches the
+// plug-in with every block; the message thread meanwhile runs as a host's does.
+TEST (Vst3HostRealtime, AThousandProcessCallsWithParameterChangesAllocateNothing)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 256;
+    constexpr int blocks = 1000;
+
+    Host host;
+    auto p = host.create (rate, block);
+    ASSERT_NE (p, nullptr);
+    p->setPlayConfigDetails (2, 2, rate, block);
+    p->prepareToPlay (rate, block);
+    PluginAudioProcessor audio (*p);
+    ASSERT_NE (audio.get(), nullptr);
+
+    struct Automation
+    {
+        vst::ParamID id;
+        int period; // blocks between changes
+        bool toggles;
+    };
+    const Automation automations[] = {
+        { vstIdOf (*p, "LMB Gain"), 1, false }, { vstIdOf (*p, "HMB Freq"), 3, false },
+        { vstIdOf (*p, "Voicing"), 2, false },  { vstIdOf (*p, "Mix"), 5, false },
+        { vstIdOf (*p, "HB Type"), 7, false },  { vstIdOf (*p, "Hammer SW"), 50, true },
+        { vstIdOf (*p, "HP SW"), 40, true },    { vstIdOf (*p, "Bypass"), 125, true },
+        { vstIdOf (*p, "HP Freq"), 11, false }, { vstIdOf (*p, "OS"), 100, true },
+    };
+    const vst::ParamID finalGain = automations[0].id;
+
+    std::vector<float> input[2] = { std::vector<float> (block), std::vector<float> (block) };
+    std::vector<float> output[2] = { std::vector<float> (block), std::vector<float> (block) };
+    float* inputPointers[2] = { input[0].data(), input[1].data() };
+    float* outputPointers[2] = { output[0].data(), output[1].data() };
+    vst::AudioBusBuffers inputBus {}, outputBus {};
+    inputBus.numChannels = outputBus.numChannels = 2;
+    inputBus.channelBuffers32 = inputPointers;
+    outputBus.channelBuffers32 = outputPointers;
+
+    vst::ProcessContext context {};
+    context.state = vst::ProcessContext::kPlaying | vst::ProcessContext::kTempoValid;
+    context.sampleRate = rate;
+    context.tempo = 120.0;
+
+    FixedParameterChanges changesIn, changesOut;
+    vst::ProcessData data;
+    data.processMode = vst::kRealtime;
+    data.symbolicSampleSize = vst::kSample32;
+    data.numSamples = block;
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &inputBus;
+    data.outputs = &outputBus;
+    data.inputParameterChanges = &changesIn;
+    data.outputParameterChanges = &changesOut;
+    data.processContext = &context;
+
+    std::atomic<bool> done { false };
+    int allocations = -1, failedCalls = 0, nonFinite = 0;
+    const auto processBlock = [&] (int n)
+    {
+        changesIn.clear();
+        changesOut.clear();
+        for (const auto& a : automations)
+            if (n % a.period == 0)
+            {
+                const int step = n / a.period;
+                if (a.toggles)
+                    changesIn.add (a.id, 0, (double) (step % 2));
+                else
+                {
+                    // Two points in the block, as a host's ramp sends them.
+                    changesIn.add (a.id, 0, 0.5 + 0.4 * std::sin (0.1 * step));
+                    changesIn.add (a.id, block / 2, 0.5 + 0.4 * std::sin (0.1 * step + 0.05));
+                }
+            }
+        if (n == blocks)
+            changesIn.add (finalGain, block - 1, 1.0);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block; ++i)
+                input[ch][(size_t) i] = 0.25f * (float) std::sin (0.013 * (n * block + i) + ch);
+        context.projectTimeSamples = (Steinberg::int64) n * block;
+        context.continousTimeSamples = context.projectTimeSamples;
+
+        failedCalls += audio->process (data) != Steinberg::kResultTrue;
+        for (const auto& channel : output)
+            for (const float x : channel)
+                nonFinite += ! std::isfinite (x);
+    };
+    std::thread audioThread (
+        [&]
+        {
+            // The first call on a thread has the dynamic loader set up that thread's copy
+            // of the module's thread-local storage (glibc allocates it lazily, once per
+            // thread and module): a host's audio thread pays that once, never per block.
+            processBlock (0);
+            t618test::AllocationCounter counter;
+            for (int n = 1; n <= blocks; ++n)
+                processBlock (n);
+            allocations = counter.count();
+            done = true;
+        });
+    while (! done.load())
+        t618test::pumpMessages (5);
+    audioThread.join();
+
+    EXPECT_EQ (allocations, 0) << "heap allocations on the audio thread in " << blocks << " process calls";
+    EXPECT_EQ (failedCalls, 0);
+    EXPECT_EQ (nonFinite, 0);
+
+    // The changes did reach the plug-in: the last one is in its session.
+    juce::MemoryBlock state;
+    p->getStateInformation (state);
+    const auto session = sessionOf (state);
+    ASSERT_NE (session, nullptr);
+    const auto* gain = session->getChildByAttribute ("id", "zr_t618_eq2gain_sldr");
+    ASSERT_NE (gain, nullptr);
+    EXPECT_DOUBLE_EQ (gain->getDoubleAttribute ("value"), 12.0);
+    p->releaseResources();
+}
