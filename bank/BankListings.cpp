@@ -23,12 +23,12 @@ juce::Array<juce::File> listPresetsInFolder (const juce::File& folder)
 {
     juce::Array<juce::File> presets;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+    for (const auto& entry : listFolderEntries (folder, HiddenEntries::include))
     {
-        const auto name = entry.getFile().getFileName();
-        if (name.endsWithIgnoreCase (ids::presetExtension) && ! name.startsWith ("._")
+        const auto& name = entry.name;
+        if (! entry.leadsToFolder && name.endsWithIgnoreCase (ids::presetExtension) && ! name.startsWith ("._")
             && ! isTemporaryFileName (name.dropLastCharacters (ids::presetExtension.length())))
-            presets.add (entry.getFile());
+            presets.add (entry.file);
     }
 
     sortInBankOrder (presets);

@@ -10,8 +10,9 @@ namespace t618::bank
 void collectSubfolders (const juce::File& folder, juce::Array<juce::File>& list);
 
 /** The preset files (".T618Preset" in any case) of one folder, not recursive, symbolic
-    links followed, names beginning with "._" and the writer's temporary files left out, in bank order with the first
-    file named Default (any case) moved to the front. */
+    links followed, names beginning with "._", names that are not valid UTF-8 and the
+    writer's temporary files left out, in bank order with the first file named Default
+    (any case) moved to the front. */
 juce::Array<juce::File> listPresetsInFolder (const juce::File& folder);
 
 /** listPresetsInFolder of each folder in turn: the order in which the preset bar steps

@@ -37,7 +37,8 @@ juce::String sanitizeDisplayText (const juce::String& text);
 /** True for the name (without extension) of a temporary file of the preset writer. */
 bool isTemporaryFileName (const juce::String& nameWithoutExtension);
 
-/** Counts the files below a folder (hidden entries ignored): preset files and others. */
+/** Counts the files below a folder at any depth (hidden entries ignored): preset
+    files and others. Names that are not valid UTF-8 are not counted. */
 void countFolderContents (const juce::File& folder, int& presets, int& others);
 
 /** " — " and the role's word for roles 1 to 4; empty otherwise. */

@@ -1,6 +1,7 @@
 #include "core/LegacySettingsMigration.h"
 
 #include "bank/BankPaths.h"
+#include "bank/FolderEntries.h"
 #include "bank/PresetFile.h"
 #include "bank/SettingsFile.h"
 #include "core/GlobalGuiSettings.h"
@@ -109,7 +110,10 @@ void copyLegacySettingsFiles()
     {
         if (older == target || ! older.isDirectory())
             continue;
-        const auto files = older.findChildFiles (juce::File::findFiles, false, legacyFilePattern());
+        juce::Array<juce::File> files;
+        for (const auto& entry : bank::listFolderEntries (older, bank::HiddenEntries::include))
+            if (! entry.leadsToFolder && entry.name.matchesWildcard (legacyFilePattern(), true))
+                files.add (entry.file);
         if (files.isEmpty() || ! bank::ensureFolderExists (target).wasOk())
             continue;
         for (const auto& file : files)

@@ -10,9 +10,9 @@ thread_local int allocations = 0;
 thread_local bool failing = false;
 } // namespace
 
-// A ThreadSanitizer build keeps the sanitizer's own allocator (it must own malloc),
-// so there nothing is counted or failed.
-#if ! defined(__SANITIZE_THREAD__)
+// A ThreadSanitizer or AddressSanitizer build keeps the sanitizer's own allocator
+// (it must own malloc), so there nothing is counted or failed.
+#if ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
 extern "C" void* __libc_malloc (std::size_t);
 
 namespace

@@ -6,6 +6,8 @@
 // another root sets T618_TEST_KEEP_ENV=1 and its own variables and runs as a
 // separate process.
 
+#include "common/RawNames.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -49,7 +51,7 @@ int main (int argc, char** argv)
     }
 
     if (! home.empty())
-        juce::File (home).deleteRecursively();
+        t618test::removeTree (home); // whatever names the tests left in it
 
     return result;
 }
