@@ -254,10 +254,12 @@ void countFolderContents (const juce::File& folder, int& presets, int& others)
     int all = 0;
     const auto presetPattern = "*" + ids::presetExtension;
 
-    visitEntriesBelow (folder, LinkHandling::follow,
+    // A link is one entry, never followed: a link to a big tree (or a loop of links)
+    // would otherwise count everything it reaches, for as long as that takes.
+    visitEntriesBelow (folder, LinkHandling::asEntries,
                        [&] (const FolderEntry& entry)
                        {
-                           if (entry.leadsToFolder)
+                           if (entry.isFolder)
                                return;
                            ++all;
                            if (entry.name.matchesWildcard (presetPattern, false))

@@ -38,7 +38,8 @@ juce::String sanitizeDisplayText (const juce::String& text);
 bool isTemporaryFileName (const juce::String& nameWithoutExtension);
 
 /** Counts the files below a folder at any depth (hidden entries ignored): preset
-    files and others. Names that are not valid UTF-8 are not counted. */
+    files and others. A symbolic link counts as one file and is never followed;
+    names that are not valid UTF-8 are not counted. */
 void countFolderContents (const juce::File& folder, int& presets, int& others);
 
 /** " — " and the role's word for roles 1 to 4; empty otherwise. */
