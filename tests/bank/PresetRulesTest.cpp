@@ -272,6 +272,11 @@ struct LinkCase
     int others;
 };
 
+void PrintTo (const LinkCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
 class FolderContentsWithALink : public ::testing::TestWithParam<LinkCase>
 {
 };
