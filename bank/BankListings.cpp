@@ -11,7 +11,7 @@ void collectSubfolders (const juce::File& folder, juce::Array<juce::File>& list)
 {
     for (const auto& entry : listVisibleEntries (folder))
     {
-        if (! entry.isFolder || entry.isLink)
+        if (! isListedSubfolder (entry))
             continue;
 
         list.add (entry.file);
@@ -19,16 +19,26 @@ void collectSubfolders (const juce::File& folder, juce::Array<juce::File>& list)
     }
 }
 
+bool isListedSubfolder (const FolderEntry& entry)
+{
+    return entry.isFolder && ! entry.isLink && ! entry.name.startsWithChar ('.');
+}
+
 juce::Array<juce::File> listPresetsInFolder (const juce::File& folder)
+{
+    return presetsAmong (listFolderEntries (folder, HiddenEntries::include));
+}
+
+juce::Array<juce::File> presetsAmong (const std::vector<FolderEntry>& entries)
 {
     juce::Array<juce::File> presets;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+    for (const auto& entry : entries)
     {
-        const auto name = entry.getFile().getFileName();
-        if (name.endsWithIgnoreCase (ids::presetExtension) && ! name.startsWith ("._")
+        const auto& name = entry.name;
+        if (! entry.leadsToFolder && name.endsWithIgnoreCase (ids::presetExtension) && ! name.startsWith ("._")
             && ! isTemporaryFileName (name.dropLastCharacters (ids::presetExtension.length())))
-            presets.add (entry.getFile());
+            presets.add (entry.file);
     }
 
     sortInBankOrder (presets);

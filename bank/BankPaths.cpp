@@ -1,5 +1,6 @@
 #include "bank/BankPaths.h"
 
+#include "bank/FolderEntries.h"
 #include "bank/FolderHandle.h"
 #include "bank/PresetFile.h"
 #include "model/Identifiers.h"
@@ -52,14 +53,15 @@ juce::File joinRelative (const juce::File& folder, const juce::String& relativeP
     return juce::File (base + relativePath);
 }
 
-// The path with every symbolic link resolved, or empty text when it does not resolve.
+// The path with every symbolic link resolved, or empty text when it does not resolve
+// (or resolves through a name that is not valid UTF-8).
 juce::String realPathOf (const juce::File& file)
 {
     char* resolved = ::realpath (file.getFullPathName().toRawUTF8(), nullptr);
     if (resolved == nullptr)
         return {};
 
-    const auto path = juce::String (juce::CharPointer_UTF8 (resolved));
+    const auto path = textFromFileSystem (resolved);
     std::free (resolved);
     return path;
 }
@@ -68,25 +70,27 @@ void seedBank (const juce::File& root, const juce::File& source)
 {
     const auto pattern = "*" + ids::presetExtension;
 
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (source, true, pattern, juce::File::findFiles | juce::File::ignoreHiddenFiles,
-                                        juce::File::FollowSymlinks::noCycles))
-    {
-        const auto file = entry.getFile();
-        const auto relative = file.getRelativePathFrom (source);
+    visitEntriesBelow (source, LinkHandling::follow,
+                       [&] (const FolderEntry& entry)
+                       {
+                           if (entry.leadsToFolder || ! entry.name.matchesWildcard (pattern, false))
+                               return;
 
-        if (relative.startsWith ("..") || hasDotPart (relative))
-            continue;
+                           const auto& file = entry.file;
+                           const auto relative = file.getRelativePathFrom (source);
 
-        const auto destination = joinRelative (root, relative);
-        if (destination == juce::File() || destination.exists() || ! destination.isAChildOf (root))
-            continue;
+                           if (relative.startsWith ("..") || hasDotPart (relative))
+                               return;
 
-        if (destination.getParentDirectory().createDirectory().failed())
-            continue;
+                           const auto destination = joinRelative (root, relative);
+                           if (destination == juce::File() || destination.exists() || ! destination.isAChildOf (root))
+                               return;
 
-        file.copyFileTo (destination);
-    }
+                           if (destination.getParentDirectory().createDirectory().failed())
+                               return;
+
+                           file.copyFileTo (destination);
+                       });
 }
 
 // The first EXTRA child (tag ignoring case) of a Default file with that id, or none.
@@ -115,7 +119,7 @@ const juce::XmlElement* findFirstExtra (const juce::XmlElement& root, const juce
 
 juce::File findDesktopDataFolderFrom (const char* xdgDataHome, const juce::File& homeFolder)
 {
-    const juce::String xdg (juce::CharPointer_UTF8 (xdgDataHome != nullptr ? xdgDataHome : ""));
+    const auto xdg = textFromFileSystem (xdgDataHome); // not valid UTF-8: as if unset
 
     if (xdg.startsWithChar ('/') || xdg.startsWithChar ('~'))
         return juce::File (xdg);

@@ -1,44 +1,175 @@
 #include "bank/FolderEntries.h"
 
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
+#include <utility>
 
 namespace t618::bank
 {
-std::vector<FolderEntry> listVisibleEntries (const juce::File& folder)
+namespace
 {
-    std::vector<FolderEntry> entries;
+constexpr juce::juce_wchar kFirstSurrogate = 0xd800;
+constexpr juce::juce_wchar kLastSurrogate = 0xdfff;
+constexpr int kMaxUtf8Bytes = 4;
 
-    DIR* dir = ::opendir (folder.getFullPathName().toRawUTF8());
-    if (dir == nullptr)
-        return entries;
+bool isDotOrDotDot (const char* name)
+{
+    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
 
+/** Reads a folder's entries one by one; skips ".", ".." and names that are not valid UTF-8. */
+class FolderReader
+{
+public:
+    explicit FolderReader (const juce::File& folder) : dir (::opendir (folder.getFullPathName().toRawUTF8())) {}
+    ~FolderReader()
+    {
+        if (dir != nullptr)
+            ::closedir (dir);
+    }
+
+    /** The next usable name, or null at the end. */
+    const char* next()
+    {
+        if (dir == nullptr)
+            return nullptr;
+
+        while (const auto* item = ::readdir (dir))
+            if (! isDotOrDotDot (item->d_name) && isValidUtf8Name (item->d_name))
+                return item->d_name;
+
+        return nullptr;
+    }
+
+    int fd() const { return ::dirfd (dir); }
+
+private:
+    DIR* dir;
+
+    JUCE_DECLARE_NON_COPYABLE (FolderReader)
+};
+
+juce::String folderPrefix (const juce::File& folder)
+{
     auto base = folder.getFullPathName();
     if (! base.endsWithChar ('/'))
         base << '/';
+    return base;
+}
+} // namespace
 
-    const int dirFd = ::dirfd (dir);
+bool isValidUtf8Name (const char* bytes)
+{
+    if (bytes == nullptr || ! juce::CharPointer_UTF8::isValidString (bytes, (int) std::strlen (bytes)))
+        return false;
 
-    while (const auto* item = ::readdir (dir))
+    // Each character must come back as the very bytes it was read from: this refuses
+    // the overlong forms (C0 AF reads as "/") and the surrogates that the check above lets pass.
+    for (juce::CharPointer_UTF8 p (bytes); ! p.isEmpty();)
     {
-        if (item->d_name[0] == '.')
+        const auto* start = p.getAddress();
+        const auto c = p.getAndAdvance();
+        if (c == 0 || (c >= kFirstSurrogate && c <= kLastSurrogate))
+            return false;
+
+        char encoded[kMaxUtf8Bytes + 1] = {};
+        juce::CharPointer_UTF8 out (encoded);
+        out.write (c);
+        const auto size = (size_t) (out.getAddress() - encoded);
+        if (size != (size_t) (p.getAddress() - start) || std::memcmp (encoded, start, size) != 0)
+            return false;
+    }
+
+    return true;
+}
+
+juce::String textFromFileSystem (const char* bytes)
+{
+    return isValidUtf8Name (bytes) ? juce::String (juce::CharPointer_UTF8 (bytes)) : juce::String();
+}
+
+std::vector<FolderEntry> listFolderEntries (const juce::File& folder, HiddenEntries hidden)
+{
+    std::vector<FolderEntry> entries;
+    FolderReader reader (folder);
+    const auto base = folderPrefix (folder);
+
+    while (const auto* name = reader.next())
+    {
+        if (hidden == HiddenEntries::leaveOut && name[0] == '.')
             continue;
 
         struct stat info;
-        if (::fstatat (dirFd, item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat (reader.fd(), name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
 
         FolderEntry entry;
-        entry.name = juce::String (juce::CharPointer_UTF8 (item->d_name));
+        entry.name = juce::String (juce::CharPointer_UTF8 (name));
         entry.file = juce::File (base + entry.name);
         entry.isFolder = S_ISDIR (info.st_mode);
         entry.isLink = S_ISLNK (info.st_mode);
         entry.modificationTime = (juce::int64) info.st_mtime * 1000;
+
+        struct stat target;
+        entry.leadsToFolder =
+            entry.isFolder
+            || (entry.isLink && ::fstatat (reader.fd(), name, &target, 0) == 0 && S_ISDIR (target.st_mode));
+
         entries.push_back (std::move (entry));
     }
 
-    ::closedir (dir);
     return entries;
+}
+
+std::vector<FolderEntry> listVisibleEntries (const juce::File& folder)
+{
+    return listFolderEntries (folder, HiddenEntries::leaveOut);
+}
+
+juce::StringArray listEntryNames (const juce::File& folder)
+{
+    juce::StringArray names;
+    FolderReader reader (folder);
+
+    while (const auto* name = reader.next())
+        names.add (juce::String (juce::CharPointer_UTF8 (name)));
+
+    return names;
+}
+
+void visitEntriesBelow (const juce::File& folder, LinkHandling links,
+                        const std::function<void (const FolderEntry&)>& visit)
+{
+    std::set<std::pair<dev_t, ino_t>> entered;
+    const auto firstVisit = [&entered] (const juce::File& f)
+    {
+        struct stat info;
+        return ::stat (f.getFullPathName().toRawUTF8(), &info) == 0
+               && entered.emplace (info.st_dev, info.st_ino).second;
+    };
+
+    // A list of folders still to read rather than recursion: a deep tree cannot
+    // exhaust the stack.
+    std::vector<juce::File> pending;
+    if (firstVisit (folder))
+        pending.push_back (folder);
+
+    while (! pending.empty())
+    {
+        const auto current = std::move (pending.back());
+        pending.pop_back();
+
+        for (const auto& entry : listVisibleEntries (current))
+        {
+            visit (entry);
+
+            const auto enter = links == LinkHandling::follow ? entry.leadsToFolder : entry.isFolder && ! entry.isLink;
+            if (enter && firstVisit (entry.file))
+                pending.push_back (entry.file);
+        }
+    }
 }
 } // namespace t618::bank

@@ -1,5 +1,6 @@
 #include "bank/PresetRules.h"
 
+#include "bank/FolderEntries.h"
 #include "model/Identifiers.h"
 
 namespace t618::bank
@@ -277,14 +278,17 @@ void countFolderContents (const juce::File& folder, int& presets, int& others)
     int all = 0;
     const auto presetPattern = "*" + ids::presetExtension;
 
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles,
-                                        juce::File::FollowSymlinks::noCycles))
-    {
-        ++all;
-        if (entry.getFile().getFileName().matchesWildcard (presetPattern, false))
-            ++presets;
-    }
+    // A link is one entry, never followed: a link to a big tree (or a loop of links)
+    // would otherwise count everything it reaches, for as long as that takes.
+    visitEntriesBelow (folder, LinkHandling::asEntries,
+                       [&] (const FolderEntry& entry)
+                       {
+                           if (entry.isFolder)
+                               return;
+                           ++all;
+                           if (entry.name.matchesWildcard (presetPattern, false))
+                               ++presets;
+                       });
 
     others = juce::jmax (0, all - presets);
 }

@@ -55,7 +55,9 @@ bool isTemporaryFileName (const juce::String& nameWithoutExtension);
     name without extension is stem, with the random number given. */
 juce::String makeTemporaryFileName (const juce::String& stem, juce::uint64 random);
 
-/** Counts the files below a folder (hidden entries ignored): preset files and others. */
+/** Counts the files below a folder at any depth (hidden entries ignored): preset
+    files and others. A symbolic link counts as one file and is never followed;
+    names that are not valid UTF-8 are not counted. */
 void countFolderContents (const juce::File& folder, int& presets, int& others);
 
 /** " — " and the role's word for roles 1 to 4; empty otherwise. */

@@ -1,10 +1,10 @@
 #include "bank/SavePlanning.h"
 
 #include "bank/BankPaths.h"
+#include "bank/FolderEntries.h"
 #include "bank/PresetRules.h"
 #include "model/Identifiers.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 namespace t618::bank
@@ -139,28 +139,15 @@ juce::String getOnDiskFileName (const juce::File& file)
     const auto wanted = file.getFileName();
     juce::String match;
 
-    DIR* dir = ::opendir (file.getParentDirectory().getFullPathName().toRawUTF8());
-    if (dir == nullptr)
-        return {};
-
-    while (const auto* item = ::readdir (dir))
+    for (const auto& name : listEntryNames (file.getParentDirectory()))
     {
-        const juce::String name (juce::CharPointer_UTF8 (item->d_name));
-
-        if (name == "." || name == "..")
-            continue;
-
         if (name == wanted)
-        {
-            match = name;
-            break;
-        }
+            return name;
 
         if (name.equalsIgnoreCase (wanted))
             match = name;
     }
 
-    ::closedir (dir);
     return match;
 }
 

@@ -4,7 +4,8 @@
 
 namespace t618::gui
 {
-BankWalk::BankWalk (const juce::Array<juce::File>& folderList) : folders (folderList)
+BankWalk::BankWalk (const juce::Array<juce::File>& folderList, bank::BankListingCache* kept)
+    : folders (folderList), listings (kept)
 {
 }
 
@@ -12,7 +13,11 @@ const juce::Array<juce::File>& BankWalk::presetsIn (int folder)
 {
     auto found = listed.find (folder);
     if (found == listed.end())
-        found = listed.emplace (folder, bank::listPresetsInFolder (folders[folder])).first;
+    {
+        const auto f = folders[folder];
+        found = listed.emplace (folder, listings != nullptr ? listings->presetsIn (f) : bank::listPresetsInFolder (f))
+                    .first;
+    }
     return found->second;
 }
 

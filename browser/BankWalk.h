@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bank/BankListingCache.h"
+
 #include <juce_core/juce_core.h>
 
 #include <map>
@@ -9,11 +11,12 @@ namespace t618::gui
 /** The bank walk the preset bar steps through: every folder of the browser's list
     in its order, each folder's presets in bank order with its Default first,
     wrapping at both ends. A folder is listed only when a step reaches it, so a step
-    inside one folder reads that folder alone instead of the whole bank. */
+    inside one folder reads that folder alone instead of the whole bank; with the
+    browser's kept listings, not even that folder when it has not changed. */
 class BankWalk
 {
 public:
-    explicit BankWalk (const juce::Array<juce::File>& folders);
+    explicit BankWalk (const juce::Array<juce::File>& folders, bank::BankListingCache* listings = nullptr);
 
     /** The presets of folder i of the list (listed once). */
     const juce::Array<juce::File>& presetsIn (int folder);
@@ -42,6 +45,7 @@ private:
     int nextFolderWithPresets (int i, int delta);
 
     juce::Array<juce::File> folders;
+    bank::BankListingCache* listings;
     std::map<int, juce::Array<juce::File>> listed;
 };
 } // namespace t618::gui

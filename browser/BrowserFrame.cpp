@@ -3,12 +3,9 @@
 
 #include "browser/ZRBankBrowser.h"
 
-#include "bank/BankListings.h"
-#include "bank/BankOrder.h"
 #include "bank/BankPaths.h"
 #include "bank/BankScan.h"
 #include "bank/Favourites.h"
-#include "bank/FolderEntries.h"
 #include "browser/BrowserPalette.h"
 
 namespace t618::gui
@@ -202,6 +199,15 @@ void ZRBankBrowser::refresh()
 
 void ZRBankBrowser::rebuildLists()
 {
+    rereadLists();
+
+    const auto root = bank::getBankRoot();
+    int budget = 0;
+    fingerprint = root.isDirectory() ? bank::scanBankFolder (root, root, nullptr, nullptr, nullptr, budget) : 0;
+}
+
+void ZRBankBrowser::rereadLists()
+{
     const auto shownFolder =
         juce::isPositiveAndBelow (folderIndex, folders.size()) ? folders[folderIndex] : juce::File();
     const auto selected = rememberSelectedPreset();
@@ -214,18 +220,14 @@ void ZRBankBrowser::rebuildLists()
     if (! root.exists())
         root.createDirectory();
 
-    juce::Array<juce::File> subfolders;
-    bank::collectSubfolders (root, subfolders);
-    if (subfolders.size() > 1)
-        bank::sortInBankOrder (subfolders);
     folders.add (root);
-    folders.addArray (subfolders);
+    folders.addArray (listings.subfoldersInBankOrder (root));
 
     folderIndex = 0;
     if (shownFolder != juce::File())
         folderIndex = juce::jmax (0, folders.indexOf (shownFolder));
 
-    bankHasEntries = root.isDirectory() && ! bank::listVisibleEntries (root).empty();
+    bankHasEntries = root.isDirectory() && listings.hasVisibleEntries (root);
     bank::pruneMissingFavourites (bankHasEntries);
     favourites = bank::getFavourites();
 
@@ -239,9 +241,6 @@ void ZRBankBrowser::rebuildLists()
     catList.updateContent();
     selectCatRow (getCatRowForView());
     reselectPreset (selected);
-
-    int budget = 0;
-    fingerprint = root.isDirectory() ? bank::scanBankFolder (root, root, nullptr, nullptr, nullptr, budget) : 0;
 }
 
 void ZRBankBrowser::showFolder (int i)
@@ -250,7 +249,7 @@ void ZRBankBrowser::showFolder (int i)
         return;
     folderIndex = i;
     view = folderView;
-    files = bank::listPresetsInFolder (folders[i]);
+    files = listings.presetsIn (folders[i]);
 
     fileList.updateContent();
     fileList.deselectAllRows();

@@ -100,7 +100,7 @@ void ZRBankBrowser::stepPreset (int delta)
     delta = delta > 0 ? 1 : -1;
     if (! isVisible())
     {
-        rebuildLists();
+        rereadLists();
         if (view == folderView)
         {
             const auto loaded = getLoadedPresetFile (processor);
@@ -159,7 +159,7 @@ void ZRBankBrowser::stepPreset (int delta)
 void ZRBankBrowser::stepThroughBank (int delta)
 {
     delta = delta > 0 ? 1 : -1;
-    BankWalk walk (folders);
+    BankWalk walk (folders, &listings);
 
     const auto firstTwo = walk.firstPresets (2);
     if (firstTwo.isEmpty())
@@ -194,13 +194,23 @@ void ZRBankBrowser::stepThroughBank (int delta)
         }
         else
         {
-            const auto whole = walk.all();
-            for (const auto& f : whole)
-                if (current == juce::File() && files.contains (f) && matches (f))
+            // The first of that name in the list on screen, else the first anywhere;
+            // one pass over the walk, names compared before any list is searched.
+            juce::File firstAnywhere;
+            for (const auto& f : walk.all())
+            {
+                if (! matches (f))
+                    continue;
+                if (files.contains (f))
+                {
                     current = f;
-            for (const auto& f : whole)
-                if (current == juce::File() && matches (f))
-                    current = f;
+                    break;
+                }
+                if (firstAnywhere == juce::File())
+                    firstAnywhere = f;
+            }
+            if (current == juce::File())
+                current = firstAnywhere;
         }
     }
 
@@ -242,7 +252,7 @@ void ZRBankBrowser::rememberWalkPosition (int row)
 
     if (view == folderView)
     {
-        BankWalk own (folders);
+        BankWalk own (folders, &listings);
         auto& walk = cachedWalk != nullptr ? *cachedWalk : own;
         const auto file = files[row];
         if (walk.contains (file))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank/BankIndex.h"
+#include "bank/BankListingCache.h"
 #include "bank/BankPollThread.h"
 #include "bank/SavePlanning.h"
 #include "browser/BankWalk.h"
@@ -84,6 +85,9 @@ public:
     void setBrowserVisible (bool show);
     void refresh();
     void rebuildLists();
+    /** rebuildLists without measuring the bank's fingerprint: what a step with the
+        browser closed needs (opening measures it again). */
+    void rereadLists();
     void showFolder (int i);
     void showFavorites();
     void rebuildViewLater();
@@ -289,6 +293,8 @@ public:
     juce::TextButton closeButton { "CLOSE" };
     juce::Array<juce::File> folders;
     juce::Array<juce::File> files;
+    /** The folder listings behind folders and files, kept while their folders do not change. */
+    bank::BankListingCache listings;
     int folderIndex = 0;
     int view = folderView;
     juce::StringArray favourites;

@@ -2,6 +2,7 @@
 
 #include "bank/BankPaths.h"
 #include "bank/Favourites.h"
+#include "bank/FolderEntries.h"
 #include "bank/PresetFile.h"
 #include "bank/SettingsFile.h"
 #include "core/GlobalGuiSettings.h"
@@ -110,7 +111,10 @@ void copyLegacySettingsFiles()
     {
         if (older == target || ! older.isDirectory())
             continue;
-        const auto files = older.findChildFiles (juce::File::findFiles, false, legacyFilePattern());
+        juce::Array<juce::File> files;
+        for (const auto& entry : bank::listFolderEntries (older, bank::HiddenEntries::include))
+            if (! entry.leadsToFolder && entry.name.matchesWildcard (legacyFilePattern(), true))
+                files.add (entry.file);
         if (files.isEmpty() || ! bank::ensureFolderExists (target).wasOk())
             continue;
         for (const auto& file : files)

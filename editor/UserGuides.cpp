@@ -1,6 +1,7 @@
 #include "editor/UserGuides.h"
 
 #include "bank/BankPaths.h"
+#include "bank/FolderEntries.h"
 #include "look/VersionWindowGui.h"
 #include "model/Identifiers.h"
 
@@ -21,7 +22,7 @@ juce::String relativeGuidePath (const juce::String& fileCode)
 
 juce::File findUserDataFolder (const char* xdgDataHome, const juce::File& homeFolder)
 {
-    const juce::String xdg (xdgDataHome != nullptr ? juce::String::fromUTF8 (xdgDataHome) : juce::String());
+    const auto xdg = bank::textFromFileSystem (xdgDataHome); // not valid UTF-8: as if unset
     if (xdg.isNotEmpty() && juce::File::isAbsolutePath (xdg) && xdg.startsWithChar ('/'))
         return juce::File (xdg);
     return homeFolder.getChildFile (".local/share");

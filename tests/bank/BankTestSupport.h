@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/RawNames.h"
+
 #include <juce_core/juce_core.h>
 
 #include <string>
@@ -7,7 +9,8 @@
 
 namespace banktest
 {
-/** A fresh folder below the test's own HOME (TestMain gives each test one), removed with the object. */
+/** A fresh folder below the test process's own HOME (TestMain isolates it), removed
+    with the object (read-only folders and names that are not valid UTF-8 included). */
 struct TempFolder
 {
     TempFolder()
@@ -17,11 +20,7 @@ struct TempFolder
         folder.createDirectory();
     }
 
-    ~TempFolder()
-    {
-        folder.setReadOnly (false, true);
-        folder.deleteRecursively();
-    }
+    ~TempFolder() { t618test::removeTree (folder.getFullPathName().toStdString()); }
 
     juce::File operator/ (const char* relative) const { return folder.getChildFile (relative); }
 

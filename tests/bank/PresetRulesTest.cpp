@@ -296,12 +296,70 @@ TEST (FolderContents, CountsPresetsAndOtherFiles)
 
     countFolderContents (temp.folder, presets, others);
     EXPECT_EQ (presets, 2);
-    EXPECT_EQ (others, 2);
+    EXPECT_EQ (others, 3); // notes.txt, upper.T618PRESET and the link itself
 
     countFolderContents (temp / "a.T618Preset", presets, others);
     EXPECT_EQ (presets, 0);
     EXPECT_EQ (others, 0);
 }
+
+// A folder to be trashed holds one preset and one symbolic link; whatever the link
+// points to, it is counted as one file and never followed (only the link moves).
+struct LinkCase
+{
+    const char* label;
+    const char* linkName;
+    const char* target; // relative to the test's folder
+    int presets;
+    int others;
+};
+
+void PrintTo (const LinkCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class FolderContentsWithALink : public ::testing::TestWithParam<LinkCase>
+{
+};
+
+TEST_P (FolderContentsWithALink, CountsTheLinkAsOneFile)
+{
+    const auto c = GetParam();
+    banktest::TempFolder temp;
+    const auto doomed = temp / "Doomed";
+    doomed.getChildFile ("sub").createDirectory();
+    doomed.getChildFile ("sub/a.T618Preset").replaceWithText ("x");
+
+    // A big tree beside it, and a folder whose link points back into the doomed one.
+    for (int folder = 0; folder < 20; ++folder)
+    {
+        const auto dir = temp.folder.getChildFile ("Big/f" + juce::String (folder) + "/deeper");
+        dir.createDirectory();
+        for (int file = 0; file < 25; ++file)
+            dir.getChildFile (juce::String (file) + ".T618Preset").replaceWithText ("x");
+    }
+    (temp / "Other").createDirectory();
+    ASSERT_TRUE (banktest::makeSymbolicLink (temp / "Other/Back", doomed));
+    (temp / "Keys.T618Preset").replaceWithText ("x");
+
+    ASSERT_TRUE (banktest::makeSymbolicLink (doomed.getChildFile ("sub").getChildFile (c.linkName),
+                                             temp.folder.getChildFile (c.target)));
+
+    int presets = -1, others = -1;
+    countFolderContents (doomed, presets, others);
+    EXPECT_EQ (presets, c.presets);
+    EXPECT_EQ (others, c.others);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, FolderContentsWithALink,
+                          ::testing::Values (LinkCase { "ToABigTree", "big", "Big", 1, 1 },
+                                             LinkCase { "ToTheFileSystemRoot", "slash", "/", 1, 1 },
+                                             LinkCase { "ToItsOwnFolder", "loop", "Doomed", 1, 1 },
+                                             LinkCase { "IntoALoopThroughAnotherFolder", "other", "Other", 1, 1 },
+                                             LinkCase { "ToAPresetFile", "Keys.T618Preset", "Keys.T618Preset", 2, 0 },
+                                             LinkCase { "ToNothing", "dangling", "Missing", 1, 1 }),
+                          [] (const auto& testCase) { return std::string (testCase.param.label); });
 
 TEST (ChannelRoles, SuffixesAndSentences)
 {

@@ -11,6 +11,8 @@
 
 #include "common/ProcessState.h"
 
+#include "common/RawNames.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -62,7 +64,7 @@ public:
     {
         t618test::resetProcessState();
         if (! home.empty())
-            juce::File (home).deleteRecursively();
+            t618test::removeTree (home);
         home.clear();
     }
 
@@ -95,7 +97,7 @@ int main (int argc, char** argv)
     }
 
     if (! folder.empty())
-        juce::File (folder).deleteRecursively();
+        t618test::removeTree (folder); // whatever names the tests left in it
 
     return result;
 }

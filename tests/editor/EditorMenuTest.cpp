@@ -75,6 +75,7 @@ TEST (EditorMenu, GuidesAreLookedForInTheUsersFolderFirstThenTheSystems)
     EXPECT_EQ (user, home.getChildFile (".local/share"));
     EXPECT_EQ (gui::findUserDataFolder ("relative/data", home), user) << "a relative XDG_DATA_HOME is ignored";
     EXPECT_EQ (gui::findUserDataFolder ("/srv/data", home), juce::File ("/srv/data"));
+    EXPECT_EQ (gui::findUserDataFolder ("/srv/d\xe2\x82", home), user) << "one that is not valid UTF-8 too";
 
     const auto missing = gui::findUserGuideFile ("EN_D", user);
     EXPECT_EQ (missing,

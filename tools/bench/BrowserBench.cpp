@@ -2,9 +2,16 @@
 // 5k and 20k presets: re-reading the lists, one search keystroke (target 16 ms at
 // 20k), the tag menu's count and one step of the preset bar with the browser
 // closed. No user action may hold the message thread for 100 ms at 5k presets.
+//
+// Stepping is also measured over two shapes of 20k presets: 1,020 folders (20
+// groups of 50 folders of 20 presets) and one folder holding them all. A step of
+// the preset bar (browser closed or open) and an arrow key in the preset list
+// must each stay under 20 ms. Run them alone with
+//   build/tools/t618_bench --benchmark_filter='BM_Step'
 
 #include "bank/BankPaths.h"
 #include "bank/BankScan.h"
+#include "bank/FolderEntries.h"
 #include "bank/PresetFile.h"
 #include "browser/ZRBankBrowser.h"
 #include "core/PluginProcessor.h"
@@ -38,11 +45,39 @@ struct ScratchFolders
 };
 const ScratchFolders scratch;
 
-/** The bank holding exactly count presets (in folders of 50), a processor and an
-    open browser with a full index; rebuilt when another size is asked for. */
+/** How the generated presets are spread over folders. */
+enum class Shape
+{
+    fiftyPerFolder,
+    nestedFolders, // 20 groups of 50 folders of 20 presets: 1,020 folders
+    oneFolder
+};
+
+constexpr int kGroups = 20;
+constexpr int kFoldersPerGroup = 50;
+
+/** The folder (below root) that preset i of a bank of that shape goes into. */
+juce::File folderFor (const juce::File& root, Shape shape, int i, int count)
+{
+    switch (shape)
+    {
+        case Shape::oneFolder: return root.getChildFile ("All");
+        case Shape::nestedFolders:
+        {
+            const auto leaf = (i * kGroups * kFoldersPerGroup) / count;
+            return root.getChildFile ("Group " + juce::String (leaf / kFoldersPerGroup))
+                .getChildFile ("Folder " + juce::String (leaf % kFoldersPerGroup));
+        }
+        case Shape::fiftyPerFolder: break;
+    }
+    return root.getChildFile ("Folder " + juce::String (i / kPresetsPerFolder));
+}
+
+/** The bank holding exactly count presets (spread as shape says), a processor and
+    an open browser with a full index; rebuilt when another bank is asked for. */
 struct BrowserBank
 {
-    explicit BrowserBank (int count)
+    BrowserBank (int count, Shape shape)
     {
         juce::MessageManager::getInstance();
         const auto root = bank::getBankRoot();
@@ -68,13 +103,24 @@ struct BrowserBank
 
         for (int i = 1; i < count; ++i) // the Default makes the count
         {
-            const auto folder = root.getChildFile ("Folder " + juce::String (i / kPresetsPerFolder));
-            if (i == 1 || i % kPresetsPerFolder == 0)
+            const auto folder = folderFor (root, shape, i, count);
+            if (! folder.isDirectory())
                 folder.createDirectory();
             const auto& bytes = templates[(size_t) (i % kTemplates)];
             folder.getChildFile ("Preset " + juce::String (i) + ids::presetExtension)
                 .replaceWithData (bytes.getData(), bytes.getSize());
         }
+
+        // As a bank nobody changed in the last seconds: a folder changed within the
+        // last few seconds is read afresh on every use (BankListingCache).
+        const auto anHourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+        root.setLastModificationTime (anHourAgo);
+        bank::visitEntriesBelow (root, bank::LinkHandling::asEntries,
+                                 [&anHourAgo] (const bank::FolderEntry& entry)
+                                 {
+                                     if (entry.isFolder)
+                                         entry.file.setLastModificationTime (anHourAgo);
+                                 });
 
         browser = std::make_unique<gui::ZRBankBrowser> (*processor);
         browser->setBounds (0, 0, gui::ZRBankBrowser::designWidth, gui::ZRBankBrowser::designHeight);
@@ -93,15 +139,17 @@ struct BrowserBank
     std::unique_ptr<gui::ZRBankBrowser> browser;
 };
 
-gui::ZRBankBrowser& browserWith (int count)
+gui::ZRBankBrowser& browserWith (int count, Shape shape = Shape::fiftyPerFolder)
 {
     static std::unique_ptr<BrowserBank> current;
     static int currentCount = 0;
-    if (current == nullptr || currentCount != count)
+    static Shape currentShape = Shape::fiftyPerFolder;
+    if (current == nullptr || currentCount != count || currentShape != shape)
     {
         current.reset();
-        current = std::make_unique<BrowserBank> (count);
+        current = std::make_unique<BrowserBank> (count, shape);
         currentCount = count;
+        currentShape = shape;
     }
     return *current->browser;
 }
@@ -147,4 +195,90 @@ void BM_BrowserStepWhileClosed (benchmark::State& state)
         browser.stepPreset (1);
 }
 BENCHMARK (BM_BrowserStepWhileClosed)->Arg (1000)->Arg (5000)->Arg (20000)->Unit (benchmark::kMillisecond);
+
+constexpr int kBigBank = 20000;
+
+/** The browser over 20k presets of the benchmark's shape (argument 0: nested
+    folders, 1: one folder), shown or hidden, with the first folder that holds
+    presets on screen and its first preset loaded. */
+gui::ZRBankBrowser& bigBankBrowser (benchmark::State& state, bool shown)
+{
+    const auto shape = state.range (0) == 0 ? Shape::nestedFolders : Shape::oneFolder;
+    state.SetLabel (shape == Shape::oneFolder ? "20k in one folder" : "20k in 1,020 folders");
+    auto& browser = browserWith (kBigBank, shape);
+    browser.setVisible (shown);
+    browser.showFolder (browser.folders.indexOf (folderFor (bank::getBankRoot(), shape, 1, kBigBank)));
+    browser.loadRow (0, false);
+    return browser;
+}
+
+void BM_StepClosed (benchmark::State& state)
+{
+    auto& browser = bigBankBrowser (state, false);
+    for (auto _ : state)
+        browser.stepPreset (1);
+}
+BENCHMARK (BM_StepClosed)->ArgName ("oneFolder")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+void BM_StepOpen (benchmark::State& state)
+{
+    auto& browser = bigBankBrowser (state, true);
+    for (auto _ : state)
+        browser.stepPreset (1);
+    browser.setVisible (false);
+}
+BENCHMARK (BM_StepOpen)->ArgName ("oneFolder")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+/** A step when the processor holds no loaded file: after this instance moved the
+    loaded preset to the Trash (its name is kept and found in the bank), or in a new
+    instance that loaded nothing (its name "INIT" is no preset's). */
+void stepWithoutALoadedFile (benchmark::State& state, bool nameInTheBank)
+{
+    auto& browser = bigBankBrowser (state, false);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            const juce::ScopedLock lock (browser.processor.StateMutex);
+            browser.processor.loadedFile = juce::File();
+        }
+        if (! nameInTheBank)
+            browser.loadedName = "INIT";
+        state.ResumeTiming();
+        browser.stepPreset (1);
+    }
+}
+
+void BM_StepByLoadedName (benchmark::State& state)
+{
+    stepWithoutALoadedFile (state, true);
+}
+BENCHMARK (BM_StepByLoadedName)->ArgName ("oneFolder")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+void BM_StepWithNothingLoaded (benchmark::State& state)
+{
+    stepWithoutALoadedFile (state, false);
+}
+BENCHMARK (BM_StepWithNothingLoaded)->ArgName ("oneFolder")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+/** The down arrow in the preset list: the selection moves one row and that preset
+    loads. At the last row the selection goes back to the first, untimed. */
+void BM_StepArrowKey (benchmark::State& state)
+{
+    auto& browser = bigBankBrowser (state, true);
+    browser.fileList.selectRow (0);
+    const juce::KeyPress down (juce::KeyPress::downKey);
+    for (auto _ : state)
+    {
+        if (browser.fileList.getSelectedRow() >= browser.files.size() - 1)
+        {
+            state.PauseTiming();
+            browser.fileList.selectRow (0);
+            state.ResumeTiming();
+        }
+        browser.fileList.keyPressed (down);
+    }
+    browser.setVisible (false);
+}
+BENCHMARK (BM_StepArrowKey)->ArgName ("oneFolder")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -1,0 +1,148 @@
+#include "bank/BankListingCache.h"
+
+#include "bank/BankListings.h"
+#include "bank/BankOrder.h"
+#include "bank/FolderEntries.h"
+
+#include <sys/stat.h>
+#include <unordered_set>
+
+namespace t618::bank
+{
+namespace
+{
+bool sameTime (const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+/** Whether time t lies more than the settling time before now (whole seconds, so
+    the margin errs on the long side). */
+bool hasSettled (const timespec& t, const timespec& now)
+{
+    return t.tv_sec + BankListingCache::kSettleSeconds < now.tv_sec;
+}
+
+bool leadsToFolder (const juce::String& path)
+{
+    struct stat info;
+    return ::stat (path.toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode);
+}
+} // namespace
+
+bool BankListingCache::readStamp (const juce::File& folder, Stamp& stamp)
+{
+    struct stat info;
+    if (::stat (folder.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode))
+        return false;
+
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.modified = info.st_mtim;
+    stamp.changed = info.st_ctim;
+    return true;
+}
+
+bool BankListingCache::stillHolds (const Listing& listing, const Stamp& now)
+{
+    const auto& was = listing.stamp;
+    if (! listing.kept || was.device != now.device || was.inode != now.inode || ! sameTime (was.modified, now.modified)
+        || ! sameTime (was.changed, now.changed))
+        return false;
+
+    // A link's target can change without its folder changing.
+    for (const auto& [path, toFolder] : listing.links)
+        if (leadsToFolder (path) != toFolder)
+            return false;
+
+    return true;
+}
+
+const BankListingCache::Listing& BankListingCache::listingOf (const juce::File& folder)
+{
+    Stamp now;
+    if (folder == juce::File() || ! readStamp (folder, now))
+    {
+        listings.erase (folder.getFullPathName());
+        missing.serial = ++serials;
+        return missing;
+    }
+
+    auto& listing = listings[folder.getFullPathName()];
+    if (listing.serial != 0 && stillHolds (listing, now))
+        return listing;
+
+    timespec clock {};
+    ::clock_gettime (CLOCK_REALTIME, &clock);
+    const auto entries = listFolderEntries (folder, HiddenEntries::include);
+
+    Listing fresh;
+    fresh.stamp = now;
+    // Either time having settled is enough: a later change moves both to the present.
+    fresh.kept = hasSettled (now.modified, clock) || hasSettled (now.changed, clock);
+    fresh.serial = ++serials;
+    ++reads;
+    for (const auto& entry : entries)
+    {
+        if (entry.isLink)
+            fresh.links.emplace_back (entry.file.getFullPathName(), entry.leadsToFolder);
+        if (isListedSubfolder (entry))
+            fresh.subfolders.add (entry.file);
+        if (! entry.name.startsWithChar ('.'))
+            fresh.hasVisibleEntries = true;
+    }
+    fresh.presets = presetsAmong (entries);
+
+    listing = std::move (fresh);
+    return listing;
+}
+
+juce::Array<juce::File> BankListingCache::presetsIn (const juce::File& folder)
+{
+    return listingOf (folder).presets;
+}
+
+bool BankListingCache::hasVisibleEntries (const juce::File& folder)
+{
+    return listingOf (folder).hasVisibleEntries;
+}
+
+int BankListingCache::addSubfoldersOf (const juce::File& folder, juce::Array<juce::File>& list)
+{
+    const auto& listing = listingOf (folder);
+    auto newest = listing.serial;
+    const auto subfolders = listing.subfolders;
+
+    for (const auto& subfolder : subfolders)
+    {
+        list.add (subfolder);
+        newest = juce::jmax (newest, addSubfoldersOf (subfolder, list));
+    }
+
+    return newest;
+}
+
+juce::Array<juce::File> BankListingCache::subfoldersInBankOrder (const juce::File& root)
+{
+    juce::Array<juce::File> tree;
+    const auto newest = addSubfoldersOf (root, tree);
+    if (root == treeRoot && newest <= treeSerial)
+        return sortedTree;
+
+    if (tree.size() > 1)
+        sortInBankOrder (tree);
+
+    treeRoot = root;
+    sortedTree = tree;
+    treeSerial = serials;
+
+    // Listings of folders that left the bank are dropped with the tree that held them.
+    std::unordered_set<juce::String> inTree { root.getFullPathName() };
+    for (const auto& folder : tree)
+        inTree.insert (folder.getFullPathName());
+    for (auto it = listings.begin(); it != listings.end();)
+        it = inTree.count (it->first) > 0 ? std::next (it) : listings.erase (it);
+
+    return sortedTree;
+}
+} // namespace t618::bank
