@@ -1,9 +1,9 @@
 #include "bank/StaleTemporaries.h"
 
+#include "bank/FolderEntries.h"
 #include "bank/PresetRules.h"
 #include "model/Identifiers.h"
 
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
@@ -28,11 +28,7 @@ struct Sweep
     // Whether the file name in the folder is a stale temporary file of the writer.
     bool isStale (int folder, const char* name) const
     {
-        const auto length = std::strlen (name);
-        if (! juce::CharPointer_UTF8::isValidString (name, (int) length))
-            return false;
-
-        const juce::String fileName (juce::CharPointer_UTF8 (name), length);
+        const auto fileName = textFromFileSystem (name);
         const auto extensionLength = ids::presetExtension.length();
         if (fileName.length() <= extensionLength || ! fileName.endsWithIgnoreCase (ids::presetExtension))
             return false;
@@ -81,7 +77,7 @@ struct Sweep
 
             if (isFolder)
             {
-                if (juce::CharPointer_UTF8::isValidString (name, (int) std::strlen (name)))
+                if (isValidUtf8Name (name))
                     subfolders.emplace_back (name);
             }
             else if (isStale (folder, name) && ::unlinkat (folder, name, 0) == 0)
