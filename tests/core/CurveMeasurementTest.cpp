@@ -102,6 +102,7 @@ TEST (CurveMeasurement, BypassGivesAFlatCurve)
 TEST (CurveMeasurement, AChangeBeforeTheFirstPrepareWaitsForIt)
 {
     PluginProcessor p;
+    setFactoryDefaults (p);
     setPlain (p, ids::lmbStpBtn, 0.0f);
     setPlain (p, ids::eq2FreqSldr, 1000.0f);
     setPlain (p, ids::eq2GainSldr, 6.0f);
