@@ -73,9 +73,9 @@ void BandResponse::prepare (double rate)
     {
         band->prepare (spec, 0);
         // Deterministic and mono: no drift, no channel split, no glides, never flat.
-        band->dualMono = false;
-        band->driftEnabled = false;
-        band->bandOff = false;
+        band->setDualMono (false);
+        band->setDriftEnabled (false);
+        band->setBandOff (false);
         for (auto* engine : { &band->getBandEngine(), &band->getDipEngine() })
             engine->setSmoothingEnabled (false);
     }
@@ -186,9 +186,8 @@ void BandResponse::renderBand (int row)
     {
         auto& band = *bands[(size_t) row];
         band.setShape (juce::jlimit (0, 2, cached.shape[(size_t) row]));
-        band.frequency = limitFrequency (cached.frequency[(size_t) row]);
-        band.gainDb = cached.gain[(size_t) row];
-        band.updateCoefficients();
+        band.setFrequency (limitFrequency (cached.frequency[(size_t) row]));
+        band.setGainDb (cached.gain[(size_t) row]);
         measureBand (row, [&band] (juce::AudioBuffer<double>& b) { band.process (b); });
         return;
     }

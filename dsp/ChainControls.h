@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "dsp/SoloTarget.h"
 #include "model/ParameterTable.h"
 
 #include <array>
@@ -112,7 +113,7 @@ public:
 
     std::atomic<int> huntingBand { 0 };
     std::atomic<int> huntingMode { huntOff };
-    std::atomic<int> soloBand { -1 };
+    std::atomic<int> soloBand { solo::none }; // a solo::Target
     std::atomic<int> soloAlone { 0 };
     std::atomic<float> opAmpPeakDb { -100.0f };
 

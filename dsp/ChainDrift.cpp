@@ -45,18 +45,8 @@ void ChainDrift::setTremorTargets (TremorStage& tremor, float tremorGain, float 
     const double dd = std::min (d, 1.0);
     const double s = d < 0.0 ? 0.0 : dd * dd * (3.0 - 2.0 * dd);
 
-    const double targets[] = { f > 2.0f ? (double) f : 2.0, (double) gg, std::max (s * gg, 0.0),
-                               gg > 0.0f ? (double) gg : 0.0 };
-    juce::SmoothedValue<double>* ramps[] = { &tremor.centreHz, &tremor.bellGainDb, &tremor.bellDepthDb,
-                                             &tremor.harmonicMix };
-    for (int i = 0; i < 4; ++i)
-    {
-        if (ramp)
-            ramps[i]->setTargetValue (targets[i]);
-        else
-            ramps[i]->setCurrentAndTargetValue (targets[i]);
-    }
-    tremor.stale = true;
+    tremor.setTargets (
+        { f > 2.0f ? (double) f : 2.0, (double) gg, std::max (s * gg, 0.0), gg > 0.0f ? (double) gg : 0.0 }, ramp);
 }
 
 int ChainDrift::takeFilterDriftTicks (int numSamples, double sampleRate) noexcept
@@ -86,7 +76,7 @@ void ChainDrift::update (int n, double sampleRate, const Inputs& in, bool rampTr
         const float left = applies ? (float) (uL * a) : 0.0f;
         const float right = applies ? (float) (uR * a) : 0.0f;
         auto& band = *stages.bands[(size_t) b];
-        band.setDrift (1, left, right);
+        band.setGainDrift (left, right);
         band.setDriftTiming ((float) (random.u() * driftTimingJitter), driftIntervalsMs[b]);
     }
 

@@ -4,7 +4,6 @@
 #include "dsp/SubProcessor.h"
 
 #include "dsp/DspCommon.h"
-#include "dsp/SoundConstants.h"
 #include "model/StepTables.h"
 
 #include <cmath>
@@ -27,23 +26,16 @@ void SubProcessor::updateSmoothedParameter (int slot)
     const float value = smoother.valueNow (slot);
 
     if (slot >= smooth::bandFreq0 && slot < smooth::bandFreq0 + param::numBands)
-    {
-        const int b = slot - smooth::bandFreq0;
-        auto& band = *bands[(size_t) b];
-        band.frequency = stored (param::bandStepped (b)) != 0.0f ? EqBand::snappedFrequency (b, value) : value;
-        band.updateCoefficients();
-    }
+        setBandFrequency (slot - smooth::bandFreq0, value);
     else if (slot >= smooth::bandGain0 && slot < smooth::bandGain0 + param::numBands)
     {
-        auto& band = *bands[(size_t) (slot - smooth::bandGain0)];
         float applied = value;
         if (! controls.huntedGain (value, applied))
         {
             smoother.markApplied (slot, value);
             return;
         }
-        band.gainDb = applied;
-        band.updateCoefficients();
+        bands[(size_t) (slot - smooth::bandGain0)]->setGainDb (applied);
     }
     else if (slot == smooth::voicing)
         applyVoicing (value);
@@ -111,12 +103,9 @@ void SubProcessor::applyChangedParameters (bool immediate)
 
     if (controls.takeFlag (ChainControls::flagDualMono))
     {
-        const float dm = stored (param::dualMono);
+        const bool dual = stored (param::dualMono) != 0.0f; // NaN counts as on
         for (auto& band : bands)
-        {
-            band->dualMono = dm != 0.0f; // NaN counts as on
-            band->requestLawRun();
-        }
+            band->setDualMono (dual);
     }
 
     if (controls.takeFlag (ChainControls::flagStructure))
@@ -133,10 +122,7 @@ void SubProcessor::applyBandChanges (int b, bool immediate)
     auto& band = *bands[(size_t) b];
 
     if (controls.takeFlag (ChainControls::flagBandOn0 + b))
-    {
-        band.bandOff = stored (param::bandOn (b)) == 0.0f;
-        band.requestLawRun();
-    }
+        band.setBandOff (stored (param::bandOn (b)) == 0.0f);
 
     const bool freqChanged = controls.takeFlag (ChainControls::flagBandFreq0 + b);
     const bool gainChanged = controls.takeFlag (ChainControls::flagBandGain0 + b);
@@ -156,61 +142,33 @@ void SubProcessor::applyBandChanges (int b, bool immediate)
     else
     {
         if (freqChanged)
-        {
-            const float f = stored (param::bandFreq (b));
-            band.frequency = stored (param::bandStepped (b)) != 0.0f ? EqBand::snappedFrequency (b, f) : f;
-            band.updateCoefficients();
-        }
+            setBandFrequency (b, stored (param::bandFreq (b)));
         if (gainChanged)
-        {
-            band.gainDb = controls.effectiveGain[(size_t) b].get();
-            band.updateCoefficients();
-        }
+            band.setGainDb (controls.effectiveGain[(size_t) b].get());
     }
 
     if (controls.takeFlag (ChainControls::flagBandShape0 + b))
     {
         const float s = stored (param::bandShape (b));
         band.setShape (std::isfinite (s) ? juce::jlimit (0, 2, truncOr (s, EqBand::bell)) : (int) EqBand::bell);
-        band.updateCoefficients();
     }
+}
+
+void SubProcessor::setBandFrequency (int b, float hz)
+{
+    // A stepped band runs at the actual step nearest to the value.
+    bands[(size_t) b]->setFrequency (stored (param::bandStepped (b)) != 0.0f ? EqBand::snappedFrequency (b, hz) : hz);
 }
 
 void SubProcessor::applyVoicing (float v)
 {
     if (! std::isfinite (v))
         return;
-
-    constexpr float cLow = sound::kVoicingStagedDriveFloor;
-    constexpr float cHigh = sound::kVoicingStagedDriveCeiling;
-    voicingStage.setParameter (0, v);
-    voicingStage.setParameter (2, v > 0.0f ? cLow + (cHigh - cLow) * v / 100.0f : cLow);
-
-    parallelStage.setParameter (0, v);
-    parallelStage.setParameter (1, (v + 100.0f) / 200.0f);
-
-    setVoicingTargets (v, false);
-    const double level = voicingOutputLevel (v);
-    outputSection.setSaturatorDrive ((float) (0.025 + 0.075 * std::abs (level) / 36.0));
-}
-
-double SubProcessor::voicingOutputLevel (float v) noexcept
-{
-    return juce::jlimit (-36.0, 36.0, (double) v + 6.0);
-}
-
-void SubProcessor::setVoicingTargets (float v, bool jump)
-{
-    const double targets[] = { voicingOutputLevel (v), 24.0 * std::max ((double) v, 0.0) / 100.0,
-                               juce::jlimit (0.0, 1.0, 1.0 + (double) v / 100.0) };
-    juce::SmoothedValue<double>* ramps[] = { &outputGainRamp, &opAmpDriveRamp, &transformerDriveRamp };
-    for (size_t i = 0; i < std::size (ramps); ++i)
-    {
-        if (jump)
-            ramps[i]->setCurrentAndTargetValue (targets[i]);
-        else
-            ramps[i]->setTargetValue (targets[i]);
-    }
+    voicingStage.setVoicing (v);
+    parallelStage.setVoicing (v);
+    outputSection.setVoicing (v);
+    opAmp.setVoicing (v);
+    hammer.setVoicing (v);
 }
 
 //==============================================================================

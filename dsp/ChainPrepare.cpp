@@ -14,8 +14,6 @@ namespace t618::dsp
 namespace
 {
 constexpr double crossfadeSeconds = 0.02;
-constexpr double outputGainRampSeconds = 2.0;
-constexpr double driveRampSeconds = 0.05;
 constexpr double voicingEngageSeconds = 0.03;
 constexpr double outputGainSeconds = 0.05;
 constexpr float voicingSmootherHz = 25.0f;
@@ -86,21 +84,19 @@ void SubProcessor::prepare (int blockSize, int numChannels, double sampleRate)
 
     const int c = std::max (0, numChannels);
     const int b = std::max (0, blockSize);
-    for (auto* buf : { &workBuffer, &dryBuffer, &stageDryBuffer, &hammerDryBuffer })
+    for (auto* buf : { &workBuffer, &dryBuffer, &stageDryBuffer })
         sizeScratch (*buf, c, b);
 
     const int fade = std::max (1, (int) std::floor (crossfadeSeconds * fs));
-    hammerRamp.reset (fade, stored (param::hammer) != 0.0f ? 1.0 : 0.0);
     listenFilter.prepare (fs);
-    hammerActive = stored (param::hammer) != 0.0f;
 
     prepareBands();
 
     voicingStage.prepare (spec, voicingMin);
-    voicingStage.setParameter (2, sound::kVoicingStagedDriveFloor);
+    voicingStage.setStagedDrive (sound::kVoicingStagedDriveFloor);
     voicingStage.setSmootherCutoff (voicingSmootherHz);
     parallelStage.prepare (spec, voicingMin);
-    parallelStage.setParameter (2, sound::kParallelStagedDrive);
+    parallelStage.setStagedDrive (sound::kParallelStagedDrive);
     parallelStage.setSmootherCutoff (voicingSmootherHz);
 
     lowPass.prepare (spec);
@@ -108,18 +104,15 @@ void SubProcessor::prepare (int blockSize, int numChannels, double sampleRate)
     highPass.prepare (spec);
     highPass.setStep (stored (param::hpStep));
 
-    prepareTransformer();
+    // The voicing was applied above, before the glides that follow it were set up:
+    // they stand at it at once, or a stored voicing would be lost until it moves.
+    const float voicing = currentValueOf (smooth::voicing, param::voicing);
 
-    outputGainRamp.reset (fs, outputGainRampSeconds);
-    outputGainRamp.setCurrentAndTargetValue (0.0);
-    opAmpDriveRamp.reset (fs, driveRampSeconds);
-    opAmpDriveRamp.setCurrentAndTargetValue (0.0);
-    transformerDriveRamp.reset (fs, driveRampSeconds);
-    transformerDriveRamp.setCurrentAndTargetValue (1.0);
-    // The voicing was applied above, before these ramps were set up: its targets
-    // are taken again, at once, or a stored voicing would be lost until it moves.
-    if (const float v = currentValueOf (smooth::voicing, param::voicing); std::isfinite (v))
-        setVoicingTargets (v, true);
+    // The transformer type starts at 0.
+    controls.txEmu.exchange (0.0f);
+    hammer.prepare (spec, stored (param::hammer) != 0.0f, main, voicing);
+    opAmp.prepare (fs, voicing);
+
     voicingEngageRamp.reset (fs, voicingEngageSeconds);
     voicingEngageRamp.setCurrentAndTargetValue (controls.isEngaged (ChainControls::engageVoicing) ? 1.0 : 0.0);
 
@@ -141,11 +134,9 @@ void SubProcessor::prepare (int blockSize, int numChannels, double sampleRate)
                                   ? 1.0
                                   : 0.0);
 
-    outputSection.setGainPair (0.0, 0.0);
-    opAmp.setDrivePair (0.0, 0.0);
     appliedHpfPosition = truncOr (stored (param::hpfPosition), 1);
 
-    outputSection.prepare (spec);
+    outputSection.prepare (spec, voicing);
 
     lowShelf.setMode (API5500::lowShelf);
     highShelf.setMode (API5500::highShelf);
@@ -184,19 +175,6 @@ void SubProcessor::prepareBands()
     subsonicFilter.prepare (spec);
     subsonicFilter.setQ ((float) ChainDrift::subsonicQ);
     subsonicFilter.setFrequency ((float) ChainDrift::subsonicBaseHz);
-}
-
-void SubProcessor::prepareTransformer()
-{
-    controls.txEmu = 0.0f;
-    TXTR.setMode (API5500::bell);
-    TXHP.setMode (API5500::highPass);
-    TXTR.prepare (spec);
-    TXHP.prepare (spec);
-    transformer.prepare (spec);
-    setParameter (ids::txEmuSldr, 0.0f);
-    if (main)
-        TXTR.gainRampEnabled = TXHP.gainRampEnabled = true;
 }
 
 void SubProcessor::prepareDelaysAndOversampling()
@@ -243,9 +221,9 @@ void SubProcessor::updateOversampling()
 
 void SubProcessor::reset()
 {
-    outputGainRamp.setCurrentAndTargetValue (outputGainRamp.getTargetValue());
-    opAmpDriveRamp.setCurrentAndTargetValue (opAmpDriveRamp.getTargetValue());
-    transformerDriveRamp.setCurrentAndTargetValue (transformerDriveRamp.getTargetValue());
+    outputSection.settleVoicing();
+    opAmp.settleVoicing();
+    hammer.settleVoicing();
     drift.restartTremorClock();
 
     for (auto& band : bands)
@@ -256,7 +234,8 @@ void SubProcessor::reset()
     highRateLowPass.reset();
     subsonicFilter.reset();
 
-    for (auto* f : { &lowShelf, &highShelf, &TXTR, &TXHP })
+    const auto transformerFilters = hammer.filters();
+    for (auto* f : { &lowShelf, &highShelf, transformerFilters[0], transformerFilters[1] })
         f->jumpToDriftedGain();
 
     mixStage.reset();

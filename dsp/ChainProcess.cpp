@@ -21,16 +21,9 @@ constexpr size_t voicingSection = 0;
 constexpr size_t bandDriveSection = 1;
 constexpr size_t outputSectionIndex = 2;
 
-// Solo targets beyond the four bands.
-constexpr int soloHighPass = 4;
-constexpr int soloLowPass = 5;
-constexpr int soloLowShelf = 6;
-constexpr int soloHighShelf = 7;
-constexpr int noSolo = -1;
-
 bool soloLets (int aloneBand, int section) noexcept
 {
-    return aloneBand == noSolo || aloneBand == section;
+    return aloneBand == solo::none || aloneBand == section;
 }
 } // namespace
 
@@ -42,8 +35,11 @@ void SubProcessor::process (juce::AudioBuffer<double>& buffer)
     // The measurement chain's filters never drift.
     if (main)
         for (int tick = drift.takeFilterDriftTicks (buffer.getNumSamples(), spec.sampleRate); tick > 0; --tick)
-            for (auto* f : { &lowShelf, &highShelf, &TXTR, &TXHP })
+        {
+            const auto transformerFilters = hammer.filters();
+            for (auto* f : { &lowShelf, &highShelf, transformerFilters[0], transformerFilters[1] })
                 f->redrawDrift();
+        }
 
     resetThisBlock = resetRequested.exchange (false);
     if (resetThisBlock)
@@ -93,9 +89,9 @@ void SubProcessor::process (juce::AudioBuffer<double>& buffer)
 void SubProcessor::processWithBypass (juce::AudioBuffer<double>& buffer)
 {
     const int n = buffer.getNumSamples();
-    outputGainRamp.skip (n);
-    opAmpDriveRamp.skip (n);
-    transformerDriveRamp.skip (n);
+    outputSection.advanceVoicing (n);
+    opAmp.advanceVoicing (n);
+    hammer.advanceVoicing (n);
 
     polarityInverted = stored (param::polarity) != 0.0f;
     const bool switchesAtOnce = isIir() || polarityInverted || polarityRamp.current() > 0.0 || resetThisBlock;
@@ -233,7 +229,7 @@ void SubProcessor::processBandDrive (juce::dsp::AudioBlock<double> block) noexce
 {
     double amountSum = 0.0;
     for (auto& band : bands)
-        amountSum += (double) band->driveAmount;
+        amountSum += (double) band->getDriveAmount();
     BandDrive::process (block, amountSum);
 }
 
@@ -243,9 +239,9 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     const int n = buffer.getNumSamples();
     const bool jump = isIir() || resetThisBlock;
 
-    const int solo = controls.soloBand.load();
-    const int aloneBand = controls.soloAlone.load() != 0 ? solo : noSolo;
-    const int listenBand = controls.soloAlone.load() == 0 ? solo : noSolo;
+    const int soloed = controls.soloBand.load();
+    const int aloneBand = controls.soloAlone.load() != 0 ? soloed : solo::none;
+    const int listenBand = controls.soloAlone.load() == 0 ? soloed : solo::none;
     voicingEngaged = controls.isEngaged (ChainControls::engageVoicing);
 
     voicingEngageRamp.setTargetValue (voicingEngaged ? 1.0 : 0.0);
@@ -274,8 +270,8 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
             trimOutGain.setTargetValue (trimTarget);
     }
     const double engage = voicingEngageRamp.getCurrentValue();
-    const double outGain = outputGainRamp.getCurrentValue() * engage;
-    const double opDrive = engage * opAmpDriveRamp.getCurrentValue();
+    const double outGain = outputSection.getLevelRamp().getCurrentValue() * engage;
+    const double opDrive = engage * opAmp.getDriveRamp().getCurrentValue();
     outputSection.setGainPair (resetThisBlock ? outGain : outputSection.getGainPair().second, outGain);
     opAmp.setDrivePair (resetThisBlock ? opDrive : opAmp.getDrivePair().second, opDrive);
 
@@ -345,7 +341,7 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     applyOutputGain (workBuffer, mainOutGain, smooth::mainOut);
 
     bool hammerRan = false;
-    const int hammerSamples = processHammer (n, engage, jump, hammerRan);
+    const int hammerSamples = hammer.process (workBuffer, n, stored (param::hammer) != 0.0f, engage, jump, hammerRan);
     processOutput (n, hammerSamples, hammerRan, oversampled);
 
     if (appliedHpfPosition == hpfAfterHammer)
@@ -360,20 +356,20 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
 
 void SubProcessor::processBands (int aloneBand)
 {
-    if (aloneBand == noSolo)
+    if (aloneBand == solo::none)
     {
         for (int b = 0; b < param::numBands; ++b)
             if (controls.isBandEngaged (b))
                 bands[(size_t) b]->process (workBuffer);
     }
-    else if (aloneBand >= 0 && aloneBand < param::numBands && controls.isBandEngaged (aloneBand))
+    else if (solo::isBand (aloneBand) && controls.isBandEngaged (aloneBand))
         bands[(size_t) aloneBand]->process (workBuffer);
 }
 
 void SubProcessor::processLowShelf (int aloneBand, int n)
 {
     // Crossfaded in and out.
-    const bool on = soloLets (aloneBand, soloLowShelf) && stored (param::lowShelfOn) != 0.0f
+    const bool on = soloLets (aloneBand, solo::lowShelf) && stored (param::lowShelfOn) != 0.0f
                     && controls.isEngaged (ChainControls::engageLowShelfFreq)
                     && controls.isEngaged (ChainControls::engageLowShelfGain);
     lowShelfRamp.step (on ? 1.0 : 0.0, n, isIir());
@@ -382,13 +378,13 @@ void SubProcessor::processLowShelf (int aloneBand, int n)
 
 void SubProcessor::processHighShelfAndLowPass (int aloneBand)
 {
-    if (soloLets (aloneBand, soloHighShelf) && stored (param::highShelfOn) != 0.0f
+    if (soloLets (aloneBand, solo::highShelf) && stored (param::highShelfOn) != 0.0f
         && controls.isEngaged (ChainControls::engageHighShelfFreq)
         && controls.isEngaged (ChainControls::engageHighShelfGain))
         highShelf.processBlock (workBuffer);
 
     // The low-pass's last step is off.
-    if (soloLets (aloneBand, soloLowPass) && stored (param::lpOn) != 0.0f
+    if (soloLets (aloneBand, solo::lowPass) && stored (param::lpOn) != 0.0f
         && ! lowPass.isOffStep (stored (param::lpStep)) && controls.isEngaged (ChainControls::engageLowPass))
         lowPass.process (workBuffer);
 }
@@ -398,7 +394,7 @@ void SubProcessor::updateHighPassPosition (int aloneBand, int n)
     // A move to the other side of the Hammer fades the filters out, moves them and
     // fades them in again.
     const int requested = truncOr (stored (param::hpfPosition), hpfAfterHammer);
-    const bool on = soloLets (aloneBand, soloHighPass) && stored (param::hpOn) != 0.0f
+    const bool on = soloLets (aloneBand, solo::highPass) && stored (param::hpOn) != 0.0f
                     && ! highPass.isOffStep (stored (param::hpStep));
     const double e = on && controls.isEngaged (ChainControls::engageHighPass) ? 1.0 : 0.0;
     if (isIir())
@@ -430,49 +426,6 @@ void SubProcessor::updateHighPassPosition (int aloneBand, int n)
     hpfPositionRamp.advance (n);
 }
 
-int SubProcessor::processHammer (int n, double engage, bool jump, bool& ran)
-{
-    // The output transformer, crossfaded in and out; answers how many samples of the
-    // block it shaped.
-    const bool on = stored (param::hammer) != 0.0f;
-    hammerRamp.step (on ? 1.0 : 0.0, n, jump);
-    const bool fadingOut = hammerRamp.end <= 0.0;
-    const bool runs = hammerRamp.end >= 1.0 || ! hammerRamp.isFinished() || hammerRamp.blockStartValue() > 0.0;
-    if (! runs)
-    {
-        hammerActive = false;
-        return 0;
-    }
-
-    const int hammerN = fadingOut ? std::max (0, std::min (n, hammerRamp.length - hammerRamp.blockStart - 1)) : n;
-    if (! hammerActive)
-    {
-        TXTR.reset();
-        TXHP.reset();
-        transformer.reset();
-    }
-    copyInto (hammerDryBuffer, workBuffer);
-    transformer.mix =
-        std::max (0.0, (1.0 - (1.0 - transformerDriveRamp.getCurrentValue()) * engage) * transformerDefaultMix);
-    if (hammerN > 0)
-    {
-        auto head = viewOf (workBuffer, 0, hammerN);
-        TXTR.processBlock (head);
-        TXHP.processBlock (head);
-        transformer.process (head);
-    }
-    for (int ch = 0; ch < workBuffer.getNumChannels(); ++ch)
-    {
-        double* out = workBuffer.getWritePointer (ch);
-        const double* dry = hammerDryBuffer.getReadPointer (ch);
-        for (int i = 0; i < n; ++i)
-            out[i] = dry[i] + hammerRamp.sampleValue (i) * (out[i] - dry[i]);
-    }
-    hammerActive = true;
-    ran = true;
-    return hammerN;
-}
-
 void SubProcessor::processOutput (int n, int hammerSamples, bool hammerRan, bool oversampled)
 {
     // The op-amp and the Hammer's saturators.
@@ -484,14 +437,14 @@ void SubProcessor::processOutput (int n, int hammerSamples, bool hammerRan, bool
         {
             primeAndFeed (section, workBuffer);
             outputSection.processOversampled (section.getOversampler (oversamplingIndex), workBuffer, hammerRan,
-                                              hammerRamp, opAmp, controls.opAmpPeakDb);
+                                              hammer.getRamp(), opAmp, controls.opAmpPeakDb);
         }
         else
         {
             section.feedHistory (workBuffer, true);
             processOpAmp (workBuffer.getArrayOfWritePointers(), workBuffer.getNumChannels(), n);
             if (hammerRan)
-                outputSection.processBaseRate (workBuffer, hammerSamples, hammerRamp, measureAntiAlias);
+                outputSection.processBaseRate (workBuffer, hammerSamples, hammer.getRamp(), measureAntiAlias);
         }
         return;
     }
@@ -499,7 +452,7 @@ void SubProcessor::processOutput (int n, int hammerSamples, bool hammerRan, bool
     if (main)
         processOpAmp (workBuffer.getArrayOfWritePointers(), workBuffer.getNumChannels(), n);
     if (hammerRan)
-        outputSection.processBaseRate (workBuffer, hammerSamples, hammerRamp, measureAntiAlias);
+        outputSection.processBaseRate (workBuffer, hammerSamples, hammer.getRamp(), measureAntiAlias);
 }
 
 void SubProcessor::processMix (juce::AudioBuffer<double>& buffer, int n)

@@ -76,6 +76,7 @@ void EqBand::setShape (int newShape) noexcept
     const bool twoSections = shape != bell;
     bandEngine->setCascaded (twoSections);
     dipEngine->setCascaded (twoSections);
+    updateCoefficients();
 }
 
 double EqBand::bellQ (int bandKind, float g) noexcept

@@ -17,7 +17,8 @@ namespace t618::dsp
     small per-channel drift factors written by the chain reach the filters when
     the law re-runs on a 16-sample grid, once per drift interval.
 
-    The owner writes the public settings directly and then calls updateCoefficients().
+    The owner drives it through its setters only: each stores its setting and runs
+    the law (or has it run at the next grid point).
 */
 class EqBand
 {
@@ -51,14 +52,12 @@ public:
     /** Named setters: each stores the setting and runs the law. */
     void setFrequency (float hz) noexcept;
     void setGainDb (float db) noexcept;
+    /** Shape (contour, contourX2, bell); both engines cascade for the Contour shapes. */
+    void setShape (int newShape) noexcept;
     /** The on switch and the dual-mono switch reach the engines at the next grid point. */
     void setBandOff (bool off) noexcept;
     void setDualMono (bool dual) noexcept;
     void setDriftEnabled (bool enabled) noexcept { driftEnabled = enabled; }
-
-    /** Runs the law at the next grid point of processing: for a change of bandOff or
-        dualMono, which the owner writes between blocks. */
-    void requestLawRun() noexcept { lawPending = true; }
 
     void process (juce::AudioBuffer<double>& buffer) noexcept;
 
@@ -77,12 +76,22 @@ public:
     void setDrift (int parameter, float left, float right) noexcept;
     void setDriftTiming (float jitter, float intervalMs) noexcept;
 
-    /** Sets both engines to cascade for the Contour shapes; call on every shape change. */
-    void setShape (int newShape) noexcept;
-
     BandFilter& getBandEngine() noexcept { return *bandEngine; }
     BandFilter& getDipEngine() noexcept { return *dipEngine; }
     int getKind() const noexcept { return kind; }
+    int getShape() const noexcept { return shape; }
+    float getFrequency() const noexcept { return frequency; }
+    float getGainDb() const noexcept { return gainDb; }
+    bool isBandOff() const noexcept { return bandOff; }
+    bool isDualMono() const noexcept { return dualMono; }
+    /** The drive amount of the gain the law last ran with (the chain's band drive sums them). */
+    float getDriveAmount() const noexcept { return driveAmount; }
+    /** Drift factors by side (0 left, 1 right) and the drift timing, as last set. */
+    float getFrequencyDrift (int side) const noexcept { return frequencyDrift[side != 0 ? 1 : 0]; }
+    float getGainDrift (int side) const noexcept { return gainDrift[side != 0 ? 1 : 0]; }
+    float getQDrift (int side) const noexcept { return qDrift[side != 0 ? 1 : 0]; }
+    float getDriftJitter() const noexcept { return driftJitter; }
+    float getDriftIntervalMs() const noexcept { return driftIntervalMs; }
     const juce::String& getName() const noexcept { return name; }
     juce::int64 getPosition() const noexcept { return position; }
     /** How many times the law has run; lets tests see the drift grid. */
@@ -102,7 +111,11 @@ public:
     static float snappedFrequency (int bandIndex, float value) noexcept;
     static const juce::Array<float>& actualStepTable (int bandIndex) noexcept;
 
-    //==============================================================================
+private:
+    /** Runs the law at the next grid point of processing (for the switches, which
+        change between blocks). */
+    void requestLawRun() noexcept { lawPending = true; }
+
     int oversamplingShift = 0;
     int shape = bell;
     float driveAmount = 0.0f;
@@ -117,7 +130,6 @@ public:
     float driftJitter = 0.0f;
     float driftIntervalMs = 46.97f;
 
-private:
     const int kind;
     std::unique_ptr<BandFilter> bandEngine, dipEngine;
     double elapsed = 1.0e12;

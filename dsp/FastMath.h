@@ -25,11 +25,17 @@ namespace fast
 
 namespace detail
 {
-// Nearest integer by conversion (|x| < 2^31), which stays correct under
-// -ffast-math and still vectorises.
+constexpr std::int32_t kRoundLimit = 1 << 30;
+
+// Nearest integer by conversion, which stays correct under -ffast-math and still
+// vectorises. The argument is clamped first, and NaN fails both comparisons and
+// takes the lower bound, so the conversion is always defined; every argument the
+// callers' ranges allow lies far inside the bounds, where nothing changes.
 inline std::int32_t roundToInt (double x) noexcept
 {
-    return (std::int32_t) (x + (x < 0.0 ? -0.5 : 0.5));
+    constexpr double limit = (double) kRoundLimit;
+    const double c = x > -limit ? (x < limit ? x : limit) : -limit;
+    return (std::int32_t) (c + (c < 0.0 ? -0.5 : 0.5));
 }
 
 // pi split so that k * kPiA and k * kPiB are exact for |k| < 2^26.

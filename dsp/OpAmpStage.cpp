@@ -5,6 +5,25 @@
 
 namespace t618::dsp
 {
+void OpAmpStage::prepare (double sampleRate, float voicing)
+{
+    driveRamp.reset (sampleRate, 0.05);
+    driveRamp.setCurrentAndTargetValue (0.0);
+    if (std::isfinite (voicing))
+        driveRamp.setCurrentAndTargetValue (driveForVoicing (voicing));
+    drivePair = { 0.0, 0.0 };
+}
+
+double OpAmpStage::driveForVoicing (float voicing) noexcept
+{
+    return 24.0 * std::max ((double) voicing, 0.0) / 100.0;
+}
+
+void OpAmpStage::setVoicing (float voicing)
+{
+    driveRamp.setTargetValue (driveForVoicing (voicing));
+}
+
 void OpAmpStage::process (double* const* channels, int numChannels, int numSamples,
                           std::atomic<float>& peakDb) const noexcept
 {

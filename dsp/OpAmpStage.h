@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <atomic>
 #include <utility>
 
@@ -8,7 +10,8 @@ namespace t618::dsp
 /** The op-amp drive of the output section: the signal raised by a drive that
     glides across the block, clipped softly above an asymmetric threshold, and
     brought back down; the largest overshoot of a block is kept in dB for the
-    panel's op-amp light.
+    panel's op-amp light. The drive follows the voicing: none at or below 0, 24 dB
+    at full voicing, reached over 50 ms.
 */
 class OpAmpStage
 {
@@ -20,6 +23,17 @@ public:
     static constexpr double positiveThreshold = 1.9353015948173511;
     static constexpr double negativeThreshold = 2.8957641291595619;
 
+    /** The drive's glide for the rate, standing at the drive of a voicing (-100..100);
+        the block's drive pair at 0 dB. */
+    void prepare (double sampleRate, float voicing);
+
+    /** The drive a voicing asks for, reached over 50 ms. */
+    void setVoicing (float voicing);
+    /** Moves the drive's glide n samples on, or ends it (the chain's reset block). */
+    void advanceVoicing (int n) noexcept { driveRamp.skip (n); }
+    void settleVoicing() noexcept { driveRamp.setCurrentAndTargetValue (driveRamp.getTargetValue()); }
+    const juce::SmoothedValue<double>& getDriveRamp() const noexcept { return driveRamp; }
+
     /** Drive in dB at the start and at the end of the current block. */
     void setDrivePair (double previousDb, double currentDb) noexcept { drivePair = { previousDb, currentDb }; }
     const std::pair<double, double>& getDrivePair() const noexcept { return drivePair; }
@@ -28,6 +42,9 @@ public:
     void process (double* const* channels, int numChannels, int numSamples, std::atomic<float>& peakDb) const noexcept;
 
 private:
+    static double driveForVoicing (float voicing) noexcept;
+
     std::pair<double, double> drivePair { 0.0, 0.0 };
+    juce::SmoothedValue<double> driveRamp { 0.0 };
 };
 } // namespace t618::dsp

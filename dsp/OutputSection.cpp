@@ -16,10 +16,16 @@ OutputSection::OutputSection (RateContext& rateContext)
 {
 }
 
-void OutputSection::prepare (const juce::dsp::ProcessSpec& spec)
+void OutputSection::prepare (const juce::dsp::ProcessSpec& spec, float voicing)
 {
     using namespace sound;
     sampleRate = spec.sampleRate;
+
+    levelRamp.reset (spec.sampleRate, 2.0);
+    levelRamp.setCurrentAndTargetValue (0.0);
+    if (std::isfinite (voicing))
+        levelRamp.setCurrentAndTargetValue (levelForVoicing (voicing));
+    gainPair = { 0.0, 0.0 };
 
     // Room for a block at the highest oversampling factor.
     constexpr int oversampledBlocks = 8;
@@ -39,6 +45,18 @@ void OutputSection::prepare (const juce::dsp::ProcessSpec& spec)
         f.setResonance (1.0 / std::sqrt (2.0));
         f.prepare ({ spec.sampleRate, spec.maximumBlockSize, std::max (1u, spec.numChannels) });
     }
+}
+
+double OutputSection::levelForVoicing (float voicing) noexcept
+{
+    return juce::jlimit (-36.0, 36.0, (double) voicing + 6.0);
+}
+
+void OutputSection::setVoicing (float voicing)
+{
+    const double level = levelForVoicing (voicing);
+    levelRamp.setTargetValue (level);
+    outputSaturator->setDrive ((float) (0.025 + 0.075 * std::abs (level) / 36.0));
 }
 
 void OutputSection::reset() noexcept

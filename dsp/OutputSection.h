@@ -18,16 +18,26 @@ class OpAmpStage;
     the output saturation unit and the two fixed saturator stages, and lowered again
     by the same gain; crossfaded in and out with the Hammer switch. At the base rate
     it runs on the chain's buffer; oversampled it runs, with the op-amp stage, inside
-    the output section's oversampler.
+    the output section's oversampler. The level follows the voicing (6 dB above it,
+    within +-36 dB) over 2 s, and the output unit's drive follows that level.
 */
 class OutputSection
 {
 public:
     explicit OutputSection (RateContext& rateContext);
 
-    void prepare (const juce::dsp::ProcessSpec& spec);
+    /** Saturators and filters for the spec; the level's glide stands at the level of
+        a voicing (-100..100), and the block's gain pair at 0 dB. */
+    void prepare (const juce::dsp::ProcessSpec& spec, float voicing = 0.0f);
     /** Saturators at their drives with their trackers at rest, anti-alias filters cleared. */
     void reset() noexcept;
+
+    /** The level and the output unit's drive for a voicing; the level glides. */
+    void setVoicing (float voicing);
+    /** Moves the level's glide n samples on, or ends it (the chain's reset block). */
+    void advanceVoicing (int n) noexcept { levelRamp.skip (n); }
+    void settleVoicing() noexcept { levelRamp.setCurrentAndTargetValue (levelRamp.getTargetValue()); }
+    const juce::SmoothedValue<double>& getLevelRamp() const noexcept { return levelRamp; }
 
     /** The level raise in dB at the start and at the end of the current block. */
     void setGainPair (double previousDb, double currentDb) noexcept { gainPair = { previousDb, currentDb }; }
@@ -53,6 +63,7 @@ public:
                              std::atomic<float>& opAmpPeakDb);
 
 private:
+    static double levelForVoicing (float voicing) noexcept;
     void runSaturators (double* const* channels, int numChannels, juce::dsp::AudioBlock<double> head, int n,
                         int rampLength);
 
@@ -62,6 +73,7 @@ private:
     juce::dsp::StateVariableTPTFilter<double> antiAlias[2];
     juce::AudioBuffer<double> dryBuffer;
     std::pair<double, double> gainPair { 0.0, 0.0 };
+    juce::SmoothedValue<double> levelRamp { 0.0 };
     double sampleRate = 44100.0;
 };
 } // namespace t618::dsp

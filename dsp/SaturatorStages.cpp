@@ -1,5 +1,7 @@
 #include "dsp/SaturatorStages.h"
 
+#include "dsp/SoundConstants.h"
+
 #include <algorithm>
 
 namespace t618::dsp
@@ -188,6 +190,14 @@ void VoicingStage::setParameter (int index, float value)
         setStagedDrive (value);
 }
 
+void VoicingStage::setVoicing (float v)
+{
+    constexpr float cLow = sound::kVoicingStagedDriveFloor;
+    constexpr float cHigh = sound::kVoicingStagedDriveCeiling;
+    setLevel (v);
+    setStagedDrive (v > 0.0f ? cLow + (cHigh - cLow) * v / 100.0f : cLow);
+}
+
 void VoicingStage::setSmootherCutoff (float hz)
 {
     cell.setSmootherCutoff (hz);
@@ -236,6 +246,12 @@ void ParallelDriveStage::reset() noexcept
     cell.reset();
     quad.reset();
     stagedCell.reset();
+}
+
+void ParallelDriveStage::setVoicing (float v)
+{
+    setLevel (v);
+    setQuadAmount ((v + 100.0f) / 200.0f);
 }
 
 void ParallelDriveStage::setQuadAmount (float amount)

@@ -81,6 +81,9 @@ public:
     void setLevel (float value) { cell.setLevel (value); }
     /** The staged cell's drive, 0..2. */
     void setStagedDrive (float value) { stagedCell.setDrive (value); }
+    /** The voicing (-100..100): the cell's level, and a staged drive that rises from
+        its floor with a positive voicing. */
+    void setVoicing (float voicing);
 
     enum ParameterIndex
     {
@@ -125,6 +128,9 @@ public:
     void setQuadAmount (float amount);
     /** The staged cell's drive, 0..2. */
     void setStagedDrive (float value) { stagedCell.setDrive (value); }
+    /** The voicing (-100..100): the cell's level, and a quad amount from 0 at -100 to
+        1 at +100. */
+    void setVoicing (float voicing);
 
     enum ParameterIndex
     {

@@ -37,19 +37,18 @@ SoloListenFilter::Request SoloListenFilter::requestFor (int band, const Sources&
     Request r;
     int i = 0;
 
+    if (solo::isBand (band))
+    {
+        r.active = true;
+        r.mode = bandPass;
+        r.frequency = src.bandFrequency[band];
+        r.bandwidthOctaves = bandwidthForShape (src.bandShape[band]);
+        return r;
+    }
+
     switch (band)
     {
-        case 0:
-        case 1:
-        case 2:
-        case 3:
-            r.active = true;
-            r.mode = bandPass;
-            r.frequency = src.bandFrequency[band];
-            r.bandwidthOctaves = bandwidthForShape (src.bandShape[band]);
-            break;
-
-        case 4: // the high-pass is heard through a low-pass: the region it removes
+        case solo::highPass: // heard through a low-pass: the region it removes
             if (truncatedIndex (src.highPassStep, i) && i >= 1 && i < kHpfStepFreqs.size())
             {
                 r.active = true;
@@ -58,7 +57,7 @@ SoloListenFilter::Request SoloListenFilter::requestFor (int band, const Sources&
             }
             break;
 
-        case 5: // the last low-pass step is off
+        case solo::lowPass: // the last low-pass step is off
             if (truncatedIndex (src.lowPassStep, i) && i >= 0 && i < kLpfStepFreqs.size() - 1)
             {
                 r.active = true;
@@ -67,13 +66,13 @@ SoloListenFilter::Request SoloListenFilter::requestFor (int band, const Sources&
             }
             break;
 
-        case 6:
+        case solo::lowShelf:
             r.active = true;
             r.mode = lowPass;
             r.frequency = src.lowShelfFrequency;
             break;
 
-        case 7:
+        case solo::highShelf:
             r.active = true;
             r.mode = highPass;
             r.frequency = src.highShelfFrequency;

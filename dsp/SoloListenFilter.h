@@ -3,6 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/SoloTarget.h"
+
 namespace t618::dsp
 {
 /** The solo-listen filter on the output of the audio chain: while a band or a
@@ -29,8 +31,8 @@ public:
         them for its stages. Band frequencies are the set values, not the steps. */
     struct Sources
     {
-        float bandFrequency[4] { 80.0f, 250.0f, 2500.0f, 9000.0f };
-        float bandShape[4] { 0.0f, 0.0f, 1.0f, 2.0f };
+        float bandFrequency[param::numBands] { 80.0f, 250.0f, 2500.0f, 9000.0f };
+        float bandShape[param::numBands] { 0.0f, 0.0f, 1.0f, 2.0f };
         float highPassStep = 0.0f;
         float lowPassStep = 8.0f;
         float lowShelfFrequency = 100.0f;
@@ -45,8 +47,7 @@ public:
         double bandwidthOctaves = 1.0;
     };
 
-    /** What soloing band (0..3 bands, 4 high-pass, 5 low-pass, 6 low shelf, 7 high
-        shelf, anything else nothing) asks the listen filter to do. */
+    /** What soloing a target (solo::Target) asks the listen filter to do. */
     static Request requestFor (int band, const Sources& sources) noexcept;
 
     /** Band-pass width in octaves of a band shape value (Bell 1, Contour X2 2, Contour 1.5). */

@@ -22,6 +22,7 @@ SubProcessor::SubProcessor (RateContext& rateContext, const juce::String& chainN
       drift (main),
       voicingStage (&rateContext),
       parallelStage (&rateContext),
+      hammer (main),
       outputSection (rateContext),
       mixDelay (std::make_unique<DelayLine> (maximumDelaySamples))
 {
@@ -29,8 +30,6 @@ SubProcessor::SubProcessor (RateContext& rateContext, const juce::String& chainN
     bands[1] = std::make_unique<EqBand> (bandKindLow, "LMB");
     bands[2] = std::make_unique<EqBand> (bandKindHigh, "MHB");
     bands[3] = std::make_unique<EqBand> (bandKindHigh, "HB");
-
-    transformerDefaultMix = transformer.mix;
 
     hpfPositionRamp.reset (1, 1.0);
     appliedHpfPosition = 1;
@@ -44,7 +43,8 @@ SubProcessor::~SubProcessor() = default;
 void SubProcessor::seedRandomSources (juce::int64 seed) noexcept
 {
     drift.variation().setSeed (seed);
-    for (auto* f : { &lowShelf, &highShelf, &TXTR, &TXHP })
+    const auto transformerFilters = hammer.filters();
+    for (auto* f : { &lowShelf, &highShelf, transformerFilters[0], transformerFilters[1] })
         f->variation().setSeed (++seed);
 }
 
@@ -62,7 +62,7 @@ void SubProcessor::setParameter (const juce::String& id, float value)
     if (id == ids::txEmuSldr)
     {
         controls.txEmu.exchange (value);
-        applyTxEmu (value);
+        hammer.setType (value);
         return;
     }
     if (const int index = parameterIndex (id); index >= 0)
@@ -105,37 +105,5 @@ void SubProcessor::setBandGain (int band, float value)
         return;
     controls.effectiveGain[(size_t) band].exchange (applied);
     controls.raiseFlag (ChainControls::flagBandGain0 + band);
-}
-
-void SubProcessor::applyTxEmu (float value)
-{
-    // Transformer type: the row of the table whose key matches sets both transformer filters.
-    struct Row
-    {
-        float key;
-        double hpHz, hpQ, hpDepth, hpPeriod, trHz, trQ, trGain, trDepth, trPeriod;
-    };
-    static constexpr Row rows[] = { { 1.0f, 13.59, 0.44, 0.5, 60, 23.5, 2.2, 0.984, 0.9, 30 },
-                                    { 0.5f, 17.5, 0.4472, 0.5, 60, 23.0, 1.461, 1.082, 1.16, 30 },
-                                    { 0.25f, 22.99, 0.575, 0.1, 60, 18.0, 1.41, 1.377, 1.6, 30 } };
-    if (! std::isfinite (value))
-        return;
-    const int x = truncOr (value, 0);
-    const float key = (float) std::round (std::pow ((double) x, 1.58496) * 25.0 + 25.0) / 100.0f;
-    for (const auto& r : rows)
-        if (r.key == key)
-        {
-            // The measured curve must not wobble: "iir" never drifts.
-            TXHP.setCutoff (r.hpHz);
-            TXHP.setQ (r.hpQ);
-            TXHP.setDriftDepth (main ? r.hpDepth : 0.0);
-            TXHP.setDriftPeriod (r.hpPeriod);
-            TXTR.setCutoff (r.trHz);
-            TXTR.setQ (r.trQ);
-            TXTR.setGain (r.trGain);
-            TXTR.setDriftDepth (main ? r.trDepth : 0.0);
-            TXTR.setDriftPeriod (r.trPeriod);
-            return;
-        }
 }
 } // namespace t618::dsp

@@ -10,6 +10,7 @@
 #include "dsp/ChainDrift.h"
 #include "dsp/DelayLine.h"
 #include "dsp/EqBand.h"
+#include "dsp/HammerSection.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/MixStage.h"
 #include "dsp/OpAmpStage.h"
@@ -121,21 +122,22 @@ public:
     int getRampSteps() const noexcept { return smoother.getRampSteps(); }
     const LinearRamp& getBypassRamp() const noexcept { return bypass.getRamp(); }
     int getAppliedHpfPosition() const noexcept { return appliedHpfPosition; }
-    const LinearRamp& getHammerRamp() const noexcept { return hammerRamp; }
+    const LinearRamp& getHammerRamp() const noexcept { return hammer.getRamp(); }
     const LinearRamp& getLowShelfRamp() const noexcept { return lowShelfRamp; }
     const LinearRamp& getHpfEngageRamp() const noexcept { return hpfEngageRamp; }
     const LinearRamp& getHpfPositionRamp() const noexcept { return hpfPositionRamp; }
-    const juce::SmoothedValue<double>& getOutputGainRamp() const noexcept { return outputGainRamp; }
-    const juce::SmoothedValue<double>& getOpAmpDriveRamp() const noexcept { return opAmpDriveRamp; }
-    const juce::SmoothedValue<double>& getTransformerDriveRamp() const noexcept { return transformerDriveRamp; }
+    const juce::SmoothedValue<double>& getOutputGainRamp() const noexcept { return outputSection.getLevelRamp(); }
+    const juce::SmoothedValue<double>& getOpAmpDriveRamp() const noexcept { return opAmp.getDriveRamp(); }
+    const juce::SmoothedValue<double>& getTransformerDriveRamp() const noexcept { return hammer.getDriveShareRamp(); }
     VoicingStage& getVoicingStage() noexcept { return voicingStage; }
     ParallelDriveStage& getParallelStage() noexcept { return parallelStage; }
     const OutputSection& getOutputSection() const noexcept { return outputSection; }
-    const TransformerDrive& getTransformerDrive() const noexcept { return transformer; }
+    const TransformerDrive& getTransformerDrive() const noexcept { return hammer.getDrive(); }
     /** The four drifting filters: low shelf, high shelf and the Hammer's two. */
     std::array<const API5500*, 4> getDriftingFilters() const noexcept
     {
-        return { &lowShelf, &highShelf, &TXTR, &TXHP };
+        const auto transformerFilters = hammer.filters();
+        return { &lowShelf, &highShelf, transformerFilters[0], transformerFilters[1] };
     }
 
     // Section operations (public so each can be checked on its own).
@@ -162,20 +164,16 @@ private:
     // Parameter application
     void applyBandChanges (int band, bool immediate);
     void applyVoicing (float v);
-    /** The output-section level, op-amp drive and transformer drive of a voicing. */
-    void setVoicingTargets (float v, bool jump);
-    static double voicingOutputLevel (float v) noexcept;
+    void setBandFrequency (int band, float hz);
     void updateSmoothedParameter (int slot);
     void applySmoothedOrDirect (int flag, int slot, bool immediate);
     void applyDirect (int slot);
     int limitSubBlock (int n) const noexcept;
-    void applyTxEmu (float value);
     float currentValueOf (int slot, int index) const noexcept;
     bool bypassTargetOn() const noexcept;
 
     // Preparation
     void prepareBands();
-    void prepareTransformer();
     void prepareDelaysAndOversampling();
     void updateOversampling();
     int oversamplingIndexFor (float switchValue) const noexcept;
@@ -190,7 +188,6 @@ private:
     void processLowShelf (int aloneBand, int n);
     void processHighShelfAndLowPass (int aloneBand);
     void updateHighPassPosition (int aloneBand, int n);
-    int processHammer (int n, double engage, bool jump, bool& ran);
     void processOutput (int n, int hammerSamples, bool hammerRan, bool oversampled);
     void processMix (juce::AudioBuffer<double>& buffer, int n);
     void processPolarity (juce::AudioBuffer<double>& buffer, int n);
@@ -232,17 +229,11 @@ private:
     SteppedFilter highPass { SteppedFilter::Kind::highPass };
     SteppedFilter lowPass { SteppedFilter::Kind::lowPass };
 
-    API5500 TXTR { "TXTR" };
-    API5500 TXHP { "TXHP" };
-    TransformerDrive transformer;
-    double transformerDefaultMix = 1.0;
-
+    HammerSection hammer;
     OpAmpStage opAmp;
 
     API5500 lowShelf { "lowShelf" };
     API5500 highShelf { "highShelf" };
-
-    juce::SmoothedValue<double> outputGainRamp { 0.0 };
 
     OutputSection outputSection;
 
@@ -258,12 +249,11 @@ private:
 
     MixStage mixStage;
 
-    juce::AudioBuffer<double> workBuffer, dryBuffer, stageDryBuffer, hammerDryBuffer;
-    LinearRamp hammerRamp, polarityRamp, hpfEngageRamp, lowShelfRamp, hpfPositionRamp;
-    juce::SmoothedValue<double> voicingEngageRamp { 0.0 }, opAmpDriveRamp { 0.0 }, transformerDriveRamp { 0.0 };
+    juce::AudioBuffer<double> workBuffer, dryBuffer, stageDryBuffer;
+    LinearRamp polarityRamp, hpfEngageRamp, lowShelfRamp, hpfPositionRamp;
+    juce::SmoothedValue<double> voicingEngageRamp { 0.0 };
     juce::SmoothedValue<double> mainOutGain { 1.0 }, trimOutGain { 1.0 };
     int appliedHpfPosition = 1;
-    bool hammerActive = false;
     bool voicingEngaged = true;
     bool polarityInverted = false;
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ProcessorRun.h"
 #include "common/AllocationCounter.h"
 #include "common/ProcessorValues.h"
 #include "core/PluginProcessor.h"
@@ -17,70 +18,6 @@ using namespace t618;
 using namespace t618test;
 using namespace t618::core;
 using namespace t618::dsp;
-
-namespace
-{
-juce::uint32 fixedClock()
-{
-    return 1000u;
-}
-
-std::unique_ptr<PluginProcessor> makeProcessor (double rate, int block, int channels = 2)
-{
-    auto p = std::make_unique<PluginProcessor>();
-    if (channels == 1)
-    {
-        juce::AudioProcessor::BusesLayout mono;
-        mono.inputBuses.add (juce::AudioChannelSet::mono());
-        mono.outputBuses.add (juce::AudioChannelSet::mono());
-        EXPECT_TRUE (p->setBusesLayout (mono));
-    }
-    for (auto* chain : { &p->getMainChain(), &p->getIirChain() })
-    {
-        chain->variation().setSeed (1234);
-        chain->setClock (&fixedClock);
-    }
-    p->setRateAndBufferSizeDetails (rate, block);
-    p->prepareToPlay (rate, block);
-    return p;
-}
-
-/** A deterministic test signal: two sines and a little noise-like wobble. */
-double signalAt (int ch, long long i)
-{
-    const double t = (double) i;
-    return 0.3 * std::sin (0.031 * t + ch) + 0.1 * std::sin (0.0071 * t * (ch + 1)) + 0.01 * std::sin (1.7 * t);
-}
-
-template <typename T>
-void fill (juce::AudioBuffer<T>& b, long long start)
-{
-    for (int ch = 0; ch < b.getNumChannels(); ++ch)
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            b.setSample (ch, i, (T) signalAt (ch, start + i));
-}
-
-/** Runs total samples through p in blocks of size block; returns the output per channel. */
-template <typename T>
-std::vector<std::vector<double>> run (PluginProcessor& p, int channels, long long total, int block,
-                                      long long offset = 0)
-{
-    std::vector<std::vector<double>> out ((size_t) channels);
-    juce::AudioBuffer<T> b (channels, block);
-    juce::MidiBuffer midi;
-    for (long long pos = 0; pos < total; pos += block)
-    {
-        const int n = (int) std::min<long long> (block, total - pos);
-        b.setSize (channels, n, false, false, true);
-        fill (b, offset + pos);
-        p.processBlock (b, midi);
-        for (int ch = 0; ch < channels; ++ch)
-            for (int i = 0; i < n; ++i)
-                out[(size_t) ch].push_back ((double) b.getSample (ch, i));
-    }
-    return out;
-}
-} // namespace
 
 TEST (Chain, LatencyDependsOnlyOnTheRate)
 {

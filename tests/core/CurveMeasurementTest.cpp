@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ProcessorRun.h"
 #include "common/ProcessorValues.h"
 #include "core/PluginProcessor.h"
 #include "dsp/FilterReference.h"
@@ -23,6 +24,7 @@ constexpr double phi = 1.618033988749895;
 std::unique_ptr<PluginProcessor> makePrepared()
 {
     auto p = std::make_unique<PluginProcessor>();
+    setFactoryDefaults (*p);
     p->setRateAndBufferSizeDetails (rate, 512);
     p->prepareToPlay (rate, 512);
     return p;
@@ -100,6 +102,7 @@ TEST (CurveMeasurement, BypassGivesAFlatCurve)
 TEST (CurveMeasurement, AChangeBeforeTheFirstPrepareWaitsForIt)
 {
     PluginProcessor p;
+    setFactoryDefaults (p);
     setPlain (p, ids::lmbStpBtn, 0.0f);
     setPlain (p, ids::eq2FreqSldr, 1000.0f);
     setPlain (p, ids::eq2GainSldr, 6.0f);

@@ -110,12 +110,12 @@ TEST_P (BandDriftAmount, FollowsTheBandsGainRangesAndFallsBackToThirtyPercent)
         // The measuring chain draws as well, but drifts by nothing.
         const float left = audioPath ? (float) (u[b] * p.amount) : 0.0f;
         const float right = audioPath ? (float) (u[b + 1] * p.amount) : 0.0f;
-        EXPECT_EQ (band.gainDrift[0], left) << "audio path " << audioPath;
-        EXPECT_EQ (band.gainDrift[1], right) << "audio path " << audioPath;
-        EXPECT_EQ (band.driftJitter, (float) (u[b + 2] * 0.15));
-        EXPECT_EQ (band.driftIntervalMs, intervals[p.band]);
-        EXPECT_EQ (band.frequencyDrift[0], 0.0f);
-        EXPECT_EQ (band.qDrift[1], 0.0f);
+        EXPECT_EQ (band.getGainDrift (0), left) << "audio path " << audioPath;
+        EXPECT_EQ (band.getGainDrift (1), right) << "audio path " << audioPath;
+        EXPECT_EQ (band.getDriftJitter(), (float) (u[b + 2] * 0.15));
+        EXPECT_EQ (band.getDriftIntervalMs(), intervals[p.band]);
+        EXPECT_EQ (band.getFrequencyDrift (0), 0.0f);
+        EXPECT_EQ (band.getQDrift (1), 0.0f);
     }
 }
 

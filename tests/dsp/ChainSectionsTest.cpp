@@ -115,8 +115,7 @@ TEST (BandDrive, FollowsTheBandsDriveAmounts)
     {
         ChainFixture f;
         auto& band = f.chain.getBand (1);
-        band.gainDb = gainDb;
-        band.updateCoefficients();
+        band.setGainDb (gainDb);
         const double a = 2.0 * (double) EqBand::driveAmountFor (gainDb);
         const double b = a / (1.0 + a);
 

@@ -24,7 +24,7 @@ std::unique_ptr<EqBand> makeStaticBand (int kind, double rate, juce::uint32 chan
     auto band = std::make_unique<EqBand> (kind, kind == 2 ? "LB" : "HB");
     band->getBandEngine().setSmoothingEnabled (false);
     band->getDipEngine().setSmoothingEnabled (false);
-    band->driftEnabled = false;
+    band->setDriftEnabled (false);
     band->prepare (specAt (rate, channels));
     return band;
 }
@@ -66,17 +66,16 @@ TEST_P (EqBandLaw, EnginesAndResponseFollowTheLaw)
     const auto c = GetParam();
     const double rate = 48000, f = c.kind == 2 ? 1000.0 : 5000.0;
     auto band = makeStaticBand (c.kind, rate);
-    band->frequency = (float) f;
-    band->gainDb = (float) c.gainDb;
+    band->setFrequency ((float) f);
+    band->setGainDb ((float) c.gainDb);
     band->setShape (c.shape);
-    band->updateCoefficients();
 
     auto& be = band->getBandEngine();
     auto& de = band->getDipEngine();
 
     // Drive amount follows the gain; cuts count less.
     const double drive = std::min (std::abs (c.gainDb) / 12.0, 1.0) * (c.gainDb < 0 ? 0.3 : 1.0);
-    EXPECT_NEAR (band->driveAmount, drive, 1e-6);
+    EXPECT_NEAR (band->getDriveAmount(), drive, 1e-6);
 
     // Q by the kind's law, the same on both engines.
     EXPECT_NEAR (be.getQ (0), expectedQ (c.kind, c.gainDb), c.kind == 2 ? 1e-5 : 5e-4);
@@ -132,15 +131,14 @@ INSTANTIATE_TEST_SUITE_P (Cases, EqBandLaw,
 TEST (EqBand, KindTwoContourAtSixDb)
 {
     auto band = makeStaticBand (2, 48000);
-    band->frequency = 1000.0f;
-    band->gainDb = 6.0f;
+    band->setFrequency (1000.0f);
+    band->setGainDb (6.0f);
     band->setShape (EqBand::contour);
-    band->updateCoefficients();
     EXPECT_NEAR (band->getBandEngine().getQ (0), 0.4735, 1e-6);
     EXPECT_NEAR (toDb (band->getBandEngine().getGain (0)), 9.6, 1e-4);
     EXPECT_NEAR (toDb (band->getDipEngine().getGain (0)), -7.12, 5e-3);
     EXPECT_NEAR (band->getDipEngine().getFrequency (0), 618.03, 5e-3);
-    EXPECT_FLOAT_EQ (band->driveAmount, 0.5f);
+    EXPECT_FLOAT_EQ (band->getDriveAmount(), 0.5f);
 }
 
 TEST (EqBand, ContourX2AtTwelveDbIsHeldBySectionClamp)
@@ -151,10 +149,9 @@ TEST (EqBand, ContourX2AtTwelveDbIsHeldBySectionClamp)
         band.getBandEngine().setSmoothingEnabled (false);
         band.getDipEngine().setSmoothingEnabled (false);
         band.prepare (specAt (48000));
-        band.frequency = 4000.0f;
-        band.gainDb = 12.0f;
+        band.setFrequency (4000.0f);
+        band.setGainDb (12.0f);
         band.setShape (EqBand::contourX2);
-        band.updateCoefficients();
         EXPECT_NEAR (toDb (band.getBandEngine().getGain (0)), 14.4, 1e-4);
         // Each of the two sections stops at x5: 27.96 dB in all, not 28.8.
         EXPECT_DOUBLE_EQ (band.getBandEngine().getSection (0).getGain(), 5.0);
@@ -166,10 +163,9 @@ TEST (EqBand, SwitchingBellToContourBringsTheDipAtTheNextBlock)
 {
     const double rate = 48000, f = 1000.0;
     auto band = makeStaticBand (2, rate);
-    band->frequency = (float) f;
-    band->gainDb = 6.0f;
+    band->setFrequency ((float) f);
+    band->setGainDb (6.0f);
     band->setShape (EqBand::bell);
-    band->updateCoefficients();
 
     // Bell: the dip engine is set up but never heard.
     auto bellIr = impulseResponse (32768, 0, 2, [&] (juce::AudioBuffer<double>& b) { band->process (b); });
@@ -179,7 +175,6 @@ TEST (EqBand, SwitchingBellToContourBringsTheDipAtTheNextBlock)
     EXPECT_NEAR (toDb (band->getDipEngine().getGain (0)), -1.2 * 6.0 / phi, 1e-4);
 
     band->setShape (EqBand::contour);
-    band->updateCoefficients();
     auto contourIr = impulseResponse (32768, 0, 2, [&] (juce::AudioBuffer<double>& b) { band->process (b); });
     const double q = band->getBandEngine().getQ (0);
     const double expected =
@@ -191,10 +186,9 @@ TEST (EqBand, SwitchingBellToContourBringsTheDipAtTheNextBlock)
 TEST (EqBand, KindThreeAtZeroDbPassesUnchanged)
 {
     auto band = makeStaticBand (3, 44100);
-    band->frequency = 3000.0f;
-    band->gainDb = 0.0f;
+    band->setFrequency (3000.0f);
+    band->setGainDb (0.0f);
     band->setShape (EqBand::contour);
-    band->updateCoefficients();
     EXPECT_NEAR (band->getBandEngine().getQ (0), 0.6436, 1e-4);
 
     juce::AudioBuffer<double> b (2, 512);
@@ -212,12 +206,11 @@ TEST (EqBand, KindThreeAtZeroDbPassesUnchanged)
 TEST (EqBand, BandOffKeepsDriveAndFiltersFlatApartFromDrift)
 {
     auto band = makeStaticBand (2, 48000);
-    band->frequency = 500.0f;
-    band->gainDb = 9.0f;
-    band->bandOff = true;
+    band->setFrequency (500.0f);
+    band->setGainDb (9.0f);
+    band->setBandOff (true);
     band->setShape (EqBand::contour);
-    band->updateCoefficients();
-    EXPECT_NEAR (band->driveAmount, 0.75, 1e-6);
+    EXPECT_NEAR (band->getDriveAmount(), 0.75, 1e-6);
     EXPECT_FLOAT_EQ (band->getBandEngine().getGain (0), 1.0f);
     EXPECT_FLOAT_EQ (band->getDipEngine().getGain (0), 1.0f);
 
@@ -232,10 +225,10 @@ TEST (EqBand, ChannelsDifferOnlyInDualMono)
     for (bool dual : { true, false })
     {
         auto band = makeStaticBand (3, 48000);
-        band->frequency = 6000.0f;
-        band->gainDb = 6.0f;
+        band->setFrequency (6000.0f);
+        band->setGainDb (6.0f);
         band->setShape (EqBand::contour);
-        band->dualMono = dual;
+        band->setDualMono (dual);
         band->setDrift (0, 0.01f, -0.01f);
         band->setDrift (1, 0.05f, 0.0f);
         band->setDrift (2, 0.02f, 0.03f);
@@ -326,8 +319,7 @@ TEST (EqBand, AnOnOffOrDualMonoChangeRunsTheLawAtTheNextGridPoint)
     band.process (b); // the drift run at 0; 37 samples in, the next grid point is 48
     const int before = band.getLawRunCount();
 
-    band.bandOff = true;
-    band.requestLawRun();
+    band.setBandOff (true);
     juce::AudioBuffer<double> piece (2, 10);
     piece.clear();
     band.process (piece); // 37..46: no grid point
@@ -337,8 +329,7 @@ TEST (EqBand, AnOnOffOrDualMonoChangeRunsTheLawAtTheNextGridPoint)
     band.process (more); // 47..49: the law runs at 48
     EXPECT_EQ (band.getLawRunCount(), before + 1);
 
-    band.dualMono = false;
-    band.requestLawRun();
+    band.setDualMono (false);
     juce::AudioBuffer<double> tail (2, 15);
     tail.clear();
     band.process (tail); // 50..64: the law runs at 64
@@ -349,7 +340,7 @@ TEST (EqBand, WithoutDriftTheLawDoesNotRun)
 {
     EqBand band (3, "HB");
     band.prepare (specAt (48000));
-    band.driftEnabled = false;
+    band.setDriftEnabled (false);
     const int runs = band.getLawRunCount();
     juce::AudioBuffer<double> b (2, 2048);
     b.clear();
@@ -365,9 +356,9 @@ TEST (EqBand, SetDriftIgnoresUnknownSlots)
     band.setDrift (-1, 0.5f, 0.5f);
     for (int s = 0; s < 2; ++s)
     {
-        EXPECT_EQ (band.frequencyDrift[s], 0.0f);
-        EXPECT_EQ (band.gainDrift[s], 0.0f);
-        EXPECT_EQ (band.qDrift[s], 0.0f);
+        EXPECT_EQ (band.getFrequencyDrift (s), 0.0f);
+        EXPECT_EQ (band.getGainDrift (s), 0.0f);
+        EXPECT_EQ (band.getQDrift (s), 0.0f);
     }
 }
 

@@ -1,3 +1,21 @@
+// The saturation unit and the fast shapes under it.
+//
+// No float-to-integer conversion in the shapes may be undefined, whatever reaches
+// them: a filter that overflowed hands them NaN (the core's non-finite-output test
+// drives that through the whole chain). UndefinedBehaviorSanitizer checks it, but
+// GCC leaves float-cast-overflow out of -fsanitize=undefined, so name it. CI does
+// not run that build (it compiles the framework a second time); by hand:
+//
+//   cmake -S . -B build-ubsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT618_BUILD_BENCHMARKS=OFF
+//         "-DCMAKE_CXX_FLAGS=-fsanitize=undefined,float-cast-overflow"
+//         "-DCMAKE_C_FLAGS=-fsanitize=undefined,float-cast-overflow"
+//         "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=undefined,float-cast-overflow"
+//   cmake --build build-ubsan --target t618_tests_dsp t618_tests_core -j3
+//   UBSAN_OPTIONS=print_stacktrace=1 build-ubsan/tests/t618_tests_dsp
+//   UBSAN_OPTIONS=print_stacktrace=1 build-ubsan/tests/t618_tests_core
+//
+// and no line may read "runtime error".
+
 #include <gtest/gtest.h>
 
 #include "ColourReference.h"
@@ -114,6 +132,27 @@ TEST (FastMath, TanhAndExpStayWithinRelativeBound)
     EXPECT_LT (worstExp, 1.0e-7);
     EXPECT_EQ (fast::tanh (0.0), 0.0);
     EXPECT_EQ (fast::exp (0.0), 1.0);
+}
+
+// A non-finite sample (a filter that overflowed) reaches the shapes; the block is
+// then silenced, but the conversion to an integer inside them must stay defined
+// (a NaN or out-of-range conversion is undefined behaviour), and NaN stays NaN.
+TEST (FastMath, NonFiniteAndHugeArgumentsConvertToAnIntegerInRange)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    for (const double x : { nan, -nan, inf, -inf, 1.0e300, -1.0e300, 4.0e9, -4.0e9 })
+    {
+        const volatile double v = x; // no folding at compile time
+        const auto k = fast::detail::roundToInt (v);
+        EXPECT_LE (k, fast::detail::kRoundLimit) << x;
+        EXPECT_GE (k, -fast::detail::kRoundLimit) << x;
+    }
+    const volatile double v = nan;
+    for (const double y : { fast::tanh (v), fast::exp (v), fast::expm1 (v), fast::sin (v) })
+        EXPECT_TRUE (std::isnan (y));
+    EXPECT_EQ (fast::detail::roundToInt (2.5), 3);
+    EXPECT_EQ (fast::detail::roundToInt (-2.5), -3);
 }
 
 //==============================================================================

@@ -27,17 +27,16 @@ void eqBandBlock (benchmark::State& state)
     const int kind = (int) state.range (0);
     EqBand band (kind, "bench");
     band.prepare ({ 48000.0, (juce::uint32) blockSize, 2 });
-    band.frequency = 2000.0f;
-    band.gainDb = 6.0f;
+    band.setFrequency (2000.0f);
+    band.setGainDb (6.0f);
     band.setShape (EqBand::contour);
     band.setDriftTiming (0.05f, 16.0f);
     auto b = noiseBlock();
     float g = 0.0f;
     for (auto _ : state)
     {
-        band.setDrift (1, 0.003f, 0.004f);
-        band.gainDb = (g += 0.01f) > 12.0f ? (g = -12.0f) : g;
-        band.updateCoefficients();
+        band.setGainDrift (0.003f, 0.004f);
+        band.setGainDb ((g += 0.01f) > 12.0f ? (g = -12.0f) : g); // runs the law
         band.process (b);
         benchmark::DoNotOptimize (b.getReadPointer (0));
     }

@@ -4,158 +4,44 @@
 // refactor of the chain and compare the two listings line by line.
 //
 //   t618_chainprint > before.txt   (then, after the change)   t618_chainprint | diff before.txt -
+//
+// With --write-reference it writes today's output as the reference data the
+// core tests compare against (ChainReferenceTest), instead of printing:
+//
+//   t618_chainprint --write-reference tests/core/data/chain-reference
+//
+// For every setting and rate, <setting>-<rate>.f32 holds the reference frames of
+// the render (see referenceFrames: both channels interleaved), and
+// curve-<setting>-<rate>.f32 the 4096 magnitudes of the measured EQ curve; both
+// float32, little-endian. Write them only when the sound is meant to change.
 
-#include "core/PluginProcessor.h"
-#include "model/Identifiers.h"
+#include "tools/chainprint/ChainRender.h"
 
 #include <cinttypes>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <functional>
-#include <memory>
-#include <vector>
 
 using namespace t618;
-using namespace t618::core;
-using namespace t618::dsp;
+using namespace t618::chainprint;
 
 namespace
 {
-juce::uint32 clockNow = 0;
-juce::uint32 steppedClock()
+void printFingerprints()
 {
-    return clockNow;
-}
-
-struct Setting
-{
-    const char* name;
-    std::vector<std::pair<const juce::String*, float>> values;
-    // Applied halfway through the render, to exercise smoothing and crossfades.
-    std::vector<std::pair<const juce::String*, float>> later;
-};
-
-std::vector<Setting> settings()
-{
-    using namespace ids;
-    return {
-        { "defaults", {}, {} },
-        { "bands",
-          { { &eq1GainSldr, 6.0f }, { &eq2GainSldr, -4.5f }, { &eq3GainSldr, 3.0f }, { &eq4GainSldr, 9.0f } },
-          {} },
-        { "bands-continuous",
-          { { &lbStpBtn, 0.0f },
-            { &lmbStpBtn, 0.0f },
-            { &mhbStpBtn, 0.0f },
-            { &hbStpBtn, 0.0f },
-            { &eq1FreqSldr, 133.0f },
-            { &eq2FreqSldr, 611.0f },
-            { &eq3FreqSldr, 4321.0f },
-            { &eq4FreqSldr, 12345.0f },
-            { &eq1GainSldr, -7.0f },
-            { &eq2GainSldr, 5.0f },
-            { &eq3GainSldr, -3.0f },
-            { &eq4GainSldr, 11.0f } },
-          { { &eq1GainSldr, 4.0f }, { &eq3FreqSldr, 1500.0f } } },
-        { "shapes",
-          { { &lbTypeSldr, 1.0f },
-            { &lmbTypeSldr, 2.0f },
-            { &mhbTypeSldr, 0.0f },
-            { &hbTypeSldr, 1.0f },
-            { &eq1GainSldr, 8.0f },
-            { &eq2GainSldr, 8.0f },
-            { &eq3GainSldr, -8.0f },
-            { &eq4GainSldr, 5.0f } },
-          {} },
-        { "voicing+60", { { &voicingSldr, 60.0f } }, { { &voicingSldr, 100.0f } } },
-        { "voicing-0", { { &voicingSldr, 0.0f }, { &trGainBtn, 0.4f } }, {} },
-        { "hammer", { { &hammerActvBtn, 1.0f }, { &voicingSldr, 30.0f } }, { { &hammerActvBtn, 0.0f } } },
-        { "hammer-os", { { &hammerActvBtn, 1.0f }, { &osBtn, 1.0f }, { &voicingSldr, 40.0f } }, {} },
-        { "os-toggle", { { &eq2GainSldr, 6.0f } }, { { &osBtn, 1.0f } } },
-        { "filters", { { &hpfSldr, 5.0f }, { &lpfBtn, 3.0f } }, { { &hpfPosBtn, 0.0f } } },
-        { "filters-pre",
-          { { &hpfSldr, 9.0f }, { &lpfBtn, 6.0f }, { &hpfPosBtn, 0.0f }, { &hammerActvBtn, 1.0f } },
-          {} },
-        { "shelves",
-          { { &lsFreqSldr, 180.0f }, { &lsfGainSldr, 0.6f }, { &hsFreqSldr, 7000.0f }, { &lsGainSldr, -0.3f } },
-          { { &lsActvBtn, 0.0f }, { &lsGainSldr, 0.9f } } },
-        { "mix-out",
-          { { &mixSldr, 40.0f }, { &outGainBtn, -3.0f }, { &trimOutS, 2.5f }, { &voicingSldr, 20.0f } },
-          { { &outGainBtn, 4.0f }, { &mixSldr, 75.0f } } },
-        { "polarity-bypass", { { &polBtn, 1.0f }, { &eq1GainSldr, 3.0f } }, { { &bypassBtn, 1.0f } } },
-        { "bypass-fade", { { &eq4GainSldr, 6.0f } }, { { &bypassBtn, 1.0f } } },
-        { "tremor", { { &trGainBtn, 0.8f } }, { { &trGainBtn, 0.2f } } },
-        { "dualmono", { { &dualMonoBtn, 1.0f }, { &eq1GainSldr, 7.0f }, { &eq4GainSldr, 7.0f } }, {} },
-        { "voicing-60", { { &voicingSldr, -60.0f } }, { { &voicingSldr, -100.0f } } },
-        { "band-switches",
-          { { &eq1GainSldr, 9.0f }, { &eq3GainSldr, -6.0f } },
-          { { &eq1ActBtn, 0.0f }, { &eq3ActBtn, 0.0f }, { &dualMonoBtn, 1.0f } } },
-    };
-}
-} // namespace
-
-int main (int argc, char** argv)
-{
-    juce::ignoreUnused (argc, argv);
-    juce::ScopedJuceInitialiser_GUI juce;
-
-    struct Run
-    {
-        double rate;
-        int block;
-    };
-    const Run runs[] = { { 44100.0, 512 }, { 48000.0, 333 }, { 96000.0, 64 }, { 192000.0, 1024 } };
-
     for (const auto& s : settings())
         for (const auto& r : runs)
         {
-            auto p = std::make_unique<PluginProcessor>();
-            for (auto* chain : { &p->getMainChain(), &p->getIirChain() })
-            {
-                chain->seedRandomSources (4321);
-                chain->setClock (&steppedClock);
-            }
-            clockNow = 1000;
-            auto setPlain = [&p] (const juce::String& id, float v)
-            {
-                auto* param = p->getValueTreeState().getParameter (id);
-                param->setValueNotifyingHost (param->convertTo0to1 (v));
-            };
-            for (const auto& [id, v] : s.values)
-                setPlain (*id, v);
-
-            p->setRateAndBufferSizeDetails (r.rate, r.block);
-            p->prepareToPlay (r.rate, r.block);
-
-            const int total = (int) (0.4 * r.rate);
-            juce::AudioBuffer<double> b (2, r.block);
-            juce::MidiBuffer midi;
-            juce::Random noise (77);
+            const auto out = render (s, r);
             std::uint64_t hash = 1469598103934665603ull;
             double peak = 0.0;
-            for (int pos = 0; pos < total; pos += r.block)
+            // Block by block, the left channel's samples then the right's.
+            for (size_t pos = 0; pos < out[0].size(); pos += (size_t) r.block)
             {
-                if (pos <= total / 2 && total / 2 < pos + r.block)
-                    for (const auto& [id, v] : s.later)
-                        setPlain (*id, v);
-                const int n = std::min (r.block, total - pos);
-                b.setSize (2, n, false, false, true);
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < n; ++i)
+                const size_t end = std::min (out[0].size(), pos + (size_t) r.block);
+                for (const auto& channel : out)
+                    for (size_t i = pos; i < end; ++i)
                     {
-                        const double t = (double) (pos + i) / r.rate;
-                        b.setSample (ch, i,
-                                     0.4 * std::sin (2.0 * juce::MathConstants<double>::pi * (97.0 + 31.0 * ch) * t)
-                                         + 0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * 3100.0 * t)
-                                         + 0.05 * (noise.nextDouble() - 0.5));
-                    }
-                p->processBlock (b, midi);
-                clockNow += (juce::uint32) std::ceil (1000.0 * n / r.rate);
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < n; ++i)
-                    {
-                        const double v = b.getSample (ch, i);
+                        const double v = channel[i];
                         std::uint64_t bits;
                         std::memcpy (&bits, &v, sizeof bits);
                         hash = (hash ^ bits) * 1099511628211ull;
@@ -164,5 +50,61 @@ int main (int argc, char** argv)
             }
             std::printf ("%-18s %6.0f %5d %016" PRIx64 " peak %.6f\n", s.name, r.rate, r.block, hash, peak);
         }
+}
+
+bool writeFloats (const juce::File& file, const std::vector<float>& values)
+{
+    // float32, little-endian, whatever the machine.
+    juce::MemoryOutputStream data;
+    for (const float v : values)
+        data.writeFloat (v);
+    return file.replaceWithData (data.getData(), data.getDataSize());
+}
+
+int writeReference (const juce::File& folder)
+{
+    if (! folder.createDirectory())
+    {
+        std::fprintf (stderr, "cannot create %s\n", folder.getFullPathName().toRawUTF8());
+        return 1;
+    }
+    size_t bytes = 0;
+    for (const auto& s : settings())
+        for (const auto& r : runs)
+        {
+            const auto out = render (s, r);
+            std::vector<float> frames;
+            for (const int i : referenceFrames (r))
+                for (const auto& channel : out)
+                    frames.push_back ((float) channel[(size_t) i]);
+
+            const auto curve = measureCurve (s, r);
+            const std::vector<float> magnitudes (curve.begin(), curve.end());
+
+            const auto name = referenceName (s, r.rate);
+            if (! writeFloats (folder.getChildFile (name + ".f32"), frames)
+                || ! writeFloats (folder.getChildFile ("curve-" + name + ".f32"), magnitudes))
+            {
+                std::fprintf (stderr, "cannot write %s\n", name.c_str());
+                return 1;
+            }
+            bytes += 4 * (frames.size() + magnitudes.size());
+        }
+    std::printf ("wrote %zu bytes of reference data to %s\n", bytes, folder.getFullPathName().toRawUTF8());
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    if (argc == 3 && std::strcmp (argv[1], "--write-reference") == 0)
+        return writeReference (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
+    if (argc != 1)
+    {
+        std::fprintf (stderr, "usage: %s [--write-reference <folder>]\n", argv[0]);
+        return 2;
+    }
+    printFingerprints();
     return 0;
 }
