@@ -57,17 +57,17 @@ void PluginGUI::buttonClicked (juce::Button* button)
                 return;
             }
     }
-    if (button == &meterIn || button == &meterOut)
+    if (button == meterIn || button == meterOut)
         onMeterButtonClicked (*static_cast<MToggleButton*> (button));
 }
 
 void PluginGUI::onMeterButtonClicked (MToggleButton& clicked)
 {
-    auto& other = &clicked == &meterIn ? meterOut : meterIn;
+    auto& other = &clicked == meterIn ? *meterOut : *meterIn;
     const bool peak = clicked.getToggleState();
     if (other.getToggleState() != peak)
         other.setToggleState (peak, juce::dontSendNotification);
-    meter.mode = peak ? IOMeter::peakMode : IOMeter::rmsMode;
+    meter->mode = peak ? IOMeter::peakMode : IOMeter::rmsMode;
     processor.setStateChildValue (peak ? meterModePeak : meterModeRms, ids::ioMeterModeBtn, ids::extraType);
     processor.stateChangedFlag.store (true);
 }

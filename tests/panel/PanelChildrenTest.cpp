@@ -400,3 +400,13 @@ TEST (PanelOverlays, VisibleBoxOfSmallImages)
     clear.setPixelAt (6, 4, juce::Colours::red);
     EXPECT_EQ (gui::BandOverlays::visibleBox (clear), juce::Rectangle<int> (2, 1, 5, 4));
 }
+
+TEST (PanelRows, EveryRowHasItsOwnPlaceInThePaintOrder)
+{
+    std::set<int> orders;
+    for (const auto& row : gui::PanelControls::rows())
+        orders.insert (row.paintOrder);
+    ASSERT_EQ ((int) orders.size(), gui::PanelControls::numRows);
+    EXPECT_EQ (*orders.begin(), 1);
+    EXPECT_EQ (*orders.rbegin(), gui::PanelControls::numRows);
+}
