@@ -377,11 +377,12 @@ TEST_F (PanelFixture, TheDumpInfoSwitchHasNoSizeAndDrawsNothing)
 TEST (PanelOverlays, TheBoxesAreMeasuredOncePerProcessAndSharedByEveryPanel)
 {
     core::PluginProcessor processor;
-    EXPECT_FALSE (gui::BandOverlays::boxesMeasured());
+    // Earlier tests of the same process may have built panels already: the count says it all.
     gui::PluginGUI first (processor);
-    ASSERT_TRUE (gui::BandOverlays::boxesMeasured());
+    ASSERT_EQ (gui::BandOverlays::boxMeasurements(), 1);
     const auto boxes = gui::BandOverlays::boxes();
     gui::PluginGUI second (processor);
+    EXPECT_EQ (gui::BandOverlays::boxMeasurements(), 1);
     EXPECT_EQ (gui::BandOverlays::boxes(), boxes);
     for (int b = 0; b < gui::PluginGUI::numBands; ++b)
     {
