@@ -46,7 +46,8 @@ void PluginGUI::updateFilterAlphas()
         { highShelfGain, highShelfSwitch },
     };
     for (const auto& [control, onOff] : pairs)
-        control->setAlpha (onOff->getToggleState() ? 1.0f : filterOffAlpha);
+        if (SwitchOutSections::isSectionEngaged (*chains, control->getName())) // a switched-out one stays dimmed
+            control->setAlpha (onOff->getToggleState() ? 1.0f : filterOffAlpha);
 }
 
 void PluginGUI::updateLabels()

@@ -176,3 +176,32 @@ TEST (RealtimeModifiers, NothingIsHeldOnAFreshDisplay)
     EXPECT_FALSE (gui::realtimeModifiers().isAnyMouseButtonDown());
     juce::ModifierKeys::currentModifiers = {};
 }
+
+//==============================================================================
+const char* const sectionNames[] = { "LowPass",  "HB",        "HMB",    "LMB", "LB",     "HighPass",
+                                     "LowShelf", "HighShelf", "Tremor", "Mix", "Voicing" };
+
+struct EverySection : SwitchOutFixture, ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P (EverySection, StaysDimmedWhileSwitchedOut)
+{
+    const auto& section = gui::SwitchOutSections::sections()[(size_t) GetParam()];
+    panel->realtime = ctrlAlt;
+    hover (*section.front());
+    for (int t = 0; t < 2; ++t) // the second tick keeps the switches' own alphas in step too
+        panel->tick();
+    panel->realtime = ctrlOnly; // one key released: still out
+    panel->tick();
+    for (const auto* id : section)
+    {
+        auto* c = panel->getSectionControl (*id);
+        EXPECT_FALSE (c->isEnabled()) << *id;
+        EXPECT_NEAR (c->getAlpha(), 0.5f, 0.005f) << *id;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Sections, EverySection, ::testing::Range (0, gui::SwitchOutSections::numSections),
+                          [] (const ::testing::TestParamInfo<int>& section)
+                          { return std::string (sectionNames[section.param]); });
