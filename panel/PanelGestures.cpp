@@ -14,6 +14,7 @@
 #include "panel/ProcessorChains.h"
 #include "panel/RealtimeModifiers.h"
 #include "panel/SliderSettings.h"
+#include "panel/UserChange.h"
 #include "resources/ImageLoading.h"
 #include "resources/Resources.h"
 
@@ -53,7 +54,7 @@ void PluginGUI::buttonClicked (juce::Button* button)
         for (int z = 0; z < numShapes; ++z)
             if (button == &band->zones[(size_t) z])
             {
-                band->shape.setValue ((double) z, juce::sendNotification);
+                UserChange::setValue (band->shape, (double) z);
                 return;
             }
     }
@@ -79,7 +80,8 @@ void PluginGUI::sliderValueChanged (juce::Slider* slider)
         {
             const int index = (int) band->stepped.getValue();
             if (band->stepSwitch.getToggleState() && index >= 0 && index < band->steps.size())
-                band->frequency.setValue (band->steps[index], juce::sendNotificationAsync);
+                UserChange::setValue (band->frequency, band->steps[index],
+                                      steppedGestures[(size_t) band->index] != nullptr);
             return;
         }
     for (auto* band : bands)
@@ -89,6 +91,31 @@ void PluginGUI::sliderValueChanged (juce::Slider* slider)
             band->gain.repaint();
             return;
         }
+}
+
+void PluginGUI::sliderDragStarted (juce::Slider* slider)
+{
+    for (auto* band : bands)
+        if (slider == &band->stepped && steppedGestures[(size_t) band->index] == nullptr)
+            steppedGestures[(size_t) band->index] =
+                std::make_unique<juce::Slider::ScopedDragNotification> (band->frequency);
+}
+
+void PluginGUI::sliderDragEnded (juce::Slider* slider)
+{
+    for (auto* band : bands)
+        if (slider == &band->stepped)
+            steppedGestures[(size_t) band->index].reset();
+}
+
+void PluginGUI::endOpenDrags()
+{
+    for (auto& c : children)
+        if (PanelControls::isSlider (c.row.kind))
+            if (auto& s = static_cast<MSlider&> (*c.component); s.getThumbBeingDragged() >= 0)
+                forwardMouseEvent (s, forwardUp); // the release the window will never deliver
+    for (auto& gesture : steppedGestures)
+        gesture.reset();
 }
 
 //==============================================================================

@@ -109,6 +109,10 @@ PluginGUI::PluginGUI (core::PluginProcessor& p, std::unique_ptr<PanelChains> c)
 
 PluginGUI::~PluginGUI()
 {
+    // Hosts with touch automation keep a control touched until its gesture ends,
+    // so a drag the window closes under ends here, while the attachments live.
+    endOpenDrags();
+
     // Neither a forced band nor a switched-out section may outlive the editor.
     if (huntingActive)
         FrequencyHunt::release (*chains);

@@ -101,6 +101,8 @@ public:
     void resized() override;
     void buttonClicked (juce::Button* button) override;
     void sliderValueChanged (juce::Slider* slider) override;
+    void sliderDragStarted (juce::Slider* slider) override;
+    void sliderDragEnded (juce::Slider* slider) override;
     void timerCallback (int timerID) override;
 
     //==============================================================================
@@ -193,6 +195,7 @@ private:
     void setBandWheelsEnabled (bool enabled);
     bool isBandControl (const juce::Component* c) const;
     Band* bandOfSteppedSlider (const juce::Component* c) const;
+    void endOpenDrags();
     void forwardMouseEvent (juce::Component& target, int kind);
     void forwardToPartner (const juce::MouseEvent& e, int kind);
     void onMeterButtonClicked (MToggleButton& clicked);
@@ -232,6 +235,10 @@ private:
     MToggleButton* bypass = nullptr;
     MToggleButton* infoDump = nullptr;  // hidden: a click tells the host the state changed
     LAFs::SliderLAF* mixLook = nullptr; // its value-text state stands for the panel's
+
+    // While a stepped slider is dragged its band's frequency is touched: one host
+    // gesture for the whole drag, however many steps it writes.
+    std::array<std::unique_ptr<juce::Slider::ScopedDragNotification>, numBands> steppedGestures;
 
     std::vector<std::unique_ptr<Band>> bandStore;
     std::array<Band*, numBands> bands {}; // LB, LMB, HMB, HB
