@@ -142,9 +142,8 @@ void PluginGUI::setSectionEngagedEverywhere (const SwitchOutSections::Section& s
         }
 }
 
-void PluginGUI::disengageSectionUnderMouse (const SwitchOutSections::Section& section)
+void PluginGUI::disengageSectionUnderMouse (const SwitchOutSections::Section& section, juce::Point<int> mouse)
 {
-    const auto mouse = getMousePositionInPanel();
     bool over = false;
     for (const auto* id : section)
         if (auto* c = getSectionControl (*id); c != nullptr && c->getBounds().contains (mouse))
@@ -171,34 +170,40 @@ void PluginGUI::engageSection (const SwitchOutSections::Section& section)
     setSectionEngagedEverywhere (section, 1);
 }
 
+bool PluginGUI::anySectionSwitchedOut() const
+{
+    for (const auto* id : SwitchOutSections::switchableControls())
+        if (! SwitchOutSections::isSectionEngaged (*chains, *id))
+            return true;
+    return false;
+}
+
 void PluginGUI::runSwitchOutPass()
 {
-    // The keys as they are now: a release while another window had the focus counts.
     const auto bothDown = [] (juce::ModifierKeys m) { return m.isCtrlDown() && m.isAltDown(); };
     const auto noneDown = [] (juce::ModifierKeys m) { return ! m.isCtrlDown() && ! m.isAltDown(); };
 
-    auto mods = getRealtimeModifiers();
+    // The server is asked (a round trip) only when its answer can matter: while a
+    // section is out, because the keys' release puts it back wherever it happened,
+    // and while Ctrl+Alt was last seen held. Otherwise the keys as the framework
+    // last saw them, which costs nothing.
+    const auto seen = juce::ModifierKeys::currentModifiers;
+    const bool ask = ctrlAltLastAsked || bothDown (seen) || anySectionSwitchedOut();
+    const auto mods = ask ? getRealtimeModifiers() : seen;
+    if (ask)
+        ctrlAltLastAsked = bothDown (mods);
+
     if (bothDown (mods))
     {
+        const auto mouse = getMousePositionInPanel(); // the same answer's position
         for (const auto& section : SwitchOutSections::sections())
-        {
-            mods = getRealtimeModifiers();
-            if (! bothDown (mods))
-                break;
-            disengageSectionUnderMouse (section);
-        }
-        if (! noneDown (mods))
-            return;
+            disengageSectionUnderMouse (section, mouse);
+        return; // nothing comes back while both are held
     }
-    else if (! noneDown (mods))
+    if (! noneDown (mods))
         return;
-
     for (const auto& section : SwitchOutSections::sections())
-    {
-        if (! noneDown (getRealtimeModifiers()))
-            break;
         engageSection (section);
-    }
 }
 
 //==============================================================================
@@ -337,11 +342,15 @@ void PluginGUI::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhee
 //==============================================================================
 juce::ModifierKeys PluginGUI::getRealtimeModifiers() const
 {
-    return realtimeModifiers();
+    const auto now = queryPointer();
+    lastAskedPointer = now.screenPosition;
+    return now.modifiers;
 }
 
 juce::Point<int> PluginGUI::getMousePositionInPanel() const
 {
+    if (lastAskedPointer.has_value())
+        return getLocalPoint (nullptr, *lastAskedPointer).roundToInt();
     return getMouseXYRelative();
 }
 } // namespace t618::gui

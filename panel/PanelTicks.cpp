@@ -52,7 +52,13 @@ void PluginGUI::updateFilterAlphas()
 
 void PluginGUI::updateLabels()
 {
-    const bool shown = core::globalGuiSettings().labelsOn.load() || getRealtimeModifiers().isShiftDown();
+    // Shift as the framework last saw it, checked with the server (a round trip)
+    // only while it seems held or was held at the last ask: a release elsewhere
+    // must still hide the labels.
+    bool shift = juce::ModifierKeys::currentModifiers.isShiftDown() || shiftLastAsked;
+    if (shift && ! core::globalGuiSettings().labelsOn.load())
+        shift = shiftLastAsked = getRealtimeModifiers().isShiftDown();
+    const bool shown = core::globalGuiSettings().labelsOn.load() || shift;
     if (mixLook->isValueTextShown() == shown)
         return;
     // Every knob's label but the stepped sliders' and the shape selectors', which never show one.

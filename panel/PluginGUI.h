@@ -18,6 +18,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace t618::core
@@ -142,9 +143,11 @@ public:
     PanelChains& getChains() { return *chains; }
 
 protected:
-    /** The mouse buttons and keys as they are now (tests stand in their own). */
+    /** The mouse buttons and keys as the X server has them now: a round trip
+        (tests stand in their own). */
     virtual juce::ModifierKeys getRealtimeModifiers() const;
-    /** The mouse position in the panel's coordinates (tests stand in their own). */
+    /** The mouse position in the panel's coordinates, as the last real-time ask
+        found it (tests stand in their own). */
     virtual juce::Point<int> getMousePositionInPanel() const;
 
 private:
@@ -188,7 +191,8 @@ private:
     void runSteppedPass();
     void runSwitchOutPass();
     void engageSection (const SwitchOutSections::Section& section);
-    void disengageSectionUnderMouse (const SwitchOutSections::Section& section);
+    void disengageSectionUnderMouse (const SwitchOutSections::Section& section, juce::Point<int> mouse);
+    bool anySectionSwitchedOut() const;
     void setSectionEngagedEverywhere (const SwitchOutSections::Section& section, int value);
 
     void startHunt (int band, int mode);
@@ -250,6 +254,10 @@ private:
 
     std::map<juce::String, MSlider*> sectionControls;
     float lbStepMemoIndex = -1.0e9f, lbStepMemoFrequency = -1.0e9f;
+
+    // What the last asks of the X server found.
+    bool ctrlAltLastAsked = false, shiftLastAsked = false;
+    mutable std::optional<juce::Point<float>> lastAskedPointer;
 
     // Last, so no attachment outlives its control.
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
