@@ -71,19 +71,19 @@ void PluginGUI::setMetersPaused (bool paused)
 {
     if (paused)
     {
-        meter->stopTimer (IOMeter::tickTimer);
-        stopTimer (meterTimer);
+        meter->stopTicking();
+        ticks.stopTimer (meterTimer);
         return;
     }
-    if (! meter->isTimerRunning (IOMeter::tickTimer))
+    if (! meter->isTicking())
     {
         meter->lastMode = -1;
-        meter->startTimer (IOMeter::tickTimer, IOMeter::tickPeriodMs);
+        meter->startTicking();
     }
-    if (! isTimerRunning (meterTimer))
+    if (! ticks.isTimerRunning (meterTimer))
     {
         chains->takeOpAmpPeak();
-        startTimer (meterTimer, meterPeriodMs);
+        ticks.startTimer (meterTimer, meterPeriodMs);
     }
 }
 

@@ -85,9 +85,9 @@ PluginGUI::PluginGUI (core::PluginProcessor& p, std::unique_ptr<PanelChains> c)
     // The gestures see the events of every control.
     addMouseListener (this, true);
 
-    startTimer (mainTimer, mainPeriodMs);
-    startTimer (labelTimer, labelPeriodMs);
-    startTimer (meterTimer, meterPeriodMs);
+    ticks.startTimer (mainTimer, mainPeriodMs);
+    ticks.startTimer (labelTimer, labelPeriodMs);
+    ticks.startTimer (meterTimer, meterPeriodMs);
 
     addChildren();
     setMeterModeFromState();

@@ -14,6 +14,7 @@
 #include "panel/SliderLAF.h"
 #include "panel/SliderLinker.h"
 #include "panel/SwitchOutSections.h"
+#include "panel/VBlankTimers.h"
 
 #include <array>
 #include <map>
@@ -262,6 +263,9 @@ private:
     // Last, so no attachment outlives its control.
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
+
+    // The three timers, on the display's vertical blank while the panel is on screen.
+    VBlankTimers ticks { *this, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginGUI)
 };
