@@ -50,18 +50,40 @@ void startImage (const juce::String& fileName)
     currentFrame = 0;
 }
 
-void drawText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area,
-               juce::Justification justification, juce::Colour colour, juce::Rectangle<float> cell)
+namespace
 {
-    // Laid out as the framework's drawText lays it out: curtailed to the width, then justified.
-    juce::GlyphArrangement line, full;
+/** The line as the framework's drawText lays it out: curtailed to the width, then justified. */
+juce::GlyphArrangement layOut (const juce::String& text, const juce::Font& font, juce::Rectangle<float> area,
+                               juce::Justification justification)
+{
+    juce::GlyphArrangement line;
     line.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), false);
     line.justifyGlyphs (0, line.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                         justification);
-    full.addLineOfText (font, text, 0.0f, 0.0f);
+    return line;
+}
+
+juce::Rectangle<float> inkOf (const juce::GlyphArrangement& line)
+{
     juce::Path ink;
     line.createPath (ink);
-    drawnTexts().push_back ({ currentImage, currentFrame, text, font.getHeight(), ink.getBounds(),
+    return ink.getBounds();
+}
+} // namespace
+
+juce::Rectangle<float> textInk (const juce::String& text, const juce::Font& font, juce::Rectangle<float> area,
+                                juce::Justification justification)
+{
+    return inkOf (layOut (text, font, area, justification));
+}
+
+void drawText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area,
+               juce::Justification justification, juce::Colour colour, juce::Rectangle<float> cell)
+{
+    const auto line = layOut (text, font, area, justification);
+    juce::GlyphArrangement full;
+    full.addLineOfText (font, text, 0.0f, 0.0f);
+    drawnTexts().push_back ({ currentImage, currentFrame, text, font.getHeight(), inkOf (line),
                               cell.isEmpty() ? area : cell, line.getNumGlyphs() == full.getNumGlyphs() });
     g.setFont (font);
     g.setColour (colour);

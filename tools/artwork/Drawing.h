@@ -45,6 +45,10 @@ std::vector<DrawnText>& drawnTexts();
 /** Names the image the next texts belong to. */
 void startImage (const juce::String& fileName);
 
+/** Where the glyphs of a line of text laid out in an area land, as drawText lays them out. */
+juce::Rectangle<float> textInk (const juce::String& text, const juce::Font& font, juce::Rectangle<float> area,
+                                juce::Justification justification);
+
 /** One line of text in an area; the cell is where it belongs (the area itself when empty). */
 void drawText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area,
                juce::Justification justification, juce::Colour colour, juce::Rectangle<float> cell = {});

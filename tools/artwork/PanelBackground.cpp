@@ -7,6 +7,8 @@
 #include "tools/artwork/RotaryControls.h"
 #include "tools/artwork/Style.h"
 
+#include <algorithm>
+
 namespace t618::artwork
 {
 namespace
@@ -118,8 +120,21 @@ void faderScale (juce::Graphics& g, const FaderControl& fader, float side)
     const auto origin = juce::Point<float> ((float) fader.rect.x, (float) fader.rect.y);
     const auto font = Style::Fonts::semiBold (scaleSize);
     const bool horizontal = fader.curve == gui::HitCurves::tremorGain;
-    for (const auto& mark : fader.marks)
+    const auto justification =
+        side < 0.0f && ! horizontal ? juce::Justification::centredRight : juce::Justification::centredLeft;
+
+    // Both ends first: where the fader's path runs flat its marks crowd, and a label
+    // that would run into one already printed is left out (its tick stays).
+    std::vector<size_t> order;
+    if (! fader.marks.empty())
+        order = { 0, fader.marks.size() - 1 };
+    for (size_t i = 1; i + 1 < fader.marks.size(); ++i)
+        order.push_back (i);
+    std::vector<Area> printed;
+
+    for (const auto i : order)
     {
+        const auto& mark = fader.marks[i];
         const auto at = origin + fader.handleAt (mark.position);
         const float w = font.getStringWidthFloat (mark.text) + 4.0f;
         Area label;
@@ -139,9 +154,13 @@ void faderScale (juce::Graphics& g, const FaderControl& fader, float side)
         label = clearOfSwitches (label);
         g.setColour (Style::tick);
         g.drawLine (tick, 1.4f);
-        drawLegend (g, mark.text, font, label,
-                    side < 0.0f && ! horizontal ? juce::Justification::centredRight : juce::Justification::centredLeft,
-                    Style::legendDim.brighter (0.3f), plateAround (fader.rect));
+        const auto ink = textInk (mark.text, font, label, justification);
+        if (std::any_of (printed.begin(), printed.end(),
+                         [&] (Area other) { return other.expanded (minTextGap).intersects (ink); }))
+            continue;
+        printed.push_back (ink);
+        drawLegend (g, mark.text, font, label, justification, Style::legendDim.brighter (0.3f),
+                    plateAround (fader.rect));
     }
 }
 

@@ -25,8 +25,7 @@ bool checkTexts (const std::vector<DrawnText>& texts, std::ostream& out)
     namespace PL = gui::PanelLayout;
     const juce::Rectangle<float> helpLine ((float) PL::helpLine.x, (float) PL::helpLine.y, (float) PL::helpLine.w,
                                            (float) PL::helpLine.h);
-    // Glyphs that only touch count as apart.
-    constexpr float touch = 0.5f;
+    constexpr float halfGap = 0.5f * minTextGap;
     bool ok = true;
     const auto fail = [&] (const juce::String& message)
     {
@@ -47,8 +46,9 @@ bool checkTexts (const std::vector<DrawnText>& texts, std::ostream& out)
         for (size_t j = i + 1; j < texts.size(); ++j)
         {
             const auto& u = texts[j];
-            if (u.image == t.image && u.frame == t.frame && u.ink.reduced (touch).intersects (t.ink.reduced (touch)))
-                fail (describe (t) + " at " + rect (t.ink) + " overlaps \"" + u.text + "\" at " + rect (u.ink));
+            if (u.image == t.image && u.frame == t.frame
+                && u.ink.expanded (halfGap).intersects (t.ink.expanded (halfGap)))
+                fail (describe (t) + " at " + rect (t.ink) + " runs into \"" + u.text + "\" at " + rect (u.ink));
         }
     }
     return ok;
