@@ -93,7 +93,7 @@ void PluginEditor::tickHelpLine()
     // change of a drag fade out and in again.
     if (mouseButtonDown())
         updateHelpText (pressedHelpId);
-    else if (auto* c = getComponentAt (environment.mousePositionIn (*this)))
+    else if (auto* c = environment.componentUnderMouse (*this))
         updateHelpText (getHelpIdFor (c));
     else
         updateHelpText ({});

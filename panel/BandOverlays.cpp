@@ -12,7 +12,7 @@ namespace
 namespace res = resources;
 
 // Panels are only built on the message thread, so a plain flag guards the boxes.
-bool measured = false;
+int timesMeasured = 0;
 
 // Room left around an overlay's box for the framework's anti-aliased edges.
 constexpr int edgeMargin = 2;
@@ -55,18 +55,18 @@ const std::array<juce::Image, numBands>& images()
 const std::array<juce::Rectangle<int>, numBands>& boxes()
 {
     static std::array<juce::Rectangle<int>, numBands> measuredBoxes;
-    if (! measured)
+    if (timesMeasured == 0)
     {
         for (int band = 0; band < numBands; ++band)
             measuredBoxes[(size_t) band] = visibleBox (images()[(size_t) band]);
-        measured = true;
+        ++timesMeasured;
     }
     return measuredBoxes;
 }
 
-bool boxesMeasured()
+int boxMeasurements()
 {
-    return measured;
+    return timesMeasured;
 }
 
 void resetBoxesForTests()

@@ -22,8 +22,8 @@ const std::array<juce::Image, numBands>& images();
     process and shared by every panel after it. */
 const std::array<juce::Rectangle<int>, numBands>& boxes();
 
-/** Whether the boxes have been measured in this process. */
-bool boxesMeasured();
+/** How often the boxes have been measured in this process: 0 before the first panel, then 1. */
+int boxMeasurements();
 
 /** Test hook: the next boxes() measures again, as the first caller of a process does. */
 void resetBoxesForTests();

@@ -21,25 +21,25 @@ ButtonStrip stripFor (int type)
 {
     switch (type)
     {
-        case 2: return { res::ICON_bypass_png, res::ICON_bypass_pngSize };
-        case 3: return { res::PCT_phase_png, res::PCT_phase_pngSize };
-        case 4: return { res::ICON_os_png, res::ICON_os_pngSize };
-        case 5: return { res::ICON_dual_mono_png, res::ICON_dual_mono_pngSize };
-        case 8: return { res::PCT_flt_hicut_png, res::PCT_flt_hicut_pngSize };
-        case 9: return { res::PCT_flt_locut_png, res::PCT_flt_locut_pngSize };
-        case 10: return { res::PCT_shelf_low_png, res::PCT_shelf_low_pngSize };
-        case 11: return { res::PCT_shelf_high_png, res::PCT_shelf_high_pngSize };
+        case ButtonLook::bypass: return { res::ICON_bypass_png, res::ICON_bypass_pngSize };
+        case ButtonLook::polarity: return { res::PCT_phase_png, res::PCT_phase_pngSize };
+        case ButtonLook::oversampling: return { res::ICON_os_png, res::ICON_os_pngSize };
+        case ButtonLook::dualMono: return { res::ICON_dual_mono_png, res::ICON_dual_mono_pngSize };
+        case ButtonLook::lowPassSwitch: return { res::PCT_flt_hicut_png, res::PCT_flt_hicut_pngSize };
+        case ButtonLook::highPassSwitch: return { res::PCT_flt_locut_png, res::PCT_flt_locut_pngSize };
+        case ButtonLook::lowShelfSwitch: return { res::PCT_shelf_low_png, res::PCT_shelf_low_pngSize };
+        case ButtonLook::highShelfSwitch: return { res::PCT_shelf_high_png, res::PCT_shelf_high_pngSize };
         case ButtonLAF::stepSwitch: return { res::PCT_step_png, res::PCT_step_pngSize };
-        case 13: return { res::LED_green_png, res::LED_green_pngSize };
-        case 14: return { res::LED_blue_png, res::LED_blue_pngSize };
-        case 15: return { res::ICON_Punch_png, res::ICON_Punch_pngSize };
-        case 16: return { res::ICON_state_switch_png, res::ICON_state_switch_pngSize };
+        case ButtonLook::highBandSwitch: return { res::LED_green_png, res::LED_green_pngSize };
+        case ButtonLook::lowBandSwitch: return { res::LED_blue_png, res::LED_blue_pngSize };
+        case ButtonLook::hammer: return { res::ICON_Punch_png, res::ICON_Punch_pngSize };
+        case ButtonLook::abSwitch: return { res::ICON_state_switch_png, res::ICON_state_switch_pngSize };
         case ButtonLAF::copyIcon: return { res::ICON_state_copy_png, res::ICON_state_copy_pngSize, 4 };
-        case 18: return { res::ICON_menu_png, res::ICON_menu_pngSize };
-        case 24: return { res::BTN_meter_mode_IN_png, res::BTN_meter_mode_IN_pngSize };
-        case 25: return { res::BTN_meter_mode_OUT_png, res::BTN_meter_mode_OUT_pngSize };
+        case ButtonLook::menu: return { res::ICON_menu_png, res::ICON_menu_pngSize };
+        case ButtonLook::meterIn: return { res::BTN_meter_mode_IN_png, res::BTN_meter_mode_IN_pngSize };
+        case ButtonLook::meterOut: return { res::BTN_meter_mode_OUT_png, res::BTN_meter_mode_OUT_pngSize };
         case ButtonLAF::highPassPosition: return { res::PCT_hpf_hammer_mode_png, res::PCT_hpf_hammer_mode_pngSize };
-        case 27: return { res::Q_button_png, res::Q_button_pngSize };
+        case ButtonLook::layoutSwitch: return { res::Q_button_png, res::Q_button_pngSize };
         default: return {};
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panel/LookTypes.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -18,10 +20,10 @@ class ButtonLAF : public juce::Component,
 {
 public:
     // Types with a special drawing or behaviour.
-    static constexpr int invisible = 0;
-    static constexpr int stepSwitch = 12;
-    static constexpr int copyIcon = 17;
-    static constexpr int highPassPosition = 26;
+    static constexpr int invisible = ButtonLook::invisible;
+    static constexpr int stepSwitch = ButtonLook::stepSwitch;
+    static constexpr int copyIcon = ButtonLook::abCopy;
+    static constexpr int highPassPosition = ButtonLook::highPassPosition;
 
     static constexpr int releaseTimer = 3;
     static constexpr int defaultReleaseDelayMs = 300;

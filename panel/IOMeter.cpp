@@ -20,7 +20,22 @@ IOMeter::IOMeter (LevelSource inputSlow, LevelSource inputPeak, LevelSource outp
     sides[input].peakSource = std::move (inputPeak);
     sides[output].slow = std::move (outputSlow);
     sides[output].peakSource = std::move (outputPeak);
-    startTimer (tickTimer, tickPeriodMs);
+    startTicking();
+}
+
+void IOMeter::startTicking()
+{
+    ticks.startTimer (tickTimer, tickPeriodMs);
+}
+
+void IOMeter::stopTicking()
+{
+    ticks.stopTimer (tickTimer);
+}
+
+bool IOMeter::isTicking() const
+{
+    return ticks.isTimerRunning (tickTimer);
 }
 
 IOMeter::~IOMeter() = default;

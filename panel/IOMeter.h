@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panel/VBlankTimers.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -43,6 +45,11 @@ public:
     void timerCallback (int timerID) override;
     void paint (juce::Graphics& g) override;
 
+    /** The readings' tick (every tickPeriodMs; on the display's vertical blank while on screen). */
+    void startTicking();
+    void stopTicking();
+    bool isTicking() const;
+
     /** The number a side shows in the current mode, one decimal place ("-60.0"). */
     juce::String getText (Side side) const;
     float getPeak (Side side) const { return sides[(size_t) side].peak; }
@@ -81,6 +88,7 @@ private:
     void drawSide (juce::Graphics& g, Side side, juce::Rectangle<int> area) const;
 
     std::array<SideState, 2> sides;
+    VBlankTimers ticks { *this, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IOMeter)
 };

@@ -14,6 +14,7 @@
 #include "panel/ProcessorChains.h"
 #include "panel/RealtimeModifiers.h"
 #include "panel/SliderSettings.h"
+#include "panel/UserChange.h"
 #include "resources/ImageLoading.h"
 #include "resources/Resources.h"
 
@@ -53,21 +54,21 @@ void PluginGUI::buttonClicked (juce::Button* button)
         for (int z = 0; z < numShapes; ++z)
             if (button == &band->zones[(size_t) z])
             {
-                band->shape.setValue ((double) z, juce::sendNotification);
+                UserChange::setValue (band->shape, (double) z);
                 return;
             }
     }
-    if (button == &meterIn || button == &meterOut)
+    if (button == meterIn || button == meterOut)
         onMeterButtonClicked (*static_cast<MToggleButton*> (button));
 }
 
 void PluginGUI::onMeterButtonClicked (MToggleButton& clicked)
 {
-    auto& other = &clicked == &meterIn ? meterOut : meterIn;
+    auto& other = &clicked == meterIn ? *meterOut : *meterIn;
     const bool peak = clicked.getToggleState();
     if (other.getToggleState() != peak)
         other.setToggleState (peak, juce::dontSendNotification);
-    meter.mode = peak ? IOMeter::peakMode : IOMeter::rmsMode;
+    meter->mode = peak ? IOMeter::peakMode : IOMeter::rmsMode;
     processor.setStateChildValue (peak ? meterModePeak : meterModeRms, ids::ioMeterModeBtn, ids::extraType);
     processor.stateChangedFlag.store (true);
 }
@@ -79,7 +80,8 @@ void PluginGUI::sliderValueChanged (juce::Slider* slider)
         {
             const int index = (int) band->stepped.getValue();
             if (band->stepSwitch.getToggleState() && index >= 0 && index < band->steps.size())
-                band->frequency.setValue (band->steps[index], juce::sendNotificationAsync);
+                UserChange::setValue (band->frequency, band->steps[index],
+                                      steppedGestures[(size_t) band->index] != nullptr);
             return;
         }
     for (auto* band : bands)
@@ -89,6 +91,31 @@ void PluginGUI::sliderValueChanged (juce::Slider* slider)
             band->gain.repaint();
             return;
         }
+}
+
+void PluginGUI::sliderDragStarted (juce::Slider* slider)
+{
+    for (auto* band : bands)
+        if (slider == &band->stepped && steppedGestures[(size_t) band->index] == nullptr)
+            steppedGestures[(size_t) band->index] =
+                std::make_unique<juce::Slider::ScopedDragNotification> (band->frequency);
+}
+
+void PluginGUI::sliderDragEnded (juce::Slider* slider)
+{
+    for (auto* band : bands)
+        if (slider == &band->stepped)
+            steppedGestures[(size_t) band->index].reset();
+}
+
+void PluginGUI::endOpenDrags()
+{
+    for (auto& c : children)
+        if (PanelControls::isSlider (c.row.kind))
+            if (auto& s = static_cast<MSlider&> (*c.component); s.getThumbBeingDragged() >= 0)
+                forwardMouseEvent (s, forwardUp); // the release the window will never deliver
+    for (auto& gesture : steppedGestures)
+        gesture.reset();
 }
 
 //==============================================================================
@@ -115,9 +142,8 @@ void PluginGUI::setSectionEngagedEverywhere (const SwitchOutSections::Section& s
         }
 }
 
-void PluginGUI::disengageSectionUnderMouse (const SwitchOutSections::Section& section)
+void PluginGUI::disengageSectionUnderMouse (const SwitchOutSections::Section& section, juce::Point<int> mouse)
 {
-    const auto mouse = getMousePositionInPanel();
     bool over = false;
     for (const auto* id : section)
         if (auto* c = getSectionControl (*id); c != nullptr && c->getBounds().contains (mouse))
@@ -144,34 +170,40 @@ void PluginGUI::engageSection (const SwitchOutSections::Section& section)
     setSectionEngagedEverywhere (section, 1);
 }
 
+bool PluginGUI::anySectionSwitchedOut() const
+{
+    for (const auto* id : SwitchOutSections::switchableControls())
+        if (! SwitchOutSections::isSectionEngaged (*chains, *id))
+            return true;
+    return false;
+}
+
 void PluginGUI::runSwitchOutPass()
 {
-    // The keys as they are now: a release while another window had the focus counts.
     const auto bothDown = [] (juce::ModifierKeys m) { return m.isCtrlDown() && m.isAltDown(); };
     const auto noneDown = [] (juce::ModifierKeys m) { return ! m.isCtrlDown() && ! m.isAltDown(); };
 
-    auto mods = getRealtimeModifiers();
+    // The server is asked (a round trip) only when its answer can matter: while a
+    // section is out, because the keys' release puts it back wherever it happened,
+    // and while Ctrl+Alt was last seen held. Otherwise the keys as the framework
+    // last saw them, which costs nothing.
+    const auto seen = juce::ModifierKeys::currentModifiers;
+    const bool ask = ctrlAltLastAsked || bothDown (seen) || anySectionSwitchedOut();
+    const auto mods = ask ? getRealtimeModifiers() : seen;
+    if (ask)
+        ctrlAltLastAsked = bothDown (mods);
+
     if (bothDown (mods))
     {
+        const auto mouse = getMousePositionInPanel(); // the same answer's position
         for (const auto& section : SwitchOutSections::sections())
-        {
-            mods = getRealtimeModifiers();
-            if (! bothDown (mods))
-                break;
-            disengageSectionUnderMouse (section);
-        }
-        if (! noneDown (mods))
-            return;
+            disengageSectionUnderMouse (section, mouse);
+        return; // nothing comes back while both are held
     }
-    else if (! noneDown (mods))
+    if (! noneDown (mods))
         return;
-
     for (const auto& section : SwitchOutSections::sections())
-    {
-        if (! noneDown (getRealtimeModifiers()))
-            break;
         engageSection (section);
-    }
 }
 
 //==============================================================================
@@ -310,11 +342,15 @@ void PluginGUI::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhee
 //==============================================================================
 juce::ModifierKeys PluginGUI::getRealtimeModifiers() const
 {
-    return realtimeModifiers();
+    const auto now = queryPointer();
+    lastAskedPointer = now.screenPosition;
+    return now.modifiers;
 }
 
 juce::Point<int> PluginGUI::getMousePositionInPanel() const
 {
+    if (lastAskedPointer.has_value())
+        return getLocalPoint (nullptr, *lastAskedPointer).roundToInt();
     return getMouseXYRelative();
 }
 } // namespace t618::gui

@@ -38,46 +38,52 @@ constexpr float blinkAreaTop = 245.15f / 689.0f;
 void PluginGUI::updateFilterAlphas()
 {
     const std::pair<MSlider*, MToggleButton*> pairs[] = {
-        { &lowPass, &lowPassSwitch },
-        { &highPass, &highPassSwitch },
-        { &lowShelfFrequency, &lowShelfSwitch },
-        { &lowShelfGain, &lowShelfSwitch },
-        { &highShelfFrequency, &highShelfSwitch },
-        { &highShelfGain, &highShelfSwitch },
+        { lowPass, lowPassSwitch },
+        { highPass, highPassSwitch },
+        { lowShelfFrequency, lowShelfSwitch },
+        { lowShelfGain, lowShelfSwitch },
+        { highShelfFrequency, highShelfSwitch },
+        { highShelfGain, highShelfSwitch },
     };
     for (const auto& [control, onOff] : pairs)
-        control->setAlpha (onOff->getToggleState() ? 1.0f : filterOffAlpha);
+        if (SwitchOutSections::isSectionEngaged (*chains, control->getName())) // a switched-out one stays dimmed
+            control->setAlpha (onOff->getToggleState() ? 1.0f : filterOffAlpha);
 }
 
 void PluginGUI::updateLabels()
 {
-    const bool shown = core::globalGuiSettings().labelsOn.load() || getRealtimeModifiers().isShiftDown();
-    if (mixLook.isValueTextShown() == shown)
+    // Shift as the framework last saw it, checked with the server (a round trip)
+    // only while it seems held or was held at the last ask: a release elsewhere
+    // must still hide the labels.
+    bool shift = juce::ModifierKeys::currentModifiers.isShiftDown() || shiftLastAsked;
+    if (shift && ! core::globalGuiSettings().labelsOn.load())
+        shift = shiftLastAsked = getRealtimeModifiers().isShiftDown();
+    const bool shown = core::globalGuiSettings().labelsOn.load() || shift;
+    if (mixLook->isValueTextShown() == shown)
         return;
-    for (auto* look : { &mixLook, &voicingLook, &outputLook, &lowPassLook, &hb.frequencyLook, &hb.gainLook,
-                        &hmb.frequencyLook, &hmb.gainLook, &lmb.frequencyLook, &lmb.gainLook, &lb.frequencyLook,
-                        &lb.gainLook, &highPassLook, &tremorLook, &lowShelfFrequencyLook, &lowShelfGainLook,
-                        &highShelfFrequencyLook, &highShelfGainLook, &trimLook })
-        look->setValueTextShown (shown);
+    // Every knob's label but the stepped sliders' and the shape selectors', which never show one.
+    for (auto& c : children)
+        if (c.row.kind == PanelControls::Kind::slider && c.row.look != SliderLook::bandShape)
+            static_cast<LAFs::SliderLAF*> (c.look)->setValueTextShown (shown);
 }
 
 void PluginGUI::setMetersPaused (bool paused)
 {
     if (paused)
     {
-        meter.stopTimer (IOMeter::tickTimer);
-        stopTimer (meterTimer);
+        meter->stopTicking();
+        ticks.stopTimer (meterTimer);
         return;
     }
-    if (! meter.isTimerRunning (IOMeter::tickTimer))
+    if (! meter->isTicking())
     {
-        meter.lastMode = -1;
-        meter.startTimer (IOMeter::tickTimer, IOMeter::tickPeriodMs);
+        meter->lastMode = -1;
+        meter->startTicking();
     }
-    if (! isTimerRunning (meterTimer))
+    if (! ticks.isTimerRunning (meterTimer))
     {
         chains->takeOpAmpPeak();
-        startTimer (meterTimer, meterPeriodMs);
+        ticks.startTimer (meterTimer, meterPeriodMs);
     }
 }
 
@@ -97,7 +103,7 @@ void PluginGUI::tickMain()
 {
     updateFilterAlphas();
     if (processor.stateChangedFlag.exchange (false))
-        infoDump.triggerClick(); // flips the hidden parameter: the host sees a change
+        infoDump->triggerClick(); // flips the hidden parameter: the host sees a change
     updateFilterStrips();
     updateBandGainStrips();
 
@@ -112,13 +118,13 @@ void PluginGUI::tickMain()
 
 void PluginGUI::updateFilterStrips()
 {
-    const bool lowPassLit = lowPassSwitch.getToggleState() && (int) lowPass.getValue() != (int) lowPass.getMaximum();
-    if (lowPassLit != lowPassLook.isLit())
-        lowPassLook.setLit (lowPassLit);
+    const bool lowPassLit = lowPassSwitch->getToggleState() && (int) lowPass->getValue() != (int) lowPass->getMaximum();
+    if (lowPassLit != lowPassLook->isLit())
+        lowPassLook->setLit (lowPassLit);
     const bool highPassLit =
-        highPassSwitch.getToggleState() && (int) highPass.getValue() != (int) highPass.getMinimum();
-    if (highPassLit != highPassLook.isLit())
-        highPassLook.setLit (highPassLit);
+        highPassSwitch->getToggleState() && (int) highPass->getValue() != (int) highPass->getMinimum();
+    if (highPassLit != highPassLook->isLit())
+        highPassLook->setLit (highPassLit);
 }
 
 void PluginGUI::updateBandGainStrips()
@@ -147,8 +153,8 @@ void PluginGUI::updateBandGainStrips()
 void PluginGUI::tickMeters()
 {
     const bool recent = audioIsRecent();
-    opAmpLight.tick (chains->takeOpAmpPeak(), recent);
-    meter.floored = IOMeter::floorFor (bypass.getToggleState(), recent, processor.hostBypassed.load());
+    opAmpLight->tick (chains->takeOpAmpPeak(), recent);
+    meter->floored = IOMeter::floorFor (bypass->getToggleState(), recent, processor.hostBypassed.load());
 
     if (huntingActive)
     {

@@ -16,6 +16,7 @@
 #include "resources/ImageLoading.h"
 #include "resources/Resources.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace t618::gui
@@ -24,6 +25,9 @@ namespace PL = PanelLayout;
 
 namespace
 {
+const juce::Array<float>* const stepTables[PL::numBands] = { &kStepFreqsLB, &kStepFreqsLMB, &kStepFreqsHMB,
+                                                             &kStepFreqsHB };
+
 const juce::String& idOf (int parameterIndex)
 {
     return *parameterSpec (parameterIndex).id;
@@ -31,12 +35,6 @@ const juce::String& idOf (int parameterIndex)
 
 const juce::String* const steppedIds[PL::numBands] = { &ids::eq1StpFreqSldr, &ids::eq2StpFreqSldr, &ids::eq3StpFreqSldr,
                                                        &ids::eq4StpFreqSldr };
-const juce::Array<float>* const stepTables[PL::numBands] = { &kStepFreqsLB, &kStepFreqsLMB, &kStepFreqsHMB,
-                                                             &kStepFreqsHB };
-
-// Look-and-feel types of the band controls, LB first.
-constexpr int onSwitchTypes[PL::numBands] = { 14, 14, 13, 13 };
-constexpr int firstBandGainType = 5, firstBandFrequencyType = 1;
 
 // The reference layout the design units halve.
 constexpr float referenceWidth = (float) PL::designWidth / 2.0f, referenceHeight = (float) PL::designHeight / 2.0f;
@@ -51,23 +49,21 @@ constexpr float zoneAlpha = 0.5f;
 } // namespace
 
 //==============================================================================
-PluginGUI::Band::Band (int b)
+PluginGUI::Band::Band (PluginGUI& panel, int b)
     : index (b),
       steps (*stepTables[b]),
-      onLook (onSwitchTypes[b]),
-      gainLook (firstBandGainType + b),
-      frequencyLook (firstBandFrequencyType + b),
-      steppedLook (SliderSettings::steppedFrequency),
-      shapeLook (SliderSettings::bandShape)
+      onSwitch (panel.button (idOf (param::bandOn (b)))),
+      gain (panel.slider (idOf (param::bandGain (b)))),
+      gainLook (panel.sliderLook (idOf (param::bandGain (b)))),
+      frequency (panel.slider (idOf (param::bandFreq (b)))),
+      frequencyLook (panel.sliderLook (idOf (param::bandFreq (b)))),
+      stepped (panel.slider (*steppedIds[b], PanelControls::Kind::steppedSlider)),
+      steppedLook (panel.sliderLook (*steppedIds[b], PanelControls::Kind::steppedSlider)),
+      shape (panel.slider (idOf (param::bandShape (b)))),
+      stepSwitch (panel.button (idOf (param::bandStepped (b))))
 {
-    onSwitch.setName (idOf (param::bandOn (b)));
-    gain.setName (idOf (param::bandGain (b)));
-    frequency.setName (idOf (param::bandFreq (b)));
-    stepped.setName (*steppedIds[b]);
-    shape.setName (idOf (param::bandShape (b)));
-    stepSwitch.setName (idOf (param::bandStepped (b)));
-    for (auto& zone : zones)
-        zone.setName (idOf (param::bandShape (b)));
+    for (size_t z = 0; z < zones.size(); ++z)
+        zones.buttons[z] = &panel.button (idOf (param::bandShape (b)), PanelControls::Kind::shapeZone, (int) z);
 }
 
 //==============================================================================
@@ -76,44 +72,9 @@ PluginGUI::PluginGUI (core::PluginProcessor& p) : PluginGUI (p, std::make_unique
 }
 
 PluginGUI::PluginGUI (core::PluginProcessor& p, std::unique_ptr<PanelChains> c)
-    : juce::AudioProcessorEditor (p),
-      processor (p),
-      chains (std::move (c)),
-      meter ([this] { return processor.getSlowMeterLevel (true, 0, 0); },
-             [this] { return processor.getMeterLevel (true, 0, false, 0); },
-             [this] { return processor.getSlowMeterLevel (true, 1, 0); },
-             [this] { return processor.getMeterLevel (true, 1, false, 0); })
+    : juce::AudioProcessorEditor (p), processor (p), chains (std::move (c))
 {
-    const std::pair<juce::Component*, int> named[] = {
-        { &mix, param::mix },
-        { &lowPassSwitch, param::lpOn },
-        { &lowPass, param::lpStep },
-        { &voicing, param::voicing },
-        { &outputGain, param::mainOut },
-        { &trim, param::trimOut },
-        { &highPassSwitch, param::hpOn },
-        { &highPass, param::hpStep },
-        { &tremorGain, param::tremorGain },
-        { &lowShelfSwitch, param::lowShelfOn },
-        { &lowShelfGain, param::lowShelfGain },
-        { &lowShelfFrequency, param::lowShelfFreq },
-        { &highShelfFrequency, param::highShelfFreq },
-        { &highShelfSwitch, param::highShelfOn },
-        { &highShelfGain, param::highShelfGain },
-        { &bypass, param::bypass },
-        { &polarity, param::polarity },
-        { &oversampling, param::oversampling },
-        { &hammer, param::hammer },
-        { &dualMono, param::dualMono },
-        { &infoDump, param::infoDump },
-    };
-    for (const auto& [component, index] : named)
-        component->setName (idOf (index));
-    meterIn.setName (ids::ioMeterModeBtn);
-    meterOut.setName (ids::ioMeterModeBtn);
-    opAmpLight.setInterceptsMouseClicks (false, false);
-
-    createAttachments();
+    buildChildren();
 
     huntingActive = false;
     huntBlinkLevel = 1.0f;
@@ -124,37 +85,12 @@ PluginGUI::PluginGUI (core::PluginProcessor& p, std::unique_ptr<PanelChains> c)
     // The gestures see the events of every control.
     addMouseListener (this, true);
 
-    startTimer (mainTimer, mainPeriodMs);
-    startTimer (labelTimer, labelPeriodMs);
-    startTimer (meterTimer, meterPeriodMs);
+    ticks.startTimer (mainTimer, mainPeriodMs);
+    ticks.startTimer (labelTimer, labelPeriodMs);
+    ticks.startTimer (meterTimer, meterPeriodMs);
 
-    addButton (infoDump, zoneLook);
-    addSlider (mix, mixLook);
-    addSlider (lowPass, lowPassLook);
-    addButton (lowPassSwitch, lowPassSwitchLook);
-    addBand (hb);
-    addSlider (voicing, voicingLook);
-    addBand (hmb);
-    addSlider (outputGain, outputLook);
-    addSlider (trim, trimLook);
-    addAndMakeVisible (meter);
-    addAndMakeVisible (opAmpLight);
-    addMeters();
-    addBand (lmb);
-    addButton (highPassSwitch, highPassSwitchLook);
-    addSlider (highPass, highPassLook);
-    addBand (lb, &tremorGain, &tremorLook);
-    addSlider (lowShelfGain, lowShelfGainLook);
-    addSlider (lowShelfFrequency, lowShelfFrequencyLook);
-    addButton (lowShelfSwitch, lowShelfSwitchLook);
-    addSlider (highShelfFrequency, highShelfFrequencyLook);
-    addSlider (highShelfGain, highShelfGainLook);
-    addButton (highShelfSwitch, highShelfSwitchLook);
-    addButton (bypass, bypassLook);
-    addButton (polarity, polarityLook);
-    addButton (oversampling, oversamplingLook);
-    addButton (hammer, hammerLook);
-    addButton (dualMono, dualMonoLook);
+    addChildren();
+    setMeterModeFromState();
 
     // Every gain knob starts with the step its band's switch implies.
     for (auto* band : bands)
@@ -166,18 +102,17 @@ PluginGUI::PluginGUI (core::PluginProcessor& p, std::unique_ptr<PanelChains> c)
     bandOverlayBoxes = BandOverlays::boxes();
 
     for (const auto* id : SwitchOutSections::switchableControls())
-        for (auto* s : { &mix,           &lowPass,      &voicing,           &highPass,
-                         &tremorGain,    &lowShelfGain, &lowShelfFrequency, &highShelfFrequency,
-                         &highShelfGain, &lb.frequency, &lb.stepped,        &lb.gain,
-                         &lmb.frequency, &lmb.stepped,  &lmb.gain,          &hmb.frequency,
-                         &hmb.stepped,   &hmb.gain,     &hb.frequency,      &hb.stepped,
-                         &hb.gain })
-            if (s->getName() == *id)
-                sectionControls[*id] = s;
+        for (auto& built : children)
+            if (PanelControls::isSlider (built.row.kind) && built.component->getName() == *id)
+                sectionControls[*id] = static_cast<MSlider*> (built.component);
 }
 
 PluginGUI::~PluginGUI()
 {
+    // Hosts with touch automation keep a control touched until its gesture ends,
+    // so a drag the window closes under ends here, while the attachments live.
+    endOpenDrags();
+
     // Neither a forced band nor a switched-out section may outlive the editor.
     if (huntingActive)
         FrequencyHunt::release (*chains);
@@ -191,52 +126,135 @@ PluginGUI::~PluginGUI()
 }
 
 //==============================================================================
-void PluginGUI::createAttachments()
+juce::LookAndFeel* PluginGUI::lookFor (const PanelControls::Row& row)
 {
-    auto& state = processor.getValueTreeState();
-    const auto button = [&] (juce::Button& b)
-    {
-        buttonAttachments.push_back (
-            std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, b.getName(), b));
-    };
-    const auto slider = [&] (juce::Slider& s)
-    {
-        sliderAttachments.push_back (
-            std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, s.getName(), s));
-    };
+    using PanelControls::Kind;
+    if (row.look == PanelControls::noLook)
+        return nullptr;
+    if (PanelControls::isSlider (row.kind))
+        return looks.emplace_back (std::make_unique<LAFs::SliderLAF> (row.look)).get();
+    if (PanelControls::isSharedLook (row.look))
+        for (auto& c : children)
+            if (PanelControls::isButton (c.row.kind) && c.row.look == row.look)
+                return c.look;
+    return looks.emplace_back (std::make_unique<LAFs::ButtonLAF> (row.look)).get();
+}
 
-    button (infoDump);
-    button (bypass);
-    button (polarity);
-    button (oversampling);
-    for (auto* band : bands)
-        button (band->onSwitch);
-    for (auto* band : bands)
-        button (band->stepSwitch);
-    for (auto* band : bands)
-        slider (band->frequency);
-    for (auto* band : bands)
-        slider (band->gain);
-    slider (voicing);
-    button (hammer);
-    button (highPassSwitch);
-    slider (highPass);
-    button (lowPassSwitch);
-    slider (lowPass);
-    slider (tremorGain);
-    slider (outputGain);
-    slider (trim);
-    for (auto* band : bands)
-        slider (band->shape);
-    button (lowShelfSwitch);
-    slider (lowShelfFrequency);
-    slider (lowShelfGain);
-    button (highShelfSwitch);
-    slider (highShelfFrequency);
-    slider (highShelfGain);
-    slider (mix);
-    button (dualMono);
+void PluginGUI::buildChildren()
+{
+    using PanelControls::Kind;
+    auto& state = processor.getValueTreeState();
+    children.reserve (PanelControls::rows().size());
+    for (const auto& row : PanelControls::rows())
+    {
+        std::unique_ptr<juce::Component> component;
+        if (PanelControls::isSlider (row.kind))
+            component = std::make_unique<MSlider>();
+        else if (PanelControls::isButton (row.kind))
+            component = std::make_unique<MToggleButton>();
+        else if (row.kind == Kind::readout)
+            component = std::make_unique<IOMeter> ([this] { return processor.getSlowMeterLevel (true, 0, 0); },
+                                                   [this] { return processor.getMeterLevel (true, 0, false, 0); },
+                                                   [this] { return processor.getSlowMeterLevel (true, 1, 0); },
+                                                   [this] { return processor.getMeterLevel (true, 1, false, 0); });
+        else
+        {
+            component = std::make_unique<OpAmpLed>();
+            component->setInterceptsMouseClicks (false, false);
+        }
+        if (row.id != nullptr)
+            component->setName (*row.id);
+
+        // Bound before the panel listens to any control, so the values they set do not reach it.
+        if (PanelControls::isBound (row.kind) && PanelControls::isSlider (row.kind))
+            sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
+                state, *row.id, static_cast<MSlider&> (*component)));
+        else if (PanelControls::isBound (row.kind))
+            buttonAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+                state, *row.id, static_cast<MToggleButton&> (*component)));
+
+        auto* look = lookFor (row);
+        children.push_back ({ row, components.emplace_back (std::move (component)).get(), look });
+    }
     jassert ((int) (buttonAttachments.size() + sliderAttachments.size()) == numAttachments);
+
+    mix = &slider (ids::mixSldr);
+    mixLook = &sliderLook (ids::mixSldr);
+    lowPassSwitch = &button (ids::lpActvBtn);
+    lowPass = &slider (ids::lpfBtn);
+    lowPassLook = &sliderLook (ids::lpfBtn);
+    voicing = &slider (ids::voicingSldr);
+    outputGain = &slider (ids::outGainBtn);
+    trim = &slider (ids::trimOutS);
+    meterIn = &button (PanelControls::meterName, Kind::meterButton, 0);
+    meterOut = &button (PanelControls::meterName, Kind::meterButton, 1);
+    meter = static_cast<IOMeter*> (child (PanelControls::meterName, Kind::readout).component);
+    for (auto& c : children)
+        if (c.row.kind == Kind::light)
+            opAmpLight = static_cast<OpAmpLed*> (c.component);
+    highPassSwitch = &button (ids::hpActvBtn);
+    highPass = &slider (ids::hpfSldr);
+    highPassLook = &sliderLook (ids::hpfSldr);
+    lowShelfSwitch = &button (ids::lsActvBtn);
+    lowShelfGain = &slider (ids::lsfGainSldr);
+    lowShelfFrequency = &slider (ids::lsFreqSldr);
+    highShelfSwitch = &button (ids::hsActvBtn);
+    highShelfGain = &slider (ids::lsGainSldr);
+    highShelfFrequency = &slider (ids::hsFreqSldr);
+    bypass = &button (ids::bypassBtn);
+    infoDump = &button (ids::infoDumpBtn, Kind::hiddenButton);
+    for (int b = 0; b < numBands; ++b)
+        bands[(size_t) b] = bandStore.emplace_back (std::make_unique<Band> (*this, b)).get();
+    gainLink = std::make_unique<SliderLinker> (*outputGain, *trim, true);
+}
+
+PluginGUI::Child& PluginGUI::child (const juce::String& id, PanelControls::Kind kind, int index)
+{
+    for (auto& c : children)
+        if (c.row.kind == kind && c.row.id != nullptr && *c.row.id == id && index-- == 0)
+            return c;
+    jassertfalse; // every name the panel asks for is in the rows
+    return children.front();
+}
+
+MSlider& PluginGUI::slider (const juce::String& id, PanelControls::Kind kind)
+{
+    return static_cast<MSlider&> (*child (id, kind).component);
+}
+
+LAFs::SliderLAF& PluginGUI::sliderLook (const juce::String& id, PanelControls::Kind kind)
+{
+    return static_cast<LAFs::SliderLAF&> (*child (id, kind).look);
+}
+
+MToggleButton& PluginGUI::button (const juce::String& id, PanelControls::Kind kind, int index)
+{
+    return static_cast<MToggleButton&> (*child (id, kind, index).component);
+}
+
+void PluginGUI::addChildren()
+{
+    using PanelControls::Kind;
+    std::vector<Child*> stack;
+    for (auto& c : children)
+        stack.push_back (&c);
+    std::sort (stack.begin(), stack.end(),
+               [] (const Child* a, const Child* b) { return a->row.paintOrder < b->row.paintOrder; });
+    for (auto* c : stack)
+    {
+        if (c->row.kind == Kind::steppedSlider)
+            for (auto* band : bands)
+                if (c->component == &band->stepped)
+                    prepareSteppedSlider (*band);
+        if (PanelControls::isSlider (c->row.kind))
+            addSlider (static_cast<MSlider&> (*c->component), static_cast<LAFs::SliderLAF&> (*c->look));
+        else if (PanelControls::isButton (c->row.kind))
+            addButton (static_cast<MToggleButton&> (*c->component), static_cast<LAFs::ButtonLAF&> (*c->look));
+        else
+            addAndMakeVisible (*c->component);
+    }
+    for (auto* band : bands)
+        setInitialStep (*band);
 }
 
 void PluginGUI::addButton (MToggleButton& button, LAFs::ButtonLAF& look)
@@ -248,7 +266,7 @@ void PluginGUI::addButton (MToggleButton& button, LAFs::ButtonLAF& look)
             button.hitFractions = wide ? wideSwitchHit : narrowSwitchHit;
             repaint();
         }
-    if (look.getType() == zoneLook.getType())
+    if (look.getType() == ButtonLook::invisible)
         button.setAlpha (zoneAlpha);
     button.setClickingTogglesState (true);
     button.setLookAndFeel (&look);
@@ -258,7 +276,7 @@ void PluginGUI::addButton (MToggleButton& button, LAFs::ButtonLAF& look)
 
 void PluginGUI::addSlider (MSlider& slider, LAFs::SliderLAF& look)
 {
-    if (look.getType() == SliderSettings::bandShape)
+    if (look.getType() == SliderLook::bandShape)
         look.setValueTextShown (false);
     slider.setSliderStyle (SliderSettings::styleFor (look.getType()));
     slider.setLookAndFeel (&look);
@@ -273,22 +291,6 @@ void PluginGUI::prepareSteppedSlider (Band& band)
     band.steppedLook.setValueTextShown (false);
 }
 
-void PluginGUI::addBand (Band& band, MSlider* addedBeforeZones, LAFs::SliderLAF* lookBeforeZones)
-{
-    addButton (band.onSwitch, band.onLook);
-    addSlider (band.gain, band.gainLook);
-    addSlider (band.frequency, band.frequencyLook);
-    prepareSteppedSlider (band);
-    addSlider (band.stepped, band.steppedLook);
-    addSlider (band.shape, band.shapeLook);
-    addButton (band.stepSwitch, stepSwitchLook);
-    setInitialStep (band);
-    if (addedBeforeZones != nullptr && lookBeforeZones != nullptr)
-        addSlider (*addedBeforeZones, *lookBeforeZones);
-    for (auto& zone : band.zones)
-        addButton (zone, zoneLook);
-}
-
 void PluginGUI::setInitialStep (Band& band)
 {
     if (band.steps.isEmpty())
@@ -296,17 +298,12 @@ void PluginGUI::setInitialStep (Band& band)
     band.stepped.setValue (nearestStepIndex (band.index, (int) band.frequency.getValue()), juce::sendNotificationAsync);
 }
 
-void PluginGUI::addMeters()
+void PluginGUI::setMeterModeFromState()
 {
     const bool peak = processor.getStateChildValue (ids::ioMeterModeBtn, ids::extraType).getIntValue() == meterModePeak;
-    meterIn.setToggleState (peak, juce::dontSendNotification);
-    meterOut.setToggleState (peak, juce::dontSendNotification);
-    meter.mode = peak ? IOMeter::peakMode : IOMeter::rmsMode;
-    meterIn.setName ("kMeter");
-    meterOut.setName ("kMeter");
-    meter.setName ("kMeter");
-    addButton (meterIn, meterInLook);
-    addButton (meterOut, meterOutLook);
+    meterIn->setToggleState (peak, juce::dontSendNotification);
+    meterOut->setToggleState (peak, juce::dontSendNotification);
+    meter->mode = peak ? IOMeter::peakMode : IOMeter::rmsMode;
 }
 
 //==============================================================================
@@ -332,55 +329,34 @@ void PluginGUI::placeSlider (const PL::DesignRect& r, MSlider& slider, LAFs::Sli
     SliderSettings::applyLayout (slider, look.getType(), stepped);
 }
 
-void PluginGUI::placeBand (Band& band, MSlider* placedBeforeZones, LAFs::SliderLAF* lookBeforeZones,
-                           const PL::DesignRect* rectBeforeZones)
+void PluginGUI::place (Child& c)
 {
-    const auto& r = PL::bands[band.index];
-    placeButton (r.onSwitch, band.onSwitch, band.onLook);
-    placeSlider (r.frequency, band.frequency, band.frequencyLook);
-    placeSlider (r.frequency, band.stepped, band.steppedLook, true);
-    placeSlider (r.shape, band.shape, band.shapeLook);
-    placeSlider (r.gain, band.gain, band.gainLook);
-    placeButton (r.stepSwitch, band.stepSwitch, stepSwitchLook);
-    if (placedBeforeZones != nullptr && lookBeforeZones != nullptr && rectBeforeZones != nullptr)
-        placeSlider (*rectBeforeZones, *placedBeforeZones, *lookBeforeZones);
-    for (int z = 0; z < PL::numShapes; ++z)
-        placeButton ({ r.shape.x + z * PL::shapeZoneWidth, r.shape.y, PL::shapeZoneWidth, r.shape.h },
-                     band.zones[(size_t) z], zoneLook);
+    using PanelControls::Kind;
+    switch (c.row.kind)
+    {
+        case Kind::hiddenButton: break; // never placed
+        case Kind::slider:
+        case Kind::steppedSlider:
+            placeSlider (c.row.rect, static_cast<MSlider&> (*c.component), static_cast<LAFs::SliderLAF&> (*c.look),
+                         c.row.kind == Kind::steppedSlider);
+            break;
+        case Kind::button:
+        case Kind::shapeZone:
+        case Kind::meterButton:
+            placeButton (c.row.rect, static_cast<MToggleButton&> (*c.component),
+                         static_cast<LAFs::ButtonLAF&> (*c.look));
+            break;
+        case Kind::readout:
+        case Kind::light: c.component->setBounds (scaled (c.row.rect)); break;
+    }
 }
 
 void PluginGUI::resized()
 {
     if (getWidth() <= 0 || getHeight() <= 0)
         return;
-
-    placeButton (PL::lowPassSwitch, lowPassSwitch, lowPassSwitchLook);
-    placeSlider (PL::lowPass, lowPass, lowPassLook);
-    placeBand (hb);
-    placeSlider (PL::mix, mix, mixLook);
-    placeSlider (PL::voicing, voicing, voicingLook);
-    placeBand (hmb);
-    placeSlider (PL::outputGain, outputGain, outputLook);
-    opAmpLight.setBounds (scaled (PL::opAmpLight));
-    placeSlider (PL::trim, trim, trimLook);
-    meter.setBounds (scaled (PL::levelReadout));
-    placeButton (PL::meterOut, meterOut, meterOutLook);
-    placeButton (PL::meterIn, meterIn, meterInLook);
-    placeBand (lmb);
-    placeButton (PL::highPassSwitch, highPassSwitch, highPassSwitchLook);
-    placeSlider (PL::highPass, highPass, highPassLook);
-    placeBand (lb, &tremorGain, &tremorLook, &PL::tremorGain);
-    placeButton (PL::lowShelfSwitch, lowShelfSwitch, lowShelfSwitchLook);
-    placeSlider (PL::lowShelfGain, lowShelfGain, lowShelfGainLook);
-    placeSlider (PL::lowShelfFrequency, lowShelfFrequency, lowShelfFrequencyLook);
-    placeSlider (PL::highShelfFrequency, highShelfFrequency, highShelfFrequencyLook);
-    placeButton (PL::highShelfSwitch, highShelfSwitch, highShelfSwitchLook);
-    placeSlider (PL::highShelfGain, highShelfGain, highShelfGainLook);
-    placeButton (PL::bypass, bypass, bypassLook);
-    placeButton (PL::polarity, polarity, polarityLook);
-    placeButton (PL::oversampling, oversampling, oversamplingLook);
-    placeButton (PL::hammer, hammer, hammerLook);
-    placeButton (PL::dualMono, dualMono, dualMonoLook);
+    for (auto& c : children)
+        place (c);
 }
 
 //==============================================================================

@@ -9,14 +9,17 @@
 #include "panel/MSlider.h"
 #include "panel/OpAmpLed.h"
 #include "panel/PanelChains.h"
+#include "panel/PanelControls.h"
 #include "panel/PanelLayout.h"
 #include "panel/SliderLAF.h"
 #include "panel/SliderLinker.h"
 #include "panel/SwitchOutSections.h"
+#include "panel/VBlankTimers.h"
 
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace t618::core
@@ -49,28 +52,36 @@ public:
     static constexpr int meterPeriodMs = 30;
     static constexpr int wheelReturnDelayMs = 200;
 
-    static constexpr int numChildren = 61;
+    static constexpr int numChildren = PanelControls::numRows;
     static constexpr int numAttachments = 41;
     static constexpr int numBands = PanelLayout::numBands;
     static constexpr int numShapes = PanelLayout::numShapes;
 
-    /** A band's controls (LB, LMB, HMB, HB), each look before the control it draws. */
+    /** Three buttons of one kind, reached by index. */
+    struct ZoneButtons
+    {
+        MToggleButton& operator[] (size_t i) const { return *buttons[i]; }
+        static constexpr size_t size() { return PanelLayout::numShapes; }
+        std::array<MToggleButton*, PanelLayout::numShapes> buttons {};
+    };
+
+    /** A band's controls (LB, LMB, HMB, HB), as the rows built them. */
     struct Band
     {
-        explicit Band (int band);
+        Band (PluginGUI& panel, int band);
 
         const int index;
         const juce::Array<float>& steps; // nominal step frequencies
-        LAFs::ButtonLAF onLook;
-        MToggleButton onSwitch;
-        LAFs::SliderLAF gainLook;
-        MSlider gain;
-        LAFs::SliderLAF frequencyLook, steppedLook;
-        MSlider frequency, stepped;
-        LAFs::SliderLAF shapeLook;
-        MSlider shape;
-        MToggleButton stepSwitch;
-        std::array<MToggleButton, PanelLayout::numShapes> zones;
+        MToggleButton& onSwitch;
+        MSlider& gain;
+        LAFs::SliderLAF& gainLook;
+        MSlider& frequency;
+        LAFs::SliderLAF& frequencyLook;
+        MSlider& stepped;
+        LAFs::SliderLAF& steppedLook;
+        MSlider& shape;
+        MToggleButton& stepSwitch;
+        ZoneButtons zones;
 
         JUCE_DECLARE_NON_COPYABLE (Band)
     };
@@ -92,6 +103,8 @@ public:
     void resized() override;
     void buttonClicked (juce::Button* button) override;
     void sliderValueChanged (juce::Slider* slider) override;
+    void sliderDragStarted (juce::Slider* slider) override;
+    void sliderDragEnded (juce::Slider* slider) override;
     void timerCallback (int timerID) override;
 
     //==============================================================================
@@ -121,19 +134,21 @@ public:
 
     // The controls, for the editor and for tests.
     Band& getBand (int band) { return *bands[(size_t) band]; }
-    IOMeter& getMeter() { return meter; }
-    OpAmpLed& getOpAmpLight() { return opAmpLight; }
-    MToggleButton& getMeterButton (bool output) { return output ? meterOut : meterIn; }
-    MToggleButton& getInfoDumpButton() { return infoDump; }
+    IOMeter& getMeter() { return *meter; }
+    OpAmpLed& getOpAmpLight() { return *opAmpLight; }
+    MToggleButton& getMeterButton (bool output) { return output ? *meterOut : *meterIn; }
+    MToggleButton& getInfoDumpButton() { return *infoDump; }
     /** A control of a switch-out section by its id, or nullptr. */
     MSlider* getSectionControl (const juce::String& id) const;
     const juce::Image& getBackgroundImage() const { return backgroundImage; }
     PanelChains& getChains() { return *chains; }
 
 protected:
-    /** The mouse buttons and keys as they are now (tests stand in their own). */
+    /** The mouse buttons and keys as the X server has them now: a round trip
+        (tests stand in their own). */
     virtual juce::ModifierKeys getRealtimeModifiers() const;
-    /** The mouse position in the panel's coordinates (tests stand in their own). */
+    /** The mouse position in the panel's coordinates, as the last real-time ask
+        found it (tests stand in their own). */
     virtual juce::Point<int> getMousePositionInPanel() const;
 
 private:
@@ -141,18 +156,33 @@ private:
     static constexpr int meterModeRms = 1, meterModePeak = 2;
 
     //==============================================================================
+    /** One child built from its row, with the look it is drawn with (none for the readout and the light). */
+    struct Child
+    {
+        const PanelControls::Row& row;
+        juce::Component* component = nullptr;
+        juce::LookAndFeel* look = nullptr;
+    };
+
+    void buildChildren();
+    void addChildren();
+    juce::LookAndFeel* lookFor (const PanelControls::Row& row);
     void addButton (MToggleButton& button, LAFs::ButtonLAF& look);
     void addSlider (MSlider& slider, LAFs::SliderLAF& look);
-    void addBand (Band& band, MSlider* addedBeforeZones = nullptr, LAFs::SliderLAF* lookBeforeZones = nullptr);
-    void addMeters();
-    void createAttachments();
     void prepareSteppedSlider (Band& band);
     void setInitialStep (Band& band);
+    void setMeterModeFromState();
 
+    /** The child of a row: the first of the name and kind, or the index-th of them. */
+    Child& child (const juce::String& id, PanelControls::Kind kind, int index = 0);
+    MSlider& slider (const juce::String& id, PanelControls::Kind kind = PanelControls::Kind::slider);
+    LAFs::SliderLAF& sliderLook (const juce::String& id, PanelControls::Kind kind = PanelControls::Kind::slider);
+    MToggleButton& button (const juce::String& id, PanelControls::Kind kind = PanelControls::Kind::button,
+                           int index = 0);
+
+    void place (Child& c);
     void placeButton (const PanelLayout::DesignRect& r, MToggleButton& button, LAFs::ButtonLAF& look);
     void placeSlider (const PanelLayout::DesignRect& r, MSlider& slider, LAFs::SliderLAF& look, bool stepped = false);
-    void placeBand (Band& band, MSlider* placedBeforeZones = nullptr, LAFs::SliderLAF* lookBeforeZones = nullptr,
-                    const PanelLayout::DesignRect* rectBeforeZones = nullptr);
     juce::Rectangle<int> scaled (const PanelLayout::DesignRect& r) const;
 
     void tickMain();
@@ -162,13 +192,15 @@ private:
     void runSteppedPass();
     void runSwitchOutPass();
     void engageSection (const SwitchOutSections::Section& section);
-    void disengageSectionUnderMouse (const SwitchOutSections::Section& section);
+    void disengageSectionUnderMouse (const SwitchOutSections::Section& section, juce::Point<int> mouse);
+    bool anySectionSwitchedOut() const;
     void setSectionEngagedEverywhere (const SwitchOutSections::Section& section, int value);
 
     void startHunt (int band, int mode);
     void setBandWheelsEnabled (bool enabled);
     bool isBandControl (const juce::Component* c) const;
     Band* bandOfSteppedSlider (const juce::Component* c) const;
+    void endOpenDrags();
     void forwardMouseEvent (juce::Component& target, int kind);
     void forwardToPartner (const juce::MouseEvent& e, int kind);
     void onMeterButtonClicked (MToggleButton& clicked);
@@ -179,71 +211,61 @@ private:
     std::unique_ptr<PanelChains> chains;
     juce::Image backgroundImage;
 
-    LAFs::ButtonLAF zoneLook { LAFs::ButtonLAF::invisible };
-    LAFs::ButtonLAF stepSwitchLook { LAFs::ButtonLAF::stepSwitch };
+    // The looks before the controls they draw, so they outlive them.
+    std::vector<std::unique_ptr<juce::LookAndFeel>> looks;
+    std::vector<std::unique_ptr<juce::Component>> components;
+    std::vector<Child> children; // one per row, in row order
 
-    LAFs::SliderLAF mixLook { 9 };
-    MSlider mix;
-    LAFs::ButtonLAF lowPassSwitchLook { 8 };
-    MToggleButton lowPassSwitch;
-    LAFs::SliderLAF lowPassLook { 11 };
-    MSlider lowPass;
-    Band hb { 3 };
-    LAFs::SliderLAF voicingLook { 9 };
-    MSlider voicing;
-    Band hmb { 2 };
-    LAFs::SliderLAF outputLook { 13 };
-    MSlider outputGain;
-    LAFs::SliderLAF trimLook { 19 };
-    MSlider trim;
-    // After both sliders it links, so it lets go of them before they go.
-    SliderLinker gainLink { outputGain, trim, true };
-    LAFs::ButtonLAF meterInLook { 24 }, meterOutLook { 25 };
-    MToggleButton meterIn, meterOut;
-    IOMeter meter;
-    OpAmpLed opAmpLight;
-    Band lmb { 1 };
-    LAFs::ButtonLAF highPassSwitchLook { 9 };
-    MToggleButton highPassSwitch;
-    LAFs::SliderLAF highPassLook { 10 };
-    MSlider highPass;
-    Band lb { 0 };
-    LAFs::SliderLAF tremorLook { 12 };
-    MSlider tremorGain;
-    LAFs::ButtonLAF lowShelfSwitchLook { 10 };
-    MToggleButton lowShelfSwitch;
-    LAFs::SliderLAF lowShelfGainLook { 16 };
-    MSlider lowShelfGain;
-    LAFs::SliderLAF lowShelfFrequencyLook { 15 };
-    MSlider lowShelfFrequency;
-    LAFs::SliderLAF highShelfFrequencyLook { 17 };
-    MSlider highShelfFrequency;
-    LAFs::ButtonLAF highShelfSwitchLook { 11 };
-    MToggleButton highShelfSwitch;
-    LAFs::SliderLAF highShelfGainLook { 18 };
-    MSlider highShelfGain;
-    LAFs::ButtonLAF bypassLook { 2 };
-    MToggleButton bypass;
-    LAFs::ButtonLAF polarityLook { 3 };
-    MToggleButton polarity;
-    LAFs::ButtonLAF oversamplingLook { 4 };
-    MToggleButton oversampling;
-    LAFs::ButtonLAF hammerLook { 15 };
-    MToggleButton hammer;
-    LAFs::ButtonLAF dualMonoLook { 5 };
-    MToggleButton dualMono;
+    // Controls the panel's behaviour names, all among the children.
+    MSlider* mix = nullptr;
+    MToggleButton* lowPassSwitch = nullptr;
+    MSlider* lowPass = nullptr;
+    LAFs::SliderLAF* lowPassLook = nullptr;
+    MSlider* voicing = nullptr;
+    MSlider* outputGain = nullptr;
+    MSlider* trim = nullptr;
+    MToggleButton* meterIn = nullptr;
+    MToggleButton* meterOut = nullptr;
+    IOMeter* meter = nullptr;
+    OpAmpLed* opAmpLight = nullptr;
+    MToggleButton* highPassSwitch = nullptr;
+    MSlider* highPass = nullptr;
+    LAFs::SliderLAF* highPassLook = nullptr;
+    MToggleButton* lowShelfSwitch = nullptr;
+    MSlider* lowShelfGain = nullptr;
+    MSlider* lowShelfFrequency = nullptr;
+    MToggleButton* highShelfSwitch = nullptr;
+    MSlider* highShelfGain = nullptr;
+    MSlider* highShelfFrequency = nullptr;
+    MToggleButton* bypass = nullptr;
+    MToggleButton* infoDump = nullptr;  // hidden: a click tells the host the state changed
+    LAFs::SliderLAF* mixLook = nullptr; // its value-text state stands for the panel's
+
+    // While a stepped slider is dragged its band's frequency is touched: one host
+    // gesture for the whole drag, however many steps it writes.
+    std::array<std::unique_ptr<juce::Slider::ScopedDragNotification>, numBands> steppedGestures;
+
+    std::vector<std::unique_ptr<Band>> bandStore;
+    std::array<Band*, numBands> bands {}; // LB, LMB, HMB, HB
+    // After the sliders it links, so it lets go of them before they go.
+    std::unique_ptr<SliderLinker> gainLink;
 
     std::array<juce::Image, BandOverlays::numBands> bandOverlayImages;
     std::array<juce::Rectangle<int>, BandOverlays::numBands> bandOverlayBoxes;
-    MToggleButton infoDump; // hidden: a click tells the host the state changed
 
-    std::array<Band*, numBands> bands { &lb, &lmb, &hmb, &hb };
     std::map<juce::String, MSlider*> sectionControls;
     float lbStepMemoIndex = -1.0e9f, lbStepMemoFrequency = -1.0e9f;
+
+    // What the last asks of the X server found.
+    bool ctrlAltLastAsked = false, shiftLastAsked = false;
+    mutable std::optional<juce::Point<float>> lastAskedPointer;
 
     // Last, so no attachment outlives its control.
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
+
+    // The three timers, on the display's vertical blank while the panel is on screen.
+    VBlankTimers ticks { *this, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginGUI)
 };

@@ -1,5 +1,7 @@
 #include "panel/SliderLAF.h"
 
+#include "panel/LookTypes.h"
+
 #include "resources/ImageLoading.h"
 #include "resources/Resources.h"
 
@@ -26,31 +28,40 @@ Filmstrip filmstripFor (int type)
 {
     switch (type)
     {
-        case 1: return { res::KB4_png, res::KB4_pngSize, nullptr, 0, 161, 0.8f };
-        case 2: return { res::KB3_png, res::KB3_pngSize, nullptr, 0, 161, 0.8f };
-        case 3: return { res::KB2_png, res::KB2_pngSize, nullptr, 0, 161, 0.8f };
-        case 4: return { res::KB1_png, res::KB1_pngSize, nullptr, 0, 161, 0.8f };
-        case 5: return { res::SL6L_png, res::SL6L_pngSize, res::SL6D_png, res::SL6D_pngSize, 92, 1.0f, 0.015f };
-        case 6: return { res::SL4L_png, res::SL4L_pngSize, res::SL4D_png, res::SL4D_pngSize, 82, 1.0f, 0.015f };
-        case 7: return { res::SL3L_png, res::SL3L_pngSize, res::SL3D_png, res::SL3D_pngSize, 72, 1.0f, 0.015f };
-        case 8: return { res::SL2L_png, res::SL2L_pngSize, res::SL2D_png, res::SL2D_pngSize, 72, 1.0f, 0.015f };
-        case 9: return { res::KS1_png, res::KS1_pngSize, nullptr, 0, 121, 0.8f };
-        case 10: return { res::SL5L_png, res::SL5L_pngSize, res::SL5D_png, res::SL5D_pngSize, 92, 1.0f, 0.015f };
-        case 11: return { res::SL1L_png, res::SL1L_pngSize, res::SL1D_png, res::SL1D_pngSize, 72, 1.0f, 0.015f };
-        case 12: return { res::SL7L_png, res::SL7L_pngSize, res::SL7D_png, res::SL7D_pngSize, 91, 0.8f, 0.02f };
-        case 13: return { res::KS2_png, res::KS2_pngSize, nullptr, 0, 121, 0.8f };
-        case 14: return { res::PCT_mode_png, res::PCT_mode_pngSize, nullptr, 0, 3, 1.0f };
-        case 15: return { res::KM1_png, res::KM1_pngSize, nullptr, 0, 131, 0.75f };
-        case 16: return { res::SL8L_png, res::SL8L_pngSize, res::SL8D_png, res::SL8D_pngSize, 54, 1.0f };
-        case 17: return { res::KM2_png, res::KM2_pngSize, nullptr, 0, 131, 0.75f };
-        case 18: return { res::SL9L_png, res::SL9L_pngSize, res::SL9D_png, res::SL9D_pngSize, 54, 1.0f };
-        case 19: return { res::KNB_SCRW_png, res::KNB_SCRW_pngSize, nullptr, 0, 140, 0.5f };
+        case SliderLook::lbFrequency: return { res::KB4_png, res::KB4_pngSize, nullptr, 0, 161, 0.8f };
+        case SliderLook::lmbFrequency: return { res::KB3_png, res::KB3_pngSize, nullptr, 0, 161, 0.8f };
+        case SliderLook::hmbFrequency: return { res::KB2_png, res::KB2_pngSize, nullptr, 0, 161, 0.8f };
+        case SliderLook::hbFrequency: return { res::KB1_png, res::KB1_pngSize, nullptr, 0, 161, 0.8f };
+        case SliderLook::lbGain:
+            return { res::SL6L_png, res::SL6L_pngSize, res::SL6D_png, res::SL6D_pngSize, 92, 1.0f, 0.015f };
+        case SliderLook::lmbGain:
+            return { res::SL4L_png, res::SL4L_pngSize, res::SL4D_png, res::SL4D_pngSize, 82, 1.0f, 0.015f };
+        case SliderLook::hmbGain:
+            return { res::SL3L_png, res::SL3L_pngSize, res::SL3D_png, res::SL3D_pngSize, 72, 1.0f, 0.015f };
+        case SliderLook::hbGain:
+            return { res::SL2L_png, res::SL2L_pngSize, res::SL2D_png, res::SL2D_pngSize, 72, 1.0f, 0.015f };
+        case SliderLook::drive: return { res::KS1_png, res::KS1_pngSize, nullptr, 0, 121, 0.8f };
+        case SliderLook::highPass:
+            return { res::SL5L_png, res::SL5L_pngSize, res::SL5D_png, res::SL5D_pngSize, 92, 1.0f, 0.015f };
+        case SliderLook::lowPass:
+            return { res::SL1L_png, res::SL1L_pngSize, res::SL1D_png, res::SL1D_pngSize, 72, 1.0f, 0.015f };
+        case SliderLook::tremorGain:
+            return { res::SL7L_png, res::SL7L_pngSize, res::SL7D_png, res::SL7D_pngSize, 91, 0.8f, 0.02f };
+        case SliderLook::outputGain: return { res::KS2_png, res::KS2_pngSize, nullptr, 0, 121, 0.8f };
+        case SliderLook::bandShape: return { res::PCT_mode_png, res::PCT_mode_pngSize, nullptr, 0, 3, 1.0f };
+        case SliderLook::lowShelfFrequency: return { res::KM1_png, res::KM1_pngSize, nullptr, 0, 131, 0.75f };
+        case SliderLook::lowShelfGain:
+            return { res::SL8L_png, res::SL8L_pngSize, res::SL8D_png, res::SL8D_pngSize, 54, 1.0f };
+        case SliderLook::highShelfFrequency: return { res::KM2_png, res::KM2_pngSize, nullptr, 0, 131, 0.75f };
+        case SliderLook::highShelfGain:
+            return { res::SL9L_png, res::SL9L_pngSize, res::SL9D_png, res::SL9D_pngSize, 54, 1.0f };
+        case SliderLook::trim: return { res::KNB_SCRW_png, res::KNB_SCRW_pngSize, nullptr, 0, 140, 0.5f };
         default: return {};
     }
 }
 
 // Types up to this one keep the drag settings of their last left press on a right press.
-constexpr int lastFrequencyType = 4;
+constexpr int lastFrequencyType = SliderLook::hbFrequency;
 
 // The value box, as fractions of the parent's width and height.
 constexpr float boxWidthFraction = 0.2f, boxHeightFraction = 0.025f, textBoxHeightFraction = 0.01f;

@@ -1,5 +1,7 @@
 #include "panel/SliderLinker.h"
 
+#include "panel/UserChange.h"
+
 namespace t618::gui
 {
 SliderLinker::SliderLinker (juce::Slider& first, juce::Slider& second, bool linkBothWays)
@@ -14,6 +16,7 @@ SliderLinker::SliderLinker (juce::Slider& first, juce::Slider& second, bool link
 
 SliderLinker::~SliderLinker()
 {
+    followerGesture.reset();
     for (auto* s : { &a, &b })
     {
         s->removeListener (this);
@@ -30,6 +33,7 @@ SliderLinker::Link SliderLinker::linkFor (juce::ModifierKeys mods)
 
 void SliderLinker::capture (juce::Component* leaderCandidate)
 {
+    followerGesture.reset(); // a new link: the last one's follower is let go
     refA = a.getValue();
     refB = b.getValue();
     if (leaderCandidate == &a)
@@ -60,8 +64,24 @@ void SliderLinker::sliderValueChanged (juce::Slider* s)
 
     const double sign = link == Link::opposite ? -1.0 : 1.0;
     if (s == &a && leader == &a)
-        b.setValue (refB + sign * (a.getValue() - refA), juce::sendNotificationAsync);
+        follow (b, refB + sign * (a.getValue() - refA));
     else if (s == &b && leader == &b && bothWays)
-        a.setValue (refA + sign * (b.getValue() - refB), juce::sendNotificationAsync);
+        follow (a, refA + sign * (b.getValue() - refB));
+}
+
+void SliderLinker::follow (juce::Slider& follower, double value)
+{
+    // Moved with a dragged leader, the follower is touched for as long as the drag
+    // lasts; moved any other way, each move is a gesture of its own.
+    if (followerGesture == nullptr && leader != nullptr && leader->getThumbBeingDragged() >= 0
+        && UserChange::wouldChange (follower, value))
+        followerGesture = std::make_unique<juce::Slider::ScopedDragNotification> (follower);
+    UserChange::setValue (follower, value, followerGesture != nullptr);
+}
+
+void SliderLinker::sliderDragEnded (juce::Slider* s)
+{
+    if (s == leader)
+        followerGesture.reset();
 }
 } // namespace t618::gui

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 namespace t618::gui
 {
 /** Gangs two sliders while Shift is held: dragging the leader with Shift alone
@@ -24,6 +26,8 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent&) override {}
     void sliderValueChanged (juce::Slider* s) override;
+    /** The leader's drag ends the follower's gesture. */
+    void sliderDragEnded (juce::Slider* s) override;
 
     /** The link the given modifier keys ask for (Ctrl, or no Shift, asks for none). */
     static Link linkFor (juce::ModifierKeys mods);
@@ -32,12 +36,15 @@ public:
 
 private:
     void capture (juce::Component* leaderCandidate);
+    void follow (juce::Slider& follower, double value);
 
     juce::Slider& a;
     juce::Slider& b;
     double refA = 0.0, refB = 0.0;
     juce::Slider* leader = nullptr;
     Link lastLink = Link::none;
+    // The follower's host gesture, open from its first move until the leader's drag ends.
+    std::unique_ptr<juce::Slider::ScopedDragNotification> followerGesture;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliderLinker)
 };

@@ -55,14 +55,14 @@ bool dragsVertically (int type)
 {
     switch (type)
     {
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-        case 10:
-        case 11:
-        case 16:
-        case 18: return true;
+        case SliderLook::lbGain:
+        case SliderLook::lmbGain:
+        case SliderLook::hmbGain:
+        case SliderLook::hbGain:
+        case SliderLook::highPass:
+        case SliderLook::lowPass:
+        case SliderLook::lowShelfGain:
+        case SliderLook::highShelfGain: return true;
         default: return false;
     }
 }
@@ -80,31 +80,31 @@ void applyLayout (MSlider& s, int type, bool stepped)
 
     switch (type)
     {
-        case 1:
-        case 2:
-        case 3:
-        case 4: circle (s, frequencyCentre, frequencyRadius, frequencyDragHeights); break;
-        case 5:
-        case 6:
-        case 7:
-        case 8: curve (s, HitCurves::bandGain); break;
-        case 9:
-        case 13:
+        case SliderLook::lbFrequency:
+        case SliderLook::lmbFrequency:
+        case SliderLook::hmbFrequency:
+        case SliderLook::hbFrequency: circle (s, frequencyCentre, frequencyRadius, frequencyDragHeights); break;
+        case SliderLook::lbGain:
+        case SliderLook::lmbGain:
+        case SliderLook::hmbGain:
+        case SliderLook::hbGain: curve (s, HitCurves::bandGain); break;
+        case SliderLook::drive:
+        case SliderLook::outputGain:
             circle (s, frequencyCentre, driveRadius, driveDragHeights);
             s.labelRect = driveLabel;
             break;
-        case 10:
-        case 11: curve (s, HitCurves::filterFader); break;
-        case 12:
+        case SliderLook::highPass:
+        case SliderLook::lowPass: curve (s, HitCurves::filterFader); break;
+        case SliderLook::tremorGain:
             curve (s, HitCurves::tremorGain);
             s.labelRect = tremorLabel;
             break;
-        case 15:
-        case 17:
+        case SliderLook::lowShelfFrequency:
+        case SliderLook::highShelfFrequency:
             circle (s, shelfCentre, shelfRadius, shelfDragHeights);
             s.labelRect = shelfLabel;
             break;
-        case 19:
+        case SliderLook::trim:
             circle (s, trimCentre, trimRadius, trimDragHeights);
             s.labelRect = trimLabel;
             break;

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "panel/LookTypes.h"
 #include "panel/MSlider.h"
 
 // How each kind of knob on the panel is dragged and where it takes clicks,
 // chosen by the type number of its look-and-feel.
 namespace t618::gui::SliderSettings
 {
-// Look-and-feel types with settings of their own.
-inline constexpr int steppedFrequency = 0;
-inline constexpr int bandShape = 14;
-
 /** Whether sliders of a type drag vertically only (the faders); the others drag
     either way. */
 bool dragsVertically (int type);

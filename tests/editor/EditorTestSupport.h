@@ -27,7 +27,7 @@ struct FakeMachine
         env.millisecondCounter = [this] { return ms; };
         env.highResolutionMs = [this] { return hiResMs; };
         env.isMouseButtonDown = [this] { return mouseDown; };
-        env.mousePositionIn = [this] (const juce::Component&) { return mouse; };
+        env.componentUnderMouse = [this] (juce::Component& window) { return window.getComponentAt (mouse); };
         env.displayUserArea = [this] (const juce::Component&) { return display; };
         env.isWindowViewable = [this] (juce::Component&) { return viewable; };
         env.hostPath = [this] { return hostPath; };

@@ -33,69 +33,70 @@ struct Child
     int x, y, w, h; // design units; -1 for the Dump Info switch, never placed
 };
 
-// In drawing order (the first is drawn lowest).
+// In drawing order (the first is drawn lowest), at the layout that keeps every
+// control, its drawing and its value clear of the others and of the help line.
 const Child childTable[] = {
     { "zr_t618_infodump_btn", button, 0, -1, -1, -1, -1 },
     { "zr_t618_mix_sldr", slider, 9, 163, 435, 100, 125 },
-    { "zr_t618_lpf_btn", slider, 11, 141, 164, 119, 194 },
+    { "zr_t618_lpf_btn", slider, 11, 141, 178, 119, 194 },
     { "zr_t618_lpactv_btn", button, 8, 166, 136, 65, 38 },
     { "zr_t618_eq4act_btn", button, 13, 306, 130, 120, 54 },
-    { "zr_t618_eq4gain_sldr", slider, 8, 483, 165, 119, 194 },
-    { "zr_t618_eq4freq_sldr", slider, 4, 307, 187, 129, 160 },
-    { "zr_t618_eq4stpfreq_sldr", slider, 0, 307, 187, 129, 160 },
-    { "zr_t618_hbtype_sldr", slider, 14, 477, 133, 120, 42 },
+    { "zr_t618_eq4gain_sldr", slider, 8, 483, 170, 119, 160 },
+    { "zr_t618_eq4freq_sldr", slider, 4, 307, 187, 129, 140 },
+    { "zr_t618_eq4stpfreq_sldr", slider, 0, 307, 187, 129, 140 },
+    { "zr_t618_hbtype_sldr", slider, 14, 477, 124, 120, 42 },
     { "zr_t618_hbstp_btn", button, 12, 575, 235, 45, 45 },
-    { "zr_t618_hbtype_sldr", button, 0, 477, 133, 40, 42 },
-    { "zr_t618_hbtype_sldr", button, 0, 517, 133, 40, 42 },
-    { "zr_t618_hbtype_sldr", button, 0, 557, 133, 40, 42 },
+    { "zr_t618_hbtype_sldr", button, 0, 477, 124, 40, 42 },
+    { "zr_t618_hbtype_sldr", button, 0, 517, 124, 40, 42 },
+    { "zr_t618_hbtype_sldr", button, 0, 557, 124, 40, 42 },
     { "zr_t618_voicing_sldr", slider, 9, 67, 435, 100, 125 },
     { "zr_t618_eq3act_btn", button, 13, 300, 341, 120, 54 },
-    { "zr_t618_eq3gain_sldr", slider, 7, 506, 381, 121, 203 },
-    { "zr_t618_eq3freq_sldr", slider, 3, 300, 398, 143, 176 },
-    { "zr_t618_eq3stpfreq_sldr", slider, 0, 300, 398, 143, 176 },
-    { "zr_t618_mhbtype_sldr", slider, 14, 496, 346, 120, 42 },
+    { "zr_t618_eq3gain_sldr", slider, 7, 506, 388, 121, 164 },
+    { "zr_t618_eq3freq_sldr", slider, 3, 300, 398, 143, 150 },
+    { "zr_t618_eq3stpfreq_sldr", slider, 0, 300, 398, 143, 150 },
+    { "zr_t618_mhbtype_sldr", slider, 14, 496, 342, 120, 42 },
     { "zr_t618_mhbstp_btn", button, 12, 598, 452, 45, 45 },
-    { "zr_t618_mhbtype_sldr", button, 0, 496, 346, 40, 42 },
-    { "zr_t618_mhbtype_sldr", button, 0, 536, 346, 40, 42 },
-    { "zr_t618_mhbtype_sldr", button, 0, 576, 346, 40, 42 },
-    { "zr_t618_outgain_btn", slider, 13, 67, 574, 100, 125 },
-    { "zr_t618_trimout_s", slider, 19, 161, 595, 70, 70 },
-    { "kMeter", readout, -1, 82, 720, 170, 48 },
-    { "", light, -1, 77, 543, 24, 24 },
-    { "kMeter", button, 24, 84, 700, 69, 53 },
-    { "kMeter", button, 25, 179, 700, 69, 53 },
+    { "zr_t618_mhbtype_sldr", button, 0, 496, 342, 40, 42 },
+    { "zr_t618_mhbtype_sldr", button, 0, 536, 342, 40, 42 },
+    { "zr_t618_mhbtype_sldr", button, 0, 576, 342, 40, 42 },
+    { "zr_t618_outgain_btn", slider, 13, 67, 580, 100, 120 },
+    { "zr_t618_trimout_s", slider, 19, 171, 582, 100, 100 },
+    { "kMeter", readout, -1, 82, 724, 170, 48 },
+    { "", light, -1, 77, 562, 24, 24 },
+    { "kMeter", button, 24, 84, 704, 69, 53 },
+    { "kMeter", button, 25, 179, 704, 69, 53 },
     { "zr_t618_eq2act_btn", button, 14, 297, 564, 120, 54 },
-    { "zr_t618_eq2gain_sldr", slider, 6, 532, 605, 119, 214 },
-    { "zr_t618_eq2freq_sldr", slider, 2, 294, 623, 155, 192 },
-    { "zr_t618_eq2stpfreq_sldr", slider, 0, 294, 623, 155, 192 },
-    { "zr_t618_lmbtype_sldr", slider, 14, 517, 569, 120, 42 },
+    { "zr_t618_eq2gain_sldr", slider, 6, 532, 606, 119, 186 },
+    { "zr_t618_eq2freq_sldr", slider, 2, 294, 623, 155, 166 },
+    { "zr_t618_eq2stpfreq_sldr", slider, 0, 294, 623, 155, 166 },
+    { "zr_t618_lmbtype_sldr", slider, 14, 517, 562, 120, 42 },
     { "zr_t618_lmbstp_btn", button, 12, 625, 683, 45, 45 },
-    { "zr_t618_lmbtype_sldr", button, 0, 517, 569, 40, 42 },
-    { "zr_t618_lmbtype_sldr", button, 0, 557, 569, 40, 42 },
-    { "zr_t618_lmbtype_sldr", button, 0, 597, 569, 40, 42 },
+    { "zr_t618_lmbtype_sldr", button, 0, 517, 562, 40, 42 },
+    { "zr_t618_lmbtype_sldr", button, 0, 557, 562, 40, 42 },
+    { "zr_t618_lmbtype_sldr", button, 0, 597, 562, 40, 42 },
     { "zr_t618_hpactv_btn", button, 9, 101, 810, 65, 38 },
-    { "zr_t618_hpf_sldr", slider, 10, 59, 838, 124, 236 },
+    { "zr_t618_hpf_sldr", slider, 10, 53, 852, 124, 236 },
     { "zr_t618_eq1act_btn", button, 14, 310, 803, 120, 54 },
-    { "zr_t618_eq1gain_sldr", slider, 5, 557, 843, 124, 236 },
+    { "zr_t618_eq1gain_sldr", slider, 5, 557, 846, 124, 236 },
     { "zr_t618_eq1freq_sldr", slider, 1, 283, 861, 177, 219 },
     { "zr_t618_eq1stpfreq_sldr", slider, 0, 283, 861, 177, 219 },
-    { "zr_t618_lbtype_sldr", slider, 14, 538, 808, 120, 42 },
+    { "zr_t618_lbtype_sldr", slider, 14, 538, 802, 120, 42 },
     { "zr_t618_lbstp_btn", button, 12, 655, 931, 45, 45 },
-    { "zr_t618_trgain_btn", slider, 12, 260, 1079, 214, 135 },
-    { "zr_t618_lbtype_sldr", button, 0, 538, 808, 40, 42 },
-    { "zr_t618_lbtype_sldr", button, 0, 578, 808, 40, 42 },
-    { "zr_t618_lbtype_sldr", button, 0, 618, 808, 40, 42 },
-    { "zr_t618_lsfgain_sldr", slider, 16, 39, 1130, 109, 161 },
+    { "zr_t618_trgain_btn", slider, 12, 271, 1094, 196, 135 },
+    { "zr_t618_lbtype_sldr", button, 0, 538, 802, 40, 42 },
+    { "zr_t618_lbtype_sldr", button, 0, 578, 802, 40, 42 },
+    { "zr_t618_lbtype_sldr", button, 0, 618, 802, 40, 42 },
+    { "zr_t618_lsfgain_sldr", slider, 16, 39, 1137, 109, 159 },
     { "zr_t618_lsfreq_sldr", slider, 15, 148, 1149, 105, 140 },
     { "zr_t618_lsactv_btn", button, 10, 68, 1102, 160, 38 },
     { "zr_t618_hsfreq_sldr", slider, 17, 491, 1149, 104, 140 },
-    { "zr_t618_lsgain_sldr", slider, 18, 596, 1130, 109, 161 },
+    { "zr_t618_lsgain_sldr", slider, 18, 596, 1137, 109, 159 },
     { "zr_t618_hsactv_btn", button, 11, 518, 1103, 160, 38 },
     { "zr_t618_bypass_btn", button, 2, 8, 7, 45, 38 },
     { "zr_t618_pol_btn", button, 3, 88, 335, 56, 56 },
     { "zr_t618_os_btn", button, 4, 56, 7, 45, 38 },
-    { "zr_t618_hammeractv_btn", button, 15, 8, 1336, 45, 38 },
-    { "zr_t618_dualmono_btn", button, 5, 8, 1295, 45, 38 },
+    { "zr_t618_hammeractv_btn", button, 15, 170, 68, 45, 38 },
+    { "zr_t618_dualmono_btn", button, 5, 16, 68, 45, 38 },
 };
 static_assert (std::size (childTable) == gui::PluginGUI::numChildren);
 
@@ -188,8 +189,8 @@ TEST_F (PanelFixture, LayoutAtTheReferenceSizeHalvesTheDesignTableTruncating)
             row.x < 0 ? juce::Rectangle<int>() : juce::Rectangle<int> (row.x / 2, row.y / 2, row.w / 2, row.h / 2);
         EXPECT_EQ (panel->getChildComponent (z)->getBounds(), expected) << row.name << " child " << z + 1;
     }
-    EXPECT_EQ (controlOf (*panel, ids::trimOutS)->getBounds(), juce::Rectangle<int> (80, 297, 35, 35));
-    EXPECT_EQ (panel->getOpAmpLight().getBounds(), juce::Rectangle<int> (38, 271, 12, 12));
+    EXPECT_EQ (controlOf (*panel, ids::trimOutS)->getBounds(), juce::Rectangle<int> (85, 291, 50, 50));
+    EXPECT_EQ (panel->getOpAmpLight().getBounds(), juce::Rectangle<int> (38, 281, 12, 12));
     EXPECT_EQ (panel->getBand (2).zones[1].getBounds().getWidth(), 20);
     EXPECT_EQ (panel->getBand (2).zones[1].getBounds().getHeight(), 21);
 }
@@ -380,11 +381,12 @@ TEST_F (PanelFixture, TheDumpInfoSwitchHasNoSizeAndDrawsNothing)
 TEST (PanelOverlays, TheBoxesAreMeasuredOncePerProcessAndSharedByEveryPanel)
 {
     core::PluginProcessor processor;
-    EXPECT_FALSE (gui::BandOverlays::boxesMeasured());
+    // Earlier tests of the same process may have built panels already: the count says it all.
     gui::PluginGUI first (processor);
-    ASSERT_TRUE (gui::BandOverlays::boxesMeasured());
+    ASSERT_EQ (gui::BandOverlays::boxMeasurements(), 1);
     const auto boxes = gui::BandOverlays::boxes();
     gui::PluginGUI second (processor);
+    EXPECT_EQ (gui::BandOverlays::boxMeasurements(), 1);
     EXPECT_EQ (gui::BandOverlays::boxes(), boxes);
     for (int b = 0; b < gui::PluginGUI::numBands; ++b)
     {
@@ -402,4 +404,14 @@ TEST (PanelOverlays, VisibleBoxOfSmallImages)
     clear.setPixelAt (2, 1, juce::Colour (0x01000000));
     clear.setPixelAt (6, 4, juce::Colours::red);
     EXPECT_EQ (gui::BandOverlays::visibleBox (clear), juce::Rectangle<int> (2, 1, 5, 4));
+}
+
+TEST (PanelRows, EveryRowHasItsOwnPlaceInThePaintOrder)
+{
+    std::set<int> orders;
+    for (const auto& row : gui::PanelControls::rows())
+        orders.insert (row.paintOrder);
+    ASSERT_EQ ((int) orders.size(), gui::PanelControls::numRows);
+    EXPECT_EQ (*orders.begin(), 1);
+    EXPECT_EQ (*orders.rbegin(), gui::PanelControls::numRows);
 }

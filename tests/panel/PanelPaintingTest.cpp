@@ -182,11 +182,11 @@ TEST_F (PanelFixture, ValueLabelsFollowTheSettingOrShift)
     panel->timerCallback (gui::PluginGUI::labelTimer);
     EXPECT_EQ (shown(), 0);
 
-    panel->realtime = shiftKey;
+    panel->hold (shiftKey);
     panel->timerCallback (gui::PluginGUI::labelTimer);
     EXPECT_EQ (shown(), 19) << "every knob but the shape selectors and stepped sliders";
 
-    panel->realtime = {};
+    panel->hold ({});
     panel->timerCallback (gui::PluginGUI::labelTimer);
     EXPECT_EQ (shown(), 0);
 

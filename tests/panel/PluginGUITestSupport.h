@@ -115,6 +115,12 @@ struct TestPanel : t618::gui::PluginGUI
             stopTimer (t);
     }
     void tick() { timerCallback (mainTimer); }
+    /** The user holds keys (or buttons): the server has them, and so has the framework, which saw them go down. */
+    void hold (juce::ModifierKeys mods)
+    {
+        realtime = mods;
+        juce::ModifierKeys::currentModifiers = mods;
+    }
 
     juce::ModifierKeys realtime;
     juce::Point<int> mouse { -1, -1 };

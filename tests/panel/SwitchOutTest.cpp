@@ -42,7 +42,7 @@ struct SwitchOutFixture : PanelFixture
 
 TEST_F (SwitchOutFixture, CtrlAltSwitchesSectionsOutUntilBothKeysAreUp)
 {
-    panel->realtime = ctrlAlt;
+    panel->hold (ctrlAlt);
     hover (ids::eq1GainSldr);
     panel->tick();
     expectSection (lbControls, false);
@@ -53,12 +53,12 @@ TEST_F (SwitchOutFixture, CtrlAltSwitchesSectionsOutUntilBothKeysAreUp)
     expectSection (lbControls, false);
     expectSection (hbControls, false);
 
-    panel->realtime = ctrlOnly;
+    panel->hold (ctrlOnly);
     panel->tick();
     expectSection (lbControls, false);
     expectSection (hbControls, false);
 
-    panel->realtime = {};
+    panel->hold ({});
     panel->tick();
     expectSection (lbControls, true);
     expectSection (hbControls, true);
@@ -66,7 +66,7 @@ TEST_F (SwitchOutFixture, CtrlAltSwitchesSectionsOutUntilBothKeysAreUp)
 
 TEST_F (SwitchOutFixture, OverNoSectionNothingChanges)
 {
-    panel->realtime = ctrlAlt;
+    panel->hold (ctrlAlt);
     panel->mouse = panel->getBand (0).onSwitch.getBounds().getCentre();
     panel->tick();
     for (const auto* id : gui::SwitchOutSections::switchableControls())
@@ -75,7 +75,7 @@ TEST_F (SwitchOutFixture, OverNoSectionNothingChanges)
 
 TEST_F (SwitchOutFixture, KeysReleasedWhileAnotherWindowHadTheFocusPutTheSectionBack)
 {
-    panel->realtime = ctrlAlt;
+    panel->hold (ctrlAlt);
     hover (ids::hpfSldr);
     panel->tick();
     ASSERT_FALSE (panel->getSectionControl (ids::hpfSldr)->isEnabled());
@@ -90,7 +90,7 @@ TEST_F (SwitchOutFixture, KeysReleasedWhileAnotherWindowHadTheFocusPutTheSection
 
 TEST_F (SwitchOutFixture, EverySectionSwitchesOutByAnyOfItsControls)
 {
-    panel->realtime = ctrlAlt;
+    panel->hold (ctrlAlt);
     for (const auto& section : gui::SwitchOutSections::sections())
     {
         hover (*section.back());
@@ -98,7 +98,7 @@ TEST_F (SwitchOutFixture, EverySectionSwitchesOutByAnyOfItsControls)
         for (const auto* id : section)
             EXPECT_FALSE (panel->getSectionControl (*id)->isEnabled()) << *id;
     }
-    panel->realtime = {};
+    panel->hold ({});
     panel->tick();
     for (const auto& flag : processor.getIirChain().engageFlags)
         EXPECT_EQ (flag.load(), 1);
@@ -106,7 +106,7 @@ TEST_F (SwitchOutFixture, EverySectionSwitchesOutByAnyOfItsControls)
 
 TEST_F (RecordingPanelFixture, SectionsAreWrittenToMainThenIir)
 {
-    panel->realtime = ctrlAlt;
+    panel->hold (ctrlAlt);
     panel->mouse = panel->getSectionControl (ids::mixSldr)->getBounds().getCentre();
     panel->tick();
     const auto calls = recorder->take();
@@ -153,7 +153,7 @@ TEST (SwitchOutSections, TheSwitchableControlsAreTheChainsEngageIdsInSectionOrde
 
 TEST_F (SwitchOutFixture, ClosingThePanelPutsEverySectionBack)
 {
-    panel->realtime = ctrlAlt;
+    panel->hold (ctrlAlt);
     for (const auto* id : { &ids::eq2GainSldr, &ids::trGainBtn, &ids::lsGainSldr })
     {
         hover (*id);
@@ -176,3 +176,32 @@ TEST (RealtimeModifiers, NothingIsHeldOnAFreshDisplay)
     EXPECT_FALSE (gui::realtimeModifiers().isAnyMouseButtonDown());
     juce::ModifierKeys::currentModifiers = {};
 }
+
+//==============================================================================
+const char* const sectionNames[] = { "LowPass",  "HB",        "HMB",    "LMB", "LB",     "HighPass",
+                                     "LowShelf", "HighShelf", "Tremor", "Mix", "Voicing" };
+
+struct EverySection : SwitchOutFixture, ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P (EverySection, StaysDimmedWhileSwitchedOut)
+{
+    const auto& section = gui::SwitchOutSections::sections()[(size_t) GetParam()];
+    panel->hold (ctrlAlt);
+    hover (*section.front());
+    for (int t = 0; t < 2; ++t) // the second tick keeps the switches' own alphas in step too
+        panel->tick();
+    panel->hold (ctrlOnly); // one key released: still out
+    panel->tick();
+    for (const auto* id : section)
+    {
+        auto* c = panel->getSectionControl (*id);
+        EXPECT_FALSE (c->isEnabled()) << *id;
+        EXPECT_NEAR (c->getAlpha(), 0.5f, 0.005f) << *id;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Sections, EverySection, ::testing::Range (0, gui::SwitchOutSections::numSections),
+                          [] (const ::testing::TestParamInfo<int>& section)
+                          { return std::string (sectionNames[section.param]); });

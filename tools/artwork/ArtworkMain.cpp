@@ -1,6 +1,11 @@
 // Draws every image of the resource table into PNG files.
 //
 //   t618_artwork <output folder> <folder of the Inter OpenType files>
+//   t618_artwork --check-texts <folder of the Inter OpenType files>
+//
+// The second form draws everything in memory and checks every text it drew:
+// legible at the panel's default size, whole, inside its cell, clear of every
+// other text and of the editor's help line; it lists each fault and fails.
 //
 // Fails when an image of the table has no drawing, or a drawing has no entry in
 // the table, so the embedded set is always whole.
@@ -39,11 +44,13 @@ int main (int argc, char** argv)
 {
     if (argc != 3)
     {
-        std::cerr << "usage: t618_artwork <output folder> <Inter font folder>\n";
+        std::cerr << "usage: t618_artwork <output folder> <Inter font folder>\n"
+                     "       t618_artwork --check-texts <Inter font folder>\n";
         return 2;
     }
+    const bool checkOnly = juce::String (argv[1]) == "--check-texts";
     const juce::File out (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
-    if (! out.createDirectory())
+    if (! checkOnly && ! out.createDirectory())
     {
         std::cerr << "cannot create " << argv[1] << "\n";
         return 1;
@@ -81,11 +88,24 @@ int main (int argc, char** argv)
     if (! whole || drawn.size() != list.size())
         return 1;
 
+    if (checkOnly)
+    {
+        for (const auto& item : list)
+        {
+            t618::artwork::startImage (item.fileName);
+            item.draw();
+        }
+        return t618::artwork::checkTexts (t618::artwork::drawnTexts(), std::cerr) ? 0 : 1;
+    }
+
     for (const auto& item : list)
+    {
+        t618::artwork::startImage (item.fileName);
         if (! writePng (item.draw(), out.getChildFile (item.fileName)))
         {
             std::cerr << "cannot write " << item.fileName << "\n";
             return 1;
         }
+    }
     return 0;
 }

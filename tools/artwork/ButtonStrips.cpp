@@ -31,17 +31,18 @@ void strokeSymbol (juce::Graphics& g, const juce::Path& p, bool on, juce::Colour
     g.strokePath (p, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-void symbolText (juce::Graphics& g, const juce::String& text, float height, Area area, bool on, juce::Colour accent)
+void symbolText (juce::Graphics& g, const juce::String& text, float height, Area area, bool on, juce::Colour accent,
+                 Area cell = {})
 {
-    g.setFont (Style::Fonts::bold (height));
+    const auto font = Style::Fonts::bold (height);
+    g.setFont (font);
     if (on)
     {
         g.setColour (accent.withAlpha (0.25f));
         for (const auto& d : { juce::Point<float> (-1.0f, 0.0f), { 1.0f, 0.0f }, { 0.0f, -1.0f }, { 0.0f, 1.0f } })
             g.drawText (text, area.translated (d.x, d.y), juce::Justification::centred, false);
     }
-    g.setColour (symbolColour (on, accent));
-    g.drawText (text, area, juce::Justification::centred, false);
+    drawText (g, text, font, area, juce::Justification::centred, symbolColour (on, accent), cell);
 }
 
 /** A small square key of the top and bottom rows, with its symbol drawn by paintSymbol. */
@@ -126,11 +127,8 @@ FramePainter lampKey (const juce::String& legend, juce::Colour accent, std::func
             strokeSymbol (g, symbol (icon), on, accent, 1.8f);
         }
         if (legend.isNotEmpty())
-        {
-            g.setFont (Style::Fonts::bold (12.5f));
-            g.setColour (on ? juce::Colour (0xffeef1f4) : Style::legendDim);
-            g.drawText (legend, inner, juce::Justification::centred, false);
-        }
+            drawText (g, legend, Style::Fonts::bold (minTextHeight), inner, juce::Justification::centred,
+                      on ? juce::Colour (0xffeef1f4) : Style::legendDim, key);
     };
 }
 
@@ -190,6 +188,12 @@ juce::Image copyIconStrip()
                       });
 }
 
+/** The key of the high-pass position switch in its frame; its hold overlay rings the same key. */
+Area highPassPositionKey (Area frame)
+{
+    return frame.reduced (4.0f, 4.0f);
+}
+
 void addPlaceholder (ArtworkList& list, const char* file, int width, int height)
 {
     // Art that no control uses yet: a plain key per frame, so every size stays whole.
@@ -215,7 +219,7 @@ void addButtonStrips (ArtworkList& list)
                           { strokeSymbol (g, powerSymbol (a), on, Style::red, 2.0f); }));
     addToggle (list, "ICON_os.png", 45, 38,
                squareKey (Style::lowBands, [] (juce::Graphics& g, Area a, bool on)
-                          { symbolText (g, "OS", 13.0f, a, on, Style::lowBands); }));
+                          { symbolText (g, "OS", minTextHeight, a, on, Style::lowBands); }));
     addToggle (list, "ICON_dual_mono.png", 45, 38,
                squareKey (Style::lowBands,
                           [] (juce::Graphics& g, Area a, bool on)
@@ -318,40 +322,33 @@ void addButtonStrips (ArtworkList& list)
                });
     list.push_back ({ "ICON_state_copy.png", copyIconStrip });
 
-    for (const auto& [file, legend] :
-         { std::pair<const char*, const char*> { "BTN_meter_mode_IN.png", "IN" }, { "BTN_meter_mode_OUT.png", "OUT" } })
-    {
-        const juce::String name (legend);
+    // A tab over the readout window's top edge showing the reading; the number
+    // shows through below it, and the window names the sides under the numbers.
+    for (const auto* file : { "BTN_meter_mode_IN.png", "BTN_meter_mode_OUT.png" })
         addToggle (list, file, 69, 53,
-                   [name] (juce::Graphics& g, Area frame, bool peak)
+                   [] (juce::Graphics& g, Area frame, bool peak)
                    {
-                       // A tab over the readout window; the number shows through below it.
-                       auto tab = frame.removeFromTop (18.0f).reduced (2.0f, 1.0f);
+                       const auto tab = frame.removeFromTop (18.0f).reduced (2.0f, 0.0f);
                        drawKey (g, tab, peak, Style::lowBands);
-                       g.setFont (Style::Fonts::bold (10.5f));
-                       auto left = tab.reduced (5.0f, 0.0f);
-                       g.setColour (juce::Colour (0xffd7dbe0));
-                       g.drawText (name, left, juce::Justification::centredLeft, false);
-                       g.setColour (peak ? Style::lowBands : Style::amber);
-                       g.drawText (peak ? "PEAK" : "RMS", left, juce::Justification::centredRight, false);
+                       drawText (g, peak ? "PEAK" : "RMS", Style::Fonts::bold (minTextHeight), tab,
+                                 juce::Justification::centred, peak ? Style::lowBands : Style::amber);
                    });
-    }
 
     addToggle (list, "PCT_hpf_hammer_mode.png", 56, 84,
                [] (juce::Graphics& g, Area frame, bool post)
                {
-                   auto key = frame.reduced (6.0f, 4.0f);
+                   auto key = highPassPositionKey (frame);
                    drawKey (g, key, post, Style::amber);
-                   auto inner = key.reduced (4.0f, 6.0f);
+                   auto inner = key.reduced (3.0f, 6.0f);
                    const auto top = inner.removeFromTop (0.5f * inner.getHeight()), bottom = inner;
-                   symbolText (g, "PRE", 11.0f, top, ! post, Style::amber);
-                   symbolText (g, "POST", 11.0f, bottom, post, Style::amber);
+                   symbolText (g, "PRE", minTextHeight, top, ! post, Style::amber);
+                   symbolText (g, "POST", minTextHeight, bottom, post, Style::amber);
                });
     list.push_back ({ "PCT_hpf_hammer_mode_hold.png", []
                       {
                           auto image = newImage (56, 84);
                           juce::Graphics g (image);
-                          const auto key = Area (0.0f, 0.0f, 56.0f, 84.0f).reduced (6.0f, 4.0f);
+                          const auto key = highPassPositionKey (Area (0.0f, 0.0f, 56.0f, 84.0f));
                           juce::Path ring;
                           ring.addRoundedRectangle (key.expanded (1.5f), 6.0f);
                           drawGlow (g, ring, Style::amber, 2.0f);

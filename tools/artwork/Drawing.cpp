@@ -6,6 +6,12 @@
 
 namespace t618::artwork
 {
+namespace
+{
+juce::String currentImage;
+int currentFrame = 0;
+} // namespace
+
 juce::Point<float> polar (juce::Point<float> centre, float radius, float angle)
 {
     return { centre.x + radius * std::sin (angle), centre.y - radius * std::cos (angle) };
@@ -23,6 +29,7 @@ juce::Image drawStrip (int frameWidth, int frameHeight, int frames,
     juce::Graphics g (strip);
     for (int i = 0; i < frames; ++i)
     {
+        currentFrame = i;
         juce::Graphics::ScopedSaveState state (g);
         g.setOrigin (0, i * frameHeight);
         g.reduceClipRegion (0, 0, frameWidth, frameHeight);
@@ -31,14 +38,65 @@ juce::Image drawStrip (int frameWidth, int frameHeight, int frames,
     return strip;
 }
 
+std::vector<DrawnText>& drawnTexts()
+{
+    static std::vector<DrawnText> texts;
+    return texts;
+}
+
+void startImage (const juce::String& fileName)
+{
+    currentImage = fileName;
+    currentFrame = 0;
+}
+
+namespace
+{
+/** The line as the framework's drawText lays it out: curtailed to the width, then justified. */
+juce::GlyphArrangement layOut (const juce::String& text, const juce::Font& font, juce::Rectangle<float> area,
+                               juce::Justification justification)
+{
+    juce::GlyphArrangement line;
+    line.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), false);
+    line.justifyGlyphs (0, line.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                        justification);
+    return line;
+}
+
+juce::Rectangle<float> inkOf (const juce::GlyphArrangement& line)
+{
+    juce::Path ink;
+    line.createPath (ink);
+    return ink.getBounds();
+}
+} // namespace
+
+juce::Rectangle<float> textInk (const juce::String& text, const juce::Font& font, juce::Rectangle<float> area,
+                                juce::Justification justification)
+{
+    return inkOf (layOut (text, font, area, justification));
+}
+
+void drawText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area,
+               juce::Justification justification, juce::Colour colour, juce::Rectangle<float> cell)
+{
+    const auto line = layOut (text, font, area, justification);
+    juce::GlyphArrangement full;
+    full.addLineOfText (font, text, 0.0f, 0.0f);
+    drawnTexts().push_back ({ currentImage, currentFrame, text, font.getHeight(), inkOf (line),
+                              cell.isEmpty() ? area : cell, line.getNumGlyphs() == full.getNumGlyphs() });
+    g.setFont (font);
+    g.setColour (colour);
+    line.draw (g);
+}
+
 void drawLegend (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area,
-                 juce::Justification justification, juce::Colour colour)
+                 juce::Justification justification, juce::Colour colour, juce::Rectangle<float> cell)
 {
     g.setFont (font);
     g.setColour (Style::legendShadow);
     g.drawText (text, area.translated (0.0f, 1.2f), justification, false);
-    g.setColour (colour);
-    g.drawText (text, area, justification, false);
+    drawText (g, text, font, area, justification, colour, cell);
 }
 
 void drawKnob (juce::Graphics& g, juce::Point<float> centre, float r, float position, const KnobLook& look)
@@ -165,12 +223,12 @@ void drawRotaryScale (juce::Graphics& g, juce::Point<float> centre, float innerR
 }
 
 void drawScaleLabel (juce::Graphics& g, juce::Point<float> centre, float radius, float position,
-                     const juce::String& text, const juce::Font& font)
+                     const juce::String& text, const juce::Font& font, juce::Rectangle<float> cell)
 {
     const auto at = polar (centre, radius, rotaryAngle (position));
     const float w = font.getStringWidthFloat (text) + 4.0f, h = font.getHeight();
     drawLegend (g, text, font, juce::Rectangle<float> (w, h).withCentre (at), juce::Justification::centred,
-                Style::legendDim.brighter (0.3f));
+                Style::legendDim.brighter (0.3f), cell);
 }
 
 void drawLamp (juce::Graphics& g, juce::Point<float> centre, float radius, juce::Colour colour, bool lit)

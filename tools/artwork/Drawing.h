@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
+#include <vector>
 
 namespace t618::artwork
 {
@@ -27,9 +28,34 @@ juce::Image newImage (int width, int height);
 juce::Image drawStrip (int frameWidth, int frameHeight, int frames,
                        const std::function<void (juce::Graphics&, int frame, float position)>& draw);
 
+/** A text the generator drew, in the coordinates of its image (of its frame, in a strip). */
+struct DrawnText
+{
+    juce::String image;
+    int frame;
+    juce::String text;
+    float height;                // the font's
+    juce::Rectangle<float> ink;  // where its glyphs lie
+    juce::Rectangle<float> cell; // what it must stay within: its key, its plate, its band
+    bool whole;                  // every glyph fitted the width it was given
+};
+
+/** Every text drawn so far, in order. */
+std::vector<DrawnText>& drawnTexts();
+/** Names the image the next texts belong to. */
+void startImage (const juce::String& fileName);
+
+/** Where the glyphs of a line of text laid out in an area land, as drawText lays them out. */
+juce::Rectangle<float> textInk (const juce::String& text, const juce::Font& font, juce::Rectangle<float> area,
+                                juce::Justification justification);
+
+/** One line of text in an area; the cell is where it belongs (the area itself when empty). */
+void drawText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area,
+               juce::Justification justification, juce::Colour colour, juce::Rectangle<float> cell = {});
+
 /** A legend printed on the panel: light text with a soft dark shadow under it. */
 void drawLegend (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area,
-                 juce::Justification justification, juce::Colour colour);
+                 juce::Justification justification, juce::Colour colour, juce::Rectangle<float> cell = {});
 
 struct KnobLook
 {
@@ -50,7 +76,7 @@ void drawRotaryScale (juce::Graphics& g, juce::Point<float> centre, float innerR
 
 /** A short legend at a position of a rotary scale. */
 void drawScaleLabel (juce::Graphics& g, juce::Point<float> centre, float radius, float position,
-                     const juce::String& text, const juce::Font& font);
+                     const juce::String& text, const juce::Font& font, juce::Rectangle<float> cell);
 
 /** A round indicator lamp: a dark lens when off, a glowing one when lit. */
 void drawLamp (juce::Graphics& g, juce::Point<float> centre, float radius, juce::Colour colour, bool lit);

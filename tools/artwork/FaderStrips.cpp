@@ -54,7 +54,7 @@ juce::Path slotPath (const FaderControl& f, float fromPosition, float toPosition
     for (int i = 0; i <= segments; ++i)
     {
         const float pos = fromPosition + (toPosition - fromPosition) * (float) i / (float) segments;
-        const auto pt = f.handleAt (pos).translated (0.0f, -f.frameOffsetY);
+        const auto pt = f.inFrame (f.handleAt (pos));
         if (i == 0)
             p.startNewSubPath (pt);
         else
@@ -92,7 +92,7 @@ void drawFaderFrame (juce::Graphics& g, const FaderControl& f, float position, b
     }
 
     // The handle: a machined cap across the slot, turned to the curve's normal.
-    const auto at = f.handleAt (position).translated (0.0f, -f.frameOffsetY);
+    const auto at = f.inFrame (f.handleAt (position));
     const float along = tangentAngle (f, position);
     const bool horizontal = f.curve == HC::tremorGain;
     const float capLong = horizontal ? 22.0f : 38.0f, capShort = horizontal ? 34.0f : 20.0f;
@@ -140,19 +140,19 @@ juce::Point<float> FaderControl::handleAt (float position) const
 
 std::vector<FaderControl> faderControls()
 {
-    const float tremorOffset = 0.8f * 0.5f * (float) PL::tremorGain.h - 0.5f * 109.0f;
+    constexpr float tremorCentreFactor = 0.8f; // the other faders' frames are centred: 1
     return {
-        { "SL1L.png", "SL1D.png", PL::lowPass, 119, 194, 72, HC::filterFader, 0.0f, Style::amber, "LOW PASS",
+        { "SL1L.png", "SL1D.png", PL::lowPass, 119, 194, 72, HC::filterFader, 1.0f, Style::amber, "LOW PASS",
           stepMarks (kLpfStepLabels) },
-        { "SL2L.png", "SL2D.png", PL::bands[3].gain, 119, 194, 72, HC::bandGain, 0.0f, Style::highBands, "GAIN",
+        { "SL2L.png", "SL2D.png", PL::bands[3].gain, 119, 194, 72, HC::bandGain, 1.0f, Style::highBands, "GAIN",
           gainMarks() },
-        { "SL3L.png", "SL3D.png", PL::bands[2].gain, 121, 203, 72, HC::bandGain, 0.0f, Style::highBands, "GAIN",
+        { "SL3L.png", "SL3D.png", PL::bands[2].gain, 121, 203, 72, HC::bandGain, 1.0f, Style::highBands, "GAIN",
           gainMarks() },
-        { "SL4L.png", "SL4D.png", PL::bands[1].gain, 119, 214, 82, HC::bandGain, 0.0f, Style::lowBands, "GAIN",
+        { "SL4L.png", "SL4D.png", PL::bands[1].gain, 119, 214, 82, HC::bandGain, 1.0f, Style::lowBands, "GAIN",
           gainMarks() },
-        { "SL5L.png", "SL5D.png", PL::highPass, 124, 236, 92, HC::filterFader, 0.0f, Style::amber, "HIGH PASS",
+        { "SL5L.png", "SL5D.png", PL::highPass, 124, 236, 92, HC::filterFader, 1.0f, Style::amber, "HIGH PASS",
           stepMarks (kHpfStepLabels) },
-        { "SL6L.png", "SL6D.png", PL::bands[0].gain, 124, 236, 92, HC::bandGain, 0.0f, Style::lowBands, "GAIN",
+        { "SL6L.png", "SL6D.png", PL::bands[0].gain, 124, 236, 92, HC::bandGain, 1.0f, Style::lowBands, "GAIN",
           gainMarks() },
         { "SL7L.png",
           "SL7D.png",
@@ -161,12 +161,12 @@ std::vector<FaderControl> faderControls()
           109,
           91,
           HC::tremorGain,
-          tremorOffset,
+          tremorCentreFactor,
           Style::amber,
           "TREMOR GAIN",
           { { 0.0f, "0" }, { 0.25f, ".25" }, { 0.5f, ".5" }, { 0.75f, ".75" }, { 1.0f, "1" } } },
-        { "SL8L.png", "SL8D.png", PL::lowShelfGain, 109, 161, 54, -1, 0.0f, Style::lowBands, "GAIN", shelfMarks() },
-        { "SL9L.png", "SL9D.png", PL::highShelfGain, 109, 161, 54, -1, 0.0f, Style::highBands, "GAIN", shelfMarks() },
+        { "SL8L.png", "SL8D.png", PL::lowShelfGain, 109, 161, 54, -1, 1.0f, Style::lowBands, "GAIN", shelfMarks() },
+        { "SL9L.png", "SL9D.png", PL::highShelfGain, 109, 161, 54, -1, 1.0f, Style::highBands, "GAIN", shelfMarks() },
     };
 }
 

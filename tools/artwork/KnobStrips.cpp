@@ -9,17 +9,16 @@ namespace t618::artwork
 {
 namespace
 {
-juce::Image knobStrip (int frameWidth, int frameHeight, int frames, float radius, KnobLook look)
+juce::Image knobStrip (const KnobFrame& frame, int frames, KnobLook look)
 {
-    const juce::Point<float> centre (0.5f * (float) frameWidth, 0.5f * (float) frameHeight);
-    return drawStrip (frameWidth, frameHeight, frames,
-                      [=] (juce::Graphics& g, int, float position) { drawKnob (g, centre, radius, position, look); });
+    return drawStrip (frame.width, frame.height, frames,
+                      [=] (juce::Graphics& g, int, float position)
+                      { drawKnob (g, frame.knob, frame.radius, position, look); });
 }
 
-void addKnob (ArtworkList& list, const char* file, int frameWidth, int frameHeight, int frames, float radius,
-              KnobLook look)
+void addKnob (ArtworkList& list, const char* file, const KnobFrame& frame, int frames, KnobLook look)
 {
-    list.push_back ({ file, [=] { return knobStrip (frameWidth, frameHeight, frames, radius, look); } });
+    list.push_back ({ file, [=] { return knobStrip (frame, frames, look); } });
 }
 
 /** The response pictogram of a band shape inside a cell: 0 Contour (a boost with
@@ -90,33 +89,33 @@ void addKnobStrips (ArtworkList& list)
 {
     constexpr int bandFrames = 161, smallFrames = 121, shelfFrames = 131, trimFrames = 140;
     const KnobLook high { Style::highBands }, low { Style::lowBands };
-    addKnob (list, "KB1.png", 129, 129, bandFrames, bandKnobRadius (129), high);
-    addKnob (list, "KB2.png", 143, 142, bandFrames, bandKnobRadius (143), high);
-    addKnob (list, "KB3.png", 155, 156, bandFrames, bandKnobRadius (155), low);
-    addKnob (list, "KB4.png", 177, 178, bandFrames, bandKnobRadius (177), low);
+    addKnob (list, "KB1.png", bandKnobFrame (129, 129), bandFrames, high);
+    addKnob (list, "KB2.png", bandKnobFrame (143, 142), bandFrames, high);
+    addKnob (list, "KB3.png", bandKnobFrame (155, 156), bandFrames, low);
+    addKnob (list, "KB4.png", bandKnobFrame (177, 178), bandFrames, low);
 
     KnobLook drive { Style::amber };
     drive.capFraction = 0.58f;
     drive.gripCount = 28;
-    addKnob (list, "KS1.png", 100, 74, smallFrames, smallKnobRadius, drive);
+    addKnob (list, "KS1.png", driveKnobFrame, smallFrames, drive);
     KnobLook output { juce::Colour (0xffeef1f4) };
     output.capFraction = 0.58f;
     output.gripCount = 28;
     output.bipolar = true;
-    addKnob (list, "KS2.png", 100, 74, smallFrames, smallKnobRadius, output);
+    addKnob (list, "KS2.png", driveKnobFrame, smallFrames, output);
 
     KnobLook shelf { Style::lowBands };
     shelf.gripCount = 30;
-    addKnob (list, "KM1.png", 105, 105, shelfFrames, shelfKnobRadius, shelf);
+    addKnob (list, "KM1.png", shelfKnobFrame (105), shelfFrames, shelf);
     shelf.accent = Style::highBands;
-    addKnob (list, "KM2.png", 104, 105, shelfFrames, shelfKnobRadius, shelf);
+    addKnob (list, "KM2.png", shelfKnobFrame (104), shelfFrames, shelf);
 
     KnobLook trim { juce::Colour (0xffeef1f4) };
     trim.slotted = true;
     trim.capFraction = 0.8f;
     trim.gripCount = 16;
     trim.bipolar = true;
-    addKnob (list, "KNB_SCRW.png", 70, 34, trimFrames, trimKnobRadius, trim);
+    addKnob (list, "KNB_SCRW.png", trimKnobFrame, trimFrames, trim);
 
     list.push_back ({ "PCT_mode.png", shapeSelectorStrip });
 }

@@ -47,13 +47,10 @@ juce::Image logo()
     g.setGradientFill (ring);
     g.strokePath (curve, juce::PathStrokeType (12.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
-    g.setColour (juce::Colour (0xfff2f4f6));
-    g.setFont (Style::Fonts::bold (104.0f));
-    g.drawText ("T618", juce::Rectangle<float> (56.0f, 282.0f, 400.0f, 110.0f), juce::Justification::centred, false);
-    g.setColour (juce::Colour (0xff9aa1a9));
-    g.setFont (Style::Fonts::medium (34.0f));
-    g.drawText ("S O L E N N E", juce::Rectangle<float> (56.0f, 380.0f, 400.0f, 44.0f), juce::Justification::centred,
-                false);
+    drawText (g, "T618", Style::Fonts::bold (104.0f), juce::Rectangle<float> (56.0f, 282.0f, 400.0f, 110.0f),
+              juce::Justification::centred, juce::Colour (0xfff2f4f6));
+    drawText (g, "S O L E N N E", Style::Fonts::medium (34.0f), juce::Rectangle<float> (56.0f, 380.0f, 400.0f, 44.0f),
+              juce::Justification::centred, juce::Colour (0xff9aa1a9));
     return image;
 }
 } // namespace

@@ -21,7 +21,7 @@ std::vector<RotaryControl::Mark> frequencyMarks (float min, float max, float ske
 
 RotaryControl bandKnob (const Layout& rect, int frameHeight, std::vector<RotaryControl::Mark> marks)
 {
-    return { "FREQ", rect, rect.w, frameHeight, 0.8f, bandKnobRadius (rect.w), 21, std::move (marks) };
+    return { "FREQ", rect, bandKnobFrame (rect.w, frameHeight), 0.8f, 21, std::move (marks) };
 }
 } // namespace
 
@@ -51,30 +51,17 @@ std::vector<RotaryControl> rotaryControls()
         frequencyMarks (2500.0f, 18500.0f, 0.7f,
                         { { 2500.0f, "2.5K" }, { 6000.0f, "6K" }, { 10000.0f, "10K" }, { 18500.0f, "18K" } })));
 
-    list.push_back ({ "VOICING",
-                      PL::voicing,
-                      100,
-                      74,
-                      0.8f,
-                      smallKnobRadius,
-                      11,
-                      { { 0.0f, "-" }, { 0.5f, "0" }, { 1.0f, "+" } } });
     list.push_back (
-        { "MIX", PL::mix, 100, 74, 0.8f, smallKnobRadius, 11, { { 0.0f, "WET" }, { 0.5f, "50" }, { 1.0f, "DRY" } } });
-    list.push_back ({ "OUTPUT",
-                      PL::outputGain,
-                      100,
-                      74,
-                      0.8f,
-                      smallKnobRadius,
-                      13,
-                      { { 0.0f, "-12" }, { 0.5f, "0" }, { 1.0f, "+12" } } });
-    list.push_back ({ "TRIM", PL::trim, 70, 34, 0.5f, trimKnobRadius, 9, {} });
-    list.push_back ({ "FREQ", PL::lowShelfFrequency, 105, 105, 0.75f, shelfKnobRadius, 15,
+        { "VOICING", PL::voicing, driveKnobFrame, 0.8f, 11, { { 0.0f, "-" }, { 0.5f, "0" }, { 1.0f, "+" } } });
+    list.push_back ({ "MIX", PL::mix, driveKnobFrame, 0.8f, 11, { { 0.0f, "WET" }, { 0.5f, "50" }, { 1.0f, "DRY" } } });
+    list.push_back (
+        { "OUTPUT", PL::outputGain, driveKnobFrame, 0.8f, 13, { { 0.0f, "-12" }, { 0.5f, "0" }, { 1.0f, "+12" } } });
+    list.push_back ({ "TRIM", PL::trim, trimKnobFrame, 0.5f, 9, {} });
+    list.push_back ({ "FREQ", PL::lowShelfFrequency, shelfKnobFrame (PL::lowShelfFrequency.w), 0.75f, 15,
                       frequencyMarks (20.0f, 5000.0f, 0.6f,
                                       { { 20.0f, "20" }, { 200.0f, "200" }, { 1000.0f, "1K" }, { 5000.0f, "5K" } }) });
     list.push_back (
-        { "FREQ", PL::highShelfFrequency, 104, 105, 0.75f, shelfKnobRadius, 15,
+        { "FREQ", PL::highShelfFrequency, shelfKnobFrame (PL::highShelfFrequency.w), 0.75f, 15,
           frequencyMarks (60.0f, 18000.0f, 1.0f,
                           { { 60.0f, "60" }, { 6000.0f, "6K" }, { 12000.0f, "12K" }, { 18000.0f, "18K" } }) });
     return list;

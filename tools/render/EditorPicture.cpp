@@ -16,7 +16,7 @@ constexpr double noiseSeconds = 2.0;
 gui::EditorEnvironment pointerOn (core::PluginProcessor& processor, std::function<juce::Point<int>()> pointer)
 {
     auto env = gui::EditorEnvironment::real (processor);
-    env.mousePositionIn = [pointer] (const juce::Component&) { return pointer(); };
+    env.componentUnderMouse = [pointer] (juce::Component& window) { return window.getComponentAt (pointer()); };
     env.isMouseButtonDown = [] { return false; };
     env.isWindowViewable = [] (juce::Component&) { return true; };
     return env;

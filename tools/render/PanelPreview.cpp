@@ -1,22 +1,52 @@
 #include "tools/render/PanelPreview.h"
 
 #include "model/Identifiers.h"
+#include "panel/PanelControls.h"
 #include "panel/PanelLayout.h"
 #include "resources/ImageLoading.h"
 #include "resources/Resources.h"
+
+#include <algorithm>
 
 namespace t618::render
 {
 namespace
 {
 namespace PL = gui::PanelLayout;
+namespace PC = gui::PanelControls;
 
 juce::Rectangle<int> rectOf (const PL::DesignRect& r)
 {
     return { r.x, r.y, r.w, r.h };
 }
 
-constexpr int lowMidBand = 1;
+/** Where the preview turns each knob (0 .. 1), and whether its strip is lit. */
+struct KnobState
+{
+    const juce::String& id;
+    double position;
+    bool lit = true;
+};
+
+const KnobState knobStates[] = {
+    { ids::eq1FreqSldr, 0.35 },       { ids::eq2FreqSldr, 0.5 },
+    { ids::eq3FreqSldr, 0.62 },       { ids::eq4FreqSldr, 0.8 },
+    { ids::eq1GainSldr, 0.7 },        { ids::eq2GainSldr, 0.5, false }, // the low-mid band is off
+    { ids::eq3GainSldr, 0.3 },        { ids::eq4GainSldr, 0.62 },
+    { ids::lbTypeSldr, 0.0 },         { ids::lmbTypeSldr, 0.5 },
+    { ids::mhbTypeSldr, 1.0 },        { ids::hbTypeSldr, 1.0 },
+    { ids::voicingSldr, 0.62 },       { ids::mixSldr, 1.0 },
+    { ids::outGainBtn, 0.58 },        { ids::trimOutS, 0.4 },
+    { ids::lpfBtn, 6.0 / 8.0 },       { ids::hpfSldr, 3.0 / 12.0 },
+    { ids::trGainBtn, 0.45 },         { ids::lsFreqSldr, 0.3 },
+    { ids::lsfGainSldr, 0.6 },        { ids::hsFreqSldr, 0.55 },
+    { ids::lsGainSldr, 0.25, false },
+};
+
+/** The switches the preview shows on; the others are off. */
+const juce::String* const switchesOn[] = { &ids::eq1ActBtn, &ids::eq3ActBtn,    &ids::eq4ActBtn, &ids::lbStpBtn,
+                                           &ids::hbStpBtn,  &ids::lpActvBtn,    &ids::hpActvBtn, &ids::lsActvBtn,
+                                           &ids::osBtn,     &ids::hammerActvBtn };
 } // namespace
 
 PanelPreview::PanelPreview()
@@ -24,51 +54,44 @@ PanelPreview::PanelPreview()
     background = resources::cachedImage (resources::_T618_background_png, resources::_T618_background_pngSize);
     lowMidOverlay = resources::cachedImage (resources::xOVER3_png, resources::xOVER3_pngSize);
 
-    const int bandFrequencyTypes[] = { 1, 2, 3, 4 }, bandGainTypes[] = { 5, 6, 7, 8 };
-    const double frequencies[] = { 0.35, 0.5, 0.62, 0.8 }, gains[] = { 0.7, 0.5, 0.3, 0.62 };
-    const juce::String stepIds[] = { ids::lbStpBtn, ids::lmbStpBtn, ids::mhbStpBtn, ids::hbStpBtn };
-    for (int b = 0; b < PL::numBands; ++b)
-    {
-        const auto& band = PL::bands[b];
-        addKnob (bandFrequencyTypes[b], rectOf (band.frequency), frequencies[b]);
-        addKnob (bandGainTypes[b], rectOf (band.gain), gains[b], b != lowMidBand);
-        addKnob (14, rectOf (band.shape), b / 2.0 > 1.0 ? 1.0 : b * 0.5);
-        addSwitch (b < 2 ? 14 : 13, rectOf (band.onSwitch), b != lowMidBand);
-        addSwitch (12, rectOf (band.stepSwitch), b == 0 || b == 3, stepIds[b]);
-    }
-    addKnob (9, rectOf (PL::voicing), 0.62);
-    addKnob (9, rectOf (PL::mix), 1.0);
-    addKnob (13, rectOf (PL::outputGain), 0.58);
-    addKnob (19, rectOf (PL::trim), 0.4);
-    addKnob (11, rectOf (PL::lowPass), 6.0 / 8.0);
-    addKnob (10, rectOf (PL::highPass), 3.0 / 12.0);
-    addKnob (12, rectOf (PL::tremorGain), 0.45);
-    addKnob (15, rectOf (PL::lowShelfFrequency), 0.3);
-    addKnob (16, rectOf (PL::lowShelfGain), 0.6);
-    addKnob (17, rectOf (PL::highShelfFrequency), 0.55);
-    addKnob (18, rectOf (PL::highShelfGain), 0.25, false);
-
-    addSwitch (8, rectOf (PL::lowPassSwitch), true);
-    addSwitch (9, rectOf (PL::highPassSwitch), true);
-    addSwitch (10, rectOf (PL::lowShelfSwitch), true);
-    addSwitch (11, rectOf (PL::highShelfSwitch), false);
-    addSwitch (2, rectOf (PL::bypass), false);
-    addSwitch (4, rectOf (PL::oversampling), true);
-    addSwitch (3, rectOf (PL::polarity), false);
-    addSwitch (15, rectOf (PL::hammer), true);
-    addSwitch (5, rectOf (PL::dualMono), false);
-
     const auto level = [] (float db) { return [db] { return db; }; };
     meter = std::make_unique<gui::IOMeter> (level (-14.0f), level (-6.3f), level (-9.0f), level (0.4f));
     meter->stopTimer (gui::IOMeter::tickTimer);
     meter->timerCallback (gui::IOMeter::tickTimer);
-    addAndMakeVisible (*meter);
-    addSwitch (24, rectOf (PL::meterIn), true);
-    addSwitch (25, rectOf (PL::meterOut), true);
-
     light = std::make_unique<gui::OpAmpLed>();
     light->tick (1.5f, true);
-    addAndMakeVisible (*light);
+
+    // The panel's own rows, drawn from the lowest up: the same looks at the same places.
+    std::vector<const PC::Row*> stack;
+    for (const auto& row : PC::rows())
+        stack.push_back (&row);
+    std::stable_sort (stack.begin(), stack.end(),
+                      [] (const PC::Row* a, const PC::Row* b) { return a->paintOrder < b->paintOrder; });
+    for (const auto* row : stack)
+    {
+        switch (row->kind)
+        {
+            case PC::Kind::slider:
+                for (const auto& k : knobStates)
+                    if (k.id == *row->id)
+                        addKnob (row->look, rectOf (row->rect), k.position, k.lit);
+                break;
+            case PC::Kind::button:
+            case PC::Kind::meterButton:
+            {
+                bool on = row->kind == PC::Kind::meterButton; // the peak reading
+                for (const auto* id : switchesOn)
+                    on = on || *id == *row->id;
+                addSwitch (row->look, rectOf (row->rect), on, *row->id);
+                break;
+            }
+            case PC::Kind::readout: addAndMakeVisible (*meter); break;
+            case PC::Kind::light: addAndMakeVisible (*light); break;
+            case PC::Kind::steppedSlider:
+            case PC::Kind::shapeZone:
+            case PC::Kind::hiddenButton: break; // nothing to see
+        }
+    }
 
     setSize (PL::designWidth, PL::designHeight);
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+namespace t618::gui
+{
+/** Runs chosen timers of a component's MultiTimer from the display's vertical
+    blank while the component is on screen. The window wakes at every vertical
+    blank anyway, to paint, so a timer run there costs no wake-up of its own, and
+    what it repaints is painted in the same wake. Off screen (no window yet, or
+    none any more) the timers run as ordinary timers. Each keeps its own period:
+    on the vertical blank a timer fires at the first blank at or after it is due,
+    on average at its period. Message thread only. */
+class VBlankTimers : private juce::ComponentListener
+{
+public:
+    VBlankTimers (juce::Component& owner, juce::MultiTimer& timers);
+    ~VBlankTimers() override;
+
+    void startTimer (int id, int periodMs);
+    void stopTimer (int id);
+    bool isTimerRunning (int id) const;
+    /** Whether the timers run from the vertical blank now. */
+    bool runOnVBlank() const { return onVBlank; }
+
+    /** One vertical blank: runs the timers that are due (the display calls it). */
+    void vblank (double nowMs);
+
+private:
+    struct Running
+    {
+        int id;
+        int periodMs;
+        double dueMs;
+    };
+
+    Running* find (int id);
+    void componentParentHierarchyChanged (juce::Component&) override;
+
+    juce::Component& owner;
+    juce::MultiTimer& timers;
+    std::vector<Running> running;
+    bool onVBlank = false;
+    juce::VBlankAttachment attachment;
+
+    JUCE_DECLARE_NON_COPYABLE (VBlankTimers)
+};
+} // namespace t618::gui
