@@ -220,6 +220,18 @@ float IRGraph::yToGain (float y) const
     return (float) (dbTop + ((double) dbBottom - dbTop) * (y - plotArea.getY()) / std::max (plotArea.getHeight(), 1));
 }
 
+float IRGraph::frequencyMovedBy (float hz, float dx) const
+{
+    const double lmin = std::log10 ((double) minFrequency), lmax = std::log10 (sampleRate / 2.0);
+    const double decades = dx * (lmax - lmin) / std::max (plotArea.getWidth(), 1);
+    return (float) (std::max ((double) hz, smallestAxisFrequency) * std::pow (10.0, decades));
+}
+
+float IRGraph::gainMovedBy (float db, float dy) const
+{
+    return (float) (db + ((double) dbBottom - dbTop) * dy / std::max (plotArea.getHeight(), 1));
+}
+
 //==============================================================================
 void IRGraph::timerCallback (int timerId)
 {

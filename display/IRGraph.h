@@ -104,6 +104,10 @@ public:
     float xToFrequency (float x) const;
     float gainToY (float db) const;
     float yToGain (float y) const;
+    /** A frequency or a level moved by a distance in pixels along its axis, without
+        the axis' ends: a drag moves a band from its value wherever its dot is drawn. */
+    float frequencyMovedBy (float hz, float dx) const;
+    float gainMovedBy (float db, float dy) const;
 
     void setSampleRate (float rate);
     void setPaused (bool shouldPause);

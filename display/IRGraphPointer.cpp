@@ -244,9 +244,10 @@ void IRGraph::mouseDrag (const juce::MouseEvent& e)
     dragAxis = std::abs (dy) > std::abs (dx) ? verticalAxis : horizontalAxis;
 
     const float k = shift ? fineDragFactor : 1.0f;
-    const float x = frequencyToX (anchorFreq) + (lockedAxis == verticalAxis ? 0.0f : k * dx);
-    const float y = gainToY (anchorGain) + (lockedAxis == horizontalAxis ? 0.0f : k * dy);
-    const float newFreq = xToFrequency (x), newGain = yToGain (y);
+    // Moved from the values at the anchor, not from the dot's drawn position, which
+    // stops at the plot's edges.
+    const float newFreq = frequencyMovedBy (anchorFreq, lockedAxis == verticalAxis ? 0.0f : k * dx);
+    const float newGain = gainMovedBy (anchorGain, lockedAxis == horizontalAxis ? 0.0f : k * dy);
     const float ratio = newFreq / std::max (anchorFreq, 1.0f);
     const float delta = newGain - anchorGain;
 
