@@ -227,7 +227,8 @@ void IRGraph::paintGainLabels (juce::Graphics& g)
     const int x = plotArea.getRight() + roundHalfEven (3.0 * s);
     for (float L = 0.0f; L >= floorDb - 0.01f; L -= 10.0f)
     {
-        const float y = (float) plotArea.getBottom() - (float) plotArea.getHeight() * (L - floorDb) / (0.0f - floorDb);
+        const float y =
+            (float) plotArea.getY() + SpectAnalyserChannel::yForLevel (L, (float) plotArea.getHeight(), floorDb);
         g.drawFittedText (juce::String ((int) L), x, roundHalfEven (y) - boxH / 2, getWidth() - x, boxH,
                           juce::Justification::centredLeft, 1);
     }

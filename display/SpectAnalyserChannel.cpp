@@ -64,14 +64,12 @@ bool SpectAnalyserChannel::takePathChanged() noexcept
 
 float SpectAnalyserChannel::yForLevel (float db, float height, float floorDb) noexcept
 {
-    const float bottom = height + floorDrop;
-    return (db - floorDb) * (0.0f - bottom) / (topDb - floorDb) + bottom;
+    return (db - floorDb) * (0.0f - height) / (topDb - floorDb) + height;
 }
 
 float SpectAnalyserChannel::levelForY (float y, float height, float floorDb) noexcept
 {
-    const float bottom = height + floorDrop;
-    return (y - bottom) * (topDb - floorDb) / (0.0f - bottom) + floorDb;
+    return (y - height) * (topDb - floorDb) / (0.0f - height) + floorDb;
 }
 
 void SpectAnalyserChannel::setOrder (int newOrder)

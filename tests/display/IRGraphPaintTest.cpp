@@ -134,6 +134,54 @@ TEST_F (PaintFixture, TheTwentyKilohertzLabelOnlyBelowNyquist)
     EXPECT_EQ (lightPixels (image, { right - 10, labels.getY(), 10, labels.getHeight() }, 0.3f), 0);
 }
 
+// The analyser's level labels sit where its traces draw those levels: an impulse
+// gives the same level in every bin, and at -20 dB its trace lies on the "-20".
+TEST_F (PaintFixture, AnAnalyserLevelLiesOnItsLabel)
+{
+    core::globalGuiSettings().specTilt = 0;
+    core::globalGuiSettings().specRes = 12;
+    graph->syncSharedSettings();
+    auto& analyser = graph->getAnalyser();
+    analyser.stopTicking();
+    analyser.setInputHidden (true);
+
+    constexpr int n = 4096;
+    juce::dsp::WindowingFunction<float> window ((size_t) n, juce::dsp::WindowingFunction<float>::blackmanHarris, true);
+    std::vector<float> impulse ((size_t) n, 1.0f);
+    window.multiplyWithWindowingTable (impulse.data(), (size_t) n);
+    const float height = 0.1f * (float) (n / 2) / impulse[n / 2]; // -20 dB in every bin
+    std::fill (impulse.begin(), impulse.end(), 0.0f);
+    impulse[n / 2] = height;
+    juce::AudioBuffer<float> block (1, core::AnalyserTap::blockLength);
+    for (int at = 0; at < n; at += core::AnalyserTap::blockLength)
+    {
+        block.copyFrom (0, 0, impulse.data() + at, core::AnalyserTap::blockLength);
+        processor->analyserOut().write (block);
+    }
+    processor->lastBlockStartMs.store (juce::Time::getMillisecondCounter());
+    analyser.timerCallback();
+    ASSERT_NEAR (analyser.getOutputChannel().getLastFrame()[100], -20.0f, 0.01f);
+    const float traceY =
+        (float) graph->getPlotArea().getY() + analyser.getOutputChannel().getPath().getBounds().getCentreY();
+
+    // The labels right of the plot, top to bottom: 0, -10, -20 ...
+    const auto image = draw();
+    const auto plot = graph->getPlotArea();
+    std::vector<std::pair<int, int>> labels; // rows [first, last] of each label's ink
+    for (int y = plot.getY() - 8; y < plot.getBottom() + 8; ++y)
+    {
+        bool ink = false;
+        for (int x = plot.getRight() + 2; x < image.getWidth() && ! ink; ++x)
+            ink = image.getPixelAt (x, y).getBrightness() > 0.25f;
+        if (ink && ! labels.empty() && labels.back().second == y - 1)
+            labels.back().second = y;
+        else if (ink)
+            labels.push_back ({ y, y });
+    }
+    ASSERT_GE (labels.size(), 3u);
+    EXPECT_NEAR (0.5f * (float) (labels[2].first + labels[2].second), traceY, 2.0f);
+}
+
 TEST_F (PaintFixture, ASwitchedOffBandHoldingGainGlowsOrange)
 {
     t618test::setPlain (*processor, ids::eq2FreqSldr, 300.0f);

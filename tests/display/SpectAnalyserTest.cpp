@@ -194,11 +194,12 @@ TEST (SpectAnalyserChannel, ALouderFrameMidFallRisesAtOnce)
     EXPECT_EQ (channel.getFallState()[bin].stepsLeft, 0);
 }
 
-TEST (SpectAnalyserChannel, ThePathPlacesTheFloorTenPixelsBelowAndMinusThreeDecibelsAtTheTop)
+TEST (SpectAnalyserChannel, ThePathPlacesTheFloorAtTheBottomAndZeroDecibelsAtTheTop)
 {
-    EXPECT_FLOAT_EQ (SpectAnalyserChannel::yForLevel (-60.0f, 620.0f, -60.0f), 630.0f);
-    EXPECT_FLOAT_EQ (SpectAnalyserChannel::yForLevel (-3.0f, 620.0f, -60.0f), 0.0f);
-    EXPECT_LT (SpectAnalyserChannel::yForLevel (0.0f, 620.0f, -60.0f), 0.0f);
+    EXPECT_FLOAT_EQ (SpectAnalyserChannel::yForLevel (-60.0f, 620.0f, -60.0f), 620.0f);
+    EXPECT_FLOAT_EQ (SpectAnalyserChannel::yForLevel (0.0f, 620.0f, -60.0f), 0.0f);
+    EXPECT_FLOAT_EQ (SpectAnalyserChannel::yForLevel (-30.0f, 620.0f, -60.0f), 310.0f);
+    EXPECT_LT (SpectAnalyserChannel::yForLevel (3.0f, 620.0f, -60.0f), 0.0f);
     EXPECT_NEAR (
         SpectAnalyserChannel::levelForY (SpectAnalyserChannel::yForLevel (-42.0f, 620.0f, -90.0f), 620.0f, -90.0f),
         -42.0f, 1.0e-4f);
