@@ -6,6 +6,7 @@
 
 #include "core/GlobalGuiSettings.h"
 #include "display/AnalyserFloor.h"
+#include "display/EdgeClippedLine.h"
 #include "look/Rounding.h"
 #include "model/Identifiers.h"
 #include "model/StepTables.h"
@@ -343,9 +344,8 @@ void IRGraph::refreshCurve()
             curvePath.clear();
 
             const auto n = magnitudes.size();
-            const float top = (float) plotArea.getY() - curveOvershoot;
-            const float bottom = (float) plotArea.getBottom() + curveOvershoot;
-            bool started = false;
+            EdgeClippedLine line (curvePath, (float) plotArea.getY() - curveOvershoot,
+                                  (float) plotArea.getBottom() + curveOvershoot);
             for (size_t i = 0; i < n; ++i)
             {
                 double m = magnitudes[i];
@@ -356,12 +356,7 @@ void IRGraph::refreshCurve()
                     continue;
                 const float x = frequencyToX ((float) f);
                 const float level = m > 0.0 ? std::max (curveFloorDb, (float) (20.0 * std::log10 (m))) : curveFloorDb;
-                const float y = juce::jlimit (top, bottom, gainToY (level));
-                if (! started)
-                    curvePath.startNewSubPath (x, y);
-                else
-                    curvePath.lineTo (x, y);
-                started = true;
+                line.add (x, gainToY (level));
             }
         }
     }

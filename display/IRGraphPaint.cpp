@@ -5,6 +5,7 @@
 #include "display/IRGraph.h"
 
 #include "display/AnalyserFloor.h"
+#include "display/EdgeClippedLine.h"
 #include "display/PixelScale.h"
 #include "look/Rounding.h"
 
@@ -23,6 +24,7 @@ const juce::Colour darkNumber (0xff141418), offGainGlow (0xffd43407);
 const char* const noteNames[] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 constexpr int notesPerOctave = 12;
 constexpr float flatRowDb = 0.02f;
+constexpr float bandCurveOvershoot = 4.0f; // pixels a band curve runs beyond the plot's edges
 constexpr float inactiveSaturation = 0.55f, inactiveBrightness = 0.62f;
 // How far a dot draws from its centre: its glow (radii) and its selection ring (units).
 constexpr float dotReach = 4.0f, dotRingReach = 8.0f;
@@ -386,8 +388,8 @@ juce::Rectangle<float> IRGraph::bandCurveBounds (int b) const
         return {};
     const float s = getScale();
     const float oy = (float) plotArea.getY(), ph = (float) plotArea.getHeight();
-    const float top = juce::jlimit (-4.0f, ph + 4.0f, gainToY (*high) - oy);
-    const float bottom = juce::jlimit (-4.0f, ph + 4.0f, gainToY (*low) - oy);
+    const float top = juce::jlimit (-bandCurveOvershoot, ph + bandCurveOvershoot, gainToY (*high) - oy);
+    const float bottom = juce::jlimit (-bandCurveOvershoot, ph + bandCurveOvershoot, gainToY (*low) - oy);
     const float zero = gainToY (0.0f) - oy;
     const float y0 = std::min (top, zero), y1 = std::max (bottom, zero);
     return { -2.0f * s, y0 - 2.0f * s, (float) plotArea.getWidth() + 4.0f * s, y1 - y0 + 4.0f * s };
@@ -404,14 +406,10 @@ juce::Rectangle<float> IRGraph::paintBandCurve (juce::Graphics& g, int b)
     const float ox = (float) plotArea.getX(), oy = (float) plotArea.getY(), ph = (float) plotArea.getHeight();
     juce::Path path;
     float largest = 0.0f;
+    EdgeClippedLine line (path, -bandCurveOvershoot, ph + bandCurveOvershoot);
     for (size_t i = 0; i < table.size(); ++i)
     {
-        const float x = frequencyToX (table[i]) - ox;
-        const float y = juce::jlimit (-4.0f, ph + 4.0f, gainToY (row[i]) - oy);
-        if (i == 0)
-            path.startNewSubPath (x, y);
-        else
-            path.lineTo (x, y);
+        line.add (frequencyToX (table[i]) - ox, gainToY (row[i]) - oy);
         largest = std::max (largest, std::abs (row[i]));
     }
     if (largest < flatRowDb)
