@@ -352,7 +352,9 @@ private:
 
     void paintGrid (juce::Graphics& g);
     void paintFrequencyLabels (juce::Graphics& g);
-    void paintGainLabels (juce::Graphics& g);
+    /** The curve's level labels, over the analyser; its own labels, beside the plot. */
+    void paintLevelLabels (juce::Graphics& g);
+    void paintAnalyserLabels (juce::Graphics& g);
     void paintPianoStrip (juce::Graphics& g);
     /** Draws one band's curve; answers the area it drew in (plot-local units). */
     juce::Rectangle<float> paintBandCurve (juce::Graphics& g, int band);

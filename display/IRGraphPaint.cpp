@@ -18,7 +18,7 @@ namespace
 {
 const juce::Colour background (0xff141418), plotFill (0xff0e0e12), plotBorder (0x26ffffff);
 const juce::Colour decadeLine (0x1effffff), minorLine (0x0cffffff), accent (0xfff2b134);
-const juce::Colour dimText (0x73ffffff), whiteKey (0x5cffffff), blackKey (0xff15151a), cLabel (0xaa101014);
+const juce::Colour dimText (0x73ffffff), whiteKey (0x5cffffff), blackKey (0xff15151a), cLabel (0xff101014);
 const juce::Colour curveColour (0xfff4f4f4), boxFill (0xe0202026), boxText (0xffe8e8e8), crosshair (0x40ffffff);
 const juce::Colour darkNumber (0xff141418), offGainGlow (0xffd43407);
 const char* const noteNames[] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
@@ -148,7 +148,7 @@ void IRGraph::renderBackground (float p)
         paintPianoStrip (g);
     else
         paintFrequencyLabels (g);
-    paintGainLabels (g);
+    paintAnalyserLabels (g);
     g.setColour (plotBorder);
     g.drawRoundedRectangle ((float) plotArea.getX() + 0.5f, (float) plotArea.getY() + 0.5f,
                             (float) std::max (0, plotArea.getWidth() - 1),
@@ -204,27 +204,41 @@ void IRGraph::paintFrequencyLabels (juce::Graphics& g)
     }
 }
 
-void IRGraph::paintGainLabels (juce::Graphics& g)
+void IRGraph::paintLevelLabels (juce::Graphics& g)
 {
+    // Inside the plot, where the analyser's traces pass: each label sits on a plate of
+    // the plot's colour, so it reads the same over a full trace as over an empty plot.
     const float s = getScale();
-    g.setFont (juce::Font (10.5f * s));
+    const juce::Font font (10.5f * s);
+    g.setFont (font);
     const float range = dbTop, step = levelStep (range);
     const int n = (int) std::floor (range / step + 0.001f);
     const int boxH = roundHalfEven (12.0 * s), boxW = roundHalfEven (30.0 * s);
     const int boxX = plotArea.getRight() - boxW - roundHalfEven (4.0 * s);
-    g.setColour (accent.withAlpha (0.85f));
+    const int pad = roundHalfEven (2.0 * s);
     for (int i = -n; i <= n; ++i)
     {
         const float level = (float) i * step;
         const auto text =
             std::abs (level) < 0.01f ? juce::String ("0") : (level > 0.0f ? "+" : "") + juce::String ((int) level);
-        g.drawFittedText (text, boxX, roundHalfEven (gainToY (level)) - boxH / 2, boxW, boxH,
-                          juce::Justification::centredRight, 1);
+        const juce::Rectangle<int> box (boxX, roundHalfEven (gainToY (level)) - boxH / 2, boxW, boxH);
+        const int textW = std::min (boxW, roundHalfEven (font.getStringWidthFloat (text)));
+        g.setColour (plotFill);
+        g.fillRoundedRectangle (box.withLeft (box.getRight() - textW - 2 * pad).withWidth (textW + 3 * pad).toFloat(),
+                                2.0f * s);
+        g.setColour (accent.withAlpha (0.85f));
+        g.drawFittedText (text, box, juce::Justification::centredRight, 1);
     }
+}
 
+void IRGraph::paintAnalyserLabels (juce::Graphics& g)
+{
     const float floorDb = getAnalyserFloor();
     if (floorDb > 0.01f)
         return;
+    const float s = getScale();
+    g.setFont (juce::Font (10.5f * s));
+    const int boxH = roundHalfEven (12.0 * s);
     g.setColour (dimText);
     const int x = plotArea.getRight() + roundHalfEven (3.0 * s);
     for (float L = 0.0f; L >= floorDb - 0.01f; L -= 10.0f)
@@ -256,7 +270,6 @@ void IRGraph::paintPianoStrip (juce::Graphics& g)
 {
     const float s = getScale();
     const int lowest = lowestPianoNote(), highest = highestPianoNote();
-    g.setFont (juce::Font (8.0f * s));
     for (int n = lowest; n <= highest; ++n)
     {
         if (isBlackKey (n))
@@ -264,19 +277,27 @@ void IRGraph::paintPianoStrip (juce::Graphics& g)
         const auto k = pianoKeyGeometry (n);
         g.setColour (whiteKey);
         g.fillRect (k.getX() + 0.5f, k.getY(), std::max (0.5f, k.getWidth() - 1.0f), k.getHeight());
-        if (n % notesPerOctave == 0 && k.getWidth() > 14.0f * s)
-        {
-            g.setColour (cLabel);
-            g.drawFittedText ("C" + juce::String (n / notesPerOctave - 1), roundHalfEven (k.getX()),
-                              roundHalfEven (k.getY() + 0.55f * k.getHeight()), roundHalfEven (k.getWidth()),
-                              roundHalfEven (0.45f * k.getHeight()), juce::Justification::centred, 1);
-        }
     }
     g.setColour (blackKey);
     for (int n = lowest; n <= highest; ++n)
         if (isBlackKey (n))
             if (const auto k = pianoKeyGeometry (n); k.getWidth() >= 1.0f)
                 g.fillRect (k);
+
+    // Each C named under the black keys, centred on its key; an octave apart, the
+    // names have room even where a key is narrower than its name.
+    g.setFont (juce::Font (8.0f * s, juce::Font::bold));
+    g.setColour (cLabel);
+    const int w = roundHalfEven (20.0 * s);
+    for (int n = lowest; n <= highest; ++n)
+    {
+        if (n % notesPerOctave != 0)
+            continue;
+        const auto k = pianoKeyGeometry (n);
+        g.drawFittedText ("C" + juce::String (n / notesPerOctave - 1), roundHalfEven (k.getCentreX()) - w / 2,
+                          roundHalfEven (k.getY() + 0.55f * k.getHeight()), w, roundHalfEven (0.45f * k.getHeight()),
+                          juce::Justification::centred, 1);
+    }
 }
 
 //==============================================================================
@@ -463,6 +484,7 @@ void IRGraph::paintOverlay (juce::Graphics& g)
         g.setFont (juce::Font (13.0f * getScale()));
         g.drawFittedText (waitingText, plotArea, juce::Justification::centred, 1);
     }
+    paintLevelLabels (g);
     paintBandSpan (g);
     paintHintStrip (g);
     paintNoteMarks (g);

@@ -182,6 +182,97 @@ TEST_F (PaintFixture, AnAnalyserLevelLiesOnItsLabel)
     EXPECT_NEAR (0.5f * (float) (labels[2].first + labels[2].second), traceY, 2.0f);
 }
 
+// The curve's level labels lie inside the plot, where the analyser's traces pass:
+// traces full of signal leave every label's ink as it is over an empty plot.
+TEST_F (PaintFixture, TheLevelLabelsStayReadableOverTheTraces)
+{
+    auto& analyser = graph->getAnalyser();
+    analyser.stopTicking();
+    const auto quiet = draw();
+
+    // Loud noise: both traces near the top of the plot everywhere.
+    juce::Random random (7);
+    juce::AudioBuffer<float> block (1, core::AnalyserTap::blockLength);
+    for (int at = 0; at < 4096; at += core::AnalyserTap::blockLength)
+    {
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            block.setSample (0, i, random.nextFloat() * 2.0f - 1.0f);
+        processor->analyserIn().write (block);
+        processor->analyserOut().write (block);
+    }
+    processor->lastBlockStartMs.store (juce::Time::getMillisecondCounter());
+    analyser.timerCallback();
+    ASSERT_LT (analyser.getOutputChannel().getPath().getBounds().getY(), 80.0f);
+    const auto loud = draw();
+    {
+        juce::FileOutputStream o (juce::File ("/tmp/display_loud.png"));
+        o.setPosition (0);
+        o.truncate();
+        juce::PNGImageFormat().writeImageToStream (loud, o);
+    }
+
+    const float s = graph->getScale();
+    const auto plot = graph->getPlotArea();
+    const int boxW = juce::roundToInt (40.0f * s), boxH = juce::roundToInt (12.0f * s);
+    for (int level = -24; level <= 24; level += 6)
+    {
+        const juce::Rectangle<int> box (plot.getRight() - boxW,
+                                        juce::roundToInt (graph->gainToY ((float) level)) - boxH / 2, boxW, boxH);
+        // The label's (orange) ink: the columns it takes away from its own grid line,
+        // which is orange at 0 dB.
+        auto isInk = [] (juce::Colour c) { return c.getRed() >= c.getBlue() + 60; };
+        const int lineRow = juce::roundToInt (graph->gainToY ((float) level));
+        int left = box.getRight(), right = box.getX();
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                if (std::abs (y - lineRow) > 1 && isInk (quiet.getPixelAt (x, y)))
+                    left = std::min (left, x), right = std::max (right, x + 1);
+        int ink = 0, changed = 0;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = left; x < right; ++x)
+            {
+                const auto a = quiet.getPixelAt (x, y), b = loud.getPixelAt (x, y);
+                if (! isInk (a))
+                    continue;
+                ++ink;
+                if (std::abs (a.getRed() - b.getRed()) > 8 || std::abs (a.getGreen() - b.getGreen()) > 8
+                    || std::abs (a.getBlue() - b.getBlue()) > 8)
+                    ++changed;
+            }
+        EXPECT_GT (ink, 5) << level << " dB";
+        EXPECT_EQ (changed, 0) << level << " dB";
+    }
+}
+
+// In the keys mode at the editor's size every C of the strip is named on its key.
+TEST_F (PaintFixture, TheKeysNameEveryOctave)
+{
+    core::globalGuiSettings().pianoOn = true;
+    graph->syncSharedSettings();
+    const auto image = draw();
+    {
+        juce::FileOutputStream o (juce::File ("/tmp/display_keys.png"));
+        o.setPosition (0);
+        o.truncate();
+        juce::PNGImageFormat().writeImageToStream (
+            image.rescaled (image.getWidth() * 3, image.getHeight() * 3, juce::Graphics::lowResamplingQuality)
+                .getClippedImage ({ 0, 1900, 1800, 170 }),
+            o);
+    }
+    for (int note = 24; note <= 120; note += 12)
+    {
+        const auto key = graph->pianoKeyGeometry (note).getSmallestIntegerContainer();
+        // The lower part of the key, below the black keys: the name's dark ink on the white key.
+        const auto lower = key.withTrimmedTop (key.getHeight() / 2).reduced (2, 1);
+        int dark = 0;
+        for (int y = lower.getY(); y < lower.getBottom(); ++y)
+            for (int x = lower.getX(); x < lower.getRight(); ++x)
+                if (image.getPixelAt (x, y).getBrightness() < 0.25f)
+                    ++dark;
+        EXPECT_GT (dark, 4) << IRGraph::noteName (note);
+    }
+}
+
 TEST_F (PaintFixture, ASwitchedOffBandHoldingGainGlowsOrange)
 {
     t618test::setPlain (*processor, ids::eq2FreqSldr, 300.0f);
