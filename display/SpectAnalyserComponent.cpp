@@ -248,16 +248,17 @@ void SpectAnalyserComponent::drawTraces (float p, int w, int h)
                                            juce::Colour (inputFill).withAlpha (inputStrokeAlpha) },
                                          { outputHidden ? nullptr : &outputChannel.getPath(), juce::Colour (outputFill),
                                            juce::Colour (outputFill).withAlpha (outputStrokeAlpha) } };
-    columns.render (tracesImage, p, traces, (int) std::size (traces));
+    const bool onlyEdgesChanged = columns.render (tracesImage, p, traces, (int) std::size (traces));
     tracesKey = makeTracesKey (p);
 
-    // What changed on screen: the old edge rows and the new ones, column by column.
+    // What changed on screen: the old edge rows and the new ones, column by column;
+    // after a full rendering (the first traces, a new fill below the edges) every row.
     const auto& rows = columns.getColumnRows();
-    if (! sameSize || shownRows.size() != rows.size())
+    if (! sameSize || ! onlyEdgesChanged || shownRows.size() != rows.size())
     {
         shownRows = rows;
-        changedRows.assign (rows.size(), {});
-        return; // a new size repaints everything anyway
+        changedRows.assign (rows.size(), { 0, h });
+        return;
     }
     for (size_t c = 0; c < rows.size(); ++c)
     {

@@ -131,11 +131,11 @@ void TraceColumns::sampleTrace (Sample* out, int width, int height, float p) con
     }
 }
 
-void TraceColumns::render (juce::Image& target, float p, const Trace* traces, int count)
+bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, int count)
 {
     const int w = target.getWidth(), h = target.getHeight();
     if (w <= 0 || h <= 0)
-        return;
+        return false;
 
     std::array<Ink, maxTraces> fills, strokes;
     std::array<const Sample*, maxTraces> sampled {};
@@ -266,7 +266,7 @@ void TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
             for (int row = now.end; row < before.end; ++row)
                 *pixel (c, row) = solidPixel;
         }
-        return;
+        return true;
     }
     // Row by row, as memory lies.
     for (int row = 0; row < h; ++row)
@@ -281,5 +281,6 @@ void TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
                 line[c] = solidPixel;
         }
     }
+    return false;
 }
 } // namespace t618::gui

@@ -38,8 +38,9 @@ public:
 
     /** Replaces the image's content with the traces (drawn in order, each over the
         ones before), their units scaled by pixelScale. Rendering into the image of
-        the last call writes only the rows whose content changed. */
-    void render (juce::Image& target, float pixelScale, const Trace* traces, int count);
+        the last call writes only the rows whose content changed, and answers true;
+        otherwise every pixel is written, and the answer is false. */
+    bool render (juce::Image& target, float pixelScale, const Trace* traces, int count);
 
     /** Per pixel column of the last render, the rows that hold edges. */
     const std::vector<ColumnRows>& getColumnRows() const noexcept { return columnRows; }

@@ -4,6 +4,7 @@
 #include "DisplayTestSupport.h"
 
 #include "model/Identifiers.h"
+#include "tools/common/PinkNoise.h"
 
 #include <cmath>
 
@@ -235,8 +236,7 @@ TEST_F (PaintFixture, TheLevelLabelsStayReadableOverTheTraces)
                 if (! isInk (a))
                     continue;
                 ++ink;
-                if (std::abs (a.getRed() - b.getRed()) > 8 || std::abs (a.getGreen() - b.getGreen()) > 8
-                    || std::abs (a.getBlue() - b.getBlue()) > 8)
+                if (! t618test::sameColour (a, b, 8))
                     ++changed;
             }
         EXPECT_GT (ink, 5) << level << " dB";
@@ -271,6 +271,58 @@ TEST_F (PaintFixture, TheKeysNameEveryOctave)
                     ++dark;
         EXPECT_GT (dark, 4) << IRGraph::noteName (note);
     }
+}
+
+// The first time the window widens to show the display, the analyser's traces appear
+// in a picture that held none: what the window shows after the repaints it was
+// asked for is every pixel of the display as a fresh rendering draws it.
+TEST_F (PaintFixture, AfterWideningTheWindowShowsTheWholeDisplay)
+{
+    host.setVisible (true);
+    auto& screen = t618test::ScreenImage::attachTo (host);
+    graph->setPlotShown (false);
+    graph->setBounds (0, 0, 0, 0); // the narrow layout has no room for it
+    screen.refresh();
+
+    graph->setBounds (0, 0, 1092, 689);
+    graph->setPlotShown (true);
+    auto& analyser = graph->getAnalyser();
+    analyser.stopTicking();
+    screen.refresh();
+
+    t618tools::PinkNoise noise;
+    juce::AudioBuffer<float> block (1, core::AnalyserTap::blockLength);
+    for (int tick = 0; tick < 6; ++tick)
+    {
+        for (int at = 0; at < 2048; at += core::AnalyserTap::blockLength)
+        {
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                block.setSample (0, i, noise.next());
+            processor->analyserIn().write (block);
+            processor->analyserOut().write (block);
+        }
+        processor->lastBlockStartMs.store (juce::Time::getMillisecondCounter());
+        analyser.timerCallback();
+        graph->timerCallback (IRGraph::settingsTimer);
+        graph->timerCallback (IRGraph::curveTimer);
+        screen.refresh();
+    }
+
+    // A clip of many rectangles can round a blend one level apart from a whole paint.
+    const auto shown = screen.refresh();
+    const auto fresh = draw();
+    int unpainted = 0, stale = 0;
+    for (int y = 0; y < fresh.getHeight(); ++y)
+        for (int x = 0; x < fresh.getWidth(); ++x)
+        {
+            const auto a = shown.getPixelAt (x, y);
+            if (a.getARGB() == t618test::ScreenImage::unpainted)
+                ++unpainted;
+            else if (! t618test::sameColour (a, fresh.getPixelAt (x, y)))
+                ++stale;
+        }
+    EXPECT_EQ (unpainted, 0);
+    EXPECT_EQ (stale, 0);
 }
 
 TEST_F (PaintFixture, ASwitchedOffBandHoldingGainGlowsOrange)
