@@ -41,7 +41,7 @@ IRGraph::Overlay::Overlay (IRGraph& owner) : graph (owner)
 
 void IRGraph::Overlay::paint (juce::Graphics& g)
 {
-    graph.paintOverlay (g);
+    graph.paintReadout (g);
 }
 
 //==============================================================================
@@ -54,7 +54,9 @@ IRGraph::IRGraph (core::PluginProcessor& p, ResponseSource source)
 {
     buildChips();
     setInterceptsMouseClicks (true, true);
-    setOpaque (true); // the background image covers every pixel
+    setOpaque (true); // the frame covers every pixel
+    // The traces are drawn into this display's frame, at this display's rate.
+    analyser.setDrivenByOwner (true);
     setName ("kPlot");
 
     onIds = { ids::eq1ActBtn, ids::eq2ActBtn, ids::eq3ActBtn, ids::eq4ActBtn,
@@ -96,12 +98,12 @@ IRGraph::IRGraph (core::PluginProcessor& p, ResponseSource source)
     applyRange (shared().curveRange.load());
     bandResponse.prepare (sampleRate);
 
-    startTimer (curveTimer, curvePeriodMs);
-    startTimer (settingsTimer, settingsPeriodMs);
+    startPlotTimers();
 }
 
 IRGraph::~IRGraph()
 {
+    cancelPendingUpdate();
     endGestures();
     // No band stays soloed in either chain once the display goes.
     setSolo (-1, false);
@@ -242,15 +244,19 @@ void IRGraph::timerCallback (int timerId)
             if (isVisible())
             {
                 syncSharedSettings();
-                // The readout names the peak near the pointer: its box follows the traces.
-                // (The peak's mark sits on a trace, where the changed rows lie.)
-                juce::Array<juce::Rectangle<int>> followers;
-                if (readoutShown)
-                    followers.add (getReadoutBoxArea (pointerPos) - analyser.getPosition());
-                analyser.repaintChangedTraces (followers);
+                presentTraces();
             }
             break;
-        case curveTimer: refreshCurve(); break;
+        case curveTimer:
+            // One frame: new spectra, the shared settings, the curve, then what changed shown.
+            if (analyser.isTicking())
+                analyser.timerCallback();
+            if (isVisible())
+                syncSharedSettings();
+            refreshCurve();
+            if (isVisible())
+                presentTraces();
+            break;
         case cardHoldTimer:
             stopTimer (cardHoldTimer);
             if (bubble.isVisible() && ! bubble.isEditing() && ! dragging && hoveredBand != bubbleBand
@@ -269,7 +275,7 @@ void IRGraph::timerCallback (int timerId)
                 bubble.setAlpha (1.0f);
                 curveDirty = true;
                 bubbleBand = -1;
-                overlay.repaint();
+                overlayChanged();
             }
             else
             {
@@ -279,7 +285,7 @@ void IRGraph::timerCallback (int timerId)
         case noteTimer:
             stopTimer (noteTimer);
             highlightedNote = -1;
-            overlay.repaint();
+            overlayChanged();
             break;
         case colourSaveTimer:
             stopTimer (colourSaveTimer);
@@ -289,7 +295,7 @@ void IRGraph::timerCallback (int timerId)
         case hintTimer:
             stopTimer (hintTimer);
             hintText.clear();
-            overlay.repaint();
+            overlayChanged();
             break;
         default: break;
     }
@@ -309,7 +315,7 @@ void IRGraph::showHint (const juce::String& text)
 {
     hintText = text;
     startTimer (hintTimer, hintMs);
-    overlay.repaint();
+    overlayChanged();
 }
 
 juce::Colour IRGraph::getBandColour (int band) const
@@ -368,7 +374,7 @@ void IRGraph::refreshCurve()
         positionBubble();
     }
     if (curveDirty || changed)
-        overlay.repaint();
+        overlayChanged();
 }
 
 bool IRGraph::huntingHolds (int band) const
@@ -556,18 +562,19 @@ void IRGraph::syncSharedSettings()
         curveDirty = true;
         if (bubble.isVisible() && bubbleBand >= 0)
             bubble.setState (makeBubbleState (bubbleBand));
-        overlay.repaint();
+        overlayChanged();
     }
 }
 
 //==============================================================================
 void IRGraph::startPlotTimers()
 {
+    stopTimer (settingsTimer);
     startTimer (curveTimer, curvePeriodMs);
     if (! analyser.isTicking())
         analyser.startTicking();
     curveDirty = true;
-    overlay.repaint();
+    overlayChanged();
 }
 
 void IRGraph::stopPlotTimers()
@@ -575,6 +582,7 @@ void IRGraph::stopPlotTimers()
     stopTimer (curveTimer);
     if (analyser.isTicking())
         analyser.stopTicking();
+    startTimer (settingsTimer, settingsPeriodMs);
 }
 
 void IRGraph::setSampleRate (float rate)

@@ -53,7 +53,7 @@ void IRGraph::clearSelection()
         return;
     selected.fill (false);
     curveDirty = true;
-    overlay.repaint();
+    overlayChanged();
 }
 
 int IRGraph::getFocusedBand() const
@@ -278,6 +278,6 @@ void IRGraph::setSolo (int band, bool alone)
     curveDirty = true;
     if (bubble.isVisible() && bubbleBand >= 0)
         bubble.setState (makeBubbleState (bubbleBand));
-    overlay.repaint();
+    overlayChanged();
 }
 } // namespace t618::gui

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace t618::gui
@@ -103,6 +104,8 @@ private:
     juce::uint32 pathVersion = 0;
     std::array<float, core::AnalyserTap::blockLength> scratch {};
     std::vector<float> lastFrame;
+    std::vector<float> tilts, binColumns; // per bin: its tilt in dB, its pixel column
+    std::tuple<int, double, float> tiltKey { 0, 0.0, 0.0f }, columnKey { 0, 0.0, 0.0f };
 
     void takeBlock (int length);
     void makeFrame (double sampleRate);

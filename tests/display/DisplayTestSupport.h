@@ -9,6 +9,7 @@
 #include "display/IRGraph.h"
 #include "look/GuiTestSupport.h"
 #include "look/InlineMenuHost.h"
+#include "tests/common/ScreenImage.h"
 
 #include <memory>
 
@@ -135,62 +136,6 @@ inline bool sameColour (juce::Colour a, juce::Colour b, int levels = 3)
     return std::abs (a.getRed() - b.getRed()) <= levels && std::abs (a.getGreen() - b.getGreen()) <= levels
            && std::abs (a.getBlue() - b.getBlue()) <= levels && std::abs (a.getAlpha() - b.getAlpha()) <= levels;
 }
-
-/** Stands for the screen of a component's window: it keeps what was painted and
-    paints again only the areas that repaint() asked for, as a window does. A test
-    compares it with a fresh rendering to find areas that changed without a repaint.
-    Fresh, every pixel is opaque magenta: what is still magenta was never painted. */
-class ScreenImage : public juce::CachedComponentImage
-{
-public:
-    static constexpr juce::uint32 unpainted = 0xffff00ff;
-
-    /** Attaches itself to the component, which owns it from then on. */
-    static ScreenImage& attachTo (juce::Component& c)
-    {
-        auto* screen = new ScreenImage (c);
-        c.setCachedComponentImage (screen);
-        return *screen;
-    }
-
-    /** Paints what was asked for since the last call, as the window's next frame would. */
-    const juce::Image& refresh()
-    {
-        if (image.getWidth() != owner.getWidth() || image.getHeight() != owner.getHeight())
-        {
-            image = juce::Image (juce::Image::ARGB, owner.getWidth(), owner.getHeight(), false);
-            image.clear (image.getBounds(), juce::Colour (unpainted));
-        }
-        if (! invalid.isEmpty())
-        {
-            juce::Graphics g (image);
-            g.reduceClipRegion (invalid);
-            owner.paintEntireComponent (g, true);
-            invalid.clear();
-        }
-        return image;
-    }
-
-    void paint (juce::Graphics& g) override { g.drawImageAt (refresh(), 0, 0); }
-    bool invalidateAll() override
-    {
-        invalid = owner.getLocalBounds();
-        return true;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        invalid.add (area);
-        return true;
-    }
-    void releaseResources() override {}
-
-private:
-    explicit ScreenImage (juce::Component& c) : owner (c) {}
-
-    juce::Component& owner;
-    juce::Image image;
-    juce::RectangleList<int> invalid;
-};
 
 /** Counts gesture begins and ends of every parameter of a processor. */
 struct GestureCounter : juce::AudioProcessorParameter::Listener

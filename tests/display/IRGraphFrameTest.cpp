@@ -242,7 +242,8 @@ TEST_F (DisplayFixture, SharedSettingsReachTheDisplayOnItsNextTick)
     EXPECT_TRUE (graph->getChip (IRGraph::keysChip).on);
     EXPECT_EQ (gui::getAnalyserFloor(), -60.0f);
     EXPECT_EQ (graph->getAnalyser().getOrderSetting(), 13);
-    EXPECT_EQ (graph->getAnalyser().getOutputChannel().getSpeed(), 2500.0f);
+    EXPECT_EQ (graph->getAnalyser().getOutputChannel().getSpeed(),
+               2500.0f * gui::SpectAnalyserComponent::speedFrameScale);
     EXPECT_FLOAT_EQ (graph->getAnalyser().getInputChannel().getTilt(), 1.5f);
     EXPECT_EQ (graph->getBandColour (3).getARGB(), 0xff112233u);
     EXPECT_TRUE (graph->isCurveDirty());
@@ -298,7 +299,10 @@ TEST_P (PauseShowMatrix, TimersRunOnlyWhenShownAndNotPausedAndAHiddenPlotNeverKe
     }
     EXPECT_EQ (graph->isTimerRunning (IRGraph::curveTimer), GetParam().running);
     EXPECT_EQ (graph->getAnalyser().isTicking(), GetParam().running);
-    EXPECT_TRUE (graph->isTimerRunning (IRGraph::settingsTimer));
+    // One periodic timer at a time: the frame timer syncs the shared settings while it
+    // runs, their own timer while it stands.
+    EXPECT_NE (graph->isTimerRunning (IRGraph::settingsTimer), GetParam().running);
+    EXPECT_FALSE (graph->getAnalyser().isTimerRunning()) << "the display ticks its analyser";
 
     const int expected = GetParam().soloKept ? 2 : -1;
     EXPECT_EQ (graph->getSoloBand(), expected);

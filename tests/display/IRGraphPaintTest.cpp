@@ -310,6 +310,8 @@ TEST_F (PaintFixture, AfterWideningTheWindowShowsTheWholeDisplay)
 
     // A clip of many rectangles can round a blend one level apart from a whole paint.
     const auto shown = screen.refresh();
+    // Drawn at another pixel scale and back, every layer and the frame are drawn afresh.
+    draw (2.0f);
     const auto fresh = draw();
     int unpainted = 0, stale = 0;
     for (int y = 0; y < fresh.getHeight(); ++y)

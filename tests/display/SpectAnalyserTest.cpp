@@ -210,6 +210,7 @@ struct AnalyserFixture : ::testing::Test
 {
     void SetUp() override
     {
+        t618test::resetDisplaySettings(); // the analyser floor other tests may have moved
         processor = t618test::makeProcessor (rate, 512);
         analyser = std::make_unique<SpectAnalyserComponent> (*processor);
         analyser->stopTicking();
@@ -227,7 +228,7 @@ struct AnalyserFixture : ::testing::Test
         processor.reset();
     }
 
-    /** One 30 Hz tick with the processor counted as running. */
+    /** One tick with the processor counted as running. */
     void tick()
     {
         processor->lastBlockStartMs.store (juce::Time::getMillisecondCounter());
@@ -371,11 +372,11 @@ TEST_F (AnalyserFixture, FindPeakNearSearchesTheShownTraceAndNeedsOne)
 TEST_F (AnalyserFixture, SpeedIndexesAreClamped)
 {
     analyser->setSpeed (7);
-    EXPECT_EQ (analyser->getOutputChannel().getSpeed(), 2500.0f);
+    EXPECT_EQ (analyser->getOutputChannel().getSpeed(), 2500.0f * SpectAnalyserComponent::speedFrameScale);
     analyser->setSpeed (-1);
-    EXPECT_EQ (analyser->getInputChannel().getSpeed(), 100.0f);
+    EXPECT_EQ (analyser->getInputChannel().getSpeed(), 100.0f * SpectAnalyserComponent::speedFrameScale);
     analyser->setSpeed (2);
-    EXPECT_EQ (analyser->getInputChannel().getSpeed(), 500.0f);
+    EXPECT_EQ (analyser->getInputChannel().getSpeed(), 500.0f * SpectAnalyserComponent::speedFrameScale);
 }
 
 TEST_F (AnalyserFixture, ASteadyTickAllocatesNothing)
