@@ -6,6 +6,7 @@
 
 #include "core/GlobalGuiSettings.h"
 #include "display/AnalyserFloor.h"
+#include "display/EdgeClippedLine.h"
 #include "look/Rounding.h"
 #include "model/Identifiers.h"
 #include "model/StepTables.h"
@@ -40,7 +41,7 @@ IRGraph::Overlay::Overlay (IRGraph& owner) : graph (owner)
 
 void IRGraph::Overlay::paint (juce::Graphics& g)
 {
-    graph.paintOverlay (g);
+    graph.paintReadout (g);
 }
 
 //==============================================================================
@@ -53,7 +54,9 @@ IRGraph::IRGraph (core::PluginProcessor& p, ResponseSource source)
 {
     buildChips();
     setInterceptsMouseClicks (true, true);
-    setOpaque (true); // the background image covers every pixel
+    setOpaque (true); // the frame covers every pixel
+    // The traces are drawn into this display's frame, at this display's rate.
+    analyser.setDrivenByOwner (true);
     setName ("kPlot");
 
     onIds = { ids::eq1ActBtn, ids::eq2ActBtn, ids::eq3ActBtn, ids::eq4ActBtn,
@@ -95,12 +98,12 @@ IRGraph::IRGraph (core::PluginProcessor& p, ResponseSource source)
     applyRange (shared().curveRange.load());
     bandResponse.prepare (sampleRate);
 
-    startTimer (curveTimer, curvePeriodMs);
-    startTimer (settingsTimer, settingsPeriodMs);
+    startPlotTimers();
 }
 
 IRGraph::~IRGraph()
 {
+    cancelPendingUpdate();
     endGestures();
     // No band stays soloed in either chain once the display goes.
     setSolo (-1, false);
@@ -220,6 +223,18 @@ float IRGraph::yToGain (float y) const
     return (float) (dbTop + ((double) dbBottom - dbTop) * (y - plotArea.getY()) / std::max (plotArea.getHeight(), 1));
 }
 
+float IRGraph::frequencyMovedBy (float hz, float dx) const
+{
+    const double lmin = std::log10 ((double) minFrequency), lmax = std::log10 (sampleRate / 2.0);
+    const double decades = dx * (lmax - lmin) / std::max (plotArea.getWidth(), 1);
+    return (float) (std::max ((double) hz, smallestAxisFrequency) * std::pow (10.0, decades));
+}
+
+float IRGraph::gainMovedBy (float db, float dy) const
+{
+    return (float) (db + ((double) dbBottom - dbTop) * dy / std::max (plotArea.getHeight(), 1));
+}
+
 //==============================================================================
 void IRGraph::timerCallback (int timerId)
 {
@@ -229,15 +244,19 @@ void IRGraph::timerCallback (int timerId)
             if (isVisible())
             {
                 syncSharedSettings();
-                // The readout names the peak near the pointer: its box follows the traces.
-                // (The peak's mark sits on a trace, where the changed rows lie.)
-                juce::Array<juce::Rectangle<int>> followers;
-                if (readoutShown)
-                    followers.add (getReadoutBoxArea (pointerPos) - analyser.getPosition());
-                analyser.repaintChangedTraces (followers);
+                presentTraces();
             }
             break;
-        case curveTimer: refreshCurve(); break;
+        case curveTimer:
+            // One frame: new spectra, the shared settings, the curve, then what changed shown.
+            if (analyser.isTicking())
+                analyser.timerCallback();
+            if (isVisible())
+                syncSharedSettings();
+            refreshCurve();
+            if (isVisible())
+                presentTraces();
+            break;
         case cardHoldTimer:
             stopTimer (cardHoldTimer);
             if (bubble.isVisible() && ! bubble.isEditing() && ! dragging && hoveredBand != bubbleBand
@@ -256,7 +275,7 @@ void IRGraph::timerCallback (int timerId)
                 bubble.setAlpha (1.0f);
                 curveDirty = true;
                 bubbleBand = -1;
-                overlay.repaint();
+                overlayChanged();
             }
             else
             {
@@ -266,7 +285,7 @@ void IRGraph::timerCallback (int timerId)
         case noteTimer:
             stopTimer (noteTimer);
             highlightedNote = -1;
-            overlay.repaint();
+            overlayChanged();
             break;
         case colourSaveTimer:
             stopTimer (colourSaveTimer);
@@ -276,7 +295,7 @@ void IRGraph::timerCallback (int timerId)
         case hintTimer:
             stopTimer (hintTimer);
             hintText.clear();
-            overlay.repaint();
+            overlayChanged();
             break;
         default: break;
     }
@@ -296,7 +315,7 @@ void IRGraph::showHint (const juce::String& text)
 {
     hintText = text;
     startTimer (hintTimer, hintMs);
-    overlay.repaint();
+    overlayChanged();
 }
 
 juce::Colour IRGraph::getBandColour (int band) const
@@ -331,9 +350,8 @@ void IRGraph::refreshCurve()
             curvePath.clear();
 
             const auto n = magnitudes.size();
-            const float top = (float) plotArea.getY() - curveOvershoot;
-            const float bottom = (float) plotArea.getBottom() + curveOvershoot;
-            bool started = false;
+            EdgeClippedLine line (curvePath, (float) plotArea.getY() - curveOvershoot,
+                                  (float) plotArea.getBottom() + curveOvershoot);
             for (size_t i = 0; i < n; ++i)
             {
                 double m = magnitudes[i];
@@ -344,12 +362,7 @@ void IRGraph::refreshCurve()
                     continue;
                 const float x = frequencyToX ((float) f);
                 const float level = m > 0.0 ? std::max (curveFloorDb, (float) (20.0 * std::log10 (m))) : curveFloorDb;
-                const float y = juce::jlimit (top, bottom, gainToY (level));
-                if (! started)
-                    curvePath.startNewSubPath (x, y);
-                else
-                    curvePath.lineTo (x, y);
-                started = true;
+                line.add (x, gainToY (level));
             }
         }
     }
@@ -361,7 +374,7 @@ void IRGraph::refreshCurve()
         positionBubble();
     }
     if (curveDirty || changed)
-        overlay.repaint();
+        overlayChanged();
 }
 
 bool IRGraph::huntingHolds (int band) const
@@ -549,18 +562,19 @@ void IRGraph::syncSharedSettings()
         curveDirty = true;
         if (bubble.isVisible() && bubbleBand >= 0)
             bubble.setState (makeBubbleState (bubbleBand));
-        overlay.repaint();
+        overlayChanged();
     }
 }
 
 //==============================================================================
 void IRGraph::startPlotTimers()
 {
+    stopTimer (settingsTimer);
     startTimer (curveTimer, curvePeriodMs);
     if (! analyser.isTicking())
         analyser.startTicking();
     curveDirty = true;
-    overlay.repaint();
+    overlayChanged();
 }
 
 void IRGraph::stopPlotTimers()
@@ -568,6 +582,7 @@ void IRGraph::stopPlotTimers()
     stopTimer (curveTimer);
     if (analyser.isTicking())
         analyser.stopTicking();
+    startTimer (settingsTimer, settingsPeriodMs);
 }
 
 void IRGraph::setSampleRate (float rate)

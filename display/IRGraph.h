@@ -6,6 +6,7 @@
 #include "display/BandBubble.h"
 #include "display/BandResponse.h"
 #include "display/DisplayChip.h"
+#include "display/FrameComposer.h"
 #include "display/ParameterGestures.h"
 #include "display/SpectAnalyserComponent.h"
 #include "look/InlineMenuHost.h"
@@ -26,7 +27,7 @@ namespace t618::gui
     height. Every edit goes to the host inside a change gesture; display settings
     other than Freeze are shared by every display of the process. Message thread.
 */
-class IRGraph : public juce::Component, public juce::MultiTimer, public juce::ChangeListener
+class IRGraph : public juce::Component, public juce::MultiTimer, public juce::ChangeListener, private juce::AsyncUpdater
 {
 public:
     using ResponseSource = std::function<std::vector<double>()>;
@@ -68,7 +69,10 @@ public:
     };
 
     static constexpr float designHeight = 689.0f;
-    static constexpr int settingsPeriodMs = 40, curvePeriodMs = 30;
+    /** The frame timer (curveTimer) ticks the analyser, syncs the shared settings,
+        polls the curve and shows what changed, all at the analyser's rate; the
+        settings timer syncs the settings alone while the frame timer stands. */
+    static constexpr int settingsPeriodMs = 40, curvePeriodMs = 1000 / SpectAnalyserComponent::tickHz;
     static constexpr int cardHoldMs = 1400, cardFadeMs = 25, noteMs = 2500, colourSaveMs = 400, hintMs = 2500;
     static constexpr float cardFadeStep = 0.12f;
 
@@ -79,7 +83,8 @@ public:
         bool active = true;
     };
 
-    /** A transparent layer over the whole display that paints the live parts. */
+    /** A transparent layer over the whole display that paints the part that follows
+        the pointer: the readout. */
     class Overlay : public juce::Component
     {
     public:
@@ -104,6 +109,10 @@ public:
     float xToFrequency (float x) const;
     float gainToY (float db) const;
     float yToGain (float y) const;
+    /** A frequency or a level moved by a distance in pixels along its axis, without
+        the axis' ends: a drag moves a band from its value wherever its dot is drawn. */
+    float frequencyMovedBy (float hz, float dx) const;
+    float gainMovedBy (float db, float dy) const;
 
     void setSampleRate (float rate);
     void setPaused (bool shouldPause);
@@ -122,8 +131,19 @@ public:
     //==============================================================================
     // Painting.
     void paint (juce::Graphics& g) override;
+    /** Draws the overlay's cached content: curves, labels, span, hint strip, note
+        marks, dots and the hint box (everything above the analyser but the readout). */
     void paintOverlay (juce::Graphics& g);
     void renderBackground (float pixelScale);
+    /** Brings the layers and the composed frame up to date at a pixel scale. */
+    void prepareFrame (float pixelScale);
+    /** What the frame timer shows: the traces' changed areas composed and repainted. */
+    void presentTraces();
+    /** Something drawn in the overlay changed: it is drawn again soon (or at the next
+        paint), and the frame composed and repainted where its pixels changed. */
+    void overlayChanged();
+    /** Draws a changed overlay now rather than soon (for pictures and benchmarks). */
+    void updateOverlayNow() { handleUpdateNowIfNeeded(); }
     void renderCurveImage (float pixelScale);
     std::pair<float, float> bandSpan (int band) const;
     juce::Rectangle<float> pianoKeyGeometry (int note) const;
@@ -262,6 +282,18 @@ private:
     juce::Image backgroundImage, curveImage;
     float backgroundScale = 1.0f, curveScale = 1.0f;
     bool backgroundDirty = true, curveDirty = true;
+    // The overlay's content at the pixel scale, and the one opaque picture a repaint
+    // copies: background, traces and overlay composed.
+    juce::Image overlayImage, previousOverlay, frameImage;
+    float overlayScale = 0.0f, frameScale = 0.0f;
+    bool overlayDirty = true;
+    bool wholeRepaintAsked = true; // the next paint copies the whole frame
+    /** The pixels the last drawing of the overlay changed: per row, its first to last. */
+    struct RowSpan
+    {
+        int row, first, end;
+    };
+    std::vector<RowSpan> overlaySpans;
     juce::Component::SafePointer<juce::CallOutBox> colourBox;
     juce::Component::SafePointer<juce::ColourSelector> colourSelector;
     int colourBand = -1;
@@ -348,7 +380,9 @@ private:
 
     void paintGrid (juce::Graphics& g);
     void paintFrequencyLabels (juce::Graphics& g);
-    void paintGainLabels (juce::Graphics& g);
+    /** The curve's level labels, over the analyser; its own labels, beside the plot. */
+    void paintLevelLabels (juce::Graphics& g);
+    void paintAnalyserLabels (juce::Graphics& g);
     void paintPianoStrip (juce::Graphics& g);
     /** Draws one band's curve; answers the area it drew in (plot-local units). */
     juce::Rectangle<float> paintBandCurve (juce::Graphics& g, int band);
@@ -356,6 +390,17 @@ private:
     juce::Rectangle<float> bandCurveBounds (int band) const;
     BandsKey makeBandsKey (float pixelScale) const;
     void renderBandsImage (float pixelScale, int w, int h);
+    /** Draws the overlay again; answers the rectangle whose pixels changed (physical). */
+    juce::Rectangle<int> renderOverlayImage (float pixelScale);
+    void handleAsyncUpdate() override;
+    void repaintPhysical (juce::Rectangle<int> area);
+    void composeOverlayChanges();
+    juce::Point<int> plotOriginAt (float pixelScale) const;
+    /** Composes into the frame, at its scale, from the layers as they stand. */
+    FrameComposer composer();
+    /** The frame as the traces see it: they draw on into it. */
+    TraceColumns::Backdrop backdrop();
+    void composeTraceChanges (const SpectAnalyserComponent::TraceChanges& changes);
     void paintBandSpan (juce::Graphics& g);
     void paintHintStrip (juce::Graphics& g);
     void paintNoteMarks (juce::Graphics& g);

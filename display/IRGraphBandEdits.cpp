@@ -53,7 +53,7 @@ void IRGraph::clearSelection()
         return;
     selected.fill (false);
     curveDirty = true;
-    overlay.repaint();
+    overlayChanged();
 }
 
 int IRGraph::getFocusedBand() const
@@ -234,9 +234,15 @@ void IRGraph::setBandGain (int band, float db)
 
 float IRGraph::getBandGainDb (int band) const
 {
-    if (huntingHolds (band))
+    // The parameter's own value: a dot outside the display range is drawn at the
+    // plot's edge, and an edit that started from there would make the gain jump.
+    // (A band held by a frequency hunt is edited from its own gain too.)
+    band = juce::jlimit (0, numBands - 1, band);
+    if (band < numPeakingBands)
         return getRawValue (gainIds[(size_t) band]);
-    return yToGain (dots[(size_t) juce::jlimit (0, numBands - 1, band)].y);
+    if (band == lowShelfBand || band == highShelfBand)
+        return shelfGainToDb (getRawValue (gainIds[(size_t) band]));
+    return dots[(size_t) band].gain;
 }
 
 bool IRGraph::isBandActive (int band) const
@@ -272,6 +278,6 @@ void IRGraph::setSolo (int band, bool alone)
     curveDirty = true;
     if (bubble.isVisible() && bubbleBand >= 0)
         bubble.setState (makeBubbleState (bubbleBand));
-    overlay.repaint();
+    overlayChanged();
 }
 } // namespace t618::gui

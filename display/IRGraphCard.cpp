@@ -76,7 +76,7 @@ void IRGraph::showBubbleFor (int band)
     if (band != previous)
     {
         curveDirty = true;
-        overlay.repaint();
+        overlayChanged();
     }
 }
 
@@ -126,7 +126,7 @@ void IRGraph::closeBubble()
     curveDirty = true;
     bubbleBand = -1;
     hoveredBand = -1;
-    overlay.repaint();
+    overlayChanged();
 }
 
 void IRGraph::bindBubble()

@@ -5,11 +5,14 @@
 #include "display/IRGraph.h"
 
 #include "display/AnalyserFloor.h"
+#include "display/EdgeClippedLine.h"
+#include "display/FrameComposer.h"
 #include "display/PixelScale.h"
 #include "look/Rounding.h"
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace t618::gui
 {
@@ -17,12 +20,13 @@ namespace
 {
 const juce::Colour background (0xff141418), plotFill (0xff0e0e12), plotBorder (0x26ffffff);
 const juce::Colour decadeLine (0x1effffff), minorLine (0x0cffffff), accent (0xfff2b134);
-const juce::Colour dimText (0x73ffffff), whiteKey (0x5cffffff), blackKey (0xff15151a), cLabel (0xaa101014);
+const juce::Colour dimText (0x73ffffff), whiteKey (0x5cffffff), blackKey (0xff15151a), cLabel (0xff101014);
 const juce::Colour curveColour (0xfff4f4f4), boxFill (0xe0202026), boxText (0xffe8e8e8), crosshair (0x40ffffff);
 const juce::Colour darkNumber (0xff141418), offGainGlow (0xffd43407);
 const char* const noteNames[] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 constexpr int notesPerOctave = 12;
 constexpr float flatRowDb = 0.02f;
+constexpr float bandCurveOvershoot = 4.0f; // pixels a band curve runs beyond the plot's edges
 constexpr float inactiveSaturation = 0.55f, inactiveBrightness = 0.62f;
 // How far a dot draws from its centre: its glow (radii) and its selection ring (units).
 constexpr float dotReach = 4.0f, dotRingReach = 8.0f;
@@ -115,13 +119,213 @@ juce::Colour IRGraph::dotColour (int band) const
 //==============================================================================
 void IRGraph::paint (juce::Graphics& g)
 {
+    // One opaque picture: a repaint copies it, however many layers it holds.
     const float p = pixelScaleOf (g);
-    if (backgroundDirty || ! backgroundImage.isValid() || p != backgroundScale
-        || backgroundImage.getWidth() != roundHalfEven (getWidth() * p)
-        || backgroundImage.getHeight() != roundHalfEven (getHeight() * p))
+    prepareFrame (p);
+    if (! frameImage.isValid())
+        return;
+    if (frameScale == 1.0f && ! std::exchange (wholeRepaintAsked, false))
+    {
+        // The few strips a frame changes, as an image fill of the clip's rectangles:
+        // drawing the image would first build an edge table over all of it.
+        g.setTiledImageFill (frameImage, 0, 0, 1.0f);
+        g.fillRect (getLocalBounds());
+    }
+    else if (frameScale == 1.0f)
+    {
+        g.drawImageAt (frameImage, 0, 0);
+    }
+    else
+        g.drawImageTransformed (frameImage, juce::AffineTransform::scale (1.0f / frameScale));
+}
+
+void IRGraph::overlayChanged()
+{
+    overlayDirty = true;
+    if (frameImage.isValid())
+        triggerAsyncUpdate();
+    else
+        repaint();
+}
+
+void IRGraph::handleAsyncUpdate()
+{
+    if (! overlayDirty)
+        return;
+    if (! frameImage.isValid() || frameScale <= 0.0f || backgroundDirty
+        || frameImage.getWidth() != roundHalfEven (getWidth() * frameScale)
+        || frameImage.getHeight() != roundHalfEven (getHeight() * frameScale))
+    {
+        wholeRepaintAsked = true;
+        repaint();
+        return;
+    }
+    // Only where the overlay's pixels changed: composed, and repainted.
+    const auto changed = renderOverlayImage (frameScale);
+    composeOverlayChanges();
+    repaintPhysical (changed);
+}
+
+void IRGraph::repaintPhysical (juce::Rectangle<int> area)
+{
+    if (area.isEmpty())
+        return;
+    // Physical pixels back to units, with one unit to spare for the rounding.
+    const auto units = (area.toFloat() / frameScale).getSmallestIntegerContainer().expanded (1);
+    if (units.getWidth() * units.getHeight() * 2 > getWidth() * getHeight())
+        wholeRepaintAsked = true;
+    repaint (units);
+}
+
+juce::Point<int> IRGraph::plotOriginAt (float p) const
+{
+    return { roundHalfEven (plotArea.getX() * p), roundHalfEven (plotArea.getY() * p) };
+}
+
+void IRGraph::prepareFrame (float p)
+{
+    const int w = roundHalfEven (getWidth() * p), h = roundHalfEven (getHeight() * p);
+    if (w <= 0 || h <= 0)
+        return;
+    bool whole = ! frameImage.isValid() || frameImage.getWidth() != w || frameImage.getHeight() != h || frameScale != p;
+    if (backgroundDirty || ! backgroundImage.isValid() || p != backgroundScale || backgroundImage.getWidth() != w
+        || backgroundImage.getHeight() != h)
+    {
         renderBackground (p);
-    if (backgroundImage.isValid())
-        g.drawImageTransformed (backgroundImage, juce::AffineTransform::scale (1.0f / backgroundScale));
+        whole = true;
+    }
+    juce::Rectangle<int> overlayArea;
+    if (overlayDirty || curveDirty || ! overlayImage.isValid() || p != overlayScale || overlayImage.getWidth() != w
+        || overlayImage.getHeight() != h)
+        overlayArea = renderOverlayImage (p);
+    if (whole)
+    {
+        analyser.takeTraceChanges (p); // the traces at this scale; all of them are composed now
+        if (! frameImage.isValid() || frameImage.getWidth() != w || frameImage.getHeight() != h)
+            frameImage = juce::Image (juce::Image::RGB, w, h, false);
+        frameScale = p;
+        composer().compose (frameImage.getBounds());
+        return;
+    }
+    if (! overlayArea.isEmpty())
+        composeOverlayChanges();
+    const auto where = backdrop();
+    composeTraceChanges (analyser.takeTraceChanges (p, &where));
+}
+
+void IRGraph::composeOverlayChanges()
+{
+    auto compose = composer();
+    for (const auto& span : overlaySpans)
+        compose.compose ({ span.first, span.row, span.end - span.first, 1 });
+}
+
+TraceColumns::Backdrop IRGraph::backdrop()
+{
+    return { frameImage, backgroundImage, overlayImage, plotOriginAt (frameScale) };
+}
+
+void IRGraph::composeTraceChanges (const SpectAnalyserComponent::TraceChanges& changes)
+{
+    // Changes the traces drew on into the frame are in it already.
+    if (changes.composed || changes.isEmpty())
+        return;
+    auto compose = composer();
+    if (changes.whole)
+        compose.compose (analyser.getTracesImage().getBounds() + plotOriginAt (frameScale));
+    else if (changes.rows != nullptr)
+        for (const auto& area : changes.areas)
+            compose.composeColumns (*changes.rows, area);
+}
+
+FrameComposer IRGraph::composer()
+{
+    return { frameImage, backgroundImage, analyser.getTracesImage(), plotOriginAt (frameScale), overlayImage };
+}
+
+void IRGraph::presentTraces()
+{
+    // An overlay waiting to be drawn goes first, so the traces compose over the new one.
+    if (overlayDirty || curveDirty)
+    {
+        cancelPendingUpdate();
+        overlayDirty = true;
+        handleAsyncUpdate();
+    }
+    // Until the frame is drawn at a scale, or while a layer waits to be drawn again,
+    // the next paint composes everything.
+    if (! frameImage.isValid() || frameScale <= 0.0f || overlayDirty || backgroundDirty)
+    {
+        if (analyser.getTracesImage().isValid())
+            repaint (analyser.getBounds());
+        return;
+    }
+    const float p = frameScale;
+    const auto where = backdrop();
+    const auto changes = analyser.takeTraceChanges (p, &where);
+    if (changes.isEmpty())
+        return;
+    composeTraceChanges (changes);
+    const auto origin = plotOriginAt (p);
+    auto areas = changes.areas;
+    // The readout names the peak near the pointer: its box follows the traces.
+    if (readoutShown)
+        areas.add (
+            ((getReadoutBoxArea (pointerPos) - analyser.getPosition()).toFloat() * p).getSmallestIntegerContainer());
+    for (const auto& area : areas)
+    {
+        // Physical pixels back to units, with one unit to spare for the rounding.
+        const auto units = ((area + origin).toFloat() / p).getSmallestIntegerContainer().expanded (1);
+        repaint (units.getIntersection (plotArea));
+    }
+}
+
+juce::Rectangle<int> IRGraph::renderOverlayImage (float p)
+{
+    const int w = roundHalfEven (getWidth() * p), h = roundHalfEven (getHeight() * p);
+    overlayDirty = false;
+    const bool comparable =
+        overlayImage.isValid() && overlayScale == p && overlayImage.getWidth() == w && overlayImage.getHeight() == h;
+    overlayScale = p;
+    std::swap (overlayImage, previousOverlay);
+    prepareLayer (overlayImage, w, h);
+    {
+        juce::Graphics g (overlayImage);
+        g.addTransform (juce::AffineTransform::scale (p));
+        paintOverlay (g);
+    }
+    overlaySpans.clear();
+    if (! comparable)
+    {
+        for (int y = 0; y < h; ++y)
+            overlaySpans.push_back ({ y, 0, w });
+        return overlayImage.getBounds();
+    }
+
+    // The rows that differ from the last drawing, each from its first to its last
+    // differing pixel: a moving dot or band touches a part of the display only.
+    const juce::Image::BitmapData now (overlayImage, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData before (previousOverlay, juce::Image::BitmapData::readOnly);
+    int left = w, right = 0, top = h, bottom = 0;
+    const auto rowBytes = (size_t) w * sizeof (juce::PixelARGB);
+    for (int y = 0; y < h; ++y)
+    {
+        const auto* a = reinterpret_cast<const juce::uint32*> (now.getLinePointer (y));
+        const auto* b = reinterpret_cast<const juce::uint32*> (before.getLinePointer (y));
+        if (std::memcmp (a, b, rowBytes) == 0)
+            continue;
+        int first = 0, last = w - 1;
+        while (a[first] == b[first])
+            ++first;
+        while (a[last] == b[last])
+            --last;
+        overlaySpans.push_back ({ y, first, last + 1 });
+        left = std::min (left, first);
+        right = std::max (right, last + 1);
+        top = std::min (top, y);
+        bottom = y + 1;
+    }
+    return top < bottom ? juce::Rectangle<int> (left, top, right - left, bottom - top) : juce::Rectangle<int>();
 }
 
 void IRGraph::renderBackground (float p)
@@ -146,7 +350,7 @@ void IRGraph::renderBackground (float p)
         paintPianoStrip (g);
     else
         paintFrequencyLabels (g);
-    paintGainLabels (g);
+    paintAnalyserLabels (g);
     g.setColour (plotBorder);
     g.drawRoundedRectangle ((float) plotArea.getX() + 0.5f, (float) plotArea.getY() + 0.5f,
                             (float) std::max (0, plotArea.getWidth() - 1),
@@ -202,32 +406,47 @@ void IRGraph::paintFrequencyLabels (juce::Graphics& g)
     }
 }
 
-void IRGraph::paintGainLabels (juce::Graphics& g)
+void IRGraph::paintLevelLabels (juce::Graphics& g)
 {
+    // Inside the plot, where the analyser's traces pass: each label sits on a plate of
+    // the plot's colour, so it reads the same over a full trace as over an empty plot.
     const float s = getScale();
-    g.setFont (juce::Font (10.5f * s));
+    const juce::Font font (10.5f * s);
+    g.setFont (font);
     const float range = dbTop, step = levelStep (range);
     const int n = (int) std::floor (range / step + 0.001f);
     const int boxH = roundHalfEven (12.0 * s), boxW = roundHalfEven (30.0 * s);
     const int boxX = plotArea.getRight() - boxW - roundHalfEven (4.0 * s);
-    g.setColour (accent.withAlpha (0.85f));
+    const int pad = roundHalfEven (2.0 * s);
     for (int i = -n; i <= n; ++i)
     {
         const float level = (float) i * step;
         const auto text =
             std::abs (level) < 0.01f ? juce::String ("0") : (level > 0.0f ? "+" : "") + juce::String ((int) level);
-        g.drawFittedText (text, boxX, roundHalfEven (gainToY (level)) - boxH / 2, boxW, boxH,
-                          juce::Justification::centredRight, 1);
+        const juce::Rectangle<int> box (boxX, roundHalfEven (gainToY (level)) - boxH / 2, boxW, boxH);
+        const int textW = std::min (boxW, roundHalfEven (font.getStringWidthFloat (text)));
+        g.setColour (plotFill);
+        g.fillRoundedRectangle (box.withLeft (box.getRight() - textW - 2 * pad).withWidth (textW + 3 * pad).toFloat(),
+                                2.0f * s);
+        g.setColour (accent.withAlpha (0.85f));
+        g.drawFittedText (text, box, juce::Justification::centredRight, 1);
     }
+}
 
+void IRGraph::paintAnalyserLabels (juce::Graphics& g)
+{
     const float floorDb = getAnalyserFloor();
     if (floorDb > 0.01f)
         return;
+    const float s = getScale();
+    g.setFont (juce::Font (10.5f * s));
+    const int boxH = roundHalfEven (12.0 * s);
     g.setColour (dimText);
     const int x = plotArea.getRight() + roundHalfEven (3.0 * s);
     for (float L = 0.0f; L >= floorDb - 0.01f; L -= 10.0f)
     {
-        const float y = (float) plotArea.getBottom() - (float) plotArea.getHeight() * (L - floorDb) / (0.0f - floorDb);
+        const float y =
+            (float) plotArea.getY() + SpectAnalyserChannel::yForLevel (L, (float) plotArea.getHeight(), floorDb);
         g.drawFittedText (juce::String ((int) L), x, roundHalfEven (y) - boxH / 2, getWidth() - x, boxH,
                           juce::Justification::centredLeft, 1);
     }
@@ -253,7 +472,6 @@ void IRGraph::paintPianoStrip (juce::Graphics& g)
 {
     const float s = getScale();
     const int lowest = lowestPianoNote(), highest = highestPianoNote();
-    g.setFont (juce::Font (8.0f * s));
     for (int n = lowest; n <= highest; ++n)
     {
         if (isBlackKey (n))
@@ -261,19 +479,27 @@ void IRGraph::paintPianoStrip (juce::Graphics& g)
         const auto k = pianoKeyGeometry (n);
         g.setColour (whiteKey);
         g.fillRect (k.getX() + 0.5f, k.getY(), std::max (0.5f, k.getWidth() - 1.0f), k.getHeight());
-        if (n % notesPerOctave == 0 && k.getWidth() > 14.0f * s)
-        {
-            g.setColour (cLabel);
-            g.drawFittedText ("C" + juce::String (n / notesPerOctave - 1), roundHalfEven (k.getX()),
-                              roundHalfEven (k.getY() + 0.55f * k.getHeight()), roundHalfEven (k.getWidth()),
-                              roundHalfEven (0.45f * k.getHeight()), juce::Justification::centred, 1);
-        }
     }
     g.setColour (blackKey);
     for (int n = lowest; n <= highest; ++n)
         if (isBlackKey (n))
             if (const auto k = pianoKeyGeometry (n); k.getWidth() >= 1.0f)
                 g.fillRect (k);
+
+    // Each C named under the black keys, centred on its key; an octave apart, the
+    // names have room even where a key is narrower than its name.
+    g.setFont (juce::Font (8.0f * s, juce::Font::bold));
+    g.setColour (cLabel);
+    const int w = roundHalfEven (20.0 * s);
+    for (int n = lowest; n <= highest; ++n)
+    {
+        if (n % notesPerOctave != 0)
+            continue;
+        const auto k = pianoKeyGeometry (n);
+        g.drawFittedText ("C" + juce::String (n / notesPerOctave - 1), roundHalfEven (k.getCentreX()) - w / 2,
+                          roundHalfEven (k.getY() + 0.55f * k.getHeight()), w, roundHalfEven (0.45f * k.getHeight()),
+                          juce::Justification::centred, 1);
+    }
 }
 
 //==============================================================================
@@ -385,8 +611,8 @@ juce::Rectangle<float> IRGraph::bandCurveBounds (int b) const
         return {};
     const float s = getScale();
     const float oy = (float) plotArea.getY(), ph = (float) plotArea.getHeight();
-    const float top = juce::jlimit (-4.0f, ph + 4.0f, gainToY (*high) - oy);
-    const float bottom = juce::jlimit (-4.0f, ph + 4.0f, gainToY (*low) - oy);
+    const float top = juce::jlimit (-bandCurveOvershoot, ph + bandCurveOvershoot, gainToY (*high) - oy);
+    const float bottom = juce::jlimit (-bandCurveOvershoot, ph + bandCurveOvershoot, gainToY (*low) - oy);
     const float zero = gainToY (0.0f) - oy;
     const float y0 = std::min (top, zero), y1 = std::max (bottom, zero);
     return { -2.0f * s, y0 - 2.0f * s, (float) plotArea.getWidth() + 4.0f * s, y1 - y0 + 4.0f * s };
@@ -403,14 +629,10 @@ juce::Rectangle<float> IRGraph::paintBandCurve (juce::Graphics& g, int b)
     const float ox = (float) plotArea.getX(), oy = (float) plotArea.getY(), ph = (float) plotArea.getHeight();
     juce::Path path;
     float largest = 0.0f;
+    EdgeClippedLine line (path, -bandCurveOvershoot, ph + bandCurveOvershoot);
     for (size_t i = 0; i < table.size(); ++i)
     {
-        const float x = frequencyToX (table[i]) - ox;
-        const float y = juce::jlimit (-4.0f, ph + 4.0f, gainToY (row[i]) - oy);
-        if (i == 0)
-            path.startNewSubPath (x, y);
-        else
-            path.lineTo (x, y);
+        line.add (frequencyToX (table[i]) - ox, gainToY (row[i]) - oy);
         largest = std::max (largest, std::abs (row[i]));
     }
     if (largest < flatRowDb)
@@ -464,12 +686,12 @@ void IRGraph::paintOverlay (juce::Graphics& g)
         g.setFont (juce::Font (13.0f * getScale()));
         g.drawFittedText (waitingText, plotArea, juce::Justification::centred, 1);
     }
+    paintLevelLabels (g);
     paintBandSpan (g);
     paintHintStrip (g);
     paintNoteMarks (g);
     paintDots (g);
     paintHintBox (g);
-    paintReadout (g);
 }
 
 std::pair<float, float> IRGraph::bandSpan (int band) const

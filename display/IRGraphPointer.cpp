@@ -107,7 +107,7 @@ void IRGraph::mouseMove (const juce::MouseEvent& e)
             showBubbleFor (f);
         else
             restartBubbleHold();
-        overlay.repaint();
+        overlayChanged();
     }
 
     if (f >= 0)
@@ -132,7 +132,7 @@ void IRGraph::mouseExit (const juce::MouseEvent&)
         }
     }
     restartBubbleHold();
-    overlay.repaint();
+    overlayChanged();
 }
 
 void IRGraph::mouseDown (const juce::MouseEvent& e)
@@ -154,7 +154,7 @@ void IRGraph::mouseDown (const juce::MouseEvent& e)
             const int lowest = lowestPianoNote();
             highlightedNote = n < lowest ? lowest : std::min (n, highestPianoNote());
             startTimer (noteTimer, noteMs);
-            overlay.repaint();
+            overlayChanged();
             return;
         }
 
@@ -164,7 +164,7 @@ void IRGraph::mouseDown (const juce::MouseEvent& e)
             return;
         selected.fill (false);
         curveDirty = true;
-        overlay.repaint();
+        overlayChanged();
         return;
     }
 
@@ -182,7 +182,7 @@ void IRGraph::mouseDown (const juce::MouseEvent& e)
     {
         selected[(size_t) c] = ! selected[(size_t) c];
         curveDirty = true;
-        overlay.repaint();
+        overlayChanged();
         return;
     }
 
@@ -212,7 +212,7 @@ void IRGraph::mouseDown (const juce::MouseEvent& e)
 
     showBubbleFor (c);
     curveDirty = true;
-    overlay.repaint();
+    overlayChanged();
 }
 
 void IRGraph::mouseDrag (const juce::MouseEvent& e)
@@ -244,9 +244,10 @@ void IRGraph::mouseDrag (const juce::MouseEvent& e)
     dragAxis = std::abs (dy) > std::abs (dx) ? verticalAxis : horizontalAxis;
 
     const float k = shift ? fineDragFactor : 1.0f;
-    const float x = frequencyToX (anchorFreq) + (lockedAxis == verticalAxis ? 0.0f : k * dx);
-    const float y = gainToY (anchorGain) + (lockedAxis == horizontalAxis ? 0.0f : k * dy);
-    const float newFreq = xToFrequency (x), newGain = yToGain (y);
+    // Moved from the values at the anchor, not from the dot's drawn position, which
+    // stops at the plot's edges.
+    const float newFreq = frequencyMovedBy (anchorFreq, lockedAxis == verticalAxis ? 0.0f : k * dx);
+    const float newGain = gainMovedBy (anchorGain, lockedAxis == horizontalAxis ? 0.0f : k * dy);
     const float ratio = newFreq / std::max (anchorFreq, 1.0f);
     const float delta = newGain - anchorGain;
 
@@ -274,7 +275,7 @@ void IRGraph::mouseUp (const juce::MouseEvent& e)
     hoveredBand = hitTestDot (e.position);
     if (hoveredBand < 0)
         restartBubbleHold();
-    overlay.repaint();
+    overlayChanged();
 }
 
 void IRGraph::mouseDoubleClick (const juce::MouseEvent& e)

@@ -64,14 +64,12 @@ bool SpectAnalyserChannel::takePathChanged() noexcept
 
 float SpectAnalyserChannel::yForLevel (float db, float height, float floorDb) noexcept
 {
-    const float bottom = height + floorDrop;
-    return (db - floorDb) * (0.0f - bottom) / (topDb - floorDb) + bottom;
+    return (db - floorDb) * (0.0f - height) / (topDb - floorDb) + height;
 }
 
 float SpectAnalyserChannel::levelForY (float y, float height, float floorDb) noexcept
 {
-    const float bottom = height + floorDrop;
-    return (y - bottom) * (topDb - floorDb) / (0.0f - bottom) + floorDb;
+    return (y - height) * (topDb - floorDb) / (0.0f - height) + floorDb;
 }
 
 void SpectAnalyserChannel::setOrder (int newOrder)
@@ -83,7 +81,7 @@ void SpectAnalyserChannel::setOrder (int newOrder)
         (size_t) n, juce::dsp::WindowingFunction<float>::blackmanHarris, true);
     work.assign ((size_t) (2 * n), 0.0f);
     for (auto& frame : frames)
-        frame.assign ((size_t) (2 * n), 0.0f);
+        frame.assign ((size_t) (n / 2), 0.0f);
     samples.setSize (1, n);
     samples.clear();
     lastFrame.assign ((size_t) (n / 2), 0.0f);
@@ -153,13 +151,21 @@ void SpectAnalyserChannel::makeFrame (double sampleRate)
         work[(size_t) k] = m > 0.0f ? std::max (silentDb, 20.0f * std::log10 (m)) : silentDb;
     }
 
-    // The tilt pivots at 1 kHz; bin 0 has no frequency to tilt by.
-    for (int k = 1; k < half; ++k)
+    // The tilt pivots at 1 kHz; bin 0 has no frequency to tilt by. Each bin's tilt is
+    // worked out once for a size, a rate and a tilt.
+    if (tiltKey != std::make_tuple (n, sampleRate, tilt))
     {
-        const float f = (float) k / (float) n * (float) sampleRate;
-        if (f > 0.0f)
-            work[(size_t) k] += tilt * std::log2 (f / tiltPivotHz);
+        tiltKey = { n, sampleRate, tilt };
+        tilts.assign ((size_t) half, 0.0f);
+        for (int k = 1; k < half; ++k)
+        {
+            const float f = (float) k / (float) n * (float) sampleRate;
+            if (f > 0.0f)
+                tilts[(size_t) k] = tilt * std::log2 (f / tiltPivotHz);
+        }
     }
+    for (int k = 1; k < half; ++k)
+        work[(size_t) k] += tilts[(size_t) k];
 
     for (int k = 0; k < half; ++k)
         work[(size_t) k] = std::max (work[(size_t) k], floorNow);
@@ -168,7 +174,7 @@ void SpectAnalyserChannel::makeFrame (double sampleRate)
 
     const auto scope = frameFifo.write (1);
     if (scope.blockSize1 > 0)
-        std::copy (work.begin(), work.end(), frames[(size_t) scope.startIndex1].begin());
+        std::copy (work.begin(), work.begin() + half, frames[(size_t) scope.startIndex1].begin());
 }
 
 void SpectAnalyserChannel::applyBallistics (std::vector<float>& v, int count, int rate)
@@ -266,9 +272,18 @@ void SpectAnalyserChannel::processFrames (juce::Rectangle<float> bounds, double 
         const float w = bounds.getWidth(), h = bounds.getHeight();
         path.preallocateSpace (pointsPerPixel * 3 * (int) w);
 
-        const float l0 = std::log10 (minimumFrequency);
-        const float span = std::log10 (0.5f * (float) rate) - l0;
-        const float binWidth = (float) (sampleRate / n);
+        // Each bin's pixel column, worked out once for a size, a rate and a width.
+        if (columnKey != std::make_tuple (n, sampleRate, w))
+        {
+            columnKey = { n, sampleRate, w };
+            const float l0 = std::log10 (minimumFrequency);
+            const float span = std::log10 (0.5f * (float) rate) - l0;
+            const float binWidth = (float) (sampleRate / n);
+            binColumns.assign ((size_t) half, 0.0f);
+            for (int k = 1; k < half; ++k)
+                binColumns[(size_t) k] =
+                    std::floor (w * juce::jlimit (0.0f, 1.0f, (std::log10 ((float) k * binWidth) - l0) / span));
+        }
         const float y0 = yForLevel (v[0], h, floor);
         path.startNewSubPath (0.0f, std::isfinite (y0) ? y0 : h);
 
@@ -280,8 +295,7 @@ void SpectAnalyserChannel::processFrames (juce::Rectangle<float> bounds, double 
             const float y = yForLevel (v[(size_t) k], h, floor);
             if (! std::isfinite (y))
                 continue;
-            const float t = juce::jlimit (0.0f, 1.0f, (std::log10 ((float) k * binWidth) - l0) / span);
-            const float x = std::floor (w * t);
+            const float x = binColumns[(size_t) k];
             if (run.count > 0 && x != run.x)
                 run.flushInto (path);
             run.add (x, y);

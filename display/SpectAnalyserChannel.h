@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace t618::gui
@@ -29,8 +30,7 @@ public:
     static constexpr float defaultSpeed = 500.0f; // how far a sinking bin moves per frame, in samples at 44.1 kHz
     static constexpr float minimumFrequency = 10.0f;
     static constexpr float tiltPivotHz = 1000.0f;
-    static constexpr float topDb = -3.0f;     // level at the top edge
-    static constexpr float floorDrop = 10.0f; // pixels the floor lies below the bottom edge
+    static constexpr float topDb = 0.0f; // level at the top edge; the floor lies at the bottom edge
     static constexpr double fallSeconds = 0.2;
     static constexpr double speedReferenceRate = 44100.0;
 
@@ -71,9 +71,10 @@ public:
     /** Counts the path's changes: a drawing of it is current while this stands still. */
     juce::uint32 getPathVersion() const noexcept { return pathVersion; }
 
-    /** The level a y of the path stands for (the inverse of the drawing map). */
-    static float levelForY (float y, float height, float floorDb) noexcept;
+    /** Where a level lies in an analyser of a height (0 dB at the top, the floor at
+        the bottom), and back: the one map of the traces and of their level labels. */
     static float yForLevel (float db, float height, float floorDb) noexcept;
+    static float levelForY (float y, float height, float floorDb) noexcept;
 
     // Read by tests.
     const float* getSamples() const noexcept { return samples.getReadPointer (0); }
@@ -103,6 +104,8 @@ private:
     juce::uint32 pathVersion = 0;
     std::array<float, core::AnalyserTap::blockLength> scratch {};
     std::vector<float> lastFrame;
+    std::vector<float> tilts, binColumns; // per bin: its tilt in dB, its pixel column
+    std::tuple<int, double, float> tiltKey { 0, 0.0, 0.0f }, columnKey { 0, 0.0, 0.0f };
 
     void takeBlock (int length);
     void makeFrame (double sampleRate);

@@ -18,7 +18,7 @@ constexpr float peakMinimumRise = 3.0f;
 constexpr float flatteningTolerance = 1.0f;
 constexpr float bypassOnAbove = 0.5f; // the bypass switch's normalised "on"
 constexpr int repaintStripWidth = 32; // units: columns repainted together as one rectangle
-constexpr int maxRepaintRectangles = 4;
+constexpr int maxRepaintRectangles = 12;
 } // namespace
 
 SpectAnalyserComponent::SpectAnalyserComponent (core::PluginProcessor& p)
@@ -36,7 +36,8 @@ SpectAnalyserComponent::~SpectAnalyserComponent()
 
 void SpectAnalyserComponent::startTicking()
 {
-    startTimerHz (tickHz);
+    if (! drivenByOwner)
+        startTimerHz (tickHz);
     timerRunning = true;
 }
 
@@ -46,9 +47,17 @@ void SpectAnalyserComponent::stopTicking()
     timerRunning = false;
 }
 
+void SpectAnalyserComponent::setDrivenByOwner (bool driven)
+{
+    drivenByOwner = driven;
+    stopTimer();
+    if (timerRunning && ! driven)
+        startTimerHz (tickHz);
+}
+
 void SpectAnalyserComponent::setSpeed (int index)
 {
-    const float steps = speeds[juce::jlimit (0, speedCount - 1, index)];
+    const float steps = speeds[juce::jlimit (0, speedCount - 1, index)] * speedFrameScale;
     inputChannel.setSpeed (steps);
     outputChannel.setSpeed (steps);
 }
@@ -84,10 +93,18 @@ void SpectAnalyserComponent::timerCallback()
         return;
     }
 
+    // A hidden trace costs no analysis: its tap is only emptied. Shown again, it
+    // rises to the signal at its next frame.
     const bool idle = isProcessorIdle();
     const auto bounds = getLocalBounds().toFloat();
-    inputChannel.update (idle, bounds, rate);
-    outputChannel.update (idle, bounds, rate);
+    if (inputHidden)
+        inputChannel.drain();
+    else
+        inputChannel.update (idle, bounds, rate);
+    if (outputHidden)
+        outputChannel.drain();
+    else
+        outputChannel.update (idle, bounds, rate);
 
     const int wanted = orderSetting > 0 ? orderSetting : processor.getAnalyserFftOrder();
     if (wanted != outputChannel.getOrder())
@@ -95,47 +112,53 @@ void SpectAnalyserComponent::timerCallback()
         inputChannel.setOrder (wanted);
         outputChannel.setOrder (wanted);
     }
+
+    // On its own the component repaints itself; an owner that draws it asks for changes.
+    if (! drivenByOwner
+        && ((inputChannel.takePathChanged() && ! inputHidden) | (outputChannel.takePathChanged() && ! outputHidden)))
+        repaint();
 }
 
-bool SpectAnalyserComponent::repaintChangedTraces (const juce::Array<juce::Rectangle<int>>& followers)
+SpectAnalyserComponent::TraceChanges SpectAnalyserComponent::takeTraceChanges (float p,
+                                                                               const TraceColumns::Backdrop* backdrop)
 {
-    // A hidden trace is not on screen, so its changes cost no repaint; showing or
-    // hiding one repaints the whole layer anyway.
-    const bool inChanged = inputChannel.takePathChanged() && ! inputHidden;
-    const bool outChanged = outputChannel.takePathChanged() && ! outputHidden;
-    if (! (inChanged || outChanged))
-        return false;
-    const float p = tracesKey.pixelScale;
+    // A hidden trace is not on screen, so its changes cost nothing; showing or hiding
+    // one changes the key, which draws everything again.
+    inputChannel.takePathChanged();
+    outputChannel.takePathChanged();
+    TraceChanges changes;
     const int w = juce::roundToInt ((float) getWidth() * p), h = juce::roundToInt ((float) getHeight() * p);
-    if (p <= 0.0f || tracesImage.getWidth() != w || tracesImage.getHeight() != h)
-    {
-        repaint(); // not drawn at this size yet
-        return true;
-    }
+    if (w <= 0 || h <= 0)
+        return changes;
     if (! areTracesDrawn (p, w, h))
-        drawTraces (p, w, h);
+        drawTraces (p, w, h, backdrop);
+
+    changes.composed = backdrop != nullptr && changesComposed;
+    changesComposed = true;
+    takenRows.swap (changedRows);
+    changedRows.assign (takenRows.size(), {});
+    changes.rows = &takenRows;
+    if (wholeImageChanged)
+    {
+        wholeImageChanged = false;
+        changes.whole = true;
+        changes.areas.add (tracesImage.getBounds());
+        return changes;
+    }
 
     // Strips of columns, each with the rows it changed in, merged to a few rectangles:
-    // every rectangle of a repaint splits the clip of everything painted in it.
+    // each rectangle of a repaint is one more copy to the screen.
     const int stripColumns = std::max (1, juce::roundToInt ((float) repaintStripWidth * p));
-    const int columnCount = (int) changedRows.size();
-    juce::Array<juce::Rectangle<int>> strips; // in physical pixels
+    const int columnCount = (int) takenRows.size();
+    auto& strips = changes.areas;
     for (int c0 = 0; c0 < columnCount; c0 += stripColumns)
     {
         const int c1 = std::min (columnCount, c0 + stripColumns);
         TraceColumns::ColumnRows rows;
         for (int c = c0; c < c1; ++c)
-            rows = rows.getUnion (changedRows[(size_t) c]);
+            rows = rows.getUnion (takenRows[(size_t) c]);
         if (! rows.isEmpty())
             strips.add ({ c0, rows.first, c1 - c0, rows.end - rows.first });
-    }
-    for (const auto& area : followers)
-    {
-        const auto pixels = (area.toFloat() * p).getSmallestIntegerContainer();
-        int at = 0;
-        while (at < strips.size() && strips[at].getX() < pixels.getX())
-            ++at;
-        strips.insert (at, pixels);
     }
     while (strips.size() > maxRepaintRectangles)
     {
@@ -154,17 +177,7 @@ bool SpectAnalyserComponent::repaintChangedTraces (const juce::Array<juce::Recta
         strips.set (best, strips[best].getUnion (strips[best + 1]));
         strips.remove (best + 1);
     }
-    for (const auto& strip : strips)
-    {
-        // Physical pixels back to units, with one unit to spare for the rounding.
-        const auto x0 = (int) std::floor ((float) strip.getX() / p),
-                   x1 = (int) std::ceil ((float) strip.getRight() / p);
-        const int y0 = std::max (0, (int) std::floor ((float) strip.getY() / p) - 1);
-        const int y1 = std::min (getHeight(), (int) std::ceil ((float) strip.getBottom() / p) + 1);
-        repaint (x0, y0, x1 - x0, y1 - y0);
-    }
-    std::fill (changedRows.begin(), changedRows.end(), TraceColumns::ColumnRows {});
-    return true;
+    return changes;
 }
 
 bool SpectAnalyserComponent::findPeakNear (float x, float tolerance, float& peakX, float& peakY, float& peakDb) const
@@ -239,8 +252,10 @@ bool SpectAnalyserComponent::areTracesDrawn (float p, int w, int h) const noexce
     return makeTracesKey (p) == tracesKey && tracesImage.getWidth() == w && tracesImage.getHeight() == h;
 }
 
-void SpectAnalyserComponent::drawTraces (float p, int w, int h)
+void SpectAnalyserComponent::drawTraces (float p, int w, int h, const TraceColumns::Backdrop* backdrop)
 {
+    if (backdrop == nullptr)
+        changesComposed = false;
     const bool sameSize = tracesImage.getWidth() == w && tracesImage.getHeight() == h;
     if (! sameSize)
         tracesImage = juce::Image (juce::Image::ARGB, w, h, false);
@@ -248,22 +263,21 @@ void SpectAnalyserComponent::drawTraces (float p, int w, int h)
                                            juce::Colour (inputFill).withAlpha (inputStrokeAlpha) },
                                          { outputHidden ? nullptr : &outputChannel.getPath(), juce::Colour (outputFill),
                                            juce::Colour (outputFill).withAlpha (outputStrokeAlpha) } };
-    columns.render (tracesImage, p, traces, (int) std::size (traces));
+    const bool onlyEdgesChanged = columns.render (tracesImage, p, traces, (int) std::size (traces), backdrop);
     tracesKey = makeTracesKey (p);
 
-    // What changed on screen: the old edge rows and the new ones, column by column.
-    const auto& rows = columns.getColumnRows();
-    if (! sameSize || shownRows.size() != rows.size())
+    // What changed on screen since the owner last asked: the rows written differently,
+    // column by column; after a full rendering (the first traces, a new fill below the
+    // edges, a new size) everything.
+    const auto& rows = columns.getChangedRows();
+    if (! sameSize || ! onlyEdgesChanged || changedRows.size() != rows.size())
     {
-        shownRows = rows;
         changedRows.assign (rows.size(), {});
-        return; // a new size repaints everything anyway
+        wholeImageChanged = true;
+        return;
     }
     for (size_t c = 0; c < rows.size(); ++c)
-    {
-        changedRows[c] = changedRows[c].getUnion (shownRows[c]).getUnion (rows[c]);
-        shownRows[c] = rows[c];
-    }
+        changedRows[c] = changedRows[c].getUnion (rows[c]);
 }
 
 void SpectAnalyserComponent::paint (juce::Graphics& g)
@@ -271,6 +285,8 @@ void SpectAnalyserComponent::paint (juce::Graphics& g)
     // Both traces live in one image that is drawn again only when a trace changes:
     // the curve, the dots and the readout above repaint far more often than that,
     // and then the image is only blended.
+    if (drivenByOwner)
+        return;
     const float p = pixelScaleOf (g);
     const int w = juce::roundToInt ((float) getWidth() * p), h = juce::roundToInt ((float) getHeight() * p);
     if (w <= 0 || h <= 0)

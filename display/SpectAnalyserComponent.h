@@ -10,7 +10,7 @@ namespace t618::gui
 {
 /** The spectrum analyser behind the EQ curve: the signal entering the chain and
     the signal leaving it, each drawn as a filled trace from one of the
-    processor's analyser taps, computed in a 30 Hz timer on the message thread.
+    processor's analyser taps, computed in a 25 Hz timer on the message thread.
     Clicks pass through it to the display underneath. */
 class SpectAnalyserComponent : public juce::Component,
                                public juce::AudioProcessorParameter::Listener,
@@ -19,9 +19,14 @@ class SpectAnalyserComponent : public juce::Component,
 public:
     using Channel = SpectAnalyserChannel;
 
-    static constexpr int tickHz = 30;
+    /** Analysis and drawing share one rate: the rate the window has always been
+        repainted at. */
+    static constexpr int tickHz = 25;
     static constexpr int speedCount = 5;
+    /** The fall speeds of the menu, in steps per frame at 30 frames a second; a frame
+        at tickHz takes them scaled, so a bin falls in the same time. */
     static constexpr float speeds[speedCount] { 100.0f, 250.0f, 500.0f, 1000.0f, 2500.0f };
+    static constexpr float speedFrameScale = 30.0f / (float) tickHz;
     static constexpr juce::uint32 idleAfterMs = 250;
     static constexpr juce::uint32 idleBlockFactor = 3;
     static constexpr juce::uint32 inputFill = 0x1affffff, outputFill = 0x2a8fb4d6;
@@ -49,10 +54,15 @@ public:
     int getOrderSetting() const noexcept { return orderSetting; }
     void setTilt (float dbPerOctave) noexcept;
 
-    /** Starts or stops the 30 Hz tick, keeping the running flag in step. */
+    /** Starts or stops the tick (tickHz), keeping the running flag in step. */
     void startTicking();
     void stopTicking();
     bool isTicking() const noexcept { return timerRunning; }
+
+    /** An owner that draws the traces into a picture of its own and calls
+        timerCallback from its frame timer: no timer of this component runs then, and
+        paint draws nothing; the running flag only says whether the owner ticks it. */
+    void setDrivenByOwner (bool driven);
 
     /** True while no audio reaches the taps (bypassed, or no block for a while): the
         traces then sink to the floor instead of freezing on the last sound. */
@@ -63,18 +73,32 @@ public:
         trace, or in the input trace while the output is hidden. */
     bool findPeakNear (float x, float tolerance, float& peakX, float& peakY, float& peakDb) const;
 
-    /** Draws the changed traces and repaints what changed: in strips of columns, the
-        rows where the old or the new edges lie (above them the layer stays clear,
-        below them it stays one flat fill). Areas that follow the traces (in this
-        component's units) join the same few rectangles. Answers whether anything
-        shown changed. */
-    bool repaintChangedTraces (const juce::Array<juce::Rectangle<int>>& followers = {});
+    /** What changed in the traces' image since the owner last asked, in its physical
+        pixels: per pixel column the rows written differently, and a few rectangles
+        that cover them (strips of columns with the rows they changed in). */
+    struct TraceChanges
+    {
+        bool whole = false; // the whole image: the first traces, a new fill, a new size
+        const std::vector<TraceColumns::ColumnRows>* rows = nullptr; // valid until the next call
+        juce::Array<juce::Rectangle<int>> areas;
+        bool composed = false; // the backdrop's frame holds every change
+        bool isEmpty() const noexcept { return ! whole && areas.isEmpty(); }
+    };
+
+    /** Draws the traces into their image at a pixel scale if they changed, and answers
+        what changed since the last call. With a backdrop, what this draws goes on into
+        its frame as well (changes drawn before, by paint, do not). */
+    TraceChanges takeTraceChanges (float pixelScale, const TraceColumns::Backdrop* backdrop = nullptr);
+
+    /** The traces' image as last drawn (premultiplied, clear where no trace is). */
+    const juce::Image& getTracesImage() const noexcept { return tracesImage; }
 
     Channel& getInputChannel() noexcept { return inputChannel; }
     Channel& getOutputChannel() noexcept { return outputChannel; }
 
 private:
     bool timerRunning = false;
+    bool drivenByOwner = false;
     core::PluginProcessor& processor;
     bool inputHidden = true;
     bool outputHidden = true;
@@ -93,12 +117,14 @@ private:
     } tracesKey;
     juce::Image tracesImage;
     TraceColumns columns;
-    // Per pixel column: the edge rows on screen, and those changed since the last repaint.
-    std::vector<TraceColumns::ColumnRows> shownRows, changedRows;
+    // Per pixel column: the rows changed since the owner last asked, and those handed out.
+    std::vector<TraceColumns::ColumnRows> changedRows, takenRows;
+    bool wholeImageChanged = true;
 
     TracesKey makeTracesKey (float pixelScale) const noexcept;
     bool areTracesDrawn (float pixelScale, int w, int h) const noexcept;
-    void drawTraces (float pixelScale, int w, int h);
+    void drawTraces (float pixelScale, int w, int h, const TraceColumns::Backdrop* backdrop = nullptr);
+    bool changesComposed = true; // every change since the last take went on into a backdrop
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectAnalyserComponent)
 };

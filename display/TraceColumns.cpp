@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+#include <emmintrin.h>
 
 namespace t618::gui
 {
 namespace
 {
-constexpr int maxTraces = 4;
+constexpr int writeStripColumns = 16;    // a cache line of pixels
 constexpr float lineHalfWidth = 0.5f;    // units: the line is 1 unit wide
 constexpr float areaBottomFactor = 2.0f; // the area closes this many heights down, far out of sight
 
@@ -38,6 +43,39 @@ struct Ink
         return juce::PixelARGB (level (a), level (r), level (g), level (b));
     }
 };
+/** The samplesPerColumn places of one trace in one column, side by side. */
+struct Places
+{
+    __m128 area, lineTop, lineBottom;
+};
+
+/** The lanes added first to last, as a loop over them would add them. */
+inline float sumInOrder (__m128 v) noexcept
+{
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, v);
+    return ((lanes[0] + lanes[1]) + lanes[2]) + lanes[3];
+}
+
+/** Ink::over on an ink held as (r, g, b, a) lanes, step for step the same arithmetic. */
+inline __m128 over (__m128 ink, __m128 top, float coverage) noexcept
+{
+    alignas (16) float t[4];
+    _mm_store_ps (t, top);
+    const float keep = 1.0f - t[3] * coverage;
+    return _mm_add_ps (_mm_mul_ps (top, _mm_set1_ps (coverage)), _mm_mul_ps (ink, _mm_set1_ps (keep)));
+}
+
+/** Ink::toPixel on lanes (r, g, b, a). */
+inline juce::PixelARGB toPixel (__m128 ink) noexcept
+{
+    const auto levels = _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (ink, _mm_set1_ps (255.0f)), _mm_set1_ps (0.5f)));
+    alignas (16) std::int32_t v[4];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (v), levels);
+    auto level = [] (std::int32_t x) { return (juce::uint8) juce::jlimit (0, 255, (int) x); };
+    return juce::PixelARGB (level (v[3]), level (v[0]), level (v[1]), level (v[2]));
+}
+
 /** The rows between a top and a bottom (pixels, top above). */
 struct Span
 {
@@ -131,15 +169,17 @@ void TraceColumns::sampleTrace (Sample* out, int width, int height, float p) con
     }
 }
 
-void TraceColumns::render (juce::Image& target, float p, const Trace* traces, int count)
+bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, int count, const Backdrop* backdrop)
 {
     const int w = target.getWidth(), h = target.getHeight();
     if (w <= 0 || h <= 0)
-        return;
+        return false;
 
     std::array<Ink, maxTraces> fills, strokes;
-    std::array<const Sample*, maxTraces> sampled {};
+    std::array<const Sample*, maxTraces> sampled {}, sampledBefore {};
+    std::array<juce::uint32, 2 * maxTraces + 1> inks {};
     int shown = 0;
+    samples.swap (previousSamples);
     samples.resize ((size_t) (maxTraces * w * samplesPerColumn));
     for (int t = 0; t < std::min (count, maxTraces); ++t)
     {
@@ -151,8 +191,11 @@ void TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         sampled[(size_t) shown] = out;
         fills[(size_t) shown] = Ink::of (traces[t].fill);
         strokes[(size_t) shown] = Ink::of (traces[t].stroke);
+        inks[(size_t) (2 * shown)] = traces[t].fill.getARGB();
+        inks[(size_t) (2 * shown + 1)] = traces[t].stroke.getARGB();
         ++shown;
     }
+    inks.back() = (juce::uint32) shown;
 
     // Below every edge all areas cover the pixel whole: one colour.
     Ink solid;
@@ -160,21 +203,54 @@ void TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         solid.over (fills[(size_t) t], 1.0f);
     const auto solidPixel = solid.toPixel();
 
-    // The image still holds the last render when it is the same one with the same flat
-    // fill: then only the rows that were edges, or become them, are written.
+    // The image still holds the last render when it is the same one drawn with the
+    // same traces: then only the rows that were edges, or become them, are written, and
+    // only in the columns whose samples moved.
     const bool incremental = target.getPixelData() == lastTarget && w == lastWidth && h == lastHeight
-                             && solidPixel.getNativeARGB() == lastSolid;
+                             && inks == lastInks && previousSamples.size() == samples.size();
     lastTarget = target.getPixelData();
     lastWidth = w;
     lastHeight = h;
-    lastSolid = solidPixel.getNativeARGB();
+    lastInks = inks;
+    for (int t = 0; t < shown; ++t)
+        sampledBefore[(size_t) t] = previousSamples.data() + t * w * samplesPerColumn;
     previousRows.swap (columnRows);
     columnRows.resize ((size_t) w);
-    juce::Image::BitmapData data (target, juce::Image::BitmapData::writeOnly);
-    auto pixel = [&data] (int x, int y) { return reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y)); };
+    changedRows.assign ((size_t) w, {});
+    __m128 fillInks[maxTraces], strokeInks[maxTraces];
+    for (int t = 0; t < shown; ++t)
+    {
+        fillInks[t] = _mm_setr_ps (fills[(size_t) t].r, fills[(size_t) t].g, fills[(size_t) t].b, fills[(size_t) t].a);
+        strokeInks[t] =
+            _mm_setr_ps (strokes[(size_t) t].r, strokes[(size_t) t].g, strokes[(size_t) t].b, strokes[(size_t) t].a);
+    }
+    Places places[maxTraces];
+    const auto zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f);
+
+    // The edge pixels of each changed column go first into one compact buffer, column
+    // after column, and then into the image row by row: written down a column, every
+    // pixel of a tall image would be a cache line of its own.
+    edgePixels.resize ((size_t) w * (size_t) h); // the most any render can need, kept from render to render
+    edgeStart.assign ((size_t) w, 0);
+    size_t edgeCount = 0;
 
     for (int c = 0; c < w; ++c)
     {
+        if (incremental)
+        {
+            bool same = true;
+            for (int t = 0; t < shown && same; ++t)
+                same =
+                    std::memcmp (sampled[(size_t) t] + c * samplesPerColumn,
+                                 sampledBefore[(size_t) t] + c * samplesPerColumn, sizeof (Sample) * samplesPerColumn)
+                    == 0;
+            if (same)
+            {
+                columnRows[(size_t) c] = previousRows[(size_t) c];
+                continue;
+            }
+        }
+
         // Per trace, the rows its area's edge and its line touch in this column.
         std::array<Span, maxTraces> areas, lines, solidLines;
         float high = (float) h, low = 0.0f;
@@ -199,45 +275,43 @@ void TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         const int first = juce::jlimit (0, h, (int) std::floor (high));
         const int solidRow = shown == 0 ? h : juce::jlimit (first, h, (int) std::ceil (low));
         columnRows[(size_t) c] = { first, solidRow };
+        changedRows[(size_t) c] =
+            columnRows[(size_t) c].getUnion (incremental ? previousRows[(size_t) c] : ColumnRows { 0, h });
+        edgeStart[(size_t) c] = (int) edgeCount;
+        edgeCount += (size_t) (solidRow - first);
+        auto* column = edgePixels.data() + edgeStart[(size_t) c] - first; // indexed by row
 
-        // The edges: each pixel's share of every area and line, layered in order. Runs
-        // of rows with the same shares (down a steep line) make the same pixel.
+        for (int t = 0; t < shown; ++t)
+        {
+            const Sample* sample = sampled[(size_t) t] + c * samplesPerColumn;
+            places[t] = { _mm_setr_ps (sample[0].area, sample[1].area, sample[2].area, sample[3].area),
+                          _mm_setr_ps (sample[0].lineTop, sample[1].lineTop, sample[2].lineTop, sample[3].lineTop),
+                          _mm_setr_ps (sample[0].lineBottom, sample[1].lineBottom, sample[2].lineBottom,
+                                       sample[3].lineBottom) };
+        }
+
+        // The rows where a share changes class (none, part of the pixel, all of it) cut
+        // the edge rows into runs: a run where no share is partial is one colour.
+        std::array<int, 6 * maxTraces + 2> cuts {};
+        int cutCount = 0;
+        cuts[(size_t) cutCount++] = first;
+        cuts[(size_t) cutCount++] = solidRow;
+        for (int t = 0; t < shown; ++t)
+            for (const float edge :
+                 { std::floor (areas[(size_t) t].top), std::ceil (areas[(size_t) t].bottom),
+                   std::floor (lines[(size_t) t].top), std::ceil (lines[(size_t) t].bottom),
+                   std::ceil (solidLines[(size_t) t].top), std::floor (solidLines[(size_t) t].bottom) })
+                if (edge > (float) first && edge < (float) solidRow)
+                    cuts[(size_t) cutCount++] = (int) edge;
+        std::sort (cuts.begin(), cuts.begin() + cutCount);
+
+        // Each pixel's share of every area and line, layered in order. Runs of rows with
+        // the same shares (down a steep line) make the same pixel.
         std::array<float, 2 * maxTraces> shares {}, lastShares {};
         juce::PixelARGB lastPixel;
         bool haveLast = false;
-        for (int row = first; row < solidRow; ++row)
+        auto shade = [&]
         {
-            const auto y0 = (float) row, y1 = y0 + 1.0f;
-            for (int t = 0; t < shown; ++t)
-            {
-                const Sample* s = sampled[(size_t) t] + c * samplesPerColumn;
-                const auto& area = areas[(size_t) t];
-                float areaShare = 0.0f;
-                if (y0 >= area.bottom)
-                    areaShare = 1.0f;
-                else if (y1 > area.top)
-                {
-                    for (int k = 0; k < samplesPerColumn; ++k)
-                        areaShare += juce::jlimit (0.0f, 1.0f, y1 - s[k].area);
-                    areaShare /= (float) samplesPerColumn;
-                }
-                shares[(size_t) (2 * t)] = areaShare;
-
-                const auto& line = lines[(size_t) t];
-                const auto& solidLine = solidLines[(size_t) t];
-                float lineShare = 0.0f;
-                if (y0 >= solidLine.top && y1 <= solidLine.bottom)
-                {
-                    lineShare = 1.0f;
-                }
-                else if (y1 > line.top && y0 < line.bottom)
-                {
-                    for (int k = 0; k < samplesPerColumn; ++k)
-                        lineShare += std::max (0.0f, std::min (y1, s[k].lineBottom) - std::max (y0, s[k].lineTop));
-                    lineShare /= (float) samplesPerColumn;
-                }
-                shares[(size_t) (2 * t + 1)] = lineShare;
-            }
             if (! haveLast || shares != lastShares)
             {
                 Ink ink;
@@ -250,36 +324,123 @@ void TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
                 lastShares = shares;
                 haveLast = true;
             }
-            *pixel (c, row) = lastPixel;
+            return lastPixel;
+        };
+        for (int i = 0; i + 1 < cutCount; ++i)
+        {
+            const int from = cuts[(size_t) i], to = cuts[(size_t) (i + 1)];
+            if (from >= to)
+                continue;
+            // What each share is at the run's first row, and whether it varies in the run.
+            bool partial = false;
+            const auto y0 = (float) from;
+            for (int t = 0; t < shown; ++t)
+            {
+                const auto& area = areas[(size_t) t];
+                const auto& line = lines[(size_t) t];
+                const auto& solidLine = solidLines[(size_t) t];
+                if (y0 >= area.bottom)
+                    shares[(size_t) (2 * t)] = 1.0f;
+                else if (y0 + 1.0f > area.top)
+                    partial = true;
+                else
+                    shares[(size_t) (2 * t)] = 0.0f;
+                if (y0 >= solidLine.top && y0 + 1.0f <= solidLine.bottom)
+                    shares[(size_t) (2 * t + 1)] = 1.0f;
+                else if (y0 + 1.0f > line.top && y0 < line.bottom)
+                    partial = true;
+                else
+                    shares[(size_t) (2 * t + 1)] = 0.0f;
+            }
+            if (! partial)
+            {
+                std::fill (column + from, column + to, shade());
+                continue;
+            }
+            // The places across the column side by side: four shares in one step. (Where a
+            // share is whole or nothing these sums give exactly 1 or 0.)
+            for (int row = from; row < to; ++row)
+            {
+                const auto rowTop = _mm_set1_ps ((float) row), rowBottom = _mm_set1_ps ((float) row + 1.0f);
+                auto ink = _mm_setzero_ps();
+                for (int t = 0; t < shown; ++t)
+                {
+                    const auto& at = places[t];
+                    const auto area = _mm_min_ps (_mm_max_ps (_mm_sub_ps (rowBottom, at.area), zero), one);
+                    const auto line = _mm_max_ps (
+                        zero, _mm_sub_ps (_mm_min_ps (rowBottom, at.lineBottom), _mm_max_ps (rowTop, at.lineTop)));
+                    ink = over (ink, fillInks[t], sumInOrder (area) / (float) samplesPerColumn);
+                    ink = over (ink, strokeInks[t], sumInOrder (line) / (float) samplesPerColumn);
+                }
+                column[row] = toPixel (ink);
+            }
         }
     }
 
-    // Above the edges nothing, below them the one colour.
+    // Row by row, in strips of columns, every changed row: above the edges nothing,
+    // then the edges, below them the one colour; and on into the backdrop's frame.
     const juce::PixelARGB clear (0, 0, 0, 0);
+    juce::Image::BitmapData data (target, juce::Image::BitmapData::writeOnly);
+    std::optional<juce::Image::BitmapData> frame, background, overlay;
+    juce::Rectangle<int> framed; // the traces' pixels that lie in the frame
+    if (backdrop != nullptr)
+    {
+        frame.emplace (backdrop->frame, juce::Image::BitmapData::writeOnly);
+        background.emplace (backdrop->background, juce::Image::BitmapData::readOnly);
+        overlay.emplace (backdrop->overlay, juce::Image::BitmapData::readOnly);
+        framed = target.getBounds().getIntersection (backdrop->frame.getBounds() - backdrop->origin);
+    }
+    writtenRows.assign ((size_t) w, {});
+    for (int c0 = 0; c0 < w; c0 += writeStripColumns)
+    {
+        const int c1 = std::min (w, c0 + writeStripColumns);
+        ColumnRows strip;
+        for (int c = c0; c < c1; ++c)
+            strip = strip.getUnion (changedRows[(size_t) c]);
+        for (int row = strip.first; row < strip.end; ++row)
+        {
+            auto* line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (row));
+            const bool composes = backdrop != nullptr && row >= framed.getY() && row < framed.getBottom();
+            juce::PixelRGB* out = nullptr;
+            const juce::PixelRGB* back = nullptr;
+            const juce::PixelARGB* top = nullptr;
+            if (composes)
+            {
+                const int x = backdrop->origin.x, y = backdrop->origin.y + row;
+                out = reinterpret_cast<juce::PixelRGB*> (frame->getPixelPointer (x, y));
+                back = reinterpret_cast<const juce::PixelRGB*> (background->getPixelPointer (x, y));
+                top = reinterpret_cast<const juce::PixelARGB*> (overlay->getPixelPointer (x, y));
+            }
+            for (int c = c0; c < c1; ++c)
+            {
+                const auto changed = changedRows[(size_t) c];
+                if (row < changed.first || row >= changed.end)
+                    continue;
+                const auto rows = columnRows[(size_t) c];
+                const auto pixel = row < rows.first  ? clear
+                                   : row >= rows.end ? solidPixel
+                                                     : edgePixels[(size_t) (edgeStart[(size_t) c] + row - rows.first)];
+                // Over the last render a pixel that stays as it was is left alone, and
+                // the rows a column really changed in are what it reports.
+                if (incremental && line[c].getNativeARGB() == pixel.getNativeARGB())
+                    continue;
+                line[c] = pixel;
+                auto& written = writtenRows[(size_t) c];
+                written = written.isEmpty() ? ColumnRows { row, row + 1 } : ColumnRows { written.first, row + 1 };
+                if (composes && c >= framed.getX() && c < framed.getRight())
+                {
+                    auto composed = back[c];
+                    if (pixel.getAlpha() != 0)
+                        composed.blend (pixel);
+                    if (top[c].getAlpha() != 0)
+                        composed.blend (top[c]);
+                    out[c] = composed;
+                }
+            }
+        }
+    }
     if (incremental)
-    {
-        for (int c = 0; c < w; ++c)
-        {
-            const auto before = previousRows[(size_t) c], now = columnRows[(size_t) c];
-            for (int row = before.first; row < now.first; ++row)
-                *pixel (c, row) = clear;
-            for (int row = now.end; row < before.end; ++row)
-                *pixel (c, row) = solidPixel;
-        }
-        return;
-    }
-    // Row by row, as memory lies.
-    for (int row = 0; row < h; ++row)
-    {
-        auto* line = pixel (0, row);
-        for (int c = 0; c < w; ++c)
-        {
-            const auto rows = columnRows[(size_t) c];
-            if (row < rows.first)
-                line[c] = clear;
-            else if (row >= rows.end)
-                line[c] = solidPixel;
-        }
-    }
+        changedRows.swap (writtenRows);
+    return incremental;
 }
 } // namespace t618::gui

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <vector>
 
 namespace t618::gui
@@ -24,6 +25,18 @@ public:
         juce::Colour fill, stroke;
     };
 
+    /** A picture the traces go on into as they are drawn: every pixel a render writes
+        is written into the frame (RGB) too, as the background (RGB) with the trace and
+        then the overlay (ARGB) blended over it. The traces' pixel (0, 0) lies at origin
+        of the three images, which are the same size. */
+    struct Backdrop
+    {
+        juce::Image& frame;
+        const juce::Image& background;
+        const juce::Image& overlay;
+        juce::Point<int> origin;
+    };
+
     /** The rows of one pixel column that hold edges, [first, end): above them the
         image is clear, below them every area covers the pixel whole. */
     struct ColumnRows
@@ -35,14 +48,20 @@ public:
     };
 
     static constexpr int samplesPerColumn = 4;
+    static constexpr int maxTraces = 4;
 
     /** Replaces the image's content with the traces (drawn in order, each over the
         ones before), their units scaled by pixelScale. Rendering into the image of
-        the last call writes only the rows whose content changed. */
-    void render (juce::Image& target, float pixelScale, const Trace* traces, int count);
+        the last call writes only the rows whose content changed, and answers true;
+        otherwise every pixel is written, and the answer is false. */
+    bool render (juce::Image& target, float pixelScale, const Trace* traces, int count,
+                 const Backdrop* backdrop = nullptr);
 
     /** Per pixel column of the last render, the rows that hold edges. */
     const std::vector<ColumnRows>& getColumnRows() const noexcept { return columnRows; }
+    /** Per pixel column, the rows the last render wrote differently (all of them
+        after a full render, none where the column stayed as it was). */
+    const std::vector<ColumnRows>& getChangedRows() const noexcept { return changedRows; }
 
 private:
     /** Where a line stands at one place across a column: the top of the area and
@@ -58,11 +77,13 @@ private:
     };
 
     std::vector<Station> stations;
-    std::vector<Sample> samples; // per trace, per column, per place
-    std::vector<ColumnRows> columnRows, previousRows;
+    std::vector<Sample> samples, previousSamples; // per trace, per column, per place
+    std::vector<ColumnRows> columnRows, previousRows, changedRows, writtenRows;
+    std::vector<juce::PixelARGB> edgePixels;          // the edge rows of the changed columns, one column after another
+    std::vector<int> edgeStart;                       // per column, where its edge rows start in edgePixels
     const juce::ImagePixelData* lastTarget = nullptr; // identifies the image only; never read
     int lastWidth = 0, lastHeight = 0;
-    juce::uint32 lastSolid = 0;
+    std::array<juce::uint32, 2 * maxTraces + 1> lastInks {}; // the traces' colours and how many
 
     void collectStations (const juce::Path& line, float pixelScale);
     void sampleTrace (Sample* out, int width, int height, float pixelScale) const;

@@ -36,13 +36,13 @@ void IRProcessor::measure()
 
     probeBuffer.clear();
     for (int ch = 0; ch < probeBuffer.getNumChannels(); ++ch)
-        probeBuffer.setSample (ch, 0, 1.0);
+        probeBuffer.setSample (ch, 0, probeLevel);
 
     processCallback (probeBuffer);
 
     const double* response = probeBuffer.getReadPointer (0);
     for (int n = 0; n < probeLength; ++n)
-        fftInput[(size_t) n] = { (float) response[n], 0.0f };
+        fftInput[(size_t) n] = { (float) (response[n] / probeLevel), 0.0f };
 
     fft.perform (fftInput.data(), spectrum.data(), false);
 }

@@ -9,10 +9,14 @@
 
 namespace t618::dsp
 {
-/** Measures the frequency response of a chain for the EQ display: a unit sample
-    through processCallback, then an 8192-point FFT of the result (no window, no
-    normalisation), handed out as the magnitudes of bins 0 to 4095. Bin k stands
-    for k x sampleRate / 8192 Hz.
+/** Measures the frequency response of a chain for the EQ display: a small impulse
+    through processCallback, then an 8192-point FFT of the result scaled back to a
+    unit impulse (no window), handed out as the magnitudes of bins 0 to 4095. Bin k
+    stands for k x sampleRate / 8192 Hz.
+
+    The impulse is quiet so the chain's drive stages answer as they do to music at
+    normal levels: a full-scale sample would drive them into saturation and draw
+    the curve lower than what is heard.
 
     Threads: prepare, measure, getMagnitudes and the assignment of processCallback
     run under the owner's display mutex. isReady may be asked from any thread
@@ -23,6 +27,8 @@ class IRProcessor
 public:
     static constexpr int fftOrder = 13;
     static constexpr int probeLength = 1 << fftOrder;
+    /** The impulse's height: -60 dBFS, where the drive stages are linear. */
+    static constexpr double probeLevel = 1.0e-3;
 
     IRProcessor();
 

@@ -9,6 +9,7 @@
 #include "display/IRGraph.h"
 #include "look/GuiTestSupport.h"
 #include "look/InlineMenuHost.h"
+#include "tests/common/ScreenImage.h"
 
 #include <memory>
 
@@ -106,6 +107,13 @@ struct DisplayFixture : ::testing::Test
     std::vector<double> response;
     std::unique_ptr<t618::gui::IRGraph> graph;
 };
+
+/** Two colours that differ by no more than rounding: at most a few levels per channel. */
+inline bool sameColour (juce::Colour a, juce::Colour b, int levels = 3)
+{
+    return std::abs (a.getRed() - b.getRed()) <= levels && std::abs (a.getGreen() - b.getGreen()) <= levels
+           && std::abs (a.getBlue() - b.getBlue()) <= levels && std::abs (a.getAlpha() - b.getAlpha()) <= levels;
+}
 
 /** Counts gesture begins and ends of every parameter of a processor. */
 struct GestureCounter : juce::AudioProcessorParameter::Listener

@@ -319,6 +319,89 @@ TEST_F (EditFixture, TheKeysDoWhatTheySay)
     EXPECT_EQ (plain (ids::eq2GainSldr), 0.0f);
 }
 
+// A dot outside the display range is drawn at the plot's edge; an edit still starts
+// from the band's own value, not from where the dot is drawn.
+struct OutsideCase
+{
+    const char* name;
+    int band;
+    float range;  // the display range, dB
+    float gainDb; // the band's gain
+    int edit;     // 0 wheel notch down, 1 the up key, 2 a one-pixel drag down
+    float expectedDb;
+};
+
+class OutsideTheRange : public EditFixture, public ::testing::WithParamInterface<OutsideCase>
+{
+protected:
+    float gainDb (int band)
+    {
+        if (band == IRGraph::highShelfBand)
+            return gui::shelfGainToDb (plain (ids::lsGainSldr));
+        return plain (ids::eq1GainSldr);
+    }
+};
+
+TEST_P (OutsideTheRange, AnEditStartsFromTheBandsValue)
+{
+    const auto& c = GetParam();
+    set (ids::hsActvBtn, 1.0f);
+    set (ids::hsFreqSldr, 4000.0f);
+    if (c.band == IRGraph::highShelfBand)
+        set (ids::lsGainSldr, gui::shelfDbToGain (c.gainDb));
+    else
+        set (ids::eq1GainSldr, c.gainDb);
+    graph->applyRange (c.range);
+    graph->refreshCurve();
+    const auto dot = dotPos (c.band);
+    ASSERT_TRUE (dot.y <= (float) graph->getPlotArea().getY() || dot.y >= (float) graph->getPlotArea().getBottom())
+        << "the dot is drawn at the plot's edge";
+
+    if (c.edit == 0)
+    {
+        wheel (dot, -0.04f);
+    }
+    else if (c.edit == 1)
+    {
+        click (c.band);
+        graph->keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+    }
+    else
+    {
+        graph->mouseDown (at (dot));
+        graph->mouseDrag (at (dot + juce::Point<float> (0.0f, 1.0f)));
+        graph->mouseUp (at (dot + juce::Point<float> (0.0f, 1.0f)));
+    }
+    EXPECT_NEAR (gainDb (c.band), c.expectedDb, 0.2f);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, OutsideTheRange,
+    ::testing::Values (OutsideCase { "LowBandAboveWheel", 0, 3.0f, 10.0f, 0, 9.9f },
+                       OutsideCase { "LowBandAboveUpKey", 0, 3.0f, 10.0f, 1, 10.1f },
+                       OutsideCase { "LowBandAboveDrag", 0, 3.0f, 10.0f, 2, 10.0f },
+                       OutsideCase { "LowBandBelowWheel", 0, 6.0f, -11.0f, 0, -11.1f },
+                       OutsideCase { "HighShelfBelowWheel", IRGraph::highShelfBand, 26.0f, -40.0f, 0, -40.1f },
+                       OutsideCase { "HighShelfBelowUpKey", IRGraph::highShelfBand, 26.0f, -40.0f, 1, -39.9f },
+                       OutsideCase { "HighShelfBelowDrag", IRGraph::highShelfBand, 26.0f, -40.0f, 2, -40.0f }),
+    [] (const auto& param) { return std::string (param.param.name); });
+
+// Beyond the axis' right end (at 32 kHz it ends at 16 kHz) a vertical drag keeps the
+// band's frequency instead of pulling it to the end of the axis.
+TEST_F (EditFixture, AVerticalDragKeepsAFrequencyBeyondTheAxis)
+{
+    build (32000.0);
+    set (ids::eq4ActBtn, 1.0f);
+    set (ids::hbStpBtn, 0.0f);
+    set (ids::eq4FreqSldr, 18000.0f);
+    const auto dot = dotPos (3);
+    graph->mouseDown (at (dot));
+    graph->mouseDrag (at (dot + juce::Point<float> (0.0f, 20.0f)));
+    graph->mouseUp (at (dot + juce::Point<float> (0.0f, 20.0f)));
+    EXPECT_NEAR (plain (ids::eq4FreqSldr), 18000.0f, 1.0f);
+    EXPECT_LT (plain (ids::eq4GainSldr), 0.0f);
+}
+
 TEST_F (EditFixture, TheSoloKeysCycleBetweenPlainAloneAndOff)
 {
     click (2);

@@ -7,6 +7,7 @@
 #include "display/AnalyserFloor.h"
 #include "model/Identifiers.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace t618;
@@ -66,13 +67,56 @@ TEST_F (DisplayFixture, TheCurveSkipsBinZeroAndDrawsNonFiniteMagnitudesAtZeroDec
     response[300] = 1.0e6;         // 120 dB: 2 px above the plot
     graph->refreshCurve();
 
+    // A point per bin from bin 1, and one where each side of a spike leaves the plot.
     const auto points = pointsOf (graph->getCurvePath());
-    ASSERT_EQ (points.size(), 4095u);
+    ASSERT_EQ (points.size(), 4095u + 4u);
     EXPECT_FLOAT_EQ (points.front().x, 16.0f); // bin 1 (5.38 Hz) sits at the left edge
     EXPECT_FLOAT_EQ (points.front().y, 351.0f);
-    EXPECT_FLOAT_EQ (points[99].y, 351.0f);
-    EXPECT_FLOAT_EQ (points[199].y, 663.0f);
-    EXPECT_FLOAT_EQ (points[299].y, 39.0f);
+    auto yOfBin = [&] (int bin)
+    {
+        const float x = graph->frequencyToX ((float) (bin * 44100.0 / 8192.0));
+        const auto it = std::find_if (points.begin(), points.end(), [x] (auto p) { return p.x == x; });
+        return it == points.end() ? std::nanf ("") : it->y;
+    };
+    EXPECT_FLOAT_EQ (yOfBin (100), 351.0f);
+    EXPECT_FLOAT_EQ (yOfBin (200), 663.0f);
+    EXPECT_FLOAT_EQ (yOfBin (300), 39.0f);
+}
+
+// A segment that leaves the plot keeps its slope up to the edge: the curve is
+// clipped where it crosses the edge, not bent towards a point stopped at it.
+TEST_F (DisplayFixture, ACurveLeavingThePlotKeepsItsSlopeUpToTheEdge)
+{
+    // A fourth-order high-pass at 40 Hz, which falls through -26 dB between two bins.
+    response.assign (4096, 1.0);
+    for (size_t i = 1; i < response.size(); ++i)
+        response[i] = std::min (1.0, std::pow (i * 44100.0 / 8192.0 / 40.0, 4.0));
+    graph->refreshCurve();
+
+    const auto points = pointsOf (graph->getCurvePath());
+    auto drawnY = [&] (float x)
+    {
+        for (size_t i = 1; i < points.size(); ++i)
+            if (points[i - 1].x <= x && x <= points[i].x && points[i].x > points[i - 1].x)
+                return points[i - 1].y
+                       + (points[i].y - points[i - 1].y) * (x - points[i - 1].x) / (points[i].x - points[i - 1].x);
+        return std::nanf ("");
+    };
+    const auto plot = graph->getPlotArea().toFloat();
+    for (int bin = 2; bin < 12; ++bin)
+    {
+        const float x0 = graph->frequencyToX ((float) ((bin - 1) * 44100.0 / 8192.0));
+        const float x1 = graph->frequencyToX ((float) (bin * 44100.0 / 8192.0));
+        const float y0 = graph->gainToY ((float) (20.0 * std::log10 (response[(size_t) bin - 1])));
+        const float y1 = graph->gainToY ((float) (20.0 * std::log10 (response[(size_t) bin])));
+        for (float t : { 0.25f, 0.5f, 0.75f })
+        {
+            const float y = y0 + (y1 - y0) * t;
+            if (y < plot.getY() || y > plot.getBottom())
+                continue; // beyond the plot: where the curve is not seen
+            EXPECT_NEAR (drawnY (x0 + (x1 - x0) * t), y, 0.01f) << "bin " << bin << " + " << t;
+        }
+    }
 }
 
 TEST_F (DisplayFixture, AnEmptyResponseLeavesNoCurve)
@@ -198,7 +242,8 @@ TEST_F (DisplayFixture, SharedSettingsReachTheDisplayOnItsNextTick)
     EXPECT_TRUE (graph->getChip (IRGraph::keysChip).on);
     EXPECT_EQ (gui::getAnalyserFloor(), -60.0f);
     EXPECT_EQ (graph->getAnalyser().getOrderSetting(), 13);
-    EXPECT_EQ (graph->getAnalyser().getOutputChannel().getSpeed(), 2500.0f);
+    EXPECT_EQ (graph->getAnalyser().getOutputChannel().getSpeed(),
+               2500.0f * gui::SpectAnalyserComponent::speedFrameScale);
     EXPECT_FLOAT_EQ (graph->getAnalyser().getInputChannel().getTilt(), 1.5f);
     EXPECT_EQ (graph->getBandColour (3).getARGB(), 0xff112233u);
     EXPECT_TRUE (graph->isCurveDirty());
@@ -254,7 +299,10 @@ TEST_P (PauseShowMatrix, TimersRunOnlyWhenShownAndNotPausedAndAHiddenPlotNeverKe
     }
     EXPECT_EQ (graph->isTimerRunning (IRGraph::curveTimer), GetParam().running);
     EXPECT_EQ (graph->getAnalyser().isTicking(), GetParam().running);
-    EXPECT_TRUE (graph->isTimerRunning (IRGraph::settingsTimer));
+    // One periodic timer at a time: the frame timer syncs the shared settings while it
+    // runs, their own timer while it stands.
+    EXPECT_NE (graph->isTimerRunning (IRGraph::settingsTimer), GetParam().running);
+    EXPECT_FALSE (graph->getAnalyser().isTimerRunning()) << "the display ticks its analyser";
 
     const int expected = GetParam().soloKept ? 2 : -1;
     EXPECT_EQ (graph->getSoloBand(), expected);

@@ -177,7 +177,8 @@ TEST_F (DisplayFixture, AnalyserChoicesReachTheAnalyserAtOnce)
     graph->handleAnalyserMenuResult (312);
     EXPECT_EQ (graph->getAnalyser().getOrderSetting(), 12);
     graph->handleAnalyserMenuResult (403);
-    EXPECT_EQ (graph->getAnalyser().getOutputChannel().getSpeed(), 1000.0f);
+    EXPECT_EQ (graph->getAnalyser().getOutputChannel().getSpeed(),
+               1000.0f * gui::SpectAnalyserComponent::speedFrameScale);
     graph->handleAnalyserMenuResult (530);
     EXPECT_FLOAT_EQ (graph->getAnalyser().getOutputChannel().getTilt(), 3.0f);
 }

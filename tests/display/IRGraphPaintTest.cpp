@@ -4,6 +4,7 @@
 #include "DisplayTestSupport.h"
 
 #include "model/Identifiers.h"
+#include "tools/common/PinkNoise.h"
 
 #include <cmath>
 
@@ -132,6 +133,198 @@ TEST_F (PaintFixture, TheTwentyKilohertzLabelOnlyBelowNyquist)
     EXPECT_GT (lightPixels (image, { x10k - 12, labels.getY(), 24, labels.getHeight() }, 0.3f), 5);
     const int right = graph->getPlotArea().getRight();
     EXPECT_EQ (lightPixels (image, { right - 10, labels.getY(), 10, labels.getHeight() }, 0.3f), 0);
+}
+
+// The analyser's level labels sit where its traces draw those levels: an impulse
+// gives the same level in every bin, and at -20 dB its trace lies on the "-20".
+TEST_F (PaintFixture, AnAnalyserLevelLiesOnItsLabel)
+{
+    core::globalGuiSettings().specTilt = 0;
+    core::globalGuiSettings().specRes = 12;
+    graph->syncSharedSettings();
+    auto& analyser = graph->getAnalyser();
+    analyser.stopTicking();
+    analyser.setInputHidden (true);
+
+    constexpr int n = 4096;
+    juce::dsp::WindowingFunction<float> window ((size_t) n, juce::dsp::WindowingFunction<float>::blackmanHarris, true);
+    std::vector<float> impulse ((size_t) n, 1.0f);
+    window.multiplyWithWindowingTable (impulse.data(), (size_t) n);
+    const float height = 0.1f * (float) (n / 2) / impulse[n / 2]; // -20 dB in every bin
+    std::fill (impulse.begin(), impulse.end(), 0.0f);
+    impulse[n / 2] = height;
+    juce::AudioBuffer<float> block (1, core::AnalyserTap::blockLength);
+    for (int at = 0; at < n; at += core::AnalyserTap::blockLength)
+    {
+        block.copyFrom (0, 0, impulse.data() + at, core::AnalyserTap::blockLength);
+        processor->analyserOut().write (block);
+    }
+    processor->lastBlockStartMs.store (juce::Time::getMillisecondCounter());
+    analyser.timerCallback();
+    ASSERT_NEAR (analyser.getOutputChannel().getLastFrame()[100], -20.0f, 0.01f);
+    const float traceY =
+        (float) graph->getPlotArea().getY() + analyser.getOutputChannel().getPath().getBounds().getCentreY();
+
+    // The labels right of the plot, top to bottom: 0, -10, -20 ...
+    const auto image = draw();
+    const auto plot = graph->getPlotArea();
+    std::vector<std::pair<int, int>> labels; // rows [first, last] of each label's ink
+    for (int y = plot.getY() - 8; y < plot.getBottom() + 8; ++y)
+    {
+        bool ink = false;
+        for (int x = plot.getRight() + 2; x < image.getWidth() && ! ink; ++x)
+            ink = image.getPixelAt (x, y).getBrightness() > 0.25f;
+        if (ink && ! labels.empty() && labels.back().second == y - 1)
+            labels.back().second = y;
+        else if (ink)
+            labels.push_back ({ y, y });
+    }
+    ASSERT_GE (labels.size(), 3u);
+    EXPECT_NEAR (0.5f * (float) (labels[2].first + labels[2].second), traceY, 2.0f);
+}
+
+// The curve's level labels lie inside the plot, where the analyser's traces pass:
+// traces full of signal leave every label's ink as it is over an empty plot.
+TEST_F (PaintFixture, TheLevelLabelsStayReadableOverTheTraces)
+{
+    auto& analyser = graph->getAnalyser();
+    analyser.stopTicking();
+    const auto quiet = draw();
+
+    // Loud noise: both traces near the top of the plot everywhere.
+    juce::Random random (7);
+    juce::AudioBuffer<float> block (1, core::AnalyserTap::blockLength);
+    for (int at = 0; at < 4096; at += core::AnalyserTap::blockLength)
+    {
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            block.setSample (0, i, random.nextFloat() * 2.0f - 1.0f);
+        processor->analyserIn().write (block);
+        processor->analyserOut().write (block);
+    }
+    processor->lastBlockStartMs.store (juce::Time::getMillisecondCounter());
+    analyser.timerCallback();
+    ASSERT_LT (analyser.getOutputChannel().getPath().getBounds().getY(), 80.0f);
+    const auto loud = draw();
+    {
+        juce::FileOutputStream o (juce::File ("/tmp/display_loud.png"));
+        o.setPosition (0);
+        o.truncate();
+        juce::PNGImageFormat().writeImageToStream (loud, o);
+    }
+
+    const float s = graph->getScale();
+    const auto plot = graph->getPlotArea();
+    const int boxW = juce::roundToInt (40.0f * s), boxH = juce::roundToInt (12.0f * s);
+    for (int level = -24; level <= 24; level += 6)
+    {
+        const juce::Rectangle<int> box (plot.getRight() - boxW,
+                                        juce::roundToInt (graph->gainToY ((float) level)) - boxH / 2, boxW, boxH);
+        // The label's (orange) ink: the columns it takes away from its own grid line,
+        // which is orange at 0 dB.
+        auto isInk = [] (juce::Colour c) { return c.getRed() >= c.getBlue() + 60; };
+        const int lineRow = juce::roundToInt (graph->gainToY ((float) level));
+        int left = box.getRight(), right = box.getX();
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                if (std::abs (y - lineRow) > 1 && isInk (quiet.getPixelAt (x, y)))
+                    left = std::min (left, x), right = std::max (right, x + 1);
+        int ink = 0, changed = 0;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = left; x < right; ++x)
+            {
+                const auto a = quiet.getPixelAt (x, y), b = loud.getPixelAt (x, y);
+                if (! isInk (a))
+                    continue;
+                ++ink;
+                if (! t618test::sameColour (a, b, 8))
+                    ++changed;
+            }
+        EXPECT_GT (ink, 5) << level << " dB";
+        EXPECT_EQ (changed, 0) << level << " dB";
+    }
+}
+
+// In the keys mode at the editor's size every C of the strip is named on its key.
+TEST_F (PaintFixture, TheKeysNameEveryOctave)
+{
+    core::globalGuiSettings().pianoOn = true;
+    graph->syncSharedSettings();
+    const auto image = draw();
+    {
+        juce::FileOutputStream o (juce::File ("/tmp/display_keys.png"));
+        o.setPosition (0);
+        o.truncate();
+        juce::PNGImageFormat().writeImageToStream (
+            image.rescaled (image.getWidth() * 3, image.getHeight() * 3, juce::Graphics::lowResamplingQuality)
+                .getClippedImage ({ 0, 1900, 1800, 170 }),
+            o);
+    }
+    for (int note = 24; note <= 120; note += 12)
+    {
+        const auto key = graph->pianoKeyGeometry (note).getSmallestIntegerContainer();
+        // The lower part of the key, below the black keys: the name's dark ink on the white key.
+        const auto lower = key.withTrimmedTop (key.getHeight() / 2).reduced (2, 1);
+        int dark = 0;
+        for (int y = lower.getY(); y < lower.getBottom(); ++y)
+            for (int x = lower.getX(); x < lower.getRight(); ++x)
+                if (image.getPixelAt (x, y).getBrightness() < 0.25f)
+                    ++dark;
+        EXPECT_GT (dark, 4) << IRGraph::noteName (note);
+    }
+}
+
+// The first time the window widens to show the display, the analyser's traces appear
+// in a picture that held none: what the window shows after the repaints it was
+// asked for is every pixel of the display as a fresh rendering draws it.
+TEST_F (PaintFixture, AfterWideningTheWindowShowsTheWholeDisplay)
+{
+    host.setVisible (true);
+    auto& screen = t618test::ScreenImage::attachTo (host);
+    graph->setPlotShown (false);
+    graph->setBounds (0, 0, 0, 0); // the narrow layout has no room for it
+    screen.refresh();
+
+    graph->setBounds (0, 0, 1092, 689);
+    graph->setPlotShown (true);
+    auto& analyser = graph->getAnalyser();
+    analyser.stopTicking();
+    screen.refresh();
+
+    t618tools::PinkNoise noise;
+    juce::AudioBuffer<float> block (1, core::AnalyserTap::blockLength);
+    for (int tick = 0; tick < 6; ++tick)
+    {
+        for (int at = 0; at < 2048; at += core::AnalyserTap::blockLength)
+        {
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                block.setSample (0, i, noise.next());
+            processor->analyserIn().write (block);
+            processor->analyserOut().write (block);
+        }
+        processor->lastBlockStartMs.store (juce::Time::getMillisecondCounter());
+        analyser.timerCallback();
+        graph->timerCallback (IRGraph::settingsTimer);
+        graph->timerCallback (IRGraph::curveTimer);
+        screen.refresh();
+    }
+
+    // A clip of many rectangles can round a blend one level apart from a whole paint.
+    const auto shown = screen.refresh();
+    // Drawn at another pixel scale and back, every layer and the frame are drawn afresh.
+    draw (2.0f);
+    const auto fresh = draw();
+    int unpainted = 0, stale = 0;
+    for (int y = 0; y < fresh.getHeight(); ++y)
+        for (int x = 0; x < fresh.getWidth(); ++x)
+        {
+            const auto a = shown.getPixelAt (x, y);
+            if (a.getARGB() == t618test::ScreenImage::unpainted)
+                ++unpainted;
+            else if (! t618test::sameColour (a, fresh.getPixelAt (x, y)))
+                ++stale;
+        }
+    EXPECT_EQ (unpainted, 0);
+    EXPECT_EQ (stale, 0);
 }
 
 TEST_F (PaintFixture, ASwitchedOffBandHoldingGainGlowsOrange)

@@ -201,11 +201,12 @@ TEST (SpectAnalyserChannel, ALouderFrameMidFallRisesAtOnce)
     EXPECT_EQ (channel.getFallState()[bin].stepsLeft, 0);
 }
 
-TEST (SpectAnalyserChannel, ThePathPlacesTheFloorTenPixelsBelowAndMinusThreeDecibelsAtTheTop)
+TEST (SpectAnalyserChannel, ThePathPlacesTheFloorAtTheBottomAndZeroDecibelsAtTheTop)
 {
-    EXPECT_FLOAT_EQ (SpectAnalyserChannel::yForLevel (-60.0f, 620.0f, -60.0f), 630.0f);
-    EXPECT_FLOAT_EQ (SpectAnalyserChannel::yForLevel (-3.0f, 620.0f, -60.0f), 0.0f);
-    EXPECT_LT (SpectAnalyserChannel::yForLevel (0.0f, 620.0f, -60.0f), 0.0f);
+    EXPECT_FLOAT_EQ (SpectAnalyserChannel::yForLevel (-60.0f, 620.0f, -60.0f), 620.0f);
+    EXPECT_FLOAT_EQ (SpectAnalyserChannel::yForLevel (0.0f, 620.0f, -60.0f), 0.0f);
+    EXPECT_FLOAT_EQ (SpectAnalyserChannel::yForLevel (-30.0f, 620.0f, -60.0f), 310.0f);
+    EXPECT_LT (SpectAnalyserChannel::yForLevel (3.0f, 620.0f, -60.0f), 0.0f);
     EXPECT_NEAR (
         SpectAnalyserChannel::levelForY (SpectAnalyserChannel::yForLevel (-42.0f, 620.0f, -90.0f), 620.0f, -90.0f),
         -42.0f, 1.0e-4f);
@@ -216,6 +217,7 @@ struct AnalyserFixture : ::testing::Test
 {
     void SetUp() override
     {
+        t618test::resetDisplaySettings(); // the analyser floor other tests may have moved
         processor = t618test::makeProcessor (rate, 512);
         analyser = std::make_unique<SpectAnalyserComponent> (*processor);
         analyser->stopTicking();
@@ -233,7 +235,7 @@ struct AnalyserFixture : ::testing::Test
         processor.reset();
     }
 
-    /** One 30 Hz tick with the processor counted as running. */
+    /** One tick with the processor counted as running. */
     void tick()
     {
         processor->lastBlockStartMs.store (juce::Time::getMillisecondCounter());
@@ -377,11 +379,11 @@ TEST_F (AnalyserFixture, FindPeakNearSearchesTheShownTraceAndNeedsOne)
 TEST_F (AnalyserFixture, SpeedIndexesAreClamped)
 {
     analyser->setSpeed (7);
-    EXPECT_EQ (analyser->getOutputChannel().getSpeed(), 2500.0f);
+    EXPECT_EQ (analyser->getOutputChannel().getSpeed(), 2500.0f * SpectAnalyserComponent::speedFrameScale);
     analyser->setSpeed (-1);
-    EXPECT_EQ (analyser->getInputChannel().getSpeed(), 100.0f);
+    EXPECT_EQ (analyser->getInputChannel().getSpeed(), 100.0f * SpectAnalyserComponent::speedFrameScale);
     analyser->setSpeed (2);
-    EXPECT_EQ (analyser->getInputChannel().getSpeed(), 500.0f);
+    EXPECT_EQ (analyser->getInputChannel().getSpeed(), 500.0f * SpectAnalyserComponent::speedFrameScale);
 }
 
 TEST_F (AnalyserFixture, ASteadyTickAllocatesNothing)

@@ -114,8 +114,9 @@ TEST (IRProcessor, ALongResponseIsCutAt8192SamplesWithoutAWindow)
         [] (juce::AudioBuffer<double>& b)
         {
             auto* x = b.getWritePointer (0);
+            const double impulse = x[0];
             for (int n = 0; n < b.getNumSamples(); ++n)
-                x[n] = std::pow (a, n);
+                x[n] = impulse * std::pow (a, n);
         });
     ir->measure();
     const auto m = ir->getMagnitudes();
@@ -128,7 +129,7 @@ TEST (IRProcessor, ALongResponseIsCutAt8192SamplesWithoutAWindow)
     }
 }
 
-TEST (IRProcessor, EveryChannelGetsTheUnitSampleAndOnlyTheFirstIsAnalysed)
+TEST (IRProcessor, EveryChannelGetsTheImpulseAndOnlyTheFirstIsAnalysed)
 {
     double secondChannelStart = -1.0;
     auto ir = preparedWith (
@@ -141,12 +142,12 @@ TEST (IRProcessor, EveryChannelGetsTheUnitSampleAndOnlyTheFirstIsAnalysed)
         },
         2);
     ir->measure();
-    EXPECT_EQ (secondChannelStart, 1.0);
+    EXPECT_EQ (secondChannelStart, IRProcessor::probeLevel);
     for (const double m : ir->getMagnitudes())
         ASSERT_EQ (m, 1.0);
 }
 
-TEST (IRProcessor, EachMeasurementStartsFromAFreshUnitSample)
+TEST (IRProcessor, EachMeasurementStartsFromAFreshImpulse)
 {
     // A chain that doubles the buffer would compound if the probe were not rewritten.
     auto ir = preparedWith ([] (juce::AudioBuffer<double>& b) { b.applyGain (2.0); });

@@ -1,6 +1,6 @@
 // Message-thread and audio-thread services of the processor.
 //
-// BM_CurveMeasurement/<rate>: one measurement of the EQ curve (a unit sample through
+// BM_CurveMeasurement/<rate>: one measurement of the EQ curve (a small impulse through
 // the "iir" chain, 8192 samples, plus the 8192-point FFT), as housekeeping runs it.
 // The target is under 2 ms on one core.
 // BM_MetersAndTaps: the audio thread's share per 512-sample stereo block (input and

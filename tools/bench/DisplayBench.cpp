@@ -1,17 +1,22 @@
 // The EQ display's costs on the message thread.
 //
-// BM_AnalyserTick/<order>: one 30 Hz analyser tick with both taps full (255 blocks
-// each), both traces shown; counters mean_us and p99_us. Target: well under the
-// 5 ms a 30 ms display tick may spend. (That a steady tick allocates nothing is
-// a unit test: AnalyserFixture.ASteadyTickAllocatesNothing.)
-// BM_AnalyserAndOverlayPaint/<scale>: painting the analyser layer (its image of the
-// traces, unchanged) and the live layer (cached curve image, dots, card-free
-// readout) at 1092 x 689 into an image.
+// BM_AnalyserTick/<order>: one analyser tick with both taps full (255 blocks each),
+// both traces shown; counters mean_us and p99_us. Target: well under the 5 ms a
+// display tick may spend. (That a steady tick allocates nothing is a unit test:
+// AnalyserFixture.ASteadyTickAllocatesNothing.)
+// BM_DisplayPaint/<scale>: a repaint of the whole display at 1092 x 689 into an image
+// with nothing changed: the composed frame copied.
 // BM_TraceColumns/<scale>: drawing both analyser traces into the analyser's image,
-// as each changed frame does.
+// each frame of pink noise over the last, as each changed frame does.
+// BM_DisplayFrame/<order>: one frame of the display with pink noise playing: the
+// analyser's tick, the shared settings, the curve poll, the changed traces drawn into
+// the frame and the areas asked for repainted as a window repaints them; counters
+// mean_us, p99_us and the pixels repainted per frame. At the frame rate (25 Hz) a
+// millisecond per frame is 2.5 % of a core.
 // BM_DragEvent/<scale>: one mouse-drag event on a band dot: the parameters move,
-// the band's curve is measured again, and the live layer (with its curve image)
-// is painted again. Target: under 8 ms at scale 2.
+// the band's curve is measured again, the overlay is drawn again and composed where
+// it changed, and that area repainted as a window repaints it. Target: under 8 ms
+// at scale 2.
 // BM_BandResponseUpdate/<rate>/<rows>: measuring one or four changed band rows.
 // BM_OpenDisplayLoad/<window>: the message thread's share of one core over three
 // seconds with audio running in real time on another thread, with (1) and without
@@ -25,6 +30,7 @@
 #include "display/TraceColumns.h"
 #include "model/Identifiers.h"
 #include "tests/common/MessagePump.h"
+#include "tests/common/ScreenImage.h"
 #include "tests/common/X11Atoms.h"
 #include "tools/bench/MessageThreadLoad.h"
 #include "tools/render/DisplayScene.h"
@@ -125,7 +131,7 @@ juce::Image warmTarget (gui::IRGraph& graph, float scale)
     return target;
 }
 
-void BM_AnalyserAndOverlayPaint (benchmark::State& state)
+void BM_DisplayPaint (benchmark::State& state)
 {
     LookScope scope;
     {
@@ -137,34 +143,40 @@ void BM_AnalyserAndOverlayPaint (benchmark::State& state)
         {
             juce::Graphics g (target);
             g.addTransform (juce::AffineTransform::scale (scale));
-            {
-                juce::Graphics::ScopedSaveState save (g);
-                g.setOrigin (graph.getAnalyser().getPosition());
-                graph.getAnalyser().paintEntireComponent (g, true);
-            }
-            graph.getOverlay().paintEntireComponent (g, true);
+            graph.paintEntireComponent (g, true);
         }
     }
 }
-BENCHMARK (BM_AnalyserAndOverlayPaint)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_DisplayPaint)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 
 void BM_TraceColumns (benchmark::State& state)
 {
     LookScope scope;
     {
+        // Frames of both traces as pink noise makes them, drawn in turn over the last.
         auto scene = makeBusyScene();
         auto& analyser = scene->getGraph().getAnalyser();
+        std::vector<std::pair<juce::Path, juce::Path>> frames;
+        for (int f = 0; f < 16; ++f)
+        {
+            scene->playPinkNoise (1.0 / gui::SpectAnalyserComponent::tickHz);
+            frames.emplace_back (analyser.getInputChannel().getPath(), analyser.getOutputChannel().getPath());
+        }
         const float scale = (float) state.range (0);
         juce::Image target (juce::Image::ARGB, juce::roundToInt ((float) analyser.getWidth() * scale),
                             juce::roundToInt ((float) analyser.getHeight() * scale), false);
         const juce::Colour in (gui::SpectAnalyserComponent::inputFill), out (gui::SpectAnalyserComponent::outputFill);
-        const gui::TraceColumns::Trace traces[] { { &analyser.getInputChannel().getPath(), in,
-                                                    in.withAlpha (gui::SpectAnalyserComponent::inputStrokeAlpha) },
-                                                  { &analyser.getOutputChannel().getPath(), out,
-                                                    out.withAlpha (gui::SpectAnalyserComponent::outputStrokeAlpha) } };
         gui::TraceColumns columns;
+        size_t f = 0;
         for (auto _ : state)
+        {
+            const auto& [input, output] = frames[f++ % frames.size()];
+            const gui::TraceColumns::Trace traces[] {
+                { &input, in, in.withAlpha (gui::SpectAnalyserComponent::inputStrokeAlpha) },
+                { &output, out, out.withAlpha (gui::SpectAnalyserComponent::outputStrokeAlpha) }
+            };
             columns.render (target, scale, traces, 2);
+        }
     }
 }
 BENCHMARK (BM_TraceColumns)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
@@ -176,7 +188,11 @@ void BM_DragEvent (benchmark::State& state)
         auto scene = makeBusyScene();
         auto& graph = scene->getGraph();
         const float scale = (float) state.range (0);
-        auto target = warmTarget (graph, scale);
+        auto& host = scene->getHost();
+        host.setVisible (true);
+        auto& screen = t618test::ScreenImage::attachTo (host, scale);
+        screen.invalidateAll();
+        screen.refresh();
         const auto dot = graph.getDot (2);
         const juce::Point<float> start (dot.x, dot.y);
         auto event = [&graph] (juce::Point<float> p)
@@ -196,18 +212,56 @@ void BM_DragEvent (benchmark::State& state)
             ++step;
             const auto t0 = Clock::now();
             graph.mouseDrag (event (start + juce::Point<float> (dx, -0.5f * dx)));
-            juce::Graphics g (target);
-            g.addTransform (juce::AffineTransform::scale (scale));
-            graph.getOverlay().paintEntireComponent (g, true);
+            // The display's update after the event, then the repaint the window makes.
+            graph.updateOverlayNow();
+            screen.refresh();
             const double us = std::chrono::duration<double, std::micro> (Clock::now() - t0).count();
             state.SetIterationTime (us * 1.0e-6);
             times.push_back (us);
         }
         graph.mouseUp (event (start));
         reportTimes (state, times);
+        host.setCachedComponentImage (nullptr);
     }
 }
 BENCHMARK (BM_DragEvent)->ArgName ("scale")->Arg (1)->Arg (2)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+void BM_DisplayFrame (benchmark::State& state)
+{
+    LookScope scope;
+    {
+        auto scene = makeBusyScene();
+        auto& graph = scene->getGraph();
+        auto& host = scene->getHost();
+        host.setVisible (true);
+        core::globalGuiSettings().specRes = (int) state.range (0);
+        graph.syncSharedSettings();
+        auto& screen = t618test::ScreenImage::attachTo (host);
+        screen.invalidateAll();
+        screen.refresh();
+
+        const int blocksPerFrame = juce::roundToInt (48000.0 / gui::SpectAnalyserComponent::tickHz / 512.0);
+        std::vector<double> times;
+        double pixels = 0.0;
+        for (auto _ : state)
+        {
+            for (int b = 0; b < blocksPerFrame; ++b)
+                scene->processBlock();
+            const auto t0 = Clock::now();
+            graph.timerCallback (gui::IRGraph::curveTimer);
+            screen.refresh();
+            pixels += (double) screen.getLastPaintedPixels();
+            const double us = std::chrono::duration<double, std::micro> (Clock::now() - t0).count();
+            state.SetIterationTime (us * 1.0e-6);
+            times.push_back (us);
+        }
+        state.counters["pixels"] = pixels / (double) std::max<size_t> (1, times.size());
+        reportTimes (state, times);
+        host.setCachedComponentImage (nullptr);
+        core::globalGuiSettings().specRes = 0;
+    }
+}
+BENCHMARK (BM_DisplayFrame)->ArgName ("order")->Arg (9)->Arg (13)->UseManualTime()->Unit (benchmark::kMicrosecond);
 
 void BM_BandResponseUpdate (benchmark::State& state)
 {

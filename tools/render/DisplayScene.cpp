@@ -4,9 +4,23 @@
 
 namespace t618::render
 {
+namespace
+{
+juce::uint32 stillClock()
+{
+    return 1000u;
+}
+} // namespace
+
 DisplayScene::DisplayScene (double sampleRate, int blockSize) : rate (sampleRate), block (blockSize)
 {
     processor = std::make_unique<core::PluginProcessor>();
+    // The chains' analogue drift drawn the same way every time, so pictures repeat.
+    for (auto* chain : { &processor->getMainChain(), &processor->getIirChain() })
+    {
+        chain->variation().setSeed (618);
+        chain->setClock (&stillClock);
+    }
     processor->setRateAndBufferSizeDetails (rate, block);
     processor->prepareToPlay (rate, block);
     host.setSize (width, height);
