@@ -71,7 +71,7 @@ int boxMeasurements()
 
 void resetBoxesForTests()
 {
-    measured = false;
+    timesMeasured = 0;
 }
 
 juce::Rectangle<int> areaInPanel (juce::Rectangle<int> box, const juce::Image& image, juce::Rectangle<int> panel)

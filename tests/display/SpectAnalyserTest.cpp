@@ -217,7 +217,6 @@ struct AnalyserFixture : ::testing::Test
 {
     void SetUp() override
     {
-        t618test::resetDisplaySettings(); // the analyser floor other tests may have moved
         processor = t618test::makeProcessor (rate, 512);
         analyser = std::make_unique<SpectAnalyserComponent> (*processor);
         analyser->stopTicking();
