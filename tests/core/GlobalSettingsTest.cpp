@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "bank/BankPaths.h"
 #include "bank/Favourites.h"
 #include "bank/PresetFile.h"
@@ -241,9 +243,14 @@ TEST (GlobalSettings, TwoProcessesWritingAtOnceKeepEachOthersKeys)
             storeSetting (prefix + juce::String (i), "x");
     };
 
+    // The child writes from a thread of its own, which waits for the lock as long as
+    // it takes; the parent from the message thread, which defers a write when the
+    // other holds the lock too long and makes it before its next one. A child that
+    // deferred on its message thread and quit at once could only try once more.
     if (const auto* child = std::getenv ("T618_SETTINGS_CHILD"); child != nullptr && juce::String (child) == "1")
     {
-        writeKeys ("child_");
+        std::thread writer ([&] { writeKeys ("child_"); });
+        writer.join();
         return;
     }
 
