@@ -7,6 +7,7 @@
 #include "core/ABSlotStore.h"
 #include "core/AnalyserFeed.h"
 #include "core/LevelMeters.h"
+#include "core/LoadedPresetState.h"
 #include "core/MessageThreadHold.h"
 #include "dsp/IRProcessor.h"
 #include "dsp/RateContext.h"
@@ -79,8 +80,17 @@ public:
     void loadStartupDefault();
     /** Keeps the state from before a preset load (the browser calls it first). */
     void stashPreLoadState();
-    /** presetBaseline takes the current A/B slot's reference values. */
+    /** The preset's baseline takes the current A/B slot's reference values. */
     void resetBaselineFromSlot();
+
+    /** The loaded preset and what goes with it; any thread. */
+    LoadedPresetState& getLoadedPreset() noexcept { return loadedPreset; }
+    const LoadedPresetState& getLoadedPreset() const noexcept { return loadedPreset; }
+    /** The A/B slots; message thread. */
+    ABSlotStore& getABSlots() noexcept { return abSlots; }
+    const ABSlotStore& getABSlots() const noexcept { return abSlots; }
+    /** True while a restore off the message thread waits to seed the slots. */
+    bool isSlotSeedingPending() const { return slotSeeder.isUpdatePending(); }
 
     /** Every value of the record that differs from the live one, each in a host
         gesture, with the chain's preset crossfade around them. */
@@ -102,6 +112,10 @@ public:
     juce::String getExtraValue (const juce::String& id) const;
     /** True when no editor has stored a window size or version in this instance. */
     bool hasNoEditorState() const;
+    /** The state tree's own width property, which also counts as a stored width. */
+    void setStateTreeWidth (int width);
+    /** The tree's width property and the EXTRA width and height, in one step. */
+    void setWindowSizeEntries (int treeWidth, int width, int height);
 
     /** The processor's channel mode; this system has no channel roles. */
     int getChannelMode() const noexcept { return 0; }
@@ -182,52 +196,14 @@ private:
 public:
     juce::String wrapperName, osName, previousVersion;
 
-    mutable juce::CriticalSection StateMutex;
-
-    // Guarded by StateMutex: the preset last loaded from the bank, and a loaded
-    // preset whose file has gone.
-    juce::String loadedName;
-    juce::File loadedFile;
-    juce::int64 loadedModificationTime = 0; // milliseconds
-    /** The loaded file's size and nanosecond time beside loadedModificationTime, so a
-        save by another instance within the same second still counts as a change;
-        a restored session knows only the time. */
-    bank::LoadedFileStamp loadedFileStamp;
-    juce::File missingPresetFile;
-    juce::String missingPresetName;
-
-    /** The state before the last preset load (guarded by StateMutex). */
-    struct PreLoadStash
-    {
-        bool valid = false;
-        PresetData record;
-        juce::String name;
-        juce::File file;
-        juce::int64 modificationTime = 0;
-        juce::StringArray extraIds;
-    } preLoadStash;
-
-    juce::String pendingNotice; // guarded by StateMutex
-
     /** The preset browser reopens in its Favorites view when the last one closed
         there (message thread; not part of the session state). */
     bool reopenBrowserInFavorites = false;
 
+private:
+    // Its lock also guards the session state tree's EXTRA children.
+    LoadedPresetState loadedPreset;
     ABSlotStore abSlots { *this };
-
-    /** The values the loaded preset gave (guarded by StateMutex): the editor shows
-        the preset as changed where the live values differ. */
-    ParameterValueMap presetBaseline;
-
-    // Left by a restore off the message thread for the slot seeder (StateMutex).
-    juce::String pendingSlotName;
-    ParameterValueMap pendingSlotBaseline;
-    /** Counts the seedings of both slots that restores and preset loads make or ask for
-        (StateMutex); the seeder seeds only when its own is still the latest. */
-    juce::uint32 slotSeedings = 0, pendingSlotSeeding = 0;
-
-    /** Grows with every session restore and every seeding after one. */
-    std::atomic<int> stateGeneration { 0 };
 
     /** Seeds the A/B slots on the message thread after a restore that ran elsewhere. */
     class SlotSeeder : public juce::AsyncUpdater
@@ -242,6 +218,7 @@ public:
     };
     SlotSeeder slotSeeder { *this };
 
+public:
     std::recursive_mutex DisplayMutex;
 
 private:

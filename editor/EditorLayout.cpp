@@ -313,12 +313,8 @@ void PluginEditor::resized()
         menu.getBackdrop().setTransform (scale);
     }
 
-    {
-        const juce::ScopedLock lock (processor.StateMutex);
-        writeTreeWidth();
-        setExtra (scaledFromHeight (getPersistentHeight(), getLayoutWidth()), ids::wWidth);
-        setExtra (getPersistentHeight(), ids::wHeight);
-    }
+    processor.setWindowSizeEntries (getWidth(), scaledFromHeight (getPersistentHeight(), getLayoutWidth()),
+                                    getPersistentHeight());
 
     const float w = (float) getWidth(), h = (float) getHeight();
     auto place = [&] (const ReferenceRect& r) -> juce::Rectangle<int>
@@ -437,8 +433,7 @@ void PluginEditor::switchLayout()
 
 void PluginEditor::writeTreeWidth()
 {
-    const juce::ScopedLock lock (processor.StateMutex);
-    processor.getValueTreeState().state.setProperty (ids::wWidth, getWidth(), nullptr);
+    processor.setStateTreeWidth (getWidth());
 }
 
 void PluginEditor::writeWindowState (bool withTreeProperty)

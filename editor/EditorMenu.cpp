@@ -166,16 +166,10 @@ bool PluginEditor::saveDefaultSize()
     const bool ok = bank::saveWindowStateToDefault (h, wide);
     if (ok)
     {
-        {
-            // The rewrite is ours: the bar and browser must not take it for a change on disk.
-            const juce::ScopedLock lock (processor.StateMutex);
-            const auto defaultFile = bank::getDefaultPresetFile();
-            if (processor.loadedFile == defaultFile)
-            {
-                processor.loadedFileStamp = bank::readLoadedFileStamp (defaultFile);
-                processor.loadedModificationTime = processor.loadedFileStamp.modificationTime;
-            }
-        }
+        // The rewrite is ours: the bar and browser must not take it for a change on disk.
+        const auto defaultFile = bank::getDefaultPresetFile();
+        if (processor.getLoadedPreset().getFile() == defaultFile)
+            processor.getLoadedPreset().restampIfLoaded (defaultFile, bank::readLoadedFileStamp (defaultFile));
         if (bankBrowser != nullptr && bankBrowser->isVisible() && ! bankBrowser->isPanelOpen())
             bankBrowser->refresh();
     }

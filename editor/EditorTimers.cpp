@@ -20,7 +20,7 @@ void PluginEditor::timerCallback (int timerID)
     switch (timerID)
     {
         case stateTimer:
-            if (processor.stateGeneration.load() != seenStateRestoreCount)
+            if (processor.getLoadedPreset().getGeneration() != seenStateRestoreCount)
                 syncRestoredState();
             refreshSlotDifference();
             if (! mouseButtonDown())
@@ -77,16 +77,13 @@ void PluginEditor::timerCallback (int timerID)
 
 void PluginEditor::syncRestoredState()
 {
-    seenStateRestoreCount = processor.stateGeneration.load();
+    auto& loaded = processor.getLoadedPreset();
+    seenStateRestoreCount = loaded.getGeneration();
 
-    juce::String name;
-    {
-        const juce::ScopedLock lock (processor.StateMutex);
-        slotBaseline = processor.presetBaseline;
-        if (slotBaseline.empty())
-            slotBaseline = processor.abSlots.slotBaselines[currentSlotIndex()];
-        name = processor.loadedName;
-    }
+    slotBaseline = loaded.getBaseline();
+    if (slotBaseline.empty())
+        slotBaseline = processor.getABSlots().getSlotBaseline (currentSlotIndex());
+    auto name = loaded.getName();
     if (name.isEmpty())
         name = "INIT";
 
@@ -98,7 +95,7 @@ void PluginEditor::syncRestoredState()
         bankBrowser->closeSavePanel();
     }
 
-    setSlotButtonState (processor.abSlots.currentSlot);
+    setSlotButtonState (processor.getABSlots().getCurrentSlot());
     panel.syncSteppedSliders();
 
     followMeterModeEntry();

@@ -24,10 +24,7 @@ TEST (EditorTimers, ARestoredSessionShowsItsPresetAndKeepsTheOpenWindowsSize)
 {
     core::PluginProcessor other;
     other.setStateChildValue (2, ids::ioMeterModeBtn, ids::extraType);
-    {
-        const juce::ScopedLock lock (other.StateMutex);
-        other.loadedName.clear();
-    }
+    other.getLoadedPreset().setName ({});
     other.setStateChildValue (900, ids::wHeight, ids::extraType);
     juce::MemoryBlock session;
     other.getStateInformation (session);
