@@ -5,6 +5,7 @@
 
 #include "bank/BankPaths.h"
 #include "core/SessionStateFormat.h"
+#include "core/SignalChains.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
 
@@ -57,9 +58,9 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     keepValuesWithoutParamChild (*restored->tree);
-    requestPresetRamp (mainChain);
+    requestPresetRamp (chains->getMain());
     parameters.replaceState (juce::ValueTree::fromXml (*restored->tree));
-    requestPresetRamp (mainChain);
+    requestPresetRamp (chains->getMain());
 
     restoreLoadedPreset (restored->loadedName, restored->loadedPath, restored->loadedModificationTime);
     loadedPreset.clearStash();
@@ -221,7 +222,7 @@ ParameterValueMap PluginProcessor::snapshotParameterValues() const
 
 void PluginProcessor::applyParameterValues (const PresetData& record)
 {
-    requestPresetRamp (mainChain);
+    requestPresetRamp (chains->getMain());
     for (const auto& [id, v] : record.values)
     {
         if (id == ids::infoDumpBtn)
@@ -236,7 +237,7 @@ void PluginProcessor::applyParameterValues (const PresetData& record)
             p->endChangeGesture();
         }
     }
-    requestPresetRamp (mainChain);
+    requestPresetRamp (chains->getMain());
 }
 
 juce::StringArray PluginProcessor::applyPresetExtras (const PresetData& record)

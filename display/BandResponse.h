@@ -6,6 +6,7 @@
 #include "dsp/API5500.h"
 #include "dsp/EqBand.h"
 #include "dsp/SteppedFilter.h"
+#include "model/Bands.h"
 
 #include <array>
 #include <functional>
@@ -31,15 +32,16 @@ float shelfDbToGain (float db) noexcept;
 class BandResponse
 {
 public:
-    static constexpr int numRows = 8;
+    // One row per band, numbered as the bands are.
+    static constexpr int numRows = band::count;
     static constexpr int numPoints = 256;
-    static constexpr int numPeakingBands = 4;
+    static constexpr int numPeakingBands = band::numPeaking;
     enum Row
     {
-        highPassRow = 4,
-        lowPassRow = 5,
-        lowShelfRow = 6,
-        highShelfRow = 7
+        highPassRow = band::highPass,
+        lowPassRow = band::lowPass,
+        lowShelfRow = band::lowShelf,
+        highShelfRow = band::highShelf
     };
     static constexpr float lowestFrequency = 10.0f;
     static constexpr float floorDb = -60.0f, ceilingDb = 60.0f;

@@ -61,7 +61,7 @@ void PluginEditor::buttonClicked (juce::Button* button)
         setExtra (t ? 2 : 1, ids::plotterBtn);
         core::globalGuiSettings().analyserOpen.exchange (t ? 1 : 0);
         writeSetting (core::settingsKeys::analyserOpen, t);
-        processor.stateChangedFlag = true;
+        processor.markStateChanged();
     }
 }
 
@@ -116,7 +116,7 @@ void PluginEditor::handleMenuResult (int id)
             break;
         case defaultSizeId:
             if (saveDefaultSize())
-                processor.stateChangedFlag = true;
+                processor.markStateChanged();
             else
                 showStatus ("SIZE - could not write the Default preset. The default size was NOT changed.", statusMs);
             break;

@@ -6,6 +6,7 @@
 #include "editor/DisplayGeometry.h"
 #include "editor/PluginEditor.h"
 #include "model/Identifiers.h"
+#include "model/ParameterTable.h"
 
 namespace t618::gui
 {
@@ -49,8 +50,8 @@ void PluginEditor::timerCallback (int timerID)
                 deferredResizePending = false;
                 setSize (requestedBounds.getWidth(), requestedBounds.getHeight());
             }
-            if ((int) processor.guiSampleRate.load() != (int) display.getSampleRate())
-                display.setSampleRate ((float) processor.guiSampleRate.load());
+            if ((int) processor.getGuiSampleRate() != (int) display.getSampleRate())
+                display.setSampleRate ((float) processor.getGuiSampleRate());
             tickHelpLine();
             break;
 
@@ -106,10 +107,7 @@ void PluginEditor::syncRestoredState()
 
 void PluginEditor::followHammer()
 {
-    auto* hammer = processor.getMainChain().getStoredValue (ids::hammerActvBtn);
-    if (hammer == nullptr)
-        return;
-    const float v = hammer->get();
+    const float v = processor.getWindowChains().getStoredValue (core::WindowChains::mainChain, param::hammer);
     if (v != (float) lastHammerValue)
     {
         hpfPosButtonLaf.setHoldShown (v == 0.0f);

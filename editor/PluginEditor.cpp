@@ -41,7 +41,7 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
       freshState (p.hasNoEditorState()),
       lookAndFeel (T618FontLookAndFeel::getShared()),
       panel (p),
-      aboutBox (p, p.wrapperName, p.osName),
+      aboutBox (p, p.getWrapperName(), p.getOsName()),
       display (p, [&p] { return p.copyCurveMagnitudes(); }),
       hpfPosAttachment (p.getValueTreeState(), ids::hpfPosBtn, hpfPosButton)
 {
@@ -77,7 +77,7 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
 
     addButton (layoutSwitch, layoutSwitchLaf);
     addAndMakeVisible (display);
-    display.setSampleRate ((float) processor.guiSampleRate.load());
+    display.setSampleRate ((float) processor.getGuiSampleRate());
     startTimer (resizeHelpTimer, resizeHelpPeriodMs);
 
     addButton (menuButton, menuButtonLaf);
@@ -237,7 +237,7 @@ void PluginEditor::paint (juce::Graphics& g)
         g.setColour (aboutVeilColour.withAlpha (0.2f));
         g.fillAll();
     }
-    const float L = processor.layoutWidth;
+    const float L = processor.getWindowMemory().layoutWidth;
     const float w = (float) getWidth(), h = (float) getHeight();
     helpLineArea = { HelpLineText::boxX * w / L, HelpLineText::boxY * h / referenceHeight,
                      HelpLineText::boxWidth * w / L, HelpLineText::boxHeight * h / referenceHeight };

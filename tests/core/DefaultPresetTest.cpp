@@ -3,6 +3,7 @@
 #include "bank/BankPaths.h"
 #include "bank/PresetFile.h"
 #include "core/PluginProcessor.h"
+#include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 
 using namespace t618;

@@ -124,7 +124,7 @@ TEST (EditorMenu, SetDefaultSizeDoesNotMakeTheLoadedDefaultLookChangedOnDisk)
     // As the browser records a loaded Default.
     e.processor.getLoadedPreset().record (defaultFile, "Default", bank::readLoadedFileStamp (defaultFile));
     editor.handleMenuResult (gui::PluginEditor::defaultSizeId);
-    EXPECT_TRUE (e.processor.stateChangedFlag.load());
+    EXPECT_TRUE (e.processor.isStateChangePending());
     const auto record = e.processor.getLoadedPreset().getRecord();
     EXPECT_FALSE (bank::hasChangedOnDisk (record.file, record.stamp));
 }

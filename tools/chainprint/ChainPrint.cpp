@@ -6,6 +6,7 @@
 //   t618_chainprint > before.txt   (then, after the change)   t618_chainprint | diff before.txt -
 
 #include "core/PluginProcessor.h"
+#include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 
 #include <cinttypes>

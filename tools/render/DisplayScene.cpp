@@ -59,7 +59,7 @@ void applyTypicalMix (core::PluginProcessor& processor)
 
 void DisplayScene::measureCurve()
 {
-    processor->curveRefreshRequested.store (true);
+    processor->requestCurveRefresh();
     processor->timerCallback (core::PluginProcessor::housekeepingTimer);
     graph->refreshCurve();
 }
