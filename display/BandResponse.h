@@ -3,9 +3,6 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include "dsp/API5500.h"
-#include "dsp/EqBand.h"
-#include "dsp/SteppedFilter.h"
 #include "model/Bands.h"
 
 #include <array>
@@ -104,10 +101,10 @@ private:
     std::unique_ptr<juce::dsp::FFT> fft;
     juce::AudioBuffer<double> testBuffer;
     std::vector<float> workBuffer;
-    std::array<std::unique_ptr<dsp::EqBand>, numPeakingBands> bands;
-    dsp::API5500 lowShelf { "plotLS" }, highShelf { "plotHS" };
-    dsp::SteppedFilter highPass { dsp::SteppedFilter::Kind::highPass };
-    dsp::SteppedFilter lowPass { dsp::SteppedFilter::Kind::lowPass };
+    // The plot copies of the chain's models, kept out of this header so the window's
+    // files that include it compile none of the chain.
+    struct Models;
+    std::unique_ptr<Models> models;
     int measureCount = 0;
     std::array<int, numRows> rowVersions {};
     int tableVersion = 0;
