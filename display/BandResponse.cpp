@@ -1,5 +1,7 @@
 #include "display/BandResponse.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include "dsp/API5500.h"
 #include "dsp/EqBand.h"
 #include "dsp/SteppedFilter.h"

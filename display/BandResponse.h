@@ -1,7 +1,6 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include "model/Bands.h"
 
@@ -9,6 +8,11 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+namespace juce::dsp
+{
+class FFT;
+}
 
 namespace t618::gui
 {
