@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/AllocationCounter.h"
 #include "common/ProcessorValues.h"
 #include "common/TestNames.h"
 #include "core/PluginProcessor.h"
@@ -59,6 +60,14 @@ TEST_F (ControlSnapshotTest, EveryParameterIsReadByItsIndex)
     const auto snapshot = p.getControlSnapshot();
     for (int i = 0; i < param::count; ++i)
         EXPECT_EQ (snapshot.value (i), plainValue (p, *parameterSpec (i).id)) << *parameterSpec (i).id;
+}
+
+TEST_F (ControlSnapshotTest, TakingOneAllocatesNothing)
+{
+    AllocationCounter counter;
+    const auto snapshot = p.getControlSnapshot();
+    EXPECT_EQ (counter.count(), 0);
+    EXPECT_TRUE (std::isfinite (snapshot.value (param::mix)));
 }
 
 TEST_P (ControlSnapshotShape, IsTheShapeTheChainPlays)
