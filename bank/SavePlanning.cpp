@@ -61,6 +61,15 @@ LoadedFileStamp readLoadedFileStamp (const juce::File& file)
     return stamp;
 }
 
+bool sameFileStamp (const LoadedFileStamp& a, const LoadedFileStamp& b)
+{
+    if (a.modificationTime != b.modificationTime)
+        return false;
+    if (a.size >= 0 && b.size >= 0 && a.size != b.size)
+        return false;
+    return a.modificationNanos < 0 || b.modificationNanos < 0 || a.modificationNanos == b.modificationNanos;
+}
+
 SavePlan planPresetSave (const juce::File& loaded, const LoadedFileStamp& loadedStamp, const juce::File& folder,
                          bool saveAs, const juce::String& name)
 {

@@ -31,6 +31,10 @@ struct LoadedFileStamp
 /** The stamp of a file as it is now (time 0 and the rest -1 when it is missing). */
 LoadedFileStamp readLoadedFileStamp (const juce::File& file);
 
+/** Whether two stamps name the same state of a file (parts a stamp did not record
+    are not compared). */
+bool sameFileStamp (const LoadedFileStamp& a, const LoadedFileStamp& b);
+
 /** Plans a SAVE (saveAs false: over the loaded preset, renaming it when the name
     changed) or a SAVE AS (a new file in folder). name is trimmed by the caller. */
 SavePlan planPresetSave (const juce::File& loaded, const LoadedFileStamp& loadedStamp, const juce::File& folder,

@@ -145,7 +145,7 @@ ZRBankBrowser::ZRBankBrowser (core::PluginProcessor& p) : processor (p)
 
     applyColours();
 
-    if (processor.reopenBrowserInFavorites)
+    if (processor.getWindowMemory().reopenBrowserInFavorites)
         view = favouritesView;
 
     rebuildLists();
@@ -157,7 +157,7 @@ ZRBankBrowser::~ZRBankBrowser()
     pollThread.waitUntilIdle (pollStopWaitMs);
     pollThread.stop();
 
-    processor.reopenBrowserInFavorites = (view == favouritesView);
+    processor.getWindowMemory().reopenBrowserInFavorites = (view == favouritesView);
 
     catList.setModel (nullptr);
     fileList.setModel (nullptr);

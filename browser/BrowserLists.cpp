@@ -5,7 +5,7 @@
 
 #include "bank/BankPaths.h"
 #include "browser/BrowserPalette.h"
-#include "browser/LoadedPresetRecord.h"
+#include "browser/PresetNames.h"
 #include "look/Rounding.h"
 
 namespace t618::gui

@@ -9,7 +9,7 @@
 #include "bank/PresetFile.h"
 #include "bank/PresetRules.h"
 #include "browser/BankWalk.h"
-#include "browser/LoadedPresetRecord.h"
+#include "browser/PresetNames.h"
 
 namespace t618::gui
 {
@@ -77,7 +77,7 @@ void ZRBankBrowser::loadRow (int row, bool closeAfter)
     loadedName = presetNameOf (file);
     processor.stashPreLoadState();
     processor.applyPresetData (record, loadedName);
-    recordLoadedPreset (processor, file, loadedName, stamp);
+    processor.getLoadedPreset().record (file, loadedName, stamp);
 
     if (savePanel.isVisible())
         closeSavePanel();
@@ -103,7 +103,7 @@ void ZRBankBrowser::stepPreset (int delta)
         rereadLists();
         if (view == folderView)
         {
-            const auto loaded = getLoadedPresetFile (processor);
+            const auto loaded = processor.getLoadedPreset().getFile();
             if (loaded != juce::File() && loaded.existsAsFile() && ! files.contains (loaded))
                 selectFolderOf (loaded);
         }
@@ -123,7 +123,7 @@ void ZRBankBrowser::stepPreset (int delta)
     }
 
     int loadedRow = -1;
-    const auto loaded = getLoadedPresetFile (processor);
+    const auto loaded = processor.getLoadedPreset().getFile();
     if (loaded != juce::File())
         loadedRow = lastIndexOf (files, loaded);
     if (loadedRow < 0)
@@ -176,7 +176,7 @@ void ZRBankBrowser::stepThroughBank (int delta)
 
     // The loaded preset's place: its file, else a preset of its name beside where it was.
     juce::File current;
-    const auto loaded = getLoadedPresetFile (processor);
+    const auto loaded = processor.getLoadedPreset().getFile();
     if (loaded != juce::File() && walk.contains (loaded))
         current = loaded;
 
@@ -292,7 +292,7 @@ bool ZRBankBrowser::selectFolderOf (const juce::File& file)
 
 void ZRBankBrowser::selectLoadedPreset()
 {
-    const auto loaded = getLoadedPresetFile (processor);
+    const auto loaded = processor.getLoadedPreset().getFile();
     if (loaded == juce::File() || ! loaded.existsAsFile())
         return;
 

@@ -7,7 +7,7 @@
 #include "bank/PresetFile.h"
 #include "bank/PresetRules.h"
 #include "browser/HelpTextHook.h"
-#include "browser/LoadedPresetRecord.h"
+#include "browser/PresetNames.h"
 #include "look/DesktopLauncher.h"
 #include "look/InlineMenuHost.h"
 

@@ -11,7 +11,7 @@
 #include "bank/PresetRules.h"
 #include "browser/BankTargets.h"
 #include "browser/FolderDeletionQuestion.h"
-#include "browser/LoadedPresetRecord.h"
+#include "browser/PresetNames.h"
 #include "browser/ZRBankBar.h"
 
 namespace t618::gui
@@ -100,8 +100,8 @@ void ZRBankBrowser::trashPreset (const juce::File& file)
                            "Could not move that preset to the Trash (permissions?). It was NOT deleted."))
         return;
 
-    if (getLoadedPresetFile (processor) == file)
-        noteOwnDelete (file, getLoadedPresetName (processor));
+    if (processor.getLoadedPreset().getFile() == file)
+        noteOwnDelete (file, processor.getLoadedPreset().getName());
 
     juce::String starError;
     bank::removeFavouritesUnder (file, starError);
@@ -157,9 +157,9 @@ void ZRBankBrowser::trashFolder (const juce::File& folder)
     if (! moveItemToTrash (folder, folder.isDirectory(), gone, "Could not move that folder to the Trash."))
         return;
 
-    const auto loaded = getLoadedPresetFile (processor);
+    const auto loaded = processor.getLoadedPreset().getFile();
     if (loaded != juce::File() && loaded.isAChildOf (folder))
-        noteOwnDelete (loaded, getLoadedPresetName (processor));
+        noteOwnDelete (loaded, processor.getLoadedPreset().getName());
 
     juce::String starError;
     bank::removeFavouritesUnder (folder, starError);
@@ -173,17 +173,7 @@ void ZRBankBrowser::trashFolder (const juce::File& folder)
 
 void ZRBankBrowser::noteOwnDelete (const juce::File& file, const juce::String& name)
 {
-    {
-        const juce::ScopedLock lock (processor.StateMutex);
-        processor.loadedFile = juce::File();
-        processor.loadedModificationTime = 0;
-        processor.loadedFileStamp = {};
-    }
-    {
-        const juce::ScopedLock lock (processor.StateMutex);
-        processor.missingPresetFile = file;
-        processor.missingPresetName = name;
-    }
+    processor.getLoadedPreset().forgetDeletedFile (file, name);
     tickEveryBar (*getTopLevelComponent());
 }
 
@@ -244,8 +234,8 @@ void ZRBankBrowser::movePreset (const juce::String& path, int destination)
         return;
     }
 
-    if (getLoadedPresetFile (processor) == file)
-        storeLoadedPreset (processor, moved, presetNameOf (moved));
+    if (processor.getLoadedPreset().getFile() == file)
+        processor.getLoadedPreset().moveTo (moved, presetNameOf (moved));
 
     juce::String starError;
     const auto k = bank::retargetFavourites (file, moved, starError);
@@ -307,9 +297,9 @@ void ZRBankBrowser::moveFolder (const juce::String& path, int destination)
         return;
     }
 
-    const auto loaded = getLoadedPresetFile (processor);
+    const auto loaded = processor.getLoadedPreset().getFile();
     if (loaded != juce::File() && loaded.isAChildOf (folder))
-        storeLoadedPreset (processor, rebaseInto (loaded, folder, moved), getLoadedPresetName (processor));
+        processor.getLoadedPreset().moveTo (rebaseInto (loaded, folder, moved), processor.getLoadedPreset().getName());
 
     juce::String starError;
     const auto k = bank::retargetFavourites (folder, moved, starError);

@@ -10,7 +10,7 @@
 #include "bank/PresetRules.h"
 #include "browser/BankTargets.h"
 #include "browser/BrowserPalette.h"
-#include "browser/LoadedPresetRecord.h"
+#include "browser/PresetNames.h"
 #include "model/Identifiers.h"
 
 namespace t618::gui
@@ -112,9 +112,10 @@ void ZRBankBrowser::applyFolderPanel()
         bank::retargetFavourites (old, newFolder, starError);
         noteStaleFolder (old);
 
-        const auto loaded = getLoadedPresetFile (processor);
+        const auto loaded = processor.getLoadedPreset().getFile();
         if (loaded != juce::File() && loaded.isAChildOf (old))
-            storeLoadedPreset (processor, rebaseInto (loaded, old, newFolder), getLoadedPresetName (processor));
+            processor.getLoadedPreset().moveTo (rebaseInto (loaded, old, newFolder),
+                                                processor.getLoadedPreset().getName());
 
         renameFolderTarget = juce::File();
         savePanel.setVisible (false);
@@ -255,16 +256,16 @@ void ZRBankBrowser::applyRename (const PresetData& record, const juce::File& fil
     if (newFile != file)
         noteStaleFile (file);
 
-    const auto loaded = getLoadedPresetFile (processor);
+    const auto loaded = processor.getLoadedPreset().getFile();
     const auto wasLoaded = loaded == file;
     // The move kept the file's stamp; the loaded record follows it, and the rewrite
     // below refreshes the record only when nothing else wrote the file since the load.
     if (wasLoaded)
-        storeLoadedPreset (processor, newFile, renamed.name);
+        processor.getLoadedPreset().moveTo (newFile, renamed.name);
     const auto beforeRewrite = bank::readLoadedFileStamp (newFile);
     const auto written = bank::rewritePresetMetadata (newFile, renamed);
     if (written)
-        refreshLoadedStampAfterRewrite (processor, newFile, beforeRewrite);
+        processor.getLoadedPreset().restampAfterOwnRewrite (newFile, beforeRewrite);
 
     if (wasLoaded || (loaded == juce::File() && loadedName == oldName))
     {
@@ -338,7 +339,7 @@ void ZRBankBrowser::applyMetadata (const juce::File& file)
         showMessage ("Could not update that preset's description and tags.");
         return;
     }
-    refreshLoadedStampAfterRewrite (processor, file, before);
+    processor.getLoadedPreset().restampAfterOwnRewrite (file, before);
 
     savePanel.setVisible (false);
     metadataMode = false;

@@ -11,7 +11,7 @@
 #include "browser/BankTargets.h"
 #include "browser/BrowserPalette.h"
 #include "browser/HelpTextHook.h"
-#include "browser/LoadedPresetRecord.h"
+#include "browser/PresetNames.h"
 
 namespace t618::gui
 {
@@ -103,7 +103,7 @@ void ZRBankBrowser::doSave (bool saveAs)
     if (! saveAs)
     {
         resetSavePanel();
-        loaded = getLoadedPresetFile (processor);
+        loaded = processor.getLoadedPreset().getFile();
         if (loaded == juce::File())
         {
             showMessage ("Nothing loaded to overwrite. Use SAVE AS (or load a preset first).");
@@ -174,7 +174,7 @@ void ZRBankBrowser::confirmSave (bool saveAs)
     }
     else
     {
-        const auto loaded = getLoadedPresetFile (processor);
+        const auto loaded = processor.getLoadedPreset().getFile();
         name = presetNameOf (loaded);
         if (name.isEmpty())
         {
@@ -217,8 +217,8 @@ void ZRBankBrowser::applySave (const juce::String& name, const juce::String& des
         return;
     }
 
-    const auto stamp = getLoadedPresetStamp (processor);
-    const auto loaded = getLoadedPresetFile (processor);
+    const auto stamp = processor.getLoadedPreset().getStamp();
+    const auto loaded = processor.getLoadedPreset().getFile();
     const auto plan = bank::planPresetSave (loaded, stamp, folder, saveAs, recordName);
     if (plan.error.isNotEmpty())
     {
@@ -243,7 +243,7 @@ void ZRBankBrowser::applySave (const juce::String& name, const juce::String& des
         if (! bank::moveWithoutReplacing (plan.renameFrom, plan.target))
         {
             const auto oldName = presetNameOf (plan.renameFrom);
-            recordLoadedPreset (processor, plan.renameFrom, oldName, bank::readLoadedFileStamp (plan.renameFrom));
+            processor.getLoadedPreset().record (plan.renameFrom, oldName, bank::readLoadedFileStamp (plan.renameFrom));
             loadedName = oldName;
             savePanel.setVisible (false);
             rebuildLists();
@@ -272,7 +272,7 @@ void ZRBankBrowser::applySave (const juce::String& name, const juce::String& des
         }
     }
 
-    recordLoadedPreset (processor, plan.target, recordName, bank::readLoadedFileStamp (plan.target));
+    processor.getLoadedPreset().record (plan.target, recordName, bank::readLoadedFileStamp (plan.target));
     loadedName = recordName;
     savePanel.setVisible (false);
     rebuildLists();
@@ -305,7 +305,7 @@ void ZRBankBrowser::saveStartupDefault()
         showMessage ("Could not write the startup default.");
         return;
     }
-    refreshLoadedStampAfterRewrite (processor, target, before);
+    processor.getLoadedPreset().restampAfterOwnRewrite (target, before);
 
     rebuildLists();
     showFolder (0);

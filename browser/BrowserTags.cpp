@@ -6,7 +6,7 @@
 #include "bank/PresetFile.h"
 #include "bank/PresetRules.h"
 #include "bank/SearchFold.h"
-#include "browser/LoadedPresetRecord.h"
+#include "browser/PresetNames.h"
 #include "look/InlineMenuHost.h"
 
 #include <algorithm>
@@ -178,7 +178,7 @@ void ZRBankBrowser::toggleTag (const juce::File& preset, const juce::String& tag
         showMessage ("Could not update that preset's tags.");
         return;
     }
-    refreshLoadedStampAfterRewrite (processor, preset, before);
+    processor.getLoadedPreset().restampAfterOwnRewrite (preset, before);
 
     if (view != folderView)
         rebuildViewLater();

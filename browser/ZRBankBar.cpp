@@ -149,16 +149,9 @@ void ZRBankBar::paint (juce::Graphics& g)
 
 void ZRBankBar::timerCallback()
 {
-    juce::File loaded, trashed;
-    {
-        const juce::ScopedLock lock (processor.StateMutex);
-        loaded = processor.loadedFile;
-    }
-    {
-        const juce::ScopedLock lock (processor.StateMutex);
-        if (processor.loadedName == processor.missingPresetName)
-            trashed = processor.missingPresetFile;
-    }
+    const auto record = processor.getLoadedPreset().getRecord();
+    const auto& loaded = record.file;
+    const auto trashed = record.name == record.missingName ? record.missingFile : juce::File();
 
     bool missing = false;
     if (loaded != juce::File())

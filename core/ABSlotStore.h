@@ -60,15 +60,23 @@ public:
     /** Both slots' reference values. */
     void setBothBaselines (const ParameterValueMap& baseline);
 
-    int currentSlot = 0;
-    std::array<juce::String, numSlots> slotNames { "INIT", "INIT" };
-    std::array<ParameterValueMap, numSlots> slotBaselines;
+    int getCurrentSlot() const noexcept { return currentSlot; }
+
+    // A slot's name and reference values (index 0 or 1); the window keeps the
+    // current slot's up to date before it switches or copies.
+    const juce::String& getSlotName (int index) const noexcept { return slotNames[(size_t) index]; }
+    void setSlotName (int index, const juce::String& name) { slotNames[(size_t) index] = name; }
+    const ParameterValueMap& getSlotBaseline (int index) const noexcept { return slotBaselines[(size_t) index]; }
+    void setSlotBaseline (int index, const ParameterValueMap& baseline) { slotBaselines[(size_t) index] = baseline; }
 
     const PresetData& getSlotRecord (int index) const noexcept { return slotRecords[(size_t) index]; }
     bool isSlotValid (int index) const noexcept { return slotValid[(size_t) index]; }
 
 private:
     SlotHost& host;
+    int currentSlot = 0;
+    std::array<juce::String, numSlots> slotNames { "INIT", "INIT" };
+    std::array<ParameterValueMap, numSlots> slotBaselines;
     std::array<PresetData, numSlots> slotRecords;
     std::array<bool, numSlots> slotValid { false, false };
 };

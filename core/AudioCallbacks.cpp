@@ -10,6 +10,7 @@
 #include "core/PluginProcessor.h"
 
 #include "core/AudioSanitise.h"
+#include "core/SignalChains.h"
 
 #include <cmath>
 
@@ -18,8 +19,8 @@ namespace t618::core
 void PluginProcessor::stampBlockTime (int numSamples)
 {
     const double rate = getSampleRate();
-    blockDurationMs.store (rate > 0.0 ? (juce::uint32) std::ceil ((double) numSamples * 1000.0 / rate) : 0u);
-    lastBlockStartMs.store (juce::Time::getMillisecondCounter());
+    stampBlock (juce::Time::getMillisecondCounter(),
+                rate > 0.0 ? (juce::uint32) std::ceil ((double) numSamples * 1000.0 / rate) : 0u);
 }
 
 void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -86,7 +87,7 @@ void PluginProcessor::processChain (juce::AudioBuffer<double>& slice)
     const int inputs = getMainBusNumInputChannels();
     meters.updateInputMeters (slice, inputs);
     pushAnalyserBlock (slice, analyser.analyserIn);
-    mainChain.process (slice);
+    chains->getMain().process (slice);
     pushAnalyserBlock (slice, analyser.analyserOut);
     meters.updateOutputMeters (slice, inputs);
 }
@@ -94,7 +95,7 @@ void PluginProcessor::processChain (juce::AudioBuffer<double>& slice)
 void PluginProcessor::pushAnalyserBlock (const juce::AudioBuffer<double>& block, AnalyserTap& tap) noexcept
 {
     // While bypassed (or with a broken bypass value) the analyser sees silence.
-    const float bypass = mainChain.bypassForAnalyser.get();
+    const float bypass = chains->getMain().bypassForAnalyser.get();
     analyser.push (block, tap, bypass != 0.0f || std::isnan (bypass));
 }
 

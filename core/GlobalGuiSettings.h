@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "model/Bands.h"
+
 #include <array>
 #include <atomic>
 #include <optional>
@@ -32,8 +34,9 @@ inline const char* const migrated = "zrbank_migrated";
     defaults until the first processor loads the settings file. */
 struct GlobalGuiSettings
 {
-    static constexpr int numBandColours = 8;
-    // LB, LMB, HMB, HB, high-pass, low-pass, low shelf, high shelf.
+    // One per band, numbered as the bands are: LB, LMB, HMB, HB, high-pass, low-pass,
+    // low shelf, high shelf.
+    static constexpr int numBandColours = band::count;
     static constexpr std::array<juce::uint32, numBandColours> defaultBandColours { 0xffde6a8f, 0xffa86ede, 0xff6fd5a0,
                                                                                    0xffe5d176, 0xff41f2d6, 0xff41f2d6,
                                                                                    0xff34c4fd, 0xff34c4fd };

@@ -4,6 +4,8 @@
 
 #include "core/PluginProcessor.h"
 
+#include "core/SignalChains.h"
+
 #include <cmath>
 
 namespace t618::core
@@ -15,18 +17,15 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
     auto* raw = parameters.getRawParameterValue (parameterID);
     if (std::isfinite (newValue) && (raw == nullptr || std::isfinite (raw->load())))
     {
-        if (irProcessor.isReady())
-            curveRefreshRequested.store (true);
-        mainChain.setParameter (parameterID, newValue);
+        requestCurveRefresh();
+        chains->getMain().setParameter (parameterID, newValue);
         iirCopyPending.store (true);
         curveFollowUpCount.store (curveFollowUps);
         curveFollowUpPending.store (true);
         return;
     }
 
-    const int i = parameterIds.indexOf (parameterID);
-    if (i >= 0 && i < badParameterMaskBits)
-        badParameterMask.fetch_or ((juce::uint64) 1 << i);
+    markBadParameter (parameterIds.indexOf (parameterID));
 }
 
 void PluginProcessor::timerCallback (int timerID)
@@ -74,8 +73,8 @@ void PluginProcessor::housekeepingTick()
         prepareToPlay (lastPreparedSampleRate, lastPreparedBlockSize);
     }
 
-    if (mainChain.getLatencySamples() != getLatencySamples())
-        setLatencySamples (mainChain.getLatencySamples());
+    if (chains->getMain().getLatencySamples() != getLatencySamples())
+        setLatencySamples (chains->getMain().getLatencySamples());
 
     if (curveRefreshRequested.exchange (false))
     {
@@ -84,7 +83,7 @@ void PluginProcessor::housekeepingTick()
             const std::lock_guard<std::recursive_mutex> displayLock (DisplayMutex);
             if (iirCopyPending.exchange (false))
                 copyParametersToIir();
-            irProcessor.measure();
+            chains->getMeasurement().measure();
         }
         else
         {
@@ -98,27 +97,36 @@ void PluginProcessor::housekeepingTick()
 
 void PluginProcessor::curveFollowUpTick()
 {
-    if (irReady.load() == 1)
-    {
-        const std::lock_guard<std::recursive_mutex> displayLock (DisplayMutex);
-        irProcessor.measure();
-    }
+    if (isCurveMeasurable())
+        measureCurve();
     if (curveFollowUpCount.fetch_sub (1) - 1 <= 0)
         stopTimer (curveFollowUpTimer);
 }
 
-// Under DisplayMutex. Non-finite raw values are skipped; tick 6 repairs them.
+// Under DisplayMutex. Values that are not finite are skipped; tick 6 repairs them.
 void PluginProcessor::copyParametersToIir()
 {
-    for (const auto& id : parameterIds)
-        if (auto* raw = parameters.getRawParameterValue (id))
-            if (const float v = raw->load(); std::isfinite (v))
-                iirChain.setParameter (id, v);
+    const auto controls = getControlSnapshot();
+    for (int i = 0; i < param::count; ++i)
+        if (const float v = controls.value (i); std::isfinite (v))
+            chains->getIir().setParameter (i, v);
 }
 
 std::vector<double> PluginProcessor::copyCurveMagnitudes()
 {
     const std::lock_guard<std::recursive_mutex> displayLock (DisplayMutex);
-    return irProcessor.getMagnitudes();
+    return chains->getMeasurement().getMagnitudes();
+}
+
+void PluginProcessor::measureCurve()
+{
+    const std::lock_guard<std::recursive_mutex> displayLock (DisplayMutex);
+    chains->getMeasurement().measure();
+}
+
+void PluginProcessor::requestCurveRefresh() noexcept
+{
+    if (chains->getMeasurement().isReady())
+        curveRefreshRequested.store (true);
 }
 } // namespace t618::core

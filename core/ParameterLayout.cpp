@@ -3,6 +3,7 @@
 #include "core/PluginProcessor.h"
 
 #include "core/HostParameters.h"
+#include "core/SignalChains.h"
 
 namespace t618::core
 {
@@ -13,7 +14,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
     {
         parameterIds.add (*spec.id);
         // A band gain's text reads the main chain's stepped switch live.
-        const auto* linked = spec.linked >= 0 ? &mainChain.controls.stored (spec.linked) : nullptr;
+        const auto* linked = spec.linked >= 0 ? &chains->getMain().controls.stored (spec.linked) : nullptr;
         layout.add (makeHostParameter (spec, linked));
     }
     return layout;

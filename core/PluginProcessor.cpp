@@ -1,6 +1,7 @@
 #include "core/PluginProcessor.h"
 
 #include "core/GlobalSettingsLoader.h"
+#include "core/SignalChains.h"
 #include "model/Identifiers.h"
 #include "model/ParameterRange.h"
 #include "model/ParameterText.h"
@@ -15,6 +16,7 @@ PluginProcessor::PluginProcessor (EditorFactory editorFactory)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      chains (std::make_unique<SignalChains>()),
       parameters (*this, nullptr, juce::Identifier (ids::stateType), createParameterLayout()),
       makeEditor (std::move (editorFactory))
 {
@@ -24,8 +26,10 @@ PluginProcessor::PluginProcessor (EditorFactory editorFactory)
     loadGlobalSettings();
 
     bypassParameter = dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter (ids::bypassBtn));
-    mainChain.setHostBypassFlag (&hostBypassed);
-    iirChain.setHostBypassFlag (&hostBypassed);
+    for (size_t i = 0; i < parameterValues.size(); ++i)
+        parameterValues[i] = parameters.getRawParameterValue (*parameterSpec ((int) i).id);
+    chains->getMain().setHostBypassFlag (&hostBypassed);
+    chains->getIir().setHostBypassFlag (&hostBypassed);
 
     for (const auto& id : parameterIds)
         parameters.addParameterListener (id, this);
@@ -42,7 +46,7 @@ PluginProcessor::PluginProcessor (EditorFactory editorFactory)
     setProcessingPrecision (juce::AudioProcessor::doublePrecision);
 
     // Oversampler switches of "main" take the audio-callback lock, so they never overlap a block.
-    mainChain.setOversamplingLock (&getCallbackLock());
+    chains->getMain().setOversamplingLock (&getCallbackLock());
 }
 
 PluginProcessor::~PluginProcessor()
@@ -84,6 +88,64 @@ void PluginProcessor::releaseResources()
 }
 
 //==============================================================================
+WindowChains& PluginProcessor::getWindowChains() noexcept
+{
+    return *chains;
+}
+
+ControlSnapshot PluginProcessor::getControlSnapshot() const noexcept
+{
+    ControlSnapshot snapshot;
+    for (size_t i = 0; i < parameterValues.size(); ++i)
+        snapshot.values[i] =
+            parameterValues[i] != nullptr ? parameterValues[i]->load() : parameterSpec ((int) i).defaultValue;
+    chains->readInto (snapshot);
+    return snapshot;
+}
+
+dsp::SubProcessor& PluginProcessor::getMainChain() noexcept
+{
+    return chains->getMain();
+}
+
+dsp::SubProcessor& PluginProcessor::getIirChain() noexcept
+{
+    return chains->getIir();
+}
+
+dsp::RateContext& PluginProcessor::getRateContext() noexcept
+{
+    return chains->getRates();
+}
+
+dsp::IRProcessor& PluginProcessor::getIRProcessor() noexcept
+{
+    return chains->getMeasurement();
+}
+
+const juce::dsp::ProcessSpec& PluginProcessor::getPreparedSpec() const noexcept
+{
+    return chains->getPreparedSpec();
+}
+
+void PluginProcessor::prepareAnalyser()
+{
+    analyser.prepare ((int) chains->getPreparedSpec().maximumBlockSize);
+}
+
+void PluginProcessor::markBadParameter (int index) noexcept
+{
+    if (index >= 0 && index < badParameterMaskBits)
+        badParameterMask.fetch_or ((juce::uint64) 1 << index);
+}
+
+void PluginProcessor::stampBlock (juce::uint32 startMs, juce::uint32 durationMs) noexcept
+{
+    blockDurationMs.store (durationMs);
+    lastBlockStartMs.store (startMs);
+}
+
+//==============================================================================
 void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     const std::lock_guard<std::recursive_mutex> lock (ProcessorMutex);
@@ -109,19 +171,20 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
 void PluginProcessor::prepareChains (double sampleRate, int maximumBlockSize)
 {
     auto* inBus = getBus (true, 0);
-    preparedSpec = { sampleRate, (juce::uint32) maximumBlockSize,
-                     (juce::uint32) (inBus != nullptr ? inBus->getNumberOfChannels() : 0) };
+    chains->setPreparedSpec ({ sampleRate, (juce::uint32) maximumBlockSize,
+                               (juce::uint32) (inBus != nullptr ? inBus->getNumberOfChannels() : 0) });
+    const auto& preparedSpec = chains->getPreparedSpec();
     lastPreparedBlockSize = maximumBlockSize;
     lastPreparedSampleRate = sampleRate;
 
-    stkContext.setSampleRate (sampleRate);
+    chains->getRates().setSampleRate (sampleRate);
 
     meters.requestReset (sampleRate);
     startTimer (meterTimer, meterPeriodMs);
 
-    mainChain.bindSmoothedParameters();
-    mainChain.prepare (maximumBlockSize, (int) preparedSpec.numChannels, sampleRate);
-    setLatencySamples (mainChain.getLatencySamples());
+    chains->getMain().bindSmoothedParameters();
+    chains->getMain().prepare (maximumBlockSize, (int) preparedSpec.numChannels, sampleRate);
+    setLatencySamples (chains->getMain().getLatencySamples());
 
     const int channels = (int) preparedSpec.numChannels;
     if (doubleScratch.getNumChannels() != channels || doubleScratch.getNumSamples() != maximumBlockSize)
@@ -129,10 +192,11 @@ void PluginProcessor::prepareChains (double sampleRate, int maximumBlockSize)
 
     {
         const std::lock_guard<std::recursive_mutex> displayLock (DisplayMutex);
-        irProcessor.prepare ({ sampleRate, (juce::uint32) maximumBlockSize, 1 });
-        iirChain.prepare (maximumBlockSize, 1, sampleRate);
-        irProcessor.processCallback = [this] (juce::AudioBuffer<double>& probe) { iirChain.process (probe); };
-        irReady.store (irProcessor.isReady() ? 1 : 0);
+        chains->getMeasurement().prepare ({ sampleRate, (juce::uint32) maximumBlockSize, 1 });
+        chains->getIir().prepare (maximumBlockSize, 1, sampleRate);
+        chains->getMeasurement().processCallback = [this] (juce::AudioBuffer<double>& probe)
+        { chains->getIir().process (probe); };
+        irReady.store (chains->getMeasurement().isReady() ? 1 : 0);
     }
 
     guiSampleRate.store (sampleRate);
@@ -142,7 +206,7 @@ void PluginProcessor::prepareChains (double sampleRate, int maximumBlockSize)
         if (auto* raw = parameters.getRawParameterValue (id))
             parameterChanged (id, raw->load());
 
-    mainChain.applyChangedParameters (true);
+    chains->getMain().applyChangedParameters (true);
 }
 
 } // namespace t618::core

@@ -1,25 +1,39 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_dsp/juce_dsp.h>
 
-#include "bank/SavePlanning.h"
 #include "core/ABSlotStore.h"
 #include "core/AnalyserFeed.h"
+#include "core/ControlSnapshot.h"
 #include "core/LevelMeters.h"
+#include "core/LoadedPresetState.h"
 #include "core/MessageThreadHold.h"
-#include "dsp/IRProcessor.h"
-#include "dsp/RateContext.h"
-#include "dsp/SubProcessor.h"
+#include "core/WindowChains.h"
 #include "model/PresetData.h"
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
+namespace juce::dsp
+{
+struct ProcessSpec;
+}
+
+// The chain stays out of this header: the window's files include it and never the chain.
+namespace t618::dsp
+{
+class IRProcessor;
+class RateContext;
+class SubProcessor;
+} // namespace t618::dsp
+
 namespace t618::core
 {
+class SignalChains;
+
 /** The plug-in instance the host creates for each insert. */
 class PluginProcessor : public juce::AudioProcessor,
                         public juce::AudioProcessorValueTreeState::Listener,
@@ -62,9 +76,16 @@ public:
 
     //==============================================================================
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
-    dsp::SubProcessor& getMainChain() noexcept { return mainChain; }
-    dsp::SubProcessor& getIirChain() noexcept { return iirChain; }
     const juce::StringArray& getParameterIds() const noexcept { return parameterIds; }
+
+    /** What the window asks of the two chains. */
+    WindowChains& getWindowChains() noexcept;
+    /** The controls as the window shows them now (message thread; no lock). */
+    ControlSnapshot getControlSnapshot() const noexcept;
+    // The chains themselves, for the core and for tests (include dsp/SubProcessor.h).
+    dsp::SubProcessor& getMainChain() noexcept;
+    dsp::SubProcessor& getIirChain() noexcept;
+    dsp::RateContext& getRateContext() noexcept;
 
     //==============================================================================
     // Presets in and out of the live state (message thread).
@@ -79,8 +100,17 @@ public:
     void loadStartupDefault();
     /** Keeps the state from before a preset load (the browser calls it first). */
     void stashPreLoadState();
-    /** presetBaseline takes the current A/B slot's reference values. */
+    /** The preset's baseline takes the current A/B slot's reference values. */
     void resetBaselineFromSlot();
+
+    /** The loaded preset and what goes with it; any thread. */
+    LoadedPresetState& getLoadedPreset() noexcept { return loadedPreset; }
+    const LoadedPresetState& getLoadedPreset() const noexcept { return loadedPreset; }
+    /** The A/B slots; message thread. */
+    ABSlotStore& getABSlots() noexcept { return abSlots; }
+    const ABSlotStore& getABSlots() const noexcept { return abSlots; }
+    /** True while a restore off the message thread waits to seed the slots. */
+    bool isSlotSeedingPending() const { return slotSeeder.isUpdatePending(); }
 
     /** Every value of the record that differs from the live one, each in a host
         gesture, with the chain's preset crossfade around them. */
@@ -102,6 +132,10 @@ public:
     juce::String getExtraValue (const juce::String& id) const;
     /** True when no editor has stored a window size or version in this instance. */
     bool hasNoEditorState() const;
+    /** The state tree's own width property, which also counts as a stored width. */
+    void setStateTreeWidth (int width);
+    /** The tree's width property and the EXTRA width and height, in one step. */
+    void setWindowSizeEntries (int treeWidth, int width, int height);
 
     /** The processor's channel mode; this system has no channel roles. */
     int getChannelMode() const noexcept { return 0; }
@@ -125,14 +159,82 @@ public:
     AnalyserTap& analyserIn() noexcept { return analyser.analyserIn; }
     AnalyserTap& analyserOut() noexcept { return analyser.analyserOut; }
     int getAnalyserFftOrder() const noexcept { return analyser.analyserFftOrder.load(); }
-    void prepareAnalyser() { analyser.prepare ((int) preparedSpec.maximumBlockSize); }
+    void prepareAnalyser();
     /** Audio thread: the block's mono mix into a tap, zeros while bypassed. */
     void pushAnalyserBlock (const juce::AudioBuffer<double>& block, AnalyserTap& tap) noexcept;
 
     // The measured EQ curve.
-    dsp::IRProcessor& getIRProcessor() noexcept { return irProcessor; }
-    /** A copy of the last measured magnitudes, taken under DisplayMutex (message thread). */
+    dsp::IRProcessor& getIRProcessor() noexcept;
+    /** A copy of the last measured magnitudes, taken under the measurement's lock (message thread). */
     std::vector<double> copyCurveMagnitudes();
+    /** Measures the curve now, under the measurement's lock (message thread). */
+    void measureCurve();
+    /** Asks the housekeeping tick to measure the curve again; any thread. A request
+        made before the measurement can run (before the first preparation) is dropped. */
+    void requestCurveRefresh() noexcept;
+    bool isCurveRefreshRequested() const noexcept { return curveRefreshRequested.load(); }
+    /** True once a preparation made the curve measurable. */
+    bool isCurveMeasurable() const noexcept { return irReady.load() == 1; }
+
+    //==============================================================================
+    // The last preparation, and what the housekeeping tick repairs (any thread).
+
+    /** True after a preparation with a usable rate and block size succeeded. */
+    bool isPrepared() const noexcept { return preparedOk.load(); }
+    /** The spec the chains were last prepared with (include juce_dsp). */
+    const juce::dsp::ProcessSpec& getPreparedSpec() const noexcept;
+    int getLastPreparedBlockSize() const noexcept { return lastPreparedBlockSize; }
+    double getLastPreparedSampleRate() const noexcept { return lastPreparedSampleRate; }
+    /** The rate of the last preparation, for the window's display. */
+    double getGuiSampleRate() const noexcept { return guiSampleRate.load(); }
+
+    /** Asks the housekeeping tick to prepare again with the last sizes (after a block
+        whose output was not finite). */
+    void requestReprepare() noexcept { reprepareRequested.store (true); }
+    bool isReprepareRequested() const noexcept { return reprepareRequested.load(); }
+    /** Bit i: parameter i received a non-finite value and goes back to its default. */
+    juce::uint64 getBadParameterMask() const noexcept { return badParameterMask.load(); }
+    void markBadParameter (int index) noexcept;
+
+    //==============================================================================
+    // What the window reads and writes of the instance (see each for its thread).
+
+    /** The window or the panel changed something the host must learn of; the
+        panel's timer takes it (any thread). */
+    void markStateChanged() noexcept { stateChangedFlag.store (true); }
+    bool takeStateChanged() noexcept { return stateChangedFlag.exchange (false); }
+    bool isStateChangePending() const noexcept { return stateChangedFlag.load(); }
+
+    /** When the last audio block started and how long it lasts, in milliseconds of
+        juce::Time::getMillisecondCounter (written by the audio thread). */
+    juce::uint32 getLastBlockStartMs() const noexcept { return lastBlockStartMs.load(); }
+    juce::uint32 getBlockDurationMs() const noexcept { return blockDurationMs.load(); }
+    /** Stamps a block (the audio callbacks; tests stand in for audio with it). */
+    void stampBlock (juce::uint32 startMs, juce::uint32 durationMs) noexcept;
+
+    /** The host's own bypass; nothing in this module sets it, since the host's bypass
+        reaches the processor as its bypass parameter (tests set it). */
+    bool isHostBypassed() const noexcept { return hostBypassed.load(); }
+    void setHostBypassed (bool bypassed) noexcept { hostBypassed.store (bypassed); }
+
+    const juce::String& getWrapperName() const noexcept { return wrapperName; }
+    const juce::String& getOsName() const noexcept { return osName; }
+
+    static constexpr float editorDesignWidth = 372.0f;
+
+    /** What the window keeps in the instance between openings: message thread only,
+        not part of the session state. */
+    struct WindowMemory
+    {
+        /** The open editor's layout width in reference units (1092 wide, 372 narrow),
+            which turns its reference units into pixels. */
+        float layoutWidth = editorDesignWidth;
+        /** The version text the editor replaced in the session state. */
+        juce::String previousVersion;
+        /** The preset browser reopens in its Favorites view when the last one closed there. */
+        bool reopenBrowserInFavorites = false;
+    };
+    WindowMemory& getWindowMemory() noexcept { return windowMemory; }
 
     //==============================================================================
     enum TimerIds
@@ -158,76 +260,22 @@ private:
     // First member, so it is released after every other member has gone.
     MessageThreadHold messageThreadHold;
 
-public:
+    // The preparation, written under ProcessorMutex; the audio thread reads the
+    // block size only while the framework's callback lock keeps preparation out.
     int lastPreparedBlockSize = 0;
     double lastPreparedSampleRate = 0.0;
-
     std::recursive_mutex ProcessorMutex;
 
-    dsp::RateContext stkContext;
+    // The chains exist before the parameters, which take their defaults from "main".
+    std::unique_ptr<SignalChains> chains;
 
-private:
-    dsp::SubProcessor mainChain { stkContext, "main" };
-    dsp::SubProcessor iirChain { stkContext, "iir" };
-
-public:
-    static constexpr float editorDesignWidth = 372.0f;
-    /** The open editor's layout width in reference units (1092 wide, 372 narrow),
-        which turns its reference units into pixels (message thread). */
-    float layoutWidth = editorDesignWidth;
-
-private:
     juce::StringArray parameterIds;
+    juce::String wrapperName, osName; // set by the constructor
+    WindowMemory windowMemory;
 
-public:
-    juce::String wrapperName, osName, previousVersion;
-
-    mutable juce::CriticalSection StateMutex;
-
-    // Guarded by StateMutex: the preset last loaded from the bank, and a loaded
-    // preset whose file has gone.
-    juce::String loadedName;
-    juce::File loadedFile;
-    juce::int64 loadedModificationTime = 0; // milliseconds
-    /** The loaded file's size and nanosecond time beside loadedModificationTime, so a
-        save by another instance within the same second still counts as a change;
-        a restored session knows only the time. */
-    bank::LoadedFileStamp loadedFileStamp;
-    juce::File missingPresetFile;
-    juce::String missingPresetName;
-
-    /** The state before the last preset load (guarded by StateMutex). */
-    struct PreLoadStash
-    {
-        bool valid = false;
-        PresetData record;
-        juce::String name;
-        juce::File file;
-        juce::int64 modificationTime = 0;
-        juce::StringArray extraIds;
-    } preLoadStash;
-
-    juce::String pendingNotice; // guarded by StateMutex
-
-    /** The preset browser reopens in its Favorites view when the last one closed
-        there (message thread; not part of the session state). */
-    bool reopenBrowserInFavorites = false;
-
+    // Its lock also guards the session state tree's EXTRA children.
+    LoadedPresetState loadedPreset;
     ABSlotStore abSlots { *this };
-
-    /** The values the loaded preset gave (guarded by StateMutex): the editor shows
-        the preset as changed where the live values differ. */
-    ParameterValueMap presetBaseline;
-
-    // Left by a restore off the message thread for the slot seeder (StateMutex).
-    juce::String pendingSlotName;
-    ParameterValueMap pendingSlotBaseline;
-    /** Counts the seedings of both slots that restores and preset loads make or ask for
-        (StateMutex); the seeder seeds only when its own is still the latest. */
-    juce::uint32 slotSeedings = 0, pendingSlotSeeding = 0;
-
-    /** Grows with every session restore and every seeding after one. */
-    std::atomic<int> stateGeneration { 0 };
 
     /** Seeds the A/B slots on the message thread after a restore that ran elsewhere. */
     class SlotSeeder : public juce::AsyncUpdater
@@ -242,31 +290,24 @@ public:
     };
     SlotSeeder slotSeeder { *this };
 
+    // Guards "iir" and its measurement; taken after ProcessorMutex.
     std::recursive_mutex DisplayMutex;
 
-private:
     juce::AudioProcessorValueTreeState parameters;
-
-public:
     juce::AudioParameterBool* bypassParameter = nullptr;
-    std::atomic<bool> stateChangedFlag { false };
+    /** The parameters' plain values by param::Index, as the tree keeps them. */
+    std::array<std::atomic<float>*, param::count> parameterValues {};
 
+    // Crossing between threads without a lock.
+    std::atomic<bool> stateChangedFlag { false };
     std::atomic<double> guiSampleRate { 44100.0 };
     std::atomic<int> irReady { 0 };
 
-private:
     LevelMeters meters;
 
-public:
     std::atomic<juce::uint32> lastBlockStartMs { 0 }, blockDurationMs { 0 };
 
-    juce::dsp::ProcessSpec preparedSpec { 44100.0, 512, 2 };
-
-private:
-    // Measures "iir"; declared after the chains, so it goes first.
-    dsp::IRProcessor irProcessor;
-
-public:
+    // The housekeeping tick's requests and counters.
     std::atomic<bool> curveRefreshRequested { false }, reprepareRequested { false }, iirCopyPending { false },
         curveFollowUpPending { false };
     std::atomic<int> curveFollowUpCount { 0 };
@@ -275,14 +316,11 @@ public:
 
     std::atomic<bool> hostBypassed { false };
 
-private:
     AnalyserFeed analyser;
 
-public:
     /** True after a preparation with a usable rate and block size succeeded. */
     std::atomic<bool> preparedOk { false };
 
-private:
     EditorFactory makeEditor;
     juce::AudioBuffer<double> doubleScratch;
 

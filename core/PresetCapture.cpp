@@ -58,13 +58,8 @@ void PluginProcessor::applyPresetData (const PresetData& source, const juce::Str
     }
 
     applyParameterValues (record);
-    const auto written = applyPresetExtras (record);
-    {
-        const juce::ScopedLock lock (StateMutex);
-        if (preLoadStash.valid)
-            preLoadStash.extraIds.addArray (written);
-        ++slotSeedings; // a seeding still pending from an earlier restore is stale now
-    }
+    loadedPreset.addStashedExtraIds (applyPresetExtras (record));
+    loadedPreset.countSeeding(); // a seeding still left by an earlier restore is stale now
 
     abSlots.seedBothSlots (name);
     resetBaselineFromSlot();
@@ -87,31 +82,22 @@ void PluginProcessor::loadStartupDefault()
         record.values.erase (ids::bypassBtn);
 
     applyPresetData (record, "Default");
-
-    const juce::ScopedLock lock (StateMutex);
-    loadedName = "Default";
+    loadedPreset.setName ("Default");
 }
 
 void PluginProcessor::stashPreLoadState()
 {
-    const juce::ScopedLock lock (StateMutex);
-    preLoadStash.valid = true;
-    preLoadStash.record = capturePresetData ({}, {});
-    if (preLoadStash.record.extras.count (ids::ioMeterModeBtn) == 0)
-        preLoadStash.record.extras[ids::ioMeterModeBtn] = "1";
-    preLoadStash.extraIds.clear();
-    preLoadStash.name = loadedName.isEmpty() ? juce::String ("INIT") : loadedName;
-    preLoadStash.file = loadedFile;
-    preLoadStash.modificationTime = loadedModificationTime;
+    auto record = capturePresetData ({}, {});
+    if (record.extras.count (ids::ioMeterModeBtn) == 0)
+        record.extras[ids::ioMeterModeBtn] = "1";
+    loadedPreset.stashBeforeLoad (record);
 }
 
 void PluginProcessor::resetBaselineFromSlot()
 {
-    const auto baseline = abSlots.slotBaselines[(size_t) juce::jlimit (0, 1, abSlots.currentSlot)];
-    if (baseline.empty())
-        return;
-    const juce::ScopedLock lock (StateMutex);
-    presetBaseline = baseline;
+    const auto& baseline = abSlots.getSlotBaseline (juce::jlimit (0, 1, abSlots.getCurrentSlot()));
+    if (! baseline.empty())
+        loadedPreset.setBaseline (baseline);
 }
 
 void PluginProcessor::writeFactoryDefaultIfMissing()
@@ -129,9 +115,6 @@ void PluginProcessor::writeFactoryDefaultIfMissing()
             value = p->convertFrom0to1 (p->getValue());
 
     if (! bank::writePresetFile (file, record, this))
-    {
-        const juce::ScopedLock lock (StateMutex);
-        pendingNotice = bank::describeDefaultWriteFailure (file);
-    }
+        loadedPreset.setPendingNotice (bank::describeDefaultWriteFailure (file));
 }
 } // namespace t618::core

@@ -5,6 +5,7 @@
 
 #include "bank/BankPaths.h"
 #include "core/SessionStateFormat.h"
+#include "core/SignalChains.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
 
@@ -23,17 +24,18 @@ void requestPresetRamp (dsp::SubProcessor& chain)
 
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const juce::ScopedLock lock (StateMutex);
+    const juce::ScopedLock lock (loadedPreset.stateLock);
 
+    const auto record = loadedPreset.getRecord();
     SessionStateFormat::SaveInput in;
     in.state = parameters.copyState();
-    in.loadedName = loadedName;
-    auto file = loadedFile;
-    if (file == juce::File() && loadedName == missingPresetName)
-        file = missingPresetFile; // a missing file stays named while its name does
+    in.loadedName = record.name;
+    auto file = record.file;
+    if (file == juce::File() && record.name == record.missingName)
+        file = record.missingFile; // a missing file stays named while its name does
     in.loadedPath = bank::getBankRelativePath (file);
-    in.loadedModificationTime = loadedModificationTime;
-    in.baseline = presetBaseline;
+    in.loadedModificationTime = record.stamp.modificationTime;
+    in.baseline = loadedPreset.getBaseline();
     in.liveValue = [this] (const juce::String& id) -> std::optional<float>
     {
         if (auto* raw = parameters.getRawParameterValue (id))
@@ -47,7 +49,7 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const juce::ScopedLock lock (StateMutex);
+    const juce::ScopedLock lock (loadedPreset.stateLock);
 
     // A refused chunk changes nothing at all.
     auto restored = SessionStateFormat::read (
@@ -56,23 +58,24 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     keepValuesWithoutParamChild (*restored->tree);
-    requestPresetRamp (mainChain);
+    requestPresetRamp (chains->getMain());
     parameters.replaceState (juce::ValueTree::fromXml (*restored->tree));
-    requestPresetRamp (mainChain);
+    requestPresetRamp (chains->getMain());
 
     restoreLoadedPreset (restored->loadedName, restored->loadedPath, restored->loadedModificationTime);
-    preLoadStash = {};
+    loadedPreset.clearStash();
 
     auto baseline = snapshotParameterValues();
     for (const auto& [id, v] : restored->baseline)
         if (baseline.count (id) > 0)
             baseline[id] = v;
-    presetBaseline = baseline;
+    loadedPreset.setBaseline (baseline);
 
-    seedSlotsAfterRestore (loadedName.isEmpty() ? initSlotName : loadedName, baseline, restored->hasBaseline);
+    const auto name = loadedPreset.getName();
+    seedSlotsAfterRestore (name.isEmpty() ? initSlotName : name, baseline, restored->hasBaseline);
 
-    preLoadStash = {};
-    ++stateGeneration;
+    loadedPreset.clearStash();
+    loadedPreset.advanceGeneration();
 }
 
 void PluginProcessor::keepValuesWithoutParamChild (juce::XmlElement& tree) const
@@ -103,10 +106,7 @@ void PluginProcessor::keepValuesWithoutParamChild (juce::XmlElement& tree) const
 void PluginProcessor::restoreLoadedPreset (const juce::String& name, const juce::String& path,
                                            juce::int64 modificationTime)
 {
-    loadedName = name;
-    loadedFile = juce::File();
-    loadedModificationTime = 0;
-    loadedFileStamp = {};
+    loadedPreset.record (juce::File(), name, {});
     if (path.isEmpty())
         return;
 
@@ -118,22 +118,15 @@ void PluginProcessor::restoreLoadedPreset (const juce::String& name, const juce:
         return;
 
     if (file.existsAsFile())
-    {
-        loadedFile = file;
-        loadedModificationTime = modificationTime;
-        loadedFileStamp = bank::LoadedFileStamp::fromTime (modificationTime);
-    }
+        loadedPreset.record (file, name, bank::LoadedFileStamp::fromTime (modificationTime));
     else
-    {
-        missingPresetFile = file;
-        missingPresetName = loadedName;
-    }
+        loadedPreset.noteMissingFile (file, name);
 }
 
 void PluginProcessor::seedSlotsAfterRestore (const juce::String& slotName, const ParameterValueMap& baseline,
                                              bool hasBaseline)
 {
-    const auto seeding = ++slotSeedings;
+    const auto seeding = loadedPreset.countSeeding();
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
     if (mm != nullptr && mm->isThisTheMessageThread())
     {
@@ -144,34 +137,26 @@ void PluginProcessor::seedSlotsAfterRestore (const juce::String& slotName, const
     }
 
     // The A/B store is touched on the message thread only.
-    pendingSlotName = slotName;
-    pendingSlotBaseline = hasBaseline ? baseline : ParameterValueMap {};
-    pendingSlotSeeding = seeding;
+    loadedPreset.leaveSeeding (seeding, slotName, hasBaseline ? baseline : ParameterValueMap {});
     slotSeeder.triggerAsyncUpdate();
 }
 
 void PluginProcessor::SlotSeeder::handleAsyncUpdate()
 {
-    juce::String name;
-    ParameterValueMap baseline;
-    {
-        const juce::ScopedLock lock (processor.StateMutex);
-        // A restore or preset load that seeded the slots since has made this one stale.
-        if (processor.pendingSlotSeeding != processor.slotSeedings)
-            return;
-        name = processor.pendingSlotName;
-        baseline = processor.pendingSlotBaseline;
-    }
-    processor.abSlots.seedBothSlots (name);
-    if (! baseline.empty())
-        processor.abSlots.setBothBaselines (baseline);
-    ++processor.stateGeneration;
+    // A restore or preset load that seeded the slots since has made this one stale.
+    const auto seeding = processor.loadedPreset.getLatestLeftSeeding();
+    if (! seeding.has_value())
+        return;
+    processor.abSlots.seedBothSlots (seeding->slotName);
+    if (! seeding->baseline.empty())
+        processor.abSlots.setBothBaselines (seeding->baseline);
+    processor.loadedPreset.advanceGeneration();
 }
 
 //==============================================================================
 juce::String PluginProcessor::getStateChildValue (const juce::String& id, const juce::String& type) const
 {
-    const juce::ScopedLock lock (StateMutex);
+    const juce::ScopedLock lock (loadedPreset.stateLock);
     for (const auto& c : parameters.state)
         if (c.getType().toString().equalsIgnoreCase (type) && c.getProperty ("id").toString().equalsIgnoreCase (id))
             return c.getProperty ("value").toString();
@@ -180,7 +165,7 @@ juce::String PluginProcessor::getStateChildValue (const juce::String& id, const 
 
 void PluginProcessor::setStateChildValue (const juce::var& value, const juce::String& id, const juce::String& type)
 {
-    const juce::ScopedLock lock (StateMutex);
+    const juce::ScopedLock lock (loadedPreset.stateLock);
     bool found = false;
     for (auto c : parameters.state)
         if (c.getType().toString().equalsIgnoreCase (type) && c.getProperty ("id").toString().equalsIgnoreCase (id))
@@ -198,7 +183,7 @@ void PluginProcessor::setStateChildValue (const juce::var& value, const juce::St
 
 juce::String PluginProcessor::getExtraValue (const juce::String& id) const
 {
-    const juce::ScopedLock lock (StateMutex);
+    const juce::ScopedLock lock (loadedPreset.stateLock);
     for (const auto& c : parameters.state)
         if (c.getType().toString() == ids::extraType && c.getProperty ("id").toString().equalsIgnoreCase (id))
             return c.getProperty ("value").toString();
@@ -207,9 +192,23 @@ juce::String PluginProcessor::getExtraValue (const juce::String& id) const
 
 bool PluginProcessor::hasNoEditorState() const
 {
-    const juce::ScopedLock lock (StateMutex);
+    const juce::ScopedLock lock (loadedPreset.stateLock);
     return ! parameters.state.hasProperty (ids::wWidth) && getExtraValue (ids::wWidth).isEmpty()
            && getExtraValue (ids::version).isEmpty();
+}
+
+void PluginProcessor::setStateTreeWidth (int width)
+{
+    const juce::ScopedLock lock (loadedPreset.stateLock);
+    parameters.state.setProperty (ids::wWidth, width, nullptr);
+}
+
+void PluginProcessor::setWindowSizeEntries (int treeWidth, int width, int height)
+{
+    const juce::ScopedLock lock (loadedPreset.stateLock);
+    setStateTreeWidth (treeWidth);
+    setStateChildValue (width, ids::wWidth, ids::extraType);
+    setStateChildValue (height, ids::wHeight, ids::extraType);
 }
 
 ParameterValueMap PluginProcessor::snapshotParameterValues() const
@@ -223,7 +222,7 @@ ParameterValueMap PluginProcessor::snapshotParameterValues() const
 
 void PluginProcessor::applyParameterValues (const PresetData& record)
 {
-    requestPresetRamp (mainChain);
+    requestPresetRamp (chains->getMain());
     for (const auto& [id, v] : record.values)
     {
         if (id == ids::infoDumpBtn)
@@ -238,7 +237,7 @@ void PluginProcessor::applyParameterValues (const PresetData& record)
             p->endChangeGesture();
         }
     }
-    requestPresetRamp (mainChain);
+    requestPresetRamp (chains->getMain());
 }
 
 juce::StringArray PluginProcessor::applyPresetExtras (const PresetData& record)

@@ -1,5 +1,10 @@
 #include "display/BandResponse.h"
 
+#include <juce_dsp/juce_dsp.h>
+
+#include "dsp/API5500.h"
+#include "dsp/EqBand.h"
+#include "dsp/SteppedFilter.h"
 #include "model/StepTables.h"
 
 #include <cmath>
@@ -29,6 +34,14 @@ int fftOrderFor (double rate) noexcept
 }
 } // namespace
 
+struct BandResponse::Models
+{
+    std::array<std::unique_ptr<dsp::EqBand>, numPeakingBands> bands;
+    dsp::API5500 lowShelf { "plotLS" }, highShelf { "plotHS" };
+    dsp::SteppedFilter highPass { dsp::SteppedFilter::Kind::highPass };
+    dsp::SteppedFilter lowPass { dsp::SteppedFilter::Kind::lowPass };
+};
+
 float shelfGainToDb (float rawGain) noexcept
 {
     if (std::isnan (rawGain))
@@ -45,12 +58,14 @@ float shelfDbToGain (float db) noexcept
 }
 
 BandResponse::BandResponse()
-    : frequencies ((size_t) numPoints, 100.0f), fft (std::make_unique<juce::dsp::FFT> (defaultFftOrder))
+    : frequencies ((size_t) numPoints, 100.0f),
+      fft (std::make_unique<juce::dsp::FFT> (defaultFftOrder)),
+      models (std::make_unique<Models>())
 {
     for (auto& row : rows)
         row.assign ((size_t) numPoints, 0.0f);
     for (int b = 0; b < numPeakingBands; ++b)
-        bands[(size_t) b] = std::make_unique<dsp::EqBand> (bandKinds[b], bandNames[b]);
+        models->bands[(size_t) b] = std::make_unique<dsp::EqBand> (bandKinds[b], bandNames[b]);
 }
 
 BandResponse::~BandResponse() = default;
@@ -69,6 +84,7 @@ void BandResponse::prepare (double rate)
     }
 
     const juce::dsp::ProcessSpec spec { rate, (juce::uint32) fftSize, 1 };
+    auto& [bands, lowShelf, highShelf, highPass, lowPass] = *models;
     for (auto& band : bands)
     {
         band->prepare (spec, 0);
@@ -184,7 +200,7 @@ void BandResponse::renderBand (int row)
 
     if (row < numPeakingBands)
     {
-        auto& band = *bands[(size_t) row];
+        auto& band = *models->bands[(size_t) row];
         band.setShape (juce::jlimit (0, 2, cached.shape[(size_t) row]));
         band.setFrequency (limitFrequency (cached.frequency[(size_t) row]));
         band.setGainDb (cached.gain[(size_t) row]);
@@ -202,9 +218,9 @@ void BandResponse::renderBand (int row)
             fillFlat (row);
             return;
         }
-        highPass.setTuning (kHpfStepFreqs[index], kHpfStepResonances[index]);
-        highPass.reset();
-        measureBand (row, [this] (juce::AudioBuffer<double>& b) { highPass.process (b); });
+        models->highPass.setTuning (kHpfStepFreqs[index], kHpfStepResonances[index]);
+        models->highPass.reset();
+        measureBand (row, [this] (juce::AudioBuffer<double>& b) { models->highPass.process (b); });
         return;
     }
 
@@ -217,15 +233,15 @@ void BandResponse::renderBand (int row)
             fillFlat (row);
             return;
         }
-        lowPass.setTuning (std::min (bandFrequencyRatio * sampleRate, (double) kLpfStepFreqs[index]),
-                           kLpfStepResonances[index]);
-        lowPass.reset();
-        measureBand (row, [this] (juce::AudioBuffer<double>& b) { lowPass.process (b); });
+        models->lowPass.setTuning (std::min (bandFrequencyRatio * sampleRate, (double) kLpfStepFreqs[index]),
+                                   kLpfStepResonances[index]);
+        models->lowPass.reset();
+        measureBand (row, [this] (juce::AudioBuffer<double>& b) { models->lowPass.process (b); });
         return;
     }
 
     const bool low = row == lowShelfRow;
-    auto& shelf = low ? lowShelf : highShelf;
+    auto& shelf = low ? models->lowShelf : models->highShelf;
     shelf.setCutoff ((double) limitFrequency (low ? cached.lowShelfFrequency : cached.highShelfFrequency));
     // The chain hands the shelf its gain parameter's raw value.
     shelf.setGain ((double) (low ? cached.lowShelfGain : cached.highShelfGain));

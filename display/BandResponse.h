@@ -1,16 +1,18 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_dsp/juce_dsp.h>
 
-#include "dsp/API5500.h"
-#include "dsp/EqBand.h"
-#include "dsp/SteppedFilter.h"
+#include "model/Bands.h"
 
 #include <array>
 #include <functional>
 #include <memory>
 #include <vector>
+
+namespace juce::dsp
+{
+class FFT;
+}
 
 namespace t618::gui
 {
@@ -31,15 +33,16 @@ float shelfDbToGain (float db) noexcept;
 class BandResponse
 {
 public:
-    static constexpr int numRows = 8;
+    // One row per band, numbered as the bands are.
+    static constexpr int numRows = band::count;
     static constexpr int numPoints = 256;
-    static constexpr int numPeakingBands = 4;
+    static constexpr int numPeakingBands = band::numPeaking;
     enum Row
     {
-        highPassRow = 4,
-        lowPassRow = 5,
-        lowShelfRow = 6,
-        highShelfRow = 7
+        highPassRow = band::highPass,
+        lowPassRow = band::lowPass,
+        lowShelfRow = band::lowShelf,
+        highShelfRow = band::highShelf
     };
     static constexpr float lowestFrequency = 10.0f;
     static constexpr float floorDb = -60.0f, ceilingDb = 60.0f;
@@ -102,10 +105,10 @@ private:
     std::unique_ptr<juce::dsp::FFT> fft;
     juce::AudioBuffer<double> testBuffer;
     std::vector<float> workBuffer;
-    std::array<std::unique_ptr<dsp::EqBand>, numPeakingBands> bands;
-    dsp::API5500 lowShelf { "plotLS" }, highShelf { "plotHS" };
-    dsp::SteppedFilter highPass { dsp::SteppedFilter::Kind::highPass };
-    dsp::SteppedFilter lowPass { dsp::SteppedFilter::Kind::lowPass };
+    // The plot copies of the chain's models, kept out of this header so the window's
+    // files that include it compile none of the chain.
+    struct Models;
+    std::unique_ptr<Models> models;
     int measureCount = 0;
     std::array<int, numRows> rowVersions {};
     int tableVersion = 0;

@@ -8,7 +8,6 @@
 #include "display/AnalyserFloor.h"
 #include "display/EdgeClippedLine.h"
 #include "look/Rounding.h"
-#include "model/Identifiers.h"
 #include "model/StepTables.h"
 
 #include <cmath>
@@ -20,7 +19,6 @@ namespace
 constexpr float curveFloorDb = -120.0f;
 constexpr float curveOvershoot = 2.0f; // pixels, not scaled
 constexpr float lowPassDotRatio = 0.95f;
-constexpr float switchOnAbove = 0.5f;
 constexpr double smallestAxisFrequency = 0.001;
 constexpr float tiltTenths = 0.1f;
 constexpr int chipHeightUnits = 24, chipGapUnits = 6, inOutWidthUnits = 46, rangeWidthUnits = 78,
@@ -59,15 +57,6 @@ IRGraph::IRGraph (core::PluginProcessor& p, ResponseSource source)
     analyser.setDrivenByOwner (true);
     setName ("kPlot");
 
-    onIds = { ids::eq1ActBtn, ids::eq2ActBtn, ids::eq3ActBtn, ids::eq4ActBtn,
-              ids::hpActvBtn, ids::lpActvBtn, ids::lsActvBtn, ids::hsActvBtn };
-    freqIds = { ids::eq1FreqSldr, ids::eq2FreqSldr, ids::eq3FreqSldr, ids::eq4FreqSldr,
-                ids::hpfSldr,     ids::lpfBtn,      ids::lsFreqSldr,  ids::hsFreqSldr };
-    gainIds = { ids::eq1GainSldr, ids::eq2GainSldr, ids::eq3GainSldr, ids::eq4GainSldr, {}, {},
-                ids::lsfGainSldr, ids::lsGainSldr };
-    stepIds = { ids::lbStpBtn, ids::lmbStpBtn, ids::mhbStpBtn, ids::hbStpBtn };
-    typeIds = { ids::lbTypeSldr, ids::lmbTypeSldr, ids::mhbTypeSldr, ids::hbTypeSldr };
-    stepTables = { &kStepFreqsLB, &kStepFreqsLMB, &kStepFreqsHMB, &kStepFreqsHB };
     for (int b = 0; b < numBands; ++b)
         bandColours[(size_t) b] = juce::Colour (shared().bandColours[(size_t) b].load());
 
@@ -115,6 +104,12 @@ IRGraph::~IRGraph()
         saveColourNow();
     for (int id : { settingsTimer, curveTimer, cardHoldTimer, cardFadeTimer, noteTimer, colourSaveTimer, hintTimer })
         stopTimer (id);
+}
+
+const juce::String& IRGraph::idOf (int parameterIndex)
+{
+    static const juce::String none;
+    return parameterIndex >= 0 && parameterIndex < param::count ? *parameterSpec (parameterIndex).id : none;
 }
 
 void IRGraph::buildChips()
@@ -329,7 +324,8 @@ void IRGraph::refreshCurve()
     if (getWidth() == 0 || plotArea.getWidth() <= 0 || plotArea.getHeight() <= 0)
         return;
 
-    bandSnapshot = readBandParams();
+    const auto controls = processor.getControlSnapshot();
+    bandSnapshot = readBandParams (controls);
     if (bandResponse.update (bandSnapshot))
         curveDirty = true;
 
@@ -367,7 +363,7 @@ void IRGraph::refreshCurve()
         }
     }
 
-    const bool changed = updateDots();
+    const bool changed = updateDots (controls);
     if (bubble.isVisible() && bubbleBand >= 0)
     {
         bubble.setState (makeBubbleState (bubbleBand));
@@ -377,50 +373,33 @@ void IRGraph::refreshCurve()
         overlayChanged();
 }
 
-bool IRGraph::huntingHolds (int band) const
-{
-    auto& chain = processor.getMainChain();
-    return band >= 0 && band < numPeakingBands && chain.huntingMode.load() != dsp::ChainControls::huntOff
-           && chain.huntingBand.load() == band + 1;
-}
-
-BandResponse::Snapshot IRGraph::readBandParams() const
+// The curves are drawn as the chain plays: the gains after frequency hunting, and
+// the shapes and filter steps as it reads them.
+BandResponse::Snapshot IRGraph::readBandParams (const core::ControlSnapshot& controls) const
 {
     BandResponse::Snapshot s;
     for (int k = 0; k < numPeakingBands; ++k)
     {
-        s.frequency[(size_t) k] = getRawValue (freqIds[(size_t) k]);
-        s.gain[(size_t) k] = getRawValue (gainIds[(size_t) k]);
-        if (huntingHolds (k))
-            s.gain[(size_t) k] = processor.getMainChain().huntingMode.load() == dsp::ChainControls::huntBoost
-                                     ? dsp::ChainControls::huntGainDb
-                                     : -dsp::ChainControls::huntGainDb;
-        const float shape = getRawValue (typeIds[(size_t) k]);
-        s.shape[(size_t) k] = std::isfinite (shape) ? juce::jlimit (0, 2, (int) std::lround (shape)) : 0;
+        s.frequency[(size_t) k] = controls.value (param::bandFreq (k));
+        s.gain[(size_t) k] = controls.appliedGain[(size_t) k];
+        s.shape[(size_t) k] = controls.bandShape (k);
     }
-
-    auto stepIndex = [this] (const juce::String& id, int size)
-    {
-        const float v = getRawValue (id);
-        return std::isfinite (v) ? juce::jlimit (0, size - 1, (int) std::lround (v)) : 0;
-    };
-    s.highPassIndex = stepIndex (ids::hpfSldr, kHpfStepFreqs.size());
-    s.lowPassIndex = stepIndex (ids::lpfBtn, kLpfStepFreqs.size());
-
-    s.lowShelfFrequency = getRawValue (ids::lsFreqSldr);
-    s.lowShelfGain = getRawValue (ids::lsfGainSldr);
-    s.highShelfFrequency = getRawValue (ids::hsFreqSldr);
-    s.highShelfGain = getRawValue (ids::lsGainSldr);
+    s.highPassIndex = controls.highPassStep();
+    s.lowPassIndex = controls.lowPassStep();
+    s.lowShelfFrequency = controls.value (param::lowShelfFreq);
+    s.lowShelfGain = controls.value (param::lowShelfGain);
+    s.highShelfFrequency = controls.value (param::highShelfFreq);
+    s.highShelfGain = controls.value (param::highShelfGain);
     return s;
 }
 
-bool IRGraph::updateDots()
+bool IRGraph::updateDots (const core::ControlSnapshot& controls)
 {
     bool changed = false;
     for (int b = 0; b < numBands; ++b)
     {
         float f = 0.0f, g = 0.0f;
-        bool active = getRawValue (onIds[(size_t) b]) > switchOnAbove;
+        bool active = controls.isOn (band::parametersOf (b).on);
 
         if (b < numPeakingBands)
         {
@@ -635,14 +614,14 @@ juce::String IRGraph::getHelpParameterId() const
         if (dragBand >= numBands)
             return {};
         if (isFilter (dragBand))
-            return freqIds[(size_t) dragBand];
+            return freqId (dragBand);
         const bool gainAxis = lockedAxis == verticalAxis || (lockedAxis == noAxis && dragAxis == verticalAxis);
-        return gainAxis ? gainIds[(size_t) dragBand] : freqIds[(size_t) dragBand];
+        return gainAxis ? gainId (dragBand) : freqId (dragBand);
     }
     if (hoveredBand >= 0)
-        return hoveredBand < numBands ? freqIds[(size_t) hoveredBand] : juce::String();
+        return hoveredBand < numBands ? freqId (hoveredBand) : juce::String();
     if (bubble.isVisible() && bubbleBand >= 0 && bubbleBand < numBands)
-        return freqIds[(size_t) bubbleBand];
+        return freqId (bubbleBand);
     return {};
 }
 } // namespace t618::gui

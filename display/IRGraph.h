@@ -10,6 +10,7 @@
 #include "display/ParameterGestures.h"
 #include "display/SpectAnalyserComponent.h"
 #include "look/InlineMenuHost.h"
+#include "model/Bands.h"
 #include "model/StepTables.h"
 
 #include <array>
@@ -33,14 +34,14 @@ public:
     using ResponseSource = std::function<std::vector<double>()>;
     using Chip = DisplayChip;
 
-    static constexpr int numBands = 8;
-    static constexpr int numPeakingBands = 4;
+    static constexpr int numBands = band::count;
+    static constexpr int numPeakingBands = band::numPeaking;
     enum Band
     {
-        highPassBand = 4,
-        lowPassBand = 5,
-        lowShelfBand = 6,
-        highShelfBand = 7
+        highPassBand = band::highPass,
+        lowPassBand = band::lowPass,
+        lowShelfBand = band::lowShelf,
+        highShelfBand = band::highShelf
     };
     enum TimerId
     {
@@ -120,8 +121,8 @@ public:
     juce::String getHelpParameterId() const;
 
     void refreshCurve();
-    BandResponse::Snapshot readBandParams() const;
-    bool updateDots();
+    BandResponse::Snapshot readBandParams (const core::ControlSnapshot& controls) const;
+    bool updateDots (const core::ControlSnapshot& controls);
     float responseDbAt (float hz) const;
     void syncSharedSettings();
     juce::Rectangle<int> getRangeWheelArea() const;
@@ -353,9 +354,13 @@ private:
 
     int appliedSpecRange = 0, appliedSpecRes = -1, appliedSpecSpeed = -1, appliedSpecTilt = -1;
 
-    std::array<juce::String, numBands> onIds, freqIds, gainIds;
-    std::array<juce::String, numPeakingBands> stepIds, typeIds;
-    std::array<const juce::Array<float>*, numPeakingBands> stepTables {};
+    // A band's parameter ids, from the model's band table (empty where it has none).
+    static const juce::String& onId (int b) { return idOf (band::parametersOf (b).on); }
+    static const juce::String& freqId (int b) { return idOf (band::parametersOf (b).frequency); }
+    static const juce::String& gainId (int b) { return idOf (band::parametersOf (b).gain); }
+    static const juce::String& stepId (int b) { return idOf (band::parametersOf (b).stepped); }
+    static const juce::String& typeId (int b) { return idOf (band::parametersOf (b).shape); }
+    static const juce::String& idOf (int parameterIndex);
 
     std::array<std::unique_ptr<Chip>, numChips> chips;
 
@@ -376,7 +381,8 @@ private:
     static int highPassOffIndex() { return 0; }
     static int lowPassOffIndex() { return kLpfStepFreqs.size() - 1; }
     bool isEmphasised (int band) const { return band == hoveredBand || band == dragBand || band == bubbleBand; }
-    bool huntingHolds (int band) const;
+    /** Whether frequency hunting holds the band, its dot drawn at the forced gain. */
+    bool huntingHolds (int band) const { return processor.getControlSnapshot().isHunted (band); }
 
     void paintGrid (juce::Graphics& g);
     void paintFrequencyLabels (juce::Graphics& g);

@@ -88,22 +88,21 @@ void IRGraph::nudgeBand (int band, int freqSteps, int gainSteps, bool fine)
         if (freqSteps != 0)
         {
             const float f = dots[(size_t) i].frequency;
-            if (i < numPeakingBands && getRawValue (stepIds[(size_t) i]) > switchOnAbove)
+            if (i < numPeakingBands && getRawValue (stepId (i)) > switchOnAbove)
             {
-                const auto& table = *stepTables[(size_t) i];
+                const auto& table = band::stepFrequencies (i);
                 int g = 0;
                 nearestStepIndex (table, 0, table.size() - 1, &g, f);
                 setBandFrequency (i, table[juce::jlimit (0, table.size() - 1, g + freqSteps)]);
             }
             else if (i == highPassBand)
             {
-                setParameter (freqIds[(size_t) i],
+                setParameter (freqId (i),
                               (float) juce::jlimit (0, kHpfStepFreqs.size() - 1, highPassIndex() + freqSteps));
             }
             else if (i == lowPassBand)
             {
-                setParameter (freqIds[(size_t) i],
-                              (float) juce::jlimit (0, lowPassOffIndex(), lowPassIndex() + freqSteps));
+                setParameter (freqId (i), (float) juce::jlimit (0, lowPassOffIndex(), lowPassIndex() + freqSteps));
             }
             else
             {
@@ -116,7 +115,7 @@ void IRGraph::nudgeBand (int band, int freqSteps, int gainSteps, bool fine)
             float step = plainGainStep;
             if (fine)
                 step = fineGainStep;
-            else if (i < numPeakingBands && getRawValue (stepIds[(size_t) i]) > switchOnAbove)
+            else if (i < numPeakingBands && getRawValue (stepId (i)) > switchOnAbove)
                 step = staircaseGainStep;
             setBandGain (i, getBandGainDb (i) + (float) gainSteps * step);
         }
@@ -151,12 +150,12 @@ void IRGraph::addBandAt (float hz, float db)
     int chosen = -1;
     for (int b = 0; b < numPeakingBands && chosen < 0; ++b)
     {
-        const auto& gainId = gainIds[(size_t) b];
-        const bool free = ! gestures.exists (gainId) || std::abs (getRawValue (gainId)) <= freeBandGain;
-        const auto& freqId = freqIds[(size_t) b];
-        if (! free || ! gestures.exists (freqId))
+        const auto& gain = gainId (b);
+        const bool free = ! gestures.exists (gain) || std::abs (getRawValue (gain)) <= freeBandGain;
+        const auto& frequency = freqId (b);
+        if (! free || ! gestures.exists (frequency))
             continue;
-        const auto range = gestures.getRange (freqId);
+        const auto range = gestures.getRange (frequency);
         if (range.start <= hz && hz <= range.end)
             chosen = b;
     }
@@ -169,9 +168,9 @@ void IRGraph::addBandAt (float hz, float db)
 
     setBandFrequency (chosen, hz);
     setBandGain (chosen, db);
-    const auto& onId = onIds[(size_t) chosen];
-    if (! gestures.exists (onId) || getRawValue (onId) < switchOnAbove)
-        setParameter (onId, 1.0f);
+    const auto& on = onId (chosen);
+    if (! gestures.exists (on) || getRawValue (on) < switchOnAbove)
+        setParameter (on, 1.0f);
     moveSoloTo (chosen);
     keyBand = chosen;
     grabKeyboardFocus();
@@ -189,25 +188,25 @@ void IRGraph::setBandFrequency (int band, float hz)
     {
         int index = 1;
         nearestStepIndex (kHpfStepFreqs, 1, kHpfStepFreqs.size() - 1, &index, std::round (hz));
-        setParameter (freqIds[(size_t) band], (float) index);
+        setParameter (freqId (band), (float) index);
         return;
     }
     if (band == lowPassBand)
     {
         int index = 0;
         nearestStepIndex (kLpfStepFreqs, 0, lowPassOffIndex() - 1, &index, std::round (hz));
-        setParameter (freqIds[(size_t) band], (float) index);
+        setParameter (freqId (band), (float) index);
         return;
     }
 
-    const auto& id = freqIds[(size_t) band];
+    const auto& id = freqId (band);
     if (! gestures.exists (id))
         return;
     const auto range = gestures.getRange (id);
     float value = hz < range.start ? range.start : std::min (range.end, hz);
-    if (band < numPeakingBands && getRawValue (stepIds[(size_t) band]) > switchOnAbove)
+    if (band < numPeakingBands && getRawValue (stepId (band)) > switchOnAbove)
     {
-        const auto& table = *stepTables[(size_t) band];
+        const auto& table = band::stepFrequencies (band);
         value = nearestStepIndex (table, 0, table.size() - 1, nullptr, value);
     }
     setParameter (id, value);
@@ -217,14 +216,14 @@ void IRGraph::setBandGain (int band, float db)
 {
     if (band < 0 || band >= numBands || isFilter (band) || ! std::isfinite (db))
         return;
-    const auto& id = gainIds[(size_t) band];
+    const auto& id = gainId (band);
     if (! gestures.exists (id))
         return;
 
     float value = db;
     if (band == lowShelfBand || band == highShelfBand)
         value = shelfDbToGain (db);
-    else if (getRawValue (stepIds[(size_t) band]) > switchOnAbove)
+    else if (getRawValue (stepId (band)) > switchOnAbove)
         value = std::round (2.0f * db) / 2.0f;
 
     const auto range = gestures.getRange (id);
@@ -239,17 +238,17 @@ float IRGraph::getBandGainDb (int band) const
     // (A band held by a frequency hunt is edited from its own gain too.)
     band = juce::jlimit (0, numBands - 1, band);
     if (band < numPeakingBands)
-        return getRawValue (gainIds[(size_t) band]);
+        return getRawValue (gainId (band));
     if (band == lowShelfBand || band == highShelfBand)
-        return shelfGainToDb (getRawValue (gainIds[(size_t) band]));
+        return shelfGainToDb (getRawValue (gainId (band)));
     return dots[(size_t) band].gain;
 }
 
 bool IRGraph::isBandActive (int band) const
 {
-    if (band < 0 || band >= numBands || ! gestures.exists (onIds[(size_t) band]))
+    if (band < 0 || band >= numBands || ! gestures.exists (onId (band)))
         return false;
-    const bool on = getRawValue (onIds[(size_t) band]) > switchOnAbove;
+    const bool on = getRawValue (onId (band)) > switchOnAbove;
     if (band == highPassBand)
         return on && highPassIndex() > highPassOffIndex();
     if (band == lowPassBand)
@@ -266,14 +265,8 @@ void IRGraph::setSolo (int band, bool alone)
     soloBand = band;
     soloAlone = alone;
 
-    auto& mainChain = processor.getMainChain();
-    auto& iirChain = processor.getIirChain();
-    mainChain.soloBand.exchange (band);
-    iirChain.soloBand.exchange (band);
-    mainChain.soloAlone.exchange (alone ? 1 : 0);
-    iirChain.soloAlone.exchange (alone ? 1 : 0);
-    if (processor.getIRProcessor().isReady())
-        processor.curveRefreshRequested.exchange (true);
+    processor.getWindowChains().setSolo (band, alone);
+    processor.requestCurveRefresh();
 
     curveDirty = true;
     if (bubble.isVisible() && bubbleBand >= 0)

@@ -37,7 +37,7 @@ BandBubble::State IRGraph::makeBubbleState (int band) const
     s.soloAlone = s.solo && soloAlone;
     if (s.isBand)
     {
-        s.staircase = getRawValue (stepIds[(size_t) band]) > switchOnAbove;
+        s.staircase = getRawValue (stepId (band)) > switchOnAbove;
         s.shape = bandSnapshot.shape[(size_t) band];
     }
 
@@ -136,24 +136,24 @@ void IRGraph::bindBubble()
         if (band < 0 || band >= numBands)
             return;
         moveSoloTo (band);
-        const auto& onId = onIds[(size_t) band];
-        const bool on = getRawValue (onId) > switchOnAbove;
+        const auto& onSwitch = onId (band);
+        const bool on = getRawValue (onSwitch) > switchOnAbove;
         if (band == highPassBand && highPassIndex() == highPassOffIndex())
         {
             // Power on a filter at its off step brings it to the nearest real step.
             if (! on)
-                setParameter (onId, 1.0f);
-            setParameter (freqIds[(size_t) band], 1.0f);
+                setParameter (onSwitch, 1.0f);
+            setParameter (freqId (band), 1.0f);
         }
         else if (band == lowPassBand && lowPassIndex() == lowPassOffIndex())
         {
             if (! on)
-                setParameter (onId, 1.0f);
-            setParameter (freqIds[(size_t) band], (float) (lowPassOffIndex() - 1));
+                setParameter (onSwitch, 1.0f);
+            setParameter (freqId (band), (float) (lowPassOffIndex() - 1));
         }
         else
         {
-            setParameter (onId, on ? 0.0f : 1.0f);
+            setParameter (onSwitch, on ? 0.0f : 1.0f);
         }
         refreshCurve();
     };
@@ -172,7 +172,7 @@ void IRGraph::bindBubble()
         if (band < 0 || band >= numPeakingBands)
             return;
         moveSoloTo (band);
-        setParameter (typeIds[(size_t) band], (float) shape);
+        setParameter (typeId (band), (float) shape);
         refreshCurve();
     };
 
@@ -181,7 +181,7 @@ void IRGraph::bindBubble()
         if (band < 0 || band >= numPeakingBands)
             return;
         moveSoloTo (band);
-        setParameter (stepIds[(size_t) band], getRawValue (stepIds[(size_t) band]) > switchOnAbove ? 0.0f : 1.0f);
+        setParameter (stepId (band), getRawValue (stepId (band)) > switchOnAbove ? 0.0f : 1.0f);
         refreshCurve();
     };
 
@@ -192,8 +192,7 @@ void IRGraph::bindBubble()
         if (isFilter (band) && text.trim().equalsIgnoreCase ("off"))
         {
             moveSoloTo (band);
-            setParameter (freqIds[(size_t) band],
-                          (float) (band == highPassBand ? highPassOffIndex() : lowPassOffIndex()));
+            setParameter (freqId (band), (float) (band == highPassBand ? highPassOffIndex() : lowPassOffIndex()));
         }
         else if (const float hz = parseValue (text); hz > 0.0f)
         {

@@ -205,9 +205,9 @@ void IRGraph::mouseDown (const juce::MouseEvent& e)
         startGain[(size_t) j] = getBandGainDb (j);
         if (! moving[(size_t) j])
             continue;
-        beginGesture (freqIds[(size_t) j]);
+        beginGesture (freqId (j));
         if (! isFilter (j))
-            beginGesture (gainIds[(size_t) j]);
+            beginGesture (gainId (j));
     }
 
     showBubbleFor (c);

@@ -1,5 +1,7 @@
 #include "display/SpectAnalyserChannel.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include "display/AnalyserFloor.h"
 #include "model/FloatCompare.h"
 
@@ -49,6 +51,8 @@ constexpr float silentDb = -200.0f;
 constexpr float binSmoothing = 0.25f; // share of the (smoothed) lower neighbour
 constexpr int pointsPerPixel = 3;
 } // namespace
+
+SpectAnalyserChannel::~SpectAnalyserChannel() = default;
 
 SpectAnalyserChannel::SpectAnalyserChannel (core::AnalyserTap& source) : tap (source)
 {

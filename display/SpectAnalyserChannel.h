@@ -1,6 +1,5 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include "core/AnalyserTap.h"
@@ -9,6 +8,15 @@
 #include <memory>
 #include <tuple>
 #include <vector>
+
+// The transform stays out of this header: the window's files include it, and the
+// framework's dsp module is a large compile for two pointers.
+namespace juce::dsp
+{
+class FFT;
+template <typename FloatType>
+class WindowingFunction;
+} // namespace juce::dsp
 
 namespace t618::gui
 {
@@ -44,6 +52,7 @@ public:
     };
 
     explicit SpectAnalyserChannel (core::AnalyserTap& tap);
+    ~SpectAnalyserChannel();
 
     /** One tick: takes in the waiting blocks (when idle, a frame of silence, so the
         trace sinks instead of standing still), makes at most one frame and adopts

@@ -73,11 +73,11 @@ bool SpectAnalyserComponent::isProcessorIdle() const
     if (auto* bypass = processor.getValueTreeState().getRawParameterValue (ids::bypassBtn))
         if (bypass->load() > bypassOnAbove)
             return true;
-    if (processor.hostBypassed.load())
+    if (processor.isHostBypassed())
         return true;
     // Unsigned, so the counter's wrap-around still gives the right age.
-    const juce::uint32 age = juce::Time::getMillisecondCounter() - processor.lastBlockStartMs.load();
-    return age >= std::max (idleAfterMs, idleBlockFactor * processor.blockDurationMs.load());
+    const juce::uint32 age = juce::Time::getMillisecondCounter() - processor.getLastBlockStartMs();
+    return age >= std::max (idleAfterMs, idleBlockFactor * processor.getBlockDurationMs());
 }
 
 void SpectAnalyserComponent::timerCallback()

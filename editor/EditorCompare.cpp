@@ -14,17 +14,6 @@ juce::String slotLetter (int slot)
 {
     return slot == 0 ? "A" : "B";
 }
-
-/** Exactly equal maps; a NaN never equals anything. */
-bool sameValues (const core::ParameterValueMap& a, const std::map<juce::String, float>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
-        if (i->first != j->first || ! (i->second == j->second))
-            return false;
-    return true;
-}
 } // namespace
 
 void PluginEditor::setSlotButtonState (int currentSlot)
@@ -73,10 +62,7 @@ void PluginEditor::captureSlotBaseline()
 void PluginEditor::handBaselineToProcessor()
 {
     // A session restored since the last sync keeps its baseline until the timer adopts it.
-    const juce::ScopedLock lock (processor.StateMutex);
-    if (seenStateRestoreCount == processor.stateGeneration.load()
-        && ! sameValues (processor.presetBaseline, slotBaseline))
-        processor.presetBaseline = slotBaseline;
+    processor.getLoadedPreset().adoptBaselineUnlessRestored (seenStateRestoreCount, slotBaseline);
 }
 
 void PluginEditor::followMeterModeEntry()
@@ -88,30 +74,23 @@ void PluginEditor::followMeterModeEntry()
 
 void PluginEditor::switchSlot (int target)
 {
-    auto& slots = processor.abSlots;
-    const int current = slots.currentSlot;
+    auto& slots = processor.getABSlots();
+    const int current = slots.getCurrentSlot();
     if (bankBar == nullptr || target == current)
     {
         setSlotButtonState (current);
         return;
     }
 
-    {
-        const juce::ScopedLock lock (processor.StateMutex);
-        slots.slotNames[(size_t) current] = bankBar->getPresetName();
-        slots.slotBaselines[(size_t) current] = slotBaseline;
-    }
+    slots.setSlotName (current, bankBar->getPresetName());
+    slots.setSlotBaseline (current, slotBaseline);
 
     const int result = slots.switchToSlot ((unsigned int) target);
     juce::String status;
     if (result == core::ABSlotStore::appliedStoredSlot)
     {
-        juce::String name;
-        {
-            const juce::ScopedLock lock (processor.StateMutex);
-            name = slots.slotNames[(size_t) target];
-            slotBaseline = slots.slotBaselines[(size_t) target];
-        }
+        const auto name = slots.getSlotName (target);
+        slotBaseline = slots.getSlotBaseline (target);
         bankBar->setPresetName (name);
         panel.syncSteppedSliders();
         status = "A/B - now on " + slotLetter (target) + ": " + name + ".";
@@ -123,7 +102,7 @@ void PluginEditor::switchSlot (int target)
     }
 
     showStatus (status, statusMs);
-    setSlotButtonState (slots.currentSlot);
+    setSlotButtonState (slots.getCurrentSlot());
     refreshSlotDifference();
 }
 
@@ -131,13 +110,10 @@ void PluginEditor::copySlot()
 {
     if (bankBar == nullptr)
         return;
-    auto& slots = processor.abSlots;
-    const int current = juce::jlimit (0, 1, slots.currentSlot), other = 1 - current;
-    {
-        const juce::ScopedLock lock (processor.StateMutex);
-        slots.slotNames[(size_t) current] = bankBar->getPresetName();
-        slots.slotBaselines[(size_t) current] = slotBaseline;
-    }
+    auto& slots = processor.getABSlots();
+    const int current = juce::jlimit (0, 1, slots.getCurrentSlot()), other = 1 - current;
+    slots.setSlotName (current, bankBar->getPresetName());
+    slots.setSlotBaseline (current, slotBaseline);
     slots.copySlotOver();
     showStatus ("A/B - copied " + slotLetter (current) + " over " + slotLetter (other) + "; both slots now match.",
                 statusMs);
@@ -153,10 +129,7 @@ void PluginEditor::presetLoaded (const juce::String& name)
 
     relayoutKeepingHeight();
     captureSlotBaseline();
-    {
-        const juce::ScopedLock lock (processor.StateMutex);
-        processor.abSlots.slotBaselines[currentSlotIndex()] = slotBaseline;
-    }
+    processor.getABSlots().setSlotBaseline (currentSlotIndex(), slotBaseline);
     bankBar->setModified (false);
 }
 } // namespace t618::gui

@@ -124,7 +124,7 @@ void PluginEditor::applyLayout (bool useStoredSize)
     display.setPlotShown (readToggleState (layoutSwitch) || browserForcesWide);
 
     const float L = browserForcesWide ? wideWidth : getLayoutWidth();
-    processor.layoutWidth = L;
+    processor.getWindowMemory().layoutWidth = L;
 
     const int stored = extra (ids::wHeight).getIntValue();
     const int storedHeight = stored > 1 ? stored : (int) referenceHeight;
@@ -156,7 +156,7 @@ void PluginEditor::applyLayout (bool useStoredSize)
 
 void PluginEditor::relayout (bool useStoredSize)
 {
-    const float oldL = processor.layoutWidth;
+    const float oldL = processor.getWindowMemory().layoutWidth;
     preRelayoutBounds = getWidth() >= 1 ? getLocalBounds() : juce::Rectangle<int>();
     relayoutInProgress = true;
     deferredResizeCount = 0;
@@ -174,7 +174,7 @@ void PluginEditor::relayout (bool useStoredSize)
     applyLayout (useStoredSize);
     relayoutInProgress = false;
 
-    if (oldL > processor.layoutWidth)
+    if (oldL > processor.getWindowMemory().layoutWidth)
     {
         if (getLocalBounds() != requestedBounds)
             deferredResizePending = true;
@@ -280,7 +280,7 @@ void PluginEditor::resized()
             if (h > 0 && h < getHeight())
             {
                 const juce::ScopedValueSetter<bool> guard (resizeGuard, true);
-                setSize (scaledFromHeight (h, processor.layoutWidth), h);
+                setSize (scaledFromHeight (h, processor.getWindowMemory().layoutWidth), h);
                 return;
             }
         }
@@ -303,7 +303,7 @@ void PluginEditor::resized()
     }
 
     const float L = getEffectiveLayoutWidth();
-    processor.layoutWidth = L;
+    processor.getWindowMemory().layoutWidth = L;
     uiScale = (float) getHeight() / referenceHeight;
 
     if (menu.isVisible())
@@ -313,12 +313,8 @@ void PluginEditor::resized()
         menu.getBackdrop().setTransform (scale);
     }
 
-    {
-        const juce::ScopedLock lock (processor.StateMutex);
-        writeTreeWidth();
-        setExtra (scaledFromHeight (getPersistentHeight(), getLayoutWidth()), ids::wWidth);
-        setExtra (getPersistentHeight(), ids::wHeight);
-    }
+    processor.setWindowSizeEntries (getWidth(), scaledFromHeight (getPersistentHeight(), getLayoutWidth()),
+                                    getPersistentHeight());
 
     const float w = (float) getWidth(), h = (float) getHeight();
     auto place = [&] (const ReferenceRect& r) -> juce::Rectangle<int>
@@ -348,7 +344,7 @@ void PluginEditor::resized()
 
 void PluginEditor::placeComponent (juce::Rectangle<float> design, juce::Button& button, LAFs::ButtonLAF& look)
 {
-    const float L = processor.layoutWidth;
+    const float L = processor.getWindowMemory().layoutWidth;
     const float sx = designUnit * (float) getWidth() / L, sy = designUnit * (float) getHeight() / referenceHeight;
     button.setBounds ((int) (design.getX() * sx), (int) (design.getY() * sy), (int) (design.getWidth() * sx),
                       (int) (design.getHeight() * sy));
@@ -389,7 +385,7 @@ void PluginEditor::fitToDisplay()
 {
     const int h = getMaximumHeight();
     if (h >= 1 && h < getHeight())
-        setSize (scaledFromHeight (h, processor.layoutWidth), h);
+        setSize (scaledFromHeight (h, processor.getWindowMemory().layoutWidth), h);
 }
 
 void PluginEditor::setScaleFactor (float newScale)
@@ -417,7 +413,7 @@ void PluginEditor::setScaleFactor (float newScale)
             auto& editor = *self;
             const int h = editor.getMaximumHeight();
             if (h > 0 && h < editor.getHeight())
-                editor.setSize (editor.scaledFromHeight (h, editor.processor.layoutWidth), h);
+                editor.setSize (editor.scaledFromHeight (h, editor.processor.getWindowMemory().layoutWidth), h);
             else if (editor.environment.vst3Module && editor.getHeight() > 1)
             {
                 // The host takes the size again under the new scale.
@@ -437,8 +433,7 @@ void PluginEditor::switchLayout()
 
 void PluginEditor::writeTreeWidth()
 {
-    const juce::ScopedLock lock (processor.StateMutex);
-    processor.getValueTreeState().state.setProperty (ids::wWidth, getWidth(), nullptr);
+    processor.setStateTreeWidth (getWidth());
 }
 
 void PluginEditor::writeWindowState (bool withTreeProperty)

@@ -61,7 +61,7 @@ void PluginEditor::buttonClicked (juce::Button* button)
         setExtra (t ? 2 : 1, ids::plotterBtn);
         core::globalGuiSettings().analyserOpen.exchange (t ? 1 : 0);
         writeSetting (core::settingsKeys::analyserOpen, t);
-        processor.stateChangedFlag = true;
+        processor.markStateChanged();
     }
 }
 
@@ -116,7 +116,7 @@ void PluginEditor::handleMenuResult (int id)
             break;
         case defaultSizeId:
             if (saveDefaultSize())
-                processor.stateChangedFlag = true;
+                processor.markStateChanged();
             else
                 showStatus ("SIZE - could not write the Default preset. The default size was NOT changed.", statusMs);
             break;
@@ -166,16 +166,10 @@ bool PluginEditor::saveDefaultSize()
     const bool ok = bank::saveWindowStateToDefault (h, wide);
     if (ok)
     {
-        {
-            // The rewrite is ours: the bar and browser must not take it for a change on disk.
-            const juce::ScopedLock lock (processor.StateMutex);
-            const auto defaultFile = bank::getDefaultPresetFile();
-            if (processor.loadedFile == defaultFile)
-            {
-                processor.loadedFileStamp = bank::readLoadedFileStamp (defaultFile);
-                processor.loadedModificationTime = processor.loadedFileStamp.modificationTime;
-            }
-        }
+        // The rewrite is ours: the bar and browser must not take it for a change on disk.
+        const auto defaultFile = bank::getDefaultPresetFile();
+        if (processor.getLoadedPreset().getFile() == defaultFile)
+            processor.getLoadedPreset().restampIfLoaded (defaultFile, bank::readLoadedFileStamp (defaultFile));
         if (bankBrowser != nullptr && bankBrowser->isVisible() && ! bankBrowser->isPanelOpen())
             bankBrowser->refresh();
     }

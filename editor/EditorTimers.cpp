@@ -6,6 +6,7 @@
 #include "editor/DisplayGeometry.h"
 #include "editor/PluginEditor.h"
 #include "model/Identifiers.h"
+#include "model/ParameterTable.h"
 
 namespace t618::gui
 {
@@ -20,7 +21,7 @@ void PluginEditor::timerCallback (int timerID)
     switch (timerID)
     {
         case stateTimer:
-            if (processor.stateGeneration.load() != seenStateRestoreCount)
+            if (processor.getLoadedPreset().getGeneration() != seenStateRestoreCount)
                 syncRestoredState();
             refreshSlotDifference();
             if (! mouseButtonDown())
@@ -49,8 +50,8 @@ void PluginEditor::timerCallback (int timerID)
                 deferredResizePending = false;
                 setSize (requestedBounds.getWidth(), requestedBounds.getHeight());
             }
-            if ((int) processor.guiSampleRate.load() != (int) display.getSampleRate())
-                display.setSampleRate ((float) processor.guiSampleRate.load());
+            if ((int) processor.getGuiSampleRate() != (int) display.getSampleRate())
+                display.setSampleRate ((float) processor.getGuiSampleRate());
             tickHelpLine();
             break;
 
@@ -77,16 +78,13 @@ void PluginEditor::timerCallback (int timerID)
 
 void PluginEditor::syncRestoredState()
 {
-    seenStateRestoreCount = processor.stateGeneration.load();
+    auto& loaded = processor.getLoadedPreset();
+    seenStateRestoreCount = loaded.getGeneration();
 
-    juce::String name;
-    {
-        const juce::ScopedLock lock (processor.StateMutex);
-        slotBaseline = processor.presetBaseline;
-        if (slotBaseline.empty())
-            slotBaseline = processor.abSlots.slotBaselines[currentSlotIndex()];
-        name = processor.loadedName;
-    }
+    slotBaseline = loaded.getBaseline();
+    if (slotBaseline.empty())
+        slotBaseline = processor.getABSlots().getSlotBaseline (currentSlotIndex());
+    auto name = loaded.getName();
     if (name.isEmpty())
         name = "INIT";
 
@@ -98,7 +96,7 @@ void PluginEditor::syncRestoredState()
         bankBrowser->closeSavePanel();
     }
 
-    setSlotButtonState (processor.abSlots.currentSlot);
+    setSlotButtonState (processor.getABSlots().getCurrentSlot());
     panel.syncSteppedSliders();
 
     followMeterModeEntry();
@@ -109,10 +107,7 @@ void PluginEditor::syncRestoredState()
 
 void PluginEditor::followHammer()
 {
-    auto* hammer = processor.getMainChain().getStoredValue (ids::hammerActvBtn);
-    if (hammer == nullptr)
-        return;
-    const float v = hammer->get();
+    const float v = processor.getWindowChains().getStoredValue (core::WindowChains::mainChain, param::hammer);
     if (v != (float) lastHammerValue)
     {
         hpfPosButtonLaf.setHoldShown (v == 0.0f);

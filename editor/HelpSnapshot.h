@@ -5,13 +5,10 @@
 
 namespace t618::gui
 {
-/** The parameter's plain value, 0 when there is no such parameter. */
-float readParameterValue (core::PluginProcessor& processor, const juce::String& id);
-
-/** A switch: a parameter's value of at least one half, or an EXTRA entry holding 2
-    (the peak readout, the wide layout). */
-bool readParameterFlag (core::PluginProcessor& processor, const juce::String& id);
-
-/** Clears values and fills it with every value the control help texts read. */
+/** Clears values and fills it with every value the control help texts read: each
+    parameter with a help topic and each band's on switch, by its index in the
+    parameter table (switches as 1 or 0, band shapes as the chain plays them), and
+    the two window entries that are switches (the meter mode and the wide layout,
+    1 when their EXTRA entry holds 2). */
 void collectHelpValues (core::PluginProcessor& processor, HelpValues& values);
 } // namespace t618::gui

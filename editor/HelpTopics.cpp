@@ -1,6 +1,7 @@
 #include "editor/HelpTopics.h"
 
 #include "model/Identifiers.h"
+#include "model/ParameterTable.h"
 #include "panel/ControlHelp.h"
 
 #include <utility>
@@ -9,12 +10,6 @@ namespace t618::gui
 {
 namespace
 {
-struct TopicOf
-{
-    const juce::String& id;
-    int topic;
-};
-
 const std::pair<const char*, const char*> fixedTexts[] = {
     { "kPreset", "PRESET - click the name to open the bank; the arrows step to the preset before or after." },
     { "kPresetBrowser",
@@ -42,49 +37,48 @@ const std::pair<const char*, const char*> fixedTexts[] = {
 int getHelpTopicForParameter (const juce::String& id)
 {
     namespace T = HelpTopic;
-    const TopicOf table[] = {
-        { ids::eq1GainSldr, T::firstBandGain },
-        { ids::eq1FreqSldr, T::firstBandFrequency },
-        { ids::eq2GainSldr, T::firstBandGain + 2 },
-        { ids::eq2FreqSldr, T::firstBandFrequency + 2 },
-        { ids::eq3GainSldr, T::firstBandGain + 4 },
-        { ids::eq3FreqSldr, T::firstBandFrequency + 4 },
-        { ids::eq4GainSldr, T::firstBandGain + 6 },
-        { ids::eq4FreqSldr, T::firstBandFrequency + 6 },
-        { ids::lsfGainSldr, T::lowShelfGain },
-        { ids::lsFreqSldr, T::lowShelfFrequency },
-        { ids::lsGainSldr, T::highShelfGain },
-        { ids::hsFreqSldr, T::highShelfFrequency },
-        { ids::hpActvBtn, T::highPass },
-        { ids::hpfSldr, T::highPass },
-        { ids::lpActvBtn, T::lowPass },
-        { ids::lpfBtn, T::lowPass },
-        { ids::hammerActvBtn, T::hammer },
-        { ids::hpfPosBtn, T::highPassPosition },
-        { ids::outGainBtn, T::outputGain },
-        { ids::trimOutS, T::trim },
-        { ids::voicingSldr, T::voicing },
-        { ids::trGainBtn, T::tremorGain },
-        { ids::osBtn, T::oversampling },
-        { ids::mixSldr, T::mix },
-        { ids::polBtn, T::polarity },
-        { ids::dualMonoBtn, T::dualMono },
-        { ids::ioMeterModeBtn, T::meterMode },
-        { ids::lbTypeSldr, T::firstBandShape },
-        { ids::lmbTypeSldr, T::firstBandShape + 1 },
-        { ids::mhbTypeSldr, T::firstBandShape + 2 },
-        { ids::hbTypeSldr, T::firstBandShape + 3 },
-        { ids::lbStpBtn, T::firstStepSwitch },
-        { ids::lmbStpBtn, T::firstStepSwitch + 1 },
-        { ids::mhbStpBtn, T::firstStepSwitch + 2 },
-        { ids::hbStpBtn, T::firstStepSwitch + 3 },
-        { ids::plotterBtn, T::visualiser },
-        { ids::bypassBtn, T::bypass },
-    };
-    for (const auto& entry : table)
-        if (entry.id == id)
-            return entry.topic;
-    return -1;
+    // The two window entries the help describes, then the parameters by their index.
+    if (id == ids::ioMeterModeBtn)
+        return T::meterMode;
+    if (id == ids::plotterBtn)
+        return T::visualiser;
+
+    const int index = parameterIndex (id);
+    if (index < 0)
+        return -1;
+    const auto& spec = parameterSpec (index);
+    constexpr int topicsPerBand = 2; // gain, frequency
+    if (spec.group == ChangeGroup::bandGain)
+        return T::firstBandGain + topicsPerBand * spec.band;
+    if (spec.group == ChangeGroup::bandFreq)
+        return T::firstBandFrequency + topicsPerBand * spec.band;
+    if (spec.group == ChangeGroup::bandShape)
+        return T::firstBandShape + spec.band;
+    if (spec.group == ChangeGroup::bandStepped)
+        return T::firstStepSwitch + spec.band;
+    switch (index)
+    {
+        case param::lowShelfGain: return T::lowShelfGain;
+        case param::lowShelfFreq: return T::lowShelfFrequency;
+        case param::highShelfGain: return T::highShelfGain;
+        case param::highShelfFreq: return T::highShelfFrequency;
+        case param::hpOn:
+        case param::hpStep: return T::highPass;
+        case param::lpOn:
+        case param::lpStep: return T::lowPass;
+        case param::hammer: return T::hammer;
+        case param::hpfPosition: return T::highPassPosition;
+        case param::mainOut: return T::outputGain;
+        case param::trimOut: return T::trim;
+        case param::voicing: return T::voicing;
+        case param::tremorGain: return T::tremorGain;
+        case param::oversampling: return T::oversampling;
+        case param::mix: return T::mix;
+        case param::polarity: return T::polarity;
+        case param::dualMono: return T::dualMono;
+        case param::bypass: return T::bypass;
+        default: return -1; // "Dump Info", the band and shelf switches: no topic of their own
+    }
 }
 
 juce::String getFixedHelpText (const juce::String& helpId)

@@ -41,7 +41,7 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
       freshState (p.hasNoEditorState()),
       lookAndFeel (T618FontLookAndFeel::getShared()),
       panel (p),
-      aboutBox (p, p.wrapperName, p.osName),
+      aboutBox (p, p.getWrapperName(), p.getOsName()),
       display (p, [&p] { return p.copyCurveMagnitudes(); }),
       hpfPosAttachment (p.getValueTreeState(), ids::hpfPosBtn, hpfPosButton)
 {
@@ -77,14 +77,14 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
 
     addButton (layoutSwitch, layoutSwitchLaf);
     addAndMakeVisible (display);
-    display.setSampleRate ((float) processor.guiSampleRate.load());
+    display.setSampleRate ((float) processor.getGuiSampleRate());
     startTimer (resizeHelpTimer, resizeHelpPeriodMs);
 
     addButton (menuButton, menuButtonLaf);
     menuButton.setName (menuName);
     addButton (abButton, abButtonLaf);
     addButton (abCopyButton, abCopyButtonLaf);
-    setSlotButtonState (processor.abSlots.currentSlot);
+    setSlotButtonState (processor.getABSlots().getCurrentSlot());
     addButton (hpfPosButton, hpfPosButtonLaf);
 
     bankBrowser = std::make_unique<ZRBankBrowser> (processor);
@@ -103,28 +103,18 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
     addMouseListener (this, true);
     repaintHelpLine();
 
-    juce::String notice;
-    {
-        const juce::ScopedLock lock (processor.StateMutex);
-        notice = processor.pendingNotice;
-        processor.pendingNotice.clear();
-    }
+    const auto notice = processor.getLoadedPreset().takePendingNotice();
     if (notice.isNotEmpty())
         showStatus (notice, noticeMs);
 
     disableButtonKeyboardFocus (*this);
     relayoutKeepingHeight();
-    seenStateRestoreCount = processor.stateGeneration.load();
+    seenStateRestoreCount = processor.getLoadedPreset().getGeneration();
 
     // The A/B reference: the session's, else the current slot's, else the live values.
-    {
-        const juce::ScopedLock lock (processor.StateMutex);
-        const auto& slotValues = processor.abSlots.slotBaselines[currentSlotIndex()];
-        if (! processor.presetBaseline.empty())
-            slotBaseline = processor.presetBaseline;
-        else if (! slotValues.empty())
-            slotBaseline = slotValues;
-    }
+    slotBaseline = processor.getLoadedPreset().getBaseline();
+    if (slotBaseline.empty())
+        slotBaseline = processor.getABSlots().getSlotBaseline (currentSlotIndex());
     if (slotBaseline.empty())
         captureSlotBaseline();
     refreshSlotDifference();
@@ -153,10 +143,7 @@ PluginEditor::~PluginEditor()
     stopTimer (helpFadeTimer);
 
     if (bankBar != nullptr)
-    {
-        const juce::ScopedLock lock (processor.StateMutex);
-        processor.abSlots.slotNames[currentSlotIndex()] = bankBar->getPresetName();
-    }
+        processor.getABSlots().setSlotName (currentSlotIndex(), bankBar->getPresetName());
     setExtra (layoutEntryFor (readToggleState (layoutSwitch)), ids::plotterBtn);
 
     if (constrainer != nullptr)
@@ -196,14 +183,10 @@ float PluginEditor::fittedHelpFontHeight (core::PluginProcessor& p, const juce::
 
 void PluginEditor::showNameFromSlots()
 {
-    juce::String name;
-    {
-        const juce::ScopedLock lock (processor.StateMutex);
-        name = processor.abSlots.slotNames[currentSlotIndex()];
-        // A restore on another thread whose slots are not seeded yet: its preset counts.
-        if (processor.slotSeeder.isUpdatePending() || name.isEmpty())
-            name = processor.loadedName;
-    }
+    auto name = processor.getABSlots().getSlotName (currentSlotIndex());
+    // A restore on another thread whose slots are not seeded yet: its preset counts.
+    if (processor.isSlotSeedingPending() || name.isEmpty())
+        name = processor.getLoadedPreset().getName();
     if (name.isEmpty())
         return;
     bankBar->setPresetName (name);
@@ -254,7 +237,7 @@ void PluginEditor::paint (juce::Graphics& g)
         g.setColour (aboutVeilColour.withAlpha (0.2f));
         g.fillAll();
     }
-    const float L = processor.layoutWidth;
+    const float L = processor.getWindowMemory().layoutWidth;
     const float w = (float) getWidth(), h = (float) getHeight();
     helpLineArea = { HelpLineText::boxX * w / L, HelpLineText::boxY * h / referenceHeight,
                      HelpLineText::boxWidth * w / L, HelpLineText::boxHeight * h / referenceHeight };

@@ -214,7 +214,7 @@ private:
     void syncRestoredState();
     void handBaselineToProcessor();
     /** The current A/B slot, as an index that is always 0 or 1. */
-    size_t currentSlotIndex() const { return (size_t) juce::jlimit (0, 1, processor.abSlots.currentSlot); }
+    int currentSlotIndex() const { return juce::jlimit (0, 1, processor.getABSlots().getCurrentSlot()); }
     /** Both meter-mode buttons follow the stored meter mode (2: peak). */
     void followMeterModeEntry();
     void writeWindowState (bool withTreeProperty);

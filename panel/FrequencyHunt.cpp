@@ -10,16 +10,13 @@ const juce::String& gainId (int band)
 {
     return *parameterSpec (param::bandGain (band)).id;
 }
-
-// The chains count hunted bands from 1.
-constexpr int firstHuntBand = 1;
 } // namespace
 
 void forceBand (PanelChains& chains, int band, int mode)
 {
     for (const int chain : { PanelChains::mainChain, PanelChains::iirChain })
     {
-        chains.setHuntBand (chain, band + firstHuntBand);
+        chains.setHuntBand (chain, band);
         chains.exchangeHuntMode (chain, mode);
         chains.setParameter (chain, gainId (band), chains.getStoredBandGain (chain, band));
     }

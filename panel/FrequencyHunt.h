@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/WindowChains.h"
 #include "panel/PanelChains.h"
 
 // Frequency hunting: while the right button is held on a band's controls the
@@ -7,12 +8,11 @@
 // it picks out while sweeping; the release gives every band its gain back.
 namespace t618::gui::FrequencyHunt
 {
-// Hunting modes, as the chains read them.
-inline constexpr int boost = 0;
-inline constexpr int cut = 1;
-inline constexpr int off = 2;
-// The hunt band after a hunt ended.
-inline constexpr int noBand = -1;
+// Hunting modes and the hunt band after a hunt ended, as the chains take them.
+inline constexpr int boost = core::WindowChains::huntBoost;
+inline constexpr int cut = core::WindowChains::huntCut;
+inline constexpr int off = core::WindowChains::huntOff;
+inline constexpr int noBand = core::WindowChains::noBand;
 
 /** Forces band (0 LB .. 3 HB) in "main", then "iir", with the mode, and asks for the
     curve to be measured again. */

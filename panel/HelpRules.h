@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Bands.h"
 #include "model/ParameterTable.h"
 #include "panel/ControlHelp.h"
 
@@ -22,9 +23,9 @@ inline bool isOn (float x)
 {
     return x > switchThreshold;
 }
-// Band shapes.
-inline constexpr int contour = 0, contourX2 = 1, bell = 2;
-inline constexpr int numShapes = 3;
+// Band shapes, as the shape parameters count them.
+inline constexpr int contour = shape::contour, contourX2 = shape::contourX2, bell = shape::bell;
+inline constexpr int numShapes = shape::count;
 
 inline bool isBand (int band)
 {

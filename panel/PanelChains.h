@@ -20,7 +20,7 @@ public:
 
     virtual ~PanelChains() = default;
 
-    /** Plain store of the band held by frequency hunting (1 LB .. 4 HB, -1 none). */
+    /** Plain store of the band held by frequency hunting (0 LB .. 3 HB, -1 none). */
     virtual void setHuntBand (int chain, int band) = 0;
     virtual int getHuntBand (int chain) const = 0;
     /** Atomic exchange of the hunting mode (0 +12 dB, 1 -12 dB, 2 normal). */

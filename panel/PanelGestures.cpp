@@ -70,7 +70,7 @@ void PluginGUI::onMeterButtonClicked (MToggleButton& clicked)
         other.setToggleState (peak, juce::dontSendNotification);
     meter->mode = peak ? IOMeter::peakMode : IOMeter::rmsMode;
     processor.setStateChildValue (peak ? meterModePeak : meterModeRms, ids::ioMeterModeBtn, ids::extraType);
-    processor.stateChangedFlag.store (true);
+    processor.markStateChanged();
 }
 
 void PluginGUI::sliderValueChanged (juce::Slider* slider)

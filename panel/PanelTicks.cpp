@@ -102,7 +102,7 @@ void PluginGUI::timerCallback (int timerID)
 void PluginGUI::tickMain()
 {
     updateFilterAlphas();
-    if (processor.stateChangedFlag.exchange (false))
+    if (processor.takeStateChanged())
         infoDump->triggerClick(); // flips the hidden parameter: the host sees a change
     updateFilterStrips();
     updateBandGainStrips();
@@ -154,7 +154,7 @@ void PluginGUI::tickMeters()
 {
     const bool recent = audioIsRecent();
     opAmpLight->tick (chains->takeOpAmpPeak(), recent);
-    meter->floored = IOMeter::floorFor (bypass->getToggleState(), recent, processor.hostBypassed.load());
+    meter->floored = IOMeter::floorFor (bypass->getToggleState(), recent, processor.isHostBypassed());
 
     if (huntingActive)
     {
@@ -166,8 +166,8 @@ void PluginGUI::tickMeters()
 
 bool PluginGUI::audioIsRecent() const
 {
-    return AudioActivity::isRecent (juce::Time::getMillisecondCounter(), processor.lastBlockStartMs.load(),
-                                    processor.blockDurationMs.load());
+    return AudioActivity::isRecent (juce::Time::getMillisecondCounter(), processor.getLastBlockStartMs(),
+                                    processor.getBlockDurationMs());
 }
 
 //==============================================================================

@@ -5,7 +5,8 @@
 namespace t618::core
 {
 class PluginProcessor;
-}
+class WindowChains;
+} // namespace t618::core
 
 namespace t618::gui
 {
@@ -27,6 +28,7 @@ public:
 
 private:
     core::PluginProcessor& processor;
+    core::WindowChains& chains;
 
     JUCE_DECLARE_NON_COPYABLE (ProcessorChains)
 };

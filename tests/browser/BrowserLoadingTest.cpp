@@ -47,8 +47,8 @@ TEST_F (BrowserLoading, ALoadRecordsTheFileItsStampFromBeforeTheReadAndItsName)
     EXPECT_EQ (loadedFile(), q);
     EXPECT_EQ (loadedName(), "Q");
     EXPECT_EQ (browser->loadedName, "Q");
-    EXPECT_EQ (processor->loadedModificationTime, 1700000000000);
-    EXPECT_EQ (processor->loadedFileStamp.size, q.getSize());
+    EXPECT_EQ (processor->getLoadedPreset().getModificationTime(), 1700000000000);
+    EXPECT_EQ (processor->getLoadedPreset().getStamp().size, q.getSize());
     EXPECT_EQ (loadedEvents, juce::StringArray ({ "Q" }));
     EXPECT_EQ (editorMessages, juce::StringArray ({ "Q's" })); // the description, shortened to fit
     EXPECT_EQ (browser->fileList.getSelectedRow(), browser->files.indexOf (q));
@@ -209,10 +209,7 @@ TEST_F (BrowserLoading, AChangedSearchTextForgetsTheRememberedPosition)
     search ("q");
     browser->loadRow (0, false);
     bankFile ("Sub/Q.T618Preset").deleteFile();
-    {
-        const juce::ScopedLock lock (processor->StateMutex);
-        processor->loadedFile = juce::File();
-    }
+    processor->getLoadedPreset().moveTo (juce::File(), processor->getLoadedPreset().getName());
     browser->loadedName = "gone";
 
     search ("sub");

@@ -129,7 +129,7 @@ TEST_F (BrowserOrganising, DroppingAPresetOnAFolderMovesItAndTheLoadedRecordFoll
 {
     browser->selectFolderOf (warm);
     browser->loadRow (browser->files.indexOf (warm), false);
-    const auto recordedTime = processor->loadedModificationTime;
+    const auto recordedTime = processor->getLoadedPreset().getModificationTime();
 
     browser->handleDrop (warm.getFullPathName(), folderRow ("Keys"));
     const auto moved = bankFile ("Keys/Warm.T618Preset");
@@ -137,7 +137,7 @@ TEST_F (BrowserOrganising, DroppingAPresetOnAFolderMovesItAndTheLoadedRecordFoll
     EXPECT_EQ (browser->message, "Moved \"Warm\" to \"Keys\".");
     EXPECT_EQ (loadedFile(), moved);
     EXPECT_EQ (loadedName(), "Warm");
-    EXPECT_EQ (processor->loadedModificationTime, recordedTime);
+    EXPECT_EQ (processor->getLoadedPreset().getModificationTime(), recordedTime);
     EXPECT_EQ (browser->folders[browser->folderIndex], bankFile ("Keys"));
     EXPECT_EQ (browser->files[browser->fileList.getSelectedRow()], moved);
 }

@@ -174,7 +174,7 @@ TEST_F (BrowserSaving, SaveRefusesWhenAnotherPresetWasLoadedWhileThePanelWasOpen
     load (warm);
     browser->doSave (false);
     // A host restore loads another preset meanwhile.
-    recordLoadedPreset (*processor, cold, "Cold", bank::readLoadedFileStamp (cold));
+    processor->getLoadedPreset().record (cold, "Cold", bank::readLoadedFileStamp (cold));
     const auto coldBefore = readPreset (cold);
 
     pressOk();
@@ -189,7 +189,7 @@ TEST_F (BrowserSaving, SaveAfterTheRecordWasEmptiedSaysThereIsNothingToOverwrite
 {
     load (warm);
     browser->doSave (false);
-    recordLoadedPreset (*processor, {}, "INIT", {});
+    processor->getLoadedPreset().record ({}, "INIT", {});
     pressOk();
     EXPECT_EQ (browser->message, "There is nothing loaded to overwrite any more (the host restored this session's "
                                  "state). Use SAVE AS.");

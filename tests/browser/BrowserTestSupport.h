@@ -9,7 +9,7 @@
 
 #include "bank/BankPaths.h"
 #include "bank/PresetFile.h"
-#include "browser/LoadedPresetRecord.h"
+#include "browser/PresetNames.h"
 #include "browser/ZRBankBrowser.h"
 #include "common/MessagePump.h"
 #include "core/PluginProcessor.h"
@@ -234,8 +234,8 @@ struct BrowserFixture : ::testing::Test
         return browser->files.indexOf (bankFile (relative + ids::presetExtension));
     }
 
-    juce::String loadedName() const { return getLoadedPresetName (*processor); }
-    juce::File loadedFile() const { return getLoadedPresetFile (*processor); }
+    juce::String loadedName() const { return processor->getLoadedPreset().getName(); }
+    juce::File loadedFile() const { return processor->getLoadedPreset().getFile(); }
 
     std::unique_ptr<core::PluginProcessor> processor;
     std::unique_ptr<TestHost> host;

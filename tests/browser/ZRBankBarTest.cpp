@@ -59,7 +59,7 @@ TEST_F (PresetBar, ArrowsStepWithAnyButtonAndTheNameTogglesOnlyWithTheLeft)
 TEST_F (PresetBar, TheDeletedMarkFollowsTheLoadedFile)
 {
     const auto warm = writePreset (*processor, "Warm");
-    recordLoadedPreset (*processor, warm, "Warm", bank::readLoadedFileStamp (warm));
+    processor->getLoadedPreset().record (warm, "Warm", bank::readLoadedFileStamp (warm));
     bar->timerCallback();
     EXPECT_FALSE (bar->isFileMissing());
 
@@ -75,20 +75,12 @@ TEST_F (PresetBar, TheDeletedMarkFollowsTheLoadedFile)
 TEST_F (PresetBar, ATrashedPresetStaysMarkedWhileItsNameIsLoaded)
 {
     const auto warm = bankFile ("Warm.T618Preset");
-    {
-        const juce::ScopedLock lock (processor->StateMutex);
-        processor->loadedFile = juce::File();
-        processor->loadedName = "Warm";
-        processor->missingPresetFile = warm;
-        processor->missingPresetName = "Warm";
-    }
+    processor->getLoadedPreset().record (juce::File(), "Warm", {});
+    processor->getLoadedPreset().noteMissingFile (warm, "Warm");
     bar->timerCallback();
     EXPECT_TRUE (bar->isFileMissing());
 
-    {
-        const juce::ScopedLock lock (processor->StateMutex);
-        processor->loadedName = "Other";
-    }
+    processor->getLoadedPreset().setName ("Other");
     bar->timerCallback();
     EXPECT_FALSE (bar->isFileMissing());
 }

@@ -60,7 +60,7 @@ TEST (AudioCallbacks, AudioBeforeAValidPrepareGoesThroughUntouched)
         PluginProcessor p;
         if (c.rate != 0.0 || c.block != 0)
             p.prepareToPlay (c.rate, c.block);
-        EXPECT_FALSE (p.preparedOk.load());
+        EXPECT_FALSE (p.isPrepared());
         auto buffer = rampBuffer (2, 300);
         const auto original = rampBuffer (2, 300);
         buffer.setSample (1, 7, std::numeric_limits<float>::quiet_NaN());
@@ -88,7 +88,7 @@ TEST (AudioCallbacks, BlockDurationIsRoundedUpToWholeMilliseconds)
         juce::AudioBuffer<float> b (2, c.samples);
         b.clear();
         p.processBlock (b, midi);
-        EXPECT_EQ (p.blockDurationMs.load(), c.ms) << c.samples;
+        EXPECT_EQ (p.getBlockDurationMs(), c.ms) << c.samples;
     }
 }
 
@@ -161,16 +161,16 @@ TEST_P (NonFiniteOutput, SilencesTheBlockAndTheNextHousekeepingTickPreparesAgain
     auto huge = block (1.0e308);
     p.processBlock (huge, midi);
     EXPECT_TRUE (isSilent (huge)) << "a block whose output is not finite is cleared, not passed on";
-    EXPECT_TRUE (p.reprepareRequested.load());
+    EXPECT_TRUE (p.isReprepareRequested());
 
     p.timerCallback (PluginProcessor::housekeepingTimer);
-    EXPECT_FALSE (p.reprepareRequested.load()) << "the housekeeping tick prepared the chain again";
-    EXPECT_TRUE (p.preparedOk.load());
+    EXPECT_FALSE (p.isReprepareRequested()) << "the housekeeping tick prepared the chain again";
+    EXPECT_TRUE (p.isPrepared());
 
     // Prepared again, the chain has forgotten the overflow.
     auto normal = block (0.25);
     p.processBlock (normal, midi);
-    EXPECT_FALSE (p.reprepareRequested.load());
+    EXPECT_FALSE (p.isReprepareRequested());
     EXPECT_FALSE (isSilent (normal));
     EXPECT_TRUE (isBufferFinite (normal));
 }

@@ -7,6 +7,7 @@
 #include "common/AllocationCounter.h"
 #include "common/ProcessorValues.h"
 #include "core/PluginProcessor.h"
+#include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 
 #include <cmath>
@@ -160,7 +161,7 @@ TEST (Chain, NonFiniteInputSamplesBecomeZeroAndNothingElseChanges)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 512; ++i)
             ASSERT_EQ (x.getSample (ch, i), y.getSample (ch, i));
-    EXPECT_FALSE (a->reprepareRequested.load());
+    EXPECT_FALSE (a->isReprepareRequested());
 }
 
 TEST (Chain, DefaultsGiveFiniteAudioDelayedByTheReportedLatency)
@@ -350,7 +351,7 @@ TEST (Chain, OutOfMemoryDuringPrepareLeavesAPassThroughProcessor)
         t618test::AllocationFailure failure;
         EXPECT_NO_THROW (p->prepareToPlay (96000.0, 4096)); // larger buffers must be allocated
     }
-    EXPECT_FALSE (p->preparedOk.load());
+    EXPECT_FALSE (p->isPrepared());
 
     juce::AudioBuffer<float> b (2, 512), original (2, 512);
     fill (b, 0);
@@ -362,7 +363,7 @@ TEST (Chain, OutOfMemoryDuringPrepareLeavesAPassThroughProcessor)
             ASSERT_EQ (b.getSample (ch, i), original.getSample (ch, i));
 
     p->prepareToPlay (96000.0, 4096); // memory is back: a normal preparation works again
-    EXPECT_TRUE (p->preparedOk.load());
+    EXPECT_TRUE (p->isPrepared());
 }
 
 TEST (Chain, PreparationSetsRampLengthsFromTheRate)

@@ -7,6 +7,8 @@
 #include "common/ProcessorValues.h"
 #include "core/PluginProcessor.h"
 #include "dsp/FilterReference.h"
+#include "dsp/IRProcessor.h"
+#include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 
 #include <cmath>
@@ -225,12 +227,12 @@ TEST (CurveMeasurement, AChangeBeforeTheFirstPrepareWaitsForIt)
     setPlain (p, ids::eq2GainSldr, 6.0f);
     EXPECT_FLOAT_EQ (p.getMainChain().controls.get (param::bandGain (1)), 6.0f) << "the main chain hears it at once";
     p.timerCallback (PluginProcessor::housekeepingTimer);
-    EXPECT_EQ (p.irReady.load(), 0);
+    EXPECT_FALSE (p.isCurveMeasurable());
     EXPECT_TRUE (p.copyCurveMagnitudes().empty()) << "nothing measured before a preparation";
 
     p.setRateAndBufferSizeDetails (rate, 512);
     p.prepareToPlay (rate, 512);
-    EXPECT_EQ (p.irReady.load(), 1);
+    EXPECT_TRUE (p.isCurveMeasurable());
     p.timerCallback (PluginProcessor::housekeepingTimer);
     const auto m = p.copyCurveMagnitudes();
     ASSERT_FALSE (m.empty());

@@ -3,6 +3,7 @@
 #include "bank/BankPaths.h"
 #include "bank/PresetFile.h"
 #include "core/PluginProcessor.h"
+#include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 
 using namespace t618;
@@ -16,7 +17,7 @@ TEST (FactoryDefault, FirstInstanceWritesEveryParameterDefault)
     file.deleteRecursively(); // the bank root lives for the whole process
     PluginProcessor p;
     ASSERT_TRUE (file.existsAsFile());
-    EXPECT_TRUE (p.pendingNotice.isEmpty());
+    EXPECT_TRUE (p.getLoadedPreset().getPendingNotice().isEmpty());
 
     PresetData record;
     ASSERT_TRUE (readPresetFile (file, record));
@@ -52,7 +53,7 @@ TEST (FactoryDefault, AFolderInTheWayLeavesAMessageForTheEditor)
     file.deleteRecursively();
     ASSERT_TRUE (file.createDirectory());
     PluginProcessor p;
-    EXPECT_EQ (p.pendingNotice, "The Default is a folder. Remove it.");
+    EXPECT_EQ (p.getLoadedPreset().getPendingNotice(), "The Default is a folder. Remove it.");
     EXPECT_TRUE (file.isDirectory());
     file.deleteRecursively();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/PluginProcessor.h"
+#include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 
 #include <limits>
@@ -63,7 +64,7 @@ TEST (Housekeeping, NaNFromHostAutomationIsRepairedAtTheNextTickAndTheHostIsTold
     EXPECT_FLOAT_EQ (host.changes[0].second, mix->getDefaultValue());
     EXPECT_FLOAT_EQ (mix->getValue(), mix->getDefaultValue());
     EXPECT_FLOAT_EQ (p.getMainChain().controls.get (param::mix), mix->convertFrom0to1 (mix->getDefaultValue()));
-    EXPECT_EQ (p.badParameterMask.load(), 0u);
+    EXPECT_EQ (p.getBadParameterMask(), 0u);
     p.removeListener (&host);
 }
 
@@ -77,18 +78,18 @@ TEST (Housekeeping, TheLatencyIsReportedRightAfterConstruction)
 TEST (Housekeeping, ARecoveryRePreparesWithTheLastSizes)
 {
     PluginProcessor p;
-    p.reprepareRequested.store (true);
+    p.requestReprepare();
     p.timerCallback (PluginProcessor::housekeepingTimer);
-    EXPECT_FALSE (p.preparedOk.load()) << "never prepared: nothing to recover";
+    EXPECT_FALSE (p.isPrepared()) << "never prepared: nothing to recover";
 
     p.setRateAndBufferSizeDetails (48000.0, 256);
     p.prepareToPlay (48000.0, 256);
     p.getMainChain().controls.store (param::mix, 77.0f); // a value only a re-preparation would restore
-    p.reprepareRequested.store (true);
+    p.requestReprepare();
     p.timerCallback (PluginProcessor::housekeepingTimer);
-    EXPECT_FALSE (p.reprepareRequested.load());
+    EXPECT_FALSE (p.isReprepareRequested());
     EXPECT_FLOAT_EQ (p.getMainChain().controls.get (param::mix), 0.0f);
-    EXPECT_EQ (p.preparedSpec.maximumBlockSize, 256u);
+    EXPECT_EQ (p.getPreparedSpec().maximumBlockSize, 256u);
 }
 
 TEST (Housekeeping, TimerIdsOutsideThreeToSevenDoNothing)
@@ -98,13 +99,13 @@ TEST (Housekeeping, TimerIdsOutsideThreeToSevenDoNothing)
     p.prepareToPlay (48000.0, 256);
     p.timerCallback (PluginProcessor::housekeepingTimer);
     p.stopTimer (PluginProcessor::curveFollowUpTimer);
-    p.badParameterMask.store (1);
-    p.curveRefreshRequested.store (true);
+    p.markBadParameter (0);
+    p.requestCurveRefresh();
     const auto curve = p.copyCurveMagnitudes();
     for (const int id : { -1, 0, 1, 2, 8, 42 })
         p.timerCallback (id);
-    EXPECT_EQ (p.badParameterMask.load(), 1u);
-    EXPECT_TRUE (p.curveRefreshRequested.load());
+    EXPECT_EQ (p.getBadParameterMask(), 1u);
+    EXPECT_TRUE (p.isCurveRefreshRequested());
     EXPECT_EQ (p.copyCurveMagnitudes(), curve);
     for (const int id : { 4, 5, 7 })
         EXPECT_FALSE (p.isTimerRunning (id)) << id;

@@ -4,6 +4,7 @@
 
 #include "core/HostParameters.h"
 #include "core/PluginProcessor.h"
+#include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 #include "model/ParameterRange.h"
 #include "model/ParameterText.h"

@@ -8,6 +8,7 @@
 #include "common/ProcessorValues.h"
 #include "common/TestNames.h"
 #include "core/PluginProcessor.h"
+#include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
 
@@ -84,8 +85,8 @@ TEST (PresetApply, MissingValuesTakeTheirDefaultsExceptBypassAndDumpInfo)
         EXPECT_FLOAT_EQ (plainValue (p, *id), defaultOf (*id)) << *id;
     EXPECT_FLOAT_EQ (plainValue (p, ids::bypassBtn), 1.0f);
     EXPECT_FLOAT_EQ (plainValue (p, ids::infoDumpBtn), 1.0f);
-    EXPECT_EQ (p.abSlots.slotNames[0], "Gains");
-    EXPECT_EQ (p.abSlots.slotNames[1], "Gains");
+    EXPECT_EQ (p.getABSlots().getSlotName (0), "Gains");
+    EXPECT_EQ (p.getABSlots().getSlotName (1), "Gains");
 }
 
 TEST (PresetApply, TheLiveValuesCauseNoGestureButReseedBothSlots)
@@ -103,9 +104,9 @@ TEST (PresetApply, TheLiveValuesCauseNoGestureButReseedBothSlots)
     p.applyPresetData (changed, "Two");
     p.removeListener (&counter);
     EXPECT_EQ (counter.gestures, 2) << "one gesture for each value that changes";
-    EXPECT_EQ (p.abSlots.slotNames[1], "Two");
-    EXPECT_FLOAT_EQ (p.abSlots.getSlotRecord (1).values.at (ids::eq1GainSldr), 4.0f);
-    EXPECT_FLOAT_EQ (p.presetBaseline.at (ids::mixSldr), 20.0f);
+    EXPECT_EQ (p.getABSlots().getSlotName (1), "Two");
+    EXPECT_FLOAT_EQ (p.getABSlots().getSlotRecord (1).values.at (ids::eq1GainSldr), 4.0f);
+    EXPECT_FLOAT_EQ (p.getLoadedPreset().getBaseline().at (ids::mixSldr), 20.0f);
 }
 
 TEST (PresetApply, OnlyThePlotterAndMeterModeExtrasAreApplied)
@@ -120,7 +121,8 @@ TEST (PresetApply, OnlyThePlotterAndMeterModeExtrasAreApplied)
     EXPECT_EQ (p.getStateChildValue (ids::plotterBtn, ids::extraType), "2");
     EXPECT_EQ (p.getStateChildValue (ids::ioMeterModeBtn, ids::extraType), "1");
     EXPECT_EQ (p.getStateChildValue (ids::wHeight, ids::extraType), "-1") << "window size is not applied";
-    EXPECT_EQ (p.preLoadStash.extraIds.joinIntoString (","), ids::plotterBtn + "," + ids::ioMeterModeBtn);
+    EXPECT_EQ (p.getLoadedPreset().getStash().extraIds.joinIntoString (","),
+               ids::plotterBtn + "," + ids::ioMeterModeBtn);
 }
 
 TEST (PresetApply, TheChainMovesLinearlyOverTheRampSteps)
@@ -182,8 +184,8 @@ TEST (StartupDefault, ASavedBypassNeverBypassesANewInstance)
     PluginProcessor p;
     EXPECT_FLOAT_EQ (plainValue (p, ids::bypassBtn), 0.0f);
     EXPECT_FLOAT_EQ (plainValue (p, ids::eq3GainSldr), 7.0f);
-    EXPECT_EQ (p.loadedName, "Default");
-    EXPECT_EQ (p.abSlots.slotNames[0], "Default");
+    EXPECT_EQ (p.getLoadedPreset().getName(), "Default");
+    EXPECT_EQ (p.getABSlots().getSlotName (0), "Default");
 
     setPlain (p, ids::eq3GainSldr, 1.0f);
     p.loadStartupDefault(); // a second call does nothing
@@ -199,9 +201,9 @@ TEST (StartupDefault, AnUnreadableDefaultLeavesTheDefaultsWithoutAMessage)
     PluginProcessor p;
     for (const auto& spec : parameterTable())
         EXPECT_FLOAT_EQ (plainValue (p, *spec.id), spec.defaultValue) << *spec.id;
-    EXPECT_TRUE (p.loadedName.isEmpty());
-    EXPECT_TRUE (p.pendingNotice.isEmpty());
-    EXPECT_FALSE (p.abSlots.isSlotValid (0));
+    EXPECT_TRUE (p.getLoadedPreset().getName().isEmpty());
+    EXPECT_TRUE (p.getLoadedPreset().getPendingNotice().isEmpty());
+    EXPECT_FALSE (p.getABSlots().isSlotValid (0));
 }
 
 TEST (StashPreLoadState, KeepsTheLiveStateAndTheLoadedRecord)
@@ -212,10 +214,10 @@ TEST (StashPreLoadState, KeepsTheLiveStateAndTheLoadedRecord)
     PluginProcessor p;
     setPlain (p, ids::voicingSldr, 33.0f);
     p.stashPreLoadState();
-    EXPECT_TRUE (p.preLoadStash.valid);
-    EXPECT_EQ (p.preLoadStash.name, "INIT");
-    EXPECT_FLOAT_EQ (p.preLoadStash.record.values.at (ids::voicingSldr), 33.0f);
-    EXPECT_EQ (p.preLoadStash.record.extras.at (ids::ioMeterModeBtn), "1");
+    EXPECT_TRUE (p.getLoadedPreset().getStash().valid);
+    EXPECT_EQ (p.getLoadedPreset().getStash().name, "INIT");
+    EXPECT_FLOAT_EQ (p.getLoadedPreset().getStash().record.values.at (ids::voicingSldr), 33.0f);
+    EXPECT_EQ (p.getLoadedPreset().getStash().record.extras.at (ids::ioMeterModeBtn), "1");
 }
 
 //==============================================================================
@@ -257,12 +259,12 @@ TEST_P (ABSlots, SwitchAndCopyAsTabled)
     {
         if (s.presses[i] < 0)
         {
-            p.abSlots.copySlotOver();
+            p.getABSlots().copySlotOver();
             continue;
         }
-        EXPECT_EQ (p.abSlots.switchToSlot ((unsigned int) s.presses[i]), s.results[i]) << "press " << i;
+        EXPECT_EQ (p.getABSlots().switchToSlot ((unsigned int) s.presses[i]), s.results[i]) << "press " << i;
     }
-    EXPECT_EQ (p.abSlots.currentSlot, s.finalSlot);
+    EXPECT_EQ (p.getABSlots().getCurrentSlot(), s.finalSlot);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -280,14 +282,14 @@ TEST (ABSlots, BAfterDefaultChangesNothingAndCopyKeepsTheCurrentSlot)
     writeDefault (record);
     PluginProcessor p;
     const auto before = p.snapshotParameterValues();
-    EXPECT_EQ (p.abSlots.switchToSlot (1), ABSlotStore::appliedStoredSlot);
+    EXPECT_EQ (p.getABSlots().switchToSlot (1), ABSlotStore::appliedStoredSlot);
     EXPECT_EQ (p.snapshotParameterValues(), before);
 
     setPlain (p, ids::mixSldr, 55.0f); // on B
-    p.abSlots.copySlotOver();          // A becomes the changed state
-    EXPECT_EQ (p.abSlots.currentSlot, 1);
-    EXPECT_FLOAT_EQ (p.abSlots.getSlotRecord (0).values.at (ids::mixSldr), 55.0f);
-    EXPECT_EQ (p.abSlots.slotNames[0], "Default");
+    p.getABSlots().copySlotOver();     // A becomes the changed state
+    EXPECT_EQ (p.getABSlots().getCurrentSlot(), 1);
+    EXPECT_FLOAT_EQ (p.getABSlots().getSlotRecord (0).values.at (ids::mixSldr), 55.0f);
+    EXPECT_EQ (p.getABSlots().getSlotName (0), "Default");
 }
 
 TEST (ABSlots, SwitchingWhileBypassedKeepsTheBypass)
@@ -297,10 +299,10 @@ TEST (ABSlots, SwitchingWhileBypassedKeepsTheBypass)
     writeDefault (record);
     PluginProcessor p;
     setPlain (p, ids::eq1GainSldr, -6.0f);
-    ASSERT_EQ (p.abSlots.switchToSlot (1), ABSlotStore::appliedStoredSlot);
+    ASSERT_EQ (p.getABSlots().switchToSlot (1), ABSlotStore::appliedStoredSlot);
     EXPECT_FLOAT_EQ (plainValue (p, ids::eq1GainSldr), 3.0f);
     setPlain (p, ids::bypassBtn, 1.0f);
-    ASSERT_EQ (p.abSlots.switchToSlot (0), ABSlotStore::appliedStoredSlot);
+    ASSERT_EQ (p.getABSlots().switchToSlot (0), ABSlotStore::appliedStoredSlot);
     EXPECT_FLOAT_EQ (plainValue (p, ids::eq1GainSldr), -6.0f);
     EXPECT_FLOAT_EQ (plainValue (p, ids::bypassBtn), 1.0f) << "slots never hold the bypass";
 }

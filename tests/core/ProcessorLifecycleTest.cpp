@@ -2,6 +2,7 @@
 
 #include "common/MessagePump.h"
 #include "core/PluginProcessor.h"
+#include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 
 #include <atomic>
@@ -29,7 +30,7 @@ TEST (ProcessorLifecycle, FixedAnswers)
     EXPECT_EQ (p.getProgramName (0), "Default") << "an empty name shows as a blank program in hosts";
     EXPECT_EQ (p.getTotalNumInputChannels(), 2);
     EXPECT_EQ (p.getTotalNumOutputChannels(), 2);
-    EXPECT_EQ (p.osName, "Linux");
+    EXPECT_EQ (p.getOsName(), "Linux");
 }
 
 TEST (ProcessorLifecycle, BusLayouts)
@@ -66,13 +67,13 @@ TEST (ProcessorLifecycle, PrepareStoresTheSpecAndForwardsEveryParameter)
     p.getMainChain().controls.store (param::mix, 0.0f);
 
     p.prepareToPlay (48000.0, 256);
-    EXPECT_EQ (p.preparedSpec.sampleRate, 48000.0);
-    EXPECT_EQ (p.preparedSpec.maximumBlockSize, 256u);
-    EXPECT_EQ (p.preparedSpec.numChannels, 2u);
-    EXPECT_EQ (p.lastPreparedBlockSize, 256);
-    EXPECT_EQ (p.lastPreparedSampleRate, 48000.0);
-    EXPECT_EQ (p.guiSampleRate.load(), 48000.0);
-    EXPECT_EQ (p.stkContext.getSampleRate(), 48000.0);
+    EXPECT_EQ (p.getPreparedSpec().sampleRate, 48000.0);
+    EXPECT_EQ (p.getPreparedSpec().maximumBlockSize, 256u);
+    EXPECT_EQ (p.getPreparedSpec().numChannels, 2u);
+    EXPECT_EQ (p.getLastPreparedBlockSize(), 256);
+    EXPECT_EQ (p.getLastPreparedSampleRate(), 48000.0);
+    EXPECT_EQ (p.getGuiSampleRate(), 48000.0);
+    EXPECT_EQ (p.getRateContext().getSampleRate(), 48000.0);
     EXPECT_FLOAT_EQ (p.getMainChain().controls.get (param::mix), 50.0f);
 }
 
@@ -93,12 +94,12 @@ TEST (ProcessorLifecycle, NonFiniteParameterValueIsResetToItsDefault)
     chain.controls.store (param::mix, 12.0f);
     p.parameterChanged (ids::mixSldr, std::numeric_limits<float>::quiet_NaN());
     EXPECT_FLOAT_EQ (chain.controls.get (param::mix), 12.0f) << "the chain keeps its previous value";
-    EXPECT_NE (p.badParameterMask.load(), 0u);
+    EXPECT_NE (p.getBadParameterMask(), 0u);
 
     auto* mix = p.getValueTreeState().getParameter (ids::mixSldr);
     mix->setValueNotifyingHost (0.7f);
     p.timerCallback (PluginProcessor::housekeepingTimer);
-    EXPECT_EQ (p.badParameterMask.load(), 0u);
+    EXPECT_EQ (p.getBadParameterMask(), 0u);
     EXPECT_FLOAT_EQ (mix->getValue(), mix->getDefaultValue());
     EXPECT_FLOAT_EQ (chain.controls.get (param::mix), 0.0f);
 }

@@ -5,6 +5,7 @@
 
 #include "common/ProcessorValues.h"
 #include "core/PluginProcessor.h"
+#include "dsp/SubProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -118,23 +118,23 @@ TEST (SessionState, AHandWrittenCurrentSessionRestoresAsTheFormatSays)
     EXPECT_FLOAT_EQ (plainValue (p, ids::voicingSldr), -20.0f);
     EXPECT_FLOAT_EQ (plainValue (p, ids::eq4GainSldr), 5.0f);
 
-    EXPECT_EQ (p.loadedName, "Warm Pad");
-    EXPECT_EQ (p.loadedFile, presetFile);
-    EXPECT_EQ (p.loadedModificationTime, 1764000000000);
+    EXPECT_EQ (p.getLoadedPreset().getName(), "Warm Pad");
+    EXPECT_EQ (p.getLoadedPreset().getFile(), presetFile);
+    EXPECT_EQ (p.getLoadedPreset().getModificationTime(), 1764000000000);
     EXPECT_EQ (p.getExtraValue (ids::wWidth), "1092");
     EXPECT_EQ (p.getStateChildValue (ids::plotterBtn, ids::extraType), "2");
 
     // The baseline is the restored values, except where a "V" differed; an unknown id is dropped.
-    EXPECT_FLOAT_EQ (p.presetBaseline.at (ids::eq1GainSldr), 2.0f);
-    EXPECT_FLOAT_EQ (p.presetBaseline.at (ids::mixSldr), 25.0f);
-    EXPECT_FLOAT_EQ (p.presetBaseline.at (ids::eq2FreqSldr), 400.0f);
-    EXPECT_EQ (p.presetBaseline.count ("zr_t618_no_such_param"), 0u);
-    EXPECT_EQ (p.presetBaseline.size(), (size_t) param::count);
+    EXPECT_FLOAT_EQ (p.getLoadedPreset().getBaseline().at (ids::eq1GainSldr), 2.0f);
+    EXPECT_FLOAT_EQ (p.getLoadedPreset().getBaseline().at (ids::mixSldr), 25.0f);
+    EXPECT_FLOAT_EQ (p.getLoadedPreset().getBaseline().at (ids::eq2FreqSldr), 400.0f);
+    EXPECT_EQ (p.getLoadedPreset().getBaseline().count ("zr_t618_no_such_param"), 0u);
+    EXPECT_EQ (p.getLoadedPreset().getBaseline().size(), (size_t) param::count);
 
     // Both slots carry the loaded name and the restored baseline.
-    EXPECT_EQ (p.abSlots.slotNames[0], "Warm Pad");
-    EXPECT_EQ (p.abSlots.slotNames[1], "Warm Pad");
-    EXPECT_FLOAT_EQ (p.abSlots.slotBaselines[1].at (ids::eq1GainSldr), 2.0f);
+    EXPECT_EQ (p.getABSlots().getSlotName (0), "Warm Pad");
+    EXPECT_EQ (p.getABSlots().getSlotName (1), "Warm Pad");
+    EXPECT_FLOAT_EQ (p.getABSlots().getSlotBaseline (1).at (ids::eq1GainSldr), 2.0f);
 }
 
 TEST (SessionState, AnOlderVersionRestoresLikeACurrentOne)
@@ -145,8 +145,8 @@ TEST (SessionState, AnOlderVersionRestoresLikeACurrentOne)
     restore (current, chunkFromFile ("session-current.xml"));
     for (const auto* id : { &ids::eq1GainSldr, &ids::eq2FreqSldr, &ids::mixSldr })
         EXPECT_FLOAT_EQ (plainValue (older, *id), plainValue (current, *id)) << *id;
-    EXPECT_EQ (older.loadedName, "Warm Pad");
-    EXPECT_FLOAT_EQ (older.presetBaseline.at (ids::eq1GainSldr), 2.0f);
+    EXPECT_EQ (older.getLoadedPreset().getName(), "Warm Pad");
+    EXPECT_FLOAT_EQ (older.getLoadedPreset().getBaseline().at (ids::eq1GainSldr), 2.0f);
 }
 
 TEST (SessionState, SaveRestoreSaveGivesIdenticalBytes)
@@ -171,31 +171,24 @@ TEST (SessionState, EveryParameterAndTheLoadedPresetSurviveASaveAndRestore)
     PluginProcessor a;
     for (const auto& spec : parameterTable())
         setPlain (a, *spec.id, spec.isToggle() ? 1.0f - spec.defaultValue : spec.min + 0.25f * (spec.max - spec.min));
-    {
-        const juce::ScopedLock lock (a.StateMutex);
-        a.loadedName = "Bright";
-        a.loadedFile = presetFile;
-        a.loadedModificationTime = 1234567000;
-    }
+    a.getLoadedPreset().record (presetFile, "Bright", bank::LoadedFileStamp::fromTime (1234567000));
     const auto saved = saveState (a);
 
     PluginProcessor b;
     restore (b, saved);
     for (const auto& spec : parameterTable())
         EXPECT_FLOAT_EQ (plainValue (b, *spec.id), plainValue (a, *spec.id)) << *spec.id;
-    EXPECT_EQ (b.loadedName, "Bright");
-    EXPECT_EQ (b.loadedFile, presetFile);
-    EXPECT_EQ (b.loadedModificationTime, 1234567000);
+    EXPECT_EQ (b.getLoadedPreset().getName(), "Bright");
+    EXPECT_EQ (b.getLoadedPreset().getFile(), presetFile);
+    EXPECT_EQ (b.getLoadedPreset().getModificationTime(), 1234567000);
 }
 
 TEST (SessionState, OnlyABaselineValueThatDiffersWritesAV)
 {
     PluginProcessor p;
-    {
-        const juce::ScopedLock lock (p.StateMutex);
-        p.presetBaseline = p.snapshotParameterValues();
-        p.presetBaseline[ids::eq1GainSldr] = 0.1f; // the live gain is 0
-    }
+    auto values = p.snapshotParameterValues();
+    values[ids::eq1GainSldr] = 0.1f; // the live gain is 0
+    p.getLoadedPreset().setBaseline (values);
     auto xml = xmlOf (saveState (p));
     ASSERT_NE (xml, nullptr);
     auto* baseline = xml->getChildByName (ids::presetBaselineType);
@@ -239,14 +232,14 @@ TEST (SessionState, RefusedChunksChangeNothing)
         PluginProcessor p;
         restore (p, chunkFromFile ("session-current.xml"));
         const auto before = saveState (p);
-        const int generation = p.stateGeneration.load();
+        const int generation = p.getLoadedPreset().getGeneration();
         if (c.data.getSize() == 0)
             p.setStateInformation (nullptr, 0);
         else
             restore (p, c.data);
         EXPECT_EQ (saveState (p), before) << c.what;
-        EXPECT_EQ (p.stateGeneration.load(), generation) << c.what;
-        EXPECT_EQ (p.loadedName, "Warm Pad") << c.what;
+        EXPECT_EQ (p.getLoadedPreset().getGeneration(), generation) << c.what;
+        EXPECT_EQ (p.getLoadedPreset().getName(), "Warm Pad") << c.what;
     }
 }
 
@@ -276,8 +269,8 @@ TEST (SessionState, NonFiniteValuesNeverReachAParameterOrTheHost)
     EXPECT_FLOAT_EQ (plainValue (p, ids::outGainBtn), defaultOf (ids::outGainBtn));
     EXPECT_FLOAT_EQ (plainValue (p, ids::eq2GainSldr), 5.0f);
     EXPECT_FALSE (ears.heardNonFinite);
-    EXPECT_EQ (p.badParameterMask.load(), 0u) << "nothing left for the housekeeping to repair";
-    EXPECT_FLOAT_EQ (p.presetBaseline.at (ids::eq2GainSldr), 5.0f) << "a non-finite V is dropped";
+    EXPECT_EQ (p.getBadParameterMask(), 0u) << "nothing left for the housekeeping to repair";
+    EXPECT_FLOAT_EQ (p.getLoadedPreset().getBaseline().at (ids::eq2GainSldr), 5.0f) << "a non-finite V is dropped";
 }
 
 TEST (SessionState, AParamWithoutValueTakesItsDefaultAndALegacyNameIsRead)
@@ -289,9 +282,9 @@ TEST (SessionState, AParamWithoutValueTakesItsDefaultAndALegacyNameIsRead)
     EXPECT_FLOAT_EQ (plainValue (p, ids::eq1GainSldr), 6.0f);
     EXPECT_FLOAT_EQ (plainValue (p, ids::mixSldr), defaultOf (ids::mixSldr));
     EXPECT_FLOAT_EQ (plainValue (p, ids::eq3GainSldr), -3.0f) << "no PARAM child: the value stays";
-    EXPECT_EQ (p.loadedName, "Warm");
-    EXPECT_EQ (p.loadedFile, juce::File());
-    EXPECT_EQ (p.abSlots.slotNames[0], "Warm");
+    EXPECT_EQ (p.getLoadedPreset().getName(), "Warm");
+    EXPECT_EQ (p.getLoadedPreset().getFile(), juce::File());
+    EXPECT_EQ (p.getABSlots().getSlotName (0), "Warm");
 }
 
 //==============================================================================
@@ -335,11 +328,13 @@ TEST_P (SessionLoadedPreset, FollowsOnlyPresetPathsInsideTheBank)
 
     PluginProcessor p;
     restore (p, wrapSessionText (xml.toString()));
-    EXPECT_EQ (p.loadedName, c.expectedName);
-    EXPECT_EQ (p.loadedFile, c.expectedFile.isEmpty() ? juce::File() : root.getChildFile (c.expectedFile));
-    EXPECT_EQ (p.missingPresetFile, c.expectedMissing.isEmpty() ? juce::File() : root.getChildFile (c.expectedMissing));
-    EXPECT_EQ (p.abSlots.slotNames[0], c.expectedSlotName);
-    EXPECT_EQ (p.loadedModificationTime, c.expectedFile.isEmpty() ? 0 : 42000);
+    EXPECT_EQ (p.getLoadedPreset().getName(), c.expectedName);
+    EXPECT_EQ (p.getLoadedPreset().getFile(),
+               c.expectedFile.isEmpty() ? juce::File() : root.getChildFile (c.expectedFile));
+    EXPECT_EQ (p.getLoadedPreset().getRecord().missingFile,
+               c.expectedMissing.isEmpty() ? juce::File() : root.getChildFile (c.expectedMissing));
+    EXPECT_EQ (p.getABSlots().getSlotName (0), c.expectedSlotName);
+    EXPECT_EQ (p.getLoadedPreset().getModificationTime(), c.expectedFile.isEmpty() ? 0 : 42000);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -371,9 +366,9 @@ TEST (SessionState, TheEscapeSessionFileRestoresNoPresetAndRecordsNothingMissing
 {
     PluginProcessor p;
     restore (p, chunkFromFile ("session-escape-path.xml"));
-    EXPECT_EQ (p.loadedName, "Sneaky");
-    EXPECT_EQ (p.loadedFile, juce::File());
-    EXPECT_EQ (p.missingPresetFile, juce::File());
+    EXPECT_EQ (p.getLoadedPreset().getName(), "Sneaky");
+    EXPECT_EQ (p.getLoadedPreset().getFile(), juce::File());
+    EXPECT_EQ (p.getLoadedPreset().getRecord().missingFile, juce::File());
     EXPECT_FLOAT_EQ (plainValue (p, ids::eq4GainSldr), 2.0f);
 }
 
@@ -381,9 +376,9 @@ TEST (SessionState, AMissingPresetStaysNamedInTheNextSave)
 {
     PluginProcessor p;
     restore (p, chunkFromFile ("session-missing-preset.xml"));
-    EXPECT_EQ (p.loadedFile, juce::File());
-    EXPECT_EQ (p.missingPresetName, "Lost Lead");
-    EXPECT_EQ (p.missingPresetFile, getBankRoot().getChildFile ("Gone/Lost Lead.T618Preset"));
+    EXPECT_EQ (p.getLoadedPreset().getFile(), juce::File());
+    EXPECT_EQ (p.getLoadedPreset().getRecord().missingName, "Lost Lead");
+    EXPECT_EQ (p.getLoadedPreset().getRecord().missingFile, getBankRoot().getChildFile ("Gone/Lost Lead.T618Preset"));
     auto xml = xmlOf (saveState (p));
     EXPECT_EQ (xml->getStringAttribute (ids::loadedPath), "Gone/Lost Lead.T618Preset");
 }
@@ -392,7 +387,7 @@ TEST (SessionState, ARestoreOffTheMessageThreadSeedsTheSlotsLater)
 {
     PluginProcessor p;
     const auto chunk = chunkFromFile ("session-param-missing.xml");
-    const int before = p.stateGeneration.load();
+    const int before = p.getLoadedPreset().getGeneration();
 
     struct Restorer : juce::Thread
     {
@@ -404,16 +399,16 @@ TEST (SessionState, ARestoreOffTheMessageThreadSeedsTheSlotsLater)
     restorer.startThread();
     ASSERT_TRUE (restorer.waitForThreadToExit (10000));
 
-    EXPECT_EQ (p.stateGeneration.load(), before + 1);
-    EXPECT_TRUE (p.slotSeeder.isUpdatePending());
-    EXPECT_EQ (p.pendingSlotName, "Warm");
+    EXPECT_EQ (p.getLoadedPreset().getGeneration(), before + 1);
+    EXPECT_TRUE (p.isSlotSeedingPending());
+    EXPECT_EQ (p.getLoadedPreset().getLeftSlotName(), "Warm");
 
     t618test::pumpMessages (100);
-    EXPECT_FALSE (p.slotSeeder.isUpdatePending());
-    EXPECT_EQ (p.stateGeneration.load(), before + 2);
-    EXPECT_EQ (p.abSlots.slotNames[0], "Warm");
-    EXPECT_EQ (p.abSlots.slotNames[1], "Warm");
-    EXPECT_FLOAT_EQ (p.abSlots.getSlotRecord (1).values.at (ids::eq1GainSldr), 6.0f);
+    EXPECT_FALSE (p.isSlotSeedingPending());
+    EXPECT_EQ (p.getLoadedPreset().getGeneration(), before + 2);
+    EXPECT_EQ (p.getABSlots().getSlotName (0), "Warm");
+    EXPECT_EQ (p.getABSlots().getSlotName (1), "Warm");
+    EXPECT_FLOAT_EQ (p.getABSlots().getSlotRecord (1).values.at (ids::eq1GainSldr), 6.0f);
 }
 
 TEST (SessionState, ExtraAccessors)
@@ -528,11 +523,11 @@ TEST (SessionState, ABaselineValueBeyondTheFloatRangeIsDropped)
     restore (p, wrapSessionText (text));
     for (const auto* id : { &ids::mixSldr, &ids::eq2FreqSldr, &ids::hpfSldr })
     {
-        EXPECT_FLOAT_EQ (p.presetBaseline.at (*id), plainValue (p, *id)) << *id;
-        for (const auto& slot : p.abSlots.slotBaselines)
-            EXPECT_FLOAT_EQ (slot.at (*id), plainValue (p, *id)) << *id;
+        EXPECT_FLOAT_EQ (p.getLoadedPreset().getBaseline().at (*id), plainValue (p, *id)) << *id;
+        for (const int slot : { 0, 1 })
+            EXPECT_FLOAT_EQ (p.getABSlots().getSlotBaseline (slot).at (*id), plainValue (p, *id)) << *id;
     }
-    EXPECT_FLOAT_EQ (p.presetBaseline.at (ids::eq1GainSldr), 2.0f) << "a good V still counts";
+    EXPECT_FLOAT_EQ (p.getLoadedPreset().getBaseline().at (ids::eq1GainSldr), 2.0f) << "a good V still counts";
 
     const auto saved = saveState (p);
     EXPECT_FALSE (saved.toString().contains ("inf"));
@@ -591,17 +586,17 @@ TEST (SessionState, ANewerRestoreOnTheMessageThreadCancelsAnOlderPendingSeeding)
     PluginProcessor p;
     restoreOnAnotherThread (p, namedSession ("Older", 3.0f));
     restore (p, namedSession ("Newer", 5.0f));
-    const int generation = p.stateGeneration.load();
+    const int generation = p.getLoadedPreset().getGeneration();
 
     t618test::pumpMessages (100);
     for (int slot = 0; slot < 2; ++slot)
     {
-        EXPECT_EQ (p.abSlots.slotNames[(size_t) slot], "Newer");
-        EXPECT_FLOAT_EQ (p.abSlots.slotBaselines[(size_t) slot].at (ids::eq1GainSldr), 6.0f);
-        EXPECT_FLOAT_EQ (p.abSlots.getSlotRecord (slot).values.at (ids::eq1GainSldr), 5.0f);
+        EXPECT_EQ (p.getABSlots().getSlotName (slot), "Newer");
+        EXPECT_FLOAT_EQ (p.getABSlots().getSlotBaseline (slot).at (ids::eq1GainSldr), 6.0f);
+        EXPECT_FLOAT_EQ (p.getABSlots().getSlotRecord (slot).values.at (ids::eq1GainSldr), 5.0f);
     }
-    EXPECT_FLOAT_EQ (p.presetBaseline.at (ids::eq1GainSldr), 6.0f);
-    EXPECT_EQ (p.stateGeneration.load(), generation) << "no stale seeding ran";
+    EXPECT_FLOAT_EQ (p.getLoadedPreset().getBaseline().at (ids::eq1GainSldr), 6.0f);
+    EXPECT_EQ (p.getLoadedPreset().getGeneration(), generation) << "no stale seeding ran";
 }
 
 TEST (SessionState, APresetLoadCancelsAnOlderPendingSeeding)
@@ -614,10 +609,10 @@ TEST (SessionState, APresetLoadCancelsAnOlderPendingSeeding)
     p.applyPresetData (record, "Loaded");
 
     t618test::pumpMessages (100);
-    EXPECT_EQ (p.abSlots.slotNames[0], "Loaded");
-    EXPECT_EQ (p.abSlots.slotNames[1], "Loaded");
-    EXPECT_FLOAT_EQ (p.abSlots.slotBaselines[0].at (ids::eq1GainSldr), -4.0f);
-    EXPECT_FLOAT_EQ (p.presetBaseline.at (ids::eq1GainSldr), -4.0f);
+    EXPECT_EQ (p.getABSlots().getSlotName (0), "Loaded");
+    EXPECT_EQ (p.getABSlots().getSlotName (1), "Loaded");
+    EXPECT_FLOAT_EQ (p.getABSlots().getSlotBaseline (0).at (ids::eq1GainSldr), -4.0f);
+    EXPECT_FLOAT_EQ (p.getLoadedPreset().getBaseline().at (ids::eq1GainSldr), -4.0f);
 }
 
 TEST (SessionState, ANewerRestoreOffTheMessageThreadStillSeedsTheSlots)
@@ -626,9 +621,9 @@ TEST (SessionState, ANewerRestoreOffTheMessageThreadStillSeedsTheSlots)
     restore (p, namedSession ("First", 1.0f));
     restoreOnAnotherThread (p, namedSession ("Second", 2.0f));
     t618test::pumpMessages (100);
-    EXPECT_EQ (p.abSlots.slotNames[0], "Second");
-    EXPECT_EQ (p.abSlots.slotNames[1], "Second");
-    EXPECT_FLOAT_EQ (p.abSlots.slotBaselines[1].at (ids::eq1GainSldr), 3.0f);
+    EXPECT_EQ (p.getABSlots().getSlotName (0), "Second");
+    EXPECT_EQ (p.getABSlots().getSlotName (1), "Second");
+    EXPECT_FLOAT_EQ (p.getABSlots().getSlotBaseline (1).at (ids::eq1GainSldr), 3.0f);
 }
 
 //==============================================================================
@@ -691,18 +686,18 @@ TEST_P (SessionLargestChunk, IsSavedSmallEnoughToRestore)
     ASSERT_EQ ((int) chunk.getSize(), SessionStateFormat::maxChunkBytes);
 
     PluginProcessor p;
-    const int before = p.stateGeneration.load();
+    const int before = p.getLoadedPreset().getGeneration();
     restore (p, chunk);
-    ASSERT_EQ (p.stateGeneration.load(), before + 1) << "the chunk is accepted";
+    ASSERT_EQ (p.getLoadedPreset().getGeneration(), before + 1) << "the chunk is accepted";
     setPlain (p, ids::mixSldr, 55.0f);
 
     const auto saved = saveState (p);
     EXPECT_LE ((int) saved.getSize(), SessionStateFormat::maxChunkBytes);
 
     PluginProcessor again;
-    const int generation = again.stateGeneration.load();
+    const int generation = again.getLoadedPreset().getGeneration();
     restore (again, saved);
-    ASSERT_EQ (again.stateGeneration.load(), generation + 1) << "what was saved is restored";
+    ASSERT_EQ (again.getLoadedPreset().getGeneration(), generation + 1) << "what was saved is restored";
     EXPECT_FLOAT_EQ (plainValue (again, ids::eq1GainSldr), 4.0f);
     EXPECT_FLOAT_EQ (plainValue (again, ids::mixSldr), 55.0f);
     EXPECT_EQ (saveState (again), saved);

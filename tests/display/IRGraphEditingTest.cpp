@@ -4,6 +4,7 @@
 #include "DisplayTestSupport.h"
 
 #include "common/TestNames.h"
+#include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 
 #include <cmath>

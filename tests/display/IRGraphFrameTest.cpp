@@ -5,10 +5,13 @@
 
 #include "core/GlobalGuiSettings.h"
 #include "display/AnalyserFloor.h"
+#include "dsp/IRProcessor.h"
+#include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace t618;
 using t618::gui::IRGraph;
@@ -184,6 +187,19 @@ TEST_F (DisplayFixture, FiltersAtTheirOffStepsSitAtTheirNearestRealStepSwitchedO
                      graph->getBandResponse().gainAt (IRGraph::highPassBand, 70.0f));
 }
 
+TEST_F (DisplayFixture, AShapeOrLowPassStepThatIsNotFiniteIsDrawnAsTheChainPlaysIt)
+{
+    // A value that is not finite waits for the housekeeping tick to put its default
+    // back; meanwhile the chain plays Bell and a low-pass at its off step.
+    const float notFinite = std::numeric_limits<float>::quiet_NaN();
+    set (ids::lpActvBtn, 1.0f);
+    processor->getValueTreeState().getRawParameterValue (ids::lmbTypeSldr)->store (notFinite);
+    processor->getValueTreeState().getRawParameterValue (ids::lpfBtn)->store (notFinite);
+    graph->refreshCurve();
+    EXPECT_EQ (graph->makeBubbleState (1).shape, 2) << "Bell";
+    EXPECT_FALSE (graph->getDot (IRGraph::lowPassBand).active) << "the low-pass is off";
+}
+
 TEST_F (DisplayFixture, AtThirtyTwoKilohertzTheLowPassDotIsPulledUnderNyquist)
 {
     build (32000.0);
@@ -196,14 +212,19 @@ TEST_F (DisplayFixture, AtThirtyTwoKilohertzTheLowPassDotIsPulledUnderNyquist)
 TEST_F (DisplayFixture, FrequencyHuntingShowsItsForcedGain)
 {
     set (ids::eq3GainSldr, 4.0f);
-    processor->getMainChain().huntingMode.store (1);
-    processor->getMainChain().huntingBand.store (3);
+    // As the panel forces a band: the band and mode, then its gain again.
+    auto& chains = processor->getWindowChains();
+    chains.setHuntBand (core::WindowChains::mainChain, 2);
+    chains.exchangeHuntMode (core::WindowChains::mainChain, core::WindowChains::huntCut);
+    chains.setParameter (core::WindowChains::mainChain, param::bandGain (2), 4.0f);
     graph->refreshCurve();
-    EXPECT_FLOAT_EQ (graph->readBandParams().gain[2], -12.0f);
+    EXPECT_FLOAT_EQ (graph->readBandParams (processor->getControlSnapshot()).gain[2], -12.0f);
     EXPECT_FLOAT_EQ (graph->getDot (2).gain, -12.0f);
     EXPECT_FLOAT_EQ (graph->getBandGainDb (2), 4.0f);
 
-    processor->getMainChain().huntingMode.store (2);
+    chains.setHuntBand (core::WindowChains::mainChain, core::WindowChains::noBand);
+    chains.exchangeHuntMode (core::WindowChains::mainChain, core::WindowChains::huntOff);
+    chains.setParameter (core::WindowChains::mainChain, param::bandGain (2), 4.0f);
     graph->refreshCurve();
     EXPECT_FLOAT_EQ (graph->getDot (2).gain, 4.0f);
 }
@@ -329,12 +350,12 @@ INSTANTIATE_TEST_SUITE_P (
 
 TEST_F (DisplayFixture, SoloReachesBothChainsAndAsksForANewMeasurement)
 {
-    processor->curveRefreshRequested.store (false);
+    processor->timerCallback (core::PluginProcessor::housekeepingTimer); // takes any request left
     graph->setSolo (5, false);
     EXPECT_EQ (processor->getMainChain().soloBand.load(), 5);
     EXPECT_EQ (processor->getIirChain().soloBand.load(), 5);
     EXPECT_EQ (processor->getMainChain().soloAlone.load(), 0);
-    EXPECT_EQ (processor->curveRefreshRequested.load(), processor->getIRProcessor().isReady());
+    EXPECT_EQ (processor->isCurveRefreshRequested(), processor->getIRProcessor().isReady());
     graph->setSolo (-1, true); // no band: never alone
     EXPECT_FALSE (graph->isSoloAlone());
     EXPECT_EQ (processor->getIirChain().soloAlone.load(), 0);

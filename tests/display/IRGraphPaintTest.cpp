@@ -6,6 +6,8 @@
 #include "model/Identifiers.h"
 #include "tools/common/PinkNoise.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <cmath>
 
 using namespace t618;
@@ -159,7 +161,7 @@ TEST_F (PaintFixture, AnAnalyserLevelLiesOnItsLabel)
         block.copyFrom (0, 0, impulse.data() + at, core::AnalyserTap::blockLength);
         processor->analyserOut().write (block);
     }
-    processor->lastBlockStartMs.store (juce::Time::getMillisecondCounter());
+    processor->stampBlock (juce::Time::getMillisecondCounter(), processor->getBlockDurationMs());
     analyser.timerCallback();
     ASSERT_NEAR (analyser.getOutputChannel().getLastFrame()[100], -20.0f, 0.01f);
     const float traceY =
@@ -201,7 +203,7 @@ TEST_F (PaintFixture, TheLevelLabelsStayReadableOverTheTraces)
         processor->analyserIn().write (block);
         processor->analyserOut().write (block);
     }
-    processor->lastBlockStartMs.store (juce::Time::getMillisecondCounter());
+    processor->stampBlock (juce::Time::getMillisecondCounter(), processor->getBlockDurationMs());
     analyser.timerCallback();
     ASSERT_LT (analyser.getOutputChannel().getPath().getBounds().getY(), 80.0f);
     const auto loud = draw();
@@ -301,7 +303,7 @@ TEST_F (PaintFixture, AfterWideningTheWindowShowsTheWholeDisplay)
             processor->analyserIn().write (block);
             processor->analyserOut().write (block);
         }
-        processor->lastBlockStartMs.store (juce::Time::getMillisecondCounter());
+        processor->stampBlock (juce::Time::getMillisecondCounter(), processor->getBlockDurationMs());
         analyser.timerCallback();
         graph->timerCallback (IRGraph::settingsTimer);
         graph->timerCallback (IRGraph::curveTimer);

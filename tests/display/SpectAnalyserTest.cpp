@@ -237,7 +237,7 @@ struct AnalyserFixture : ::testing::Test
     /** One tick with the processor counted as running. */
     void tick()
     {
-        processor->lastBlockStartMs.store (juce::Time::getMillisecondCounter());
+        processor->stampBlock (juce::Time::getMillisecondCounter(), processor->getBlockDurationMs());
         analyser->timerCallback();
     }
 
@@ -278,9 +278,8 @@ TEST_P (AnalyserIdleRule, BypassHostBypassOrSilenceFromTheAudioThreadMakeItIdle)
 {
     const auto& c = GetParam();
     t618test::setPlain (*processor, t618::ids::bypassBtn, c.bypass ? 1.0f : 0.0f);
-    processor->hostBypassed.store (c.hostBypass);
-    processor->blockDurationMs.store (c.blockMs);
-    processor->lastBlockStartMs.store (juce::Time::getMillisecondCounter() - c.ageMs);
+    processor->setHostBypassed (c.hostBypass);
+    processor->stampBlock (juce::Time::getMillisecondCounter() - c.ageMs, c.blockMs);
     EXPECT_EQ (analyser->isProcessorIdle(), c.idle);
 }
 
@@ -297,7 +296,7 @@ TEST_F (AnalyserFixture, IdleTracesFallToTheFloorAndStayThere)
 {
     feed (processor->analyserIn(), sine (1000.0, 0.5f, 4096));
     tick();
-    processor->lastBlockStartMs.store (juce::Time::getMillisecondCounter() - 1000);
+    processor->stampBlock (juce::Time::getMillisecondCounter() - 1000, processor->getBlockDurationMs());
     const float floor = t618::gui::getAnalyserFloor();
     for (int i = 0; i < 40; ++i)
         analyser->timerCallback();
@@ -399,7 +398,7 @@ TEST_F (AnalyserFixture, ASteadyTickAllocatesNothing)
     {
         feed (processor->analyserIn(), block);
         feed (processor->analyserOut(), block);
-        processor->lastBlockStartMs.store (juce::Time::getMillisecondCounter());
+        processor->stampBlock (juce::Time::getMillisecondCounter(), processor->getBlockDurationMs());
         t618test::AllocationCounter counter;
         analyser->timerCallback();
         EXPECT_EQ (counter.count(), 0) << "tick " << i;

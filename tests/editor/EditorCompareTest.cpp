@@ -42,7 +42,7 @@ TEST (EditorCompare, SwitchingIntoAnEmptySlotStartsItFromTheOneLeft)
     ASSERT_TRUE (bank::saveWindowStateToDefault (689, false));
     FakeMachine machine;
     OpenEditor e (machine);
-    ASSERT_FALSE (e.processor.abSlots.isSlotValid (1));
+    ASSERT_FALSE (e.processor.getABSlots().isSlotValid (1));
     auto& editor = e.open();
     editor.getBar().setPresetName ("Bright Mix");
 
@@ -111,15 +111,15 @@ TEST (EditorCompare, ALoadMakesTheLoadedValuesTheCurrentSlotsReference)
     OpenEditor e (machine);
     auto& editor = e.open();
     clickAB (editor);
-    const auto slotA = e.processor.abSlots.slotBaselines[0];
+    const auto slotA = e.processor.getABSlots().getSlotBaseline (0);
     setPlain (e.processor, ids::eq1GainSldr, 4.0f);
 
     editor.getBrowser().onPresetLoaded ("Loaded");
     EXPECT_EQ (editor.getBar().getPresetName(), "Loaded");
     EXPECT_FALSE (editor.getBar().isModified());
-    EXPECT_FLOAT_EQ (e.processor.abSlots.slotBaselines[1].at (ids::eq1GainSldr), 4.0f);
-    EXPECT_EQ (e.processor.abSlots.slotBaselines[0], slotA);
-    EXPECT_FLOAT_EQ (e.processor.presetBaseline.at (ids::eq1GainSldr), 4.0f);
+    EXPECT_FLOAT_EQ (e.processor.getABSlots().getSlotBaseline (1).at (ids::eq1GainSldr), 4.0f);
+    EXPECT_EQ (e.processor.getABSlots().getSlotBaseline (0), slotA);
+    EXPECT_FLOAT_EQ (e.processor.getLoadedPreset().getBaseline().at (ids::eq1GainSldr), 4.0f);
 }
 
 TEST (EditorCompare, ARestoredSessionsBaselineIsAdoptedNotOverwritten)
@@ -128,14 +128,11 @@ TEST (EditorCompare, ARestoredSessionsBaselineIsAdoptedNotOverwritten)
     OpenEditor e (machine);
     auto& editor = e.open();
     core::ParameterValueMap restored { { ids::eq1GainSldr, 7.0f } };
-    {
-        const juce::ScopedLock lock (e.processor.StateMutex);
-        e.processor.presetBaseline = restored;
-        e.processor.loadedName = "Session Preset";
-    }
-    ++e.processor.stateGeneration;
+    e.processor.getLoadedPreset().setBaseline (restored);
+    e.processor.getLoadedPreset().setName ("Session Preset");
+    e.processor.getLoadedPreset().advanceGeneration();
     editor.refreshSlotDifference();
-    EXPECT_EQ (e.processor.presetBaseline, restored) << "not written before the editor adopted it";
+    EXPECT_EQ (e.processor.getLoadedPreset().getBaseline(), restored) << "not written before the editor adopted it";
 
     editor.timerCallback (gui::PluginEditor::stateTimer);
     EXPECT_EQ (editor.getSlotBaseline(), restored);

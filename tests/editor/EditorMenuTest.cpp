@@ -121,17 +121,12 @@ TEST (EditorMenu, SetDefaultSizeDoesNotMakeTheLoadedDefaultLookChangedOnDisk)
     const auto defaultFile = bank::getDefaultPresetFile();
     // An older file, so the rewrite gets another time.
     ASSERT_TRUE (defaultFile.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::seconds (10)));
-    {
-        // As the browser records a loaded Default.
-        const juce::ScopedLock lock (e.processor.StateMutex);
-        e.processor.loadedFile = bank::getDefaultPresetFile();
-        e.processor.loadedFileStamp = bank::readLoadedFileStamp (e.processor.loadedFile);
-        e.processor.loadedModificationTime = e.processor.loadedFileStamp.modificationTime;
-    }
+    // As the browser records a loaded Default.
+    e.processor.getLoadedPreset().record (defaultFile, "Default", bank::readLoadedFileStamp (defaultFile));
     editor.handleMenuResult (gui::PluginEditor::defaultSizeId);
-    EXPECT_TRUE (e.processor.stateChangedFlag.load());
-    const juce::ScopedLock lock (e.processor.StateMutex);
-    EXPECT_FALSE (bank::hasChangedOnDisk (e.processor.loadedFile, e.processor.loadedFileStamp));
+    EXPECT_TRUE (e.processor.isStateChangePending());
+    const auto record = e.processor.getLoadedPreset().getRecord();
+    EXPECT_FALSE (bank::hasChangedOnDisk (record.file, record.stamp));
 }
 
 TEST (EditorMenu, TheLayoutSwitchStoresTheUsersLastLayout)

@@ -1,6 +1,7 @@
 // The window's timers: a session restored while it is open, the Hammer indicator,
 // pausing while hidden, the REAPER height restore and the layout repaints.
 
+#include "dsp/SubProcessor.h"
 #include "editor/DisplayGeometry.h"
 #include "tests/common/ProcessorValues.h"
 #include "tests/editor/EditorTestSupport.h"
@@ -24,10 +25,7 @@ TEST (EditorTimers, ARestoredSessionShowsItsPresetAndKeepsTheOpenWindowsSize)
 {
     core::PluginProcessor other;
     other.setStateChildValue (2, ids::ioMeterModeBtn, ids::extraType);
-    {
-        const juce::ScopedLock lock (other.StateMutex);
-        other.loadedName.clear();
-    }
+    other.getLoadedPreset().setName ({});
     other.setStateChildValue (900, ids::wHeight, ids::extraType);
     juce::MemoryBlock session;
     other.getStateInformation (session);
@@ -149,7 +147,8 @@ TEST (EditorTimers, TheDisplaysSampleRateFollowsTheProcessor)
     FakeMachine machine;
     OpenEditor e (machine);
     auto& editor = e.open();
-    e.processor.guiSampleRate = 96000.0;
+    e.processor.setRateAndBufferSizeDetails (96000.0, 512);
+    e.processor.prepareToPlay (96000.0, 512);
     editor.timerCallback (gui::PluginEditor::resizeHelpTimer);
     EXPECT_EQ ((int) editor.getDisplay().getSampleRate(), 96000);
 }

@@ -79,13 +79,10 @@ TEST (EditorWindow, TheProcessorsNoticeIsShownOnceForEightSeconds)
 {
     FakeMachine machine;
     OpenEditor e (machine);
-    {
-        const juce::ScopedLock lock (e.processor.StateMutex);
-        e.processor.pendingNotice = "The Default preset could not be written.";
-    }
+    e.processor.getLoadedPreset().setPendingNotice ("The Default preset could not be written.");
     auto& editor = e.open();
     EXPECT_EQ (editor.getStatusText(), "The Default preset could not be written.");
-    EXPECT_TRUE (e.processor.pendingNotice.isEmpty());
+    EXPECT_TRUE (e.processor.getLoadedPreset().getPendingNotice().isEmpty());
 
     core::globalGuiSettings().tooltipsOn = false;
     machine.advance (7900);
@@ -165,7 +162,7 @@ TEST (EditorWindow, ClosingWritesTheLayoutAndKeepsTheBarsName)
     auto& editor = e.open();
     editor.getBar().setPresetName ("Warm Vocal");
     e.close();
-    EXPECT_EQ (e.processor.abSlots.slotNames[0], "Warm Vocal");
+    EXPECT_EQ (e.processor.getABSlots().getSlotName (0), "Warm Vocal");
     EXPECT_EQ (e.extra (ids::plotterBtn), "1");
 
     auto& reopened = e.open();

@@ -3,6 +3,7 @@
 
 #include "panel/FrequencyHunt.h"
 #include "PluginGUITestSupport.h"
+#include "dsp/SubProcessor.h"
 
 using namespace t618;
 using namespace t618test;
@@ -16,7 +17,7 @@ std::vector<juce::String> forcedCalls (const RecordingChains& r, int band, int m
     for (const char* chain : { "main", "iir" })
     {
         const int c = juce::String (chain) == "main" ? 0 : 1;
-        calls.push_back (juce::String ("huntBand ") + chain + " " + juce::String (band + 1));
+        calls.push_back (juce::String ("huntBand ") + chain + " " + juce::String (band));
         calls.push_back (juce::String ("huntMode ") + chain + " " + juce::String (mode));
         calls.push_back (juce::String ("set ") + chain + " " + gainId + "=" + juce::String (r.storedGains[c][band]));
     }

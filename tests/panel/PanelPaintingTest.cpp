@@ -4,6 +4,7 @@
 #include "PluginGUITestSupport.h"
 #include "common/TestNames.h"
 #include "core/GlobalGuiSettings.h"
+#include "dsp/SubProcessor.h"
 
 using namespace t618;
 using namespace t618test;
@@ -156,9 +157,9 @@ TEST_F (PanelFixture, SeveralStateChangesBetweenTicksGiveTheHostOneNotification)
     ParameterChangeCounter notifications (processor, ids::infoDumpBtn);
 
     for (int i = 0; i < 3; ++i)
-        processor.stateChangedFlag.store (true);
+        processor.markStateChanged();
     panel->tick();
-    EXPECT_FALSE (processor.stateChangedFlag.load());
+    EXPECT_FALSE (processor.isStateChangePending());
     pumpMessages (150);
     EXPECT_EQ (notifications.count, 1);
 
@@ -230,8 +231,7 @@ TEST_F (PanelFixture, TheReadoutReadsTheFloorWhileBypassedOrWithoutAudio)
     panel->timerCallback (gui::PluginGUI::meterTimer);
     EXPECT_EQ (panel->getMeter().floored, 1) << "no audio yet";
 
-    processor.lastBlockStartMs.store (juce::Time::getMillisecondCounter());
-    processor.blockDurationMs.store (10);
+    processor.stampBlock (juce::Time::getMillisecondCounter(), 10);
     panel->timerCallback (gui::PluginGUI::meterTimer);
     EXPECT_EQ (panel->getMeter().floored, 0);
 
@@ -242,8 +242,7 @@ TEST_F (PanelFixture, TheReadoutReadsTheFloorWhileBypassedOrWithoutAudio)
 
 TEST_F (PanelFixture, TheOpAmpLightTakesTheChainsPeak)
 {
-    processor.lastBlockStartMs.store (juce::Time::getMillisecondCounter());
-    processor.blockDurationMs.store (10);
+    processor.stampBlock (juce::Time::getMillisecondCounter(), 10);
     processor.getMainChain().opAmpPeakDb.store (1.5f);
     panel->timerCallback (gui::PluginGUI::meterTimer);
     EXPECT_NEAR (panel->getOpAmpLight().level, 0.65f, 1e-5f);

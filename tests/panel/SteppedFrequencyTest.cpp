@@ -187,7 +187,7 @@ TEST_F (SteppedFixture, ClickingTheOutMeterButtonWhileBothAreOffSelectsPeak)
     EXPECT_TRUE (in.getToggleState());
     EXPECT_EQ (panel->getMeter().mode, gui::IOMeter::peakMode);
     EXPECT_EQ (processor.getStateChildValue (ids::ioMeterModeBtn, ids::extraType), "2");
-    EXPECT_TRUE (processor.stateChangedFlag.exchange (false));
+    EXPECT_TRUE (processor.takeStateChanged());
 
     in.setToggleState (false, juce::sendNotificationSync);
     EXPECT_FALSE (out.getToggleState());

@@ -2,6 +2,7 @@
 // neither key is held, as the keys are now.
 
 #include "PluginGUITestSupport.h"
+#include "dsp/SubProcessor.h"
 #include "panel/ProcessorChains.h"
 #include "panel/RealtimeModifiers.h"
 

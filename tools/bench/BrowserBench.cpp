@@ -238,10 +238,7 @@ void stepWithoutALoadedFile (benchmark::State& state, bool nameInTheBank)
     for (auto _ : state)
     {
         state.PauseTiming();
-        {
-            const juce::ScopedLock lock (browser.processor.StateMutex);
-            browser.processor.loadedFile = juce::File();
-        }
+        browser.processor.getLoadedPreset().moveTo (juce::File(), browser.processor.getLoadedPreset().getName());
         if (! nameInTheBank)
             browser.loadedName = "INIT";
         state.ResumeTiming();

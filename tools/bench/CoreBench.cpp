@@ -32,12 +32,8 @@ void BM_CurveMeasurement (benchmark::State& state)
     gain->setValueNotifyingHost (0.75f);
     p.timerCallback (PluginProcessor::housekeepingTimer);
 
-    auto& ir = p.getIRProcessor();
     for (auto _ : state)
-    {
-        const std::lock_guard<std::recursive_mutex> lock (p.DisplayMutex);
-        ir.measure();
-    }
+        p.measureCurve();
     benchmark::DoNotOptimize (p.copyCurveMagnitudes());
 }
 

@@ -91,7 +91,7 @@ void BM_AnalyserTick (benchmark::State& state)
         {
             fillTap (processor.analyserIn(), random);
             fillTap (processor.analyserOut(), random);
-            processor.lastBlockStartMs.store (juce::Time::getMillisecondCounter());
+            processor.stampBlock (juce::Time::getMillisecondCounter(), processor.getBlockDurationMs());
             const auto t0 = Clock::now();
             analyser.timerCallback();
             const double us = std::chrono::duration<double, std::micro> (Clock::now() - t0).count();

@@ -6,6 +6,7 @@
 // Header-only, so the fingerprint tool and the core tests share one copy.
 
 #include "core/PluginProcessor.h"
+#include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
 

@@ -1,5 +1,6 @@
 #include "tools/render/DisplayScene.h"
 
+#include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 
 namespace t618::render
@@ -73,7 +74,7 @@ void applyTypicalMix (core::PluginProcessor& processor)
 
 void DisplayScene::measureCurve()
 {
-    processor->curveRefreshRequested.store (true);
+    processor->requestCurveRefresh();
     processor->timerCallback (core::PluginProcessor::housekeepingTimer);
     graph->refreshCurve();
 }
