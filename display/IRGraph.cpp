@@ -257,13 +257,13 @@ void IRGraph::timerCallback (int timerId)
             if (bubble.isVisible() && ! bubble.isEditing() && ! dragging && hoveredBand != bubbleBand
                 && ! bubble.isMouseOverOrDragging (true))
             {
-                bubbleAlpha = 1.0f;
+                cardFade.setLevel (1.0f);
+                cardFade.fadeTo (0.0f);
                 startTimer (cardFadeTimer, cardFadeMs);
             }
             break;
         case cardFadeTimer:
-            bubbleAlpha -= cardFadeStep;
-            if (bubbleAlpha <= 0.0f)
+            if (cardFade.step())
             {
                 stopTimer (cardFadeTimer);
                 bubble.setVisible (false);
@@ -274,7 +274,7 @@ void IRGraph::timerCallback (int timerId)
             }
             else
             {
-                bubble.setAlpha (bubbleAlpha);
+                bubble.setAlpha (cardFade.getLevel());
             }
             break;
         case noteTimer:

@@ -9,6 +9,7 @@
 #include "display/FrameComposer.h"
 #include "display/ParameterGestures.h"
 #include "display/SpectAnalyserComponent.h"
+#include "look/AlphaFader.h"
 #include "look/InlineMenuHost.h"
 #include "model/Bands.h"
 #include "model/StepTables.h"
@@ -256,7 +257,7 @@ public:
     int getHighlightedNote() const noexcept { return highlightedNote; }
     const juce::String& getHintText() const noexcept { return hintText; }
     float getWheelRemainder() const noexcept { return wheelRemainder; }
-    float getBubbleAlpha() const noexcept { return bubbleAlpha; }
+    float getBubbleAlpha() const noexcept { return cardFade.getLevel(); }
     int getColourBand() const noexcept { return colourBand; }
     juce::ColourSelector* getColourSelector() const noexcept { return colourSelector.getComponent(); }
 
@@ -343,7 +344,7 @@ private:
     int lockedAxis = noAxis, dragAxis = noAxis;
     float wheelRemainder = 0.0f;
     juce::String hintText;
-    float bubbleAlpha = 1.0f;
+    AlphaFader cardFade { cardFadeStep, cardFadeStep, 1.0f };
     int highlightedNote = -1;
     int soloBand = -1;
     bool soloAlone = false;

@@ -68,7 +68,7 @@ void IRGraph::showBubbleFor (int band)
     const int previous = bubbleBand;
     bubbleBand = band;
     bubble.setState (makeBubbleState (band));
-    bubbleAlpha = 1.0f;
+    cardFade.setLevel (1.0f);
     bubble.setAlpha (1.0f);
     positionBubble();
     bubble.setVisible (true);
@@ -223,7 +223,7 @@ void IRGraph::bindBubble()
     {
         stopTimer (cardHoldTimer);
         stopTimer (cardFadeTimer);
-        bubbleAlpha = 1.0f;
+        cardFade.setLevel (1.0f);
         bubble.setAlpha (1.0f);
     };
 
@@ -239,7 +239,7 @@ void IRGraph::bindBubble()
         {
             stopTimer (cardHoldTimer);
             stopTimer (cardFadeTimer);
-            bubbleAlpha = 1.0f;
+            cardFade.setLevel (1.0f);
             bubble.setAlpha (1.0f);
             return;
         }

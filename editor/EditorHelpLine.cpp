@@ -17,8 +17,6 @@ namespace
 const juce::String plotHelpId { "kPlot" }, presetHelpId { "kPreset" }, browserHelpId { "kPresetBrowser" },
     menuHelpId { "kMenu" };
 
-constexpr float fadeOutStep = 0.1f;
-constexpr float fadeInStep = 1.0f / 18.0f;
 constexpr double fadeStepMs = 10.0;
 constexpr int maxFadeSteps = 20;
 constexpr float boxCornerFraction = 0.003f;
@@ -124,8 +122,7 @@ void PluginEditor::tickHelpLine()
             repaintHelpLine();
         shownHelpText = text;
         targetHelpText = text;
-        helpFadingOut = false;
-        helpAlpha = 1.0f;
+        helpFade.setLevel (1.0f);
         stopTimer (helpFadeTimer);
     }
     helpLineShown = visible;
@@ -137,10 +134,10 @@ void PluginEditor::setHelpText (const juce::String& text, bool immediate)
         return;
     targetHelpText = text;
 
-    if (helpFadingOut)
+    if (isHelpFadingOut())
     {
         if (text == shownHelpText)
-            helpFadingOut = false; // the shown text fades back in
+            helpFade.fadeTo (1.0f); // the shown text fades back in
         return;
     }
     if (immediate)
@@ -149,7 +146,7 @@ void PluginEditor::setHelpText (const juce::String& text, bool immediate)
         repaintHelpLine();
         return;
     }
-    helpFadingOut = true;
+    helpFade.fadeTo (0.0f);
     lastFadeTime = environment.highResolutionMs();
     startTimer (helpFadeTimer, helpFadePeriodMs);
 }
@@ -162,32 +159,18 @@ void PluginEditor::stepHelpFade()
 
     for (int i = 0; i < steps && isTimerRunning (helpFadeTimer); ++i)
     {
-        if (helpFadingOut)
+        const bool wasFadingOut = isHelpFadingOut();
+        if (! helpFade.step())
+            continue;
+        if (wasFadingOut)
         {
-            const float lowered = helpAlpha - fadeOutStep;
-            if (lowered <= 0.0f)
-            {
-                helpAlpha = 0.0f;
-                shownHelpText = targetHelpText;
-                helpFadingOut = false;
-            }
-            else
-            {
-                helpAlpha = lowered;
-            }
+            // Out of sight: the new text takes its place and fades in.
+            shownHelpText = targetHelpText;
+            helpFade.fadeTo (1.0f);
         }
         else
         {
-            const float raised = helpAlpha + fadeInStep;
-            if (raised >= 1.0f)
-            {
-                helpAlpha = 1.0f;
-                stopTimer (helpFadeTimer);
-            }
-            else
-            {
-                helpAlpha = raised;
-            }
+            stopTimer (helpFadeTimer);
         }
     }
     repaintHelpLine();
@@ -205,7 +188,7 @@ void PluginEditor::paintOverChildren (juce::Graphics& g)
     else if (panel.huntingActive)
     {
         text = huntingHelpText;
-        f = panel.huntBlinkLevel;
+        f = panel.huntBlink.getLevel();
     }
     else if (! core::globalGuiSettings().tooltipsOn.load())
         return;
@@ -227,7 +210,7 @@ void PluginEditor::paintOverChildren (juce::Graphics& g)
         if (text != shownHelpText)
             f = 1.0f;
         text = shownHelpText;
-        const float a = helpAlpha;
+        const float a = helpFade.getLevel();
         f *= a * a * (3.0f - 2.0f * a);
     }
 

@@ -7,6 +7,7 @@
 #include "editor/EditorEnvironment.h"
 #include "editor/T618FitWithinConstrainer.h"
 #include "editor/X11ErrorTrap.h"
+#include "look/AlphaFader.h"
 #include "look/InlineMenu.h"
 #include "look/InlineMenuHost.h"
 #include "look/MToggleButton.h"
@@ -54,6 +55,7 @@ public:
     };
     static constexpr int statePeriodMs = 100, resizeHelpPeriodMs = 30, layoutRepaintPeriodMs = 100;
     static constexpr int lastLayoutRepaintPeriodMs = 126, displayPeriodMs = 500, helpFadePeriodMs = 10;
+    static constexpr float helpFadeOutStep = 0.1f, helpFadeInStep = 1.0f / 18.0f;
 
     // Reference sizes.
     static constexpr float referenceHeight = 689.0f;
@@ -193,7 +195,7 @@ public:
     const juce::String& getHelpText() const noexcept { return helpText; }
     const juce::String& getShownHelpText() const noexcept { return shownHelpText; }
     const juce::String& getStatusText() const noexcept { return statusText; }
-    float getHelpAlpha() const noexcept { return helpAlpha; }
+    float getHelpAlpha() const noexcept { return helpFade.getLevel(); }
     float getHelpFontHeight() const noexcept { return helpFontHeight; }
     bool isPaused() const noexcept { return paused; }
     bool isBrowserForcingWide() const noexcept { return browserForcesWide; }
@@ -269,8 +271,8 @@ private:
     // Help line.
     juce::String pressedHelpId, helpText, lastHelpId, targetHelpText, shownHelpText;
     bool helpInstant = false;
-    float helpAlpha = 1.0f;
-    bool helpFadingOut = false;
+    AlphaFader helpFade { helpFadeInStep, helpFadeOutStep, 1.0f };
+    bool isHelpFadingOut() const noexcept { return helpFade.getTarget() == 0.0f; }
     bool helpLineShown = false;
     double lastFadeTime = 0.0;
     /** The values the control help texts are written from. */

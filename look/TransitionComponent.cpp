@@ -24,6 +24,7 @@ void TransitionComponent::start (juce::Component& parent)
     parent.addAndMakeVisible (this);
     toFront (false);
     setBounds (parent.getX(), parent.getY(), coverWidthFactor * parent.getWidth(), parent.getHeight());
+    fade.fadeTo (1.0f);
     startTimer (fadeInTimer, fadeInPeriodMs);
 }
 
@@ -32,17 +33,16 @@ void TransitionComponent::timerCallback (int timerID)
     switch (timerID)
     {
         case fadeInTimer:
-            alpha += alphaStep;
-            if (alpha >= 1.0f)
+            if (fade.step())
             {
                 stopTimer (fadeInTimer);
                 startTimer (midpointTimer, midpointPeriodMs);
-                alpha = 1.0f;
             }
             repaint();
             break;
         case midpointTimer:
             stopTimer (midpointTimer);
+            fade.fadeTo (0.0f);
             startTimer (fadeOutTimer, fadeOutPeriodMs);
             // An owner that assigned no action just gets the fade.
             if (action)
@@ -50,12 +50,8 @@ void TransitionComponent::timerCallback (int timerID)
             repaint();
             break;
         case fadeOutTimer:
-            alpha -= alphaStep;
-            if (alpha <= 0.0f)
-            {
+            if (fade.step())
                 stopTimer (fadeOutTimer);
-                alpha = 0.0f;
-            }
             repaint();
             break;
         default: break;
@@ -64,9 +60,9 @@ void TransitionComponent::timerCallback (int timerID)
 
 void TransitionComponent::paintOverChildren (juce::Graphics& g)
 {
-    if (alpha > 0.0f)
+    if (fade.getLevel() > 0.0f)
     {
-        g.setColour (juce::Colour (0xff000000).withAlpha (alpha));
+        g.setColour (juce::Colour (0xff000000).withAlpha (fade.getLevel()));
         g.fillRect (getLocalBounds());
     }
 }

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "look/AlphaFader.h"
+
 #include <functional>
 
 namespace t618::gui
@@ -34,7 +36,8 @@ public:
 
     /** Runs once per transition, at full black. The owner assigns it after start. */
     std::function<void()> action;
-    float alpha = 0.0f;
+    /** The black's opacity. */
+    AlphaFader fade { alphaStep, alphaStep, 0.0f };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TransitionComponent)

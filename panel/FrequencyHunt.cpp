@@ -34,30 +34,4 @@ void release (PanelChains& chains)
     }
     chains.requestRemeasure();
 }
-
-void advanceBlink (float& level, bool& falling)
-{
-    if (falling)
-    {
-        const float next = level - blinkStep;
-        if (next <= 0.0f)
-        {
-            level = 0.0f;
-            falling = false;
-        }
-        else
-            level = next;
-    }
-    else
-    {
-        const float next = level + blinkStep;
-        if (next >= 1.0f)
-        {
-            level = 1.0f;
-            falling = true;
-        }
-        else
-            level = next;
-    }
-}
 } // namespace t618::gui::FrequencyHunt

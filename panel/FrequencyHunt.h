@@ -23,7 +23,4 @@ void release (PanelChains& chains);
 
 // The hunting text blinks by this much of its opacity per 30 ms tick.
 inline constexpr float blinkStep = 0.035f;
-
-/** One blink step: the level falls to 0, then rises to 1, and so on. */
-void advanceBlink (float& level, bool& falling);
 } // namespace t618::gui::FrequencyHunt

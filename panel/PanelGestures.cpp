@@ -292,8 +292,7 @@ void PluginGUI::startHunt (int band, int mode)
     if (huntingActive)
         return;
     huntingActive = true;
-    huntBlinkLevel = 1.0f;
-    huntBlinkFalling = true;
+    restartBlink();
     setBandWheelsEnabled (false);
     repaint();
 }
@@ -310,8 +309,7 @@ void PluginGUI::endHunt()
         return;
     FrequencyHunt::release (*chains);
     huntingActive = false;
-    huntBlinkLevel = 1.0f;
-    huntBlinkFalling = true;
+    restartBlink();
     juce::Timer::callAfterDelay (wheelReturnDelayMs,
                                  [safe = juce::Component::SafePointer<PluginGUI> (this)]
                                  {

@@ -158,7 +158,7 @@ void PluginGUI::tickMeters()
 
     if (huntingActive)
     {
-        FrequencyHunt::advanceBlink (huntBlinkLevel, huntBlinkFalling);
+        huntBlink.blink();
         const int top = (int) std::nearbyint ((float) getHeight() * blinkAreaTop);
         repaint (0, top, getWidth(), getHeight() - top);
     }

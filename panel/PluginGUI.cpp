@@ -77,8 +77,7 @@ PluginGUI::PluginGUI (core::PluginProcessor& p, std::unique_ptr<PanelChains> c)
     buildChildren();
 
     huntingActive = false;
-    huntBlinkLevel = 1.0f;
-    huntBlinkFalling = true;
+    restartBlink();
 
     backgroundImage = resources::cachedImage (resources::_T618_background_png, resources::_T618_background_pngSize);
 

@@ -2,9 +2,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "look/AlphaFader.h"
 #include "look/MToggleButton.h"
 #include "panel/BandOverlays.h"
 #include "panel/ButtonLAF.h"
+#include "panel/FrequencyHunt.h"
 #include "panel/IOMeter.h"
 #include "panel/MSlider.h"
 #include "panel/OpAmpLed.h"
@@ -125,12 +127,18 @@ public:
 
     /** Ends a running hunt in both chains, as a mouse release does. */
     void endHunt();
+    /** The hunting text back at full opacity, about to fall. */
+    void restartBlink() noexcept
+    {
+        huntBlink.setLevel (1.0f);
+        huntBlink.fadeTo (0.0f);
+    }
 
     //==============================================================================
     // Frequency hunting, read by the editor for its blinking help-line text.
     bool huntingActive = false;
-    float huntBlinkLevel = 1.0f;
-    bool huntBlinkFalling = true;
+    /** The hunting text's opacity: it falls from full to nothing and rises again. */
+    AlphaFader huntBlink { FrequencyHunt::blinkStep, FrequencyHunt::blinkStep, 1.0f };
 
     // The controls, for the editor and for tests.
     Band& getBand (int band) { return *bands[(size_t) band]; }

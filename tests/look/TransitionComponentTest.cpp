@@ -17,14 +17,14 @@ std::vector<float> runTransition (TransitionComponent& t)
         else if (t.isTimerRunning (TransitionComponent::midpointTimer))
         {
             t.timerCallback (TransitionComponent::midpointTimer);
-            EXPECT_EQ (t.alpha, 1.0f);
+            EXPECT_EQ (t.fade.getLevel(), 1.0f);
             continue;
         }
         else if (t.isTimerRunning (TransitionComponent::fadeOutTimer))
             t.timerCallback (TransitionComponent::fadeOutTimer);
         else
             break;
-        opacities.push_back (t.alpha);
+        opacities.push_back (t.fade.getLevel());
     }
     return opacities;
 }
@@ -40,7 +40,7 @@ TEST (Transition, FadesInRunsTheActionOnceAtFullBlackAndFadesOut)
     t.action = [&]
     {
         ++actions;
-        alphaAtAction = t.alpha;
+        alphaAtAction = t.fade.getLevel();
     };
 
     const auto seen = runTransition (t);
@@ -99,7 +99,7 @@ TEST (Transition, DrawsBlackAtItsOpacityAndNothingAtZero)
     }
     EXPECT_EQ (image.getPixelAt (5, 5).getAlpha(), 0);
 
-    t.alpha = 0.5f;
+    t.fade.setLevel (0.5f);
     {
         juce::Graphics g (image);
         t.paintOverChildren (g);

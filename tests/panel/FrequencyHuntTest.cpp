@@ -95,11 +95,11 @@ TEST_F (RecordingPanelFixture, APressOnThePanelBetweenAKnobsArtworkStillHuntsIts
 TEST_F (RecordingPanelFixture, ASecondPressDuringAHuntForcesTheNewBandWithoutRestartingTheBlink)
 {
     pressOn (panel->getBand (0).gain, rightButton);
-    panel->huntBlinkLevel = 0.3f;
+    panel->huntBlink.setLevel (0.3f);
     recorder->take();
     pressOn (panel->getBand (3).frequency, rightButton);
     EXPECT_EQ (recorder->take(), forcedCalls (*recorder, 3, gui::FrequencyHunt::boost));
-    EXPECT_FLOAT_EQ (panel->huntBlinkLevel, 0.3f);
+    EXPECT_FLOAT_EQ (panel->huntBlink.getLevel(), 0.3f);
 }
 
 TEST_F (RecordingPanelFixture, TheWheelIsDroppedWhileTheHuntHoldsTheRightButton)
@@ -133,21 +133,21 @@ TEST_F (RecordingPanelFixture, TheBlinkFallsAndRisesWhileHunting)
     panel->setSize (372, 689);
     pressOn (panel->getBand (0).gain, rightButton);
     int steps = 0;
-    while (panel->huntBlinkFalling && steps < 100)
+    while (panel->huntBlink.isFalling() && steps < 100)
     {
         panel->timerCallback (gui::PluginGUI::meterTimer);
         ++steps;
     }
     EXPECT_EQ (steps, 29);
-    EXPECT_EQ (panel->huntBlinkLevel, 0.0f);
+    EXPECT_EQ (panel->huntBlink.getLevel(), 0.0f);
     steps = 0;
-    while (! panel->huntBlinkFalling && steps < 100)
+    while (! panel->huntBlink.isFalling() && steps < 100)
     {
         panel->timerCallback (gui::PluginGUI::meterTimer);
         ++steps;
     }
     EXPECT_EQ (steps, 29);
-    EXPECT_EQ (panel->huntBlinkLevel, 1.0f);
+    EXPECT_EQ (panel->huntBlink.getLevel(), 1.0f);
 }
 
 TEST_F (PanelFixture, TheAudibleAndTheMeasuredChainsHearTheHuntedBand)
