@@ -7,23 +7,6 @@
 
 namespace t618::dsp
 {
-using Coeffs = juce::dsp::IIR::Coefficients<double>;
-using ArrayCoeffs = juce::dsp::IIR::ArrayCoefficients<double>;
-
-namespace
-{
-// A neutral second-order set, so the filter's memory is sized for a biquad from
-// the start and never reallocates when real coefficients arrive.
-Coeffs::Ptr makeIdentityBiquad()
-{
-    return new Coeffs (1.0, 0.0, 0.0, 1.0, 0.0, 0.0);
-}
-} // namespace
-
-BandFilter::Side::Side() : coefficients (makeIdentityBiquad())
-{
-}
-
 BandFilter::BandFilter (int filterType) : type (juce::jlimit (0, 3, filterType))
 {
     resetRamps();
@@ -45,10 +28,16 @@ void BandFilter::prepare (const juce::dsp::ProcessSpec& spec)
 
     resetRamps();
 
+    // Designs from another rate are stale: every side is designed afresh.
+    sideDesigns = {};
     updateCoefficients();
-
-    for (auto& side : sides)
-        side.clear();
+    if (type == ownPeak)
+        for (size_t s = 0; s < sections.size(); ++s)
+        {
+            const auto c = sections[s].getCoefficients();
+            stages[s / 2].setSide ((int) (s % 2), { c.b0, c.b1, c.b2, c.a1, c.a2 });
+        }
+    clearStages();
 
     updateCountdown = 0;
     rampPending = false;
@@ -120,9 +109,13 @@ void BandFilter::reset() noexcept
 
     rampPending = false;
     updateCountdown = 0;
+    clearStages();
+}
 
-    for (auto& side : sides)
-        side.clear();
+void BandFilter::clearStages() noexcept
+{
+    for (auto& stage : stages)
+        stage.clear();
     for (auto& s : sections)
         s.reset();
 }
@@ -146,31 +139,81 @@ void BandFilter::updateCoefficients() noexcept
         if (f >= limit)
             f = limit;
 
-    switch (type)
+    if (type != ownPeak)
     {
-        case lowPass:
-            for (int s = 0; s < 2; ++s)
-                *sides[(size_t) s].coefficients = ArrayCoeffs::makeLowPass (sampleRate, frequency[s], q[s]);
-            break;
-
-        case highPass:
-            for (int s = 0; s < 2; ++s)
-                *sides[(size_t) s].coefficients = ArrayCoeffs::makeHighPass (sampleRate, frequency[s], q[s]);
-            break;
-
-        case peak:
-            for (int s = 0; s < 2; ++s)
-                *sides[(size_t) s].coefficients = ArrayCoeffs::makePeakFilter (sampleRate, frequency[s], q[s], gain[s]);
-            break;
-
-        default:
-            // The cascade's second pair is alike to the first: designed once, copied.
-            sections[0].setParameters (frequency[0], q[0], gain[0]);
-            sections[1].setParameters (frequency[1], q[1], gain[1]);
-            sections[2].copyDesign (sections[0]);
-            sections[3].copyDesign (sections[1]);
-            break;
+        designSide (0);
+        designSide (1);
+        return;
     }
+
+    // The cascade's second pair is alike to the first: designed once, copied.
+    for (int side = 0; side < 2; ++side)
+    {
+        auto& first = sections[(size_t) side];
+        if (first.setParameters (frequency[side], q[side], gain[side]))
+        {
+            const auto c = first.getCoefficients();
+            const BiquadCoefficients design { c.b0, c.b1, c.b2, c.a1, c.a2 };
+            stages[0].setSide (side, design);
+            stages[1].setSide (side, design);
+        }
+        sections[(size_t) side + 2].copyDesign (first);
+    }
+}
+
+void BandFilter::designSide (int side) noexcept
+{
+    // The framework's designs (makeLowPass, makeHighPass, makePeakFilter, then its
+    // normalisation by a0), computed the same way step for step, with the
+    // trigonometry kept while the frequency and Q stay.
+    auto& d = sideDesigns[(size_t) side];
+    const float f = frequency[side], qs = q[side], gs = gain[side];
+    if (f == d.frequency && qs == d.q && gs == d.gain)
+        return;
+    d.frequency = f;
+    d.q = qs;
+    d.gain = gs;
+
+    const double fd = f, qd = qs, gd = gs;
+    constexpr double pi = juce::MathConstants<double>::pi;
+    BiquadCoefficients c;
+
+    if (type == peak)
+    {
+        if (fd != d.trigFrequency || qd != d.trigQ)
+        {
+            const double omega = (2 * pi * juce::jmax (fd, 2.0)) / sampleRate;
+            d.alpha = std::sin (omega) / (qd * 2);
+            d.c2 = -2 * std::cos (omega);
+            d.trigFrequency = fd;
+            d.trigQ = qd;
+        }
+        const double A = juce::jmax (0.0, std::sqrt (gd));
+        const double alphaTimesA = d.alpha * A;
+        const double alphaOverA = d.alpha / A;
+        const double a0 = 1 + alphaOverA;
+        const double a0Inv = a0 != 0.0 ? 1.0 / a0 : 0.0;
+        c = { (1 + alphaTimesA) * a0Inv, d.c2 * a0Inv, (1 - alphaTimesA) * a0Inv, d.c2 * a0Inv,
+              (1 - alphaOverA) * a0Inv };
+    }
+    else
+    {
+        if (fd != d.trigFrequency)
+        {
+            const double t = std::tan (pi * fd / sampleRate);
+            d.n = type == lowPass ? 1 / t : t;
+            d.trigFrequency = fd;
+        }
+        const double n = d.n;
+        const double nSquared = n * n;
+        const double invQ = 1 / qd;
+        const double c1 = 1 / (1 + invQ * n + nSquared);
+        if (type == lowPass)
+            c = { c1, c1 * 2, c1, c1 * 2 * (1 - nSquared), c1 * (1 - invQ * n + nSquared) };
+        else
+            c = { c1, c1 * -2, c1, c1 * 2 * (nSquared - 1), c1 * (1 - invQ * n + nSquared) };
+    }
+    stages[0].setSide (side, c);
 }
 
 void BandFilter::advanceRamps (int numSamples) noexcept
@@ -179,96 +222,71 @@ void BandFilter::advanceRamps (int numSamples) noexcept
         r.skip (numSamples);
 }
 
-void BandFilter::processChannels (const juce::dsp::AudioBlock<double>& block) noexcept
+void BandFilter::beginRun (int numSamples, int numChannels) noexcept
 {
-    const auto channels = juce::jmin ((size_t) 2, block.getNumChannels());
-    const auto n = (int) block.getNumSamples();
+    runLeft = numSamples;
+    runChannels = juce::jmin (2, numChannels);
 
-    if (channels == 0)
-        return;
+    const bool ramping = isRamping();
+    if (ramping)
+        rampPending = true;
 
-    // Left and right run in one loop where there are both: their recursions overlap.
-    double* x[2] = { block.getChannelPointer (0), channels > 1 ? block.getChannelPointer (1) : nullptr };
+    // While the ramps run (and once after), coefficients follow them on a 16-sample
+    // grid that carries over from run to run; otherwise the run is one piece.
+    runGridded = smoothingEnabled && (ramping || rampPending);
+    if (! runGridded)
+        updateCountdown = 0;
+}
 
-    if (type == ownPeak)
+int BandFilter::nextSpan() noexcept
+{
+    if (! runGridded)
+        return runLeft;
+
+    if (updateCountdown <= 0)
     {
-        const int passes = cascaded ? 2 : 1;
-        for (int pass = 0; pass < passes; ++pass)
-        {
-            auto& left = sections[2 * (size_t) pass];
-            auto& right = sections[2 * (size_t) pass + 1];
+        updateCoefficients();
+        if (! isRamping())
+            rampPending = false;
+        updateCountdown = updateInterval << oversamplingShift;
+    }
+    return juce::jmin (runLeft, updateCountdown);
+}
 
-            if (channels > 1)
-                BandSubFilter::processPair (left, x[0], right, x[1], n);
-            else
-                left.processBlock (0, x[0], n);
-
-            left.snapToZero();
-            if (channels > 1)
-                right.snapToZero();
-        }
-        return;
+void BandFilter::endSpan (int numSamples) noexcept
+{
+    runLeft -= numSamples;
+    bool pieceEnds = runLeft <= 0;
+    if (runGridded)
+    {
+        advanceRamps (numSamples);
+        updateCountdown -= numSamples;
+        pieceEnds = pieceEnds || updateCountdown <= 0;
     }
 
-    auto load = [] (const Side& side)
-    {
-        const double* c = side.coefficients->getRawCoefficients();
-        return BiquadRun { c[0], c[1], c[2], c[3], c[4], side.z1, side.z2 };
-    };
-    auto store = [] (const BiquadRun& run, Side& side)
-    {
-        side.z1 = run.z1;
-        side.z2 = run.z2;
-        flushSmall (side.z1);
-        flushSmall (side.z2);
-    };
-
-    auto l = load (sides[0]);
-    if (channels > 1)
-    {
-        auto r = load (sides[1]);
-        biquadPair (l, x[0], r, x[1], n);
-        store (r, sides[1]);
-    }
-    else
-    {
-        biquadRun (l, x[0], n);
-    }
-    store (l, sides[0]);
+    // The memories are flushed at the end of every piece the engine filters.
+    if (pieceEnds)
+        for (int s = 0; s < getNumStages(); ++s)
+            stages[(size_t) s].flush (runChannels);
 }
 
 void BandFilter::process (const juce::dsp::ProcessContextReplacing<double>& context) noexcept
 {
     const auto& block = context.getOutputBlock();
     const int total = (int) block.getNumSamples();
+    const int channels = (int) block.getNumChannels();
 
-    const bool ramping = isRamping();
-    if (ramping)
-        rampPending = true;
+    beginRun (total, channels);
+    StereoBiquad* const order[] { &stages[0], &stages[1] };
 
-    if (! smoothingEnabled || (! ramping && ! rampPending))
+    for (int done = 0; done < total;)
     {
-        processChannels (block);
-        updateCountdown = 0;
-        return;
-    }
-
-    int done = 0;
-    while (done < total)
-    {
-        if (updateCountdown <= 0)
-        {
-            updateCoefficients();
-            if (! isRamping())
-                rampPending = false;
-            updateCountdown = updateInterval << oversamplingShift;
-        }
-
-        const int piece = juce::jmin (total - done, updateCountdown);
-        processChannels (block.getSubBlock ((size_t) done, (size_t) piece));
-        advanceRamps (piece);
-        updateCountdown -= piece;
-        done += piece;
+        const int n = nextSpan();
+        if (channels > 0)
+            runCascade (order, getNumStages(), block.getChannelPointer (0) + done,
+                        channels > 1 ? block.getChannelPointer (1) + done : nullptr, n);
+        endSpan (n);
+        done += n;
     }
 }
 

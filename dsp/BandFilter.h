@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "dsp/BandSubFilter.h"
+#include "dsp/BiquadPair.h"
 
 #include <array>
 
@@ -70,26 +71,37 @@ public:
     /** How many times the coefficients were computed; lets tests see the update grid. */
     int getCoefficientUpdateCount() const noexcept { return coefficientUpdates; }
 
-    /** The coefficient object of one side (types 0 to 2). */
-    const juce::dsp::IIR::Coefficients<double>& getSideCoefficients (int side) const noexcept
-    {
-        return *sides[side != 0 ? 1 : 0].coefficients;
-    }
+    /** The coefficients one side runs with (types 0 to 2: its filter; type 3: its first section). */
+    BiquadCoefficients getSideCoefficients (int side) const noexcept { return stages[0].getSide (side != 0 ? 1 : 0); }
     const BandSubFilter& getSection (int index) const noexcept { return sections[(size_t) index]; }
+
+    //==============================================================================
+    // process() in steps, for an owner that runs several engines over the same
+    // samples in one loop (EqBand runs its bell and its paired dip together):
+    // beginRun with the samples of a process() call, then until they are used up,
+    // nextSpan (updates the coefficients where due and tells how many samples
+    // this engine can take before its next update), the stages over that many
+    // samples, and endSpan. The result is the same as process() over the run.
+
+    void beginRun (int numSamples, int numChannels) noexcept;
+    int nextSpan() noexcept;
+    void endSpan (int numSamples) noexcept;
+
+    /** The sections in series: one, or two for a cascaded type 3. */
+    int getNumStages() const noexcept { return type == ownPeak && cascaded ? 2 : 1; }
+    StereoBiquad* getStage (int index) noexcept { return &stages[(size_t) index]; }
 
     static constexpr int updateInterval = 16;
     static constexpr double rampSeconds = 0.02;
     static constexpr double maxFrequencyRatio = 0.476;
 
 private:
-    struct Side
+    /** A framework design kept with the inputs it came from, so an unchanged side
+        is not designed again and the trigonometry waits for a frequency or Q change. */
+    struct SideDesign
     {
-        Side();
-        juce::dsp::IIR::Coefficients<double>::Ptr coefficients;
-        // Transposed direct form II memories, run by our own loop: the framework's
-        // per-sample filter costs several times more in the hot path.
-        double z1 = 0.0, z2 = 0.0;
-        void clear() noexcept { z1 = z2 = 0.0; }
+        float frequency = -1.0f, q = -1.0f, gain = -1.0f;
+        double trigFrequency = -1.0, trigQ = -1.0, alpha = 0.0, c2 = 0.0, n = 0.0;
     };
 
     const int type;
@@ -99,19 +111,25 @@ private:
     float gain[2] { 1.0f, 1.0f };
     bool smoothingEnabled = true;
     bool cascaded = false;
-    std::array<Side, 2> sides;
-    std::array<BandSubFilter, 4> sections;                                              // L1, R1, L2, R2
+    // The running sections: lane 0 the left side, lane 1 the right. Types 0 to 2 run
+    // stage 0; type 3 runs sections 1 and 2 (L1/R1, then L2/R2 when cascaded).
+    std::array<StereoBiquad, 2> stages;
+    std::array<SideDesign, 2> sideDesigns;
+    std::array<BandSubFilter, 4> sections; // type 3 designs: L1, R1, L2, R2
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, 6> ramps; // fL fR qL qR gL gR
     int oversamplingShift = 0;
     int rampLength = 0;
     int updateCountdown = 0;
     bool rampPending = false;
     int coefficientUpdates = 0;
+    int runLeft = 0, runChannels = 0;
+    bool runGridded = false;
 
     void setPair (int firstRamp, float* values, float left, float right) noexcept;
     void resetRamps() noexcept;
     void updateCoefficients() noexcept;
-    void processChannels (const juce::dsp::AudioBlock<double>& block) noexcept;
+    void designSide (int side) noexcept;
+    void clearStages() noexcept;
     void advanceRamps (int numSamples) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandFilter)

@@ -66,11 +66,13 @@ void BandSubFilter::setGain (double linearGain) noexcept
         updateCoefficients();
 }
 
-void BandSubFilter::setParameters (double hz, double q, double linearGain) noexcept
+bool BandSubFilter::setParameters (double hz, double q, double linearGain) noexcept
 {
     // Non-short-circuit or: every value is stored even when an earlier one already moved.
-    if (applyFrequency (hz) | applyQ (q) | applyGain (linearGain))
-        updateCoefficients();
+    if (! (applyFrequency (hz) | applyQ (q) | applyGain (linearGain)))
+        return false;
+    updateCoefficients();
+    return true;
 }
 
 void BandSubFilter::copyDesign (const BandSubFilter& other) noexcept
@@ -85,14 +87,6 @@ void BandSubFilter::copyDesign (const BandSubFilter& other) noexcept
     gain = other.gain;
     tangents = other.tangents;
     storeCoefficients (other.getCoefficients());
-}
-
-void BandSubFilter::processPair (BandSubFilter& left, double* xl, BandSubFilter& right, double* xr, int n) noexcept
-{
-    auto l = left.loadRun (0), r = right.loadRun (0);
-    biquadPair (l, xl, r, xr, n);
-    left.keepRun (0, l);
-    right.keepRun (0, r);
 }
 
 BandSubFilter::Coefficients BandSubFilter::design (double w0, double bw, double G) noexcept

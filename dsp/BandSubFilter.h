@@ -60,11 +60,9 @@ public:
             processBlock (ch, buffer.getWritePointer (ch), buffer.getNumSamples());
     }
 
-    /** processBlock on channel 0 of two sections (the left and right of a band) in one loop. */
-    static void processPair (BandSubFilter& left, double* xl, BandSubFilter& right, double* xr, int n) noexcept;
-
-    /** setFrequency, setQ and setGain at once, with a single design if anything moved. */
-    void setParameters (double hz, double q, double linearGain) noexcept;
+    /** setFrequency, setQ and setGain at once, with a single design if anything
+        moved; true when it did. */
+    bool setParameters (double hz, double q, double linearGain) noexcept;
 
     /** Takes over another section's settings and design (both prepared alike), its state left as it is. */
     void copyDesign (const BandSubFilter& other) noexcept;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/DspCommon.h"
+
 namespace t618::dsp
 {
 /** Coefficients and state of one transposed direct form II biquad. */
@@ -28,31 +30,55 @@ inline void biquadRun (BiquadRun& f, double* x, int n) noexcept
     f.z2 = z2;
 }
 
-/** Two independent biquads, each over its own buffer, in one loop. A single
-    recursion is bound by its latency; two of them overlap, so a stereo pair
-    costs little more than one channel. Each side rounds exactly as it would alone. */
-inline void biquadPair (BiquadRun& l, double* xl, BiquadRun& r, double* xr, int n) noexcept
+/** Normalised coefficients of one biquad (a0 = 1); the identity by default. */
+struct BiquadCoefficients
 {
-    const double lb0 = l.b0, lb1 = l.b1, lb2 = l.b2, la1 = l.a1, la2 = l.a2;
-    const double rb0 = r.b0, rb1 = r.b1, rb2 = r.b2, ra1 = r.a1, ra2 = r.a2;
-    double lz1 = l.z1, lz2 = l.z2, rz1 = r.z1, rz2 = r.z2;
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
 
-    for (int i = 0; i < n; ++i)
+    bool operator== (const BiquadCoefficients& o) const noexcept
     {
-        const double inL = xl[i], inR = xr[i];
-        const double yL = lb0 * inL + lz1;
-        const double yR = rb0 * inR + rz1;
-        lz1 = lb1 * inL - la1 * yL + lz2;
-        rz1 = rb1 * inR - ra1 * yR + rz2;
-        lz2 = lb2 * inL - la2 * yL;
-        rz2 = rb2 * inR - ra2 * yR;
-        xl[i] = yL;
-        xr[i] = yR;
+        return b0 == o.b0 && b1 == o.b1 && b2 == o.b2 && a1 == o.a1 && a2 == o.a2;
+    }
+};
+
+/** One transposed direct form II section of a stereo engine, each value held as
+    two lanes (0 the left channel, 1 the right) so both channels run in one
+    vector register. */
+struct alignas (16) StereoBiquad
+{
+    double b0[2] { 1.0, 1.0 }, b1[2] {}, b2[2] {}, a1[2] {}, a2[2] {};
+    double z1[2] {}, z2[2] {};
+
+    void setSide (int side, const BiquadCoefficients& c) noexcept
+    {
+        b0[side] = c.b0;
+        b1[side] = c.b1;
+        b2[side] = c.b2;
+        a1[side] = c.a1;
+        a2[side] = c.a2;
     }
 
-    l.z1 = lz1;
-    l.z2 = lz2;
-    r.z1 = rz1;
-    r.z2 = rz2;
-}
+    BiquadCoefficients getSide (int side) const noexcept
+    {
+        return { b0[side], b1[side], b2[side], a1[side], a2[side] };
+    }
+
+    void clear() noexcept { z1[0] = z1[1] = z2[0] = z2[1] = 0.0; }
+
+    /** Memories near zero cleared on the first `lanes` lanes (see flushSmall). */
+    void flush (int lanes) noexcept
+    {
+        for (int l = 0; l < lanes; ++l)
+        {
+            flushSmall (z1[l]);
+            flushSmall (z2[l]);
+        }
+    }
+};
+
+/** Sections in series over one channel (right null: lane 0 only) or two, in
+    place, sample by sample through the whole cascade: the sections' recursions
+    overlap instead of waiting on one another, and each section rounds exactly
+    as it would alone. */
+void runCascade (StereoBiquad* const* sections, int count, double* left, double* right, int n) noexcept;
 } // namespace t618::dsp

@@ -229,8 +229,8 @@ void EqBand::setDriftTiming (float jitter, float intervalMs) noexcept
 void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
 {
     const int total = buffer.getNumSamples();
+    const int channels = buffer.getNumChannels();
     const juce::int64 step = (juce::int64) (16 << oversamplingShift);
-    juce::dsp::AudioBlock<double> block (buffer);
     const bool withDip = shape == contour || shape == contourX2;
 
     if (! driftEnabled && lawPending)
@@ -238,6 +238,9 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
         updateCoefficients();
         lawPending = false;
     }
+
+    double* const left = channels > 0 ? buffer.getWritePointer (0) : nullptr;
+    double* const right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
 
     int done = 0;
     while (done < total)
@@ -267,11 +270,37 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
             piece = next <= 0 ? 1 : (int) std::min ((juce::int64) piece, next);
         }
 
-        auto sub = block.getSubBlock ((size_t) done, (size_t) piece);
-        juce::dsp::ProcessContextReplacing<double> context (sub);
-        bandEngine->process (context);
+        // The bell and the dip run as one cascade, split wherever either engine
+        // updates its coefficients: the same arithmetic as one engine after the other.
+        bandEngine->beginRun (piece, channels);
         if (withDip)
-            dipEngine->process (context);
+            dipEngine->beginRun (piece, channels);
+
+        for (int pieceDone = 0; pieceDone < piece;)
+        {
+            int n = bandEngine->nextSpan();
+            if (withDip)
+                n = std::min (n, dipEngine->nextSpan());
+
+            StereoBiquad* order[4];
+            int count = 0;
+            for (auto* engine : { bandEngine.get(), dipEngine.get() })
+            {
+                if (engine == dipEngine.get() && ! withDip)
+                    break;
+                for (int s = 0; s < engine->getNumStages(); ++s)
+                    order[count++] = engine->getStage (s);
+            }
+
+            if (left != nullptr)
+                runCascade (order, count, left + done + pieceDone,
+                            right != nullptr ? right + done + pieceDone : nullptr, n);
+
+            bandEngine->endSpan (n);
+            if (withDip)
+                dipEngine->endSpan (n);
+            pieceDone += n;
+        }
 
         position += piece;
         elapsed += piece;

@@ -1,0 +1,134 @@
+#include "dsp/BiquadPair.h"
+
+#include <xsimd/xsimd.hpp>
+
+#include <algorithm>
+#include <cstddef>
+
+namespace t618::dsp
+{
+namespace
+{
+// Two doubles, the left and right lanes: SSE2, which every x86-64 machine has,
+// so the result never depends on the machine.
+using Lanes = xsimd::batch<double, xsimd::sse2>;
+
+// More sections than this per pass would no longer keep their state in registers.
+constexpr int maxPerPass = 4;
+
+template <size_t Count>
+void cascadeStereo (StereoBiquad* const* s, double* xl, double* xr, int n) noexcept
+{
+    Lanes b0[Count], b1[Count], b2[Count], a1[Count], a2[Count], z1[Count], z2[Count];
+    for (size_t k = 0; k < Count; ++k)
+    {
+        b0[k] = Lanes::load_aligned (s[k]->b0);
+        b1[k] = Lanes::load_aligned (s[k]->b1);
+        b2[k] = Lanes::load_aligned (s[k]->b2);
+        a1[k] = Lanes::load_aligned (s[k]->a1);
+        a2[k] = Lanes::load_aligned (s[k]->a2);
+        z1[k] = Lanes::load_aligned (s[k]->z1);
+        z2[k] = Lanes::load_aligned (s[k]->z2);
+    }
+
+    auto step = [&] (Lanes x) noexcept
+    {
+        for (size_t k = 0; k < Count; ++k)
+        {
+            const Lanes y = b0[k] * x + z1[k];
+            z1[k] = b1[k] * x - a1[k] * y + z2[k];
+            z2[k] = b2[k] * x - a2[k] * y;
+            x = y;
+        }
+        return x;
+    };
+
+    // Two frames at a time: two loads per channel, turned into (left, right) pairs.
+    int i = 0;
+    for (; i + 1 < n; i += 2)
+    {
+        const Lanes l = Lanes::load_unaligned (xl + i), r = Lanes::load_unaligned (xr + i);
+        const Lanes y0 = step (xsimd::zip_lo (l, r));
+        const Lanes y1 = step (xsimd::zip_hi (l, r));
+        xsimd::zip_lo (y0, y1).store_unaligned (xl + i);
+        xsimd::zip_hi (y0, y1).store_unaligned (xr + i);
+    }
+    if (i < n)
+    {
+        const Lanes y = step (Lanes { xl[i], xr[i] });
+        xl[i] = y.get (0);
+        xr[i] = y.get (1);
+    }
+
+    for (size_t k = 0; k < Count; ++k)
+    {
+        z1[k].store_aligned (s[k]->z1);
+        z2[k].store_aligned (s[k]->z2);
+    }
+}
+
+template <size_t Count>
+void cascadeMono (StereoBiquad* const* s, double* x, int n) noexcept
+{
+    double b0[Count], b1[Count], b2[Count], a1[Count], a2[Count], z1[Count], z2[Count];
+    for (size_t k = 0; k < Count; ++k)
+    {
+        b0[k] = s[k]->b0[0];
+        b1[k] = s[k]->b1[0];
+        b2[k] = s[k]->b2[0];
+        a1[k] = s[k]->a1[0];
+        a2[k] = s[k]->a2[0];
+        z1[k] = s[k]->z1[0];
+        z2[k] = s[k]->z2[0];
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        double v = x[i];
+        for (size_t k = 0; k < Count; ++k)
+        {
+            const double y = b0[k] * v + z1[k];
+            z1[k] = b1[k] * v - a1[k] * y + z2[k];
+            z2[k] = b2[k] * v - a2[k] * y;
+            v = y;
+        }
+        x[i] = v;
+    }
+
+    for (size_t k = 0; k < Count; ++k)
+    {
+        s[k]->z1[0] = z1[k];
+        s[k]->z2[0] = z2[k];
+    }
+}
+
+template <size_t Count>
+void cascade (StereoBiquad* const* s, double* left, double* right, int n) noexcept
+{
+    if (right != nullptr)
+        cascadeStereo<Count> (s, left, right, n);
+    else
+        cascadeMono<Count> (s, left, n);
+}
+} // namespace
+
+void runCascade (StereoBiquad* const* sections, int count, double* left, double* right, int n) noexcept
+{
+    if (n <= 0)
+        return;
+
+    while (count > 0)
+    {
+        const int pass = std::min (count, maxPerPass);
+        switch (pass)
+        {
+            case 1: cascade<1> (sections, left, right, n); break;
+            case 2: cascade<2> (sections, left, right, n); break;
+            case 3: cascade<3> (sections, left, right, n); break;
+            default: cascade<4> (sections, left, right, n); break;
+        }
+        sections += pass;
+        count -= pass;
+    }
+}
+} // namespace t618::dsp
