@@ -3,10 +3,23 @@
 #include "dsp/BiquadPair.h"
 #include "dsp/DspCommon.h"
 
+#include <xsimd/xsimd.hpp>
+
 #include <cmath>
 
 namespace t618::dsp
 {
+namespace
+{
+using Lanes = xsimd::batch<double, xsimd::sse2>;
+
+// Built in registers: two scalar stores read back as one vector would stall.
+inline Lanes lanesOf (double left, double right) noexcept
+{
+    return xsimd::zip_lo (Lanes (left), Lanes (right));
+}
+} // namespace
+
 BandFilter::BandFilter (int filterType) : type (juce::jlimit (0, 3, filterType))
 {
     resetRamps();
@@ -32,11 +45,7 @@ void BandFilter::prepare (const juce::dsp::ProcessSpec& spec)
     sideDesigns = {};
     updateCoefficients();
     if (type == ownPeak)
-        for (size_t s = 0; s < sections.size(); ++s)
-        {
-            const auto c = sections[s].getCoefficients();
-            stages[s / 2].setSide ((int) (s % 2), { c.b0, c.b1, c.b2, c.a1, c.a2 });
-        }
+        copySectionDesigns();
     clearStages();
 
     updateCountdown = 0;
@@ -139,6 +148,11 @@ void BandFilter::updateCoefficients() noexcept
         if (f >= limit)
             f = limit;
 
+    if (type == peak)
+    {
+        designPeaks();
+        return;
+    }
     if (type != ownPeak)
     {
         designSide (0);
@@ -146,40 +160,53 @@ void BandFilter::updateCoefficients() noexcept
         return;
     }
 
-    // The cascade's second pair is alike to the first: designed once, copied.
-    for (int side = 0; side < 2; ++side)
+    // Both sides in one vector pass. The cascade's second pair is alike to the
+    // first: it runs the same coefficients.
+    const bool moved = sections[0].applyParameters (frequency[0], q[0], gain[0])
+                       | sections[1].applyParameters (frequency[1], q[1], gain[1]);
+    if (moved)
     {
-        auto& first = sections[(size_t) side];
-        if (first.setParameters (frequency[side], q[side], gain[side]))
-        {
-            const auto c = first.getCoefficients();
-            const BiquadCoefficients design { c.b0, c.b1, c.b2, c.a1, c.a2 };
-            stages[0].setSide (side, design);
-            stages[1].setSide (side, design);
-        }
-        sections[(size_t) side + 2].copyDesign (first);
+        BandSubFilter::designPair (sections[0], sections[1]);
+        copySectionDesigns();
     }
 }
 
-void BandFilter::designSide (int side) noexcept
+void BandFilter::copySectionDesigns() noexcept
 {
-    // The framework's designs (makeLowPass, makeHighPass, makePeakFilter, then its
-    // normalisation by a0), computed the same way step for step, with the
-    // trigonometry kept while the frequency and Q stay.
+    for (int side = 0; side < 2; ++side)
+    {
+        const auto c = sections[(size_t) side].getCoefficients();
+        const BiquadCoefficients design { c.b0, c.b1, c.b2, c.a1, c.a2 };
+        stages[0].coefficients.setSide (side, design);
+        stages[1].coefficients.setSide (side, design);
+    }
+}
+
+bool BandFilter::sideMoved (int side) noexcept
+{
     auto& d = sideDesigns[(size_t) side];
     const float f = frequency[side], qs = q[side], gs = gain[side];
     if (f == d.frequency && qs == d.q && gs == d.gain)
-        return;
+        return false;
     d.frequency = f;
     d.q = qs;
     d.gain = gs;
+    return true;
+}
 
-    const double fd = f, qd = qs, gd = gs;
+void BandFilter::designPeaks() noexcept
+{
+    // The framework's makePeakFilter and its normalisation by a0, step for step, for
+    // both sides in one vector pass (each lane rounds as the framework would), with
+    // the sine and cosine kept while the frequency and Q stay.
+    if (! (sideMoved (0) | sideMoved (1)))
+        return;
+
     constexpr double pi = juce::MathConstants<double>::pi;
-    BiquadCoefficients c;
-
-    if (type == peak)
+    for (int side = 0; side < 2; ++side)
     {
+        auto& d = sideDesigns[(size_t) side];
+        const double fd = d.frequency, qd = d.q;
         if (fd != d.trigFrequency || qd != d.trigQ)
         {
             const double omega = (2 * pi * juce::jmax (fd, 2.0)) / sampleRate;
@@ -188,32 +215,51 @@ void BandFilter::designSide (int side) noexcept
             d.trigFrequency = fd;
             d.trigQ = qd;
         }
-        const double A = juce::jmax (0.0, std::sqrt (gd));
-        const double alphaTimesA = d.alpha * A;
-        const double alphaOverA = d.alpha / A;
-        const double a0 = 1 + alphaOverA;
-        const double a0Inv = a0 != 0.0 ? 1.0 / a0 : 0.0;
-        c = { (1 + alphaTimesA) * a0Inv, d.c2 * a0Inv, (1 - alphaTimesA) * a0Inv, d.c2 * a0Inv,
-              (1 - alphaOverA) * a0Inv };
     }
-    else
+    const auto& l = sideDesigns[0];
+    const auto& r = sideDesigns[1];
+
+    const Lanes zero (0.0);
+    const Lanes alpha = lanesOf (l.alpha, r.alpha), c2 = lanesOf (l.c2, r.c2);
+    const Lanes A = xsimd::max (xsimd::sqrt (lanesOf (l.gain, r.gain)), zero); // jmax (0, sqrt (gain))
+    const Lanes alphaTimesA = alpha * A;
+    const Lanes alphaOverA = alpha / A;
+    const Lanes a0 = 1.0 + alphaOverA;
+    const Lanes a0Inv = xsimd::select (a0 != zero, 1.0 / a0, zero);
+
+    auto& c = stages[0].coefficients;
+    ((1.0 + alphaTimesA) * a0Inv).store_aligned (c.b0);
+    (c2 * a0Inv).store_aligned (c.b1);
+    ((1.0 - alphaTimesA) * a0Inv).store_aligned (c.b2);
+    (c2 * a0Inv).store_aligned (c.a1);
+    ((1.0 - alphaOverA) * a0Inv).store_aligned (c.a2);
+}
+
+void BandFilter::designSide (int side) noexcept
+{
+    // The framework's makeLowPass and makeHighPass, step for step, with the tangent
+    // kept while the frequency stays.
+    if (! sideMoved (side))
+        return;
+
+    auto& d = sideDesigns[(size_t) side];
+    const double fd = d.frequency, qd = d.q;
+    if (fd != d.trigFrequency)
     {
-        if (fd != d.trigFrequency)
-        {
-            const double t = std::tan (pi * fd / sampleRate);
-            d.n = type == lowPass ? 1 / t : t;
-            d.trigFrequency = fd;
-        }
-        const double n = d.n;
-        const double nSquared = n * n;
-        const double invQ = 1 / qd;
-        const double c1 = 1 / (1 + invQ * n + nSquared);
-        if (type == lowPass)
-            c = { c1, c1 * 2, c1, c1 * 2 * (1 - nSquared), c1 * (1 - invQ * n + nSquared) };
-        else
-            c = { c1, c1 * -2, c1, c1 * 2 * (nSquared - 1), c1 * (1 - invQ * n + nSquared) };
+        const double t = std::tan (juce::MathConstants<double>::pi * fd / sampleRate);
+        d.n = type == lowPass ? 1 / t : t;
+        d.trigFrequency = fd;
     }
-    stages[0].setSide (side, c);
+    const double n = d.n;
+    const double nSquared = n * n;
+    const double invQ = 1 / qd;
+    const double c1 = 1 / (1 + invQ * n + nSquared);
+    if (type == lowPass)
+        stages[0].coefficients.setSide (side,
+                                        { c1, c1 * 2, c1, c1 * 2 * (1 - nSquared), c1 * (1 - invQ * n + nSquared) });
+    else
+        stages[0].coefficients.setSide (side,
+                                        { c1, c1 * -2, c1, c1 * 2 * (nSquared - 1), c1 * (1 - invQ * n + nSquared) });
 }
 
 void BandFilter::advanceRamps (int numSamples) noexcept
@@ -253,7 +299,7 @@ int BandFilter::nextSpan() noexcept
     return juce::jmin (runLeft, updateCountdown);
 }
 
-void BandFilter::endSpan (int numSamples) noexcept
+bool BandFilter::endSpan (int numSamples) noexcept
 {
     runLeft -= numSamples;
     bool pieceEnds = runLeft <= 0;
@@ -263,11 +309,7 @@ void BandFilter::endSpan (int numSamples) noexcept
         updateCountdown -= numSamples;
         pieceEnds = pieceEnds || updateCountdown <= 0;
     }
-
-    // The memories are flushed at the end of every piece the engine filters.
-    if (pieceEnds)
-        for (int s = 0; s < getNumStages(); ++s)
-            stages[(size_t) s].flush (runChannels);
+    return pieceEnds;
 }
 
 void BandFilter::process (const juce::dsp::ProcessContextReplacing<double>& context) noexcept
@@ -275,18 +317,25 @@ void BandFilter::process (const juce::dsp::ProcessContextReplacing<double>& cont
     const auto& block = context.getOutputBlock();
     const int total = (int) block.getNumSamples();
     const int channels = (int) block.getNumChannels();
+    double* const left = channels > 0 ? block.getChannelPointer (0) : nullptr;
+    double* const right = channels > 1 ? block.getChannelPointer (1) : nullptr;
 
     beginRun (total, channels);
     StereoBiquad* const order[] { &stages[0], &stages[1] };
+    const std::uint32_t allStages = (1u << getNumStages()) - 1u;
+    CascadePlan plan;
+    plan.setSections (order, getNumStages());
 
-    for (int done = 0; done < total;)
+    for (int done = 0, planned = 0; planned < total;)
     {
         const int n = nextSpan();
-        if (channels > 0)
-            runCascade (order, getNumStages(), block.getChannelPointer (0) + done,
-                        channels > 1 ? block.getChannelPointer (1) + done : nullptr, n);
-        endSpan (n);
-        done += n;
+        plan.addSpan (n, endSpan (n) ? allStages : 0u);
+        planned += n;
+        if (plan.isFull() || planned == total)
+        {
+            plan.run (left != nullptr ? left + done : nullptr, right != nullptr ? right + done : nullptr, runChannels);
+            done = planned;
+        }
     }
 }
 

@@ -72,8 +72,12 @@ public:
     int getCoefficientUpdateCount() const noexcept { return coefficientUpdates; }
 
     /** The coefficients one side runs with (types 0 to 2: its filter; type 3: its first section). */
-    BiquadCoefficients getSideCoefficients (int side) const noexcept { return stages[0].getSide (side != 0 ? 1 : 0); }
-    const BandSubFilter& getSection (int index) const noexcept { return sections[(size_t) index]; }
+    BiquadCoefficients getSideCoefficients (int side) const noexcept
+    {
+        return stages[0].coefficients.getSide (side != 0 ? 1 : 0);
+    }
+    /** A type 3 section: 0 L1, 1 R1, 2 L2, 3 R2 (the cascade's second pair is alike to the first). */
+    const BandSubFilter& getSection (int index) const noexcept { return sections[(size_t) index % 2]; }
 
     //==============================================================================
     // process() in steps, for an owner that runs several engines over the same
@@ -81,11 +85,12 @@ public:
     // beginRun with the samples of a process() call, then until they are used up,
     // nextSpan (updates the coefficients where due and tells how many samples
     // this engine can take before its next update), the stages over that many
-    // samples, and endSpan. The result is the same as process() over the run.
+    // samples, and endSpan (true when the stages' memories are to be flushed
+    // after those samples). The result is the same as process() over the run.
 
     void beginRun (int numSamples, int numChannels) noexcept;
     int nextSpan() noexcept;
-    void endSpan (int numSamples) noexcept;
+    bool endSpan (int numSamples) noexcept;
 
     /** The sections in series: one, or two for a cascaded type 3. */
     int getNumStages() const noexcept { return type == ownPeak && cascaded ? 2 : 1; }
@@ -115,7 +120,7 @@ private:
     // stage 0; type 3 runs sections 1 and 2 (L1/R1, then L2/R2 when cascaded).
     std::array<StereoBiquad, 2> stages;
     std::array<SideDesign, 2> sideDesigns;
-    std::array<BandSubFilter, 4> sections; // type 3 designs: L1, R1, L2, R2
+    std::array<BandSubFilter, 2> sections; // type 3 designs: left and right
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, 6> ramps; // fL fR qL qR gL gR
     int oversamplingShift = 0;
     int rampLength = 0;
@@ -128,7 +133,10 @@ private:
     void setPair (int firstRamp, float* values, float left, float right) noexcept;
     void resetRamps() noexcept;
     void updateCoefficients() noexcept;
+    bool sideMoved (int side) noexcept;
+    void designPeaks() noexcept;
     void designSide (int side) noexcept;
+    void copySectionDesigns() noexcept;
     void clearStages() noexcept;
     void advanceRamps (int numSamples) noexcept;
 

@@ -63,9 +63,11 @@ public:
     /** setFrequency, setQ and setGain at once, with a single design if anything
         moved; true when it did. */
     bool setParameters (double hz, double q, double linearGain) noexcept;
-
-    /** Takes over another section's settings and design (both prepared alike), its state left as it is. */
-    void copyDesign (const BandSubFilter& other) noexcept;
+    /** The same values stored without a design (designPair follows); true when any moved. */
+    bool applyParameters (double hz, double q, double linearGain) noexcept;
+    /** Designs two sections (the left and right of an engine) from their settings
+        in one vector pass, each exactly as updateCoefficients would. */
+    static void designPair (BandSubFilter& left, BandSubFilter& right) noexcept;
 
     void snapToZero() noexcept;
     void resetState() noexcept;
@@ -91,6 +93,7 @@ public:
     struct TangentCache
     {
         double w0 = -1.0, bandwidth = -1.0, t0 = 0.0, t1 = 0.0;
+        void update (double w0, double bandwidth) noexcept;
     };
     static Coefficients design (double w0, double bandwidth, double gain, TangentCache& cache) noexcept;
 

@@ -1,5 +1,6 @@
 #include "dsp/BiquadPair.h"
 
+#include <juce_core/juce_core.h>
 #include <xsimd/xsimd.hpp>
 
 #include <algorithm>
@@ -17,16 +18,16 @@ using Lanes = xsimd::batch<double, xsimd::sse2>;
 constexpr int maxPerPass = 4;
 
 template <size_t Count>
-void cascadeStereo (StereoBiquad* const* s, double* xl, double* xr, int n) noexcept
+void cascadeStereo (const BiquadLanes* c, StereoBiquad* const* s, double* xl, double* xr, int n) noexcept
 {
     Lanes b0[Count], b1[Count], b2[Count], a1[Count], a2[Count], z1[Count], z2[Count];
     for (size_t k = 0; k < Count; ++k)
     {
-        b0[k] = Lanes::load_aligned (s[k]->b0);
-        b1[k] = Lanes::load_aligned (s[k]->b1);
-        b2[k] = Lanes::load_aligned (s[k]->b2);
-        a1[k] = Lanes::load_aligned (s[k]->a1);
-        a2[k] = Lanes::load_aligned (s[k]->a2);
+        b0[k] = Lanes::load_aligned (c[k].b0);
+        b1[k] = Lanes::load_aligned (c[k].b1);
+        b2[k] = Lanes::load_aligned (c[k].b2);
+        a1[k] = Lanes::load_aligned (c[k].a1);
+        a2[k] = Lanes::load_aligned (c[k].a2);
         z1[k] = Lanes::load_aligned (s[k]->z1);
         z2[k] = Lanes::load_aligned (s[k]->z2);
     }
@@ -68,16 +69,16 @@ void cascadeStereo (StereoBiquad* const* s, double* xl, double* xr, int n) noexc
 }
 
 template <size_t Count>
-void cascadeMono (StereoBiquad* const* s, double* x, int n) noexcept
+void cascadeMono (const BiquadLanes* c, StereoBiquad* const* s, double* x, int n) noexcept
 {
     double b0[Count], b1[Count], b2[Count], a1[Count], a2[Count], z1[Count], z2[Count];
     for (size_t k = 0; k < Count; ++k)
     {
-        b0[k] = s[k]->b0[0];
-        b1[k] = s[k]->b1[0];
-        b2[k] = s[k]->b2[0];
-        a1[k] = s[k]->a1[0];
-        a2[k] = s[k]->a2[0];
+        b0[k] = c[k].b0[0];
+        b1[k] = c[k].b1[0];
+        b2[k] = c[k].b2[0];
+        a1[k] = c[k].a1[0];
+        a2[k] = c[k].a2[0];
         z1[k] = s[k]->z1[0];
         z2[k] = s[k]->z2[0];
     }
@@ -103,16 +104,17 @@ void cascadeMono (StereoBiquad* const* s, double* x, int n) noexcept
 }
 
 template <size_t Count>
-void cascade (StereoBiquad* const* s, double* left, double* right, int n) noexcept
+void cascade (const BiquadLanes* c, StereoBiquad* const* s, double* left, double* right, int n) noexcept
 {
     if (right != nullptr)
-        cascadeStereo<Count> (s, left, right, n);
+        cascadeStereo<Count> (c, s, left, right, n);
     else
-        cascadeMono<Count> (s, left, n);
+        cascadeMono<Count> (c, s, left, n);
 }
 } // namespace
 
-void runCascade (StereoBiquad* const* sections, int count, double* left, double* right, int n) noexcept
+void runCascade (const BiquadLanes* coefficients, StereoBiquad* const* sections, int count, double* left, double* right,
+                 int n) noexcept
 {
     if (n <= 0)
         return;
@@ -122,13 +124,49 @@ void runCascade (StereoBiquad* const* sections, int count, double* left, double*
         const int pass = std::min (count, maxPerPass);
         switch (pass)
         {
-            case 1: cascade<1> (sections, left, right, n); break;
-            case 2: cascade<2> (sections, left, right, n); break;
-            case 3: cascade<3> (sections, left, right, n); break;
-            default: cascade<4> (sections, left, right, n); break;
+            case 1: cascade<1> (coefficients, sections, left, right, n); break;
+            case 2: cascade<2> (coefficients, sections, left, right, n); break;
+            case 3: cascade<3> (coefficients, sections, left, right, n); break;
+            default: cascade<4> (coefficients, sections, left, right, n); break;
         }
+        coefficients += pass;
         sections += pass;
         count -= pass;
     }
+}
+
+void CascadePlan::setSections (StereoBiquad* const* newSections, int count) noexcept
+{
+    jassert (count <= maxSections && numSpans == 0);
+    numSections = std::min (count, maxSections);
+    for (int k = 0; k < numSections; ++k)
+        sections[k] = newSections[k];
+}
+
+void CascadePlan::addSpan (int n, std::uint32_t flushMask) noexcept
+{
+    jassert (numSpans < maxSpans);
+    auto& span = spans[numSpans++];
+    span.length = n;
+    span.flushMask = flushMask;
+    for (int k = 0; k < numSections; ++k)
+        span.coefficients[k] = sections[k]->coefficients;
+}
+
+void CascadePlan::run (double* left, double* right, int lanes) noexcept
+{
+    int offset = 0;
+    for (int i = 0; i < numSpans; ++i)
+    {
+        const auto& span = spans[i];
+        if (left != nullptr)
+            runCascade (span.coefficients, sections, numSections, left + offset,
+                        right != nullptr ? right + offset : nullptr, span.length);
+        for (int k = 0; k < numSections; ++k)
+            if ((span.flushMask >> k) & 1u)
+                sections[k]->flush (lanes);
+        offset += span.length;
+    }
+    numSpans = 0;
 }
 } // namespace t618::dsp

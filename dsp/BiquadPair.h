@@ -2,6 +2,8 @@
 
 #include "dsp/DspCommon.h"
 
+#include <cstdint>
+
 namespace t618::dsp
 {
 /** Coefficients and state of one transposed direct form II biquad. */
@@ -34,20 +36,14 @@ inline void biquadRun (BiquadRun& f, double* x, int n) noexcept
 struct BiquadCoefficients
 {
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-
-    bool operator== (const BiquadCoefficients& o) const noexcept
-    {
-        return b0 == o.b0 && b1 == o.b1 && b2 == o.b2 && a1 == o.a1 && a2 == o.a2;
-    }
 };
 
-/** One transposed direct form II section of a stereo engine, each value held as
-    two lanes (0 the left channel, 1 the right) so both channels run in one
-    vector register. */
-struct alignas (16) StereoBiquad
+/** The coefficients of one section of a stereo engine, each held as two lanes (0
+    the left channel, 1 the right) so both channels run in one vector register.
+    A plain aggregate: a plan holds many without setting them up. */
+struct alignas (16) BiquadLanes
 {
-    double b0[2] { 1.0, 1.0 }, b1[2] {}, b2[2] {}, a1[2] {}, a2[2] {};
-    double z1[2] {}, z2[2] {};
+    double b0[2], b1[2], b2[2], a1[2], a2[2];
 
     void setSide (int side, const BiquadCoefficients& c) noexcept
     {
@@ -62,6 +58,14 @@ struct alignas (16) StereoBiquad
     {
         return { b0[side], b1[side], b2[side], a1[side], a2[side] };
     }
+};
+
+/** One transposed direct form II section of a stereo engine: its lanes of
+    coefficients and its two memories per lane. */
+struct alignas (16) StereoBiquad
+{
+    BiquadLanes coefficients { { 1.0, 1.0 }, {}, {}, {}, {} }; // the identity
+    double z1[2] {}, z2[2] {};
 
     void clear() noexcept { z1[0] = z1[1] = z2[0] = z2[1] = 0.0; }
 
@@ -79,6 +83,45 @@ struct alignas (16) StereoBiquad
 /** Sections in series over one channel (right null: lane 0 only) or two, in
     place, sample by sample through the whole cascade: the sections' recursions
     overlap instead of waiting on one another, and each section rounds exactly
-    as it would alone. */
-void runCascade (StereoBiquad* const* sections, int count, double* left, double* right, int n) noexcept;
+    as it would alone. Section k runs coefficients[k] on the memories of sections[k]. */
+void runCascade (const BiquadLanes* coefficients, StereoBiquad* const* sections, int count, double* left, double* right,
+                 int n) noexcept;
+
+/** The pieces of a run of one or more filter engines laid out before any sample is
+    filtered: each span's length, the coefficients each section runs with there, and
+    which sections' memories are flushed after it. The designs for a whole block are
+    thus computed back to back, where their long chains of divisions and roots
+    overlap, instead of each holding up the filter loop that needs it. */
+class CascadePlan
+{
+public:
+    static constexpr int maxSpans = 32;
+    static constexpr int maxSections = 4;
+
+    /** Sets the sections in series (at most maxSections) for the spans to come. */
+    void setSections (StereoBiquad* const* sections, int count) noexcept;
+
+    bool isFull() const noexcept { return numSpans == maxSpans; }
+
+    /** A span of n samples with the sections' present coefficients; the sections whose
+        bit is set in flushMask are flushed after it. */
+    void addSpan (int n, std::uint32_t flushMask) noexcept;
+
+    /** Filters the planned spans over the channels from `left` and `right` (null for
+        one channel), `lanes` of each memory flushed, and empties the plan. */
+    void run (double* left, double* right, int lanes) noexcept;
+
+private:
+    struct Span
+    {
+        BiquadLanes coefficients[maxSections];
+        int length;
+        std::uint32_t flushMask;
+    };
+
+    StereoBiquad* sections[maxSections] {};
+    int numSections = 0;
+    Span spans[maxSpans];
+    int numSpans = 0;
+};
 } // namespace t618::dsp

@@ -242,6 +242,28 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
     double* const left = channels > 0 ? buffer.getWritePointer (0) : nullptr;
     double* const right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
 
+    // The whole call is laid out first (every coefficient update, back to back),
+    // then filtered span by span.
+    StereoBiquad* order[CascadePlan::maxSections];
+    int count = 0;
+    for (int s = 0; s < bandEngine->getNumStages(); ++s)
+        order[count++] = bandEngine->getStage (s);
+    const std::uint32_t bandStages = (1u << count) - 1u;
+    if (withDip)
+        for (int s = 0; s < dipEngine->getNumStages(); ++s)
+            order[count++] = dipEngine->getStage (s);
+    const std::uint32_t dipStages = ((1u << count) - 1u) & ~bandStages;
+
+    CascadePlan plan;
+    plan.setSections (order, count);
+    int filtered = 0, planned = 0;
+    auto runPlan = [&]
+    {
+        plan.run (left != nullptr ? left + filtered : nullptr, right != nullptr ? right + filtered : nullptr,
+                  std::min (channels, 2));
+        filtered = planned;
+    };
+
     int done = 0;
     while (done < total)
     {
@@ -282,30 +304,22 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
             if (withDip)
                 n = std::min (n, dipEngine->nextSpan());
 
-            StereoBiquad* order[4];
-            int count = 0;
-            for (auto* engine : { bandEngine.get(), dipEngine.get() })
-            {
-                if (engine == dipEngine.get() && ! withDip)
-                    break;
-                for (int s = 0; s < engine->getNumStages(); ++s)
-                    order[count++] = engine->getStage (s);
-            }
-
-            if (left != nullptr)
-                runCascade (order, count, left + done + pieceDone,
-                            right != nullptr ? right + done + pieceDone : nullptr, n);
-
-            bandEngine->endSpan (n);
-            if (withDip)
-                dipEngine->endSpan (n);
+            std::uint32_t flush = bandEngine->endSpan (n) ? bandStages : 0u;
+            if (withDip && dipEngine->endSpan (n))
+                flush |= dipStages;
+            plan.addSpan (n, flush);
             pieceDone += n;
+            planned += n;
+
+            if (plan.isFull())
+                runPlan();
         }
 
         position += piece;
         elapsed += piece;
         done += piece;
     }
+    runPlan();
 }
 
 const juce::Array<float>& EqBand::actualStepTable (int bandIndex) noexcept
