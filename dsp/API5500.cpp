@@ -25,12 +25,14 @@ void API5500::updateCoefficients() noexcept
 
 void API5500::setCutoff (double hz) noexcept
 {
+    catchUp(); // the held samples ran with the old coefficients
     cutoff = hz;
     updateCoefficients();
 }
 
 void API5500::setQ (double newQ) noexcept
 {
+    catchUp();
     q = newQ;
     updateCoefficients();
 }
@@ -60,6 +62,12 @@ void API5500::prepare (const juce::dsp::ProcessSpec& spec)
     sampleRate = spec.sampleRate;
     s1.assign ((size_t) spec.numChannels, 0.0);
     s2.assign ((size_t) spec.numChannels, 0.0);
+
+    const bool shelf = mode == lowShelf || mode == highShelf;
+    heldCapacity = shelf ? (int) std::ceil (holdSeconds * sampleRate) : 0;
+    held.assign ((size_t) heldCapacity * spec.numChannels, 0.0);
+    heldWrite = heldCount = 0;
+
     updateCoefficients();
 }
 
@@ -67,6 +75,7 @@ void API5500::reset() noexcept
 {
     std::fill (s1.begin(), s1.end(), 0.0);
     std::fill (s2.begin(), s2.end(), 0.0);
+    heldWrite = heldCount = 0;
 }
 
 namespace
@@ -164,6 +173,55 @@ double API5500::processSample (int channel, double x, double G) noexcept
     }
 }
 
+bool API5500::filteredPathSilent() const noexcept
+{
+    // The factor is exactly 0 on every sample of the block, so each output is its
+    // input plus a zero term: the input itself.
+    if (heldCapacity == 0 || (mode != lowShelf && mode != highShelf))
+        return false;
+    return gainRampEnabled ? ! gainRamp.isSmoothing() && gainRamp.getCurrentValue() == 0.0 : instantGain == 0.0;
+}
+
+void API5500::hold (juce::AudioBuffer<double>& block, int channels) noexcept
+{
+    const int n = block.getNumSamples();
+    const int keep = std::min (n, heldCapacity);
+    for (int c = 0; c < channels; ++c)
+    {
+        const double* x = block.getReadPointer (c) + (n - keep);
+        double* ring = held.data() + (size_t) c * (size_t) heldCapacity;
+        const int first = std::min (keep, heldCapacity - heldWrite);
+        std::copy (x, x + first, ring + heldWrite);
+        std::copy (x + first, x + keep, ring);
+    }
+    heldWrite = (heldWrite + keep) % heldCapacity;
+    // Counted up to one past the ring: the samples before it are gone.
+    heldCount = (int) std::min ((juce::int64) heldCount + n, (juce::int64) heldCapacity + 1);
+}
+
+void API5500::catchUp() noexcept
+{
+    if (heldCount == 0)
+        return;
+
+    const bool lost = heldCount > heldCapacity;
+    const int count = std::min (heldCount, heldCapacity);
+    const int start = (heldWrite - count + heldCapacity) % heldCapacity;
+    const double kPlusG = k + g;
+
+    for (size_t c = 0; c < s1.size(); ++c)
+    {
+        double z1 = lost ? 0.0 : s1[c], z2 = lost ? 0.0 : s2[c];
+        const double* ring = held.data() + c * (size_t) heldCapacity;
+        for (int i = 0, j = start; i < count; ++i, j = j + 1 == heldCapacity ? 0 : j + 1)
+            SvfStep (ring[j], g, h, kPlusG, z1, z2);
+        s1[c] = z1;
+        s2[c] = z2;
+    }
+    heldWrite = heldCount = 0;
+    snapToZero();
+}
+
 void API5500::processBlock (juce::AudioBuffer<double>& block) noexcept
 {
     const bool drifted = driftChanged.exchange (0) != 0;
@@ -177,6 +235,13 @@ void API5500::processBlock (juce::AudioBuffer<double>& block) noexcept
     }
 
     const int channels = std::min (block.getNumChannels(), (int) s1.size());
+    if (filteredPathSilent())
+    {
+        hold (block, channels);
+        return;
+    }
+    catchUp();
+
     const int n = block.getNumSamples();
     const int rampStep = std::max (1, (int) (1.0e-5 * sampleRate));
 
