@@ -12,12 +12,6 @@ namespace t618::dsp
 namespace
 {
 using Lanes = xsimd::batch<double, xsimd::sse2>;
-
-// Built in registers: two scalar stores read back as one vector would stall.
-inline Lanes lanesOf (double left, double right) noexcept
-{
-    return xsimd::zip_lo (Lanes (left), Lanes (right));
-}
 } // namespace
 
 BandFilter::BandFilter (int filterType) : type (juce::jlimit (0, 3, filterType))
@@ -129,7 +123,7 @@ void BandFilter::clearStages() noexcept
         s.reset();
 }
 
-void BandFilter::updateCoefficients() noexcept
+void BandFilter::updateCoefficients (const DesignTarget* target) noexcept
 {
     ++coefficientUpdates;
 
@@ -148,27 +142,50 @@ void BandFilter::updateCoefficients() noexcept
         if (f >= limit)
             f = limit;
 
-    if (type == peak)
+    // Both sides are designed whenever either moved (an unmoved side's design comes
+    // out as it was), into the plan's span or, without one, into the running stages.
+    if (type == ownPeak)
     {
-        designPeaks();
-        return;
-    }
-    if (type != ownPeak)
-    {
-        designSide (0);
-        designSide (1);
+        const bool moved = sections[0].applyParameters (frequency[0], q[0], gain[0])
+                           | sections[1].applyParameters (frequency[1], q[1], gain[1]);
+        if (! moved)
+            return;
+        // Filled in place: a job built elsewhere and copied would be read back
+        // as vectors straight after its scalar stores, which stalls.
+        if (target != nullptr)
+        {
+            auto& job = target->queue.addPair();
+            BandSubFilter::makePairJob (sections[0], sections[1], job);
+            job.out = &target->plan.coefficientsFor (target->firstSection);
+            job.copy = cascaded ? &target->plan.coefficientsFor (target->firstSection + 1) : nullptr;
+            return;
+        }
+        BandSubFilter::PairJob job;
+        BandSubFilter::makePairJob (sections[0], sections[1], job);
+        job.out = &stages[0].coefficients;
+        job.copy = &stages[1].coefficients;
+        BandSubFilter::designPairs (&job, 1);
+        keepSectionDesigns();
         return;
     }
 
-    // Both sides in one vector pass. The cascade's second pair is alike to the
-    // first: it runs the same coefficients.
-    const bool moved = sections[0].applyParameters (frequency[0], q[0], gain[0])
-                       | sections[1].applyParameters (frequency[1], q[1], gain[1]);
-    if (moved)
+    if (! (sideMoved (0) | sideMoved (1)))
+        return;
+
+    auto& out = target != nullptr ? target->plan.coefficientsFor (target->firstSection) : stages[0].coefficients;
+    if (type == peak)
     {
-        BandSubFilter::designPair (sections[0], sections[1]);
-        copySectionDesigns();
+        PeakJob local;
+        auto& job = target != nullptr ? target->queue.addPeak() : local;
+        makePeakJob (job);
+        job.out = &out;
+        if (target == nullptr)
+            designPeaks (&job, 1);
+        return;
     }
+
+    designSide (0, out);
+    designSide (1, out);
 }
 
 void BandFilter::copySectionDesigns() noexcept
@@ -176,10 +193,15 @@ void BandFilter::copySectionDesigns() noexcept
     for (int side = 0; side < 2; ++side)
     {
         const auto c = sections[(size_t) side].getCoefficients();
-        const BiquadCoefficients design { c.b0, c.b1, c.b2, c.a1, c.a2 };
-        stages[0].coefficients.setSide (side, design);
-        stages[1].coefficients.setSide (side, design);
+        stages[0].coefficients.setSide (side, c);
+        stages[1].coefficients.setSide (side, c);
     }
+}
+
+void BandFilter::keepSectionDesigns() noexcept
+{
+    for (int side = 0; side < 2; ++side)
+        sections[(size_t) side].takeDesign (stages[0].coefficients.getSide (side));
 }
 
 bool BandFilter::sideMoved (int side) noexcept
@@ -194,14 +216,8 @@ bool BandFilter::sideMoved (int side) noexcept
     return true;
 }
 
-void BandFilter::designPeaks() noexcept
+void BandFilter::makePeakJob (PeakJob& job) noexcept
 {
-    // The framework's makePeakFilter and its normalisation by a0, step for step, for
-    // both sides in one vector pass (each lane rounds as the framework would), with
-    // the sine and cosine kept while the frequency and Q stay.
-    if (! (sideMoved (0) | sideMoved (1)))
-        return;
-
     constexpr double pi = juce::MathConstants<double>::pi;
     for (int side = 0; side < 2; ++side)
     {
@@ -215,33 +231,40 @@ void BandFilter::designPeaks() noexcept
             d.trigFrequency = fd;
             d.trigQ = qd;
         }
+        job.gain[side] = d.gain;
+        job.alpha[side] = d.alpha;
+        job.c2[side] = d.c2;
     }
-    const auto& l = sideDesigns[0];
-    const auto& r = sideDesigns[1];
-
-    const Lanes zero (0.0);
-    const Lanes alpha = lanesOf (l.alpha, r.alpha), c2 = lanesOf (l.c2, r.c2);
-    const Lanes A = xsimd::max (xsimd::sqrt (lanesOf (l.gain, r.gain)), zero); // jmax (0, sqrt (gain))
-    const Lanes alphaTimesA = alpha * A;
-    const Lanes alphaOverA = alpha / A;
-    const Lanes a0 = 1.0 + alphaOverA;
-    const Lanes a0Inv = xsimd::select (a0 != zero, 1.0 / a0, zero);
-
-    auto& c = stages[0].coefficients;
-    ((1.0 + alphaTimesA) * a0Inv).store_aligned (c.b0);
-    (c2 * a0Inv).store_aligned (c.b1);
-    ((1.0 - alphaTimesA) * a0Inv).store_aligned (c.b2);
-    (c2 * a0Inv).store_aligned (c.a1);
-    ((1.0 - alphaOverA) * a0Inv).store_aligned (c.a2);
 }
 
-void BandFilter::designSide (int side) noexcept
+void BandFilter::designPeaks (const PeakJob* jobs, int count) noexcept
+{
+    // The framework's makePeakFilter and its normalisation by a0, step for step,
+    // both sides in one vector pass (each lane rounds as the framework would).
+    const Lanes zero (0.0);
+    for (int j = 0; j < count; ++j)
+    {
+        const auto& job = jobs[j];
+        const Lanes alpha = Lanes::load_aligned (job.alpha), c2 = Lanes::load_aligned (job.c2);
+        const Lanes A = xsimd::max (xsimd::sqrt (Lanes::load_aligned (job.gain)), zero); // jmax (0, sqrt (gain))
+        const Lanes alphaTimesA = alpha * A;
+        const Lanes alphaOverA = alpha / A;
+        const Lanes a0 = 1.0 + alphaOverA;
+        const Lanes a0Inv = xsimd::select (a0 != zero, 1.0 / a0, zero);
+
+        auto& c = *job.out;
+        ((1.0 + alphaTimesA) * a0Inv).store_aligned (c.b0);
+        (c2 * a0Inv).store_aligned (c.b1);
+        ((1.0 - alphaTimesA) * a0Inv).store_aligned (c.b2);
+        (c2 * a0Inv).store_aligned (c.a1);
+        ((1.0 - alphaOverA) * a0Inv).store_aligned (c.a2);
+    }
+}
+
+void BandFilter::designSide (int side, BiquadLanes& out) noexcept
 {
     // The framework's makeLowPass and makeHighPass, step for step, with the tangent
     // kept while the frequency stays.
-    if (! sideMoved (side))
-        return;
-
     auto& d = sideDesigns[(size_t) side];
     const double fd = d.frequency, qd = d.q;
     if (fd != d.trigFrequency)
@@ -255,11 +278,30 @@ void BandFilter::designSide (int side) noexcept
     const double invQ = 1 / qd;
     const double c1 = 1 / (1 + invQ * n + nSquared);
     if (type == lowPass)
-        stages[0].coefficients.setSide (side,
-                                        { c1, c1 * 2, c1, c1 * 2 * (1 - nSquared), c1 * (1 - invQ * n + nSquared) });
+        out.setSide (side, { c1, c1 * 2, c1, c1 * 2 * (1 - nSquared), c1 * (1 - invQ * n + nSquared) });
     else
-        stages[0].coefficients.setSide (side,
-                                        { c1, c1 * -2, c1, c1 * 2 * (nSquared - 1), c1 * (1 - invQ * n + nSquared) });
+        out.setSide (side, { c1, c1 * -2, c1, c1 * 2 * (nSquared - 1), c1 * (1 - invQ * n + nSquared) });
+}
+
+BandFilter::PeakJob& BandFilter::DesignQueue::addPeak() noexcept
+{
+    // A plan holds at most maxSpans spans and an owner runs two engines; the last
+    // slot is reused rather than overrun should that ever change.
+    jassert (numPeaks < maxJobs);
+    return peaks[numPeaks < maxJobs ? numPeaks++ : maxJobs - 1];
+}
+
+BandSubFilter::PairJob& BandFilter::DesignQueue::addPair() noexcept
+{
+    jassert (numPairs < maxJobs);
+    return pairs[numPairs < maxJobs ? numPairs++ : maxJobs - 1];
+}
+
+void BandFilter::DesignQueue::run() noexcept
+{
+    designPeaks (peaks, numPeaks);
+    BandSubFilter::designPairs (pairs, numPairs);
+    numPeaks = numPairs = 0;
 }
 
 void BandFilter::advanceRamps (int numSamples) noexcept
@@ -284,19 +326,31 @@ void BandFilter::beginRun (int numSamples, int numChannels) noexcept
         updateCountdown = 0;
 }
 
-int BandFilter::nextSpan() noexcept
+int BandFilter::nextSpan (CascadePlan& plan, int firstSection, DesignQueue& queue) noexcept
 {
     if (! runGridded)
         return runLeft;
 
     if (updateCountdown <= 0)
     {
-        updateCoefficients();
+        const DesignTarget target { plan, firstSection, queue };
+        updateCoefficients (&target);
         if (! isRamping())
             rampPending = false;
         updateCountdown = updateInterval << oversamplingShift;
     }
     return juce::jmin (runLeft, updateCountdown);
+}
+
+void BandFilter::finishPlan() noexcept
+{
+    if (type != ownPeak)
+        return;
+    // The sections keep the designs the plan ran last; an uncascaded second pair
+    // follows the first, ready for a change of shape.
+    keepSectionDesigns();
+    if (! cascaded)
+        stages[1].coefficients = stages[0].coefficients;
 }
 
 bool BandFilter::endSpan (int numSamples) noexcept
@@ -324,16 +378,19 @@ void BandFilter::process (const juce::dsp::ProcessContextReplacing<double>& cont
     StereoBiquad* const order[] { &stages[0], &stages[1] };
     const std::uint32_t allStages = (1u << getNumStages()) - 1u;
     CascadePlan plan;
+    DesignQueue queue;
     plan.setSections (order, getNumStages());
 
     for (int done = 0, planned = 0; planned < total;)
     {
-        const int n = nextSpan();
+        const int n = nextSpan (plan, 0, queue);
         plan.addSpan (n, endSpan (n) ? allStages : 0u);
         planned += n;
         if (plan.isFull() || planned == total)
         {
+            queue.run();
             plan.run (left != nullptr ? left + done : nullptr, right != nullptr ? right + done : nullptr, runChannels);
+            finishPlan();
             done = planned;
         }
     }

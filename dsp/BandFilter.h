@@ -81,16 +81,41 @@ public:
 
     //==============================================================================
     // process() in steps, for an owner that runs several engines over the same
-    // samples in one loop (EqBand runs its bell and its paired dip together):
-    // beginRun with the samples of a process() call, then until they are used up,
-    // nextSpan (updates the coefficients where due and tells how many samples
-    // this engine can take before its next update), the stages over that many
-    // samples, and endSpan (true when the stages' memories are to be flushed
-    // after those samples). The result is the same as process() over the run.
+    // samples (EqBand runs its bell and its paired dip as one cascade): beginRun
+    // with the samples of a process() call; then, until they are used up, nextSpan
+    // (lays out the coefficient update due there, its designs queued, and tells how
+    // many samples this engine can take before its next update), the owner's span
+    // of that many samples, and endSpan (true when the stages' memories are to be
+    // flushed after it); before the plan runs, the queue; after it, finishPlan.
+    // The result is the same as process() over the run.
+
+    /** The designs of the updates laid out in a plan, computed together before it
+        runs: independent designs in a row overlap their long chains of divisions. */
+    struct PeakJob
+    {
+        alignas (16) double gain[2], alpha[2], c2[2];
+        BiquadLanes* out;
+    };
+    class DesignQueue
+    {
+    public:
+        /** A new job, to be filled in place. */
+        PeakJob& addPeak() noexcept;
+        BandSubFilter::PairJob& addPair() noexcept;
+        void run() noexcept;
+
+    private:
+        static constexpr int maxJobs = 2 * CascadePlan::maxSpans;
+        PeakJob peaks[maxJobs];
+        BandSubFilter::PairJob pairs[maxJobs];
+        int numPeaks = 0, numPairs = 0;
+    };
 
     void beginRun (int numSamples, int numChannels) noexcept;
-    int nextSpan() noexcept;
+    /** The engine's stages are the plan's sections from firstSection on. */
+    int nextSpan (CascadePlan& plan, int firstSection, DesignQueue& queue) noexcept;
     bool endSpan (int numSamples) noexcept;
+    void finishPlan() noexcept;
 
     /** The sections in series: one, or two for a cascaded type 3. */
     int getNumStages() const noexcept { return type == ownPeak && cascaded ? 2 : 1; }
@@ -132,11 +157,19 @@ private:
 
     void setPair (int firstRamp, float* values, float left, float right) noexcept;
     void resetRamps() noexcept;
-    void updateCoefficients() noexcept;
+    struct DesignTarget
+    {
+        CascadePlan& plan;
+        int firstSection;
+        DesignQueue& queue;
+    };
+    void updateCoefficients (const DesignTarget* target = nullptr) noexcept;
     bool sideMoved (int side) noexcept;
-    void designPeaks() noexcept;
-    void designSide (int side) noexcept;
+    void makePeakJob (PeakJob& job) noexcept;
+    static void designPeaks (const PeakJob* jobs, int count) noexcept;
+    void designSide (int side, BiquadLanes& out) noexcept;
     void copySectionDesigns() noexcept;
+    void keepSectionDesigns() noexcept;
     void clearStages() noexcept;
     void advanceRamps (int numSamples) noexcept;
 

@@ -63,11 +63,23 @@ public:
     /** setFrequency, setQ and setGain at once, with a single design if anything
         moved; true when it did. */
     bool setParameters (double hz, double q, double linearGain) noexcept;
-    /** The same values stored without a design (designPair follows); true when any moved. */
+    /** The same values stored without a design (a pair design follows); true when any moved. */
     bool applyParameters (double hz, double q, double linearGain) noexcept;
-    /** Designs two sections (the left and right of an engine) from their settings
-        in one vector pass, each exactly as updateCoefficients would. */
-    static void designPair (BandSubFilter& left, BandSubFilter& right) noexcept;
+
+    /** The inputs of the designs of a left and a right section, and where they go. */
+    struct PairJob
+    {
+        alignas (16) double G[2], W[2], dwPi2[2], t0sq[2], t1sq[2], invT0sq[2], invT1sq[2];
+        BiquadLanes* out;
+        BiquadLanes* copy; // a second destination, or null
+    };
+    /** A job for the two sections' present settings. */
+    static void makePairJob (BandSubFilter& left, BandSubFilter& right, PairJob& job) noexcept;
+    /** Computes the jobs, both sides of each in one vector pass; independent jobs in a
+        row overlap their chains of divisions and roots. */
+    static void designPairs (const PairJob* jobs, int count) noexcept;
+    /** Takes a design computed by designPairs as this section's coefficients. */
+    void takeDesign (const BiquadCoefficients& c) noexcept { storeCoefficients (c); }
 
     void snapToZero() noexcept;
     void resetState() noexcept;
@@ -78,21 +90,20 @@ public:
     double getMinFrequency() const noexcept { return minFrequency; }
     double getMaxFrequency() const noexcept { return maxFrequency; }
 
-    struct Coefficients
-    {
-        double b0, b1, b2, a1, a2;
-    };
+    using Coefficients = BiquadCoefficients;
     Coefficients getCoefficients() const noexcept { return { b0.load(), b1.load(), b2.load(), a1.load(), a2.load() }; }
 
     /** The design itself, for a normalised centre w0 (radians per sample), a
         bandwidth factor (1/Q) and a linear gain. */
     static Coefficients design (double w0, double bandwidth, double gain) noexcept;
 
-    /** The two tangents of the design depend only on w0 and the bandwidth; the
-        drift moves the gain far more often, so they are kept between designs. */
+    /** The two tangents of the design, and the terms built from them, depend only
+        on w0 and the bandwidth; the drift moves the gain far more often, so they are
+        kept between designs. */
     struct TangentCache
     {
         double w0 = -1.0, bandwidth = -1.0, t0 = 0.0, t1 = 0.0;
+        double W = 0.0, dwPi2 = 0.0, t0sq = 0.0, t1sq = 0.0, invT0sq = 0.0, invT1sq = 0.0;
         void update (double w0, double bandwidth) noexcept;
     };
     static Coefficients design (double w0, double bandwidth, double gain, TangentCache& cache) noexcept;

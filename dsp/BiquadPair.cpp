@@ -149,12 +149,18 @@ void CascadePlan::addSpan (int n, std::uint32_t flushMask) noexcept
     auto& span = spans[numSpans++];
     span.length = n;
     span.flushMask = flushMask;
-    for (int k = 0; k < numSections; ++k)
-        span.coefficients[k] = sections[k]->coefficients;
+    span.written = written;
+    written = 0;
 }
 
 void CascadePlan::run (double* left, double* right, int lanes) noexcept
 {
+    // Sections not written in a span keep their coefficients from the span before.
+    for (int i = 0; i < numSpans; ++i)
+        for (int k = 0; k < numSections; ++k)
+            if (((spans[i].written >> k) & 1u) == 0)
+                spans[i].coefficients[k] = i == 0 ? sections[k]->coefficients : spans[i - 1].coefficients[k];
+
     int offset = 0;
     for (int i = 0; i < numSpans; ++i)
     {
@@ -167,6 +173,10 @@ void CascadePlan::run (double* left, double* right, int lanes) noexcept
                 sections[k]->flush (lanes);
         offset += span.length;
     }
+
+    if (numSpans > 0)
+        for (int k = 0; k < numSections; ++k)
+            sections[k]->coefficients = spans[numSpans - 1].coefficients[k];
     numSpans = 0;
 }
 } // namespace t618::dsp

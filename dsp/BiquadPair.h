@@ -90,8 +90,8 @@ void runCascade (const BiquadLanes* coefficients, StereoBiquad* const* sections,
 /** The pieces of a run of one or more filter engines laid out before any sample is
     filtered: each span's length, the coefficients each section runs with there, and
     which sections' memories are flushed after it. The designs for a whole block are
-    thus computed back to back, where their long chains of divisions and roots
-    overlap, instead of each holding up the filter loop that needs it. */
+    thus computed together, where their long chains of divisions and roots overlap,
+    instead of each holding up the filter loop that needs it. */
 class CascadePlan
 {
 public:
@@ -103,12 +103,22 @@ public:
 
     bool isFull() const noexcept { return numSpans == maxSpans; }
 
-    /** A span of n samples with the sections' present coefficients; the sections whose
-        bit is set in flushMask are flushed after it. */
+    /** Where section k's coefficients for the span being laid out go: written now, or
+        by a queued design before run(). A section not written keeps the coefficients
+        it had in the span before. */
+    BiquadLanes& coefficientsFor (int section) noexcept
+    {
+        written |= 1u << section;
+        return spans[numSpans].coefficients[section];
+    }
+
+    /** Ends the span being laid out: n samples; the sections whose bit is set in
+        flushMask are flushed after it. */
     void addSpan (int n, std::uint32_t flushMask) noexcept;
 
     /** Filters the planned spans over the channels from `left` and `right` (null for
-        one channel), `lanes` of each memory flushed, and empties the plan. */
+        one channel), `lanes` of each memory flushed, leaves every section with the
+        coefficients of the last span, and empties the plan. */
     void run (double* left, double* right, int lanes) noexcept;
 
 private:
@@ -116,12 +126,13 @@ private:
     {
         BiquadLanes coefficients[maxSections];
         int length;
-        std::uint32_t flushMask;
+        std::uint32_t flushMask, written;
     };
 
     StereoBiquad* sections[maxSections] {};
     int numSections = 0;
     Span spans[maxSpans];
     int numSpans = 0;
+    std::uint32_t written = 0;
 };
 } // namespace t618::dsp

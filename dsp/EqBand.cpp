@@ -254,13 +254,16 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
             order[count++] = dipEngine->getStage (s);
     const std::uint32_t dipStages = ((1u << count) - 1u) & ~bandStages;
 
-    CascadePlan plan;
     plan.setSections (order, count);
     int filtered = 0, planned = 0;
     auto runPlan = [&]
     {
+        designs.run();
         plan.run (left != nullptr ? left + filtered : nullptr, right != nullptr ? right + filtered : nullptr,
                   std::min (channels, 2));
+        bandEngine->finishPlan();
+        if (withDip)
+            dipEngine->finishPlan();
         filtered = planned;
     };
 
@@ -300,9 +303,9 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
 
         for (int pieceDone = 0; pieceDone < piece;)
         {
-            int n = bandEngine->nextSpan();
+            int n = bandEngine->nextSpan (plan, 0, designs);
             if (withDip)
-                n = std::min (n, dipEngine->nextSpan());
+                n = std::min (n, dipEngine->nextSpan (plan, bandEngine->getNumStages(), designs));
 
             std::uint32_t flush = bandEngine->endSpan (n) ? bandStages : 0u;
             if (withDip && dipEngine->endSpan (n))
