@@ -11,6 +11,7 @@
 #include "dsp/SoloListenFilter.h"
 #include "dsp/SteppedFilter.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -42,7 +43,9 @@ void runSection (benchmark::State& state, Fn&& fn)
     juce::AudioBuffer<double> work (channels, blockSize);
     for (auto _ : state)
     {
-        work.makeCopyOf (source, true);
+        // A plain copy of the samples is timed with the section (about 0.1 ns per sample).
+        for (int ch = 0; ch < channels; ++ch)
+            std::copy (source.getReadPointer (ch), source.getReadPointer (ch) + blockSize, work.getWritePointer (ch));
         fn (work);
         benchmark::DoNotOptimize (work.getReadPointer (0));
         benchmark::ClobberMemory();
