@@ -25,7 +25,8 @@ public:
 
     /** Prepares and clears the filter, then re-applies the present tuning for the new rate. */
     void prepare (const juce::dsp::ProcessSpec& spec);
-    void reset() noexcept { filter.reset(); }
+    /** Clears the filter memories. */
+    void reset() noexcept;
 
     /** Tunes to a step: the table cutoff and the table resonance times resonanceFactor
         (1 + the drawn drift share, or exactly 1 at rest). */
@@ -39,8 +40,8 @@ public:
 
     Kind getKind() const noexcept { return kind; }
     double getRequestedCutoff() const noexcept { return requestedCutoff; }
-    double getCutoff() const noexcept { return filter.getCutoffFrequency(); }
-    double getResonance() const noexcept { return filter.getResonance(); }
+    double getCutoff() const noexcept { return cutoff; }
+    double getResonance() const noexcept { return resonance; }
     double getSampleRate() const noexcept { return sampleRate; }
 
     /** The index a step value selects (truncated, non-finite gives the off step, clamped). */
@@ -61,11 +62,23 @@ public:
 
 private:
     const Kind kind;
-    juce::dsp::StateVariableTPTFilter<double> filter;
     double sampleRate = 44100.0;
-    double requestedCutoff = 1000.0;
+    double requestedCutoff = 1000.0, cutoff = 1000.0;
     double resonance = 1.0 / juce::MathConstants<double>::sqrt2;
     int numChannels = 0;
+
+    // The framework's topology-preserving state-variable filter (its g, R2 and h,
+    // its memories s1 and s2 per channel), with each step written out as three
+    // sums over the input and the two memories: the next memories and the output.
+    // One memory then waits on the other by a product and two sums only.
+    struct Step
+    {
+        double x, s1, s2;
+    };
+    Step nextS1 {}, nextS2 {}, output {};
+    std::vector<double> s1 { 0.0, 0.0 }, s2 { 0.0, 0.0 };
+
+    void updateSteps() noexcept;
 
     const juce::Array<float>& freqTable() const noexcept;
     const juce::Array<float>& resonanceTable() const noexcept;
