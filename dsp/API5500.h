@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/SvfRows.h"
 #include "dsp/Variation.h"
 
 #include <atomic>
@@ -105,6 +106,7 @@ public:
 
 private:
     double g = 0.0, h = 0.0, k = 2.0;
+    SvfRows rows {}; // the step written out (SvfRows)
     std::vector<double> s1, s2;
     double sampleRate = 44100.0;
     int mode = bell;
@@ -129,6 +131,9 @@ private:
     int heldCapacity = 0, heldWrite = 0, heldCount = 0;
 
     void updateCoefficients() noexcept;
+    const SvfRow& filteredRow() const noexcept;
+    bool addsDry() const noexcept;
+    double weightFor (double G) const noexcept;
     bool filteredPathSilent() const noexcept;
     void hold (juce::AudioBuffer<double>& block, int channels) noexcept;
     void catchUp() noexcept;

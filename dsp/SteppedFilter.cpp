@@ -99,20 +99,12 @@ void SteppedFilter::setTuning (double cutoffHz, double newResonance) noexcept
 
 void SteppedFilter::updateSteps() noexcept
 {
-    // The framework's coefficients:
-    //   hp = h (x - (g + R2) s1 - s2),  bp = g hp + s1,  lp = g bp + s2,
-    //   s1' = g hp + bp,  s2' = g bp + lp.
+    // The framework's coefficients: g, R2 = 1 / resonance and h.
     const double g = std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
     const double R2 = 1.0 / resonance;
     const double h = 1.0 / (1.0 + R2 * g + g * g);
-    const double k = g + R2;
-
-    const Step hp { h, -h * k, -h };
-    const Step bp { g * hp.x, g * hp.s1 + 1.0, g * hp.s2 };
-    const Step lp { g * bp.x, g * bp.s1, g * bp.s2 + 1.0 };
-    nextS1 = { g * hp.x + bp.x, g * hp.s1 + bp.s1, g * hp.s2 + bp.s2 };
-    nextS2 = { g * bp.x + lp.x, g * bp.s1 + lp.s1, g * bp.s2 + lp.s2 };
-    output = kind == Kind::highPass ? hp : lp;
+    rows = SvfRows::of (g, R2, h);
+    output = kind == Kind::highPass ? rows.hp : rows.lp;
 }
 
 namespace
@@ -138,18 +130,15 @@ void SteppedFilter::process (juce::AudioBuffer<double>& buffer) noexcept
     for (; ch + 1 < channels; ch += 2)
     {
         auto lanes = [] (double a, double b) { return xsimd::zip_lo (Lanes (a), Lanes (b)); };
-        const Lanes ox (output.x), o1 (output.s1), o2 (output.s2);
-        const Lanes p1x (nextS1.x), p11 (nextS1.s1), p12 (nextS1.s2);
-        const Lanes p2x (nextS2.x), p21 (nextS2.s1), p22 (nextS2.s2);
         Lanes m1 = lanes (s1[(size_t) ch], s1[(size_t) ch + 1]), m2 = lanes (s2[(size_t) ch], s2[(size_t) ch + 1]);
         double* a = data[ch];
         double* b = data[ch + 1];
         for (int i = 0; i < n; ++i)
         {
             const Lanes x = lanes (a[i], b[i]);
-            const Lanes y = (ox * x + o1 * m1) + o2 * m2;
-            const Lanes n1 = (p1x * x + p11 * m1) + p12 * m2;
-            m2 = (p2x * x + p21 * m1) + p22 * m2;
+            const Lanes y = output.of (x, m1, m2);
+            const Lanes n1 = rows.nextS1.of (x, m1, m2);
+            m2 = rows.nextS2.of (x, m1, m2);
             m1 = n1;
             a[i] = y.get (0);
             b[i] = y.get (1);
@@ -165,9 +154,9 @@ void SteppedFilter::process (juce::AudioBuffer<double>& buffer) noexcept
         double* x = data[ch];
         for (int i = 0; i < n; ++i)
         {
-            const double y = (output.x * x[i] + output.s1 * m1) + output.s2 * m2;
-            const double n1 = (nextS1.x * x[i] + nextS1.s1 * m1) + nextS1.s2 * m2;
-            m2 = (nextS2.x * x[i] + nextS2.s1 * m1) + nextS2.s2 * m2;
+            const double y = output.of (x[i], m1, m2);
+            const double n1 = rows.nextS1.of (x[i], m1, m2);
+            m2 = rows.nextS2.of (x[i], m1, m2);
             m1 = n1;
             x[i] = y;
         }

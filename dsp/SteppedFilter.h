@@ -3,6 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/SvfRows.h"
+
 namespace t618::dsp
 {
 /** The stepped high-pass (resonant on its lower steps) and low-pass filters: a
@@ -68,14 +70,9 @@ private:
     int numChannels = 0;
 
     // The framework's topology-preserving state-variable filter (its g, R2 and h,
-    // its memories s1 and s2 per channel), with each step written out as three
-    // sums over the input and the two memories: the next memories and the output.
-    // One memory then waits on the other by a product and two sums only.
-    struct Step
-    {
-        double x, s1, s2;
-    };
-    Step nextS1 {}, nextS2 {}, output {};
+    // its memories s1 and s2 per channel), each step written out as rows (SvfRows).
+    SvfRows rows {};
+    SvfRow output {};
     std::vector<double> s1 { 0.0, 0.0 }, s2 { 0.0, 0.0 };
 
     void updateSteps() noexcept;
