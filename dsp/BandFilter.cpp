@@ -125,6 +125,11 @@ void BandFilter::clearStages() noexcept
 
 void BandFilter::updateCoefficients (const DesignTarget* target) noexcept
 {
+    // While an owner lays out a plan, every change goes into it (a setter without
+    // smoothing changes the coefficients from the span being laid out on).
+    if (target == nullptr)
+        target = attachedPlan;
+
     ++coefficientUpdates;
 
     if (smoothingEnabled)
@@ -162,6 +167,8 @@ void BandFilter::updateCoefficients (const DesignTarget* target) noexcept
         }
         BandSubFilter::PairJob job;
         BandSubFilter::makePairJob (sections[0], sections[1], job);
+        stages[0].keepPrevious();
+        stages[1].keepPrevious();
         job.out = &stages[0].coefficients;
         job.copy = &stages[1].coefficients;
         BandSubFilter::designPairs (&job, 1);
@@ -172,6 +179,8 @@ void BandFilter::updateCoefficients (const DesignTarget* target) noexcept
     if (! (sideMoved (0) | sideMoved (1)))
         return;
 
+    if (target == nullptr)
+        stages[0].keepPrevious();
     auto& out = target != nullptr ? target->plan.coefficientsFor (target->firstSection) : stages[0].coefficients;
     if (type == peak)
     {

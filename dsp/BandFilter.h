@@ -117,6 +117,15 @@ public:
     bool endSpan (int numSamples) noexcept;
     void finishPlan() noexcept;
 
+    struct DesignTarget
+    {
+        CascadePlan& plan;
+        int firstSection;
+        DesignQueue& queue;
+    };
+    /** While set, coefficient changes from the setters go into the plan too. */
+    void attachPlan (const DesignTarget* target) noexcept { attachedPlan = target; }
+
     /** The sections in series: one, or two for a cascaded type 3. */
     int getNumStages() const noexcept { return type == ownPeak && cascaded ? 2 : 1; }
     StereoBiquad* getStage (int index) noexcept { return &stages[(size_t) index]; }
@@ -157,12 +166,8 @@ private:
 
     void setPair (int firstRamp, float* values, float left, float right) noexcept;
     void resetRamps() noexcept;
-    struct DesignTarget
-    {
-        CascadePlan& plan;
-        int firstSection;
-        DesignQueue& queue;
-    };
+    const DesignTarget* attachedPlan = nullptr;
+
     void updateCoefficients (const DesignTarget* target = nullptr) noexcept;
     bool sideMoved (int side) noexcept;
     void makePeakJob (PeakJob& job) noexcept;

@@ -255,6 +255,12 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
     const std::uint32_t dipStages = ((1u << count) - 1u) & ~bandStages;
 
     plan.setSections (order, count);
+    // The law may run at a grid point inside the call: its changes go into the plan.
+    const BandFilter::DesignTarget bandTarget { plan, 0, designs };
+    const BandFilter::DesignTarget dipTarget { plan, bandEngine->getNumStages(), designs };
+    bandEngine->attachPlan (&bandTarget);
+    if (withDip)
+        dipEngine->attachPlan (&dipTarget);
     int filtered = 0, planned = 0;
     auto runPlan = [&]
     {
@@ -323,6 +329,8 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
         done += piece;
     }
     runPlan();
+    bandEngine->attachPlan (nullptr);
+    dipEngine->attachPlan (nullptr);
 }
 
 const juce::Array<float>& EqBand::actualStepTable (int bandIndex) noexcept
