@@ -2,6 +2,8 @@
 
 #include "dsp/DspCommon.h"
 
+#include <xsimd/xsimd.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,16 +23,19 @@ void API5500::updateCoefficients() noexcept
     g = std::tan (juce::MathConstants<double>::pi * effectiveCutoff / sampleRate);
     k = 1.0 / q;
     h = 1.0 / (1.0 + k * g + g * g);
+    rows = SvfRows::of (g, k, h);
 }
 
 void API5500::setCutoff (double hz) noexcept
 {
+    catchUp(); // the held samples ran with the old coefficients
     cutoff = hz;
     updateCoefficients();
 }
 
 void API5500::setQ (double newQ) noexcept
 {
+    catchUp();
     q = newQ;
     updateCoefficients();
 }
@@ -60,6 +65,12 @@ void API5500::prepare (const juce::dsp::ProcessSpec& spec)
     sampleRate = spec.sampleRate;
     s1.assign ((size_t) spec.numChannels, 0.0);
     s2.assign ((size_t) spec.numChannels, 0.0);
+
+    const bool shelf = mode == lowShelf || mode == highShelf;
+    heldCapacity = shelf ? (int) std::ceil (holdSeconds * sampleRate) : 0;
+    held.assign ((size_t) heldCapacity * spec.numChannels, 0.0);
+    heldWrite = heldCount = 0;
+
     updateCoefficients();
 }
 
@@ -67,101 +78,160 @@ void API5500::reset() noexcept
 {
     std::fill (s1.begin(), s1.end(), 0.0);
     std::fill (s2.begin(), s2.end(), 0.0);
+    heldWrite = heldCount = 0;
 }
 
 namespace
 {
-/** One step of the state-variable filter; hp, bp and lp are the step's outputs. */
-struct SvfStep
-{
-    double hp, bp, lp;
+using Lanes = xsimd::batch<double, xsimd::sse2>;
 
-    SvfStep (double x, double g, double h, double kPlusG, double& z1, double& z2) noexcept
-    {
-        hp = h * (x - kPlusG * z1 - z2);
-        bp = g * hp + z1;
-        z1 = g * hp + bp;
-        lp = g * bp + z2;
-        z2 = g * bp + lp;
-    }
-};
-
-template <int Mode>
-inline double svfOutput (double x, const SvfStep& s, double G, double q) noexcept
+inline Lanes lanesOf (double a, double b) noexcept
 {
-    if constexpr (Mode == API5500::lowPass)
-        return s.lp * G;
-    else if constexpr (Mode == API5500::highPass)
-        return s.hp * G;
-    else if constexpr (Mode == API5500::lowShelf)
-        return x + s.lp * G / q;
-    else if constexpr (Mode == API5500::highShelf)
-        return x + s.hp * G / q;
-    else if constexpr (Mode == API5500::bandPass)
-        return s.bp * G;
-    else // A cut is gentler than a boost of the same factor.
-        return G >= 0.0 ? x + s.bp * G / q : x + s.bp * G / (3.0 * q);
+    return xsimd::zip_lo (Lanes (a), Lanes (b));
 }
 
-/** Channels in pairs (their recursions overlap), then any odd one alone; factors per frame. */
-template <int Mode>
-void runChannels (double* const* data, int channels, int start, int len, const double* factor, double g, double h,
-                  double kPlusG, double q, double* s1, double* s2) noexcept
+/** Channels in pairs (one pair in the two lanes of a register), then any odd one
+    alone. Each output is the filtered row times the frame's weight, plus the input
+    where the mode adds the filtered path to it (Dry). */
+template <bool Dry>
+void runChannels (double* const* data, int channels, int start, int len, const double* weight, const SvfRows& rows,
+                  const SvfRow& filtered, double* s1, double* s2) noexcept
 {
     int c = 0;
-
     for (; c + 1 < channels; c += 2)
     {
         double* xa = data[c] + start;
         double* xb = data[c + 1] + start;
-        double a1 = s1[c], a2 = s2[c], b1 = s1[c + 1], b2 = s2[c + 1];
-
+        Lanes m1 = lanesOf (s1[c], s1[c + 1]), m2 = lanesOf (s2[c], s2[c + 1]);
         for (int i = 0; i < len; ++i)
         {
-            const double ina = xa[i], inb = xb[i];
-            const SvfStep sa (ina, g, h, kPlusG, a1, a2);
-            const SvfStep sb (inb, g, h, kPlusG, b1, b2);
-            xa[i] = svfOutput<Mode> (ina, sa, factor[i], q);
-            xb[i] = svfOutput<Mode> (inb, sb, factor[i], q);
+            const Lanes x = lanesOf (xa[i], xb[i]);
+            const Lanes w (weight[i]);
+            const Lanes f = filtered.of (x, m1, m2) * w;
+            const Lanes y = Dry ? x + f : f;
+            const Lanes n1 = rows.nextS1.of (x, m1, m2);
+            m2 = rows.nextS2.of (x, m1, m2);
+            m1 = n1;
+            xa[i] = y.get (0);
+            xb[i] = y.get (1);
         }
-
-        s1[c] = a1;
-        s2[c] = a2;
-        s1[c + 1] = b1;
-        s2[c + 1] = b2;
+        s1[c] = m1.get (0);
+        s1[c + 1] = m1.get (1);
+        s2[c] = m2.get (0);
+        s2[c + 1] = m2.get (1);
     }
 
     for (; c < channels; ++c)
     {
         double* x = data[c] + start;
-        double z1 = s1[c], z2 = s2[c];
-
+        double m1 = s1[c], m2 = s2[c];
         for (int i = 0; i < len; ++i)
         {
-            const double in = x[i];
-            const SvfStep st (in, g, h, kPlusG, z1, z2);
-            x[i] = svfOutput<Mode> (in, st, factor[i], q);
+            const double f = filtered.of (x[i], m1, m2) * weight[i];
+            const double n1 = rows.nextS1.of (x[i], m1, m2);
+            m2 = rows.nextS2.of (x[i], m1, m2);
+            m1 = n1;
+            x[i] = Dry ? x[i] + f : f;
         }
-
-        s1[c] = z1;
-        s2[c] = z2;
+        s1[c] = m1;
+        s2[c] = m2;
     }
 }
 } // namespace
 
-double API5500::processSample (int channel, double x, double G) noexcept
+const SvfRow& API5500::filteredRow() const noexcept
 {
-    const SvfStep st (x, g, h, k + g, s1[(size_t) channel], s2[(size_t) channel]);
-
     switch (mode)
     {
-        case lowPass: return svfOutput<lowPass> (x, st, G, q);
-        case highPass: return svfOutput<highPass> (x, st, G, q);
-        case lowShelf: return svfOutput<lowShelf> (x, st, G, q);
-        case highShelf: return svfOutput<highShelf> (x, st, G, q);
-        case bandPass: return svfOutput<bandPass> (x, st, G, q);
-        default: return svfOutput<bell> (x, st, G, q);
+        case lowPass:
+        case lowShelf: return rows.lp;
+        case highPass:
+        case highShelf: return rows.hp;
+        default: return rows.bp;
     }
+}
+
+bool API5500::addsDry() const noexcept
+{
+    return mode != lowPass && mode != highPass && mode != bandPass;
+}
+
+double API5500::weightFor (double G) const noexcept
+{
+    // The filtered path's factor: the gain, divided by q where it is added to the
+    // input; a cut is gentler than a boost of the same factor.
+    switch (mode)
+    {
+        case lowPass:
+        case highPass:
+        case bandPass: return G;
+        case lowShelf:
+        case highShelf: return G / q;
+        default: return G >= 0.0 ? G / q : G / (3.0 * q);
+    }
+}
+
+double API5500::processSample (int channel, double x, double G) noexcept
+{
+    auto& m1 = s1[(size_t) channel];
+    auto& m2 = s2[(size_t) channel];
+    const double f = filteredRow().of (x, m1, m2) * weightFor (G);
+    const double n1 = rows.nextS1.of (x, m1, m2);
+    m2 = rows.nextS2.of (x, m1, m2);
+    m1 = n1;
+    return addsDry() ? x + f : f;
+}
+
+bool API5500::filteredPathSilent() const noexcept
+{
+    // The factor is exactly 0 on every sample of the block, so each output is its
+    // input plus a zero term: the input itself.
+    if (heldCapacity == 0 || (mode != lowShelf && mode != highShelf))
+        return false;
+    return gainRampEnabled ? ! gainRamp.isSmoothing() && gainRamp.getCurrentValue() == 0.0 : instantGain == 0.0;
+}
+
+void API5500::hold (juce::AudioBuffer<double>& block, int channels) noexcept
+{
+    const int n = block.getNumSamples();
+    const int keep = std::min (n, heldCapacity);
+    for (int c = 0; c < channels; ++c)
+    {
+        const double* x = block.getReadPointer (c) + (n - keep);
+        double* ring = held.data() + (size_t) c * (size_t) heldCapacity;
+        const int first = std::min (keep, heldCapacity - heldWrite);
+        std::copy (x, x + first, ring + heldWrite);
+        std::copy (x + first, x + keep, ring);
+    }
+    heldWrite = (heldWrite + keep) % heldCapacity;
+    // Counted up to one past the ring: the samples before it are gone.
+    heldCount = (int) std::min ((juce::int64) heldCount + n, (juce::int64) heldCapacity + 1);
+}
+
+void API5500::catchUp() noexcept
+{
+    if (heldCount == 0)
+        return;
+
+    const bool lost = heldCount > heldCapacity;
+    const int count = std::min (heldCount, heldCapacity);
+    const int start = (heldWrite - count + heldCapacity) % heldCapacity;
+
+    for (size_t c = 0; c < s1.size(); ++c)
+    {
+        double z1 = lost ? 0.0 : s1[c], z2 = lost ? 0.0 : s2[c];
+        const double* ring = held.data() + c * (size_t) heldCapacity;
+        for (int i = 0, j = start; i < count; ++i, j = j + 1 == heldCapacity ? 0 : j + 1)
+        {
+            const double n1 = rows.nextS1.of (ring[j], z1, z2);
+            z2 = rows.nextS2.of (ring[j], z1, z2);
+            z1 = n1;
+        }
+        s1[c] = z1;
+        s2[c] = z2;
+    }
+    heldWrite = heldCount = 0;
+    snapToZero();
 }
 
 void API5500::processBlock (juce::AudioBuffer<double>& block) noexcept
@@ -177,15 +247,23 @@ void API5500::processBlock (juce::AudioBuffer<double>& block) noexcept
     }
 
     const int channels = std::min (block.getNumChannels(), (int) s1.size());
+    if (filteredPathSilent())
+    {
+        hold (block, channels);
+        return;
+    }
+    catchUp();
+
     const int n = block.getNumSamples();
     const int rampStep = std::max (1, (int) (1.0e-5 * sampleRate));
 
     const int rampAdvance = rampStep * block.getNumChannels();
     auto* const* data = block.getArrayOfWritePointers();
-    const double kPlusG = k + g;
+    const auto& filtered = filteredRow();
+    const bool dry = addsDry();
 
     constexpr int chunk = 64;
-    double factor[chunk];
+    double weight[chunk];
 
     for (int start = 0; start < n; start += chunk)
     {
@@ -196,30 +274,13 @@ void API5500::processBlock (juce::AudioBuffer<double>& block) noexcept
             // The ramp advances once per channel, so a stereo buffer glides twice as
             // fast per frame as a mono one.
             gainRamp.skip (rampAdvance);
-            factor[i] = gainRampEnabled ? gainRamp.getCurrentValue() : instantGain;
+            weight[i] = weightFor (gainRampEnabled ? gainRamp.getCurrentValue() : instantGain);
         }
 
-        switch (mode)
-        {
-            case lowPass:
-                runChannels<lowPass> (data, channels, start, len, factor, g, h, kPlusG, q, s1.data(), s2.data());
-                break;
-            case highPass:
-                runChannels<highPass> (data, channels, start, len, factor, g, h, kPlusG, q, s1.data(), s2.data());
-                break;
-            case lowShelf:
-                runChannels<lowShelf> (data, channels, start, len, factor, g, h, kPlusG, q, s1.data(), s2.data());
-                break;
-            case highShelf:
-                runChannels<highShelf> (data, channels, start, len, factor, g, h, kPlusG, q, s1.data(), s2.data());
-                break;
-            case bandPass:
-                runChannels<bandPass> (data, channels, start, len, factor, g, h, kPlusG, q, s1.data(), s2.data());
-                break;
-            default:
-                runChannels<bell> (data, channels, start, len, factor, g, h, kPlusG, q, s1.data(), s2.data());
-                break;
-        }
+        if (dry)
+            runChannels<true> (data, channels, start, len, weight, rows, filtered, s1.data(), s2.data());
+        else
+            runChannels<false> (data, channels, start, len, weight, rows, filtered, s1.data(), s2.data());
     }
 
     snapToZero();

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/SvfRows.h"
 #include "dsp/Variation.h"
 
 #include <atomic>
@@ -85,10 +86,19 @@ public:
     }
     const juce::String& getName() const noexcept { return name; }
 
+    /** How many samples a shelf whose filtered path is silent (gain 0) keeps of its
+        input, to bring its memories up to date when the path opens again. */
+    int getHeldCapacity() const noexcept { return heldCapacity; }
+    /** Samples held since the memories were last brought up to date. */
+    int getHeldSamples() const noexcept { return heldCount; }
+
     /** Per-object random source for the drift; tests seed it. */
     Variation& variation() noexcept { return random; }
 
     static constexpr int driftTickMs = 50;
+    /** A shelf holds this much of its input while its filtered path is silent: long
+        enough for the slowest shelf's memories (20 Hz) to forget what came before it. */
+    static constexpr double holdSeconds = 0.25;
     static constexpr int gainRampSteps = 11025; // floor (0.25 * 44100), whatever the rate
 
     /** The chain's audio path glides its gain changes; measurement copies jump. */
@@ -96,6 +106,7 @@ public:
 
 private:
     double g = 0.0, h = 0.0, k = 2.0;
+    SvfRows rows {}; // the step written out (SvfRows)
     std::vector<double> s1, s2;
     double sampleRate = 44100.0;
     int mode = bell;
@@ -112,7 +123,20 @@ private:
     juce::String name;
     Variation random; // drawn by the ticking thread only
 
+    // A shelf whose filtered path is silent outputs its input unchanged: its blocks
+    // are only kept here (a ring per channel), and the memories are brought up to
+    // date from them when the path opens or the coefficients change. Past the
+    // ring's length they start from rest, which the ring's length makes inaudible.
+    std::vector<double> held;
+    int heldCapacity = 0, heldWrite = 0, heldCount = 0;
+
     void updateCoefficients() noexcept;
+    const SvfRow& filteredRow() const noexcept;
+    bool addsDry() const noexcept;
+    double weightFor (double G) const noexcept;
+    bool filteredPathSilent() const noexcept;
+    void hold (juce::AudioBuffer<double>& block, int channels) noexcept;
+    void catchUp() noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (API5500)
 };

@@ -3,26 +3,16 @@
 #include "dsp/BiquadPair.h"
 #include "dsp/DspCommon.h"
 
+#include <xsimd/xsimd.hpp>
+
 #include <cmath>
 
 namespace t618::dsp
 {
-using Coeffs = juce::dsp::IIR::Coefficients<double>;
-using ArrayCoeffs = juce::dsp::IIR::ArrayCoefficients<double>;
-
 namespace
 {
-// A neutral second-order set, so the filter's memory is sized for a biquad from
-// the start and never reallocates when real coefficients arrive.
-Coeffs::Ptr makeIdentityBiquad()
-{
-    return new Coeffs (1.0, 0.0, 0.0, 1.0, 0.0, 0.0);
-}
+using Lanes = xsimd::batch<double, xsimd::sse2>;
 } // namespace
-
-BandFilter::Side::Side() : coefficients (makeIdentityBiquad())
-{
-}
 
 BandFilter::BandFilter (int filterType) : type (juce::jlimit (0, 3, filterType))
 {
@@ -45,10 +35,12 @@ void BandFilter::prepare (const juce::dsp::ProcessSpec& spec)
 
     resetRamps();
 
+    // Designs from another rate are stale: every side is designed afresh.
+    sideDesigns = {};
     updateCoefficients();
-
-    for (auto& side : sides)
-        side.clear();
+    if (type == ownPeak)
+        copySectionDesigns();
+    clearStages();
 
     updateCountdown = 0;
     rampPending = false;
@@ -120,15 +112,24 @@ void BandFilter::reset() noexcept
 
     rampPending = false;
     updateCountdown = 0;
+    clearStages();
+}
 
-    for (auto& side : sides)
-        side.clear();
+void BandFilter::clearStages() noexcept
+{
+    for (auto& stage : stages)
+        stage.clear();
     for (auto& s : sections)
         s.reset();
 }
 
-void BandFilter::updateCoefficients() noexcept
+void BandFilter::updateCoefficients (const DesignTarget* target) noexcept
 {
+    // While an owner lays out a plan, every change goes into it (a setter without
+    // smoothing changes the coefficients from the span being laid out on).
+    if (target == nullptr)
+        target = attachedPlan;
+
     ++coefficientUpdates;
 
     if (smoothingEnabled)
@@ -146,31 +147,170 @@ void BandFilter::updateCoefficients() noexcept
         if (f >= limit)
             f = limit;
 
-    switch (type)
+    // Both sides are designed whenever either moved (an unmoved side's design comes
+    // out as it was), into the plan's span or, without one, into the running stages.
+    if (type == ownPeak)
     {
-        case lowPass:
-            for (int s = 0; s < 2; ++s)
-                *sides[(size_t) s].coefficients = ArrayCoeffs::makeLowPass (sampleRate, frequency[s], q[s]);
-            break;
-
-        case highPass:
-            for (int s = 0; s < 2; ++s)
-                *sides[(size_t) s].coefficients = ArrayCoeffs::makeHighPass (sampleRate, frequency[s], q[s]);
-            break;
-
-        case peak:
-            for (int s = 0; s < 2; ++s)
-                *sides[(size_t) s].coefficients = ArrayCoeffs::makePeakFilter (sampleRate, frequency[s], q[s], gain[s]);
-            break;
-
-        default:
-            // The cascade's second pair is alike to the first: designed once, copied.
-            sections[0].setParameters (frequency[0], q[0], gain[0]);
-            sections[1].setParameters (frequency[1], q[1], gain[1]);
-            sections[2].copyDesign (sections[0]);
-            sections[3].copyDesign (sections[1]);
-            break;
+        const bool moved = sections[0].applyParameters (frequency[0], q[0], gain[0])
+                           | sections[1].applyParameters (frequency[1], q[1], gain[1]);
+        if (! moved)
+            return;
+        // Filled in place: a job built elsewhere and copied would be read back
+        // as vectors straight after its scalar stores, which stalls.
+        if (target != nullptr)
+        {
+            auto& job = target->queue.addPair();
+            BandSubFilter::makePairJob (sections[0], sections[1], job);
+            job.out = &target->plan.coefficientsFor (target->firstSection);
+            job.copy = cascaded ? &target->plan.coefficientsFor (target->firstSection + 1) : nullptr;
+            return;
+        }
+        BandSubFilter::PairJob job;
+        BandSubFilter::makePairJob (sections[0], sections[1], job);
+        stages[0].keepPrevious();
+        stages[1].keepPrevious();
+        job.out = &stages[0].coefficients;
+        job.copy = &stages[1].coefficients;
+        BandSubFilter::designPairs (&job, 1);
+        keepSectionDesigns();
+        return;
     }
+
+    if (! (sideMoved (0) | sideMoved (1)))
+        return;
+
+    if (target == nullptr)
+        stages[0].keepPrevious();
+    auto& out = target != nullptr ? target->plan.coefficientsFor (target->firstSection) : stages[0].coefficients;
+    if (type == peak)
+    {
+        PeakJob local;
+        auto& job = target != nullptr ? target->queue.addPeak() : local;
+        makePeakJob (job);
+        job.out = &out;
+        if (target == nullptr)
+            designPeaks (&job, 1);
+        return;
+    }
+
+    designSide (0, out);
+    designSide (1, out);
+}
+
+void BandFilter::copySectionDesigns() noexcept
+{
+    for (int side = 0; side < 2; ++side)
+    {
+        const auto c = sections[(size_t) side].getCoefficients();
+        stages[0].coefficients.setSide (side, c);
+        stages[1].coefficients.setSide (side, c);
+    }
+}
+
+void BandFilter::keepSectionDesigns() noexcept
+{
+    for (int side = 0; side < 2; ++side)
+        sections[(size_t) side].takeDesign (stages[0].coefficients.getSide (side));
+}
+
+bool BandFilter::sideMoved (int side) noexcept
+{
+    auto& d = sideDesigns[(size_t) side];
+    const float f = frequency[side], qs = q[side], gs = gain[side];
+    if (f == d.frequency && qs == d.q && gs == d.gain)
+        return false;
+    d.frequency = f;
+    d.q = qs;
+    d.gain = gs;
+    return true;
+}
+
+void BandFilter::makePeakJob (PeakJob& job) noexcept
+{
+    constexpr double pi = juce::MathConstants<double>::pi;
+    for (int side = 0; side < 2; ++side)
+    {
+        auto& d = sideDesigns[(size_t) side];
+        const double fd = d.frequency, qd = d.q;
+        if (fd != d.trigFrequency || qd != d.trigQ)
+        {
+            const double omega = (2 * pi * juce::jmax (fd, 2.0)) / sampleRate;
+            d.alpha = std::sin (omega) / (qd * 2);
+            d.c2 = -2 * std::cos (omega);
+            d.trigFrequency = fd;
+            d.trigQ = qd;
+        }
+        job.gain[side] = d.gain;
+        job.alpha[side] = d.alpha;
+        job.c2[side] = d.c2;
+    }
+}
+
+void BandFilter::designPeaks (const PeakJob* jobs, int count) noexcept
+{
+    // The framework's makePeakFilter and its normalisation by a0, step for step,
+    // both sides in one vector pass (each lane rounds as the framework would).
+    const Lanes zero (0.0);
+    for (int j = 0; j < count; ++j)
+    {
+        const auto& job = jobs[j];
+        const Lanes alpha = Lanes::load_aligned (job.alpha), c2 = Lanes::load_aligned (job.c2);
+        const Lanes A = xsimd::max (xsimd::sqrt (Lanes::load_aligned (job.gain)), zero); // jmax (0, sqrt (gain))
+        const Lanes alphaTimesA = alpha * A;
+        const Lanes alphaOverA = alpha / A;
+        const Lanes a0 = 1.0 + alphaOverA;
+        const Lanes a0Inv = xsimd::select (a0 != zero, 1.0 / a0, zero);
+
+        auto& c = *job.out;
+        ((1.0 + alphaTimesA) * a0Inv).store_aligned (c.b0);
+        (c2 * a0Inv).store_aligned (c.b1);
+        ((1.0 - alphaTimesA) * a0Inv).store_aligned (c.b2);
+        (c2 * a0Inv).store_aligned (c.a1);
+        ((1.0 - alphaOverA) * a0Inv).store_aligned (c.a2);
+    }
+}
+
+void BandFilter::designSide (int side, BiquadLanes& out) noexcept
+{
+    // The framework's makeLowPass and makeHighPass, step for step, with the tangent
+    // kept while the frequency stays.
+    auto& d = sideDesigns[(size_t) side];
+    const double fd = d.frequency, qd = d.q;
+    if (fd != d.trigFrequency)
+    {
+        const double t = std::tan (juce::MathConstants<double>::pi * fd / sampleRate);
+        d.n = type == lowPass ? 1 / t : t;
+        d.trigFrequency = fd;
+    }
+    const double n = d.n;
+    const double nSquared = n * n;
+    const double invQ = 1 / qd;
+    const double c1 = 1 / (1 + invQ * n + nSquared);
+    if (type == lowPass)
+        out.setSide (side, { c1, c1 * 2, c1, c1 * 2 * (1 - nSquared), c1 * (1 - invQ * n + nSquared) });
+    else
+        out.setSide (side, { c1, c1 * -2, c1, c1 * 2 * (nSquared - 1), c1 * (1 - invQ * n + nSquared) });
+}
+
+BandFilter::PeakJob& BandFilter::DesignQueue::addPeak() noexcept
+{
+    // A plan holds at most maxSpans spans and an owner runs two engines; the last
+    // slot is reused rather than overrun should that ever change.
+    jassert (numPeaks < maxJobs);
+    return peaks[numPeaks < maxJobs ? numPeaks++ : maxJobs - 1];
+}
+
+BandSubFilter::PairJob& BandFilter::DesignQueue::addPair() noexcept
+{
+    jassert (numPairs < maxJobs);
+    return pairs[numPairs < maxJobs ? numPairs++ : maxJobs - 1];
+}
+
+void BandFilter::DesignQueue::run() noexcept
+{
+    designPeaks (peaks, numPeaks);
+    BandSubFilter::designPairs (pairs, numPairs);
+    numPeaks = numPairs = 0;
 }
 
 void BandFilter::advanceRamps (int numSamples) noexcept
@@ -179,96 +319,89 @@ void BandFilter::advanceRamps (int numSamples) noexcept
         r.skip (numSamples);
 }
 
-void BandFilter::processChannels (const juce::dsp::AudioBlock<double>& block) noexcept
+void BandFilter::beginRun (int numSamples, int numChannels) noexcept
 {
-    const auto channels = juce::jmin ((size_t) 2, block.getNumChannels());
-    const auto n = (int) block.getNumSamples();
+    runLeft = numSamples;
+    runChannels = juce::jmin (2, numChannels);
 
-    if (channels == 0)
+    const bool ramping = isRamping();
+    if (ramping)
+        rampPending = true;
+
+    // While the ramps run (and once after), coefficients follow them on a 16-sample
+    // grid that carries over from run to run; otherwise the run is one piece.
+    runGridded = smoothingEnabled && (ramping || rampPending);
+    if (! runGridded)
+        updateCountdown = 0;
+}
+
+int BandFilter::nextSpan (CascadePlan& plan, int firstSection, DesignQueue& queue) noexcept
+{
+    if (! runGridded)
+        return runLeft;
+
+    if (updateCountdown <= 0)
+    {
+        const DesignTarget target { plan, firstSection, queue };
+        updateCoefficients (&target);
+        if (! isRamping())
+            rampPending = false;
+        updateCountdown = updateInterval << oversamplingShift;
+    }
+    return juce::jmin (runLeft, updateCountdown);
+}
+
+void BandFilter::finishPlan() noexcept
+{
+    if (type != ownPeak)
         return;
+    // The sections keep the designs the plan ran last; an uncascaded second pair
+    // follows the first, ready for a change of shape.
+    keepSectionDesigns();
+    if (! cascaded)
+        stages[1].coefficients = stages[0].coefficients;
+}
 
-    // Left and right run in one loop where there are both: their recursions overlap.
-    double* x[2] = { block.getChannelPointer (0), channels > 1 ? block.getChannelPointer (1) : nullptr };
-
-    if (type == ownPeak)
+bool BandFilter::endSpan (int numSamples) noexcept
+{
+    runLeft -= numSamples;
+    bool pieceEnds = runLeft <= 0;
+    if (runGridded)
     {
-        const int passes = cascaded ? 2 : 1;
-        for (int pass = 0; pass < passes; ++pass)
-        {
-            auto& left = sections[2 * (size_t) pass];
-            auto& right = sections[2 * (size_t) pass + 1];
-
-            if (channels > 1)
-                BandSubFilter::processPair (left, x[0], right, x[1], n);
-            else
-                left.processBlock (0, x[0], n);
-
-            left.snapToZero();
-            if (channels > 1)
-                right.snapToZero();
-        }
-        return;
+        advanceRamps (numSamples);
+        updateCountdown -= numSamples;
+        pieceEnds = pieceEnds || updateCountdown <= 0;
     }
-
-    auto load = [] (const Side& side)
-    {
-        const double* c = side.coefficients->getRawCoefficients();
-        return BiquadRun { c[0], c[1], c[2], c[3], c[4], side.z1, side.z2 };
-    };
-    auto store = [] (const BiquadRun& run, Side& side)
-    {
-        side.z1 = run.z1;
-        side.z2 = run.z2;
-        flushSmall (side.z1);
-        flushSmall (side.z2);
-    };
-
-    auto l = load (sides[0]);
-    if (channels > 1)
-    {
-        auto r = load (sides[1]);
-        biquadPair (l, x[0], r, x[1], n);
-        store (r, sides[1]);
-    }
-    else
-    {
-        biquadRun (l, x[0], n);
-    }
-    store (l, sides[0]);
+    return pieceEnds;
 }
 
 void BandFilter::process (const juce::dsp::ProcessContextReplacing<double>& context) noexcept
 {
     const auto& block = context.getOutputBlock();
     const int total = (int) block.getNumSamples();
+    const int channels = (int) block.getNumChannels();
+    double* const left = channels > 0 ? block.getChannelPointer (0) : nullptr;
+    double* const right = channels > 1 ? block.getChannelPointer (1) : nullptr;
 
-    const bool ramping = isRamping();
-    if (ramping)
-        rampPending = true;
+    beginRun (total, channels);
+    StereoBiquad* const order[] { &stages[0], &stages[1] };
+    const std::uint32_t allStages = (1u << getNumStages()) - 1u;
+    CascadePlan plan;
+    DesignQueue queue;
+    plan.setSections (order, getNumStages());
 
-    if (! smoothingEnabled || (! ramping && ! rampPending))
+    for (int done = 0, planned = 0; planned < total;)
     {
-        processChannels (block);
-        updateCountdown = 0;
-        return;
-    }
-
-    int done = 0;
-    while (done < total)
-    {
-        if (updateCountdown <= 0)
+        const int n = nextSpan (plan, 0, queue);
+        plan.addSpan (n, endSpan (n) ? allStages : 0u);
+        planned += n;
+        if (plan.isFull() || planned == total)
         {
-            updateCoefficients();
-            if (! isRamping())
-                rampPending = false;
-            updateCountdown = updateInterval << oversamplingShift;
+            queue.run();
+            plan.run (left != nullptr ? left + done : nullptr, right != nullptr ? right + done : nullptr, runChannels);
+            finishPlan();
+            done = planned;
         }
-
-        const int piece = juce::jmin (total - done, updateCountdown);
-        processChannels (block.getSubBlock ((size_t) done, (size_t) piece));
-        advanceRamps (piece);
-        updateCountdown -= piece;
-        done += piece;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "dsp/BandSubFilter.h"
+#include "dsp/BiquadPair.h"
 
 #include <array>
 
@@ -70,26 +71,76 @@ public:
     /** How many times the coefficients were computed; lets tests see the update grid. */
     int getCoefficientUpdateCount() const noexcept { return coefficientUpdates; }
 
-    /** The coefficient object of one side (types 0 to 2). */
-    const juce::dsp::IIR::Coefficients<double>& getSideCoefficients (int side) const noexcept
+    /** The coefficients one side runs with (types 0 to 2: its filter; type 3: its first section). */
+    BiquadCoefficients getSideCoefficients (int side) const noexcept
     {
-        return *sides[side != 0 ? 1 : 0].coefficients;
+        return stages[0].coefficients.getSide (side != 0 ? 1 : 0);
     }
-    const BandSubFilter& getSection (int index) const noexcept { return sections[(size_t) index]; }
+    /** A type 3 section: 0 L1, 1 R1, 2 L2, 3 R2 (the cascade's second pair is alike to the first). */
+    const BandSubFilter& getSection (int index) const noexcept { return sections[(size_t) index % 2]; }
+
+    //==============================================================================
+    // process() in steps, for an owner that runs several engines over the same
+    // samples (EqBand runs its bell and its paired dip as one cascade): beginRun
+    // with the samples of a process() call; then, until they are used up, nextSpan
+    // (lays out the coefficient update due there, its designs queued, and tells how
+    // many samples this engine can take before its next update), the owner's span
+    // of that many samples, and endSpan (true when the stages' memories are to be
+    // flushed after it); before the plan runs, the queue; after it, finishPlan.
+    // The result is the same as process() over the run.
+
+    /** The designs of the updates laid out in a plan, computed together before it
+        runs: independent designs in a row overlap their long chains of divisions. */
+    struct PeakJob
+    {
+        alignas (16) double gain[2], alpha[2], c2[2];
+        BiquadLanes* out;
+    };
+    class DesignQueue
+    {
+    public:
+        /** A new job, to be filled in place. */
+        PeakJob& addPeak() noexcept;
+        BandSubFilter::PairJob& addPair() noexcept;
+        void run() noexcept;
+
+    private:
+        static constexpr int maxJobs = 2 * CascadePlan::maxSpans;
+        PeakJob peaks[maxJobs];
+        BandSubFilter::PairJob pairs[maxJobs];
+        int numPeaks = 0, numPairs = 0;
+    };
+
+    void beginRun (int numSamples, int numChannels) noexcept;
+    /** The engine's stages are the plan's sections from firstSection on. */
+    int nextSpan (CascadePlan& plan, int firstSection, DesignQueue& queue) noexcept;
+    bool endSpan (int numSamples) noexcept;
+    void finishPlan() noexcept;
+
+    struct DesignTarget
+    {
+        CascadePlan& plan;
+        int firstSection;
+        DesignQueue& queue;
+    };
+    /** While set, coefficient changes from the setters go into the plan too. */
+    void attachPlan (const DesignTarget* target) noexcept { attachedPlan = target; }
+
+    /** The sections in series: one, or two for a cascaded type 3. */
+    int getNumStages() const noexcept { return type == ownPeak && cascaded ? 2 : 1; }
+    StereoBiquad* getStage (int index) noexcept { return &stages[(size_t) index]; }
 
     static constexpr int updateInterval = 16;
     static constexpr double rampSeconds = 0.02;
     static constexpr double maxFrequencyRatio = 0.476;
 
 private:
-    struct Side
+    /** A framework design kept with the inputs it came from, so an unchanged side
+        is not designed again and the trigonometry waits for a frequency or Q change. */
+    struct SideDesign
     {
-        Side();
-        juce::dsp::IIR::Coefficients<double>::Ptr coefficients;
-        // Transposed direct form II memories, run by our own loop: the framework's
-        // per-sample filter costs several times more in the hot path.
-        double z1 = 0.0, z2 = 0.0;
-        void clear() noexcept { z1 = z2 = 0.0; }
+        float frequency = -1.0f, q = -1.0f, gain = -1.0f;
+        double trigFrequency = -1.0, trigQ = -1.0, alpha = 0.0, c2 = 0.0, n = 0.0;
     };
 
     const int type;
@@ -99,19 +150,32 @@ private:
     float gain[2] { 1.0f, 1.0f };
     bool smoothingEnabled = true;
     bool cascaded = false;
-    std::array<Side, 2> sides;
-    std::array<BandSubFilter, 4> sections;                                              // L1, R1, L2, R2
+    // The running sections: lane 0 the left side, lane 1 the right. Types 0 to 2 run
+    // stage 0; type 3 runs sections 1 and 2 (L1/R1, then L2/R2 when cascaded).
+    std::array<StereoBiquad, 2> stages;
+    std::array<SideDesign, 2> sideDesigns;
+    std::array<BandSubFilter, 2> sections; // type 3 designs: left and right
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, 6> ramps; // fL fR qL qR gL gR
     int oversamplingShift = 0;
     int rampLength = 0;
     int updateCountdown = 0;
     bool rampPending = false;
     int coefficientUpdates = 0;
+    int runLeft = 0, runChannels = 0;
+    bool runGridded = false;
 
     void setPair (int firstRamp, float* values, float left, float right) noexcept;
     void resetRamps() noexcept;
-    void updateCoefficients() noexcept;
-    void processChannels (const juce::dsp::AudioBlock<double>& block) noexcept;
+    const DesignTarget* attachedPlan = nullptr;
+
+    void updateCoefficients (const DesignTarget* target = nullptr) noexcept;
+    bool sideMoved (int side) noexcept;
+    void makePeakJob (PeakJob& job) noexcept;
+    static void designPeaks (const PeakJob* jobs, int count) noexcept;
+    void designSide (int side, BiquadLanes& out) noexcept;
+    void copySectionDesigns() noexcept;
+    void keepSectionDesigns() noexcept;
+    void clearStages() noexcept;
     void advanceRamps (int numSamples) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandFilter)

@@ -2,6 +2,8 @@
 
 #include "dsp/DspCommon.h"
 
+#include <xsimd/xsimd.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -66,86 +68,179 @@ void BandSubFilter::setGain (double linearGain) noexcept
         updateCoefficients();
 }
 
-void BandSubFilter::setParameters (double hz, double q, double linearGain) noexcept
+bool BandSubFilter::applyParameters (double hz, double q, double linearGain) noexcept
 {
     // Non-short-circuit or: every value is stored even when an earlier one already moved.
-    if (applyFrequency (hz) | applyQ (q) | applyGain (linearGain))
-        updateCoefficients();
+    return applyFrequency (hz) | applyQ (q) | applyGain (linearGain);
 }
 
-void BandSubFilter::copyDesign (const BandSubFilter& other) noexcept
+bool BandSubFilter::setParameters (double hz, double q, double linearGain) noexcept
 {
-    jassert (other.sampleRate == sampleRate);
+    if (! applyParameters (hz, q, linearGain))
+        return false;
+    updateCoefficients();
+    return true;
+}
 
-    if (other.frequency == frequency && other.bandwidth == bandwidth && other.gain == gain)
+namespace
+{
+using Lanes = xsimd::batch<double, xsimd::sse2>;
+
+// The same operations on one value or on two lanes, so a pair of designs rounds
+// exactly as two single ones. max keeps std::max's choice for equal values and NaN.
+inline double vsqrt (double x) noexcept
+{
+    return std::sqrt (x);
+}
+inline Lanes vsqrt (const Lanes& x) noexcept
+{
+    return xsimd::sqrt (x);
+}
+inline double vmax (double a, double b) noexcept
+{
+    return std::max (a, b);
+}
+inline Lanes vmax (const Lanes& a, const Lanes& b) noexcept
+{
+    return xsimd::max (b, a);
+}
+
+struct DesignLanes
+{
+    Lanes b0, b1, b2, a1, a2;
+};
+
+/** The parts of the design that depend on the centre and bandwidth alone, as one
+    value or two lanes. */
+template <typename V>
+struct FixedTerms
+{
+    V W, dwPi2, t0sq, t1sq, invT0sq, invT1sq;
+};
+
+// The design for a gain G given the fixed terms: the divisions by constants are
+// multiplications by their inverses, and shared denominators are divided once.
+template <typename V>
+void designFrom (const V& G, const FixedTerms<V>& f, V& b0, V& b1, V& b2, V& a1, V& a2) noexcept
+{
+    // Bandwidth measured where the gain is the geometric mean of unity and G.
+    const V GB2 = G;
+    const V GB = vsqrt (G);
+    const V G2 = G * G;
+
+    const V H = (GB2 - 1.0) * f.dwPi2 / (G2 - GB2);
+    const V invWH = 1.0 / (f.W + H);
+    const V c1 = H * invWH;
+    const V c0 = f.W * invWH;
+    const V G1 = vsqrt (c1 * G2 + c0); // gain at Nyquist
+
+    const V W2 = vsqrt (c0) * f.t0sq;
+    const V r = 1.0 / ((G + G1) * (G1 + GB));
+
+    const V X = ((G - 1.0) * W2 - (G2 - 1.0) * c0 * f.t0sq * (r * (G1 + GB))) * ((1.0 + G) * W2 - (G1 + G) * f.t0sq)
+                * f.invT0sq;
+    const V Y = ((GB - 1.0) * W2 - (c0 * (GB2 - 1.0) + c1 * (GB2 - G2)) * f.t1sq * (r * (G + G1)))
+                * ((1.0 + GB) * W2 - (G1 + GB) * f.t1sq) * f.invT1sq;
+
+    const V J = (X - Y) / (GB2 - G2);
+    const V eps = 1.0e-12 * (1.0 + W2);
+    const V zero (0.0);
+    const V A = vmax (vsqrt (vmax (J, zero)), eps);
+    const V B = vmax (vsqrt (vmax (G2 * J + X, zero)), eps);
+    const V invD = 1.0 / (1.0 + W2 + A);
+
+    b0 = (G1 + W2 + B) * invD;
+    b1 = -2.0 * (G1 - W2) * invD;
+    b2 = (G1 + W2 - B) * invD;
+    a1 = -2.0 * (1.0 - W2) * invD;
+    a2 = (1.0 + W2 - A) * invD;
+}
+
+FixedTerms<double> fixedTermsOf (const BandSubFilter::TangentCache& c) noexcept
+{
+    return { c.W, c.dwPi2, c.t0sq, c.t1sq, c.invT0sq, c.invT1sq };
+}
+
+constexpr double unityTolerance = 1.0e-6;
+
+bool isUnity (double G) noexcept
+{
+    return std::abs (G - 1.0) < unityTolerance;
+}
+} // namespace
+
+void BandSubFilter::TangentCache::update (double w0In, double bw) noexcept
+{
+    if (w0 == w0In && bandwidth == bw)
         return;
-
-    frequency = other.frequency;
-    bandwidth = other.bandwidth;
-    gain = other.gain;
-    tangents = other.tangents;
-    storeCoefficients (other.getCoefficients());
-}
-
-void BandSubFilter::processPair (BandSubFilter& left, double* xl, BandSubFilter& right, double* xr, int n) noexcept
-{
-    auto l = left.loadRun (0), r = right.loadRun (0);
-    biquadPair (l, xl, r, xr, n);
-    left.keepRun (0, l);
-    right.keepRun (0, r);
-}
-
-BandSubFilter::Coefficients BandSubFilter::design (double w0, double bw, double G) noexcept
-{
-    TangentCache cache;
-    return design (w0, bw, G, cache);
+    constexpr double pi = juce::MathConstants<double>::pi;
+    const double dw = bw * w0In;
+    const double S0 = std::sqrt (4.0 * w0In * w0In + dw * dw);
+    t0 = std::tan (w0In / 2.0);
+    t1 = std::tan ((2.0 * w0In * w0In / (dw + S0)) / 2.0); // the lower band edge
+    W = juce::square (pi * pi - w0In * w0In);
+    dwPi2 = dw * dw * pi * pi;
+    t0sq = t0 * t0;
+    t1sq = t1 * t1;
+    invT0sq = 1.0 / t0sq;
+    invT1sq = 1.0 / t1sq;
+    w0 = w0In;
+    bandwidth = bw;
 }
 
 BandSubFilter::Coefficients BandSubFilter::design (double w0, double bw, double G, TangentCache& cache) noexcept
 {
-    if (std::abs (G - 1.0) < 1.0e-6)
+    if (isUnity (G))
         return { 1.0, 0.0, 0.0, 0.0, 0.0 };
 
-    constexpr double pi = juce::MathConstants<double>::pi;
-    const double dw = bw * w0;
+    cache.update (w0, bw);
+    Coefficients c;
+    designFrom (G, fixedTermsOf (cache), c.b0, c.b1, c.b2, c.a1, c.a2);
+    return c;
+}
 
-    // Bandwidth measured where the gain is the geometric mean of unity and G.
-    const double GB2 = G;
-    const double GB = std::sqrt (G);
-    const double G2 = G * G;
-
-    const double W = juce::square (pi * pi - w0 * w0);
-    const double H = (GB2 - 1.0) * dw * dw / (G2 - GB2) * pi * pi;
-    const double c1 = H / (W + H);
-    const double c0 = W / (W + H);
-    const double G1 = std::sqrt (c1 * G2 + c0); // gain at Nyquist
-
-    if (cache.w0 != w0 || cache.bandwidth != bw)
+void BandSubFilter::makePairJob (BandSubFilter& left, BandSubFilter& right, PairJob& job) noexcept
+{
+    BandSubFilter* const sides[2] { &left, &right };
+    for (int i = 0; i < 2; ++i)
     {
-        const double S0 = std::sqrt (4.0 * w0 * w0 + dw * dw);
-        cache.t0 = std::tan (w0 / 2.0);
-        cache.t1 = std::tan ((2.0 * w0 * w0 / (dw + S0)) / 2.0);
-        cache.w0 = w0;
-        cache.bandwidth = bw;
+        auto& s = *sides[i];
+        auto& t = s.tangents;
+        t.update (s.frequency * s.omegaScale, s.bandwidth);
+        job.G[i] = s.gain;
+        job.W[i] = t.W;
+        job.dwPi2[i] = t.dwPi2;
+        job.t0sq[i] = t.t0sq;
+        job.t1sq[i] = t.t1sq;
+        job.invT0sq[i] = t.invT0sq;
+        job.invT1sq[i] = t.invT1sq;
     }
-    const double t0 = cache.t0;
-    const double t0sq = t0 * t0;
-    const double W2 = std::sqrt (c0) * t0sq;
+}
 
-    const double t1 = cache.t1;
-    const double t1sq = t1 * t1;
+void BandSubFilter::designPairs (const PairJob* jobs, int count) noexcept
+{
+    const Lanes one (1.0), zero (0.0);
+    for (int j = 0; j < count; ++j)
+    {
+        const auto& job = jobs[j];
+        const Lanes G = Lanes::load_aligned (job.G);
+        const FixedTerms<Lanes> terms { Lanes::load_aligned (job.W),       Lanes::load_aligned (job.dwPi2),
+                                        Lanes::load_aligned (job.t0sq),    Lanes::load_aligned (job.t1sq),
+                                        Lanes::load_aligned (job.invT0sq), Lanes::load_aligned (job.invT1sq) };
+        Lanes b0, b1, b2, a1, a2;
+        designFrom (G, terms, b0, b1, b2, a1, a2);
 
-    const double X = ((G - 1.0) * W2 - (G2 - 1.0) * c0 * t0sq / (G + G1)) * ((1.0 + G) * W2 - (G1 + G) * t0sq) / t0sq;
-    const double Y = ((GB - 1.0) * W2 - (c0 * (GB2 - 1.0) + c1 * (GB2 - G2)) * t1sq / (G1 + GB))
-                     * ((1.0 + GB) * W2 - (G1 + GB) * t1sq) / t1sq;
-
-    const double J = (X - Y) / (GB2 - G2);
-    const double eps = 1.0e-12 * (1.0 + W2);
-    const double A = std::max (std::sqrt (std::max (J, 0.0)), eps);
-    const double B = std::max (std::sqrt (std::max (G2 * J + X, 0.0)), eps);
-    const double D = 1.0 + W2 + A;
-
-    return { (G1 + W2 + B) / D, -2.0 * (G1 - W2) / D, (G1 + W2 - B) / D, -2.0 * (1.0 - W2) / D, (1.0 + W2 - A) / D };
+        // A gain this close to unity passes the signal unchanged.
+        const auto unity = xsimd::abs (G - one) < Lanes (unityTolerance);
+        auto& out = *job.out;
+        xsimd::select (unity, one, b0).store_aligned (out.b0);
+        xsimd::select (unity, zero, b1).store_aligned (out.b1);
+        xsimd::select (unity, zero, b2).store_aligned (out.b2);
+        xsimd::select (unity, zero, a1).store_aligned (out.a1);
+        xsimd::select (unity, zero, a2).store_aligned (out.a2);
+        if (job.copy != nullptr)
+            *job.copy = out;
+    }
 }
 
 void BandSubFilter::updateCoefficients() noexcept

@@ -60,14 +60,26 @@ public:
             processBlock (ch, buffer.getWritePointer (ch), buffer.getNumSamples());
     }
 
-    /** processBlock on channel 0 of two sections (the left and right of a band) in one loop. */
-    static void processPair (BandSubFilter& left, double* xl, BandSubFilter& right, double* xr, int n) noexcept;
+    /** setFrequency, setQ and setGain at once, with a single design if anything
+        moved; true when it did. */
+    bool setParameters (double hz, double q, double linearGain) noexcept;
+    /** The same values stored without a design (a pair design follows); true when any moved. */
+    bool applyParameters (double hz, double q, double linearGain) noexcept;
 
-    /** setFrequency, setQ and setGain at once, with a single design if anything moved. */
-    void setParameters (double hz, double q, double linearGain) noexcept;
-
-    /** Takes over another section's settings and design (both prepared alike), its state left as it is. */
-    void copyDesign (const BandSubFilter& other) noexcept;
+    /** The inputs of the designs of a left and a right section, and where they go. */
+    struct PairJob
+    {
+        alignas (16) double G[2], W[2], dwPi2[2], t0sq[2], t1sq[2], invT0sq[2], invT1sq[2];
+        BiquadLanes* out;
+        BiquadLanes* copy; // a second destination, or null
+    };
+    /** A job for the two sections' present settings. */
+    static void makePairJob (BandSubFilter& left, BandSubFilter& right, PairJob& job) noexcept;
+    /** Computes the jobs, both sides of each in one vector pass; independent jobs in a
+        row overlap their chains of divisions and roots. */
+    static void designPairs (const PairJob* jobs, int count) noexcept;
+    /** Takes a design computed by designPairs as this section's coefficients. */
+    void takeDesign (const BiquadCoefficients& c) noexcept { storeCoefficients (c); }
 
     void snapToZero() noexcept;
     void resetState() noexcept;
@@ -78,21 +90,21 @@ public:
     double getMinFrequency() const noexcept { return minFrequency; }
     double getMaxFrequency() const noexcept { return maxFrequency; }
 
-    struct Coefficients
-    {
-        double b0, b1, b2, a1, a2;
-    };
+    using Coefficients = BiquadCoefficients;
     Coefficients getCoefficients() const noexcept { return { b0.load(), b1.load(), b2.load(), a1.load(), a2.load() }; }
 
     /** The design itself, for a normalised centre w0 (radians per sample), a
         bandwidth factor (1/Q) and a linear gain. */
     static Coefficients design (double w0, double bandwidth, double gain) noexcept;
 
-    /** The two tangents of the design depend only on w0 and the bandwidth; the
-        drift moves the gain far more often, so they are kept between designs. */
+    /** The two tangents of the design, and the terms built from them, depend only
+        on w0 and the bandwidth; the drift moves the gain far more often, so they are
+        kept between designs. */
     struct TangentCache
     {
         double w0 = -1.0, bandwidth = -1.0, t0 = 0.0, t1 = 0.0;
+        double W = 0.0, dwPi2 = 0.0, t0sq = 0.0, t1sq = 0.0, invT0sq = 0.0, invT1sq = 0.0;
+        void update (double w0, double bandwidth) noexcept;
     };
     static Coefficients design (double w0, double bandwidth, double gain, TangentCache& cache) noexcept;
 

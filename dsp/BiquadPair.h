@@ -1,5 +1,9 @@
 #pragma once
 
+#include "dsp/DspCommon.h"
+
+#include <cstdint>
+
 namespace t618::dsp
 {
 /** Coefficients and state of one transposed direct form II biquad. */
@@ -28,31 +32,127 @@ inline void biquadRun (BiquadRun& f, double* x, int n) noexcept
     f.z2 = z2;
 }
 
-/** Two independent biquads, each over its own buffer, in one loop. A single
-    recursion is bound by its latency; two of them overlap, so a stereo pair
-    costs little more than one channel. Each side rounds exactly as it would alone. */
-inline void biquadPair (BiquadRun& l, double* xl, BiquadRun& r, double* xr, int n) noexcept
+/** Normalised coefficients of one biquad (a0 = 1); the identity by default. */
+struct BiquadCoefficients
 {
-    const double lb0 = l.b0, lb1 = l.b1, lb2 = l.b2, la1 = l.a1, la2 = l.a2;
-    const double rb0 = r.b0, rb1 = r.b1, rb2 = r.b2, ra1 = r.a1, ra2 = r.a2;
-    double lz1 = l.z1, lz2 = l.z2, rz1 = r.z1, rz2 = r.z2;
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+};
 
-    for (int i = 0; i < n; ++i)
+/** The coefficients of one section of a stereo engine, each held as two lanes (0
+    the left channel, 1 the right) so both channels run in one vector register.
+    A plain aggregate: a plan holds many without setting them up. */
+struct alignas (16) BiquadLanes
+{
+    double b0[2], b1[2], b2[2], a1[2], a2[2];
+
+    void setSide (int side, const BiquadCoefficients& c) noexcept
     {
-        const double inL = xl[i], inR = xr[i];
-        const double yL = lb0 * inL + lz1;
-        const double yR = rb0 * inR + rz1;
-        lz1 = lb1 * inL - la1 * yL + lz2;
-        rz1 = rb1 * inR - ra1 * yR + rz2;
-        lz2 = lb2 * inL - la2 * yL;
-        rz2 = rb2 * inR - ra2 * yR;
-        xl[i] = yL;
-        xr[i] = yR;
+        b0[side] = c.b0;
+        b1[side] = c.b1;
+        b2[side] = c.b2;
+        a1[side] = c.a1;
+        a2[side] = c.a2;
     }
 
-    l.z1 = lz1;
-    l.z2 = lz2;
-    r.z1 = rz1;
-    r.z2 = rz2;
-}
+    BiquadCoefficients getSide (int side) const noexcept
+    {
+        return { b0[side], b1[side], b2[side], a1[side], a2[side] };
+    }
+};
+
+/** One biquad section of a stereo engine: its lanes of coefficients and its
+    memories per lane. The section is the transposed direct form II,
+        y = b0 x + z1,  z1' = b1 x - a1 y + z2,  z2' = b2 x - a2 y,
+    with the sum regrouped so that an output waits on the one before it by a
+    product and a difference only:
+        y = ((b0 x + b1 x') + z2) - a1 y',  z2' = b2 x' - a2 y',
+    so the memories are the previous input x', the previous output y' and z2. Where
+    the coefficients change, the first frame takes z1 and z2 from the previous
+    frame with the old coefficients, as the direct form does. */
+struct alignas (16) StereoBiquad
+{
+    BiquadLanes coefficients { { 1.0, 1.0 }, {}, {}, {}, {} }; // the identity
+    double xp[2] {}, yp[2] {}, z2[2] {};
+    // Coefficients changed outside a plan: the ones the memories were last run with.
+    BiquadLanes previous {};
+    bool changed = false;
+
+    /** Call before the coefficients are changed outside a plan. */
+    void keepPrevious() noexcept
+    {
+        if (! changed)
+            previous = coefficients;
+        changed = true;
+    }
+
+    void clear() noexcept
+    {
+        xp[0] = xp[1] = yp[0] = yp[1] = z2[0] = z2[1] = 0.0;
+        changed = false;
+    }
+
+    /** The direct form's memories flushed where near zero (see flushSmall), on the
+        first `lanes` lanes, with the coefficients last run: z1 and z2 are formed
+        from x', y' and z2, each flushed, and where one was, memories are set that
+        give the flushed pair. */
+    void flush (int lanes, const BiquadLanes& c) noexcept;
+};
+
+/** Sections in series over one channel (right null: lane 0 only) or two, in
+    place, sample by sample through the whole cascade: the sections' recursions
+    overlap instead of waiting on one another, and each section rounds exactly
+    as it would alone. Section k runs coefficients[k] on the memories of sections[k];
+    where before[k] is not null, its coefficients changed from before[k] at the
+    first sample. */
+void runCascade (const BiquadLanes* coefficients, const BiquadLanes* const* before, StereoBiquad* const* sections,
+                 int count, double* left, double* right, int n) noexcept;
+
+/** The pieces of a run of one or more filter engines laid out before any sample is
+    filtered: each span's length, the coefficients each section runs with there, and
+    which sections' memories are flushed after it. The designs for a whole block are
+    thus computed together, where their long chains of divisions and roots overlap,
+    instead of each holding up the filter loop that needs it. */
+class CascadePlan
+{
+public:
+    static constexpr int maxSpans = 32;
+    static constexpr int maxSections = 4;
+
+    /** Sets the sections in series (at most maxSections) for the spans to come. */
+    void setSections (StereoBiquad* const* sections, int count) noexcept;
+
+    bool isFull() const noexcept { return numSpans == maxSpans; }
+
+    /** Where section k's coefficients for the span being laid out go: written now, or
+        by a queued design before run(). A section not written keeps the coefficients
+        it had in the span before. */
+    BiquadLanes& coefficientsFor (int section) noexcept
+    {
+        written |= 1u << section;
+        return spans[numSpans].coefficients[section];
+    }
+
+    /** Ends the span being laid out: n samples; the sections whose bit is set in
+        flushMask are flushed after it. */
+    void addSpan (int n, std::uint32_t flushMask) noexcept;
+
+    /** Filters the planned spans over the channels from `left` and `right` (null for
+        one channel), `lanes` of each memory flushed, leaves every section with the
+        coefficients of the last span, and empties the plan. */
+    void run (double* left, double* right, int lanes) noexcept;
+
+private:
+    struct Span
+    {
+        BiquadLanes coefficients[maxSections];
+        int length;
+        std::uint32_t flushMask, written;
+    };
+
+    StereoBiquad* sections[maxSections] {};
+    int numSections = 0;
+    Span spans[maxSpans];
+    int numSpans = 0;
+    std::uint32_t written = 0;
+};
 } // namespace t618::dsp

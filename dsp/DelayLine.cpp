@@ -56,7 +56,7 @@ void DelayLine::push (int channel, double sample) noexcept
         return;
     auto& w = writePos[(size_t) channel];
     buffer.setSample (channel, w, sample);
-    w = stepBack (w);
+    w = stepOn (w);
 }
 
 double DelayLine::pop (int channel, double delaySamples, bool updateReadPointer) noexcept
@@ -68,14 +68,10 @@ double DelayLine::pop (int channel, double delaySamples, bool updateReadPointer)
         return 0.0;
 
     auto& r = readPos[(size_t) channel];
-    const int d = (int) delay[channel];
-    int index = r + d;
-    if (index >= capacity)
-        index -= capacity;
-    const double out = buffer.getSample (channel, index);
+    const double out = buffer.getSample (channel, delayedIndex (r, (int) delay[channel]));
 
     if (updateReadPointer)
-        r = stepBack (r);
+        r = stepOn (r);
 
     return out;
 }
@@ -85,9 +81,11 @@ void DelayLine::processChannel (int channel, double* x, int n, bool replace) noe
     if (channel < 0 || channel > 1 || channel >= buffer.getNumChannels())
         return;
 
-    // The same push-then-pop walk as push() and pop(), with the indices kept in
-    // registers, in runs over which no index wraps (each walks down to 0 and then
-    // jumps to capacity - 1), so the inner loops carry no wrap tests.
+    // The same push-then-pop walk as push() and pop(), a run at a time over which
+    // neither index wraps: the run is written into the ring, then (when replacing)
+    // its delayed samples are read back, which may include ones just written. A run
+    // stays shorter than capacity - d, so no read finds a place the walk would only
+    // overwrite later in the run.
     double* ring = buffer.getWritePointer (channel);
     int w = writePos[(size_t) channel];
     int r = readPos[(size_t) channel];
@@ -95,35 +93,18 @@ void DelayLine::processChannel (int channel, double* x, int n, bool replace) noe
 
     for (int i = 0; i < n;)
     {
-        int index = r + d;
-        if (index >= capacity)
-            index -= capacity;
-
-        const int run = std::min ({ n - i, w + 1, r + 1, index + 1 });
-        double* xi = x + i;
-        double* write = ring + w;
-        const double* read = ring + index;
-
+        const int index = delayedIndex (r, d);
+        const int run = std::min ({ n - i, capacity - w, capacity - index, capacity - r, capacity - d });
+        std::copy (x + i, x + i + run, ring + w);
         if (replace)
-        {
-            for (int j = 0; j < run; ++j)
-            {
-                write[-j] = xi[j];
-                xi[j] = read[-j];
-            }
-        }
-        else
-        {
-            for (int j = 0; j < run; ++j)
-                write[-j] = xi[j];
-        }
+            std::copy (ring + index, ring + index + run, x + i);
 
-        w -= run;
-        r -= run;
-        if (w < 0)
-            w = capacity - 1;
-        if (r < 0)
-            r = capacity - 1;
+        w += run;
+        r += run;
+        if (w == capacity)
+            w = 0;
+        if (r == capacity)
+            r = 0;
         i += run;
     }
 

@@ -57,7 +57,10 @@ private:
     int capacity = 4;
 
     double clampDelay (double d) const noexcept;
-    int stepBack (int index) const noexcept { return index > 0 ? index - 1 : capacity - 1; }
+    // The ring is written forwards; the sample pushed d pushes before the one at
+    // `index` lies d places behind it.
+    int stepOn (int index) const noexcept { return index + 1 < capacity ? index + 1 : 0; }
+    int delayedIndex (int index, int d) const noexcept { return index >= d ? index - d : index - d + capacity; }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DelayLine)
 };

@@ -229,8 +229,8 @@ void EqBand::setDriftTiming (float jitter, float intervalMs) noexcept
 void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
 {
     const int total = buffer.getNumSamples();
+    const int channels = buffer.getNumChannels();
     const juce::int64 step = (juce::int64) (16 << oversamplingShift);
-    juce::dsp::AudioBlock<double> block (buffer);
     const bool withDip = shape == contour || shape == contourX2;
 
     if (! driftEnabled && lawPending)
@@ -238,6 +238,40 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
         updateCoefficients();
         lawPending = false;
     }
+
+    double* const left = channels > 0 ? buffer.getWritePointer (0) : nullptr;
+    double* const right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
+
+    // The whole call is laid out first (every coefficient update, back to back),
+    // then filtered span by span.
+    StereoBiquad* order[CascadePlan::maxSections];
+    int count = 0;
+    for (int s = 0; s < bandEngine->getNumStages(); ++s)
+        order[count++] = bandEngine->getStage (s);
+    const std::uint32_t bandStages = (1u << count) - 1u;
+    if (withDip)
+        for (int s = 0; s < dipEngine->getNumStages(); ++s)
+            order[count++] = dipEngine->getStage (s);
+    const std::uint32_t dipStages = ((1u << count) - 1u) & ~bandStages;
+
+    plan.setSections (order, count);
+    // The law may run at a grid point inside the call: its changes go into the plan.
+    const BandFilter::DesignTarget bandTarget { plan, 0, designs };
+    const BandFilter::DesignTarget dipTarget { plan, bandEngine->getNumStages(), designs };
+    bandEngine->attachPlan (&bandTarget);
+    if (withDip)
+        dipEngine->attachPlan (&dipTarget);
+    int filtered = 0, planned = 0;
+    auto runPlan = [&]
+    {
+        designs.run();
+        plan.run (left != nullptr ? left + filtered : nullptr, right != nullptr ? right + filtered : nullptr,
+                  std::min (channels, 2));
+        bandEngine->finishPlan();
+        if (withDip)
+            dipEngine->finishPlan();
+        filtered = planned;
+    };
 
     int done = 0;
     while (done < total)
@@ -267,16 +301,36 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
             piece = next <= 0 ? 1 : (int) std::min ((juce::int64) piece, next);
         }
 
-        auto sub = block.getSubBlock ((size_t) done, (size_t) piece);
-        juce::dsp::ProcessContextReplacing<double> context (sub);
-        bandEngine->process (context);
+        // The bell and the dip run as one cascade, split wherever either engine
+        // updates its coefficients: the same arithmetic as one engine after the other.
+        bandEngine->beginRun (piece, channels);
         if (withDip)
-            dipEngine->process (context);
+            dipEngine->beginRun (piece, channels);
+
+        for (int pieceDone = 0; pieceDone < piece;)
+        {
+            int n = bandEngine->nextSpan (plan, 0, designs);
+            if (withDip)
+                n = std::min (n, dipEngine->nextSpan (plan, bandEngine->getNumStages(), designs));
+
+            std::uint32_t flush = bandEngine->endSpan (n) ? bandStages : 0u;
+            if (withDip && dipEngine->endSpan (n))
+                flush |= dipStages;
+            plan.addSpan (n, flush);
+            pieceDone += n;
+            planned += n;
+
+            if (plan.isFull())
+                runPlan();
+        }
 
         position += piece;
         elapsed += piece;
         done += piece;
     }
+    runPlan();
+    bandEngine->attachPlan (nullptr);
+    dipEngine->attachPlan (nullptr);
 }
 
 const juce::Array<float>& EqBand::actualStepTable (int bandIndex) noexcept

@@ -139,6 +139,10 @@ private:
     juce::String name { "Nan" };
     int lawRuns = 0;
     bool lawPending = false;
+    // A call's spans and designs are laid out here before it filters (kept with the
+    // band: too large for the audio thread's stack).
+    CascadePlan plan;
+    BandFilter::DesignQueue designs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqBand)
 };

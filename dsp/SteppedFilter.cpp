@@ -2,14 +2,16 @@
 
 #include "model/StepTables.h"
 
+#include <xsimd/xsimd.hpp>
+
+#include <algorithm>
+
 #include <cmath>
 
 namespace t618::dsp
 {
 SteppedFilter::SteppedFilter (Kind k) : kind (k)
 {
-    filter.setType (kind == Kind::highPass ? juce::dsp::StateVariableTPTFilterType::highpass
-                                           : juce::dsp::StateVariableTPTFilterType::lowpass);
     setTuning (requestedCutoff, resonance);
 }
 
@@ -70,10 +72,16 @@ void SteppedFilter::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
     numChannels = (int) spec.numChannels;
-    filter.prepare (spec);
-    filter.reset();
+    s1.assign ((size_t) numChannels, 0.0);
+    s2.assign ((size_t) numChannels, 0.0);
     // A tuning chosen at another rate may now sit above Nyquist.
     setTuning (requestedCutoff, resonance);
+}
+
+void SteppedFilter::reset() noexcept
+{
+    std::fill (s1.begin(), s1.end(), 0.0);
+    std::fill (s2.begin(), s2.end(), 0.0);
 }
 
 void SteppedFilter::setStep (float stepValue, double resonanceFactor) noexcept
@@ -85,22 +93,79 @@ void SteppedFilter::setTuning (double cutoffHz, double newResonance) noexcept
 {
     requestedCutoff = cutoffHz;
     resonance = newResonance;
-    filter.setCutoffFrequency (limitCutoff (cutoffHz, sampleRate));
-    filter.setResonance (newResonance);
+    cutoff = limitCutoff (cutoffHz, sampleRate);
+    updateSteps();
 }
+
+void SteppedFilter::updateSteps() noexcept
+{
+    // The framework's coefficients: g, R2 = 1 / resonance and h.
+    const double g = std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
+    const double R2 = 1.0 / resonance;
+    const double h = 1.0 / (1.0 + R2 * g + g * g);
+    rows = SvfRows::of (g, R2, h);
+    output = kind == Kind::highPass ? rows.hp : rows.lp;
+}
+
+namespace
+{
+using Lanes = xsimd::batch<double, xsimd::sse2>;
+
+// The framework's flush: memories within 1e-8 (single precision) become 0, as does NaN.
+inline void snapToZero (double& x) noexcept
+{
+    if (! (x < -1.0e-8f || x > 1.0e-8f))
+        x = 0.0;
+}
+} // namespace
 
 void SteppedFilter::process (juce::AudioBuffer<double>& buffer) noexcept
 {
     const int channels = std::min (buffer.getNumChannels(), numChannels);
     const int n = buffer.getNumSamples();
+    auto* const* data = buffer.getArrayOfWritePointers();
 
-    for (int ch = 0; ch < channels; ++ch)
+    int ch = 0;
+    // Channels in pairs, one pair in the two lanes of a register.
+    for (; ch + 1 < channels; ch += 2)
     {
-        auto* x = buffer.getWritePointer (ch);
+        auto lanes = [] (double a, double b) { return xsimd::zip_lo (Lanes (a), Lanes (b)); };
+        Lanes m1 = lanes (s1[(size_t) ch], s1[(size_t) ch + 1]), m2 = lanes (s2[(size_t) ch], s2[(size_t) ch + 1]);
+        double* a = data[ch];
+        double* b = data[ch + 1];
         for (int i = 0; i < n; ++i)
-            x[i] = filter.processSample (ch, x[i]);
+        {
+            const Lanes x = lanes (a[i], b[i]);
+            const Lanes y = output.of (x, m1, m2);
+            const Lanes n1 = rows.nextS1.of (x, m1, m2);
+            m2 = rows.nextS2.of (x, m1, m2);
+            m1 = n1;
+            a[i] = y.get (0);
+            b[i] = y.get (1);
+        }
+        s1[(size_t) ch] = m1.get (0);
+        s1[(size_t) ch + 1] = m1.get (1);
+        s2[(size_t) ch] = m2.get (0);
+        s2[(size_t) ch + 1] = m2.get (1);
+    }
+    for (; ch < channels; ++ch)
+    {
+        double m1 = s1[(size_t) ch], m2 = s2[(size_t) ch];
+        double* x = data[ch];
+        for (int i = 0; i < n; ++i)
+        {
+            const double y = output.of (x[i], m1, m2);
+            const double n1 = rows.nextS1.of (x[i], m1, m2);
+            m2 = rows.nextS2.of (x[i], m1, m2);
+            m1 = n1;
+            x[i] = y;
+        }
+        s1[(size_t) ch] = m1;
+        s2[(size_t) ch] = m2;
     }
 
-    filter.snapToZero();
+    for (auto* v : { &s1, &s2 })
+        for (auto& m : *v)
+            snapToZero (m);
 }
 } // namespace t618::dsp

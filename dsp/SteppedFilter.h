@@ -3,6 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/SvfRows.h"
+
 namespace t618::dsp
 {
 /** The stepped high-pass (resonant on its lower steps) and low-pass filters: a
@@ -25,7 +27,8 @@ public:
 
     /** Prepares and clears the filter, then re-applies the present tuning for the new rate. */
     void prepare (const juce::dsp::ProcessSpec& spec);
-    void reset() noexcept { filter.reset(); }
+    /** Clears the filter memories. */
+    void reset() noexcept;
 
     /** Tunes to a step: the table cutoff and the table resonance times resonanceFactor
         (1 + the drawn drift share, or exactly 1 at rest). */
@@ -39,8 +42,8 @@ public:
 
     Kind getKind() const noexcept { return kind; }
     double getRequestedCutoff() const noexcept { return requestedCutoff; }
-    double getCutoff() const noexcept { return filter.getCutoffFrequency(); }
-    double getResonance() const noexcept { return filter.getResonance(); }
+    double getCutoff() const noexcept { return cutoff; }
+    double getResonance() const noexcept { return resonance; }
     double getSampleRate() const noexcept { return sampleRate; }
 
     /** The index a step value selects (truncated, non-finite gives the off step, clamped). */
@@ -61,11 +64,18 @@ public:
 
 private:
     const Kind kind;
-    juce::dsp::StateVariableTPTFilter<double> filter;
     double sampleRate = 44100.0;
-    double requestedCutoff = 1000.0;
+    double requestedCutoff = 1000.0, cutoff = 1000.0;
     double resonance = 1.0 / juce::MathConstants<double>::sqrt2;
     int numChannels = 0;
+
+    // The framework's topology-preserving state-variable filter (its g, R2 and h,
+    // its memories s1 and s2 per channel), each step written out as rows (SvfRows).
+    SvfRows rows {};
+    SvfRow output {};
+    std::vector<double> s1 { 0.0, 0.0 }, s2 { 0.0, 0.0 };
+
+    void updateSteps() noexcept;
 
     const juce::Array<float>& freqTable() const noexcept;
     const juce::Array<float>& resonanceTable() const noexcept;

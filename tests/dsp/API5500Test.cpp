@@ -255,3 +255,108 @@ TEST (API5500, JumpToDriftedGainSettlesTheGlide)
     f.processBlock (b);
     EXPECT_DOUBLE_EQ (f.getRampValue(), (1.0 + f.getDriftA()) * 0.9);
 }
+
+//==============================================================================
+// A shelf whose gain is 0 passes its input unchanged and only keeps it; when the
+// gain opens, its memories must be where they would be had it filtered all along.
+struct SilentShelfCase
+{
+    int mode;
+    double cutoff;
+    double heldSeconds; // at gain 0 before the gain opens
+    bool moveCutoff;    // a cutoff change while silent
+    bool gainRamp;
+};
+
+inline std::ostream& operator<< (std::ostream& o, const SilentShelfCase& c)
+{
+    return o << "mode" << c.mode << "_" << c.cutoff << "Hz_held" << c.heldSeconds << "s"
+             << (c.moveCutoff ? "_cutoffMoved" : "") << (c.gainRamp ? "_ramp" : "");
+}
+
+class API5500SilentShelf : public ::testing::TestWithParam<SilentShelfCase>
+{
+};
+
+TEST_P (API5500SilentShelf, OpeningThePathSoundsAsIfItHadFilteredAllAlong)
+{
+    const auto c = GetParam();
+    constexpr double rate = 48000, q = 0.5, openGain = 0.8;
+    constexpr int block = 256, channels = 2;
+    const int heldBlocks = (int) (c.heldSeconds * rate) / block, totalBlocks = heldBlocks + 40;
+    const double movedCutoff = c.cutoff * 1.5;
+
+    API5500 f ("shelf");
+    f.setMode (c.mode);
+    f.gainRampEnabled = c.gainRamp;
+    f.prepare (specAt (rate, channels));
+    f.setCutoff (c.cutoff);
+    f.setGain (0.0);
+
+    // The reference: the state-variable filter's equations, run on every sample.
+    double s1[channels] {}, s2[channels] {};
+    double g = 0, h = 0;
+    const double k = 1.0 / q;
+    auto tune = [&] (double fc)
+    {
+        g = std::tan (juce::MathConstants<double>::pi * fc / rate);
+        h = 1.0 / (1.0 + k * g + g * g);
+    };
+    tune (c.cutoff);
+    juce::SmoothedValue<double> ramp;
+    ramp.reset (API5500::gainRampSteps);
+    ramp.setCurrentAndTargetValue (0.0);
+    double instant = 0.0;
+
+    juce::Random noise (9);
+    juce::AudioBuffer<double> b (channels, block);
+    double worst = 0.0;
+    for (int n = 0; n < totalBlocks; ++n)
+    {
+        if (c.moveCutoff && n == heldBlocks / 2)
+        {
+            f.setCutoff (movedCutoff);
+            tune (movedCutoff);
+        }
+        if (n == heldBlocks)
+        {
+            EXPECT_GT (f.getHeldSamples(), 0) << "a silent shelf keeps its input instead of filtering it";
+            f.setGain (openGain);
+            ramp.setTargetValue (openGain);
+            instant = openGain;
+        }
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < block; ++i)
+                b.setSample (ch, i, noise.nextDouble() * 0.8 - 0.4);
+        const juce::AudioBuffer<double> input (b);
+        f.processBlock (b);
+
+        for (int i = 0; i < block; ++i)
+        {
+            ramp.skip (channels);
+            const double G = c.gainRamp ? ramp.getCurrentValue() : instant;
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                const double x = input.getSample (ch, i);
+                const double hp = h * (x - (k + g) * s1[ch] - s2[ch]);
+                const double bp = g * hp + s1[ch];
+                s1[ch] = g * hp + bp;
+                const double lp = g * bp + s2[ch];
+                s2[ch] = g * bp + lp;
+                const double want = x + (c.mode == API5500::lowShelf ? lp : hp) * G / q;
+                worst = std::max (worst, std::abs (b.getSample (ch, i) - want));
+            }
+        }
+    }
+    // Far below anything audible (-140 dBFS); the state flush alone stays near 1e-8.
+    EXPECT_LT (worst, 1e-7);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, API5500SilentShelf,
+                          ::testing::Values (SilentShelfCase { API5500::lowShelf, 100, 0.1, false, false },
+                                             SilentShelfCase { API5500::lowShelf, 100, 0.1, false, true },
+                                             SilentShelfCase { API5500::highShelf, 8000, 0.1, true, false },
+                                             SilentShelfCase { API5500::lowShelf, 20, 1.0, false, true },
+                                             SilentShelfCase { API5500::lowShelf, 20, 1.0, true, false },
+                                             SilentShelfCase { API5500::highShelf, 60, 2.0, false, false }),
+                          t618test::PrintedName());

@@ -24,8 +24,8 @@ Biquad toRef (const BandSubFilter::Coefficients& c)
 
 Biquad sideBiquad (const BandFilter& f, int side)
 {
-    auto* c = f.getSideCoefficients (side).getRawCoefficients();
-    return { c[0], c[1], c[2], c[3], c[4] };
+    const auto c = f.getSideCoefficients (side);
+    return { c.b0, c.b1, c.b2, c.a1, c.a2 };
 }
 } // namespace
 

@@ -1,0 +1,326 @@
+// One stereo instance of the plug-in beside x42-eq (a plain linear 4-band EQ with
+// shelves, high-pass and low-pass, every section on and every gain away from 0 dB
+// so none of it can be skipped), on the same noise, in the same run: 48 kHz,
+// 256-sample blocks, 0.5 s of warm-up. Each iteration processes one block through
+// each of them in turn and times both, so a busy machine slows both alike.
+//
+// BM_VersusX42/setting:<n>: 0 the factory defaults, 1 oversampling and the Hammer
+// on, 2 every band at +6 dB (with its drift), both shelves, both filters, Tremor
+// 0.5 and voicing +50. Counters: "t618_x" and "x42_x" (seconds of audio per second
+// of CPU; 100 means 1 % of one core) and "ratio" (t618_x / x42_x).
+//
+// x42-eq is only run, as a yardstick: its LV2 bundle (Debian package x42-plugins,
+// `apt-get install x42-plugins`) is loaded with dlopen from LV2_PATH or the usual
+// LV2 folders. Without it, or without the LV2 headers (lv2-dev) at build time, the
+// benchmark skips itself with a message.
+
+#include <benchmark/benchmark.h>
+
+#include "core/PluginProcessor.h"
+#include "model/Identifiers.h"
+#include "model/ParameterTable.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#if T618_HAVE_LV2
+#include <dlfcn.h>
+#include <lv2/atom/atom.h>
+#include <lv2/core/lv2.h>
+#include <lv2/urid/urid.h>
+#endif
+
+using namespace t618;
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 256;
+constexpr int kChannels = 2;
+constexpr double kWarmUpSeconds = 0.5;
+constexpr double kNoiseSeconds = 4.0;
+
+/** The same seeded noise for both, cycled block by block. */
+struct Noise
+{
+    std::vector<float> channels[kChannels];
+    int frames = (int) (kNoiseSeconds * kRate) / kBlock * kBlock;
+
+    Noise()
+    {
+        juce::Random r (618);
+        for (auto& c : channels)
+        {
+            c.resize ((size_t) frames);
+            for (auto& v : c)
+                v = 0.25f * (r.nextFloat() * 2.0f - 1.0f);
+        }
+    }
+
+    const float* block (int index, int channel) const
+    {
+        return channels[channel].data() + (size_t) ((index * kBlock) % frames);
+    }
+};
+
+void setPlain (core::PluginProcessor& p, const juce::String& id, float plain)
+{
+    if (auto* r = p.getValueTreeState().getParameter (id))
+        r->setValueNotifyingHost (r->convertTo0to1 (plain));
+}
+
+/** A prepared instance at one of the benchmark's settings, from the factory
+    defaults (not the user's Default preset, which would make the figures the
+    machine's). */
+std::unique_ptr<core::PluginProcessor> makeT618 (int setting)
+{
+    auto p = std::make_unique<core::PluginProcessor>();
+    for (const auto& spec : parameterTable())
+        setPlain (*p, *spec.id, spec.defaultValue);
+
+    if (setting == 1)
+    {
+        setPlain (*p, ids::osBtn, 1.0f);
+        setPlain (*p, ids::hammerActvBtn, 1.0f);
+    }
+    else if (setting == 2)
+    {
+        for (const auto* id : { &ids::eq1GainSldr, &ids::eq2GainSldr, &ids::eq3GainSldr, &ids::eq4GainSldr })
+            setPlain (*p, *id, 6.0f);
+        setPlain (*p, ids::lsfGainSldr, 0.5f);
+        setPlain (*p, ids::lsGainSldr, 0.5f);
+        setPlain (*p, ids::hpfSldr, 4.0f);
+        setPlain (*p, ids::lpfBtn, 4.0f);
+        setPlain (*p, ids::trGainBtn, 0.5f);
+        setPlain (*p, ids::voicingSldr, 50.0f);
+    }
+
+    p->setRateAndBufferSizeDetails (kRate, kBlock);
+    p->prepareToPlay (kRate, kBlock);
+    return p;
+}
+
+#if T618_HAVE_LV2
+/** x42-eq's stereo plug-in, loaded and run through the LV2 C API. */
+class X42Eq
+{
+public:
+    static constexpr const char* uri = "http://gareus.org/oss/lv2/fil4#stereo";
+
+    X42Eq()
+    {
+        const auto bundle = findBundle();
+        if (bundle.empty())
+            return;
+        library = dlopen ((bundle + "/fil4.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            return;
+        auto entry = (LV2_Descriptor_Function) dlsym (library, "lv2_descriptor");
+        for (uint32_t i = 0; entry != nullptr; ++i)
+        {
+            const auto* d = entry (i);
+            if (d == nullptr)
+                break;
+            if (std::string (d->URI) == uri)
+            {
+                descriptor = d;
+                break;
+            }
+        }
+        if (descriptor == nullptr)
+            return;
+
+        mapFeature.handle = this;
+        mapFeature.map = &X42Eq::map;
+        urid = { LV2_URID__map, &mapFeature };
+        const LV2_Feature* features[] { &urid, nullptr };
+        handle = descriptor->instantiate (descriptor, kRate, (bundle + "/").c_str(), features);
+        if (handle == nullptr)
+            return;
+
+        // Every section on, every gain off 0 dB (ports of the stereo plug-in).
+        const std::pair<uint32_t, float> values[] {
+            { 2, 1.0f },     { 3, 0.0f },      { 5, 1.0f },     { 6, 1.0f },  { 7, 30.0f },    { 8, 0.7f },
+            { 9, 1.0f },     { 10, 15000.0f }, { 11, 0.7f },    { 12, 1.0f }, { 13, 100.0f },  { 14, 1.0f },
+            { 15, 3.0f },    { 16, 1.0f },     { 17, 160.0f },  { 18, 0.6f }, { 19, 6.0f },    { 20, 1.0f },
+            { 21, 397.0f },  { 22, 0.6f },     { 23, 6.0f },    { 24, 1.0f }, { 25, 1250.0f }, { 26, 0.6f },
+            { 27, 6.0f },    { 28, 1.0f },     { 29, 2500.0f }, { 30, 0.6f }, { 31, 6.0f },    { 32, 1.0f },
+            { 33, 8000.0f }, { 34, 1.0f },     { 35, 3.0f },
+        };
+        for (const auto& [port, v] : values)
+            controls[port] = v;
+        for (uint32_t port = 2; port < firstAudioPort; ++port)
+            descriptor->connect_port (handle, port, &controls[port]);
+
+        controlIn.atom.type = map (this, LV2_ATOM__Sequence);
+        controlIn.atom.size = sizeof (LV2_Atom_Sequence_Body);
+        notifyOut.resize (notifyCapacity / sizeof (std::uint64_t));
+        descriptor->connect_port (handle, 0, &controlIn);
+        descriptor->connect_port (handle, 1, notifyOut.data());
+
+        for (auto& o : out)
+            o.resize (kBlock);
+        if (descriptor->activate != nullptr)
+            descriptor->activate (handle);
+        active = true;
+    }
+
+    ~X42Eq()
+    {
+        if (handle != nullptr)
+        {
+            if (active && descriptor->deactivate != nullptr)
+                descriptor->deactivate (handle);
+            descriptor->cleanup (handle);
+        }
+        if (library != nullptr)
+            dlclose (library);
+    }
+
+    bool isReady() const noexcept { return active; }
+
+    void run (const float* left, const float* right) noexcept
+    {
+        // An output sequence is told its capacity before every run.
+        auto* notify = reinterpret_cast<LV2_Atom*> (notifyOut.data());
+        notify->size = (uint32_t) (notifyCapacity - sizeof (LV2_Atom));
+        notify->type = chunkType;
+        descriptor->connect_port (handle, firstAudioPort, const_cast<float*> (left));
+        descriptor->connect_port (handle, firstAudioPort + 1, out[0].data());
+        descriptor->connect_port (handle, firstAudioPort + 2, const_cast<float*> (right));
+        descriptor->connect_port (handle, firstAudioPort + 3, out[1].data());
+        descriptor->run (handle, kBlock);
+    }
+
+    const float* output (int channel) const noexcept { return out[channel].data(); }
+
+private:
+    static constexpr uint32_t firstAudioPort = 36;
+    static constexpr size_t notifyCapacity = 1 << 17;
+
+    void* library = nullptr;
+    const LV2_Descriptor* descriptor = nullptr;
+    LV2_Handle handle = nullptr;
+    bool active = false;
+    LV2_URID_Map mapFeature {};
+    LV2_Feature urid {};
+    std::vector<std::string> uris;
+    LV2_URID chunkType = 0;
+    float controls[firstAudioPort] {};
+    LV2_Atom_Sequence controlIn {};
+    std::vector<std::uint64_t> notifyOut;
+    std::vector<float> out[kChannels];
+
+    static LV2_URID map (LV2_URID_Map_Handle h, const char* name)
+    {
+        auto& self = *static_cast<X42Eq*> (h);
+        for (size_t i = 0; i < self.uris.size(); ++i)
+            if (self.uris[i] == name)
+                return (LV2_URID) i + 1;
+        self.uris.emplace_back (name);
+        if (self.uris.back() == LV2_ATOM__Chunk)
+            self.chunkType = (LV2_URID) self.uris.size();
+        return (LV2_URID) self.uris.size();
+    }
+
+    static std::string findBundle()
+    {
+        std::vector<std::string> folders;
+        if (const char* path = std::getenv ("LV2_PATH"))
+        {
+            std::string all (path);
+            for (size_t start = 0; start <= all.size();)
+            {
+                const auto end = std::min (all.find (':', start), all.size());
+                if (end > start)
+                    folders.push_back (all.substr (start, end - start));
+                start = end + 1;
+            }
+        }
+        if (const char* home = std::getenv ("HOME"))
+            folders.push_back (std::string (home) + "/.lv2");
+        for (const char* f : { "/usr/local/lib/lv2", "/usr/lib/lv2", "/usr/lib/x86_64-linux-gnu/lv2" })
+            folders.emplace_back (f);
+
+        for (const auto& f : folders)
+            if (juce::File (f + "/fil4.lv2/fil4.so").existsAsFile())
+                return f + "/fil4.lv2";
+        return {};
+    }
+
+    JUCE_DECLARE_NON_COPYABLE (X42Eq)
+};
+#endif
+
+double seconds (std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
+{
+    return std::chrono::duration<double> (b - a).count();
+}
+
+void BM_VersusX42 (benchmark::State& state)
+{
+#if ! T618_HAVE_LV2
+    state.SkipWithError ("built without the LV2 headers (lv2-dev): no x42-eq comparison");
+    return;
+#else
+    X42Eq x42;
+    if (! x42.isReady())
+    {
+        state.SkipWithError ("x42-eq is not installed (Debian: apt-get install x42-plugins): no comparison");
+        return;
+    }
+
+    juce::ScopedNoDenormals noDenormals; // as a host's audio thread runs
+    const Noise noise;
+    auto t618 = makeT618 ((int) state.range (0));
+    juce::AudioBuffer<float> work (kChannels, kBlock);
+    juce::MidiBuffer midi;
+
+    int index = 0;
+    auto runT618 = [&]
+    {
+        for (int ch = 0; ch < kChannels; ++ch)
+            work.copyFrom (ch, 0, noise.block (index, ch), kBlock);
+        t618->processBlock (work, midi);
+        benchmark::DoNotOptimize (work.getReadPointer (0));
+    };
+    auto runX42 = [&]
+    {
+        x42.run (noise.block (index, 0), noise.block (index, 1));
+        benchmark::DoNotOptimize (x42.output (0));
+    };
+
+    for (; index < (int) (kWarmUpSeconds * kRate) / kBlock; ++index)
+    {
+        runT618();
+        runX42();
+    }
+
+    double t618Seconds = 0.0, x42Seconds = 0.0;
+    for (auto _ : state)
+    {
+        // The copy into the host's buffer is timed with the plug-in: x42-eq reads
+        // its input where it lies, a VST 3 host hands over a buffer it filled.
+        const auto t0 = std::chrono::steady_clock::now();
+        runT618();
+        const auto t1 = std::chrono::steady_clock::now();
+        runX42();
+        const auto t2 = std::chrono::steady_clock::now();
+        t618Seconds += seconds (t0, t1);
+        x42Seconds += seconds (t1, t2);
+        ++index;
+    }
+
+    const double audio = (double) state.iterations() * kBlock / kRate;
+    const double t618Factor = audio / t618Seconds, x42Factor = audio / x42Seconds;
+    state.counters["t618_x"] = t618Factor;
+    state.counters["x42_x"] = x42Factor;
+    state.counters["ratio"] = t618Factor / x42Factor;
+#endif
+}
+} // namespace
+
+BENCHMARK (BM_VersusX42)->ArgName ("setting")->DenseRange (0, 2)->MinTime (4.0)->Unit (benchmark::kMicrosecond);
