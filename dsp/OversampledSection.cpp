@@ -1,5 +1,6 @@
 #include "dsp/OversampledSection.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace t618::dsp
@@ -72,18 +73,18 @@ void OversampledSection::writeHistory (const juce::AudioBuffer<double>& block) n
 {
     const int n = block.getNumSamples();
     const int c = juce::jmin (history.getNumChannels(), block.getNumChannels());
-    // Only the last 256 samples can survive; start there.
+    // Only the last 256 samples can survive; they go in as at most two runs, one
+    // up to the ring's end and one from its start.
     const int first = juce::jmax (0, n - historyLength);
+    const int w = (writeIndex + first) % historyLength;
+    const int count = n - first;
+    const int head = juce::jmin (count, historyLength - w);
     for (int ch = 0; ch < c; ++ch)
     {
-        const double* src = block.getReadPointer (ch);
+        const double* src = block.getReadPointer (ch) + first;
         double* ring = history.getWritePointer (ch);
-        int w = (writeIndex + first) % historyLength;
-        for (int i = first; i < n; ++i)
-        {
-            ring[w] = src[i];
-            w = (w + 1) % historyLength;
-        }
+        std::copy (src, src + head, ring + w);
+        std::copy (src + head, src + count, ring);
     }
     writeIndex = (writeIndex + n) % historyLength;
 }
