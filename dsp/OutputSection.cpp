@@ -148,8 +148,8 @@ void OutputSection::processBaseRate (juce::AudioBuffer<double>& buffer, int n, c
     }
 }
 
-void OutputSection::processOversampled (juce::dsp::Oversampling<double>& os, juce::AudioBuffer<double>& buffer,
-                                        bool hammerOn, const LinearRamp& hammerRamp, const OpAmpStage& opAmp,
+void OutputSection::processOversampled (HalfBandOversampler& os, juce::AudioBuffer<double>& buffer, bool hammerOn,
+                                        const LinearRamp& hammerRamp, const OpAmpStage& opAmp,
                                         std::atomic<float>& opAmpPeakDb)
 {
     const int n = buffer.getNumSamples();

@@ -5,11 +5,9 @@
 
 namespace t618::dsp
 {
-std::unique_ptr<juce::dsp::Oversampling<double>> makeChainOversampler (int numChannels, int order)
+std::unique_ptr<HalfBandOversampler> makeChainOversampler (int numChannels, int order)
 {
-    return std::make_unique<juce::dsp::Oversampling<double>> (
-        (size_t) juce::jmax (1, numChannels), (size_t) order,
-        juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, true, true);
+    return std::make_unique<HalfBandOversampler> (juce::jmax (1, numChannels), order);
 }
 
 int computeChainLatency (double sampleRate)
@@ -106,7 +104,7 @@ void OversampledSection::pushBypassed (const juce::AudioBuffer<double>& block) n
         delayLine.processChannel (ch, const_cast<double*> (block.getReadPointer (ch)), block.getNumSamples(), false);
 }
 
-void OversampledSection::prime (juce::dsp::Oversampling<double>& oversampler, int blockSize) noexcept
+void OversampledSection::prime (HalfBandOversampler& oversampler, int blockSize) noexcept
 {
     const int c = juce::jmin (history.getNumChannels(), primingBuffer.getNumChannels());
     for (int ch = 0; ch < c; ++ch)

@@ -13,6 +13,7 @@ PACKAGES=(
     libasound2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
     zlib1g-dev
+    libxsimd-dev lv2-dev
     fonts-inter
     libgtest-dev libbenchmark-dev
     xvfb xauth
