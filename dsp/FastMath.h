@@ -91,6 +91,56 @@ inline double sinSmall (double x) noexcept
     return x + x * x2 * p;
 }
 
+// The fold works in single precision; its sines need no more than that. Two
+// short polynomials evaluated in float: twice the lanes of the double ones, and
+// fewer terms. Each stays within 2e-7 of the library sine over its range.
+
+/** Arguments up to this magnitude keep the float sine's range reduction exact enough. */
+constexpr float kSinFloatLimit = 4096.0f;
+
+namespace detail
+{
+// pi split so that k * kPiAf and k * kPiBf are exact for |k| < 2^12.
+constexpr float kPiAf = 3.140625f;
+constexpr float kPiBf = 9.67502593994140625e-4f;
+constexpr float kPiCf = 1.509957990978376432e-7f;
+constexpr float kInvPiF = 0.318309886183790672f;
+
+/** The odd Taylor polynomial of the sine to x^13, in float. */
+inline float sinPolynomial (float x) noexcept
+{
+    const float x2 = x * x;
+    float p = 1.0f / 6227020800.0f;
+    p = p * x2 - 1.0f / 39916800.0f;
+    p = p * x2 + 1.0f / 362880.0f;
+    p = p * x2 - 1.0f / 5040.0f;
+    p = p * x2 + 1.0f / 120.0f;
+    p = p * x2 - 1.0f / 6.0f;
+    return x + x * x2 * p;
+}
+} // namespace detail
+
+/** sin(x) in float for |x| <= kSinFloatLimit, reduced by whole multiples of pi to
+    [-pi/2, pi/2]; written so loops over it vectorise. */
+inline float sinFloat (float x) noexcept
+{
+    using namespace detail;
+    const float q = x * kInvPiF;
+    const std::int32_t ki = (std::int32_t) (q + (q < 0.0f ? -0.5f : 0.5f));
+    const float k = (float) ki;
+    float r = x - k * kPiAf;
+    r -= k * kPiBf;
+    r -= k * kPiCf;
+    const float sign = (float) (1 - 2 * (ki & 1)); // (-1)^k
+    return sign * sinPolynomial (r);
+}
+
+/** sin(x) in float for |x| <= 2, without range reduction. */
+inline float sinSmallFloat (float x) noexcept
+{
+    return detail::sinPolynomial (x);
+}
+
 /** 2^k and e^r - 1 with y = k ln2 + r, |r| <= ln2 / 2; |y| <= 700. */
 inline void expSplit (double y, double& scale, double& em1r) noexcept
 {

@@ -41,13 +41,10 @@ void foldShape (const double* x, const float* d, float* u, float* e, int len) no
     for (int k = 0; k < len; ++k)
         u[k] = (float) ((double) d[k] * x[k]);
 
-    // The fast sine only sees arguments within its limit; larger ones are redone below.
-    constexpr float limit = (float) fast::kSinFastLimit;
+    // The float sine only sees arguments within its limit; larger ones are redone below.
+    constexpr float limit = fast::kSinFloatLimit;
     for (int k = 0; k < len; ++k)
-        e[k] = std::max (-limit, std::min (u[k], limit));
-
-    for (int k = 0; k < len; ++k)
-        e[k] = (float) fast::sin ((double) e[k]);
+        e[k] = fast::sinFloat (std::max (-limit, std::min (u[k], limit)));
 
     // Huge (or NaN) arguments are rare: one vectorised test decides whether any sample needs the library sine.
     int anyOutside = 0;
@@ -56,7 +53,7 @@ void foldShape (const double* x, const float* d, float* u, float* e, int len) no
 
     if (anyOutside != 0)
         for (int k = 0; k < len; ++k)
-            if (! (std::abs ((double) u[k]) <= fast::kSinFastLimit))
+            if (! (std::abs (u[k]) <= limit))
                 e[k] = (float) std::sin ((double) u[k]);
 
     for (int k = 0; k < len; ++k)

@@ -39,20 +39,19 @@ inline float cubicClip (float u) noexcept
     return cubicPasses (clampUnit (u));
 }
 
-/** The first sine of the fold; huge arguments take the library sine. */
+/** The first sine of the fold; huge arguments (and NaN) take the library sine. */
 inline float foldFirstSine (float u) noexcept
 {
-    const double du = (double) u;
-    return std::abs (du) <= fast::kSinFastLimit ? (float) fast::sin (du) : (float) std::sin (du);
+    return std::abs (u) <= fast::kSinFloatLimit ? fast::sinFloat (u) : (float) std::sin ((double) u);
 }
 
 /** The nested sines after the first one, given b = sin(u); their arguments stay within [-0.8, 1.9]. */
 inline float foldRest (float b) noexcept
 {
     const float b2 = b * b, b4 = b2 * b2, b8 = b4 * b4;
-    const float c = (float) fast::sinSmall ((double) (b8 + b - 0.1f));
+    const float c = fast::sinSmallFloat (b8 + b - 0.1f);
     const float c2 = c * c, c4 = c2 * c2;
-    const float e1 = (float) fast::sinSmall ((double) (c4 + c - 0.1f));
+    const float e1 = fast::sinSmallFloat (c4 + c - 0.1f);
     return e1 * e1 + e1 - 0.1f;
 }
 

@@ -113,6 +113,39 @@ TEST (FastMath, ShortSineStaysWithinRelativeBoundOnItsRange)
     EXPECT_LT (hi, 2.0);
 }
 
+TEST (FastMath, FloatSinesStayWithinTheirBound)
+{
+    // The fold's sines are single precision: within 2e-7 of the library sine over
+    // their ranges, near every multiple of pi included.
+    double worst = 0.0, worstSmall = 0.0;
+    auto check = [&worst] (float x)
+    { worst = std::max (worst, std::abs ((double) fast::sinFloat (x) - std::sin ((double) x))); };
+    for (double x = -12.0; x <= 12.0; x += 1.0e-4)
+        check ((float) x);
+    for (int k = -1300; k <= 1300; ++k)
+    {
+        float lo = (float) (k * colour_ref::pi), hi = lo;
+        check (lo);
+        for (int s = 0; s < 3; ++s)
+        {
+            lo = std::nextafter (lo, -1.0e30f);
+            hi = std::nextafter (hi, 1.0e30f);
+            check (lo);
+            check (hi);
+        }
+    }
+    for (double x = -(double) fast::kSinFloatLimit; x <= fast::kSinFloatLimit; x += 0.0137)
+        check ((float) x);
+    for (double x = -2.0; x <= 2.0; x += 1.0e-5)
+        worstSmall =
+            std::max (worstSmall, std::abs ((double) fast::sinSmallFloat ((float) x) - std::sin ((double) (float) x)));
+
+    EXPECT_LT (worst, 2.0e-7);
+    EXPECT_LT (worstSmall, 2.0e-7);
+    EXPECT_EQ (fast::sinFloat (0.0f), 0.0f);
+    EXPECT_EQ (fast::sinSmallFloat (0.0f), 0.0f);
+}
+
 TEST (FastMath, TanhAndExpStayWithinRelativeBound)
 {
     double worstTanh = 0.0, worstExp = 0.0;
