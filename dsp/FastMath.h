@@ -31,18 +31,46 @@ constexpr std::int32_t kRoundLimit = 1 << 30;
 // vectorises. The argument is clamped first, and NaN fails both comparisons and
 // takes the lower bound, so the conversion is always defined; every argument the
 // callers' ranges allow lies far inside the bounds, where nothing changes.
-inline std::int32_t roundToInt (double x) noexcept
+template <typename T>
+inline std::int32_t roundToInt (T x) noexcept
 {
-    constexpr double limit = (double) kRoundLimit;
-    const double c = x > -limit ? (x < limit ? x : limit) : -limit;
-    return (std::int32_t) (c + (c < 0.0 ? -0.5 : 0.5));
+    constexpr T limit = (T) kRoundLimit, half = (T) 0.5;
+    const T c = x > -limit ? (x < limit ? x : limit) : -limit;
+    return (std::int32_t) (c + (c < (T) 0 ? -half : half));
 }
 
-// pi split so that k * kPiA and k * kPiB are exact for |k| < 2^26.
-constexpr double kPiA = 3.1415926218032837;
-constexpr double kPiB = 3.1786509424591713e-08;
-constexpr double kPiC = 1.2246467991473532e-16;
-constexpr double kInvPi = 0.31830988618379067154;
+/** pi split in three, for each precision, so that k times the first two parts is
+    exact for every k the sine's range allows. */
+template <typename T>
+struct PiSplit;
+
+template <>
+struct PiSplit<double> // exact for |k| < 2^26
+{
+    static constexpr double a = 3.1415926218032837, b = 3.1786509424591713e-08, c = 1.2246467991473532e-16;
+    static constexpr double inverse = 0.31830988618379067154;
+};
+
+template <>
+struct PiSplit<float> // exact for |k| < 2^12
+{
+    static constexpr float a = 3.140625f, b = 9.67502593994140625e-4f, c = 1.509957990978376432e-7f;
+    static constexpr float inverse = 0.318309886183790672f;
+};
+
+/** x less the nearest whole multiple k of pi (so within [-pi/2, pi/2]), and (-1)^k. */
+template <typename T>
+inline T reduceByPi (T x, T& sign) noexcept
+{
+    using Pi = PiSplit<T>;
+    const std::int32_t ki = roundToInt (x * Pi::inverse);
+    const T k = (T) ki;
+    T r = x - k * Pi::a;
+    r -= k * Pi::b;
+    r -= k * Pi::c;
+    sign = (T) (1 - 2 * (ki & 1));
+    return r;
+}
 
 constexpr double kLn2Hi = 0.6931471803691238;
 constexpr double kLn2Lo = 1.9082149292705877e-10;
@@ -56,15 +84,8 @@ constexpr double kSinFastLimit = 1.0e6;
     polynomial only ever sees [-pi/2, pi/2] and stays accurate near every zero. */
 inline double sin (double x) noexcept
 {
-    using namespace detail;
-    const std::int32_t ki = roundToInt (x * kInvPi);
-    const double k = (double) ki;
-    double r = x - k * kPiA;
-    r -= k * kPiB;
-    r -= k * kPiC;
-
-    const double sign = (double) (1 - 2 * (ki & 1)); // (-1)^k
-
+    double sign;
+    const double r = detail::reduceByPi (x, sign);
     const double r2 = r * r;
     double p = 1.0 / 355687428096000.0;
     p = p * r2 - 1.0 / 1307674368000.0;
@@ -100,12 +121,6 @@ constexpr float kSinFloatLimit = 4096.0f;
 
 namespace detail
 {
-// pi split so that k * kPiAf and k * kPiBf are exact for |k| < 2^12.
-constexpr float kPiAf = 3.140625f;
-constexpr float kPiBf = 9.67502593994140625e-4f;
-constexpr float kPiCf = 1.509957990978376432e-7f;
-constexpr float kInvPiF = 0.318309886183790672f;
-
 /** The odd Taylor polynomial of the sine to x^13, in float. */
 inline float sinPolynomial (float x) noexcept
 {
@@ -124,15 +139,9 @@ inline float sinPolynomial (float x) noexcept
     [-pi/2, pi/2]; written so loops over it vectorise. */
 inline float sinFloat (float x) noexcept
 {
-    using namespace detail;
-    const float q = x * kInvPiF;
-    const std::int32_t ki = (std::int32_t) (q + (q < 0.0f ? -0.5f : 0.5f));
-    const float k = (float) ki;
-    float r = x - k * kPiAf;
-    r -= k * kPiBf;
-    r -= k * kPiCf;
-    const float sign = (float) (1 - 2 * (ki & 1)); // (-1)^k
-    return sign * sinPolynomial (r);
+    float sign;
+    const float r = detail::reduceByPi (x, sign);
+    return sign * detail::sinPolynomial (r);
 }
 
 /** sin(x) in float for |x| <= 2, without range reduction. */

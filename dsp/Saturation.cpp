@@ -41,10 +41,11 @@ void foldShape (const double* x, const float* d, float* u, float* e, int len) no
     for (int k = 0; k < len; ++k)
         u[k] = (float) ((double) d[k] * x[k]);
 
-    // The float sine only sees arguments within its limit; larger ones are redone below.
+    // Arguments beyond the float sine's limit (or NaN) give a wrong but defined
+    // value here and are redone below.
     constexpr float limit = fast::kSinFloatLimit;
     for (int k = 0; k < len; ++k)
-        e[k] = fast::sinFloat (std::max (-limit, std::min (u[k], limit)));
+        e[k] = fast::sinFloat (u[k]);
 
     // Huge (or NaN) arguments are rare: one vectorised test decides whether any sample needs the library sine.
     int anyOutside = 0;
