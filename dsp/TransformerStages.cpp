@@ -392,6 +392,7 @@ void TremorStage::prepare (const juce::dsp::ProcessSpec& spec)
 void TremorStage::reset() noexcept
 {
     std::fill (states.begin(), states.end(), ChannelState {});
+    idle = false;
     snapRamps();
     updateCoefficients();
     stale.store (false);
@@ -425,6 +426,14 @@ void TremorStage::updateCoefficients() noexcept
     liveBiasTanh = std::tanh (bias);
 }
 
+bool TremorStage::gainsHeldAtZero() const noexcept
+{
+    for (const auto* ramp : { &bellGainDb, &bellDepthDb, &harmonicMix })
+        if (ramp->isSmoothing() || ramp->getCurrentValue() != 0.0)
+            return false;
+    return true;
+}
+
 void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
 {
     const int n = buffer.getNumSamples();
@@ -432,6 +441,19 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
     // The block runs on the ramps' values at its end.
     for (auto* ramp : { &centreHz, &bellGainDb, &bellDepthDb, &harmonicMix })
         ramp->skip (n);
+
+    // A flat bell (A = 1, so b0 = 1 and b2 = a2) from rest keeps its memories at 0
+    // and passes every sample exactly, and the harmonics' weight is 0.
+    if (gainsHeldAtZero())
+    {
+        idle = true;
+        return;
+    }
+    if (idle)
+    {
+        std::fill (states.begin(), states.end(), ChannelState {});
+        idle = false;
+    }
 
     if (stale.exchange (false) || std::abs (centreHz.getCurrentValue() - centreCache) > 1.0e-6)
         updateCoefficients();
