@@ -153,6 +153,9 @@ public:
         if (! active || (unsigned) channel > 1u)
             return;
 
+        if (fold && idleSettled (channel))
+            return;
+
         const float d = (float) drive[channel].getNextValue();
         const float u = (float) ((double) d * x);
         float y;
@@ -191,13 +194,30 @@ private:
     enum class ChunkKind
     {
         shaped,   // d holds the chunk's drives
-        idleFold, // a fold at drive 0: d is 0 and e already holds the shaped zeros
-        passRest  // a cubic at drive 0: the rest of the block passes untouched
+        idleFold, // a fold held at drive 0 whose tracker still moves
+        passRest  // at drive 0 with nothing left to move: the rest of the block passes untouched
     };
 
+    // A fold held at drive 0 adds only (e0 - m) x +4 dB, its tracker's distance from
+    // the fold's zero-input value e0. Once that is below this, far under anything
+    // audible, the tracker stops and the unit passes the signal untouched.
+    static constexpr double kIdleSettled = 1.0e-12;
+
+    bool idleSettled (int channel) const noexcept
+    {
+        const auto& ramp = drive[channel];
+        return ! ramp.isSmoothing() && ramp.getTargetValue() == 0.0
+               && std::abs (tracker[channel].state - (double) foldAtZero) <= kIdleSettled;
+    }
+
     void snapDrives() noexcept;
-    ChunkKind chunkDrives (int channel, float* d, float* e, int len) noexcept;
+    ChunkKind chunkDrives (int channel, float* d, int len) noexcept;
     void trackFold (const float* e, double* tracked, int len, int channel) noexcept;
+    /** A fold held at drive 0 over one chunk: its tracker moves sample by sample until
+        it settles. */
+    void runIdleFold (double* x, int len, int channel) noexcept;
+    /** The tracker and the blend of one shaped fold chunk. */
+    void finishFold (double* x, const float* d, const float* e, int len, int channel) noexcept;
 
     float amount = 0.5f;
     float smootherCutoff = 3.0f;

@@ -437,6 +437,50 @@ TEST (SaturationUnit, IdleFoldBlockMatchesSampleForm)
     EXPECT_EQ (a.unit.getTracker (0).getState(), b.unit.getTracker (0).getState());
 }
 
+TEST (SaturationUnit, IdleFoldStopsOnceItsTrackerSettles)
+{
+    // At drive 0 the fold adds only its tracker's distance from the zero-input
+    // value; once that is below 1e-12 the unit passes samples untouched and its
+    // tracker stands still. Block and sample forms stop at the same sample.
+    UnitFixture a (1, 0.7f), b (1, 0.7f);
+    for (auto* f : { &a, &b })
+        f->unit.setSmootherCutoff (100.0f); // settles within a few thousand samples
+
+    constexpr int n = 24000, block = 1000;
+    auto x = testSignal (n, 0.8);
+    const auto in = x;
+    auto y = x;
+    for (int start = 0; start < n; start += block)
+    {
+        if (start == 3000)
+            for (auto* f : { &a, &b })
+                f->unit.setDrive (0.0f); // ramps down over 2400 samples
+        a.unit.processBlock (x.data() + start, block, 0);
+        for (int i = start; i < start + block; ++i)
+            b.unit.processSample (y[(size_t) i], 0);
+    }
+    EXPECT_EQ (x, y);
+    EXPECT_EQ (a.unit.getTracker (0).getState(), b.unit.getTracker (0).getState());
+
+    const double e0 = (double) saturation::foldCore (0.0f);
+    EXPECT_LE (std::abs (a.unit.getTracker (0).getState() - e0), 1.0e-12);
+    EXPECT_NE (x[5500], in[5500]) << "at drive 0, the tracker's offset is still there";
+    EXPECT_EQ (x.back(), in.back()) << "settled: untouched";
+
+    const double settled = a.unit.getTracker (0).getState();
+    auto z = testSignal (3000, 0.8);
+    const auto zin = z;
+    a.unit.processBlock (z.data(), 3000, 0);
+    EXPECT_EQ (z, zin);
+    EXPECT_EQ (a.unit.getTracker (0).getState(), settled);
+
+    // A drive again: the fold shapes from where its tracker stood.
+    a.unit.setDrive (0.5f);
+    a.unit.processBlock (z.data(), 3000, 0);
+    EXPECT_NE (z, zin);
+    EXPECT_NE (a.unit.getTracker (0).getState(), settled);
+}
+
 TEST (SaturationUnit, HugeFoldArgumentsTakeTheLibrarySine)
 {
     const float huge[] = { 1.5e6f, -4.0e7f, 1.0e20f, -3.0e38f };
