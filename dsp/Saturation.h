@@ -24,12 +24,14 @@ inline float clampUnit (float u) noexcept
     return std::max (-1.0f, std::min (u, 1.0f));
 }
 
-/** Three passes of the cubic soft clipper on a clamped value, then -4 dB. */
+/** Three passes of the cubic soft clipper on a clamped value, then -4 dB. The
+    third is a multiply (a divide costs several multiplies' time in a vector). */
 inline float cubicPasses (float a) noexcept
 {
-    a = 1.5f * a * (1.0f - a * a / 3.0f);
-    a = 1.5f * a * (1.0f - a * a / 3.0f);
-    a = 1.5f * a * (1.0f - a * a / 3.0f);
+    constexpr float third = 1.0f / 3.0f;
+    a = 1.5f * a * (1.0f - a * a * third);
+    a = 1.5f * a * (1.0f - a * a * third);
+    a = 1.5f * a * (1.0f - a * a * third);
     return a * kCubicOutputGain;
 }
 
