@@ -387,20 +387,30 @@ void HalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<double>& blo
 void HalfBandOversampler::delayForWholeLatency (juce::dsp::AudioBlock<double>& block) noexcept
 {
     const int channels = std::min ((int) block.getNumChannels(), numChannels);
-    const auto n = block.getNumSamples();
-    for (int c = 0; c < channels; ++c)
+    const int n = (int) block.getNumSamples();
+    const Pair alpha (thiranAlpha);
+
+    // Two channels at a time: each lane's recursion is y = x[-1] + alpha (x - y[-1]).
+    for (int c = 0; c < channels; c += 2)
     {
-        double* x = block.getChannelPointer ((size_t) c);
-        double previousIn = thiranInput[(size_t) c], previousOut = thiranOutput[(size_t) c];
-        for (size_t i = 0; i < n; ++i)
+        const int b = c + 1 < channels ? c + 1 : c;
+        double* xa = block.getChannelPointer ((size_t) c);
+        double* xb = block.getChannelPointer ((size_t) b);
+        Pair previousIn = pairOf (thiranInput[(size_t) c], thiranInput[(size_t) b]);
+        Pair previousOut = pairOf (thiranOutput[(size_t) c], thiranOutput[(size_t) b]);
+        double ya, yb;
+        for (int i = 0; i < n; ++i)
         {
-            const double in = x[i];
-            previousOut = thiranPasses ? in : previousIn + thiranAlpha * (in - previousOut);
+            const Pair in = pairOf (xa[i], xb[i]);
+            previousOut = thiranPasses ? in : previousIn + alpha * (in - previousOut);
             previousIn = in;
-            x[i] = previousOut;
+            split (previousOut, ya, yb);
+            xa[i] = ya;
+            if (b != c)
+                xb[i] = yb;
         }
-        thiranInput[(size_t) c] = previousIn;
-        thiranOutput[(size_t) c] = previousOut;
+        split (previousIn, thiranInput[(size_t) c], thiranInput[(size_t) b]);
+        split (previousOut, thiranOutput[(size_t) c], thiranOutput[(size_t) b]);
     }
 }
 } // namespace t618::dsp
