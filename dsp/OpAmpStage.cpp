@@ -67,11 +67,14 @@ void OpAmpStage::process (double* const* channels, int numChannels, int numSampl
     for (int first = 0; first < numSamples; first += kChunk)
     {
         const int len = std::min (kChunk, numSamples - first);
-        for (int i = 0; i < len; ++i)
-        {
-            d *= step;
-            gains[i] = d;
-        }
+        if (step == 1.0)
+            std::fill (gains, gains + len, d); // a drive that holds: every product is d
+        else
+            for (int i = 0; i < len; ++i)
+            {
+                d *= step;
+                gains[i] = d;
+            }
 
         for (int ch = 0; ch < numChannels; ++ch)
         {

@@ -42,23 +42,20 @@ void foldShape (const double* x, const float* d, float* u, float* e, int len) no
         u[k] = (float) ((double) d[k] * x[k]);
 
     // Arguments beyond the float sine's limit (or NaN) give a wrong but defined
-    // value here and are redone below.
+    // value here and are redone below; one pass does the whole shape.
     constexpr float limit = fast::kSinFloatLimit;
-    for (int k = 0; k < len; ++k)
-        e[k] = fast::sinFloat (u[k]);
-
-    // Huge (or NaN) arguments are rare: one vectorised test decides whether any sample needs the library sine.
     int anyOutside = 0;
     for (int k = 0; k < len; ++k)
+    {
+        e[k] = foldRest (fast::sinFloat (u[k]));
         anyOutside |= ! (std::abs (u[k]) <= limit) ? 1 : 0;
+    }
 
+    // Huge (or NaN) arguments are rare: they take the library sine.
     if (anyOutside != 0)
         for (int k = 0; k < len; ++k)
             if (! (std::abs (u[k]) <= limit))
-                e[k] = (float) std::sin ((double) u[k]);
-
-    for (int k = 0; k < len; ++k)
-        e[k] = foldRest (e[k]);
+                e[k] = foldRest ((float) std::sin ((double) u[k]));
 }
 } // namespace
 
