@@ -91,7 +91,7 @@ void OpAmpStage::process (double* const* channels, int numChannels, int numSampl
                     over = std::max (over, y / positiveThreshold);
                     double z = y * scale;
                     if (z > hPos)
-                        z = (positiveCeiling - hPos) * std::tanh ((z - hPos) / (positiveCeiling - hPos)) + hPos;
+                        z = (positiveCeiling - hPos) * fast::tanh ((z - hPos) / (positiveCeiling - hPos)) + hPos;
                     x[i] = z / scale / g;
                 }
                 else if (y < -negativeThreshold)
@@ -99,7 +99,7 @@ void OpAmpStage::process (double* const* channels, int numChannels, int numSampl
                     over = std::max (over, -y / negativeThreshold);
                     double z = y * scale;
                     if (-z > hNeg)
-                        z = -((negativeCeiling - hNeg) * std::tanh ((-z - hNeg) / (negativeCeiling - hNeg)) + hNeg);
+                        z = -((negativeCeiling - hNeg) * fast::tanh ((-z - hNeg) / (negativeCeiling - hNeg)) + hNeg);
                     x[i] = z / scale / g;
                 }
             }
