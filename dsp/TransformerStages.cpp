@@ -180,10 +180,31 @@ void driveResidue (int len, double drive, double halfPiDrive, double biasTanh, d
         t.r[i] = tanhRise (drive * t.w[i], biasTanh) * invDrive - t.r[i] * t.w[i];
 }
 
+/** Whether every control of a chunk is its first (a loud or a silent passage holds it). */
+T618_VECTOR_CLONES
+bool controlHolds (int len, const Scratch& t) noexcept
+{
+    int moves = 0;
+    for (int i = 1; i < len; ++i)
+        moves |= t.d[i] != t.d[0] ? 1 : 0;
+    return moves == 0;
+}
+
 /** Bell coefficients for every sample of a chunk from its controls, A = 10^((dbAtZero + dbPerControl d)/40). */
 T618_VECTOR_CLONES
 void bellCoefficients (int len, double dbAtZero, double dbPerControl, double cosW, double alpha, Scratch& t) noexcept
 {
+    if (len > 0 && controlHolds (len, t))
+    {
+        Bell bell;
+        bell.set (fast::exp (kLn10Over40 * (dbAtZero + dbPerControl * t.d[0])), cosW, alpha);
+        std::fill (t.b0, t.b0 + len, bell.b0);
+        std::fill (t.b1, t.b1 + len, bell.b1);
+        std::fill (t.b2, t.b2 + len, bell.b2);
+        std::fill (t.a2, t.a2 + len, bell.a2);
+        return;
+    }
+
     for (int i = 0; i < len; ++i)
     {
         Bell bell;
