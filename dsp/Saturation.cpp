@@ -38,8 +38,23 @@ void foldShape (const double* x, const float* d, float* u, float* e, int len) no
 {
     using namespace saturation;
 
+    // Within +-pi/2 the sine's range reduction takes no multiple of pi and leaves
+    // the argument exactly as it is: those chunks (nearly all, the drives being
+    // small) skip it.
+    constexpr float halfPi = 1.5707963f;
+    int anyReduced = 0;
     for (int k = 0; k < len; ++k)
+    {
         u[k] = (float) ((double) d[k] * x[k]);
+        anyReduced |= ! (std::abs (u[k]) < halfPi) ? 1 : 0;
+    }
+
+    if (anyReduced == 0)
+    {
+        for (int k = 0; k < len; ++k)
+            e[k] = foldRest (fast::sinSmallFloat (u[k]));
+        return;
+    }
 
     // Arguments beyond the float sine's limit (or NaN) give a wrong but defined
     // value here and are redone below; one pass does the whole shape.
