@@ -19,7 +19,7 @@ void cubicBlend (double* x, const float* d, int len) noexcept
         x[k] = (double) (1.0f - d[k]) * x[k] + (double) cubicClip ((float) ((double) d[k] * x[k]));
 }
 
-constexpr int kChunk = 64;
+constexpr int kChunk = 256;
 
 /** x <- (1 - d) x + the fold's output, given its shaped values e and their tracked DC m. */
 T618_VECTOR_CLONES
