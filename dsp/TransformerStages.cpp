@@ -147,16 +147,21 @@ void sideChain (const TransformerGeometry& g, double ampCoef, double* const* x, 
     }
 }
 
-/** Control d and the harmonics' output weight (1 - d^3/2) mix. */
+/** Control d and the harmonics' output weight (1 - d^3/2) mix; answers whether
+    every control of the chunk is its first (a loud or a silent passage holds it). */
 T618_VECTOR_CLONES
-void controlAndWeight (int len, double invThreshold, double mix, Scratch& t) noexcept
+bool controlAndWeight (int len, double invThreshold, double mix, Scratch& t) noexcept
 {
+    const double first = len > 0 ? controlFromEnvelope (t.env[0], invThreshold) : 0.0;
+    int moves = 0;
     for (int i = 0; i < len; ++i)
     {
         const double di = controlFromEnvelope (t.env[i], invThreshold);
         t.d[i] = di;
         t.weight[i] = (1.0 - di * di * di / 2.0) * mix;
+        moves |= di != first ? 1 : 0;
     }
+    return moves == 0;
 }
 
 /** The tremor's raw residue (h - tanhBias)/drive - w. */
@@ -180,21 +185,12 @@ void driveResidue (int len, double drive, double halfPiDrive, double biasTanh, d
         t.r[i] = tanhRise (drive * t.w[i], biasTanh) * invDrive - t.r[i] * t.w[i];
 }
 
-/** Whether every control of a chunk is its first (a loud or a silent passage holds it). */
-T618_VECTOR_CLONES
-bool controlHolds (int len, const Scratch& t) noexcept
-{
-    int moves = 0;
-    for (int i = 1; i < len; ++i)
-        moves |= t.d[i] != t.d[0] ? 1 : 0;
-    return moves == 0;
-}
-
 /** Bell coefficients for every sample of a chunk from its controls, A = 10^((dbAtZero + dbPerControl d)/40). */
 T618_VECTOR_CLONES
-void bellCoefficients (int len, double dbAtZero, double dbPerControl, double cosW, double alpha, Scratch& t) noexcept
+void bellCoefficients (int len, double dbAtZero, double dbPerControl, double cosW, double alpha, bool controlHolds,
+                       Scratch& t) noexcept
 {
-    if (len > 0 && controlHolds (len, t))
+    if (len > 0 && controlHolds)
     {
         Bell bell;
         bell.set (fast::exp (kLn10Over40 * (dbAtZero + dbPerControl * t.d[0])), cosW, alpha);
@@ -379,9 +375,9 @@ void TransformerDrive::process (juce::AudioBuffer<double>& buffer) noexcept
     runStage<true> (buffer, channels, states, g, ampCoef,
                     [&] (Scratch& t, int len)
                     {
-                        controlAndWeight (len, invThreshold, mix, t);
+                        const bool holds = controlAndWeight (len, invThreshold, mix, t);
                         driveResidue (len, drive, halfPiDrive, tanhBias, invDrive, table.data(), t);
-                        bellCoefficients (len, bellOffsetDb, bellRangeDb, g.cosW, g.alpha, t);
+                        bellCoefficients (len, bellOffsetDb, bellRangeDb, g.cosW, g.alpha, holds, t);
                     });
 }
 
@@ -494,7 +490,7 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
     runStage<false> (buffer, channels, states, g, 0.0,
                      [&] (Scratch& t, int len)
                      {
-                         controlAndWeight (len, invThreshold, hmix, t);
+                         const bool holds = controlAndWeight (len, invThreshold, hmix, t);
                          tremorResidue (len, drive, liveBiasTanh, offset, invDrive, t);
 
                          if (fixedBell)
@@ -506,7 +502,7 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
                          }
                          else
                          {
-                             bellCoefficients (len, gainDb, depthDb, g.cosW, g.alpha, t);
+                             bellCoefficients (len, gainDb, depthDb, g.cosW, g.alpha, holds, t);
                          }
                      });
 }
