@@ -3,22 +3,49 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace t618::core
 {
-/** True when every sample of the buffer is finite (one pass, nothing written). */
+namespace detail
+{
+/** The sample's exponent bits, all set for NaN and infinity alike. */
+template <typename T>
+struct ExponentBits;
+template <>
+struct ExponentBits<float>
+{
+    using Word = std::uint32_t;
+    static constexpr Word mask = 0x7f800000u;
+};
+template <>
+struct ExponentBits<double>
+{
+    using Word = std::uint64_t;
+    static constexpr Word mask = 0x7ff0000000000000ull;
+};
+} // namespace detail
+
+/** True when every sample of the buffer is finite (one pass, nothing written). The
+    test reads the exponent bits, so it vectorises and never raises a flag. */
 template <typename T>
 bool isBufferFinite (const juce::AudioBuffer<T>& buffer) noexcept
 {
-    double sum = 0.0;
+    using Bits = detail::ExponentBits<T>;
+    typename Bits::Word nonFinite = 0;
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
     {
         const T* d = buffer.getReadPointer (ch);
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            sum += (double) d[i] * 0.0;
+        {
+            typename Bits::Word w;
+            std::memcpy (&w, d + i, sizeof (w));
+            nonFinite |= (w & Bits::mask) == Bits::mask ? 1u : 0u;
+        }
     }
-    return std::isfinite (sum);
+    return nonFinite == 0;
 }
 
 /** Zeroes NaN and infinite samples; finite samples are kept, however large. */

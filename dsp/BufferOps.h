@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "dsp/LinearRamp.h"
+
 namespace t618::dsp
 {
 /** A view of n samples of the buffer's own channels from a start sample (no copy,
@@ -19,6 +21,24 @@ inline void copyInto (juce::AudioBuffer<double>& dst, const juce::AudioBuffer<do
     for (int ch = 0; ch < src.getNumChannels(); ++ch)
         dst.copyFrom (ch, 0, src, ch, 0, src.getNumSamples());
 }
+
+/** x[i] *= g over n samples: the framework's multiply, in the build the CPU runs best. */
+void scaleSamples (double* x, int n, double g) noexcept;
+
+/** scaleSamples on each of the channels. */
+inline void scaleChannels (double* const* channels, int numChannels, int n, double g) noexcept
+{
+    for (int c = 0; c < numChannels; ++c)
+        scaleSamples (channels[c], n, g);
+}
+
+/** out[i] = dry[i] + v (out[i] - dry[i]) over n samples. */
+void blendTowards (double* out, const double* dry, int n, double v) noexcept;
+
+/** Each channel of the buffer blended with its dry copy by a crossfade ramp's
+    values for the block's samples: dry + v (processed - dry). */
+void blendByRamp (juce::AudioBuffer<double>& buffer, const juce::AudioBuffer<double>& dry,
+                  const LinearRamp& ramp) noexcept;
 
 /** Sizes a scratch buffer and clears it, unless its size already matches. */
 inline void sizeScratch (juce::AudioBuffer<double>& b, int channels, int samples)

@@ -275,9 +275,16 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     outputSection.setGainPair (resetThisBlock ? outGain : outputSection.getGainPair().second, outGain);
     opAmp.setDrivePair (resetThisBlock ? opDrive : opAmp.getDrivePair().second, opDrive);
 
-    // The work copy, and the dry copy only the mix reads ("iir" has no mix).
+    // The work copy, and the dry copy only the mix reads ("iir" has no mix). While
+    // the mix passes the processed signal alone, the dry line only keeps in step.
     copyInto (workBuffer, buffer);
-    if (main)
+    const bool mixWetAlone = main && mixStage.passesWetAlone();
+    if (mixWetAlone)
+    {
+        for (int ch = 0; ch < std::min (2, workBuffer.getNumChannels()); ++ch)
+            mixDelay->processChannel (ch, workBuffer.getWritePointer (ch), n, false);
+    }
+    else if (main)
     {
         copyInto (dryBuffer, workBuffer);
         mixDelay->delayBlock (dryBuffer);
@@ -347,7 +354,7 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     if (appliedHpfPosition == hpfAfterHammer)
         processHighPassPair (workBuffer);
 
-    processMix (buffer, n);
+    processMix (buffer, n, mixWetAlone);
     applyOutputGain (buffer, trimOutGain, smooth::trimOut);
     if (main)
         processSoloListen (buffer, listenBand);
@@ -455,9 +462,9 @@ void SubProcessor::processOutput (int n, int hammerSamples, bool hammerRan, bool
         outputSection.processBaseRate (workBuffer, hammerSamples, hammer.getRamp(), measureAntiAlias);
 }
 
-void SubProcessor::processMix (juce::AudioBuffer<double>& buffer, int n)
+void SubProcessor::processMix (juce::AudioBuffer<double>& buffer, int n, bool wetAlone)
 {
-    if (! main)
+    if (! main || wetAlone)
     {
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             buffer.copyFrom (ch, 0, workBuffer, ch, 0, n);

@@ -1,5 +1,6 @@
 #include "dsp/DriveCell.h"
 
+#include "dsp/BufferOps.h"
 #include "dsp/DspCommon.h"
 
 #include <algorithm>
@@ -123,9 +124,7 @@ void DriveCell::processChannels (double* const* channels, int numChannels, int n
         return;
     }
 
-    const double v = gain.getCurrentValue();
-    for (int c = 0; c < numChannels; ++c)
-        juce::FloatVectorOperations::multiply (channels[c], v, numSamples);
+    scaleChannels (channels, numChannels, numSamples, gain.getCurrentValue());
 }
 
 //==============================================================================

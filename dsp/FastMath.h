@@ -31,18 +31,46 @@ constexpr std::int32_t kRoundLimit = 1 << 30;
 // vectorises. The argument is clamped first, and NaN fails both comparisons and
 // takes the lower bound, so the conversion is always defined; every argument the
 // callers' ranges allow lies far inside the bounds, where nothing changes.
-inline std::int32_t roundToInt (double x) noexcept
+template <typename T>
+inline std::int32_t roundToInt (T x) noexcept
 {
-    constexpr double limit = (double) kRoundLimit;
-    const double c = x > -limit ? (x < limit ? x : limit) : -limit;
-    return (std::int32_t) (c + (c < 0.0 ? -0.5 : 0.5));
+    constexpr T limit = (T) kRoundLimit, half = (T) 0.5;
+    const T c = x > -limit ? (x < limit ? x : limit) : -limit;
+    return (std::int32_t) (c + (c < (T) 0 ? -half : half));
 }
 
-// pi split so that k * kPiA and k * kPiB are exact for |k| < 2^26.
-constexpr double kPiA = 3.1415926218032837;
-constexpr double kPiB = 3.1786509424591713e-08;
-constexpr double kPiC = 1.2246467991473532e-16;
-constexpr double kInvPi = 0.31830988618379067154;
+/** pi split in three, for each precision, so that k times the first two parts is
+    exact for every k the sine's range allows. */
+template <typename T>
+struct PiSplit;
+
+template <>
+struct PiSplit<double> // exact for |k| < 2^26
+{
+    static constexpr double a = 3.1415926218032837, b = 3.1786509424591713e-08, c = 1.2246467991473532e-16;
+    static constexpr double inverse = 0.31830988618379067154;
+};
+
+template <>
+struct PiSplit<float> // exact for |k| < 2^12
+{
+    static constexpr float a = 3.140625f, b = 9.67502593994140625e-4f, c = 1.509957990978376432e-7f;
+    static constexpr float inverse = 0.318309886183790672f;
+};
+
+/** x less the nearest whole multiple k of pi (so within [-pi/2, pi/2]), and (-1)^k. */
+template <typename T>
+inline T reduceByPi (T x, T& sign) noexcept
+{
+    using Pi = PiSplit<T>;
+    const std::int32_t ki = roundToInt (x * Pi::inverse);
+    const T k = (T) ki;
+    T r = x - k * Pi::a;
+    r -= k * Pi::b;
+    r -= k * Pi::c;
+    sign = (T) (1 - 2 * (ki & 1));
+    return r;
+}
 
 constexpr double kLn2Hi = 0.6931471803691238;
 constexpr double kLn2Lo = 1.9082149292705877e-10;
@@ -56,15 +84,8 @@ constexpr double kSinFastLimit = 1.0e6;
     polynomial only ever sees [-pi/2, pi/2] and stays accurate near every zero. */
 inline double sin (double x) noexcept
 {
-    using namespace detail;
-    const std::int32_t ki = roundToInt (x * kInvPi);
-    const double k = (double) ki;
-    double r = x - k * kPiA;
-    r -= k * kPiB;
-    r -= k * kPiC;
-
-    const double sign = (double) (1 - 2 * (ki & 1)); // (-1)^k
-
+    double sign;
+    const double r = detail::reduceByPi (x, sign);
     const double r2 = r * r;
     double p = 1.0 / 355687428096000.0;
     p = p * r2 - 1.0 / 1307674368000.0;
@@ -89,6 +110,44 @@ inline double sinSmall (double x) noexcept
     p = p * x2 + 1.0 / 120.0;
     p = p * x2 - 1.0 / 6.0;
     return x + x * x2 * p;
+}
+
+// The fold works in single precision; its sines need no more than that. Two
+// short polynomials evaluated in float: twice the lanes of the double ones, and
+// fewer terms. Each stays within 2e-7 of the library sine over its range.
+
+/** Arguments up to this magnitude keep the float sine's range reduction exact enough. */
+constexpr float kSinFloatLimit = 4096.0f;
+
+namespace detail
+{
+/** The odd Taylor polynomial of the sine to x^13, in float. */
+inline float sinPolynomial (float x) noexcept
+{
+    const float x2 = x * x;
+    float p = 1.0f / 6227020800.0f;
+    p = p * x2 - 1.0f / 39916800.0f;
+    p = p * x2 + 1.0f / 362880.0f;
+    p = p * x2 - 1.0f / 5040.0f;
+    p = p * x2 + 1.0f / 120.0f;
+    p = p * x2 - 1.0f / 6.0f;
+    return x + x * x2 * p;
+}
+} // namespace detail
+
+/** sin(x) in float for |x| <= kSinFloatLimit, reduced by whole multiples of pi to
+    [-pi/2, pi/2]; written so loops over it vectorise. */
+inline float sinFloat (float x) noexcept
+{
+    float sign;
+    const float r = detail::reduceByPi (x, sign);
+    return sign * detail::sinPolynomial (r);
+}
+
+/** sin(x) in float for |x| <= 2, without range reduction. */
+inline float sinSmallFloat (float x) noexcept
+{
+    return detail::sinPolynomial (x);
 }
 
 /** 2^k and e^r - 1 with y = k ln2 + r, |r| <= ln2 / 2; |y| <= 700. */

@@ -111,13 +111,7 @@ int HammerSection::process (juce::AudioBuffer<double>& buffer, int n, bool on, d
         highPass.processBlock (head);
         drive.process (head);
     }
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-    {
-        double* out = buffer.getWritePointer (ch);
-        const double* dry = dryBuffer.getReadPointer (ch);
-        for (int i = 0; i < n; ++i)
-            out[i] = dry[i] + ramp.sampleValue (i) * (out[i] - dry[i]);
-    }
+    blendByRamp (buffer, dryBuffer, ramp);
     active = true;
     ran = true;
     return shaped;

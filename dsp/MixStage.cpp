@@ -1,7 +1,16 @@
 #include "dsp/MixStage.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace t618::dsp
 {
+namespace
+{
+// The framework mixer's gain glide.
+constexpr double glideSeconds = 0.05;
+} // namespace
+
 MixStage::MixStage() : wetBuffer (1, 4096)
 {
     mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
@@ -17,19 +26,27 @@ void MixStage::prepare (juce::dsp::ProcessSpec spec)
     wetBuffer.clear();
     mixer.reset();
     mixer.prepare (spec);
+    glideLength = (int) std::floor (glideSeconds * spec.sampleRate);
+    glideLeft = 0;
 }
 
 void MixStage::setMix (float dryFraction)
 {
     // The mixer limits the proportion to 0..1 itself; limiting first keeps its range check quiet.
-    const auto wet = (double) (1.0f - dryFraction);
-    mixer.setWetMixProportion (juce::jlimit (0.0, 1.0, wet));
+    const auto wet = juce::jlimit (0.0, 1.0, (double) (1.0f - dryFraction));
+    mixer.setWetMixProportion (wet);
+    if (wet != wetTarget)
+    {
+        wetTarget = wet;
+        glideLeft = std::max (0, glideLength);
+    }
 }
 
 void MixStage::process (juce::AudioBuffer<double>& dry)
 {
     mixer.pushDrySamples (juce::dsp::AudioBlock<const double> (dry));
     mixer.mixWetSamples (juce::dsp::AudioBlock<double> (wetBuffer));
+    glideLeft = std::max (0, glideLeft - wetBuffer.getNumSamples());
 
     // Resizes only when the sizes differ, reusing the block's memory where it can.
     dry.makeCopyOf (wetBuffer, true);
@@ -38,5 +55,6 @@ void MixStage::process (juce::AudioBuffer<double>& dry)
 void MixStage::reset()
 {
     mixer.reset();
+    glideLeft = 0;
 }
 } // namespace t618::dsp

@@ -26,10 +26,21 @@ public:
 
     void reset();
 
+    /** True while the blend is the processed signal alone: all wet, and no glide of
+        the gains left. The mixer would then return wetBuffer exactly, so the chain
+        skips the stage (the mixer keeps no other state that could drift). */
+    bool passesWetAlone() const noexcept { return wetTarget == 1.0 && glideLeft == 0; }
+
     juce::AudioBuffer<double> wetBuffer;
 
 private:
     juce::dsp::DryWetMixer<double> mixer { 0 };
+
+    // The mixer's wet target and the samples its gains still glide, mirrored (the
+    // framework's mixer does not tell).
+    double wetTarget = 1.0;
+    int glideLeft = 0;
+    int glideLength = 0;
 
     JUCE_DECLARE_NON_COPYABLE (MixStage)
 };

@@ -1,5 +1,7 @@
 #include "dsp/OpAmpStage.h"
 
+#include "dsp/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +26,24 @@ void OpAmpStage::setVoicing (float voicing)
     driveRamp.setTargetValue (driveForVoicing (voicing));
 }
 
+namespace
+{
+constexpr int kChunk = 64;
+
+/** Whether any of x[i] * g[i] lies beyond the thresholds. */
+T618_VECTOR_CLONES
+bool anyBeyond (const double* x, const double* g, int n, double positive, double negative) noexcept
+{
+    int beyond = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        const double y = x[i] * g[i];
+        beyond |= (y > positive) | (y < -negative);
+    }
+    return beyond != 0;
+}
+} // namespace
+
 void OpAmpStage::process (double* const* channels, int numChannels, int numSamples,
                           std::atomic<float>& peakDb) const noexcept
 {
@@ -38,30 +58,50 @@ void OpAmpStage::process (double* const* channels, int numChannels, int numSampl
     constexpr double hPos = (1.0 - knee) * positiveCeiling;
     constexpr double hNeg = (1.0 - knee) * negativeCeiling;
 
+    // Every channel's drive follows the same sequence: it is worked out once per
+    // chunk. Samples below the knee are left exactly as they are, so a chunk with
+    // none beyond it (the usual case) is only tested, in a vectorised pass.
+    double gains[kChunk];
+    double d = startGain;
     double over = 1.0;
-    for (int ch = 0; ch < numChannels; ++ch)
+    for (int first = 0; first < numSamples; first += kChunk)
     {
-        double* x = channels[ch];
-        double d = startGain;
-        for (int i = 0; i < numSamples; ++i)
-        {
-            d *= step;
-            const double y = x[i] * d;
-            if (y > positiveThreshold)
+        const int len = std::min (kChunk, numSamples - first);
+        if (step == 1.0)
+            std::fill (gains, gains + len, d); // a drive that holds: every product is d
+        else
+            for (int i = 0; i < len; ++i)
             {
-                over = std::max (over, y / positiveThreshold);
-                double z = y * scale;
-                if (z > hPos)
-                    z = (positiveCeiling - hPos) * std::tanh ((z - hPos) / (positiveCeiling - hPos)) + hPos;
-                x[i] = z / scale / d;
+                d *= step;
+                gains[i] = d;
             }
-            else if (y < -negativeThreshold)
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            double* x = channels[ch] + first;
+            if (! anyBeyond (x, gains, len, positiveThreshold, negativeThreshold))
+                continue;
+
+            for (int i = 0; i < len; ++i)
             {
-                over = std::max (over, -y / negativeThreshold);
-                double z = y * scale;
-                if (-z > hNeg)
-                    z = -((negativeCeiling - hNeg) * std::tanh ((-z - hNeg) / (negativeCeiling - hNeg)) + hNeg);
-                x[i] = z / scale / d;
+                const double g = gains[i];
+                const double y = x[i] * g;
+                if (y > positiveThreshold)
+                {
+                    over = std::max (over, y / positiveThreshold);
+                    double z = y * scale;
+                    if (z > hPos)
+                        z = (positiveCeiling - hPos) * fast::tanh ((z - hPos) / (positiveCeiling - hPos)) + hPos;
+                    x[i] = z / scale / g;
+                }
+                else if (y < -negativeThreshold)
+                {
+                    over = std::max (over, -y / negativeThreshold);
+                    double z = y * scale;
+                    if (-z > hNeg)
+                        z = -((negativeCeiling - hNeg) * fast::tanh ((-z - hNeg) / (negativeCeiling - hNeg)) + hNeg);
+                    x[i] = z / scale / g;
+                }
             }
         }
     }

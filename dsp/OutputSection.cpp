@@ -80,6 +80,12 @@ void OutputSection::applyGainRamp (double* const* channels, int numChannels, int
         return;
     const double step = std::pow (10.0, (b - a) / (20.0 * (double) std::max (n, rampLength)));
     const double g0 = std::pow (10.0, a / 20.0);
+    if (step == 1.0)
+    {
+        // A gain that holds: every product in the recurrence below is g0 exactly.
+        scaleChannels (channels, numChannels, n, g0);
+        return;
+    }
     // Every channel gets the same gain sequence: it is worked out once per chunk.
     constexpr int chunk = 64;
     double gains[chunk];
@@ -139,17 +145,11 @@ void OutputSection::processBaseRate (juce::AudioBuffer<double>& buffer, int n, c
         applyGainRamp (head.getArrayOfWritePointers(), channels, m, true, total);
     }
 
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        double* out = buffer.getWritePointer (ch);
-        const double* dry = dryBuffer.getReadPointer (ch);
-        for (int i = 0; i < total; ++i)
-            out[i] = dry[i] + hammerRamp.sampleValue (i) * (out[i] - dry[i]);
-    }
+    blendByRamp (buffer, dryBuffer, hammerRamp);
 }
 
-void OutputSection::processOversampled (juce::dsp::Oversampling<double>& os, juce::AudioBuffer<double>& buffer,
-                                        bool hammerOn, const LinearRamp& hammerRamp, const OpAmpStage& opAmp,
+void OutputSection::processOversampled (HalfBandOversampler& os, juce::AudioBuffer<double>& buffer, bool hammerOn,
+                                        const LinearRamp& hammerRamp, const OpAmpStage& opAmp,
                                         std::atomic<float>& opAmpPeakDb)
 {
     const int n = buffer.getNumSamples();
@@ -181,6 +181,12 @@ void OutputSection::processOversampled (juce::dsp::Oversampling<double>& os, juc
         for (int ch = 0; ch < channels; ++ch)
         {
             const double* dry = dryBuffer.getReadPointer (ch);
+            // Past the ramp's end every sample reads its end value.
+            if (hammerRamp.blockStart >= hammerRamp.length)
+            {
+                blendTowards (ptrs[ch], dry, u, end);
+                continue;
+            }
             for (int i = 0; i < u; ++i)
             {
                 const double k = (double) (i + 1) / factor + (double) hammerRamp.blockStart;

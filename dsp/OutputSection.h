@@ -2,6 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/HalfBandOversampler.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/RateContext.h"
 #include "dsp/Saturation.h"
@@ -58,9 +59,8 @@ public:
                           bool measureAntiAlias);
 
     /** The op-amp and, when the Hammer runs, the saturators inside the oversampler. */
-    void processOversampled (juce::dsp::Oversampling<double>& oversampler, juce::AudioBuffer<double>& buffer,
-                             bool hammerOn, const LinearRamp& hammerRamp, const OpAmpStage& opAmp,
-                             std::atomic<float>& opAmpPeakDb);
+    void processOversampled (HalfBandOversampler& oversampler, juce::AudioBuffer<double>& buffer, bool hammerOn,
+                             const LinearRamp& hammerRamp, const OpAmpStage& opAmp, std::atomic<float>& opAmpPeakDb);
 
 private:
     static double levelForVoicing (float voicing) noexcept;

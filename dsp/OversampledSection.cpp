@@ -1,14 +1,13 @@
 #include "dsp/OversampledSection.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace t618::dsp
 {
-std::unique_ptr<juce::dsp::Oversampling<double>> makeChainOversampler (int numChannels, int order)
+std::unique_ptr<HalfBandOversampler> makeChainOversampler (int numChannels, int order)
 {
-    return std::make_unique<juce::dsp::Oversampling<double>> (
-        (size_t) juce::jmax (1, numChannels), (size_t) order,
-        juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, true, true);
+    return std::make_unique<HalfBandOversampler> (juce::jmax (1, numChannels), order);
 }
 
 int computeChainLatency (double sampleRate)
@@ -72,18 +71,18 @@ void OversampledSection::writeHistory (const juce::AudioBuffer<double>& block) n
 {
     const int n = block.getNumSamples();
     const int c = juce::jmin (history.getNumChannels(), block.getNumChannels());
-    // Only the last 256 samples can survive; start there.
+    // Only the last 256 samples can survive; they go in as at most two runs, one
+    // up to the ring's end and one from its start.
     const int first = juce::jmax (0, n - historyLength);
+    const int w = (writeIndex + first) % historyLength;
+    const int count = n - first;
+    const int head = juce::jmin (count, historyLength - w);
     for (int ch = 0; ch < c; ++ch)
     {
-        const double* src = block.getReadPointer (ch);
+        const double* src = block.getReadPointer (ch) + first;
         double* ring = history.getWritePointer (ch);
-        int w = (writeIndex + first) % historyLength;
-        for (int i = first; i < n; ++i)
-        {
-            ring[w] = src[i];
-            w = (w + 1) % historyLength;
-        }
+        std::copy (src, src + head, ring + w);
+        std::copy (src + head, src + count, ring);
     }
     writeIndex = (writeIndex + n) % historyLength;
 }
@@ -105,7 +104,7 @@ void OversampledSection::pushBypassed (const juce::AudioBuffer<double>& block) n
         delayLine.processChannel (ch, const_cast<double*> (block.getReadPointer (ch)), block.getNumSamples(), false);
 }
 
-void OversampledSection::prime (juce::dsp::Oversampling<double>& oversampler, int blockSize) noexcept
+void OversampledSection::prime (HalfBandOversampler& oversampler, int blockSize) noexcept
 {
     const int c = juce::jmin (history.getNumChannels(), primingBuffer.getNumChannels());
     for (int ch = 0; ch < c; ++ch)

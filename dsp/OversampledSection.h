@@ -3,6 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "dsp/DelayLine.h"
+#include "dsp/HalfBandOversampler.h"
 
 #include <array>
 #include <memory>
@@ -29,7 +30,7 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    juce::dsp::Oversampling<double>& getOversampler (int order) noexcept { return *oversamplers[(size_t) order]; }
+    HalfBandOversampler& getOversampler (int order) noexcept { return *oversamplers[(size_t) order]; }
     DelayLine& getDelayLine() noexcept { return delayLine; }
 
     /** Integer latency of the oversampler of an order. */
@@ -40,7 +41,7 @@ public:
     void feedHistory (juce::AudioBuffer<double>& block, bool delayMode) noexcept;
 
     /** Runs the history (oldest first) through an oversampler and discards the result. */
-    void prime (juce::dsp::Oversampling<double>& oversampler, int blockSize) noexcept;
+    void prime (HalfBandOversampler& oversampler, int blockSize) noexcept;
 
     /** While bypassed: history and delay line keep receiving the signal. */
     void pushBypassed (const juce::AudioBuffer<double>& block) noexcept;
@@ -54,7 +55,7 @@ public:
     const juce::AudioBuffer<double>& getHistory() const noexcept { return history; }
 
 private:
-    std::array<std::unique_ptr<juce::dsp::Oversampling<double>>, numOrders> oversamplers;
+    std::array<std::unique_ptr<HalfBandOversampler>, numOrders> oversamplers;
     juce::AudioBuffer<double> history, primingBuffer;
     int writeIndex = 0;
     int channels = 2;
@@ -66,7 +67,7 @@ private:
 };
 
 /** Half-band polyphase IIR, maximum quality, integer latency: the only kind the chain uses. */
-std::unique_ptr<juce::dsp::Oversampling<double>> makeChainOversampler (int numChannels, int order);
+std::unique_ptr<HalfBandOversampler> makeChainOversampler (int numChannels, int order);
 
 /** The chain's total latency at a rate: three sections of the order the rate selects. */
 int computeChainLatency (double sampleRate);

@@ -19,7 +19,7 @@ void cubicBlend (double* x, const float* d, int len) noexcept
         x[k] = (double) (1.0f - d[k]) * x[k] + (double) cubicClip ((float) ((double) d[k] * x[k]));
 }
 
-constexpr int kChunk = 64;
+constexpr int kChunk = 256;
 
 /** x <- (1 - d) x + the fold's output, given its shaped values e and their tracked DC m. */
 T618_VECTOR_CLONES
@@ -38,29 +38,39 @@ void foldShape (const double* x, const float* d, float* u, float* e, int len) no
 {
     using namespace saturation;
 
+    // Within +-pi/2 the sine's range reduction takes no multiple of pi and leaves
+    // the argument exactly as it is: those chunks (nearly all, the drives being
+    // small) skip it.
+    constexpr float halfPi = 1.5707963f;
+    int anyReduced = 0;
     for (int k = 0; k < len; ++k)
+    {
         u[k] = (float) ((double) d[k] * x[k]);
+        anyReduced |= ! (std::abs (u[k]) < halfPi) ? 1 : 0;
+    }
 
-    // The fast sine only sees arguments within its limit; larger ones are redone below.
-    constexpr float limit = (float) fast::kSinFastLimit;
-    for (int k = 0; k < len; ++k)
-        e[k] = std::max (-limit, std::min (u[k], limit));
+    if (anyReduced == 0)
+    {
+        for (int k = 0; k < len; ++k)
+            e[k] = foldRest (fast::sinSmallFloat (u[k]));
+        return;
+    }
 
-    for (int k = 0; k < len; ++k)
-        e[k] = (float) fast::sin ((double) e[k]);
-
-    // Huge (or NaN) arguments are rare: one vectorised test decides whether any sample needs the library sine.
+    // Arguments beyond the float sine's limit (or NaN) give a wrong but defined
+    // value here and are redone below; one pass does the whole shape.
+    constexpr float limit = fast::kSinFloatLimit;
     int anyOutside = 0;
     for (int k = 0; k < len; ++k)
+    {
+        e[k] = foldRest (fast::sinFloat (u[k]));
         anyOutside |= ! (std::abs (u[k]) <= limit) ? 1 : 0;
+    }
 
+    // Huge (or NaN) arguments are rare: they take the library sine.
     if (anyOutside != 0)
         for (int k = 0; k < len; ++k)
-            if (! (std::abs ((double) u[k]) <= fast::kSinFastLimit))
-                e[k] = (float) std::sin ((double) u[k]);
-
-    for (int k = 0; k < len; ++k)
-        e[k] = foldRest (e[k]);
+            if (! (std::abs (u[k]) <= limit))
+                e[k] = foldRest ((float) std::sin ((double) u[k]));
 }
 } // namespace
 
@@ -152,7 +162,7 @@ void P_939::snapDrives() noexcept
     snapPending = false;
 }
 
-P_939::ChunkKind P_939::chunkDrives (int channel, float* d, float* e, int len) noexcept
+P_939::ChunkKind P_939::chunkDrives (int channel, float* d, int len) noexcept
 {
     auto& ramp = drive[channel];
 
@@ -167,18 +177,39 @@ P_939::ChunkKind P_939::chunkDrives (int channel, float* d, float* e, int len) n
 
     if (held == 0.0f)
     {
-        // A cubic unit at drive 0 returns every sample exactly as it was.
-        if (! fold)
+        // A cubic unit at drive 0 returns every sample exactly as it was; a fold
+        // shapes nothing but zeros, so only its tracker moves, until it settles.
+        if (! fold || idleSettled (channel))
             return ChunkKind::passRest;
-
-        // A fold at drive 0 shapes nothing but zeros: only its tracker moves.
-        std::fill (d, d + len, 0.0f);
-        std::fill (e, e + len, foldAtZero);
         return ChunkKind::idleFold;
     }
 
     std::fill (d, d + len, held);
     return ChunkKind::shaped;
+}
+
+void P_939::runIdleFold (double* x, int len, int channel) noexcept
+{
+    auto& t = tracker[channel];
+    const double a = t.coefficient, b = 1.0 - a;
+    const double e0 = (double) foldAtZero;
+    double m = t.state;
+
+    // The same steps as processSample at drive 0, and the same test before each.
+    for (int k = 0; k < len && ! (std::abs (m - e0) <= kIdleSettled); ++k)
+    {
+        m = b * e0 + a * m;
+        x[k] = x[k] + (double) ((float) (e0 - m) * saturation::kFoldOutputGain);
+    }
+
+    t.state = m;
+}
+
+void P_939::finishFold (double* x, const float* d, const float* e, int len, int channel) noexcept
+{
+    double tracked[kChunk];
+    trackFold (e, tracked, len, channel);
+    foldBlend (x, d, e, tracked, len);
 }
 
 void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
@@ -198,10 +229,16 @@ void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
     {
         const int len = std::min (kChunk, numSamples - start);
         double* x = samples + start;
-        const auto kind = chunkDrives (channel, d, e, len);
+        const auto kind = chunkDrives (channel, d, len);
 
         if (kind == ChunkKind::passRest)
             return;
+
+        if (kind == ChunkKind::idleFold)
+        {
+            runIdleFold (x, len, channel);
+            continue;
+        }
 
         // Shaping has no memory, so it runs in kernels the compiler vectorises
         // (with a wider clone picked at load time where the CPU has one); only the
@@ -212,12 +249,8 @@ void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
             continue;
         }
 
-        if (kind == ChunkKind::shaped)
-            foldShape (x, d, u, e, len);
-
-        double tracked[kChunk];
-        trackFold (e, tracked, len, channel);
-        foldBlend (x, d, e, tracked, len);
+        foldShape (x, d, u, e, len);
+        finishFold (x, d, e, len, channel);
     }
 }
 
@@ -242,14 +275,32 @@ void P_939::processChannels (double* const* channels, int numChannels, int numSa
     // Both channels of a fold at once: their trackers' recursions overlap in one loop.
     float d[2][kChunk], e[2][kChunk], u[kChunk];
     double tracked[2][kChunk];
+    bool passing[2] = { false, false };
 
     for (int start = 0; start < numSamples; start += kChunk)
     {
         const int len = std::min (kChunk, numSamples - start);
+        ChunkKind kinds[2];
 
         for (int c = 0; c < 2; ++c)
-            if (chunkDrives (c, d[c], e[c], len) == ChunkKind::shaped)
+        {
+            kinds[c] = passing[c] ? ChunkKind::passRest : chunkDrives (c, d[c], len);
+            passing[c] = kinds[c] == ChunkKind::passRest;
+            if (kinds[c] == ChunkKind::idleFold)
+                runIdleFold (channels[c] + start, len, c);
+            else if (kinds[c] == ChunkKind::shaped)
                 foldShape (channels[c] + start, d[c], u, e[c], len);
+        }
+
+        if (kinds[0] != ChunkKind::shaped || kinds[1] != ChunkKind::shaped)
+        {
+            if (passing[0] && passing[1])
+                return;
+            for (int c = 0; c < 2; ++c)
+                if (kinds[c] == ChunkKind::shaped)
+                    finishFold (channels[c] + start, d[c], e[c], len, c);
+            continue;
+        }
 
         auto& t0 = tracker[0];
         auto& t1 = tracker[1];

@@ -24,12 +24,14 @@ inline float clampUnit (float u) noexcept
     return std::max (-1.0f, std::min (u, 1.0f));
 }
 
-/** Three passes of the cubic soft clipper on a clamped value, then -4 dB. */
+/** Three passes of the cubic soft clipper on a clamped value, then -4 dB. The
+    third is a multiply (a divide costs several multiplies' time in a vector). */
 inline float cubicPasses (float a) noexcept
 {
-    a = 1.5f * a * (1.0f - a * a / 3.0f);
-    a = 1.5f * a * (1.0f - a * a / 3.0f);
-    a = 1.5f * a * (1.0f - a * a / 3.0f);
+    constexpr float third = 1.0f / 3.0f;
+    a = 1.5f * a * (1.0f - a * a * third);
+    a = 1.5f * a * (1.0f - a * a * third);
+    a = 1.5f * a * (1.0f - a * a * third);
     return a * kCubicOutputGain;
 }
 
@@ -39,20 +41,19 @@ inline float cubicClip (float u) noexcept
     return cubicPasses (clampUnit (u));
 }
 
-/** The first sine of the fold; huge arguments take the library sine. */
+/** The first sine of the fold; huge arguments (and NaN) take the library sine. */
 inline float foldFirstSine (float u) noexcept
 {
-    const double du = (double) u;
-    return std::abs (du) <= fast::kSinFastLimit ? (float) fast::sin (du) : (float) std::sin (du);
+    return std::abs (u) <= fast::kSinFloatLimit ? fast::sinFloat (u) : (float) std::sin ((double) u);
 }
 
 /** The nested sines after the first one, given b = sin(u); their arguments stay within [-0.8, 1.9]. */
 inline float foldRest (float b) noexcept
 {
     const float b2 = b * b, b4 = b2 * b2, b8 = b4 * b4;
-    const float c = (float) fast::sinSmall ((double) (b8 + b - 0.1f));
+    const float c = fast::sinSmallFloat (b8 + b - 0.1f);
     const float c2 = c * c, c4 = c2 * c2;
-    const float e1 = (float) fast::sinSmall ((double) (c4 + c - 0.1f));
+    const float e1 = fast::sinSmallFloat (c4 + c - 0.1f);
     return e1 * e1 + e1 - 0.1f;
 }
 
@@ -154,6 +155,9 @@ public:
         if (! active || (unsigned) channel > 1u)
             return;
 
+        if (fold && idleSettled (channel))
+            return;
+
         const float d = (float) drive[channel].getNextValue();
         const float u = (float) ((double) d * x);
         float y;
@@ -192,13 +196,30 @@ private:
     enum class ChunkKind
     {
         shaped,   // d holds the chunk's drives
-        idleFold, // a fold at drive 0: d is 0 and e already holds the shaped zeros
-        passRest  // a cubic at drive 0: the rest of the block passes untouched
+        idleFold, // a fold held at drive 0 whose tracker still moves
+        passRest  // at drive 0 with nothing left to move: the rest of the block passes untouched
     };
 
+    // A fold held at drive 0 adds only (e0 - m) x +4 dB, its tracker's distance from
+    // the fold's zero-input value e0. Once that is below this, far under anything
+    // audible, the tracker stops and the unit passes the signal untouched.
+    static constexpr double kIdleSettled = 1.0e-12;
+
+    bool idleSettled (int channel) const noexcept
+    {
+        const auto& ramp = drive[channel];
+        return ! ramp.isSmoothing() && ramp.getTargetValue() == 0.0
+               && std::abs (tracker[channel].state - (double) foldAtZero) <= kIdleSettled;
+    }
+
     void snapDrives() noexcept;
-    ChunkKind chunkDrives (int channel, float* d, float* e, int len) noexcept;
+    ChunkKind chunkDrives (int channel, float* d, int len) noexcept;
     void trackFold (const float* e, double* tracked, int len, int channel) noexcept;
+    /** A fold held at drive 0 over one chunk: its tracker moves sample by sample until
+        it settles. */
+    void runIdleFold (double* x, int len, int channel) noexcept;
+    /** The tracker and the blend of one shaped fold chunk. */
+    void finishFold (double* x, const float* d, const float* e, int len, int channel) noexcept;
 
     float amount = 0.5f;
     float smootherCutoff = 3.0f;

@@ -1,5 +1,6 @@
 #include "dsp/SaturatorStages.h"
 
+#include "dsp/BufferOps.h"
 #include "dsp/SoundConstants.h"
 
 #include <algorithm>
@@ -8,12 +9,6 @@ namespace t618::dsp
 {
 namespace
 {
-void multiplyChannels (double* const* channels, int numChannels, int numSamples, double g) noexcept
-{
-    for (int c = 0; c < numChannels; ++c)
-        juce::FloatVectorOperations::multiply (channels[c], g, numSamples);
-}
-
 constexpr double kVoicingPad = 0.12589254117941673;   // -18 dB
 constexpr double kVoicingRestore = 7.943282347242815; // +18 dB
 constexpr double kParallelPad = 0.07079457843841377;  // -23 dB
@@ -63,7 +58,7 @@ void SaturatorPair::processChannels (double* const* channels, int numChannels, i
     cubicUnit->processChannels (channels, numChannels, numSamples);
     foldUnit->processChannels (channels, numChannels, numSamples);
 
-    multiplyChannels (channels, numChannels, numSamples, (double) gainFromDbFloat (gainDb));
+    scaleChannels (channels, numChannels, numSamples, (double) gainFromDbFloat (gainDb));
 }
 
 //==============================================================================
@@ -211,10 +206,13 @@ void VoicingStage::process (juce::AudioBuffer<double>& buffer) noexcept
 
 void VoicingStage::process (juce::dsp::AudioBlock<double> block) noexcept
 {
-    block.multiplyBy (kVoicingPad);
+    double* channels[kMaxStageChannels];
+    const int numChannels = channelPointers (block, channels);
+    const int n = (int) block.getNumSamples();
+    scaleChannels (channels, numChannels, n, kVoicingPad);
     cell.process (block);
     stagedCell.process (block);
-    block.multiplyBy (kVoicingRestore);
+    scaleChannels (channels, numChannels, n, kVoicingRestore);
 }
 
 //==============================================================================
@@ -295,12 +293,13 @@ void ParallelDriveStage::process (juce::AudioBuffer<double>& buffer) noexcept
             juce::FloatVectorOperations::copy (copy.getWritePointer (c), buffer.getReadPointer (c), numSamples);
     }
 
-    copy.applyGain (kParallelPad);
+    double* const* copies = copy.getArrayOfWritePointers();
+    scaleChannels (copies, numChannels, numSamples, kParallelPad);
     cell.process (copy);
     quad.process (copy);
     stagedCell.process (copy);
-    copy.applyGain (kParallelRestore);
-    copy.applyGain (kParallelReturn);
+    scaleChannels (copies, numChannels, numSamples, kParallelRestore);
+    scaleChannels (copies, numChannels, numSamples, kParallelReturn);
 
     for (int c = 0; c < numChannels; ++c)
     {

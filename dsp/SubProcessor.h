@@ -189,7 +189,7 @@ private:
     void processHighShelfAndLowPass (int aloneBand);
     void updateHighPassPosition (int aloneBand, int n);
     void processOutput (int n, int hammerSamples, bool hammerRan, bool oversampled);
-    void processMix (juce::AudioBuffer<double>& buffer, int n);
+    void processMix (juce::AudioBuffer<double>& buffer, int n, bool wetAlone);
     void processPolarity (juce::AudioBuffer<double>& buffer, int n);
     void pushBypassedBlock (juce::AudioBuffer<double>& block);
     void processHighPassPair (juce::AudioBuffer<double>& buffer);

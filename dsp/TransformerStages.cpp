@@ -147,16 +147,21 @@ void sideChain (const TransformerGeometry& g, double ampCoef, double* const* x, 
     }
 }
 
-/** Control d and the harmonics' output weight (1 - d^3/2) mix. */
+/** Control d and the harmonics' output weight (1 - d^3/2) mix; answers whether
+    every control of the chunk is its first (a loud or a silent passage holds it). */
 T618_VECTOR_CLONES
-void controlAndWeight (int len, double invThreshold, double mix, Scratch& t) noexcept
+bool controlAndWeight (int len, double invThreshold, double mix, Scratch& t) noexcept
 {
+    const double first = len > 0 ? controlFromEnvelope (t.env[0], invThreshold) : 0.0;
+    int moves = 0;
     for (int i = 0; i < len; ++i)
     {
         const double di = controlFromEnvelope (t.env[i], invThreshold);
         t.d[i] = di;
         t.weight[i] = (1.0 - di * di * di / 2.0) * mix;
+        moves |= di != first ? 1 : 0;
     }
+    return moves == 0;
 }
 
 /** The tremor's raw residue (h - tanhBias)/drive - w. */
@@ -182,8 +187,20 @@ void driveResidue (int len, double drive, double halfPiDrive, double biasTanh, d
 
 /** Bell coefficients for every sample of a chunk from its controls, A = 10^((dbAtZero + dbPerControl d)/40). */
 T618_VECTOR_CLONES
-void bellCoefficients (int len, double dbAtZero, double dbPerControl, double cosW, double alpha, Scratch& t) noexcept
+void bellCoefficients (int len, double dbAtZero, double dbPerControl, double cosW, double alpha, bool controlHolds,
+                       Scratch& t) noexcept
 {
+    if (len > 0 && controlHolds)
+    {
+        Bell bell;
+        bell.set (fast::exp (kLn10Over40 * (dbAtZero + dbPerControl * t.d[0])), cosW, alpha);
+        std::fill (t.b0, t.b0 + len, bell.b0);
+        std::fill (t.b1, t.b1 + len, bell.b1);
+        std::fill (t.b2, t.b2 + len, bell.b2);
+        std::fill (t.a2, t.a2 + len, bell.a2);
+        return;
+    }
+
     for (int i = 0; i < len; ++i)
     {
         Bell bell;
@@ -358,9 +375,9 @@ void TransformerDrive::process (juce::AudioBuffer<double>& buffer) noexcept
     runStage<true> (buffer, channels, states, g, ampCoef,
                     [&] (Scratch& t, int len)
                     {
-                        controlAndWeight (len, invThreshold, mix, t);
+                        const bool holds = controlAndWeight (len, invThreshold, mix, t);
                         driveResidue (len, drive, halfPiDrive, tanhBias, invDrive, table.data(), t);
-                        bellCoefficients (len, bellOffsetDb, bellRangeDb, g.cosW, g.alpha, t);
+                        bellCoefficients (len, bellOffsetDb, bellRangeDb, g.cosW, g.alpha, holds, t);
                     });
 }
 
@@ -392,6 +409,7 @@ void TremorStage::prepare (const juce::dsp::ProcessSpec& spec)
 void TremorStage::reset() noexcept
 {
     std::fill (states.begin(), states.end(), ChannelState {});
+    idle = false;
     snapRamps();
     updateCoefficients();
     stale.store (false);
@@ -425,6 +443,14 @@ void TremorStage::updateCoefficients() noexcept
     liveBiasTanh = std::tanh (bias);
 }
 
+bool TremorStage::gainsHeldAtZero() const noexcept
+{
+    for (const auto* ramp : { &bellGainDb, &bellDepthDb, &harmonicMix })
+        if (ramp->isSmoothing() || ramp->getCurrentValue() != 0.0)
+            return false;
+    return true;
+}
+
 void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
 {
     const int n = buffer.getNumSamples();
@@ -432,6 +458,19 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
     // The block runs on the ramps' values at its end.
     for (auto* ramp : { &centreHz, &bellGainDb, &bellDepthDb, &harmonicMix })
         ramp->skip (n);
+
+    // A flat bell (A = 1, so b0 = 1 and b2 = a2) from rest keeps its memories at 0
+    // and passes every sample exactly, and the harmonics' weight is 0.
+    if (gainsHeldAtZero())
+    {
+        idle = true;
+        return;
+    }
+    if (idle)
+    {
+        std::fill (states.begin(), states.end(), ChannelState {});
+        idle = false;
+    }
 
     if (stale.exchange (false) || std::abs (centreHz.getCurrentValue() - centreCache) > 1.0e-6)
         updateCoefficients();
@@ -451,7 +490,7 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
     runStage<false> (buffer, channels, states, g, 0.0,
                      [&] (Scratch& t, int len)
                      {
-                         controlAndWeight (len, invThreshold, hmix, t);
+                         const bool holds = controlAndWeight (len, invThreshold, hmix, t);
                          tremorResidue (len, drive, liveBiasTanh, offset, invDrive, t);
 
                          if (fixedBell)
@@ -463,7 +502,7 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
                          }
                          else
                          {
-                             bellCoefficients (len, gainDb, depthDb, g.cosW, g.alpha, t);
+                             bellCoefficients (len, gainDb, depthDb, g.cosW, g.alpha, holds, t);
                          }
                      });
 }

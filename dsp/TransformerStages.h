@@ -120,6 +120,11 @@ public:
     /** Ends all four ramps at their targets (the chain's reset block). */
     void snapRamps() noexcept;
 
+    /** With its bell flat and no harmonics (all three gains at 0 and staying there)
+        the stage passes the signal exactly as it is, so it does no work; when a gain
+        leaves 0 it starts again from rest, as after a reset. */
+    bool isIdle() const noexcept { return idle; }
+
     double sampleRate = 44100.0;
     int numChannels = 2;
 
@@ -154,5 +159,8 @@ private:
     double liveBiasTanh = tanhBias;
     double centreCache = -1.0;
     std::vector<ChannelState> states;
+    bool idle = false;
+
+    bool gainsHeldAtZero() const noexcept;
 };
 } // namespace t618::dsp

@@ -153,3 +153,48 @@ TEST (MixStage, WetBufferSizes)
     const auto out = mixBlock (stage, processed, signal (2, 100, 220.0, 0.0));
     EXPECT_EQ (out.getNumSamples(), 100);
 }
+
+TEST (MixStage, PassesWetAloneOnlyWhenAllWetWithNoGlideLeft)
+{
+    // The chain skips the stage while this holds, so it must hold exactly when the
+    // mixer would hand back the processed signal untouched.
+    MixStage stage;
+    constexpr int block = 100;
+    stage.prepare ({ kRate, (juce::uint32) block, 2 });
+    EXPECT_TRUE (stage.passesWetAlone());
+
+    stage.setMix (0.3f);
+    EXPECT_FALSE (stage.passesWetAlone());
+    stage.reset();
+    EXPECT_FALSE (stage.passesWetAlone()) << "settled, but part dry";
+
+    stage.setMix (0.0f);
+    const auto processed = signal (2, block, 440.0, 0.1);
+    const auto dry = signal (2, block, 1000.0, -0.2);
+    const int length = rampLengthSamples (0.05, kRate);
+    int done = 0;
+    while (! stage.passesWetAlone())
+    {
+        ASSERT_LT (done, length) << "still gliding after the glide's length";
+        const auto out = mixBlock (stage, processed, dry);
+        done += block;
+        if (done < length)
+        {
+            EXPECT_NE (out.getSample (0, block - 1), processed.getSample (0, block - 1)) << "still gliding at " << done;
+        }
+    }
+    EXPECT_GE (done, length);
+    const auto out = mixBlock (stage, processed, dry);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < block; ++i)
+            ASSERT_EQ (out.getSample (ch, i), processed.getSample (ch, i)) << ch << " " << i;
+
+    stage.setMix (0.0f); // the same target starts no glide
+    EXPECT_TRUE (stage.passesWetAlone());
+    stage.setMix (0.5f);
+    stage.reset(); // a reset ends the glide at once
+    stage.setMix (0.0f);
+    EXPECT_FALSE (stage.passesWetAlone());
+    stage.reset();
+    EXPECT_TRUE (stage.passesWetAlone());
+}

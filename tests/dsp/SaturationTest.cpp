@@ -113,6 +113,39 @@ TEST (FastMath, ShortSineStaysWithinRelativeBoundOnItsRange)
     EXPECT_LT (hi, 2.0);
 }
 
+TEST (FastMath, FloatSinesStayWithinTheirBound)
+{
+    // The fold's sines are single precision: within 2e-7 of the library sine over
+    // their ranges, near every multiple of pi included.
+    double worst = 0.0, worstSmall = 0.0;
+    auto check = [&worst] (float x)
+    { worst = std::max (worst, std::abs ((double) fast::sinFloat (x) - std::sin ((double) x))); };
+    for (double x = -12.0; x <= 12.0; x += 1.0e-4)
+        check ((float) x);
+    for (int k = -1300; k <= 1300; ++k)
+    {
+        float lo = (float) (k * colour_ref::pi), hi = lo;
+        check (lo);
+        for (int s = 0; s < 3; ++s)
+        {
+            lo = std::nextafter (lo, -1.0e30f);
+            hi = std::nextafter (hi, 1.0e30f);
+            check (lo);
+            check (hi);
+        }
+    }
+    for (double x = -(double) fast::kSinFloatLimit; x <= fast::kSinFloatLimit; x += 0.0137)
+        check ((float) x);
+    for (double x = -2.0; x <= 2.0; x += 1.0e-5)
+        worstSmall =
+            std::max (worstSmall, std::abs ((double) fast::sinSmallFloat ((float) x) - std::sin ((double) (float) x)));
+
+    EXPECT_LT (worst, 2.0e-7);
+    EXPECT_LT (worstSmall, 2.0e-7);
+    EXPECT_EQ (fast::sinFloat (0.0f), 0.0f);
+    EXPECT_EQ (fast::sinSmallFloat (0.0f), 0.0f);
+}
+
 TEST (FastMath, TanhAndExpStayWithinRelativeBound)
 {
     double worstTanh = 0.0, worstExp = 0.0;
@@ -402,6 +435,50 @@ TEST (SaturationUnit, IdleFoldBlockMatchesSampleForm)
         b.unit.processSample (s, 0);
     EXPECT_EQ (x, y);
     EXPECT_EQ (a.unit.getTracker (0).getState(), b.unit.getTracker (0).getState());
+}
+
+TEST (SaturationUnit, IdleFoldStopsOnceItsTrackerSettles)
+{
+    // At drive 0 the fold adds only its tracker's distance from the zero-input
+    // value; once that is below 1e-12 the unit passes samples untouched and its
+    // tracker stands still. Block and sample forms stop at the same sample.
+    UnitFixture a (1, 0.7f), b (1, 0.7f);
+    for (auto* f : { &a, &b })
+        f->unit.setSmootherCutoff (100.0f); // settles within a few thousand samples
+
+    constexpr int n = 24000, block = 1000;
+    auto x = testSignal (n, 0.8);
+    const auto in = x;
+    auto y = x;
+    for (int start = 0; start < n; start += block)
+    {
+        if (start == 3000)
+            for (auto* f : { &a, &b })
+                f->unit.setDrive (0.0f); // ramps down over 2400 samples
+        a.unit.processBlock (x.data() + start, block, 0);
+        for (int i = start; i < start + block; ++i)
+            b.unit.processSample (y[(size_t) i], 0);
+    }
+    EXPECT_EQ (x, y);
+    EXPECT_EQ (a.unit.getTracker (0).getState(), b.unit.getTracker (0).getState());
+
+    const double e0 = (double) saturation::foldCore (0.0f);
+    EXPECT_LE (std::abs (a.unit.getTracker (0).getState() - e0), 1.0e-12);
+    EXPECT_NE (x[5500], in[5500]) << "at drive 0, the tracker's offset is still there";
+    EXPECT_EQ (x.back(), in.back()) << "settled: untouched";
+
+    const double settled = a.unit.getTracker (0).getState();
+    auto z = testSignal (3000, 0.8);
+    const auto zin = z;
+    a.unit.processBlock (z.data(), 3000, 0);
+    EXPECT_EQ (z, zin);
+    EXPECT_EQ (a.unit.getTracker (0).getState(), settled);
+
+    // A drive again: the fold shapes from where its tracker stood.
+    a.unit.setDrive (0.5f);
+    a.unit.processBlock (z.data(), 3000, 0);
+    EXPECT_NE (z, zin);
+    EXPECT_NE (a.unit.getTracker (0).getState(), settled);
 }
 
 TEST (SaturationUnit, HugeFoldArgumentsTakeTheLibrarySine)

@@ -228,6 +228,41 @@ TEST (TremorStage, GainZeroIsBitTransparent)
             ASSERT_EQ (b.getSample (c, i), in.getSample (c, i)) << c << " " << i;
 }
 
+TEST (TremorStage, IdleAtZeroGainsAndStartsFromRestWhenAGainLeavesZero)
+{
+    TremorStage idleFirst, fresh;
+    idleFirst.prepare (spec());
+    fresh.prepare (spec());
+
+    auto b = burstBuffer (2, 9000, 7.83, 0.2, 0.9);
+    const auto in = b;
+    idleFirst.process (b);
+    EXPECT_TRUE (idleFirst.isIdle());
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 9000; ++i)
+            ASSERT_EQ (b.getSample (c, i), in.getSample (c, i));
+
+    // A gain that only starts to move already does work, from rest.
+    for (auto* s : { &idleFirst, &fresh })
+    {
+        s->bellGainDb.setTargetValue (1.0);
+        s->harmonicMix.setTargetValue (0.5);
+    }
+    const auto source = burstBuffer (2, 4000, 23.4, 0.1, 0.7);
+    auto x = source, y = source;
+    idleFirst.process (x);
+    fresh.process (y);
+    EXPECT_FALSE (idleFirst.isIdle());
+    bool changed = false;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 4000; ++i)
+        {
+            ASSERT_EQ (x.getSample (c, i), y.getSample (c, i)) << c << " " << i;
+            changed = changed || x.getSample (c, i) != source.getSample (c, i);
+        }
+    EXPECT_TRUE (changed);
+}
+
 TEST (TremorStage, SilenceStaysSilent)
 {
     TremorStage stage;

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "dsp/HalfBandOversampler.h"
 #include "dsp/MixStage.h"
 #include "dsp/SaturatorStages.h"
 #include "dsp/SoundConstants.h"
@@ -207,6 +208,34 @@ static void BM_MixStage (benchmark::State& state)
               });
 }
 
+// One section's round trip through 4x oversampling (up, then down) at 48 kHz: the
+// framework's oversampler the chain used to run, and the chain's own.
+template <typename Oversampler>
+static void oversamplingBench (benchmark::State& state, Oversampler& os)
+{
+    os.initProcessing ((size_t) kBlock);
+    runStage (state,
+              [&] (juce::AudioBuffer<double>& b)
+              {
+                  juce::dsp::AudioBlock<double> block (b);
+                  os.processSamplesUp (block);
+                  os.processSamplesDown (block);
+              });
+}
+
+static void BM_Oversampling4xFramework (benchmark::State& state)
+{
+    juce::dsp::Oversampling<double> os ((size_t) kChannels, 2,
+                                        juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, true, true);
+    oversamplingBench (state, os);
+}
+
+static void BM_Oversampling4xChain (benchmark::State& state)
+{
+    HalfBandOversampler os (kChannels, 2);
+    oversamplingBench (state, os);
+}
+
 BENCHMARK (BM_CopyOnly);
 BENCHMARK (BM_UnitCubicBlock);
 BENCHMARK (BM_UnitFoldBlock);
@@ -222,3 +251,5 @@ BENCHMARK (BM_TremorStageQuiet);
 BENCHMARK (BM_TransformerDrive);
 BENCHMARK (BM_TransformerDriveQuiet);
 BENCHMARK (BM_MixStage);
+BENCHMARK (BM_Oversampling4xFramework);
+BENCHMARK (BM_Oversampling4xChain);
