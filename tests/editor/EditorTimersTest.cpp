@@ -53,10 +53,12 @@ TEST (EditorTimers, TheHighPassPositionShowsItsHoldWhileTheHammerIsOff)
 
     setHammer (0.0f);
     stateTick (machine, editor);
-    auto held = editor.getHpfPosButton().createComponentSnapshot (editor.getHpfPosButton().getLocalBounds());
+    auto held = editor.getHighPassPosition().getButton().createComponentSnapshot (
+        editor.getHighPassPosition().getButton().getLocalBounds());
     setHammer (1.0f);
     stateTick (machine, editor);
-    auto free = editor.getHpfPosButton().createComponentSnapshot (editor.getHpfPosButton().getLocalBounds());
+    auto free = editor.getHighPassPosition().getButton().createComponentSnapshot (
+        editor.getHighPassPosition().getButton().getLocalBounds());
 
     bool differs = false;
     for (int y = 0; y < held.getHeight() && ! differs; ++y)
@@ -85,12 +87,12 @@ TEST (EditorTimers, ReaperAtScaleOneNeverResizesAndGivesUpAfterThirtyTicks)
     OpenEditor e (machine);
     t618test::storeWindow (e, 0, 200, 1); // below the smallest height: opens taller
     auto& editor = e.open();
-    ASSERT_EQ (editor.getReaperTargetHeight(), 200);
+    ASSERT_EQ (editor.getSizing().getReaperTargetHeight(), 200);
     const int opened = editor.getHeight();
     for (int i = 0; i < 31; ++i)
         stateTick (machine, editor);
     EXPECT_EQ (editor.getHeight(), opened);
-    EXPECT_EQ (editor.getReaperTargetHeight(), 0);
+    EXPECT_EQ (editor.getSizing().getReaperTargetHeight(), 0);
 }
 
 TEST (EditorTimers, ReaperAtScaleTwoRestoresTheStoredHeightOnceTheSizeSettled)
@@ -100,7 +102,7 @@ TEST (EditorTimers, ReaperAtScaleTwoRestoresTheStoredHeightOnceTheSizeSettled)
     OpenEditor e (machine);
     t618test::storeWindow (e, 0, 200, 1);
     auto& editor = e.open();
-    ASSERT_EQ (editor.getReaperTargetHeight(), 200);
+    ASSERT_EQ (editor.getSizing().getReaperTargetHeight(), 200);
     editor.setTransform (juce::AffineTransform::scale (2.0f)); // the host's scale
     const int opened = editor.getHeight();
 
@@ -122,7 +124,7 @@ TEST (EditorTimers, ReaperGivesUpWhenSomeoneElseResizes)
     editor.setTransform (juce::AffineTransform::scale (2.0f));
     editor.setSize (300, 555);
     stateTick (machine, editor);
-    EXPECT_EQ (editor.getReaperTargetHeight(), 0);
+    EXPECT_EQ (editor.getSizing().getReaperTargetHeight(), 0);
     EXPECT_EQ (editor.getHeight(), 555);
 }
 
@@ -131,7 +133,10 @@ TEST (EditorTimers, ALayoutSwitchRepaintsTwentySevenTimesAtGrowingPeriods)
     FakeMachine machine;
     OpenEditor e (machine);
     auto& editor = e.open();
-    editor.switchLayout();
+    auto& layoutSwitch = editor.getSizing().getLayoutSwitch();
+    layoutSwitch.setToggleState (true, juce::dontSendNotification); // as a click leaves it
+    editor.buttonClicked (&layoutSwitch);
+    editor.getTransition().action(); // at full black
     int ticks = 0;
     while (editor.isTimerRunning (gui::PluginEditor::layoutRepaintTimer) && ticks < 100)
     {
