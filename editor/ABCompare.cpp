@@ -2,6 +2,8 @@
 
 #include "model/Identifiers.h"
 
+#include <algorithm>
+
 namespace t618::gui
 {
 namespace
@@ -52,6 +54,14 @@ void ABCompare::open()
 void ABCompare::setBaseline (core::ParameterValueMap baseline)
 {
     slotBaseline = std::move (baseline);
+    compared.clear();
+    for (const auto& [id, stored] : slotBaseline)
+    {
+        if (id == ids::bypassBtn || id == ids::infoDumpBtn)
+            continue;
+        if (const auto* value = processor.getValueTreeState().getRawParameterValue (id))
+            compared.emplace_back (value, stored);
+    }
 }
 
 //==============================================================================
@@ -62,20 +72,9 @@ void ABCompare::refreshDifference()
 
     handBaselineToProcessor();
 
-    bool differs = false;
-    for (const auto& [id, stored] : slotBaseline)
-    {
-        if (id == ids::bypassBtn || id == ids::infoDumpBtn)
-            continue;
-        auto* value = processor.getValueTreeState().getRawParameterValue (id);
-        if (value == nullptr)
-            continue;
-        if (! (value->load() == stored))
-        {
-            differs = true;
-            break;
-        }
-    }
+    // Any change counts, however small; a value that is not a number always does.
+    const bool differs =
+        std::any_of (compared.begin(), compared.end(), [] (const auto& c) { return ! (c.first->load() == c.second); });
     links.showModified (differs);
 }
 

@@ -3,7 +3,6 @@
 #include "bank/SettingsFile.h"
 #include "core/GlobalGuiSettings.h"
 #include "editor/HelpLineText.h"
-#include "editor/HelpSnapshot.h"
 #include "editor/HelpTextCollection.h"
 #include "editor/HelpTopics.h"
 #include "editor/WindowGeometry.h"
@@ -122,10 +121,7 @@ void HelpLine::updateHelpText (juce::String id)
         text = getFixedHelpText (id);
         if (text.isEmpty())
             if (const int topic = getHelpTopicForParameter (id); topic != -1)
-            {
-                collectHelpValues (processor, helpValues);
-                text = joinControlHelp (makeControlHelp (topic, helpValues));
-            }
+                text = describe (topic);
     }
 
     helpInstant = id.isNotEmpty() && id == lastHelpId && text != helpText;
@@ -135,6 +131,20 @@ void HelpLine::updateHelpText (juce::String id)
         helpText = text;
         repaint();
     }
+}
+
+juce::String HelpLine::describe (int topic)
+{
+    const auto inputs = readHelpInputs (processor);
+    if (topic != describedTopic || inputs != describedInputs)
+    {
+        HelpValues values;
+        collectHelpValues (inputs, values);
+        describedText = joinControlHelp (makeControlHelp (topic, values));
+        describedTopic = topic;
+        describedInputs = inputs;
+    }
+    return describedText;
 }
 
 void HelpLine::tick (bool hunting)

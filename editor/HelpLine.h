@@ -2,8 +2,8 @@
 
 #include "core/PluginProcessor.h"
 #include "editor/EditorEnvironment.h"
+#include "editor/HelpSnapshot.h"
 #include "look/AlphaFader.h"
-#include "panel/ControlHelp.h"
 
 #include <functional>
 #include <vector>
@@ -82,6 +82,8 @@ private:
     void repaint();
     void updateHelpText (juce::String helpId);
     void setHelpText (const juce::String& text, bool immediate);
+    /** The control help of a topic for the values as they are now. */
+    juce::String describe (int topic);
 
     core::PluginProcessor& processor;
     const EditorEnvironment& environment;
@@ -102,8 +104,11 @@ private:
     AlphaFader fade { helpFadeInStep, helpFadeOutStep, 1.0f };
     bool lineShown = false;
     double lastFadeTime = 0.0;
-    /** The values the control help texts are written from. */
-    HelpValues helpValues;
+    /** The last control help written and what it was written from: the pointer
+        resting on a control does not write it again at every tick. */
+    int describedTopic = -1;
+    HelpInputs describedInputs;
+    juce::String describedText;
 
     JUCE_DECLARE_NON_COPYABLE (HelpLine)
 };

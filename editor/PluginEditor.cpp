@@ -55,11 +55,12 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
                 { [this] (bool run)
                   {
                       if (run)
-                          startTimer (helpFadeTimer, HelpLine::helpFadePeriodMs);
+                          ticks.startTimer (helpFadeTimer, HelpLine::helpFadePeriodMs);
                       else
-                          stopTimer (helpFadeTimer);
+                          ticks.stopTimer (helpFadeTimer);
                   },
-                  [this] { return isTimerRunning (helpFadeTimer); }, [this] { return display.getHelpParameterId(); } }),
+                  [this] { return ticks.isTimerRunning (helpFadeTimer); },
+                  [this] { return display.getHelpParameterId(); } }),
       menu (*this, { [this]
                      {
                          menu.getMenu().dismiss();
@@ -98,7 +99,7 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
     addButton (sizing.getLayoutSwitch(), sizing.getLayoutSwitchLook());
     addAndMakeVisible (display);
     display.setSampleRate ((float) processor.getGuiSampleRate());
-    startTimer (resizeHelpTimer, resizeHelpPeriodMs);
+    ticks.startTimer (resizeHelpTimer, resizeHelpPeriodMs);
 
     addButton (menu.getButton(), menu.getButtonLook());
     addButton (compare.getSwitch(), compare.getSwitchLook());
@@ -116,8 +117,8 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
     addChildComponent (about.getBox());
     about.getBox().setVisible (false);
 
-    startTimer (stateTimer, statePeriodMs);
-    startTimer (displayTimer, displayPeriodMs);
+    ticks.startTimer (stateTimer, statePeriodMs);
+    ticks.startTimer (displayTimer, displayPeriodMs);
     setExtra (ids::kVersionText, ids::version);
     addMouseListener (this, true);
 
@@ -146,11 +147,8 @@ PluginEditor::~PluginEditor()
     // Hidden first, so that no child going asks whether the window is showing.
     setVisible (false);
 
-    stopTimer (stateTimer);
-    stopTimer (resizeHelpTimer);
-    stopTimer (layoutRepaintTimer);
-    stopTimer (displayTimer);
-    stopTimer (helpFadeTimer);
+    for (const int id : { stateTimer, resizeHelpTimer, layoutRepaintTimer, displayTimer, helpFadeTimer })
+        ticks.stopTimer (id);
 
     if (bankBar != nullptr)
         compare.keepShownName();
@@ -397,7 +395,8 @@ void PluginEditor::switchLayoutClicked()
     transition.action = [this]
     {
         sizing.switchLayout();
-        startTimer (layoutRepaintTimer, layoutRepaintPeriodMs);
+        layoutRepaintPeriod = layoutRepaintPeriodMs;
+        ticks.startTimer (layoutRepaintTimer, layoutRepaintPeriod);
     };
     setExtra (layoutEntryFor (wide), ids::plotterBtn);
     core::globalGuiSettings().analyserOpen.exchange (wide ? 1 : 0);
@@ -502,10 +501,9 @@ void PluginEditor::syncRestoredState()
 void PluginEditor::layoutRepaintTick()
 {
     repaint();
-    const int period = getTimerInterval (layoutRepaintTimer);
-    stopTimer (layoutRepaintTimer);
-    if (period < lastLayoutRepaintPeriodMs)
-        startTimer (layoutRepaintTimer, period + 1);
+    ticks.stopTimer (layoutRepaintTimer);
+    if (layoutRepaintPeriod < lastLayoutRepaintPeriodMs)
+        ticks.startTimer (layoutRepaintTimer, ++layoutRepaintPeriod);
 }
 
 void PluginEditor::updateViewability()

@@ -17,6 +17,7 @@
 #include "look/T618FontLookAndFeel.h"
 #include "look/TransitionComponent.h"
 #include "panel/PluginGUI.h"
+#include "panel/VBlankTimers.h"
 
 #include <memory>
 #include <optional>
@@ -144,6 +145,10 @@ private:
     AboutOverlay about;
     TransitionComponent transition;
     IRGraph display;
+    /** The timers above, run from the display's vertical blank while the window is on
+        screen: its idle ticks then cost no wake-up of their own. Last, so it goes first. */
+    VBlankTimers ticks { *this, *this };
+    int layoutRepaintPeriod = layoutRepaintPeriodMs;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PluginEditor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)

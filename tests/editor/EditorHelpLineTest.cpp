@@ -92,6 +92,23 @@ TEST (EditorHelpLine, ADraggedKnobKeepsItsDescriptionWhichFollowsTheValue)
         << "a value change under the pointer shows at once";
 }
 
+TEST (EditorHelpLine, ADescriptionFollowsTheWindowEntriesItReads)
+{
+    FakeMachine machine;
+    OpenEditor e (machine);
+    auto& editor = e.open();
+    pointAt (machine, editor, editor.getSizing().getLayoutSwitch());
+    helpTick (machine, editor);
+    const auto narrow = editor.getHelpLine().getHelpText();
+    helpTick (machine, editor);
+    EXPECT_EQ (editor.getHelpLine().getHelpText(), narrow);
+
+    e.setExtra (2, ids::plotterBtn); // the stored layout, not a parameter
+    helpTick (machine, editor);
+    EXPECT_NE (editor.getHelpLine().getHelpText(), narrow);
+    EXPECT_TRUE (editor.getHelpLine().getHelpText().contains ("Closes"));
+}
+
 TEST (EditorHelpLine, ANewTextFadesOutInTenStepsAndInInEighteen)
 {
     FakeMachine machine;

@@ -1,9 +1,12 @@
 // The window's timers: a session restored while it is open, the Hammer indicator,
-// pausing while hidden, the REAPER height restore and the layout repaints.
+// pausing while hidden, the REAPER height restore, the layout repaints, and on
+// screen their ride on the display's vertical blank.
 
 #include "dsp/SubProcessor.h"
 #include "editor/DisplayGeometry.h"
+#include "tests/common/MessagePump.h"
 #include "tests/common/ProcessorValues.h"
+#include "tests/common/X11Atoms.h"
 #include "tests/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +17,10 @@ using t618test::OpenEditor;
 
 namespace
 {
+// Before the framework's first X connection in this process, which reads the atoms
+// a window manager would have made: the on-screen case shows a window of its own.
+const bool windowManagerAtomsMade = (t618test::ensureWindowManagerAtoms(), true);
+
 void stateTick (FakeMachine& machine, gui::PluginEditor& editor)
 {
     machine.advance (100);
@@ -156,4 +163,23 @@ TEST (EditorTimers, TheDisplaysSampleRateFollowsTheProcessor)
     e.processor.prepareToPlay (96000.0, 512);
     editor.timerCallback (gui::PluginEditor::resizeHelpTimer);
     EXPECT_EQ ((int) editor.getDisplay().getSampleRate(), 96000);
+}
+
+TEST (EditorTimers, OnScreenTheirTicksRideTheVerticalBlankWithoutATimerOfTheirOwn)
+{
+    ASSERT_TRUE (windowManagerAtomsMade);
+    FakeMachine machine;
+    OpenEditor e (machine);
+    auto& editor = e.open();
+    editor.addToDesktop (0); // a window of its own: the framework runs its vertical blank
+    t618test::pumpMessages (300);
+    for (const int id :
+         { gui::PluginEditor::stateTimer, gui::PluginEditor::resizeHelpTimer, gui::PluginEditor::displayTimer })
+        EXPECT_FALSE (editor.isTimerRunning (id)) << "timer " << id << " wakes the window on its own";
+
+    // The ticks still run: a session restored meanwhile shows its preset.
+    e.processor.getLoadedPreset().setName ("On The Blank");
+    e.processor.getLoadedPreset().advanceGeneration();
+    t618test::pumpMessages (300);
+    EXPECT_EQ (editor.getBar().getPresetName(), "On The Blank");
 }
