@@ -1,16 +1,12 @@
-// The editor's buttons, its two-page menu (about box, manuals, labels and tooltips,
-// the preset folder, the default size) and the inline menu it shows for the parts
-// inside it.
+#include "editor/EditorMenu.h"
 
 #include "bank/BankPaths.h"
-#include "bank/SavePlanning.h"
 #include "bank/SettingsFile.h"
 #include "core/GlobalGuiSettings.h"
 #include "editor/HelpLineText.h"
-#include "editor/PluginEditor.h"
 #include "editor/UserGuides.h"
+#include "editor/WindowGeometry.h"
 #include "look/DesktopLauncher.h"
-#include "model/Identifiers.h"
 
 #include <cmath>
 
@@ -18,14 +14,7 @@ namespace t618::gui
 {
 namespace
 {
-constexpr int blurKernelSize = 7;
-constexpr float blurRadius = 3.0f;
-
-/** Writes one key of the per-user settings file; a failed save changes nothing else. */
-bank::SettingsWrite writeSetting (const char* key, bool on)
-{
-    return bank::storeSetting (key, on ? 1 : 0);
-}
+const juce::String menuName { "kMenu" };
 
 void addManualItems (InlineMenu::Page& page, const juce::String& languageCode, int darkId, int printId)
 {
@@ -34,45 +23,26 @@ void addManualItems (InlineMenu::Page& page, const juce::String& languageCode, i
     page.push_back (
         InlineMenu::makeItem (printId, languageCode + " - Print", getUserGuideFile (languageCode).existsAsFile()));
 }
+
+/** The window's scale: height / 689, 1 for a window without a height yet. */
+float scaleOf (const juce::Component& window)
+{
+    const float s = (float) window.getHeight() / WindowGeometry::referenceHeight;
+    return s > 0.0f ? s : 1.0f;
+}
 } // namespace
 
-void PluginEditor::buttonClicked (juce::Button* button)
+EditorMenu::EditorMenu (juce::Component& w, Actions a) : window (w), actions (std::move (a))
 {
-    if (button == &menuButton)
-    {
-        showMenu();
-    }
-    else if (button == &abButton)
-    {
-        const bool b = readToggleState (abButton);
-        abCopyButtonLaf.setCopyIconState (b);
-        switchSlot (b ? 1 : 0);
-        abCopyButton.repaint();
-    }
-    else if (button == &abCopyButton)
-    {
-        copySlot();
-    }
-    else if (button == &layoutSwitch)
-    {
-        const bool t = readToggleState (layoutSwitch);
-        transition.start (*this);
-        transition.action = [this] { switchLayout(); };
-        setExtra (t ? 2 : 1, ids::plotterBtn);
-        core::globalGuiSettings().analyserOpen.exchange (t ? 1 : 0);
-        writeSetting (core::settingsKeys::analyserOpen, t);
-        processor.markStateChanged();
-    }
+    menuButton.setName (menuName);
 }
 
-//==============================================================================
-void PluginEditor::showMenu()
+void EditorMenu::show()
 {
-    showInlineMenu (&menuButton, { 0, menuButton.getHeight() }, buildMenuPages(),
-                    [this] (int id) { handleMenuResult (id); });
+    showInline (&menuButton, { 0, menuButton.getHeight() }, buildPages(), [this] (int id) { handleResult (id); });
 }
 
-std::vector<InlineMenu::Page> PluginEditor::buildMenuPages() const
+std::vector<InlineMenu::Page> EditorMenu::buildPages() const
 {
     const auto& settings = core::globalGuiSettings();
     const bool labels = settings.labelsOn.load(), tooltips = settings.tooltipsOn.load();
@@ -99,11 +69,11 @@ std::vector<InlineMenu::Page> PluginEditor::buildMenuPages() const
     return { main, manuals };
 }
 
-void PluginEditor::handleMenuResult (int id)
+void EditorMenu::handleResult (int id)
 {
     switch (id)
     {
-        case aboutId: showAbout(); break;
+        case aboutId: actions.showAbout(); break;
         case enPrintId: openManual (getUserGuideFile ("EN")); break;
         case dePrintId: openManual (getUserGuideFile ("DE")); break;
         case jaPrintId: openManual (getUserGuideFile ("JA")); break;
@@ -115,21 +85,21 @@ void PluginEditor::handleMenuResult (int id)
                 openWithDesktop (url.toString (false));
             break;
         case defaultSizeId:
-            if (saveDefaultSize())
-                processor.markStateChanged();
+            if (actions.saveDefaultSize())
+                actions.stateChanged();
             else
-                showStatus ("SIZE - could not write the Default preset. The default size was NOT changed.", statusMs);
+                actions.report ("SIZE - could not write the Default preset. The default size was NOT changed.");
             break;
         case labelsId:
         {
             auto& labels = core::globalGuiSettings().labelsOn;
             const bool on = ! labels.load();
             labels.exchange (on);
-            writeSetting (core::settingsKeys::labelsOn, on);
-            panel.updateLabels();
+            bank::storeSetting (core::settingsKeys::labelsOn, on ? 1 : 0);
+            actions.labelsChanged();
             break;
         }
-        case tooltipId: toggleTooltips(); break;
+        case tooltipId: actions.toggleTooltips(); break;
         case presetFolderId:
             if (const auto root = bank::getBankRoot(); root.isDirectory())
                 openInFileManager (root);
@@ -138,104 +108,48 @@ void PluginEditor::handleMenuResult (int id)
     }
 }
 
-void PluginEditor::openManual (const juce::File& file)
+void EditorMenu::openManual (const juce::File& file)
 {
     if (file.existsAsFile())
         openWithDesktop (file.getFullPathName());
     else
-        showStatus ("MANUAL - that guide is not installed on this computer.", statusMs);
-}
-
-void PluginEditor::toggleTooltips()
-{
-    auto& tooltips = core::globalGuiSettings().tooltipsOn;
-    const bool on = ! tooltips.load();
-    tooltips.exchange (on);
-    writeSetting (core::settingsKeys::tooltipOn, on);
-    repaintHelpLine();
-}
-
-bool PluginEditor::saveDefaultSize()
-{
-    writeTreeWidth();
-    const int h = getPersistentHeight();
-    const bool wide = readToggleState (layoutSwitch);
-    setExtra (h, ids::wHeight);
-    setExtra (scaledFromHeight (h, wide ? wideWidth : narrowWidth), ids::wWidth);
-
-    const bool ok = bank::saveWindowStateToDefault (h, wide);
-    if (ok)
-    {
-        // The rewrite is ours: the bar and browser must not take it for a change on disk.
-        const auto defaultFile = bank::getDefaultPresetFile();
-        if (processor.getLoadedPreset().getFile() == defaultFile)
-            processor.getLoadedPreset().restampIfLoaded (defaultFile, bank::readLoadedFileStamp (defaultFile));
-        if (bankBrowser != nullptr && bankBrowser->isVisible() && ! bankBrowser->isPanelOpen())
-            bankBrowser->refresh();
-    }
-
-    processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
-    return ok;
+        actions.report ("MANUAL - that guide is not installed on this computer.");
 }
 
 //==============================================================================
-void PluginEditor::showAbout()
+void EditorMenu::showInline (juce::Component* anchor, juce::Point<int> position, std::vector<InlineMenu::Page> pages,
+                             std::function<void (int)> onResult)
 {
-    menu.dismiss();
-    const bool takeSnapshot = ! (aboutBox.shownMode != 0 && aboutSnapshot.isValid());
-    juce::Image snapshot;
-    if (takeSnapshot)
-        snapshot = createComponentSnapshot (getLocalBounds(), true, 1.0f);
-    aboutBox.shownMode = 1;
-    if (takeSnapshot && snapshot.isValid())
-    {
-        aboutSnapshot = snapshot.createCopy();
-        juce::ImageConvolutionKernel kernel (blurKernelSize);
-        kernel.createGaussianBlur (blurRadius);
-        kernel.applyToImage (aboutSnapshot, snapshot, getLocalBounds());
-    }
-}
-
-void PluginEditor::setAboutHidden (bool hidden)
-{
-    aboutBox.setVisible (! hidden);
-    if (! (hidden && aboutBox.shownMode != 0))
-        setControlsVisible (hidden);
-}
-
-//==============================================================================
-void PluginEditor::showInlineMenu (juce::Component& anchor, juce::Point<int> position,
-                                   std::vector<InlineMenu::Page> pages, std::function<void (int)> onResult)
-{
-    showInlineMenu (&anchor, position, std::move (pages), std::move (onResult));
-}
-
-void PluginEditor::showInlineMenu (juce::Component* anchor, juce::Point<int> position,
-                                   std::vector<InlineMenu::Page> pages, std::function<void (int)> onResult)
-{
-    float s = (float) getHeight() / referenceHeight;
-    if (! (s > 0.0f))
-        s = 1.0f;
+    const float s = scaleOf (window);
     if (anchor != nullptr)
-        position = getLocalPoint (anchor, position);
+        position = window.getLocalPoint (anchor, position);
 
-    const auto scale = juce::AffineTransform::scale (s);
-    menu.setTransform (scale);
-    menu.getBackdrop().setTransform (scale);
+    followScale (s);
 
-    const int maxH = getMenuMaxHeight();
+    const int maxH = getMaxHeight();
     const juce::Point<int> at (juce::roundToInt ((float) position.x / s),
                                juce::jmin (juce::roundToInt ((float) position.y / s), maxH));
-    const juce::Rectangle<int> area (0, 0, juce::roundToInt ((float) getWidth() / s), maxH);
-    menu.show (*this, at, area, std::move (pages), std::move (onResult));
+    const juce::Rectangle<int> area (0, 0, juce::roundToInt ((float) window.getWidth() / s), maxH);
+    menu.show (window, at, area, std::move (pages), std::move (onResult));
 }
 
-int PluginEditor::getMenuMaxHeight() const
+void EditorMenu::followScale (float uiScale)
 {
-    float s = (float) getHeight() / referenceHeight;
-    if (! (s > 0.0f))
-        s = 1.0f;
-    const float helpLineTop = std::floor ((float) getHeight() * HelpLineText::boxY / referenceHeight);
-    return juce::jlimit (1, (int) referenceHeight, (int) std::floor (helpLineTop / s));
+    const auto scale = juce::AffineTransform::scale (uiScale);
+    menu.setTransform (scale);
+    menu.getBackdrop().setTransform (scale);
+}
+
+int EditorMenu::getMaxHeight() const
+{
+    const float s = scaleOf (window);
+    const float helpLineTop =
+        std::floor ((float) window.getHeight() * HelpLineText::boxY / WindowGeometry::referenceHeight);
+    return juce::jlimit (1, (int) WindowGeometry::referenceHeight, (int) std::floor (helpLineTop / s));
+}
+
+bool EditorMenu::holds (const juce::Component* c)
+{
+    return c != nullptr && (c == &menu || menu.isParentOf (c) || c == &menu.getBackdrop());
 }
 } // namespace t618::gui

@@ -16,9 +16,24 @@ float extraFlag (core::PluginProcessor& processor, const juce::String& id)
 }
 } // namespace
 
-void collectHelpValues (core::PluginProcessor& processor, HelpValues& values)
+bool HelpInputs::operator== (const HelpInputs& other) const noexcept
 {
-    const auto controls = processor.getControlSnapshot();
+    return values == other.values && meterModePeak == other.meterModePeak && wideLayout == other.wideLayout;
+}
+
+HelpInputs readHelpInputs (core::PluginProcessor& processor)
+{
+    HelpInputs inputs;
+    inputs.values = processor.getControlSnapshot().values;
+    inputs.meterModePeak = extraFlag (processor, ids::ioMeterModeBtn);
+    inputs.wideLayout = extraFlag (processor, ids::plotterBtn);
+    return inputs;
+}
+
+void collectHelpValues (const HelpInputs& inputs, HelpValues& values)
+{
+    core::ControlSnapshot controls;
+    controls.values = inputs.values;
     values = HelpValues();
     for (int i = 0; i < param::count; ++i)
     {
@@ -31,7 +46,12 @@ void collectHelpValues (core::PluginProcessor& processor, HelpValues& values)
     for (int b = 0; b < param::numBands; ++b)
         values.set (*parameterSpec (param::bandShape (b)).id, (float) controls.bandShape (b));
 
-    for (const auto* id : { &ids::ioMeterModeBtn, &ids::plotterBtn })
-        values.set (*id, extraFlag (processor, *id));
+    values.set (ids::ioMeterModeBtn, inputs.meterModePeak);
+    values.set (ids::plotterBtn, inputs.wideLayout);
+}
+
+void collectHelpValues (core::PluginProcessor& processor, HelpValues& values)
+{
+    collectHelpValues (readHelpInputs (processor), values);
 }
 } // namespace t618::gui

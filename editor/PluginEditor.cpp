@@ -1,32 +1,43 @@
 #include "editor/PluginEditor.h"
 
 #include "bank/BankPaths.h"
+#include "bank/SavePlanning.h"
+#include "bank/SettingsFile.h"
 #include "browser/HelpTextHook.h"
 #include "core/GlobalGuiSettings.h"
-#include "editor/HelpLineText.h"
-#include "editor/HelpTextCollection.h"
-#include "editor/HostDetection.h"
+#include "editor/DisplayGeometry.h"
 #include "model/Identifiers.h"
-
-#include <mutex>
+#include "model/ParameterTable.h"
 
 namespace t618::gui
 {
 namespace
 {
-const juce::String abName { "kAB" }, abCopyName { "kABCopy" }, menuName { "kMenu" };
+const juce::String presetHelpId { "kPreset" }, browserHelpId { "kPresetBrowser" }, menuHelpId { "kMenu" };
+
+// Where the editor's children sit, in reference units (x, y, w, h).
+struct ReferenceRect
+{
+    float x, y, w, h;
+};
+constexpr ReferenceRect displayRect { 372.0f, 0.0f, 720.0f, 689.0f };
+constexpr ReferenceRect barRect { 55.0f, 3.5f, 203.0f, 19.0f };
+constexpr ReferenceRect browserRect { 55.0f, 23.5f, 720.0f, 368.0f };
+
+// The five buttons in design units (half reference units).
+constexpr ReferenceRect menuButtonRect { 684.0f, 7.0f, 46.0f, 38.0f };
+constexpr ReferenceRect abCopyButtonRect { 609.0f, 7.0f, 56.0f, 38.0f };
+constexpr ReferenceRect abButtonRect { 524.0f, 7.0f, 80.0f, 38.0f };
+constexpr ReferenceRect hpfPosButtonRect { 168.0f, 791.0f, 56.0f, 84.0f };
+constexpr ReferenceRect layoutSwitchRect { 692.0f, 607.0f, 26.0f, 82.0f };
+constexpr float designUnit = 0.5f;
+
+/** The stored meter mode of the peak readout. */
+constexpr int peakMeterMode = 2;
 
 int layoutEntryFor (bool wide)
 {
     return wide ? 2 : 1;
-}
-
-bool isResizeCornerDragged (const juce::Component& editor)
-{
-    for (auto* child : editor.getChildren())
-        if (auto* corner = dynamic_cast<juce::ResizableCornerComponent*> (child))
-            return corner->isMouseButtonDown();
-    return false;
 }
 } // namespace
 
@@ -40,52 +51,61 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
       environment (std::move (env)),
       freshState (p.hasNoEditorState()),
       lookAndFeel (T618FontLookAndFeel::getShared()),
+      helpLine (p, environment, *this,
+                { [this] (bool run)
+                  {
+                      if (run)
+                          ticks.startTimer (helpFadeTimer, HelpLine::helpFadePeriodMs);
+                      else
+                          ticks.stopTimer (helpFadeTimer);
+                  },
+                  [this] { return ticks.isTimerRunning (helpFadeTimer); },
+                  [this] { return display.getHelpParameterId(); } }),
+      menu (*this, { [this]
+                     {
+                         menu.getMenu().dismiss();
+                         about.request (*this);
+                     },
+                     [this] { helpLine.toggleTooltips(); }, [this] { return saveDefaultSize(); },
+                     [this] { panel.updateLabels(); }, [this] { processor.markStateChanged(); },
+                     [this] (const juce::String& text) { helpLine.showStatus (text, statusMs); } }),
+      compare (p, { [this] { return bankBar->getPresetName(); },
+                    [this] (const juce::String& name) { bankBar->setPresetName (name); },
+                    [this] (bool modified) { bankBar->setModified (modified); }, [this] { panel.syncSteppedSliders(); },
+                    [this] (const juce::String& text) { helpLine.showStatus (text, statusMs); } }),
+      hpfPos (p.getValueTreeState()),
+      sizing (*this, p, environment,
+              { [this] { return bankBrowser != nullptr && (bankBrowser->isVisible() || browserHiddenForOverlay); },
+                [this] (bool shown, bool operable)
+                {
+                    display.setInterceptsMouseClicks (operable, operable);
+                    display.setPlotShown (shown);
+                },
+                [this] { addAndMakeVisible (panel, 0); } }),
       panel (p),
-      aboutBox (p, p.getWrapperName(), p.getOsName()),
-      display (p, [&p] { return p.copyCurveMagnitudes(); }),
-      hpfPosAttachment (p.getValueTreeState(), ids::hpfPosBtn, hpfPosButton)
+      about (p),
+      display (p, [&p] { return p.copyCurveMagnitudes(); })
 {
-    abButton.setName (abName);
-    abCopyButton.setName (abCopyName);
-    hpfPosButton.setName (ids::hpfPosBtn);
-    layoutSwitch.setName (ids::plotterBtn);
-
     if (freshState)
         applyFreshWindowState();
 
     if (&juce::LookAndFeel::getDefaultLookAndFeel() != lookAndFeel.get())
         juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
     juce::Typeface::clearTypefaceCache();
+    helpLine.useFont (juce::Font (lookAndFeel->mediumTypeface));
 
-    helpFont = juce::Font (lookAndFeel->mediumTypeface);
-    helpFontHeight = fittedHelpFontHeight (processor, helpFont);
+    sizing.open();
 
-    constrainer = std::make_unique<T618FitWithinConstrainer>();
-    constrainer->cornerDragTest = [this] { return isResizeCornerDragged (*this); };
-    setConstrainer (constrainer.get());
-
-    const int storedHeight = extra (ids::wHeight).getIntValue();
-    relayout (true);
-    lastSavedSize = { getWidth(), getHeight() };
-
-    if (inReaper() && storedHeight > 1 && getHeight() > storedHeight)
-    {
-        reaperTicksLeft = 30;
-        reaperTargetHeight = storedHeight;
-        reaperReferenceHeight = getHeight();
-    }
-
-    addButton (layoutSwitch, layoutSwitchLaf);
+    addButton (sizing.getLayoutSwitch(), sizing.getLayoutSwitchLook());
     addAndMakeVisible (display);
     display.setSampleRate ((float) processor.getGuiSampleRate());
-    startTimer (resizeHelpTimer, resizeHelpPeriodMs);
+    ticks.startTimer (resizeHelpTimer, resizeHelpPeriodMs);
 
-    addButton (menuButton, menuButtonLaf);
-    menuButton.setName (menuName);
-    addButton (abButton, abButtonLaf);
-    addButton (abCopyButton, abCopyButtonLaf);
-    setSlotButtonState (processor.getABSlots().getCurrentSlot());
-    addButton (hpfPosButton, hpfPosButtonLaf);
+    addButton (menu.getButton(), menu.getButtonLook());
+    addButton (compare.getSwitch(), compare.getSwitchLook());
+    addButton (compare.getCopyButton(), compare.getCopyButtonLook());
+    compare.showCurrentSlot();
+    addButton (hpfPos.getButton(), hpfPos.getLook());
 
     bankBrowser = std::make_unique<ZRBankBrowser> (processor);
     addChildComponent (*bankBrowser);
@@ -94,30 +114,21 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
     showNameFromSlots();
     bindBrowserCallbacks();
 
-    addChildComponent (aboutBox);
-    aboutBox.setVisible (false);
+    addChildComponent (about.getBox());
+    about.getBox().setVisible (false);
 
-    startTimer (stateTimer, statePeriodMs);
-    startTimer (displayTimer, displayPeriodMs);
-    writeVersionStamp();
+    ticks.startTimer (stateTimer, statePeriodMs);
+    ticks.startTimer (displayTimer, displayPeriodMs);
+    setExtra (ids::kVersionText, ids::version);
     addMouseListener (this, true);
-    repaintHelpLine();
 
     const auto notice = processor.getLoadedPreset().takePendingNotice();
     if (notice.isNotEmpty())
-        showStatus (notice, noticeMs);
+        helpLine.showStatus (notice, noticeMs);
 
     disableButtonKeyboardFocus (*this);
-    relayoutKeepingHeight();
-    seenStateRestoreCount = processor.getLoadedPreset().getGeneration();
-
-    // The A/B reference: the session's, else the current slot's, else the live values.
-    slotBaseline = processor.getLoadedPreset().getBaseline();
-    if (slotBaseline.empty())
-        slotBaseline = processor.getABSlots().getSlotBaseline (currentSlotIndex());
-    if (slotBaseline.empty())
-        captureSlotBaseline();
-    refreshSlotDifference();
+    sizing.relayoutKeepingHeight();
+    compare.open();
 }
 
 PluginEditor::~PluginEditor()
@@ -136,24 +147,16 @@ PluginEditor::~PluginEditor()
     // Hidden first, so that no child going asks whether the window is showing.
     setVisible (false);
 
-    stopTimer (stateTimer);
-    stopTimer (resizeHelpTimer);
-    stopTimer (layoutRepaintTimer);
-    stopTimer (displayTimer);
-    stopTimer (helpFadeTimer);
+    for (const int id : { stateTimer, resizeHelpTimer, layoutRepaintTimer, displayTimer, helpFadeTimer })
+        ticks.stopTimer (id);
 
     if (bankBar != nullptr)
-        processor.getABSlots().setSlotName (currentSlotIndex(), bankBar->getPresetName());
-    setExtra (layoutEntryFor (readToggleState (layoutSwitch)), ids::plotterBtn);
-
-    if (constrainer != nullptr)
-    {
-        setResizable (false, false);
-        setConstrainer (nullptr);
-    }
+        compare.keepShownName();
+    setExtra (layoutEntryFor (sizing.isWide()), ids::plotterBtn);
+    sizing.close();
 
     removeMouseListener (this);
-    menu.dismiss();
+    menu.getMenu().dismiss();
     // The panel's and the display's look is the shared one: the last editor of the
     // process hands the default look back to the framework before it goes.
     setLookAndFeel (nullptr);
@@ -173,24 +176,20 @@ void PluginEditor::applyFreshWindowState()
         setExtra (layoutEntryFor (g == 1), ids::plotterBtn);
 }
 
-float PluginEditor::fittedHelpFontHeight (core::PluginProcessor& p, const juce::Font& font)
+void PluginEditor::showPresetName (const juce::String& name)
 {
-    static std::once_flag once;
-    static float height = HelpLineText::largestFontHeight;
-    std::call_once (once, [&] { height = HelpLineText::fitFontHeight (collectAllHelpTexts (p), font); });
-    return height;
+    bankBar->setPresetName (name);
+    bankBrowser->loadedName = name;
 }
 
 void PluginEditor::showNameFromSlots()
 {
-    auto name = processor.getABSlots().getSlotName (currentSlotIndex());
+    auto name = processor.getABSlots().getSlotName (compare.currentSlot());
     // A restore on another thread whose slots are not seeded yet: its preset counts.
     if (processor.isSlotSeedingPending() || name.isEmpty())
         name = processor.getLoadedPreset().getName();
-    if (name.isEmpty())
-        return;
-    bankBar->setPresetName (name);
-    bankBrowser->loadedName = name;
+    if (name.isNotEmpty())
+        showPresetName (name);
 }
 
 void PluginEditor::bindBrowserCallbacks()
@@ -199,19 +198,53 @@ void PluginEditor::bindBrowserCallbacks()
     bankBar->onToggleBrowser = [this]
     {
         bankBrowser->setBrowserVisible (! bankBrowser->isVisible());
-        updateBrowserLayout();
+        sizing.followBrowser();
     };
     bankBar->onStep = [this] (int step) { bankBrowser->stepPreset (step); };
     bankBrowser->onPresetLoaded = [this] (const juce::String& name) { presetLoaded (name); };
-    bankBrowser->onLoadedRenamed = [this] (const juce::String& name)
-    {
-        bankBar->setPresetName (name);
-        bankBrowser->loadedName = name;
-    };
-    bankBrowser->onMessage = [this] (const juce::String& text) { showStatus (text, statusMs); };
-    bankBrowser->textFits = [this] (const juce::String& text) { return helpTextFits (text); };
+    bankBrowser->onLoadedRenamed = [this] (const juce::String& name) { showPresetName (name); };
+    bankBrowser->onMessage = [this] (const juce::String& text) { helpLine.showStatus (text, statusMs); };
+    bankBrowser->textFits = [this] (const juce::String& text) { return helpLine.fits (text, (float) getHeight()); };
     // Reads only the process-wide setting, so it may outlive this editor.
     tooltipEnabledHook = [] { return core::globalGuiSettings().tooltipsOn.load(); };
+
+    helpLine.speakFor (*bankBar, presetHelpId);
+    helpLine.speakFor (*bankBrowser, browserHelpId);
+    helpLine.speakFor (menu.getMenu(), menuHelpId);
+    helpLine.speakFor (menu.getMenu().getBackdrop(), menuHelpId);
+}
+
+void PluginEditor::presetLoaded (const juce::String& name)
+{
+    showPresetName (name);
+    panel.syncSteppedSliders();
+    followMeterModeEntry();
+    sizing.relayoutKeepingHeight();
+    compare.presetLoaded();
+}
+
+void PluginEditor::followMeterModeEntry()
+{
+    const bool peak = extra (ids::ioMeterModeBtn).getIntValue() == peakMeterMode;
+    panel.getMeterButton (false).setToggleState (peak, juce::sendNotification);
+    panel.getMeterButton (true).setToggleState (peak, juce::sendNotification);
+}
+
+bool PluginEditor::saveDefaultSize()
+{
+    const bool ok = sizing.storeDefaultSize();
+    if (ok)
+    {
+        // The rewrite is ours: the bar and browser must not take it for a change on disk.
+        const auto defaultFile = bank::getDefaultPresetFile();
+        if (processor.getLoadedPreset().getFile() == defaultFile)
+            processor.getLoadedPreset().restampIfLoaded (defaultFile, bank::readLoadedFileStamp (defaultFile));
+        if (bankBrowser != nullptr && bankBrowser->isVisible() && ! bankBrowser->isPanelOpen())
+            bankBrowser->refresh();
+    }
+
+    processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
+    return ok;
 }
 
 //==============================================================================
@@ -223,49 +256,99 @@ void PluginEditor::addButton (juce::Button& button, LAFs::ButtonLAF& look)
     addAndMakeVisible (button);
 }
 
-void PluginEditor::parentHierarchyChanged()
-{
-    juce::AudioProcessorEditor::parentHierarchyChanged();
-}
-
 void PluginEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black);
-    if (isAboutShown())
-    {
-        g.drawImage (aboutSnapshot, getLocalBounds().toFloat());
-        g.setColour (aboutVeilColour.withAlpha (0.2f));
-        g.fillAll();
-    }
-    const float L = processor.getWindowMemory().layoutWidth;
-    const float w = (float) getWidth(), h = (float) getHeight();
-    helpLineArea = { HelpLineText::boxX * w / L, HelpLineText::boxY * h / referenceHeight,
-                     HelpLineText::boxWidth * w / L, HelpLineText::boxHeight * h / referenceHeight };
+    about.paintBehind (g, getLocalBounds().toFloat());
+    helpLine.place ((float) getWidth(), (float) getHeight(), processor.getWindowMemory().layoutWidth);
 }
 
+void PluginEditor::paintOverChildren (juce::Graphics& g)
+{
+    if (! about.isShown())
+        helpLine.paint (g, (float) getHeight(), panel.huntingActive, panel.huntBlink.getLevel());
+}
+
+void PluginEditor::resized()
+{
+    if (! sizing.takeResize())
+        return;
+    if (menu.getMenu().isVisible())
+        menu.followScale ((float) getHeight() / referenceHeight);
+    placeChildren();
+}
+
+void PluginEditor::placeChildren()
+{
+    const float L = processor.getWindowMemory().layoutWidth;
+    const float w = (float) getWidth(), h = (float) getHeight();
+    auto place = [&] (const ReferenceRect& r) -> juce::Rectangle<int>
+    {
+        return { (int) (r.x * w / L), (int) (r.y * h / referenceHeight), (int) (r.w * w / L),
+                 (int) (r.h * h / referenceHeight) };
+    };
+    // A button from design units; its look draws its image over the whole button.
+    auto placeButton = [&] (const ReferenceRect& r, juce::Button& button, LAFs::ButtonLAF& look)
+    {
+        const float sx = designUnit * w / L, sy = designUnit * h / referenceHeight;
+        button.setBounds ((int) (r.x * sx), (int) (r.y * sy), (int) (r.w * sx), (int) (r.h * sy));
+        look.setImageBounds ((float) button.getWidth(), (float) button.getHeight(), 0, 0, 0, 0);
+    };
+
+    panel.setBounds (0, 0, (int) (w * narrowWidth / L), getHeight());
+    about.place (getWidth(), getHeight());
+
+    placeButton (menuButtonRect, menu.getButton(), menu.getButtonLook());
+    placeButton (abCopyButtonRect, compare.getCopyButton(), compare.getCopyButtonLook());
+    placeButton (abButtonRect, compare.getSwitch(), compare.getSwitchLook());
+    placeButton (hpfPosButtonRect, hpfPos.getButton(), hpfPos.getLook());
+    placeButton (layoutSwitchRect, sizing.getLayoutSwitch(), sizing.getLayoutSwitchLook());
+
+    display.setBounds (place (displayRect));
+    if (bankBar != nullptr)
+        bankBar->setBounds (place (barRect));
+    if (bankBrowser != nullptr)
+        bankBrowser->setBounds (place (browserRect));
+}
+
+void PluginEditor::moved()
+{
+    sizing.moved();
+}
+
+void PluginEditor::parentSizeChanged()
+{
+    sizing.parentSizeChanged();
+}
+
+void PluginEditor::setScaleFactor (float newScale)
+{
+    const float previousScale = getDesktopScale (*this);
+    juce::AudioProcessorEditor::setScaleFactor (newScale);
+    sizing.scaleChanged (previousScale);
+}
+
+//==============================================================================
 // Runs for presses on every nested child, and twice for a press on the editor itself
 // (directly and as its own listener): the second run finds the overlays already
 // closed, and the help switch waits 60 ms after its own click.
 void PluginEditor::mouseDown (const juce::MouseEvent& e)
 {
     if (e.eventComponent != nullptr)
-        pressedHelpId = e.eventComponent->getName();
+        helpLine.notePress (e.eventComponent->getName());
 
-    const bool aboutShown = isAboutShown();
+    const bool aboutShown = about.isShown();
     const bool browserShown = bankBrowser != nullptr && bankBrowser->isVisible();
+    const auto now = [this] { return environment.millisecondCounter(); };
 
-    if (aboutShown && e.eventComponent != &aboutBox.link)
-    {
-        aboutBox.shownMode = 0;
+    if (about.closeOnPress (e.eventComponent))
         lastOverlayCloseTime = now();
-    }
 
     if (browserShown && ! bankBrowser->isPanelOpen() && e.eventComponent != nullptr)
     {
         auto* c = e.eventComponent;
         const bool keepsBrowserOpen = c == bankBrowser.get() || bankBrowser->isParentOf (c) || c == bankBar.get()
-                                      || bankBar->isParentOf (c) || c == &menu || menu.isParentOf (c)
-                                      || c == &menu.getBackdrop()
+                                      || bankBar->isParentOf (c) || menu.holds (c)
                                       || dynamic_cast<juce::ResizableCornerComponent*> (c) != nullptr;
         if (! keepsBrowserOpen)
         {
@@ -278,15 +361,11 @@ void PluginEditor::mouseDown (const juce::MouseEvent& e)
     // switches the help texts; not right after the click that closed an overlay.
     const bool onBackground = e.eventComponent == this || e.eventComponent == &panel;
     if (e.mods.isLeftButtonDown() && ! e.mods.isRightButtonDown() && onBackground && ! aboutShown && ! browserShown
-        && ! menu.isVisible() && now() - lastOverlayCloseTime > overlayClickGuardMs)
+        && ! menu.getMenu().isVisible() && now() - lastOverlayCloseTime > overlayClickGuardMs
+        && helpLine.getArea().contains (e.getEventRelativeTo (this).position))
     {
-        const auto p = e.getEventRelativeTo (this).position;
-        if (p.x >= helpLineArea.getX() && p.y >= helpLineArea.getY() && p.x < helpLineArea.getRight()
-            && p.y < helpLineArea.getBottom())
-        {
-            lastOverlayCloseTime = now();
-            toggleTooltips();
-        }
+        lastOverlayCloseTime = now();
+        helpLine.toggleTooltips();
     }
 }
 
@@ -295,6 +374,40 @@ int PluginEditor::getControlParameterIndex (juce::Component& component)
     if (auto* parameter = processor.getValueTreeState().getParameter (component.getName()))
         return parameter->getParameterIndex();
     return -1;
+}
+
+void PluginEditor::buttonClicked (juce::Button* button)
+{
+    if (button == &menu.getButton())
+        menu.show();
+    else if (button == &compare.getSwitch())
+        compare.switchClicked();
+    else if (button == &compare.getCopyButton())
+        compare.copySlot();
+    else if (button == &sizing.getLayoutSwitch())
+        switchLayoutClicked();
+}
+
+void PluginEditor::switchLayoutClicked()
+{
+    const bool wide = sizing.isWide();
+    transition.start (*this);
+    transition.action = [this]
+    {
+        sizing.switchLayout();
+        layoutRepaintPeriod = layoutRepaintPeriodMs;
+        ticks.startTimer (layoutRepaintTimer, layoutRepaintPeriod);
+    };
+    setExtra (layoutEntryFor (wide), ids::plotterBtn);
+    core::globalGuiSettings().analyserOpen.exchange (wide ? 1 : 0);
+    bank::storeSetting (core::settingsKeys::analyserOpen, wide ? 1 : 0);
+    processor.markStateChanged();
+}
+
+void PluginEditor::showInlineMenu (juce::Component& anchor, juce::Point<int> position,
+                                   std::vector<InlineMenu::Page> pages, std::function<void (int)> onResult)
+{
+    menu.showInline (&anchor, position, std::move (pages), std::move (onResult));
 }
 
 void PluginEditor::setControlsVisible (bool show)
@@ -309,7 +422,7 @@ void PluginEditor::setControlsVisible (bool show)
     }
     else
     {
-        menu.dismiss();
+        menu.getMenu().dismiss();
         if (bankBrowser != nullptr && bankBrowser->isVisible())
         {
             browserHiddenForOverlay = true;
@@ -317,17 +430,90 @@ void PluginEditor::setControlsVisible (bool show)
         }
     }
 
-    for (juce::Component* c :
-         { (juce::Component*) &menuButton, (juce::Component*) &abButton, (juce::Component*) &abCopyButton,
-           (juce::Component*) &panel, (juce::Component*) &display, (juce::Component*) &layoutSwitch,
-           (juce::Component*) &hpfPosButton, (juce::Component*) bankBar.get() })
+    for (juce::Component* c : { (juce::Component*) &menu.getButton(), (juce::Component*) &compare.getSwitch(),
+                                (juce::Component*) &compare.getCopyButton(), (juce::Component*) &panel,
+                                (juce::Component*) &display, (juce::Component*) &sizing.getLayoutSwitch(),
+                                (juce::Component*) &hpfPos.getButton(), (juce::Component*) bankBar.get() })
         if (c != nullptr)
             c->setVisible (show);
 }
 
-void PluginEditor::writeVersionStamp()
+//==============================================================================
+void PluginEditor::timerCallback (int timerID)
 {
-    setExtra (ids::kVersionText, ids::version);
+    switch (timerID)
+    {
+        case stateTimer: stateTick(); break;
+
+        case resizeHelpTimer:
+            sizing.retryDeferredResize();
+            if ((int) processor.getGuiSampleRate() != (int) display.getSampleRate())
+                display.setSampleRate ((float) processor.getGuiSampleRate());
+            helpLine.tick (panel.huntingActive);
+            break;
+
+        case layoutRepaintTimer: layoutRepaintTick(); break;
+        case displayTimer: sizing.followDisplayArea(); break;
+        case helpFadeTimer: helpLine.stepFade(); break;
+        default: break;
+    }
+}
+
+// Keeping in step with a restored session, the A/B dot, the browser's layout, the
+// status's end, the about box, the Hammer indicator, pausing while hidden, the
+// REAPER height restore and saving the size.
+void PluginEditor::stateTick()
+{
+    if (compare.hasRestoreToAdopt())
+        syncRestoredState();
+    compare.refreshDifference();
+    if (! environment.isMouseButtonDown())
+        sizing.followBrowser();
+    helpLine.expireStatus();
+    if (const auto controlsShown = about.applyRequest())
+    {
+        setControlsVisible (*controlsShown);
+        repaint();
+    }
+    hpfPos.followHammer (processor.getWindowChains().getStoredValue (core::WindowChains::mainChain, param::hammer));
+    updateViewability();
+    sizing.restoreReaperHeight (paused);
+    sizing.saveSizeWhenReleased();
+}
+
+void PluginEditor::syncRestoredState()
+{
+    compare.adoptRestore();
+    auto name = processor.getLoadedPreset().getName();
+    if (name.isEmpty())
+        name = "INIT";
+    showPresetName (name);
+    bankBrowser->closeSavePanel();
+
+    compare.showCurrentSlot();
+    panel.syncSteppedSliders();
+    followMeterModeEntry();
+
+    // The open window's size and layout win over those of the restored state.
+    sizing.writeWindowState (true);
+}
+
+void PluginEditor::layoutRepaintTick()
+{
+    repaint();
+    ticks.stopTimer (layoutRepaintTimer);
+    if (layoutRepaintPeriod < lastLayoutRepaintPeriodMs)
+        ticks.startTimer (layoutRepaintTimer, ++layoutRepaintPeriod);
+}
+
+void PluginEditor::updateViewability()
+{
+    const bool hidden = ! environment.isWindowViewable (*this);
+    if (hidden == paused)
+        return;
+    paused = hidden;
+    display.setPaused (paused);
+    panel.setMetersPaused (paused);
 }
 
 //==============================================================================
@@ -341,16 +527,6 @@ void PluginEditor::setExtra (const juce::var& value, const juce::String& id)
     processor.setStateChildValue (value, id, ids::extraType);
 }
 
-bool PluginEditor::inArdour() const
-{
-    return isArdourHost (environment.hostPath());
-}
-
-bool PluginEditor::inReaper() const
-{
-    return isReaperHost (environment.hostPath());
-}
-
 //==============================================================================
 void disableButtonKeyboardFocus (juce::Component& component)
 {
@@ -360,10 +536,5 @@ void disableButtonKeyboardFocus (juce::Component& component)
             button->setWantsKeyboardFocus (false);
         disableButtonKeyboardFocus (*child);
     }
-}
-
-bool readToggleState (const juce::Button& button)
-{
-    return button.getToggleState();
 }
 } // namespace t618::gui

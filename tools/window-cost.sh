@@ -3,10 +3,18 @@
 # bundle in real time, 48 kHz stereo, 256-sample blocks) under a virtual X server
 # with the window closed, then open in the narrow layout, the wide layout and the
 # wide layout with the analyser at 8192 points, and prints each run's share of one
-# core (user + system time from /proc over the measured seconds) and the window's
-# cost beside the closed run.
+# core (user + system time from /proc over the measured seconds), the process's
+# wake-ups a second (voluntary context switches of all its threads) and the
+# window's cost beside the closed run.
+#
+# Until a plug-in view first attaches, the framework's VST 3 wrapper on Linux runs
+# the plug-in's messages on a thread of its own that polls every millisecond; the
+# host's run loop takes over once a window opens. That thread is counted apart
+# (the "stand-in" row) and left out of the closed run, so the window's cost is what
+# the window adds, not what it saves by ending the stand-in.
 #
 #   tools/window-cost.sh [build folder] [seconds]      (defaults: build, 20)
+#   T618_BUNDLE=<bundle folder> tools/window-cost.sh   (another build's bundle)
 #
 # Needs Xvfb (the test dependencies install it); the machine should be otherwise
 # quiet. Runs in a home folder of its own,
@@ -37,24 +45,46 @@ settings() {
 EOF
 }
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# One line a thread of the process: "stand-in" or "other", CPU ticks, voluntary
+# context switches. The stand-in is the wrapper's message thread: its name is too
+# long for the system to take, so it keeps the program's, like no other thread but
+# the main one (the host names its audio thread).
+threads() {
+    local t kind
+    for t in /proc/"$1"/task/*; do
+        kind=other
+        [ "${t##*/}" != "$1" ] && [ "$(cat "$t/comm" 2> /dev/null)" = "t618_host" ] && kind=stand-in
+        # The fields after the name, which may hold spaces: utime and stime are 12 and 13.
+        printf '%s %s %s\n' "$kind" "$(sed 's/.*) //' "$t/stat" 2> /dev/null | awk '{ print $12 + $13 }')" \
+            "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$t/status" 2> /dev/null)"
+    done
+}
 
-# One run: prints the process's CPU share of one core in percent.
+# One run: prints "cpu wakes stand-in": the process's CPU share of one core in
+# percent and its wake-ups a second, both without the stand-in, and the stand-in's
+# CPU share.
 measure() {
-    local pid t0 t1 hz
+    local pid hz
     hz="$(getconf CLK_TCK)"
     HOME="$WORK/home" XDG_DATA_HOME="$WORK/home/.local/share" \
-        "$HOST" --seconds $((SETTLE + SECONDS_MEASURED + 2)) "$@" > "$WORK/host.log" 2>&1 &
+        "$HOST" ${T618_BUNDLE:+--bundle "$T618_BUNDLE"} --seconds $((SETTLE + SECONDS_MEASURED + 2)) "$@" \
+        > "$WORK/host.log" 2>&1 &
     pid=$!
     sleep "$SETTLE"
-    t0="$(ticks "$pid")"
+    threads "$pid" > "$WORK/t0"
     sleep "$SECONDS_MEASURED"
-    t1="$(ticks "$pid")"
+    threads "$pid" > "$WORK/t1"
     wait "$pid" || true
-    awk -v a="$t0" -v b="$t1" -v hz="$hz" -v s="$SECONDS_MEASURED" 'BEGIN { printf "%.2f", 100 * (b - a) / hz / s }'
+    # Threads that came or went in between count from or up to nothing.
+    awk -v hz="$hz" -v s="$SECONDS_MEASURED" '
+        NR == FNR { c0[$1] += $2; w0[$1] += $3; next }
+        { c1[$1] += $2; w1[$1] += $3 }
+        END { printf "%.2f %.0f %.2f", 100 * (c1["other"] - c0["other"]) / hz / s, (w1["other"] - w0["other"]) / s,
+                     100 * (c1["stand-in"] - c0["stand-in"]) / hz / s }' "$WORK/t0" "$WORK/t1"
 }
 
 run_all() {
+    local closed narrow wide wide8k row name value c w s oc ow os
     settings 1 0
     closed="$(measure --no-editor)"
     settings 0 0
@@ -63,12 +93,15 @@ run_all() {
     wide="$(measure)"
     settings 1 13
     wide8k="$(measure)"
-    printf '%-28s %6s %%\n' "closed (audio only)" "$closed"
+    read -r c w s <<< "$closed"
+    printf '%-28s %6s %%  %6s wake-ups/s\n' "closed (audio only)" "$c" "$w"
+    printf "%-28s %6s %%  (the wrapper's own, not counted above)\n" "  stand-in message thread" "$s"
     for row in "narrow:$narrow" "wide:$wide" "wide, analyser 8192:$wide8k"; do
         name="${row%%:*}"
         value="${row##*:}"
-        cost="$(awk -v o="$value" -v c="$closed" 'BEGIN { printf "%.2f", o - c }')"
-        printf '%-28s %6s %%   window costs %s %%\n' "open $name" "$value" "$cost"
+        read -r oc ow os <<< "$value"
+        awk -v name="open $name" -v oc="$oc" -v ow="$ow" -v c="$c" -v w="$w" 'BEGIN {
+            printf "%-28s %6.2f %%  %6d wake-ups/s   window costs %.2f %%, %d wake-ups/s\n", name, oc, ow, oc - c, ow - w }'
     done
 }
 

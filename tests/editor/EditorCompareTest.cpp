@@ -16,7 +16,7 @@ namespace
 {
 void clickAB (gui::PluginEditor& editor)
 {
-    auto& ab = editor.getABButton();
+    auto& ab = editor.getCompare().getSwitch();
     ab.setToggleState (! ab.getToggleState(), juce::dontSendNotification); // as the click leaves it
     editor.buttonClicked (&ab);
 }
@@ -31,9 +31,9 @@ TEST (EditorCompare, AfterALoadTheFirstSwitchFindsTheSameSettingsUnderTheSameNam
     const float gain = plainValue (e.processor, ids::eq1GainSldr);
 
     clickAB (editor);
-    EXPECT_EQ (editor.getStatusText(), "A/B - now on B: Default.");
+    EXPECT_EQ (editor.getHelpLine().getStatusText(), "A/B - now on B: Default.");
     EXPECT_EQ (plainValue (e.processor, ids::eq1GainSldr), gain);
-    EXPECT_TRUE (editor.getABButton().getToggleState());
+    EXPECT_TRUE (editor.getCompare().getSwitch().getToggleState());
 }
 
 TEST (EditorCompare, SwitchingIntoAnEmptySlotStartsItFromTheOneLeft)
@@ -47,7 +47,7 @@ TEST (EditorCompare, SwitchingIntoAnEmptySlotStartsItFromTheOneLeft)
     editor.getBar().setPresetName ("Bright Mix");
 
     clickAB (editor);
-    EXPECT_EQ (editor.getStatusText(), "A/B - B started from A; change something, then compare.");
+    EXPECT_EQ (editor.getHelpLine().getStatusText(), "A/B - B started from A; change something, then compare.");
     EXPECT_EQ (editor.getBar().getPresetName(), "Bright Mix");
 }
 
@@ -62,7 +62,7 @@ TEST (EditorCompare, SwitchingBackBringsTheOtherSlotsValuesAndName)
     editor.getBar().setPresetName ("B's own");
 
     clickAB (editor);
-    EXPECT_EQ (editor.getStatusText(), "A/B - now on A: Default.");
+    EXPECT_EQ (editor.getHelpLine().getStatusText(), "A/B - now on A: Default.");
     EXPECT_FLOAT_EQ (plainValue (e.processor, ids::eq1GainSldr), gainA);
     clickAB (editor);
     EXPECT_EQ (editor.getBar().getPresetName(), "B's own");
@@ -78,8 +78,8 @@ TEST (EditorCompare, CopyingMakesBothSlotsMatch)
     const float changed = plainValue (e.processor, ids::eq1GainSldr) + 2.0f;
     setPlain (e.processor, ids::eq1GainSldr, changed);
 
-    editor.buttonClicked (&editor.getABCopyButton());
-    EXPECT_EQ (editor.getStatusText(), "A/B - copied B over A; both slots now match.");
+    editor.buttonClicked (&editor.getCompare().getCopyButton());
+    EXPECT_EQ (editor.getHelpLine().getStatusText(), "A/B - copied B over A; both slots now match.");
     clickAB (editor);
     EXPECT_FLOAT_EQ (plainValue (e.processor, ids::eq1GainSldr), changed);
 }
@@ -131,10 +131,10 @@ TEST (EditorCompare, ARestoredSessionsBaselineIsAdoptedNotOverwritten)
     e.processor.getLoadedPreset().setBaseline (restored);
     e.processor.getLoadedPreset().setName ("Session Preset");
     e.processor.getLoadedPreset().advanceGeneration();
-    editor.refreshSlotDifference();
+    editor.getCompare().refreshDifference();
     EXPECT_EQ (e.processor.getLoadedPreset().getBaseline(), restored) << "not written before the editor adopted it";
 
     editor.timerCallback (gui::PluginEditor::stateTimer);
-    EXPECT_EQ (editor.getSlotBaseline(), restored);
+    EXPECT_EQ (editor.getCompare().getBaseline(), restored);
     EXPECT_EQ (editor.getBar().getPresetName(), "Session Preset");
 }

@@ -47,18 +47,18 @@ TEST (EditorHelpLine, DescribesTheControlUnderThePointer)
     FakeMachine machine;
     OpenEditor e (machine);
     auto& editor = e.open();
-    pointAt (machine, editor, editor.getABButton());
+    pointAt (machine, editor, editor.getCompare().getSwitch());
     helpTick (machine, editor);
-    EXPECT_EQ (editor.getHelpText(), gui::getFixedHelpText ("kAB"));
+    EXPECT_EQ (editor.getHelpLine().getHelpText(), gui::getFixedHelpText ("kAB"));
 
     pointAt (machine, editor, editor.getBar());
     helpTick (machine, editor);
-    EXPECT_EQ (editor.getHelpText(), gui::getFixedHelpText ("kPreset"));
+    EXPECT_EQ (editor.getHelpLine().getHelpText(), gui::getFixedHelpText ("kPreset"));
 
     pointAt (machine, editor, editor.getPanel().getBand (1).stepped);
     helpTick (machine, editor);
-    EXPECT_TRUE (editor.getHelpText().isNotEmpty());
-    EXPECT_EQ (editor.getHelpIdFor (&editor.getPanel().getBand (1).stepped), ids::eq2StpFreqSldr);
+    EXPECT_TRUE (editor.getHelpLine().getHelpText().isNotEmpty());
+    EXPECT_EQ (editor.getHelpLine().helpIdFor (&editor.getPanel().getBand (1).stepped), ids::eq2StpFreqSldr);
 }
 
 TEST (EditorHelpLine, AnOpenMenusBackdropReadsAsTheMenu)
@@ -66,10 +66,10 @@ TEST (EditorHelpLine, AnOpenMenusBackdropReadsAsTheMenu)
     FakeMachine machine;
     OpenEditor e (machine);
     auto& editor = e.open();
-    editor.showMenu();
-    ASSERT_TRUE (editor.getMenu().isVisible());
-    EXPECT_EQ (editor.getHelpIdFor (&editor.getMenu().getBackdrop()), "kMenu");
-    EXPECT_EQ (editor.getHelpIdFor (&editor.getMenu()), "kMenu");
+    editor.getEditorMenu().show();
+    ASSERT_TRUE (editor.getEditorMenu().getMenu().isVisible());
+    EXPECT_EQ (editor.getHelpLine().helpIdFor (&editor.getEditorMenu().getMenu().getBackdrop()), "kMenu");
+    EXPECT_EQ (editor.getHelpLine().helpIdFor (&editor.getEditorMenu().getMenu()), "kMenu");
 }
 
 TEST (EditorHelpLine, ADraggedKnobKeepsItsDescriptionWhichFollowsTheValue)
@@ -82,13 +82,31 @@ TEST (EditorHelpLine, ADraggedKnobKeepsItsDescriptionWhichFollowsTheValue)
     machine.mouseDown = true;
     machine.mouse = { -50, -50 }; // the pointer left the knob
     helpTick (machine, editor);
-    const auto first = editor.getHelpText();
+    const auto first = editor.getHelpLine().getHelpText();
     EXPECT_TRUE (first.isNotEmpty());
 
     t618test::setPlain (e.processor, ids::eq1GainSldr, 9.0f);
     helpTick (machine, editor);
-    EXPECT_NE (editor.getHelpText(), first);
-    EXPECT_EQ (editor.getShownHelpText(), editor.getHelpText()) << "a value change under the pointer shows at once";
+    EXPECT_NE (editor.getHelpLine().getHelpText(), first);
+    EXPECT_EQ (editor.getHelpLine().getShownHelpText(), editor.getHelpLine().getHelpText())
+        << "a value change under the pointer shows at once";
+}
+
+TEST (EditorHelpLine, ADescriptionFollowsTheWindowEntriesItReads)
+{
+    FakeMachine machine;
+    OpenEditor e (machine);
+    auto& editor = e.open();
+    pointAt (machine, editor, editor.getSizing().getLayoutSwitch());
+    helpTick (machine, editor);
+    const auto narrow = editor.getHelpLine().getHelpText();
+    helpTick (machine, editor);
+    EXPECT_EQ (editor.getHelpLine().getHelpText(), narrow);
+
+    e.setExtra (2, ids::plotterBtn); // the stored layout, not a parameter
+    helpTick (machine, editor);
+    EXPECT_NE (editor.getHelpLine().getHelpText(), narrow);
+    EXPECT_TRUE (editor.getHelpLine().getHelpText().contains ("Closes"));
 }
 
 TEST (EditorHelpLine, ANewTextFadesOutInTenStepsAndInInEighteen)
@@ -96,15 +114,15 @@ TEST (EditorHelpLine, ANewTextFadesOutInTenStepsAndInInEighteen)
     FakeMachine machine;
     OpenEditor e (machine);
     auto& editor = e.open();
-    pointAt (machine, editor, editor.getABButton());
+    pointAt (machine, editor, editor.getCompare().getSwitch());
     helpTick (machine, editor);
     helpTick (machine, editor);
-    ASSERT_EQ (editor.getShownHelpText(), gui::getFixedHelpText ("kAB"));
+    ASSERT_EQ (editor.getHelpLine().getShownHelpText(), gui::getFixedHelpText ("kAB"));
 
-    pointAt (machine, editor, editor.getMenuButton());
+    pointAt (machine, editor, editor.getEditorMenu().getButton());
     helpTick (machine, editor);
     int outSteps = 0, inSteps = 0;
-    while (editor.getShownHelpText() != gui::getFixedHelpText ("kMenu") && outSteps < 50)
+    while (editor.getHelpLine().getShownHelpText() != gui::getFixedHelpText ("kMenu") && outSteps < 50)
     {
         machine.hiResMs += 10.0;
         editor.timerCallback (gui::PluginEditor::helpFadeTimer);
@@ -118,7 +136,7 @@ TEST (EditorHelpLine, ANewTextFadesOutInTenStepsAndInInEighteen)
     }
     EXPECT_EQ (outSteps, 10);
     EXPECT_EQ (inSteps, 18);
-    EXPECT_FLOAT_EQ (editor.getHelpAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ (editor.getHelpLine().getAlpha(), 1.0f);
 }
 
 TEST (EditorHelpLine, AStatusIsDrawnEvenWithTheTooltipsOff)
@@ -128,7 +146,7 @@ TEST (EditorHelpLine, AStatusIsDrawnEvenWithTheTooltipsOff)
     auto& editor = e.open();
     core::globalGuiSettings().tooltipsOn = false;
     auto before = t618test::render (editor);
-    const auto box = editor.getHelpLineArea().toNearestInt();
+    const auto box = editor.getHelpLine().getArea().toNearestInt();
 
     auto litPixels = [&] (const juce::Image& image)
     {
@@ -140,7 +158,7 @@ TEST (EditorHelpLine, AStatusIsDrawnEvenWithTheTooltipsOff)
     };
     const int dark = litPixels (before);
 
-    editor.showStatus ("A/B - copied A over B; both slots now match.", 4000);
+    editor.getHelpLine().showStatus ("A/B - copied A over B; both slots now match.", 4000);
     EXPECT_GT (litPixels (t618test::render (editor)), dark + 50);
 
     machine.advance (4001);
@@ -154,7 +172,7 @@ TEST (EditorHelpLine, EveryTextFitsTwoLinesAtTheFittedHeight)
     FakeMachine machine;
     OpenEditor e (machine);
     auto& editor = e.open();
-    const float h = editor.getHelpFontHeight();
+    const float h = editor.getHelpLine().getFontHeight();
     EXPECT_GE (h, 1.0f);
     EXPECT_LE (h, 38.0f);
 
@@ -169,7 +187,7 @@ TEST (EditorHelpLine, EveryTextFitsTwoLinesAtTheFittedHeight)
     }
 
     gui::PluginEditor second (e.processor, machine.environment());
-    EXPECT_EQ (second.getHelpFontHeight(), h) << "measured once per process";
+    EXPECT_EQ (second.getHelpLine().getFontHeight(), h) << "measured once per process";
 }
 
 TEST (EditorHelpLine, CandidatesCoverSwitchesStepsAndRanges)

@@ -56,7 +56,7 @@ TEST_P (StoredSizeChoosesTheLayout, ByTheNearerShape)
     OpenEditor e (machine);
     t618test::storeWindow (e, c.width, c.height, c.plotter);
     auto& editor = e.open();
-    EXPECT_EQ (editor.getLayoutSwitch().getToggleState(), c.wide);
+    EXPECT_EQ (editor.getSizing().getLayoutSwitch().getToggleState(), c.wide);
     EXPECT_EQ (e.extra (ids::plotterBtn), c.wide ? "2" : "1");
     EXPECT_EQ (editor.getHeight(), c.height);
 }
@@ -99,7 +99,7 @@ TEST (EditorLayout, TheAboutBoxCoversTheMiddleHalfInTheNarrowLayout)
     FakeMachine machine;
     OpenEditor e (machine);
     auto& editor = e.open();
-    EXPECT_EQ (editor.getAboutBox().getBounds(), juce::Rectangle<int> (0, 172, 372, 344));
+    EXPECT_EQ (editor.getAbout().getBox().getBounds(), juce::Rectangle<int> (0, 172, 372, 344));
 }
 
 TEST (EditorLayout, OpeningTheBrowserWidensTheNarrowWindowAndClosingItReturns)
@@ -111,7 +111,7 @@ TEST (EditorLayout, OpeningTheBrowserWidensTheNarrowWindowAndClosingItReturns)
     ASSERT_EQ (editor.getWidth(), 270);
 
     editor.getBar().onToggleBrowser();
-    EXPECT_TRUE (editor.isBrowserForcingWide());
+    EXPECT_TRUE (editor.getSizing().isBrowserForcingWide());
     EXPECT_EQ (editor.getWidth(), 792);
     EXPECT_EQ (editor.getHeight(), 500);
     EXPECT_EQ (e.extra (ids::wWidth), "270");
@@ -121,7 +121,7 @@ TEST (EditorLayout, OpeningTheBrowserWidensTheNarrowWindowAndClosingItReturns)
     EXPECT_FALSE (self || children) << "a forced display cannot be operated";
 
     editor.getBar().onToggleBrowser();
-    EXPECT_FALSE (editor.isBrowserForcingWide());
+    EXPECT_FALSE (editor.getSizing().isBrowserForcingWide());
     EXPECT_EQ (editor.getWidth(), 270);
     EXPECT_EQ (editor.getHeight(), 500);
 }
@@ -147,8 +147,8 @@ TEST (EditorLayout, TheLayoutSwitchKeepsTheHeight)
     OpenEditor e (machine);
     t618test::storeWindow (e, 0, 600, 1);
     auto& editor = e.open();
-    editor.getLayoutSwitch().setToggleState (true, juce::dontSendNotification); // as a click leaves it
-    editor.buttonClicked (&editor.getLayoutSwitch());
+    editor.getSizing().getLayoutSwitch().setToggleState (true, juce::dontSendNotification); // as a click leaves it
+    editor.buttonClicked (&editor.getSizing().getLayoutSwitch());
     ASSERT_TRUE (editor.getTransition().action != nullptr);
     editor.getTransition().action(); // at full black
     EXPECT_EQ (editor.getHeight(), 600);
@@ -180,7 +180,7 @@ TEST (EditorLayout, AHostScaleOfTwoHalvesTheLargestHeight)
         auto& editor = e.open();
         editor.setScaleFactor (2.0f);
         EXPECT_FLOAT_EQ (gui::getDesktopScale (editor), 2.0f);
-        EXPECT_EQ (editor.getMaximumHeight(), 486);
+        EXPECT_EQ (editor.getSizing().getMaximumHeight(), 486);
     }
 }
 

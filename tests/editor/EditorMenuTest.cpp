@@ -33,7 +33,7 @@ TEST (EditorMenu, TwoPagesWithTheManualsOnTheSecond)
     FakeMachine machine;
     OpenEditor e (machine);
     auto& editor = e.open();
-    const auto pages = editor.buildMenuPages();
+    const auto pages = editor.getEditorMenu().buildPages();
     ASSERT_EQ (pages.size(), 2u);
     EXPECT_EQ (rowTexts (pages[0]), (juce::StringArray { "About", "Manuals", "Labels are ON", "Tooltip is ON",
                                                          "Open Preset Folder", "Set Default Size" }));
@@ -50,9 +50,9 @@ TEST (EditorMenu, ChoosingLabelsOffTurnsThemOnAndStoresIt)
     OpenEditor e (machine);
     auto& editor = e.open();
     core::globalGuiSettings().labelsOn = false;
-    editor.handleMenuResult (gui::PluginEditor::labelsId);
+    editor.getEditorMenu().handleResult (gui::EditorMenu::labelsId);
     EXPECT_TRUE (core::globalGuiSettings().labelsOn.load());
-    const auto pages = editor.buildMenuPages();
+    const auto pages = editor.getEditorMenu().buildPages();
     const auto& row = pages[0][2];
     EXPECT_EQ (row.text, "Labels are ON");
     EXPECT_TRUE (row.ticked);
@@ -64,8 +64,8 @@ TEST (EditorMenu, AMissingGuideIsReportedNotOpened)
     FakeMachine machine;
     OpenEditor e (machine);
     auto& editor = e.open();
-    editor.handleMenuResult (gui::PluginEditor::enDarkId);
-    EXPECT_EQ (editor.getStatusText(), "MANUAL - that guide is not installed on this computer.");
+    editor.getEditorMenu().handleResult (gui::EditorMenu::enDarkId);
+    EXPECT_EQ (editor.getHelpLine().getStatusText(), "MANUAL - that guide is not installed on this computer.");
 }
 
 TEST (EditorMenu, GuidesAreLookedForInTheUsersFolderFirstThenTheSystems)
@@ -123,7 +123,7 @@ TEST (EditorMenu, SetDefaultSizeDoesNotMakeTheLoadedDefaultLookChangedOnDisk)
     ASSERT_TRUE (defaultFile.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::seconds (10)));
     // As the browser records a loaded Default.
     e.processor.getLoadedPreset().record (defaultFile, "Default", bank::readLoadedFileStamp (defaultFile));
-    editor.handleMenuResult (gui::PluginEditor::defaultSizeId);
+    editor.getEditorMenu().handleResult (gui::EditorMenu::defaultSizeId);
     EXPECT_TRUE (e.processor.isStateChangePending());
     const auto record = e.processor.getLoadedPreset().getRecord();
     EXPECT_FALSE (bank::hasChangedOnDisk (record.file, record.stamp));
@@ -134,8 +134,8 @@ TEST (EditorMenu, TheLayoutSwitchStoresTheUsersLastLayout)
     FakeMachine machine;
     OpenEditor e (machine);
     auto& editor = e.open();
-    editor.getLayoutSwitch().setToggleState (true, juce::dontSendNotification);
-    editor.buttonClicked (&editor.getLayoutSwitch());
+    editor.getSizing().getLayoutSwitch().setToggleState (true, juce::dontSendNotification);
+    editor.buttonClicked (&editor.getSizing().getLayoutSwitch());
     EXPECT_EQ (core::globalGuiSettings().analyserOpen.load(), 1);
     EXPECT_EQ (bank::readSetting (core::settingsKeys::analyserOpen), "1");
     EXPECT_EQ (e.extra (ids::plotterBtn), "2");
@@ -146,10 +146,10 @@ TEST (EditorMenu, TheMenuOpensUnderItsButtonScaledWithTheWindow)
     FakeMachine machine;
     OpenEditor e (machine);
     auto& editor = e.open();
-    EXPECT_EQ (editor.getMenuMaxHeight(), 648);
-    editor.showMenu();
-    EXPECT_TRUE (editor.getMenu().isVisible());
-    EXPECT_EQ (editor.getMenu().getY(), editor.getMenuButton().getBottom());
+    EXPECT_EQ (editor.getEditorMenu().getMaxHeight(), 648);
+    editor.getEditorMenu().show();
+    EXPECT_TRUE (editor.getEditorMenu().getMenu().isVisible());
+    EXPECT_EQ (editor.getEditorMenu().getMenu().getY(), editor.getEditorMenu().getButton().getBottom());
 }
 
 TEST (HostDetection, HostsAreRecognisedByTheirPathInLowerCase)

@@ -1,9 +1,12 @@
 // The window's timers: a session restored while it is open, the Hammer indicator,
-// pausing while hidden, the REAPER height restore and the layout repaints.
+// pausing while hidden, the REAPER height restore, the layout repaints, and on
+// screen their ride on the display's vertical blank.
 
 #include "dsp/SubProcessor.h"
 #include "editor/DisplayGeometry.h"
+#include "tests/common/MessagePump.h"
 #include "tests/common/ProcessorValues.h"
+#include "tests/common/X11Atoms.h"
 #include "tests/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +17,10 @@ using t618test::OpenEditor;
 
 namespace
 {
+// Before the framework's first X connection in this process, which reads the atoms
+// a window manager would have made: the on-screen case shows a window of its own.
+const bool windowManagerAtomsMade = (t618test::ensureWindowManagerAtoms(), true);
+
 void stateTick (FakeMachine& machine, gui::PluginEditor& editor)
 {
     machine.advance (100);
@@ -53,10 +60,12 @@ TEST (EditorTimers, TheHighPassPositionShowsItsHoldWhileTheHammerIsOff)
 
     setHammer (0.0f);
     stateTick (machine, editor);
-    auto held = editor.getHpfPosButton().createComponentSnapshot (editor.getHpfPosButton().getLocalBounds());
+    auto held = editor.getHighPassPosition().getButton().createComponentSnapshot (
+        editor.getHighPassPosition().getButton().getLocalBounds());
     setHammer (1.0f);
     stateTick (machine, editor);
-    auto free = editor.getHpfPosButton().createComponentSnapshot (editor.getHpfPosButton().getLocalBounds());
+    auto free = editor.getHighPassPosition().getButton().createComponentSnapshot (
+        editor.getHighPassPosition().getButton().getLocalBounds());
 
     bool differs = false;
     for (int y = 0; y < held.getHeight() && ! differs; ++y)
@@ -85,12 +94,12 @@ TEST (EditorTimers, ReaperAtScaleOneNeverResizesAndGivesUpAfterThirtyTicks)
     OpenEditor e (machine);
     t618test::storeWindow (e, 0, 200, 1); // below the smallest height: opens taller
     auto& editor = e.open();
-    ASSERT_EQ (editor.getReaperTargetHeight(), 200);
+    ASSERT_EQ (editor.getSizing().getReaperTargetHeight(), 200);
     const int opened = editor.getHeight();
     for (int i = 0; i < 31; ++i)
         stateTick (machine, editor);
     EXPECT_EQ (editor.getHeight(), opened);
-    EXPECT_EQ (editor.getReaperTargetHeight(), 0);
+    EXPECT_EQ (editor.getSizing().getReaperTargetHeight(), 0);
 }
 
 TEST (EditorTimers, ReaperAtScaleTwoRestoresTheStoredHeightOnceTheSizeSettled)
@@ -100,7 +109,7 @@ TEST (EditorTimers, ReaperAtScaleTwoRestoresTheStoredHeightOnceTheSizeSettled)
     OpenEditor e (machine);
     t618test::storeWindow (e, 0, 200, 1);
     auto& editor = e.open();
-    ASSERT_EQ (editor.getReaperTargetHeight(), 200);
+    ASSERT_EQ (editor.getSizing().getReaperTargetHeight(), 200);
     editor.setTransform (juce::AffineTransform::scale (2.0f)); // the host's scale
     const int opened = editor.getHeight();
 
@@ -122,7 +131,7 @@ TEST (EditorTimers, ReaperGivesUpWhenSomeoneElseResizes)
     editor.setTransform (juce::AffineTransform::scale (2.0f));
     editor.setSize (300, 555);
     stateTick (machine, editor);
-    EXPECT_EQ (editor.getReaperTargetHeight(), 0);
+    EXPECT_EQ (editor.getSizing().getReaperTargetHeight(), 0);
     EXPECT_EQ (editor.getHeight(), 555);
 }
 
@@ -131,7 +140,10 @@ TEST (EditorTimers, ALayoutSwitchRepaintsTwentySevenTimesAtGrowingPeriods)
     FakeMachine machine;
     OpenEditor e (machine);
     auto& editor = e.open();
-    editor.switchLayout();
+    auto& layoutSwitch = editor.getSizing().getLayoutSwitch();
+    layoutSwitch.setToggleState (true, juce::dontSendNotification); // as a click leaves it
+    editor.buttonClicked (&layoutSwitch);
+    editor.getTransition().action(); // at full black
     int ticks = 0;
     while (editor.isTimerRunning (gui::PluginEditor::layoutRepaintTimer) && ticks < 100)
     {
@@ -151,4 +163,23 @@ TEST (EditorTimers, TheDisplaysSampleRateFollowsTheProcessor)
     e.processor.prepareToPlay (96000.0, 512);
     editor.timerCallback (gui::PluginEditor::resizeHelpTimer);
     EXPECT_EQ ((int) editor.getDisplay().getSampleRate(), 96000);
+}
+
+TEST (EditorTimers, OnScreenTheirTicksRideTheVerticalBlankWithoutATimerOfTheirOwn)
+{
+    ASSERT_TRUE (windowManagerAtomsMade);
+    FakeMachine machine;
+    OpenEditor e (machine);
+    auto& editor = e.open();
+    editor.addToDesktop (0); // a window of its own: the framework runs its vertical blank
+    t618test::pumpMessages (300);
+    for (const int id :
+         { gui::PluginEditor::stateTimer, gui::PluginEditor::resizeHelpTimer, gui::PluginEditor::displayTimer })
+        EXPECT_FALSE (editor.isTimerRunning (id)) << "timer " << id << " wakes the window on its own";
+
+    // The ticks still run: a session restored meanwhile shows its preset.
+    e.processor.getLoadedPreset().setName ("On The Blank");
+    e.processor.getLoadedPreset().advanceGeneration();
+    t618test::pumpMessages (300);
+    EXPECT_EQ (editor.getBar().getPresetName(), "On The Blank");
 }

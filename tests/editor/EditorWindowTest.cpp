@@ -52,7 +52,7 @@ TEST (EditorWindow, AReopenedSessionReadsNothingFromTheDefault)
     t618test::storeWindow (e, 372, 600, 1);
     auto& editor = e.open();
     EXPECT_EQ (editor.getHeight(), 600);
-    EXPECT_FALSE (editor.getLayoutSwitch().getToggleState());
+    EXPECT_FALSE (editor.getSizing().getLayoutSwitch().getToggleState());
 }
 
 TEST (EditorWindow, TheHostFindsTheParameterOfEveryNamedControl)
@@ -60,7 +60,7 @@ TEST (EditorWindow, TheHostFindsTheParameterOfEveryNamedControl)
     FakeMachine machine;
     OpenEditor e (machine);
     auto& editor = e.open();
-    EXPECT_EQ (editor.getControlParameterIndex (editor.getABButton()), -1);
+    EXPECT_EQ (editor.getControlParameterIndex (editor.getCompare().getSwitch()), -1);
     auto& gain = editor.getPanel().getBand (0).gain;
     ASSERT_EQ (gain.getName(), ids::eq1GainSldr);
     EXPECT_EQ (editor.getControlParameterIndex (gain),
@@ -81,17 +81,17 @@ TEST (EditorWindow, TheProcessorsNoticeIsShownOnceForEightSeconds)
     OpenEditor e (machine);
     e.processor.getLoadedPreset().setPendingNotice ("The Default preset could not be written.");
     auto& editor = e.open();
-    EXPECT_EQ (editor.getStatusText(), "The Default preset could not be written.");
+    EXPECT_EQ (editor.getHelpLine().getStatusText(), "The Default preset could not be written.");
     EXPECT_TRUE (e.processor.getLoadedPreset().getPendingNotice().isEmpty());
 
     core::globalGuiSettings().tooltipsOn = false;
     machine.advance (7900);
     editor.timerCallback (gui::PluginEditor::resizeHelpTimer);
-    EXPECT_EQ (editor.getShownHelpText(), "The Default preset could not be written.");
+    EXPECT_EQ (editor.getHelpLine().getShownHelpText(), "The Default preset could not be written.");
     machine.advance (200);
     editor.timerCallback (gui::PluginEditor::resizeHelpTimer);
     editor.timerCallback (gui::PluginEditor::resizeHelpTimer);
-    EXPECT_NE (editor.getShownHelpText(), "The Default preset could not be written.");
+    EXPECT_NE (editor.getHelpLine().getShownHelpText(), "The Default preset could not be written.");
     core::globalGuiSettings().tooltipsOn = true;
 }
 
@@ -101,7 +101,7 @@ TEST (EditorWindow, AClickOnTheHelpLineSwitchesTheTooltips)
     OpenEditor e (machine);
     auto& editor = e.open();
     auto image = t618test::render (editor); // paint places the help line
-    const auto inLine = editor.getHelpLineArea().getCentre();
+    const auto inLine = editor.getHelpLine().getArea().getCentre();
     const bool before = core::globalGuiSettings().tooltipsOn.load();
 
     press (editor, editor, inLine);
@@ -121,21 +121,21 @@ TEST (EditorWindow, AClickThatClosedTheAboutBoxDoesNotAlsoSwitchTheTooltips)
     auto image = t618test::render (editor);
     const bool before = core::globalGuiSettings().tooltipsOn.load();
 
-    editor.showAbout();
+    editor.getEditorMenu().handleResult (gui::EditorMenu::aboutId);
     editor.timerCallback (gui::PluginEditor::stateTimer);
-    EXPECT_TRUE (editor.getAboutBox().isVisible());
+    EXPECT_TRUE (editor.getAbout().getBox().isVisible());
     EXPECT_FALSE (editor.getPanel().isVisible());
 
-    press (editor, editor.getAboutBox().link, { 1.0f, 1.0f });
-    EXPECT_EQ (editor.getAboutBox().shownMode, 1) << "the link leaves the box open";
+    press (editor, editor.getAbout().getBox().link, { 1.0f, 1.0f });
+    EXPECT_EQ (editor.getAbout().getBox().shownMode, 1) << "the link leaves the box open";
 
-    press (editor, editor, editor.getHelpLineArea().getCentre());
-    EXPECT_EQ (editor.getAboutBox().shownMode, 0);
+    press (editor, editor, editor.getHelpLine().getArea().getCentre());
+    EXPECT_EQ (editor.getAbout().getBox().shownMode, 0);
     machine.advance (30);
     editor.timerCallback (gui::PluginEditor::stateTimer);
-    EXPECT_FALSE (editor.getAboutBox().isVisible());
+    EXPECT_FALSE (editor.getAbout().getBox().isVisible());
     EXPECT_TRUE (editor.getPanel().isVisible());
-    press (editor, editor, editor.getHelpLineArea().getCentre());
+    press (editor, editor, editor.getHelpLine().getArea().getCentre());
     EXPECT_EQ (core::globalGuiSettings().tooltipsOn.load(), before) << "within 60 ms of closing the box";
 }
 

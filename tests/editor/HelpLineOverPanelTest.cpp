@@ -22,7 +22,7 @@ TEST (HelpLineOverPanel, CoversOnlyThePartThePanelKeepsFree)
     // The help line in the panel's design units.
     const float toDesignX = (float) gui::PanelLayout::designWidth / (float) panel.getWidth();
     const float toDesignY = (float) gui::PanelLayout::designHeight / (float) panel.getHeight();
-    const auto help = editor.getHelpLineArea() - panel.getPosition().toFloat();
+    const auto help = editor.getHelpLine().getArea() - panel.getPosition().toFloat();
     const juce::Rectangle<float> inDesign (help.getX() * toDesignX, help.getY() * toDesignY,
                                            help.getWidth() * toDesignX, help.getHeight() * toDesignY);
     const auto& keep = gui::PanelLayout::helpLine;

@@ -94,3 +94,39 @@ void BM_FitHelpFont (benchmark::State& state)
 }
 BENCHMARK (BM_FitHelpFont)->Unit (benchmark::kMillisecond)->Iterations (3);
 } // namespace
+
+namespace
+{
+// What the window's own periodic work costs in a second when nothing changes: the
+// ticks of its timers for one second (state at 10 Hz, help line and resizes at
+// about 33 Hz, display check at 2 Hz), called directly. BM_EditorIdleSecond/pointer:
+// the pointer outside the window (0) or resting on the LB gain knob (1). The
+// wake-ups themselves are not in it: tools/window-cost.sh measures those beside
+// the host.
+void BM_EditorIdleSecond (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    core::PluginProcessor processor;
+    auto environment = gui::EditorEnvironment::real (processor);
+    juce::Component* under = nullptr;
+    environment.componentUnderMouse = [&under] (juce::Component&) { return under; };
+    environment.isWindowViewable = [] (juce::Component&) { return true; };
+    gui::PluginEditor editor (processor, environment);
+    if (state.range (0) != 0)
+        under = &editor.getPanel().getBand (0).gain;
+
+    constexpr int stateTicks = 10, helpTicks = 33, displayTicks = 2;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < helpTicks; ++i)
+        {
+            if (i < stateTicks)
+                editor.timerCallback (gui::PluginEditor::stateTimer);
+            if (i < displayTicks)
+                editor.timerCallback (gui::PluginEditor::displayTimer);
+            editor.timerCallback (gui::PluginEditor::resizeHelpTimer);
+        }
+    }
+}
+BENCHMARK (BM_EditorIdleSecond)->ArgName ("pointer")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+} // namespace

@@ -81,6 +81,9 @@ public:
 private:
     void run()
     {
+        // Named, so that tools/window-cost.sh does not take it for the plug-in wrapper's
+        // message thread, whose name is too long to take and so stays the program's.
+        juce::Thread::setCurrentThreadName ("t618 audio");
         using Clock = std::chrono::steady_clock;
         const auto blockTime = std::chrono::duration<double> ((double) block / rate);
         auto next = Clock::now();

@@ -1,0 +1,22 @@
+#include "editor/HighPassPositionSwitch.h"
+
+#include "model/Identifiers.h"
+
+namespace t618::gui
+{
+HighPassPositionSwitch::HighPassPositionSwitch (juce::AudioProcessorValueTreeState& parameters)
+    : attachment (parameters, ids::hpfPosBtn, button)
+{
+    button.setName (ids::hpfPosBtn);
+}
+
+void HighPassPositionSwitch::followHammer (float hammer)
+{
+    if (hammer != (float) lastHammerValue)
+    {
+        look.setHoldShown (hammer == 0.0f);
+        button.repaint();
+        lastHammerValue = (int) hammer;
+    }
+}
+} // namespace t618::gui
