@@ -1,6 +1,7 @@
 #include "browser/OutsideCatcher.h"
 
 #include "browser/ZRBankBrowser.h"
+#include "look/InlineMenu.h"
 
 namespace t618::gui
 {
@@ -10,6 +11,48 @@ OutsideCatcher::OutsideCatcher (ZRBankBrowser& browser) : owner (browser)
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (false);
     setVisible (false);
+}
+
+void OutsideCatcher::hide()
+{
+    stopTimer();
+    catchUntil = 0;
+    setVisible (false);
+}
+
+void OutsideCatcher::follow()
+{
+    auto* parent = owner.getParentComponent();
+    if (parent == nullptr)
+    {
+        hide();
+        return;
+    }
+
+    if (owner.isVisible())
+    {
+        stopTimer();
+        catchUntil = 0;
+        const auto wasShownHere = getParentComponent() == parent && isVisible();
+        if (getParentComponent() != parent)
+            parent->addChildComponent (*this);
+        setBounds (parent->getLocalBounds());
+        setVisible (true);
+        if (! wasShownHere)
+        {
+            toFront (false);
+            owner.toFront (false);
+        }
+        return;
+    }
+
+    const auto current = owner.now();
+    if (catchUntil != 0 && (juce::int32) (catchUntil - current) >= 0)
+    {
+        startTimer ((int) (catchUntil - current) + 1);
+        return;
+    }
+    hide();
 }
 
 bool OutsideCatcher::hitTest (int x, int y)
@@ -33,7 +76,7 @@ bool OutsideCatcher::hitTest (int x, int y)
 
 void OutsideCatcher::mouseDown (const juce::MouseEvent&)
 {
-    if (! owner.isVisible() || owner.savePanel.isVisible() || owner.warningPanel.isVisible())
+    if (! owner.isVisible() || owner.isPanelOpen())
         return;
     catchUntil = owner.now() + (juce::uint32) juce::MouseEvent::getDoubleClickTimeout();
     if (catchUntil == 0)
@@ -45,12 +88,12 @@ void OutsideCatcher::timerCallback()
 {
     stopTimer();
     catchUntil = 0;
-    owner.syncOutsideCatcher();
+    follow();
 }
 
 void OutsideCatcher::visibilityChanged()
 {
     if (isVisible() && ! owner.isVisible() && (catchUntil == 0 || (juce::int32) (owner.now() - catchUntil) > 0))
-        owner.syncOutsideCatcher();
+        follow();
 }
 } // namespace t618::gui

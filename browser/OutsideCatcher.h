@@ -15,10 +15,19 @@ class OutsideCatcher : public juce::Component, public juce::Timer
 public:
     explicit OutsideCatcher (ZRBankBrowser& owner);
 
+    /** Places the catcher after the browser's visibility, parent or parent's size
+        changed: while the browser is open, a visible child of its parent covering
+        it, directly below the browser; after a click on it closed the browser, kept
+        for the double-click time; otherwise hidden. */
+    void follow();
+
     bool hitTest (int x, int y) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void timerCallback() override;
     void visibilityChanged() override;
+
+private:
+    void hide();
 
     ZRBankBrowser& owner;
     juce::uint32 catchUntil = 0;

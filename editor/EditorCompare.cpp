@@ -122,7 +122,7 @@ void PluginEditor::copySlot()
 void PluginEditor::presetLoaded (const juce::String& name)
 {
     bankBar->setPresetName (name);
-    bankBrowser->loadedName = name;
+    bankBrowser->setLoadedName (name);
     panel.syncSteppedSliders();
 
     followMeterModeEntry();

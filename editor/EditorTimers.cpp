@@ -92,7 +92,7 @@ void PluginEditor::syncRestoredState()
         bankBar->setPresetName (name);
     if (bankBrowser != nullptr)
     {
-        bankBrowser->loadedName = name;
+        bankBrowser->setLoadedName (name);
         bankBrowser->closeSavePanel();
     }
 

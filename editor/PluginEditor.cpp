@@ -190,7 +190,7 @@ void PluginEditor::showNameFromSlots()
     if (name.isEmpty())
         return;
     bankBar->setPresetName (name);
-    bankBrowser->loadedName = name;
+    bankBrowser->setLoadedName (name);
 }
 
 void PluginEditor::bindBrowserCallbacks()
@@ -206,7 +206,7 @@ void PluginEditor::bindBrowserCallbacks()
     bankBrowser->onLoadedRenamed = [this] (const juce::String& name)
     {
         bankBar->setPresetName (name);
-        bankBrowser->loadedName = name;
+        bankBrowser->setLoadedName (name);
     };
     bankBrowser->onMessage = [this] (const juce::String& text) { showStatus (text, statusMs); };
     bankBrowser->textFits = [this] (const juce::String& text) { return helpTextFits (text); };

@@ -1,8 +1,4 @@
-// Deleting to the desktop Trash after confirmation, moving presets and folders by
-// dropping them on a folder row, starring, and keeping the loaded preset, the
-// stars and the stale marks in step with each change.
-
-#include "browser/ZRBankBrowser.h"
+#include "browser/BankOrganiser.h"
 
 #include "bank/BankPaths.h"
 #include "bank/DesktopTrash.h"
@@ -27,51 +23,53 @@ void tickEveryBar (juce::Component& c)
 }
 } // namespace
 
-int ZRBankBrowser::indexOfFolder (const juce::File& folder) const
+BankOrganiser::BankOrganiser (core::PluginProcessor& p, BankView& shownBank, BrowserLists& browserLists,
+                              BrowserIndex& bankIndex, BrowserHost& browserHost, juce::Component& owner)
+    : processor (p), bankView (shownBank), lists (browserLists), index (bankIndex), host (browserHost), browser (owner)
 {
-    return folder == juce::File() ? -1 : folders.indexOf (folder);
 }
 
-void ZRBankBrowser::doDelete()
+void BankOrganiser::doDelete()
 {
-    if (targetIsFolder)
+    if (lists.isFolderTarget())
     {
-        if (view != folderView)
-            showMessage (viewName()
-                         + " is a view, not a folder. Click a preset to delete it, or pick a folder on the left.");
-        else if (folderIndex >= 1 && folderIndex < folders.size())
-            deleteFolder (folders[folderIndex]);
+        const auto folderIndex = bankView.getFolderIndex();
+        if (bankView.getView() != BankView::View::folder)
+            host.showMessage (bankView.getViewName()
+                              + " is a view, not a folder. Click a preset to delete it, or pick a folder on the left.");
+        else if (folderIndex >= 1 && folderIndex < bankView.getFolders().size())
+            deleteFolder (bankView.getFolders()[folderIndex]);
         else
-            showMessage ("That is the preset bank itself, not a folder. Select a folder to delete it.");
+            host.showMessage ("That is the preset bank itself, not a folder. Select a folder to delete it.");
         return;
     }
 
-    const auto row = fileList.getSelectedRow (0);
-    if (! juce::isPositiveAndBelow (row, files.size()))
+    const auto row = lists.getSelectedRow();
+    if (! bankView.hasPresetRow (row))
     {
-        showMessage ("Select a preset to delete, or pick a folder on the left.");
+        host.showMessage ("Select a preset to delete, or pick a folder on the left.");
         return;
     }
 
-    const auto file = files[row];
+    const auto file = bankView.getPreset (row);
     if (file == bank::getDefaultPresetFile())
     {
-        showMessage (quoted ("Default")
-                     + " is the startup preset and cannot be deleted here. Save over it to change what a new instance "
-                       "starts with.");
+        host.showMessage (quoted ("Default")
+                          + " is the startup preset and cannot be deleted here. Save over it to change what a new "
+                            "instance starts with.");
         return;
     }
 
-    juce::Component::SafePointer<ZRBankBrowser> weak (this);
-    confirm ("Delete " + quoted (presetNameOf (file)) + "?",
-             [weak, file]
-             {
-                 if (auto* self = weak.getComponent())
-                     self->trashPreset (file);
-             });
+    juce::Component::SafePointer<juce::Component> alive (&browser);
+    host.confirm ("Delete " + quoted (presetNameOf (file)) + "?",
+                  [this, alive, file]
+                  {
+                      if (alive != nullptr)
+                          trashPreset (file);
+                  });
 }
 
-bool ZRBankBrowser::moveItemToTrash (const juce::File& item, bool present, const std::function<void()>& gone,
+bool BankOrganiser::moveItemToTrash (const juce::File& item, bool present, const std::function<void()>& gone,
                                      const juce::String& failure)
 {
     // A file that vanished before the answer, or while it was being moved, is
@@ -82,18 +80,18 @@ bool ZRBankBrowser::moveItemToTrash (const juce::File& item, bool present, const
     if (outcome == bank::TrashOutcome::alreadyGone)
         gone();
     else if (outcome != bank::TrashOutcome::moved)
-        showMessage (failure);
+        host.showMessage (failure);
     return outcome == bank::TrashOutcome::moved;
 }
 
-void ZRBankBrowser::trashPreset (const juce::File& file)
+void BankOrganiser::trashPreset (const juce::File& file)
 {
     const auto alreadyGone = [this, &file]
     {
-        showMessage (quoted (presetNameOf (file))
-                     + " is already gone (deleted or moved outside T618). It was NOT moved to the Trash.");
-        noteStaleFile (file);
-        rebuildLists();
+        host.showMessage (quoted (presetNameOf (file))
+                          + " is already gone (deleted or moved outside T618). It was NOT moved to the Trash.");
+        index.noteStaleFile (file);
+        host.rebuildLists();
     };
 
     if (! moveItemToTrash (file, file.existsAsFile(), alreadyGone,
@@ -105,52 +103,52 @@ void ZRBankBrowser::trashPreset (const juce::File& file)
 
     juce::String starError;
     bank::removeFavouritesUnder (file, starError);
-    noteStaleFile (file);
-    rebuildLists();
+    index.noteStaleFile (file);
+    host.rebuildLists();
 
     juce::String text = "Deleted (moved to the Trash).";
     if (starError.isNotEmpty())
         text << " Its star is still listed: the favorites list could not be saved.";
-    showMessage (text);
+    host.showMessage (text);
 }
 
-void ZRBankBrowser::deleteFolder (const juce::File& folder)
+void BankOrganiser::deleteFolder (const juce::File& folder)
 {
     if (! folder.isDirectory())
     {
-        showMessage ("The folder " + quoted (folder.getFileName())
-                     + " is gone (renamed, moved or deleted outside T618). Nothing was deleted.");
-        noteStaleFolder (folder);
-        rebuildLists();
+        host.showMessage ("The folder " + quoted (folder.getFileName())
+                          + " is gone (renamed, moved or deleted outside T618). Nothing was deleted.");
+        index.noteStaleFolder (folder);
+        host.rebuildLists();
         return;
     }
 
     int presets = 0, others = 0;
     bank::countFolderContents (folder, presets, others);
 
-    juce::Component::SafePointer<ZRBankBrowser> weak (this);
-    confirm (describeFolderDeletion (folder.getFileName(), presets, others),
-             [weak, folder]
-             {
-                 if (auto* self = weak.getComponent())
-                     self->trashFolder (folder);
-             });
+    juce::Component::SafePointer<juce::Component> alive (&browser);
+    host.confirm (describeFolderDeletion (folder.getFileName(), presets, others),
+                  [this, alive, folder]
+                  {
+                      if (alive != nullptr)
+                          trashFolder (folder);
+                  });
 }
 
-void ZRBankBrowser::trashFolder (const juce::File& folder)
+void BankOrganiser::trashFolder (const juce::File& folder)
 {
     const auto showParent = [this, &folder]
     {
-        noteStaleFolder (folder);
-        folderIndex = juce::jmax (0, indexOfFolder (folder.getParentDirectory()));
-        targetIsFolder = false;
-        rebuildLists();
+        index.noteStaleFolder (folder);
+        bankView.setFolderIndex (juce::jmax (0, bankView.indexOfFolder (folder.getParentDirectory())));
+        lists.setFolderTarget (false);
+        host.rebuildLists();
     };
     const auto gone = [this, &folder, &showParent]
     {
-        showMessage ("The folder " + quoted (folder.getFileName())
-                     + " is gone (renamed, moved or deleted outside T618). It was NOT moved to the Trash, and no "
-                       "stars were changed.");
+        host.showMessage ("The folder " + quoted (folder.getFileName())
+                          + " is gone (renamed, moved or deleted outside T618). It was NOT moved to the Trash, and no "
+                            "stars were changed.");
         showParent();
     };
 
@@ -168,36 +166,36 @@ void ZRBankBrowser::trashFolder (const juce::File& folder)
     juce::String text = "Folder " + quoted (folder.getFileName()) + " moved to the Trash.";
     if (starError.isNotEmpty())
         text << " Its stars are still listed: the favorites list could not be saved.";
-    showMessage (text);
+    host.showMessage (text);
 }
 
-void ZRBankBrowser::noteOwnDelete (const juce::File& file, const juce::String& name)
+void BankOrganiser::noteOwnDelete (const juce::File& file, const juce::String& name)
 {
     processor.getLoadedPreset().forgetDeletedFile (file, name);
-    tickEveryBar (*getTopLevelComponent());
+    tickEveryBar (*browser.getTopLevelComponent());
 }
 
 //==============================================================================
-bool ZRBankBrowser::isPresetStillThere (const juce::File& file, const juce::String& whatDidNotHappen)
+bool BankOrganiser::isPresetStillThere (const juce::File& file, const juce::String& whatDidNotHappen)
 {
     if (file.existsAsFile())
         return true;
-    showMessage (quoted (presetNameOf (file)) + " is gone (deleted or moved outside T618). " + whatDidNotHappen);
-    noteStaleFile (file);
-    rebuildLists();
+    host.showMessage (quoted (presetNameOf (file)) + " is gone (deleted or moved outside T618). " + whatDidNotHappen);
+    index.noteStaleFile (file);
+    host.rebuildLists();
     return false;
 }
 
-bool ZRBankBrowser::isDestinationInBank (int destination)
+bool BankOrganiser::isDestinationInBank (int destination)
 {
-    if (juce::isPositiveAndBelow (destination, folders.size()))
+    if (juce::isPositiveAndBelow (destination, bankView.getFolders().size()))
         return true;
-    showMessage ("That folder is no longer in the bank. Nothing was moved.");
-    rebuildLists();
+    host.showMessage ("That folder is no longer in the bank. Nothing was moved.");
+    host.rebuildLists();
     return false;
 }
 
-void ZRBankBrowser::movePreset (const juce::String& path, int destination)
+void BankOrganiser::movePreset (const juce::String& path, int destination)
 {
     const juce::File file (path);
     const auto name = presetNameOf (file);
@@ -206,31 +204,32 @@ void ZRBankBrowser::movePreset (const juce::String& path, int destination)
         return;
     if (file == bank::getDefaultPresetFile())
     {
-        showMessage (quoted ("Default") + " is the startup preset and stays in the bank root. Nothing was moved.");
+        host.showMessage (quoted ("Default") + " is the startup preset and stays in the bank root. Nothing was moved.");
         return;
     }
     if (! isDestinationInBank (destination))
         return;
 
-    const auto target = folders[destination];
+    const auto target = bankView.getFolders()[destination];
     const auto label = destination == 0 ? juce::String ("the top of the bank") : quoted (target.getFileName());
 
     if (file.getParentDirectory() == target)
     {
-        showMessage (quoted (name) + " is already in " + label + ".");
+        host.showMessage (quoted (name) + " is already in " + label + ".");
         return;
     }
 
     const auto moved = bank::childFileForName (target, file.getFileName());
     if (moved.existsAsFile())
     {
-        showMessage (label + " already has a " + quoted (name) + ". Rename one of them first; nothing was moved.");
+        host.showMessage (label + " already has a " + quoted (name) + ". Rename one of them first; nothing was moved.");
         return;
     }
     if (! isBankTarget (moved) || ! bank::moveWithoutReplacing (file, moved))
     {
-        showMessage ("Could not move " + quoted (name) + " to " + label
-                     + ". Something took that name just now, or the folder refused the write. Nothing was moved.");
+        host.showMessage ("Could not move " + quoted (name) + " to " + label
+                          + ". Something took that name just now, or the folder refused the write. Nothing was "
+                            "moved.");
         return;
     }
 
@@ -239,10 +238,10 @@ void ZRBankBrowser::movePreset (const juce::String& path, int destination)
 
     juce::String starError;
     const auto k = bank::retargetFavourites (file, moved, starError);
-    noteStaleFile (file);
-    folderIndex = destination;
-    rebuildLists();
-    selectPresetRow (moved);
+    index.noteStaleFile (file);
+    bankView.setFolderIndex (destination);
+    host.rebuildLists();
+    lists.selectPresetRow (moved);
 
     juce::String text = "Moved " + quoted (name) + " to " + label + ".";
     if (k < 0)
@@ -250,50 +249,52 @@ void ZRBankBrowser::movePreset (const juce::String& path, int destination)
                 "Rename the folder and star it again.";
     if (starError.isNotEmpty())
         text << " ITS STAR DID NOT FOLLOW: the favorites list could not be saved.";
-    showMessage (text);
+    host.showMessage (text);
 }
 
-void ZRBankBrowser::moveFolder (const juce::String& path, int destination)
+void BankOrganiser::moveFolder (const juce::String& path, int destination)
 {
     const juce::File folder (path);
     const auto name = folder.getFileName();
 
     if (! folder.isDirectory())
     {
-        showMessage ("The folder " + quoted (name)
-                     + " is gone (renamed, moved or deleted outside T618). Nothing was moved.");
-        noteStaleFolder (folder);
-        rebuildLists();
+        host.showMessage ("The folder " + quoted (name)
+                          + " is gone (renamed, moved or deleted outside T618). Nothing was moved.");
+        index.noteStaleFolder (folder);
+        host.rebuildLists();
         return;
     }
     if (! isDestinationInBank (destination))
         return;
 
-    const auto target = folders[destination];
-    const auto label = destination == 0 ? juce::String ("the top of the bank") : quoted (getFolderLabel (destination));
+    const auto target = bankView.getFolders()[destination];
+    const auto label =
+        destination == 0 ? juce::String ("the top of the bank") : quoted (bankView.getFolderLabel (destination));
 
     if (target == folder || target.isAChildOf (folder))
     {
-        showMessage ("Cannot move " + quoted (name) + " inside itself.");
+        host.showMessage ("Cannot move " + quoted (name) + " inside itself.");
         return;
     }
     if (folder.getParentDirectory() == target)
     {
-        showMessage (quoted (name) + " is already in " + label + ".");
+        host.showMessage (quoted (name) + " is already in " + label + ".");
         return;
     }
 
     const auto moved = bank::childFileForName (target, name);
     if (moved.exists())
     {
-        showMessage (label + " already has a folder called " + quoted (name)
-                     + ". Rename one of them first; nothing was moved.");
+        host.showMessage (label + " already has a folder called " + quoted (name)
+                          + ". Rename one of them first; nothing was moved.");
         return;
     }
     if (! isBankTarget (moved) || ! bank::moveWithoutReplacing (folder, moved))
     {
-        showMessage ("Could not move folder " + quoted (name) + " to " + label
-                     + ". Something took that name just now, or the folder refused the write. Nothing was moved.");
+        host.showMessage ("Could not move folder " + quoted (name) + " to " + label
+                          + ". Something took that name just now, or the folder refused the write. Nothing was "
+                            "moved.");
         return;
     }
 
@@ -303,9 +304,9 @@ void ZRBankBrowser::moveFolder (const juce::String& path, int destination)
 
     juce::String starError;
     const auto k = bank::retargetFavourites (folder, moved, starError);
-    noteStaleFolder (folder);
-    folderIndex = destination;
-    rebuildLists();
+    index.noteStaleFolder (folder);
+    bankView.setFolderIndex (destination);
+    host.rebuildLists();
 
     juce::String text = "Moved folder " + quoted (name) + " to " + label + ", with everything in it.";
     if (k < 0)
@@ -314,15 +315,10 @@ void ZRBankBrowser::moveFolder (const juce::String& path, int destination)
                 "cannot store. Rename it and star them again.";
     if (starError.isNotEmpty())
         text << " The stars inside DID NOT FOLLOW: the favorites list could not be saved.";
-    showMessage (text);
+    host.showMessage (text);
 }
 
-juce::String ZRBankBrowser::describeDropRefusal (const juce::String& path, bool isFolder) const
-{
-    return gui::describeDropRefusal (path, isFolder);
-}
-
-void ZRBankBrowser::handleDrop (const juce::String& description, int row)
+void BankOrganiser::handleDrop (const juce::String& description, int row)
 {
     const auto isFolder = description.startsWith (CatListBox::folderPrefix);
     const auto path =
@@ -330,12 +326,12 @@ void ZRBankBrowser::handleDrop (const juce::String& description, int row)
 
     if (row == CatModel::searchRow)
     {
-        showMessage ("Search is a view, not a place. Drop it on a folder, or on Favorites to star it.");
+        host.showMessage ("Search is a view, not a place. Drop it on a folder, or on Favorites to star it.");
         return;
     }
     if (row == CatModel::favouritesRow && isFolder)
     {
-        showMessage ("Folders cannot be favorites. Star the presets inside it instead.");
+        host.showMessage ("Folders cannot be favorites. Star the presets inside it instead.");
         return;
     }
 
@@ -343,7 +339,7 @@ void ZRBankBrowser::handleDrop (const juce::String& description, int row)
     // and is never noted as stale.
     if (const auto refusal = describeDropRefusal (path, isFolder); refusal.isNotEmpty())
     {
-        showMessage (refusal);
+        host.showMessage (refusal);
         return;
     }
 
@@ -355,14 +351,14 @@ void ZRBankBrowser::handleDrop (const juce::String& description, int row)
             return;
         if (bank::isInFavourites (file))
         {
-            showMessage (quoted (name) + " is already a favorite. Click its star to remove it.");
+            host.showMessage (quoted (name) + " is already a favorite. Click its star to remove it.");
             return;
         }
         if (! toggleFavouriteOf (file))
             return;
-        catList.repaint();
-        fileList.repaint();
-        showMessage (quoted (name) + " is now a favorite; the file did not move.");
+        lists.repaintFolders();
+        lists.repaintPresets();
+        host.showMessage (quoted (name) + " is now a favorite; the file did not move.");
         return;
     }
 
@@ -372,35 +368,35 @@ void ZRBankBrowser::handleDrop (const juce::String& description, int row)
         movePreset (path, row - CatModel::firstFolderRow);
 }
 
-void ZRBankBrowser::toggleStar (int row)
+void BankOrganiser::toggleStar (int row)
 {
-    if (! juce::isPositiveAndBelow (row, files.size()))
+    if (! bankView.hasPresetRow (row))
         return;
 
-    const auto file = files[row];
+    const auto file = bankView.getPreset (row);
     const auto starred = toggleFavouriteOf (file);
     if (! starred)
         return;
-    if (view == folderView)
-        fileList.repaintRow (row);
-    catList.repaint();
+    if (bankView.getView() == BankView::View::folder)
+        lists.repaintPresetRow (row);
+    lists.repaintFolders();
 
-    showMessage (quoted (presetNameOf (file)) + (*starred ? " starred." : " un-starred."));
+    host.showMessage (quoted (presetNameOf (file)) + (*starred ? " starred." : " un-starred."));
 }
 
-std::optional<bool> ZRBankBrowser::toggleFavouriteOf (const juce::File& file)
+std::optional<bool> BankOrganiser::toggleFavouriteOf (const juce::File& file)
 {
     juce::String error;
     const bool starred = bank::toggleFavourite (file, error);
     if (error.isNotEmpty())
     {
-        showMessage (error);
+        host.showMessage (error);
         return std::nullopt;
     }
-    favourites = bank::getFavourites();
+    bankView.readFavourites();
     // Every view but the folders lists by favourites, so it is read again.
-    if (view != folderView)
-        rebuildViewLater();
+    if (bankView.getView() != BankView::View::folder)
+        host.rebuildViewLater();
     return starred;
 }
 } // namespace t618::gui

@@ -1,0 +1,64 @@
+// Text fields only while they can be typed into: a closed browser, and a closed edit
+// panel, keep no text editor. Each editor blinks a caret and keeps the framework
+// polling the pointer, so a narrow window with the browser closed woke about 20
+// times a second for fields nobody could see.
+
+#include "BrowserTestSupport.h"
+
+using namespace browsertest;
+
+namespace
+{
+int countTextEditors (juce::Component& c)
+{
+    auto count = dynamic_cast<juce::TextEditor*> (&c) != nullptr ? 1 : 0;
+    for (auto* child : c.getChildren())
+        count += countTextEditors (*child);
+    return count;
+}
+} // namespace
+
+TEST_F (BrowserFixture, TextFieldsExistOnlyWhileTheBrowserOrTheirPanelIsOpen)
+{
+    EXPECT_EQ (countTextEditors (*browser), 0) << "closed";
+
+    open();
+    EXPECT_EQ (countTextEditors (*browser), 1) << "open: the search field";
+
+    browser->getSaving().doSave (true);
+    EXPECT_EQ (countTextEditors (*browser), 4) << "the edit panel's name, description and tags";
+    browser->closeSavePanel();
+    EXPECT_EQ (countTextEditors (*browser), 1) << "the edit panel closed";
+
+    browser->getRenaming().doNewFolder();
+    panelField (SavePanel::Field::name).setText ("New folder", false);
+    browser->handleKey (juce::KeyPress (juce::KeyPress::returnKey), ZRBankBrowser::KeySource::none);
+    ASSERT_TRUE (bankFile ("New folder").isDirectory());
+    EXPECT_EQ (countTextEditors (*browser), 1) << "the edit panel closed by its own OK";
+
+    browser->getSaving().doSave (true);
+    browser->setBrowserVisible (false);
+    EXPECT_EQ (countTextEditors (*browser), 0) << "closed with the edit panel open";
+}
+
+TEST_F (BrowserFixture, ASearchFieldMadeAgainAtEachOpeningWorksAsTheFirst)
+{
+    writePreset (*processor, "Warm");
+    open();
+    pollAndInstall();
+    search ("warm");
+    ASSERT_EQ (rowNames (*browser), juce::StringArray ({ "Warm" }));
+    browser->setBrowserVisible (false);
+
+    open();
+    EXPECT_TRUE (searchField().isEmpty());
+    EXPECT_EQ (searchField().getBounds(), juce::Rectangle<int> (10, 10, 474, 22));
+    EXPECT_EQ (searchField().getTextToShowWhenEmpty(), "search names, folders, descriptions and #tags");
+    EXPECT_EQ (browser->getIndexOfChildComponent (&searchField()) + 1,
+               browser->getIndexOfChildComponent (&browser->getTags().getButton()))
+        << "the field lies where it always lay among the children, under the panels";
+    search ("warm");
+    EXPECT_EQ (rowNames (*browser), juce::StringArray ({ "Warm" }));
+    EXPECT_TRUE (searchField().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (searchField().isEmpty()) << "its keys still reach the browser first";
+}
