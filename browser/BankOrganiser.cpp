@@ -220,18 +220,9 @@ void BankOrganiser::movePreset (const juce::String& path, int destination)
     }
 
     const auto moved = bank::childFileForName (target, file.getFileName());
-    if (moved.existsAsFile())
-    {
-        host.showMessage (label + " already has a " + quoted (name) + ". Rename one of them first; nothing was moved.");
+    if (! moveUnlessTaken (file, moved, moved.existsAsFile(), label + " already has a " + quoted (name),
+                           "Could not move " + quoted (name) + " to " + label))
         return;
-    }
-    if (! isBankTarget (moved) || ! bank::moveWithoutReplacing (file, moved))
-    {
-        host.showMessage ("Could not move " + quoted (name) + " to " + label
-                          + ". Something took that name just now, or the folder refused the write. Nothing was "
-                            "moved.");
-        return;
-    }
 
     if (processor.getLoadedPreset().getFile() == file)
         processor.getLoadedPreset().moveTo (moved, presetNameOf (moved));
@@ -250,6 +241,23 @@ void BankOrganiser::movePreset (const juce::String& path, int destination)
     if (starError.isNotEmpty())
         text << " ITS STAR DID NOT FOLLOW: the favorites list could not be saved.";
     host.showMessage (text);
+}
+
+bool BankOrganiser::moveUnlessTaken (const juce::File& item, const juce::File& moved, bool taken,
+                                     const juce::String& takenBy, const juce::String& couldNotMove)
+{
+    if (taken)
+    {
+        host.showMessage (takenBy + ". Rename one of them first; nothing was moved.");
+        return false;
+    }
+    if (! isBankTarget (moved) || ! bank::moveWithoutReplacing (item, moved))
+    {
+        host.showMessage (couldNotMove
+                          + ". Something took that name just now, or the folder refused the write. Nothing was moved.");
+        return false;
+    }
+    return true;
 }
 
 void BankOrganiser::moveFolder (const juce::String& path, int destination)
@@ -284,19 +292,9 @@ void BankOrganiser::moveFolder (const juce::String& path, int destination)
     }
 
     const auto moved = bank::childFileForName (target, name);
-    if (moved.exists())
-    {
-        host.showMessage (label + " already has a folder called " + quoted (name)
-                          + ". Rename one of them first; nothing was moved.");
+    if (! moveUnlessTaken (folder, moved, moved.exists(), label + " already has a folder called " + quoted (name),
+                           "Could not move folder " + quoted (name) + " to " + label))
         return;
-    }
-    if (! isBankTarget (moved) || ! bank::moveWithoutReplacing (folder, moved))
-    {
-        host.showMessage ("Could not move folder " + quoted (name) + " to " + label
-                          + ". Something took that name just now, or the folder refused the write. Nothing was "
-                            "moved.");
-        return;
-    }
 
     const auto loaded = processor.getLoadedPreset().getFile();
     if (loaded != juce::File() && loaded.isAChildOf (folder))

@@ -43,6 +43,11 @@ private:
     bool isPresetStillThere (const juce::File& file, const juce::String& whatDidNotHappen);
     /** True for a folder-list index; otherwise says the folder is gone and re-reads the lists. */
     bool isDestinationInBank (int destination);
+    /** Moves a preset or folder to moved, replacing nothing: false after saying why
+        nothing moved, taken (moved's name in use: "takenBy. Rename one of them
+        first...") or refused ("couldNotMove. Something took that name..."). */
+    bool moveUnlessTaken (const juce::File& item, const juce::File& moved, bool taken, const juce::String& takenBy,
+                          const juce::String& couldNotMove);
     void moveFolder (const juce::String& path, int destination);
     void movePreset (const juce::String& path, int destination);
     /** Stars or un-stars a file and refreshes what lists favourites: whether it is

@@ -42,24 +42,8 @@ BrowserLists::BrowserLists (BankView& bankToShow, std::function<bool()> mouseBut
 {
     catList.setModel (&catModel);
 
-    fileHold.onHold = [this] (const juce::MouseEvent& e)
-    {
-        const auto local = e.getEventRelativeTo (&fileList);
-        const auto row = fileList.getRowContainingPosition (local.x, local.y);
-        if (row >= 0 && row < getNumRows())
-            listBoxItemClicked (row, local);
-        else
-            backgroundClicked (local);
-    };
-    catHold.onHold = [this] (const juce::MouseEvent& e)
-    {
-        const auto local = e.getEventRelativeTo (&catList);
-        const auto row = catList.getRowContainingPosition (local.x, local.y);
-        if (row >= 0 && row < getNumFolderRows())
-            folderRowClicked (row, local);
-        else
-            folderBackgroundClicked (local);
-    };
+    fileHold.onHold = [this] (const juce::MouseEvent& e) { clickWhereHeld (fileList, e); };
+    catHold.onHold = [this] (const juce::MouseEvent& e) { clickWhereHeld (catList, e); };
     fileList.addMouseListener (&fileHold, true);
     catList.addMouseListener (&catHold, true);
 
@@ -107,6 +91,22 @@ BrowserLists::~BrowserLists()
     fileList.setModel (nullptr);
     fileList.removeMouseListener (&fileHold);
     catList.removeMouseListener (&catHold);
+}
+
+void BrowserLists::clickWhereHeld (juce::ListBox& list, const juce::MouseEvent& e)
+{
+    const auto inPresets = &list == &fileList;
+    const auto local = e.getEventRelativeTo (&list);
+    const auto row = list.getRowContainingPosition (local.x, local.y);
+    const auto onRow = juce::isPositiveAndBelow (row, inPresets ? getNumRows() : getNumFolderRows());
+    if (inPresets && onRow)
+        listBoxItemClicked (row, local);
+    else if (inPresets)
+        backgroundClicked (local);
+    else if (onRow)
+        folderRowClicked (row, local);
+    else
+        folderBackgroundClicked (local);
 }
 
 void BrowserLists::showDetail (int row)

@@ -112,6 +112,8 @@ public:
 
 private:
     void showDetail (int row);
+    /** A press held on a list acts as a right click where it lies: on a row or on the empty space. */
+    void clickWhereHeld (juce::ListBox& list, const juce::MouseEvent& e);
 
     BankView& bankView;
     const std::function<bool()> isMouseButtonDown;

@@ -27,6 +27,15 @@ protected:
     {
     }
 
+    /** True while a folder is shown; otherwise says before, the view's name and after, and is false. */
+    bool isFolderView (const juce::String& before, const juce::String& after)
+    {
+        if (bankView.getView() == BankView::View::folder)
+            return true;
+        host.showMessage (before + bankView.getViewName() + after);
+        return false;
+    }
+
     core::PluginProcessor& processor;
     BankView& bankView;
     BrowserLists& lists;

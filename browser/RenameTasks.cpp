@@ -29,12 +29,8 @@ RenameTasks::RenameTasks (core::PluginProcessor& p, BankView& shownBank, Browser
 
 void RenameTasks::doNewFolder()
 {
-    if (bankView.getView() != BankView::View::folder)
-    {
-        host.showMessage ("Pick a folder on the left first; " + bankView.getViewName()
-                          + " is a view, not a place a folder can go inside.");
+    if (! isFolderView ("Pick a folder on the left first; ", " is a view, not a place a folder can go inside."))
         return;
-    }
 
     panels.closeAll();
     panel.prepare (SavePanel::Mode::folder);

@@ -54,12 +54,9 @@ void SaveTasks::doSave (bool saveAs)
     }
     else
     {
-        if (bankView.getView() != BankView::View::folder)
-        {
-            host.showMessage ("Pick a folder on the left to save into; " + bankView.getViewName()
-                              + " is a view, not a folder. SAVE (overwrite the loaded preset) still works from here.");
+        if (! isFolderView ("Pick a folder on the left to save into; ",
+                            " is a view, not a folder. SAVE (overwrite the loaded preset) still works from here."))
             return;
-        }
         panels.closeAll();
     }
 
