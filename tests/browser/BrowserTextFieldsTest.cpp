@@ -4,19 +4,10 @@
 // times a second for fields nobody could see.
 
 #include "BrowserTestSupport.h"
+#include "tests/look/GuiTestSupport.h"
 
 using namespace browsertest;
-
-namespace
-{
-int countTextEditors (juce::Component& c)
-{
-    auto count = dynamic_cast<juce::TextEditor*> (&c) != nullptr ? 1 : 0;
-    for (auto* child : c.getChildren())
-        count += countTextEditors (*child);
-    return count;
-}
-} // namespace
+using t618test::countTextEditors;
 
 TEST_F (BrowserFixture, TextFieldsExistOnlyWhileTheBrowserOrTheirPanelIsOpen)
 {
