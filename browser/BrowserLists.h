@@ -15,7 +15,7 @@ namespace t618::gui
     DELETE act on the folder (the folder list was used last). What a click, a key
     or a drop asks for goes out through the hooks the browser binds. It is the
     preset list's model; CatModel is the folder list's. Message thread only. */
-class BrowserLists : public juce::ListBoxModel
+class BrowserLists : public juce::ListBoxModel, public CatModel::FolderRows
 {
 public:
     /** isMouseButtonDown: whether a button is held now (a selection made by a press). */
@@ -73,11 +73,11 @@ public:
 
     //==============================================================================
     // The folder list's rows (its model hands them here).
-    int getNumFolderRows() const { return bankView.getFolders().size() + CatModel::firstFolderRow; }
-    void paintFolderRow (int row, juce::Graphics& g, int width, int height, bool selected);
-    void folderRowClicked (int row, const juce::MouseEvent& e);
-    void folderBackgroundClicked (const juce::MouseEvent& e);
-    juce::var getFolderDragDescription (const juce::SparseSet<int>& rows);
+    int getNumFolderRows() const override { return bankView.getFolders().size() + CatModel::firstFolderRow; }
+    void paintFolderRow (int row, juce::Graphics& g, int width, int height, bool selected) override;
+    void folderRowClicked (int row, const juce::MouseEvent& e) override;
+    void folderBackgroundClicked (const juce::MouseEvent& e) override;
+    juce::var getFolderDragDescription (const juce::SparseSet<int>& rows) override;
 
     // The preset list's model.
     int getNumRows() override;

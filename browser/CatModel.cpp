@@ -1,8 +1,6 @@
-// The folder list's model hands everything to the lists.
+// The folder list's model hands everything to the owner of its rows.
 
 #include "browser/CatModel.h"
-
-#include "browser/BrowserLists.h"
 
 namespace t618::gui
 {

@@ -4,10 +4,8 @@
 
 namespace t618::gui
 {
-class BrowserLists;
-
 /** The folder list's rows: Favorites, Search, then every folder of the bank, the
-    bank root first. It hands everything to the lists that own it. */
+    bank root first. It hands everything to the owner of the rows. */
 class CatModel : public juce::ListBoxModel
 {
 public:
@@ -15,7 +13,19 @@ public:
     static constexpr int searchRow = 1;
     static constexpr int firstFolderRow = 2;
 
-    explicit CatModel (BrowserLists& lists) : owner (lists) {}
+    /** What the folder list asks of the owner of its rows (the browser's lists). */
+    class FolderRows
+    {
+    public:
+        virtual ~FolderRows() = default;
+        virtual int getNumFolderRows() const = 0;
+        virtual void paintFolderRow (int row, juce::Graphics& g, int width, int height, bool selected) = 0;
+        virtual void folderRowClicked (int row, const juce::MouseEvent& e) = 0;
+        virtual void folderBackgroundClicked (const juce::MouseEvent& e) = 0;
+        virtual juce::var getFolderDragDescription (const juce::SparseSet<int>& rows) = 0;
+    };
+
+    explicit CatModel (FolderRows& rows) : owner (rows) {}
 
     int getNumRows() override;
     void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;
@@ -24,6 +34,6 @@ public:
     juce::var getDragSourceDescription (const juce::SparseSet<int>& rows) override;
 
 private:
-    BrowserLists& owner;
+    FolderRows& owner;
 };
 } // namespace t618::gui

@@ -1,11 +1,11 @@
 #include "browser/OutsideCatcher.h"
 
-#include "browser/ZRBankBrowser.h"
 #include "look/InlineMenu.h"
 
 namespace t618::gui
 {
-OutsideCatcher::OutsideCatcher (ZRBankBrowser& browser) : owner (browser)
+OutsideCatcher::OutsideCatcher (juce::Component& browser, std::function<juce::uint32()> clock)
+    : owner (browser), now (std::move (clock))
 {
     setInterceptsMouseClicks (true, false);
     setWantsKeyboardFocus (false);
@@ -46,7 +46,7 @@ void OutsideCatcher::follow()
         return;
     }
 
-    const auto current = owner.now();
+    const auto current = now();
     if (catchUntil != 0 && (juce::int32) (catchUntil - current) >= 0)
     {
         startTimer ((int) (catchUntil - current) + 1);
@@ -71,17 +71,18 @@ bool OutsideCatcher::hitTest (int x, int y)
         return ! owner.getLocalBounds().contains (p);
     }
 
-    return catchUntil != 0 && (juce::int32) (owner.now() - catchUntil) <= 0;
+    return catchUntil != 0 && (juce::int32) (now() - catchUntil) <= 0;
 }
 
 void OutsideCatcher::mouseDown (const juce::MouseEvent&)
 {
-    if (! owner.isVisible() || owner.isPanelOpen())
+    if (! owner.isVisible() || (mayClose && ! mayClose()))
         return;
-    catchUntil = owner.now() + (juce::uint32) juce::MouseEvent::getDoubleClickTimeout();
+    catchUntil = now() + (juce::uint32) juce::MouseEvent::getDoubleClickTimeout();
     if (catchUntil == 0)
         catchUntil = 1;
-    owner.setBrowserVisible (false);
+    if (onClose)
+        onClose();
 }
 
 void OutsideCatcher::timerCallback()
@@ -93,7 +94,7 @@ void OutsideCatcher::timerCallback()
 
 void OutsideCatcher::visibilityChanged()
 {
-    if (isVisible() && ! owner.isVisible() && (catchUntil == 0 || (juce::int32) (owner.now() - catchUntil) > 0))
+    if (isVisible() && ! owner.isVisible() && (catchUntil == 0 || (juce::int32) (now() - catchUntil) > 0))
         follow();
 }
 } // namespace t618::gui

@@ -109,6 +109,9 @@ void ZRBankBrowser::bindParts()
     buttons.get (Action::rename).onClick = [this] { renaming.doRename(); };
     buttons.get (Action::remove).onClick = [this] { organiser.doDelete(); };
     buttons.get (Action::close).onClick = [this] { setBrowserVisible (false); };
+
+    outsideCatcher.mayClose = [this] { return ! panels.isOpen(); };
+    outsideCatcher.onClose = [this] { setBrowserVisible (false); };
 }
 
 //==============================================================================

@@ -165,7 +165,7 @@ private:
     BankOrganiser organiser;
     ListMenus menus;
     HoverHelp hover;
-    OutsideCatcher outsideCatcher { *this };
+    OutsideCatcher outsideCatcher { *this, environment.millisecondCounter };
     juce::String loadedName { "INIT" };
     int tickCount = 0;
 

@@ -1,7 +1,13 @@
 // Text fields only while they can be typed into: a closed browser, and a closed edit
 // panel, keep no text editor. Each editor blinks a caret and keeps the framework
-// polling the pointer, so a narrow window with the browser closed woke about 20
-// times a second for fields nobody could see.
+// polling the pointer, so a window with the browser closed woke about 21 times a
+// second for fields nobody could see. A field may go while its own key runs (Escape
+// closing the browser): built once with AddressSanitizer to see nothing touches it,
+//   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo
+//     -DCMAKE_CXX_FLAGS="-fsanitize=address -fno-omit-frame-pointer"
+//     -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address
+//   cmake --build build-asan --target t618_tests_browser
+// (not in CI).
 
 #include "BrowserTestSupport.h"
 #include "tests/look/GuiTestSupport.h"
@@ -52,4 +58,14 @@ TEST_F (BrowserFixture, ASearchFieldMadeAgainAtEachOpeningWorksAsTheFirst)
     EXPECT_EQ (rowNames (*browser), juce::StringArray ({ "Warm" }));
     EXPECT_TRUE (searchField().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_TRUE (searchField().isEmpty()) << "its keys still reach the browser first";
+}
+
+TEST_F (BrowserFixture, EscapeInTheEmptySearchFieldClosesTheBrowserAndDropsTheField)
+{
+    open();
+    ASSERT_NE (browser->getSearch().getField(), nullptr);
+    EXPECT_TRUE (searchField().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)))
+        << "the field is gone when its key returns: nothing of it may be touched after the browser closed";
+    EXPECT_FALSE (browser->isVisible());
+    EXPECT_EQ (browser->getSearch().getField(), nullptr);
 }
