@@ -2,6 +2,8 @@
 
 #include "browser/BrowserPalette.h"
 
+#include <utility>
+
 namespace t618::gui
 {
 namespace
@@ -52,10 +54,8 @@ void MessageStrip::clearMessage()
 
 void MessageStrip::setHoverText (const juce::String& text)
 {
-    if (text == hoverText)
-        return;
-    hoverText = text;
-    repaint();
+    if (std::exchange (hoverText, text) != text)
+        repaint();
 }
 
 void MessageStrip::setDetail (const juce::String& text)
