@@ -1,9 +1,8 @@
 // The folder list and the preset list: their rows, painting, clicks, drags and
-// selection, and the small text and focus operations the other parts use.
+// selection, and what the browser's tasks ask of them.
 
-#include "browser/ZRBankBrowser.h"
+#include "browser/BrowserLists.h"
 
-#include "bank/BankPaths.h"
 #include "browser/BrowserPalette.h"
 #include "browser/PresetNames.h"
 #include "look/Rounding.h"
@@ -12,8 +11,6 @@ namespace t618::gui
 {
 namespace
 {
-const juce::String rowSeparator = juce::String (juce::CharPointer_UTF8 ("  \xc2\xb7  "));
-const juce::String pathSeparator = juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 "));
 const juce::String filledStar = juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x85"));
 const juce::String hollowStar = juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x86"));
 const juce::String searchGlyph = juce::String (juce::CharPointer_UTF8 ("\xe2\x8c\x95"));
@@ -29,18 +26,219 @@ void paintMagnifier (juce::Graphics& g, juce::Rectangle<float> box)
     g.drawLine ({ from, box.getBottomRight() - juce::Point<float> (side * 0.08f, side * 0.08f) }, stroke * 1.2f);
 }
 
-juce::String relativeFolderText (const juce::File& folder, const juce::File& root)
+/** The folder-list row that stands for a view: Favorites, Search or the folder shown. */
+int folderRowOfView (const BankView& bankView)
 {
-    return folder.getRelativePathFrom (root).replace ("/", pathSeparator);
+    if (bankView.getView() == BankView::View::favourites)
+        return CatModel::favouritesRow;
+    if (bankView.getView() == BankView::View::search)
+        return CatModel::searchRow;
+    return bankView.getFolderIndex() + CatModel::firstFolderRow;
 }
 } // namespace
 
+BrowserLists::BrowserLists (BankView& bankToShow, std::function<bool()> mouseButtonDown)
+    : bankView (bankToShow), isMouseButtonDown (std::move (mouseButtonDown))
+{
+    catList.setModel (&catModel);
+
+    fileHold.onHold = [this] (const juce::MouseEvent& e) { clickWhereHeld (fileList, e); };
+    catHold.onHold = [this] (const juce::MouseEvent& e) { clickWhereHeld (catList, e); };
+    fileList.addMouseListener (&fileHold, true);
+    catList.addMouseListener (&catHold, true);
+
+    catList.onDragHover = [this] (int row)
+    {
+        if (row != dropHoverRow)
+        {
+            dropHoverRow = row;
+            catList.repaint();
+        }
+    };
+    catList.onDropOnRow = [this] (const juce::String& description, int row)
+    {
+        if (onDrop)
+            onDrop (description, row);
+    };
+    catList.onKey = [this] (const juce::KeyPress& key) { return onKey && onKey (key, true); };
+    fileList.onKey = [this] (const juce::KeyPress& key) { return onKey && onKey (key, false); };
+    catList.onSelectionMovedByKey = [this] (int row)
+    {
+        targetIsFolder = true;
+        if (row == CatModel::favouritesRow)
+            showFavourites();
+        else if (row >= CatModel::firstFolderRow)
+        {
+            showFolder (row - CatModel::firstFolderRow);
+            if (onFolderChosen)
+                onFolderChosen();
+        }
+    };
+    fileList.onSelectionMovedByKey = [this] (int row)
+    {
+        showDetail (row);
+        if (onLoad)
+            onLoad (row, false);
+    };
+
+    for (auto* list : { static_cast<juce::ListBox*> (&catList), static_cast<juce::ListBox*> (&fileList) })
+        list->setOutlineThickness (1);
+}
+
+BrowserLists::~BrowserLists()
+{
+    catList.setModel (nullptr);
+    fileList.setModel (nullptr);
+    fileList.removeMouseListener (&fileHold);
+    catList.removeMouseListener (&catHold);
+}
+
+void BrowserLists::clickWhereHeld (juce::ListBox& list, const juce::MouseEvent& e)
+{
+    const auto inPresets = &list == &fileList;
+    const auto local = e.getEventRelativeTo (&list);
+    const auto row = list.getRowContainingPosition (local.x, local.y);
+    const auto onRow = juce::isPositiveAndBelow (row, inPresets ? getNumRows() : getNumFolderRows());
+    if (inPresets && onRow)
+        listBoxItemClicked (row, local);
+    else if (inPresets)
+        backgroundClicked (local);
+    else if (onRow)
+        folderRowClicked (row, local);
+    else
+        folderBackgroundClicked (local);
+}
+
+void BrowserLists::showDetail (int row)
+{
+    if (onShowDetail)
+        onShowDetail (row);
+}
+
 //==============================================================================
-void ZRBankBrowser::paintFolderRow (int row, juce::Graphics& g, int width, int height, bool selected)
+void BrowserLists::showFolder (int i)
+{
+    if (bankView.showFolder (i))
+        presetRowsReplaced();
+}
+
+void BrowserLists::showFavourites()
+{
+    bankView.showFavourites();
+    presetRowsReplaced();
+}
+
+void BrowserLists::leaveSearchView()
+{
+    if (bankView.showFolderView())
+        presetRowsReplaced();
+    selectFolderRow (bankView.getFolderIndex() + CatModel::firstFolderRow);
+}
+
+bool BrowserLists::showFolderOf (const juce::File& preset)
+{
+    const auto i = bankView.getFolders().indexOf (preset.getParentDirectory());
+    if (i < 0)
+        return false;
+    if (i != bankView.getFolderIndex() || bankView.getView() != BankView::View::folder)
+        showFolder (i);
+    selectFolderRow (i + CatModel::firstFolderRow);
+    return true;
+}
+
+void BrowserLists::presetRowsReplaced()
+{
+    fileList.updateContent();
+    fileList.deselectAllRows();
+    fileList.repaint();
+    if (onRowsReplaced)
+        onRowsReplaced();
+}
+
+void BrowserLists::foldersReread (const juce::File& preset)
+{
+    catList.updateContent();
+    selectFolderRow (folderRowOfView (bankView));
+    reselect (preset);
+}
+
+//==============================================================================
+juce::File BrowserLists::getSelectedFile() const
+{
+    return bankView.getPreset (getSelectedRow());
+}
+
+bool BrowserLists::selectPresetRow (const juce::File& preset)
+{
+    const auto row = bankView.rowOf (preset);
+    if (row < 0)
+        return false;
+    selectRow (row);
+    targetIsFolder = false;
+    return true;
+}
+
+void BrowserLists::reselect (const juce::File& preset)
+{
+    if (preset == juce::File())
+        return;
+    const auto& presets = bankView.getPresets();
+    for (int r = presets.size(); --r >= 0;)
+        if (presets[r] == preset)
+        {
+            selectRow (r);
+            return;
+        }
+}
+
+void BrowserLists::focusFolderList()
+{
+    if (catList.getNumSelectedRows() == 0)
+        selectFolderRow (folderRowOfView (bankView));
+    catList.grabKeyboardFocus();
+    targetIsFolder = true;
+}
+
+void BrowserLists::focusPresetList (bool selectFirstIfNone)
+{
+    if (selectFirstIfNone && fileList.getNumSelectedRows() == 0 && ! bankView.getPresets().isEmpty())
+        selectRow (0);
+    fileList.grabKeyboardFocus();
+    targetIsFolder = false;
+    showDetail (getSelectedRow());
+}
+
+void BrowserLists::setRowHeight (int height)
+{
+    catList.setRowHeight (height);
+    fileList.setRowHeight (height);
+}
+
+void BrowserLists::applyColours()
+{
+    using namespace browserColours;
+    for (auto* list : { static_cast<juce::ListBox*> (&catList), static_cast<juce::ListBox*> (&fileList) })
+    {
+        list->setColour (juce::ListBox::backgroundColourId, get (field));
+        list->setColour (juce::ListBox::outlineColourId, get (outline));
+    }
+}
+
+juce::Rectangle<int> BrowserLists::getStarSquare (int rowHeight)
+{
+    const auto pad = juce::jmax (1, rowHeight / 8);
+    const auto side = juce::jmax (1, rowHeight - 2 * pad);
+    return { pad, pad, side, side };
+}
+
+//==============================================================================
+// The folder list.
+
+void BrowserLists::paintFolderRow (int row, juce::Graphics& g, int width, int height, bool selected)
 {
     using namespace browserColours;
     const auto folder = row - CatModel::firstFolderRow;
-    if (row < 0 || folder >= folders.size())
+    if (row < 0 || folder >= bankView.getFolders().size())
         return;
 
     const auto h = (float) height;
@@ -60,13 +258,14 @@ void ZRBankBrowser::paintFolderRow (int row, juce::Graphics& g, int width, int h
     if (row == CatModel::favouritesRow)
     {
         g.setColour (get (accent));
-        text = filledStar + "  Favorites (" + juce::String (favourites.size()) + ")";
+        text = filledStar + "  Favorites (" + juce::String (bankView.getFavourites().size()) + ")";
     }
     else if (row == CatModel::searchRow)
     {
-        g.setColour (get (view == searchView ? accent : dimText));
-        text = view == searchView ? searchGlyph + "  Search (" + juce::String (matchCount) + ")"
-                                  : searchGlyph + "  Search (type above)";
+        const auto searching = bankView.getView() == BankView::View::search;
+        g.setColour (get (searching ? accent : dimText));
+        text = searching ? searchGlyph + "  Search (" + juce::String (bankView.getSearchMatches()) + ")"
+                         : searchGlyph + "  Search (type above)";
         // The interface font has no magnifier glyph: it is drawn, and the words follow it.
         const auto iconSide = 0.6f * h;
         paintMagnifier (g, { (float) x, (h - iconSide) * 0.5f, iconSide, iconSide });
@@ -76,14 +275,14 @@ void ZRBankBrowser::paintFolderRow (int row, juce::Graphics& g, int width, int h
     else
     {
         g.setColour (get (selected ? browserColours::text : dimText));
-        text = folder == 0 ? juce::String ("All / root") : folders[folder].getFileName();
-        x += getFolderDepth (folder) * roundHalfEven (0.55f * h);
+        text = folder == 0 ? juce::String ("All / root") : bankView.getFolders()[folder].getFileName();
+        x += bankView.getFolderDepth (folder) * roundHalfEven (0.55f * h);
     }
 
     g.drawText (text, x, 0, width - x - roundHalfEven (0.2f * h), height, juce::Justification::centredLeft, true);
 }
 
-void ZRBankBrowser::folderRowClicked (int row, const juce::MouseEvent& e)
+void BrowserLists::folderRowClicked (int row, const juce::MouseEvent& e)
 {
     const auto right = e.mods.isRightButtonDown();
     if (catHold.firedForPress (e.mouseDownTime) && ! right)
@@ -91,73 +290,76 @@ void ZRBankBrowser::folderRowClicked (int row, const juce::MouseEvent& e)
 
     targetIsFolder = true;
     if (row == CatModel::favouritesRow)
-        showFavorites();
+        showFavourites();
     else if (row == CatModel::searchRow)
-        searchBox.grabKeyboardFocus();
+    {
+        if (onSearchRowChosen)
+            onSearchRowChosen();
+    }
     else if (row >= CatModel::firstFolderRow)
     {
         const auto folder = row - CatModel::firstFolderRow;
-        if (! (view == folderView && folderIndex == folder))
+        if (! (bankView.getView() == BankView::View::folder && bankView.getFolderIndex() == folder))
         {
             showFolder (folder);
-            clearSearch();
+            if (onFolderChosen)
+                onFolderChosen();
         }
     }
 
-    selectCatRow (row);
+    selectFolderRow (row);
 
-    if (right)
-        showCatMenu (row, e);
+    if (right && onFolderMenu)
+        onFolderMenu (row, e);
 }
 
-juce::var ZRBankBrowser::getFolderDragDescription (const juce::SparseSet<int>& rows)
+void BrowserLists::folderBackgroundClicked (const juce::MouseEvent& e)
+{
+    if (e.mods.isRightButtonDown() && onFolderMenu)
+        onFolderMenu (-1, e);
+}
+
+juce::var BrowserLists::getFolderDragDescription (const juce::SparseSet<int>& rows)
 {
     if (rows.size() != 1)
         return {};
     const auto folder = rows[0] - CatModel::firstFolderRow;
-    if (folder < 1 || folder >= folders.size())
+    if (folder < 1 || folder >= bankView.getFolders().size())
         return {};
-    return juce::String (CatListBox::folderPrefix) + folders[folder].getFullPathName();
+    return juce::String (CatListBox::folderPrefix) + bankView.getFolders()[folder].getFullPathName();
 }
 
 //==============================================================================
 // The preset list's model.
 
-int ZRBankBrowser::getNumRows()
+int BrowserLists::getNumRows()
 {
-    return files.size();
+    return bankView.getPresets().size();
 }
 
-juce::Rectangle<int> ZRBankBrowser::getStarSquare (int rowHeight)
-{
-    const auto pad = juce::jmax (1, rowHeight / 8);
-    const auto side = juce::jmax (1, rowHeight - 2 * pad);
-    return { pad, pad, side, side };
-}
-
-void ZRBankBrowser::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
+void BrowserLists::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
 {
     using namespace browserColours;
-    if (! juce::isPositiveAndBelow (row, files.size()))
+    if (! bankView.hasPresetRow (row))
         return;
 
     const auto h = (float) height;
-    const auto file = files[row];
+    const auto file = bankView.getPreset (row);
     if (selected)
         g.fillAll (get (selection));
 
     const auto star = getStarSquare (height);
-    const auto starred = isFavoriteRow (row);
+    const auto starred = bankView.isFavouriteRow (row);
     g.setColour (get (starred ? accent : dimText));
     g.setFont (juce::Font (0.95f * (float) star.getWidth()));
     g.drawText (starred ? filledStar : hollowStar, star, juce::Justification::centred, false);
 
     juce::String folderText;
-    if (view != folderView)
+    if (bankView.getView() != BankView::View::folder)
     {
-        const auto root = folders.isEmpty() ? juce::File() : folders[0];
+        const auto root = bankView.getFolders().isEmpty() ? juce::File() : bankView.getFolders()[0];
         const auto parent = file.getParentDirectory();
-        folderText = parent == root ? juce::String ("root") : relativeFolderText (parent, root);
+        folderText = parent == root ? juce::String ("root") : bankView.getRelativeFolderText (parent);
     }
 
     const auto x0 = star.getRight() + roundHalfEven (0.3f * h);
@@ -181,14 +383,14 @@ void ZRBankBrowser::paintListBoxItem (int row, juce::Graphics& g, int width, int
     g.drawText (presetNameOf (file), x0, 0, available, height, juce::Justification::centredLeft, true);
 }
 
-void ZRBankBrowser::selectedRowsChanged (int)
+void BrowserLists::selectedRowsChanged (int)
 {
     previousSelectedRow = currentSelectedRow;
-    currentSelectedRow = fileList.getSelectedRow (0);
-    selectionByMouse = juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown();
+    currentSelectedRow = getSelectedRow();
+    selectionByMouse = isMouseButtonDown();
 }
 
-void ZRBankBrowser::listBoxItemClicked (int row, const juce::MouseEvent& e)
+void BrowserLists::listBoxItemClicked (int row, const juce::MouseEvent& e)
 {
     const auto clickSelected = selectionByMouse && currentSelectedRow == row;
     selectionByMouse = false;
@@ -200,19 +402,21 @@ void ZRBankBrowser::listBoxItemClicked (int row, const juce::MouseEvent& e)
     targetIsFolder = false;
     if (right)
     {
-        fileList.selectRow (row, false, true);
-        showFileMenu (row, e);
-        showPresetHover (row);
+        selectRow (row);
+        if (onPresetMenu)
+            onPresetMenu (row, e);
+        showDetail (row);
         return;
     }
 
     const auto down = e.getMouseDownPosition();
-    if (juce::isPositiveAndBelow (row, files.size()) && getStarSquare (fileList.getRowHeight()).contains (down))
+    if (bankView.hasPresetRow (row) && getStarSquare (fileList.getRowHeight()).contains (down))
     {
-        toggleStar (row);
+        if (onStar)
+            onStar (row);
         if (clickSelected)
         {
-            if (! juce::isPositiveAndBelow (previousSelectedRow, files.size()) || previousSelectedRow == row)
+            if (! bankView.hasPresetRow (previousSelectedRow) || previousSelectedRow == row)
                 fileList.deselectAllRows();
             else
                 fileList.selectRow (previousSelectedRow, true, true);
@@ -220,133 +424,29 @@ void ZRBankBrowser::listBoxItemClicked (int row, const juce::MouseEvent& e)
         return;
     }
 
-    showPresetHover (row);
-    loadRow (row, false);
+    showDetail (row);
+    if (onLoad)
+        onLoad (row, false);
 }
 
-void ZRBankBrowser::listBoxItemDoubleClicked (int row, const juce::MouseEvent& e)
+void BrowserLists::listBoxItemDoubleClicked (int row, const juce::MouseEvent& e)
 {
-    if (juce::isPositiveAndBelow (row, files.size())
-        && getStarSquare (fileList.getRowHeight()).contains (e.getMouseDownPosition()))
+    if (bankView.hasPresetRow (row) && getStarSquare (fileList.getRowHeight()).contains (e.getMouseDownPosition()))
         return;
-    loadRow (row, true);
+    if (onLoad)
+        onLoad (row, true);
 }
 
-void ZRBankBrowser::backgroundClicked (const juce::MouseEvent& e)
+void BrowserLists::backgroundClicked (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown())
-        showFileMenu (-1, e);
+    if (e.mods.isRightButtonDown() && onPresetMenu)
+        onPresetMenu (-1, e);
 }
 
-juce::var ZRBankBrowser::getDragSourceDescription (const juce::SparseSet<int>& rows)
+juce::var BrowserLists::getDragSourceDescription (const juce::SparseSet<int>& rows)
 {
-    if (rows.size() != 1 || ! juce::isPositiveAndBelow (rows[0], files.size()))
+    if (rows.size() != 1 || ! bankView.hasPresetRow (rows[0]))
         return {};
-    return files[rows[0]].getFullPathName();
-}
-
-//==============================================================================
-// Focus, selection and small texts.
-
-int ZRBankBrowser::getCatRowForView() const
-{
-    if (view == favouritesView)
-        return CatModel::favouritesRow;
-    if (view == searchView)
-        return CatModel::searchRow;
-    return folderIndex + CatModel::firstFolderRow;
-}
-
-void ZRBankBrowser::selectCatRow (int row)
-{
-    catList.selectRow (row, false, true);
-}
-
-void ZRBankBrowser::focusFolderList()
-{
-    if (catList.getNumSelectedRows() == 0)
-        selectCatRow (getCatRowForView());
-    catList.grabKeyboardFocus();
-    targetIsFolder = true;
-}
-
-void ZRBankBrowser::focusPresetList (bool selectFirstIfNone)
-{
-    if (selectFirstIfNone && fileList.getNumSelectedRows() == 0 && ! files.isEmpty())
-        fileList.selectRow (0, false, true);
-    fileList.grabKeyboardFocus();
-    targetIsFolder = false;
-    showPresetHover (fileList.getSelectedRow (0));
-}
-
-bool ZRBankBrowser::selectPresetRow (const juce::File& file)
-{
-    const auto row = files.indexOf (file);
-    if (row < 0)
-        return false;
-    fileList.selectRow (row, false, true);
-    targetIsFolder = false;
-    return true;
-}
-
-juce::String ZRBankBrowser::getRowDetail (const juce::StringArray& tags, const juce::String& description)
-{
-    juce::String detail;
-    if (! tags.isEmpty())
-        detail << rowSeparator << tags.joinIntoString (", ");
-    if (description.isNotEmpty())
-        detail << rowSeparator << description;
-    else
-        detail << "  (no description)";
-    return detail;
-}
-
-juce::String ZRBankBrowser::getFolderLabel (int i) const
-{
-    if (i < 1 || i >= folders.size())
-        return "All / root";
-    return relativeFolderText (folders[i], folders[0]);
-}
-
-int ZRBankBrowser::getFolderDepth (int i) const
-{
-    if (i < 1 || i >= folders.size())
-        return 0;
-    const auto relative = folders[i].getRelativePathFrom (folders[0]);
-    int slashes = 0;
-    for (auto c : relative)
-        if (c == '/')
-            ++slashes;
-    return 1 + slashes;
-}
-
-bool ZRBankBrowser::isFavorite (const juce::File& file) const
-{
-    const auto relative = bank::getBankRelativePath (file);
-    return relative.isNotEmpty() && favourites.contains (relative, true);
-}
-
-bool ZRBankBrowser::isFavoriteRow (int row) const
-{
-    return juce::isPositiveAndBelow (row, files.size()) && isFavorite (files[row]);
-}
-
-bool ZRBankBrowser::isOverDetailLine (juce::Point<int> p) const
-{
-    if (! getMessageStripBounds().contains (p))
-        return false;
-    if (savePanel.isVisible() || warningPanel.isVisible())
-        return false;
-    if (messageExpiry != 0 && message.isNotEmpty())
-        return false;
-    if (hoverHelpText.isNotEmpty())
-        return false;
-    return juce::isPositiveAndBelow (fileList.getSelectedRow (0), files.size());
-}
-
-void ZRBankBrowser::mouseMove (const juce::MouseEvent& e)
-{
-    setMouseCursor (isOverDetailLine (e.getPosition()) ? juce::MouseCursor::PointingHandCursor
-                                                       : juce::MouseCursor::NormalCursor);
+    return bankView.getPreset (rows[0]).getFullPathName();
 }
 } // namespace t618::gui

@@ -1,15 +1,58 @@
 #include "browser/OutsideCatcher.h"
 
-#include "browser/ZRBankBrowser.h"
+#include "look/InlineMenu.h"
 
 namespace t618::gui
 {
-OutsideCatcher::OutsideCatcher (ZRBankBrowser& browser) : owner (browser)
+OutsideCatcher::OutsideCatcher (juce::Component& browser, std::function<juce::uint32()> clock)
+    : owner (browser), now (std::move (clock))
 {
     setInterceptsMouseClicks (true, false);
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (false);
     setVisible (false);
+}
+
+void OutsideCatcher::hide()
+{
+    stopTimer();
+    catchUntil = 0;
+    setVisible (false);
+}
+
+void OutsideCatcher::follow()
+{
+    auto* parent = owner.getParentComponent();
+    if (parent == nullptr)
+    {
+        hide();
+        return;
+    }
+
+    if (owner.isVisible())
+    {
+        stopTimer();
+        catchUntil = 0;
+        const auto wasShownHere = getParentComponent() == parent && isVisible();
+        if (getParentComponent() != parent)
+            parent->addChildComponent (*this);
+        setBounds (parent->getLocalBounds());
+        setVisible (true);
+        if (! wasShownHere)
+        {
+            toFront (false);
+            owner.toFront (false);
+        }
+        return;
+    }
+
+    const auto current = now();
+    if (catchUntil != 0 && (juce::int32) (catchUntil - current) >= 0)
+    {
+        startTimer ((int) (catchUntil - current) + 1);
+        return;
+    }
+    hide();
 }
 
 bool OutsideCatcher::hitTest (int x, int y)
@@ -28,29 +71,30 @@ bool OutsideCatcher::hitTest (int x, int y)
         return ! owner.getLocalBounds().contains (p);
     }
 
-    return catchUntil != 0 && (juce::int32) (owner.now() - catchUntil) <= 0;
+    return catchUntil != 0 && (juce::int32) (now() - catchUntil) <= 0;
 }
 
 void OutsideCatcher::mouseDown (const juce::MouseEvent&)
 {
-    if (! owner.isVisible() || owner.savePanel.isVisible() || owner.warningPanel.isVisible())
+    if (! owner.isVisible() || (mayClose && ! mayClose()))
         return;
-    catchUntil = owner.now() + (juce::uint32) juce::MouseEvent::getDoubleClickTimeout();
+    catchUntil = now() + (juce::uint32) juce::MouseEvent::getDoubleClickTimeout();
     if (catchUntil == 0)
         catchUntil = 1;
-    owner.setBrowserVisible (false);
+    if (onClose)
+        onClose();
 }
 
 void OutsideCatcher::timerCallback()
 {
     stopTimer();
     catchUntil = 0;
-    owner.syncOutsideCatcher();
+    follow();
 }
 
 void OutsideCatcher::visibilityChanged()
 {
-    if (isVisible() && ! owner.isVisible() && (catchUntil == 0 || (juce::int32) (owner.now() - catchUntil) > 0))
-        owner.syncOutsideCatcher();
+    if (isVisible() && ! owner.isVisible() && (catchUntil == 0 || (juce::int32) (now() - catchUntil) > 0))
+        follow();
 }
 } // namespace t618::gui

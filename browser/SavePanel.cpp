@@ -11,23 +11,18 @@ constexpr float labelFontHeight = 10.0f;
 constexpr float editorFontHeight = 14.0f;
 constexpr float infoFontHeight = 12.0f;
 constexpr float messageMinScale = 0.85f;
+
+bool isMouseOverComponent (const juce::Component& c)
+{
+    return c.isVisible() && c.isMouseOver (true);
+}
 } // namespace
 
 SavePanel::SavePanel()
 {
-    for (auto* c : std::initializer_list<juce::Component*> { &nameLabel, &nameEditor, &descriptionLabel,
-                                                             &descriptionCounter, &descriptionEditor, &tagsLabel,
-                                                             &tagCounter, &tagsEditor, &cancelButton, &okButton })
+    for (auto* c : std::initializer_list<juce::Component*> { &nameLabel, &descriptionLabel, &descriptionCounter,
+                                                             &tagsLabel, &tagCounter, &cancelButton, &okButton })
         addAndMakeVisible (c);
-
-    descriptionEditor.setMultiLine (true, true);
-    descriptionEditor.setReturnKeyStartsNewLine (true);
-    nameEditor.setSelectAllWhenFocused (true);
-    for (auto* e : { &nameEditor, &descriptionEditor, &tagsEditor })
-    {
-        // Escape and Return reach the browser's panel keys instead of ending the edit.
-        e->setEscapeAndReturnKeysConsumed (false);
-    }
 
     for (auto* counter : { &descriptionCounter, &tagCounter })
     {
@@ -39,9 +34,6 @@ SavePanel::SavePanel()
         b->setMouseClickGrabsKeyboardFocus (false);
     okButton.setLookAndFeel (&okLaf);
     cancelButton.setLookAndFeel (&cancelLaf);
-
-    descriptionEditor.onTextChange = [this] { updateDescriptionCount(); };
-    tagsEditor.onTextChange = [this] { updateTagCount(); };
     setVisible (false);
 }
 
@@ -51,9 +43,227 @@ SavePanel::~SavePanel()
     cancelButton.setLookAndFeel (nullptr);
 }
 
+//==============================================================================
+void SavePanel::makeFields()
+{
+    fields = std::make_unique<Fields>();
+    auto& f = *fields;
+
+    // Each field goes just above its label (or its counter) among the children.
+    addAndMakeVisible (f.name, getIndexOfChildComponent (&nameLabel) + 1);
+    addAndMakeVisible (f.description, getIndexOfChildComponent (&descriptionCounter) + 1);
+    addAndMakeVisible (f.tags, getIndexOfChildComponent (&tagCounter) + 1);
+
+    f.description.setMultiLine (true, true);
+    f.description.setReturnKeyStartsNewLine (true);
+    f.name.setSelectAllWhenFocused (true);
+    for (auto* e : { &f.name, &f.description, &f.tags })
+    {
+        // Escape and Return reach the browser's panel keys instead of ending the edit.
+        e->setEscapeAndReturnKeysConsumed (false);
+    }
+    f.description.onTextChange = [this] { updateDescriptionCount(); };
+    f.tags.onTextChange = [this] { updateTagCount(); };
+
+    using namespace browserColours;
+    for (auto* e : { &f.name, &f.description, &f.tags })
+    {
+        e->setColour (juce::TextEditor::backgroundColourId, get (fieldTint));
+        e->setColour (juce::TextEditor::outlineColourId, get (outline));
+        e->setColour (juce::TextEditor::focusedOutlineColourId, get (accent));
+        e->setColour (juce::CaretComponent::caretColourId, get (caret));
+    }
+
+    placeFields();
+}
+
+void SavePanel::placeFields()
+{
+    if (fields == nullptr)
+        return;
+
+    for (auto* e : { &fields->name, &fields->description, &fields->tags })
+        e->applyFontToAllText (juce::Font (editorFontHeight * unit()));
+    fields->name.setBounds (nameArea);
+    fields->description.setBounds (descriptionArea);
+    fields->tags.setBounds (tagsArea);
+}
+
+void SavePanel::prepare (Mode newMode)
+{
+    if (fields == nullptr)
+        makeFields();
+    mode = newMode;
+
+    auto& name = fields->name;
+    name.setReadOnly (false);
+    name.removeColour (juce::TextEditor::textColourId);
+    name.applyColourToAllText (name.findColour (juce::TextEditor::textColourId));
+    nameLabel.setText ("NAME", juce::dontSendNotification);
+
+    for (auto* c : std::initializer_list<juce::Component*> {
+             &descriptionLabel, &fields->description, &descriptionCounter, &tagsLabel, &fields->tags, &tagCounter })
+        c->setVisible (true);
+
+    fields->tags.setText ({}, false);
+    updateTagCount();
+    okButton.onClick = nullptr;
+    infoText.clear();
+}
+
+void SavePanel::setNameLabel (const juce::String& text)
+{
+    nameLabel.setText (text, juce::dontSendNotification);
+}
+
+void SavePanel::setNameText (const juce::String& text, bool fixed)
+{
+    if (fields == nullptr)
+        return;
+    auto& name = fields->name;
+    name.setReadOnly (fixed);
+    if (fixed)
+        name.setColour (juce::TextEditor::textColourId, browserColours::get (browserColours::fixedName));
+    else
+        name.removeColour (juce::TextEditor::textColourId);
+    name.setText (text, false);
+    name.applyColourToAllText (name.findColour (juce::TextEditor::textColourId));
+}
+
+void SavePanel::setDescriptionText (const juce::String& text)
+{
+    if (fields == nullptr)
+        return;
+    fields->description.setText (text, false);
+    updateDescriptionCount();
+}
+
+void SavePanel::setTagsText (const juce::String& text)
+{
+    if (fields == nullptr)
+        return;
+    fields->tags.setText (text, false);
+    updateTagCount();
+}
+
+void SavePanel::hideDescriptionAndTags()
+{
+    for (auto* c :
+         std::initializer_list<juce::Component*> { &descriptionLabel, &descriptionCounter, &tagsLabel, &tagCounter })
+        c->setVisible (false);
+    if (fields != nullptr)
+    {
+        fields->description.setVisible (false);
+        fields->tags.setVisible (false);
+    }
+}
+
+void SavePanel::setInfo (const juce::String& text)
+{
+    infoText = text;
+    repaint();
+}
+
+void SavePanel::setOkAction (std::function<void()> action)
+{
+    okButton.onClick = std::move (action);
+}
+
+void SavePanel::show (Field focus)
+{
+    setVisible (true);
+    toFront (false);
+    if (auto* editor = getEditor (focus))
+        editor->grabKeyboardFocus();
+}
+
+void SavePanel::pressOk()
+{
+    if (auto ok = okButton.onClick)
+        ok();
+}
+
+//==============================================================================
+juce::TextEditor* SavePanel::getEditor (Field field) const
+{
+    if (fields == nullptr)
+        return nullptr;
+    switch (field)
+    {
+        case Field::name: return &fields->name;
+        case Field::description: return &fields->description;
+        case Field::tags: return &fields->tags;
+    }
+    return nullptr;
+}
+
+juce::String SavePanel::getNameText() const
+{
+    return fields != nullptr ? fields->name.getText() : juce::String();
+}
+
+juce::String SavePanel::getDescriptionText() const
+{
+    return fields != nullptr ? fields->description.getText() : juce::String();
+}
+
+juce::String SavePanel::getTagsText() const
+{
+    return fields != nullptr ? fields->tags.getText() : juce::String();
+}
+
+const juce::Label& SavePanel::getCounter (Field field) const
+{
+    return field == Field::tags ? tagCounter : descriptionCounter;
+}
+
+juce::Array<juce::Component*> SavePanel::getTabOrder()
+{
+    juce::Array<juce::Component*> order;
+    if (fields != nullptr)
+        for (auto* editor : { &fields->name, &fields->description, &fields->tags })
+            if (editor->isVisible() && editor->isEnabled() && ! editor->isReadOnly())
+                order.add (editor);
+
+    // OK first when both buttons start at the same x.
+    juce::Array<juce::Component*> buttons { &okButton, &cancelButton };
+    if (buttons[1]->getX() < buttons[0]->getX())
+        buttons.swap (0, 1);
+    for (auto* b : buttons)
+        if (b->isVisible())
+            order.add (b);
+    return order;
+}
+
+juce::String SavePanel::getHelpUnderMouse() const
+{
+    if (fields == nullptr)
+        return {};
+    if (isMouseOverComponent (fields->name))
+        return mode == Mode::folder ? "The folder is created inside whichever folder is selected on the left."
+               : mode == Mode::editDescription ? "Edit the description and tags here. Use Rename to change the name."
+                                               : "The name of the new preset. It is also its file name.";
+    if (isMouseOverComponent (fields->description))
+        return "Up to " + juce::String (bank::kDescriptionStripLength)
+               + " characters, read in the browser before loading.";
+    if (isMouseOverComponent (fields->tags))
+        return "Up to " + juce::String (bank::kMaxTagsPerPreset) + " tags, " + juce::String (bank::kMaxTagLength)
+               + " characters each, comma separated. Search #warm to find them.";
+    return {};
+}
+
+bool SavePanel::setMessageLine (const juce::String& text)
+{
+    if (messageLine == text)
+        return false;
+    messageLine = text;
+    repaint();
+    return true;
+}
+
 void SavePanel::updateDescriptionCount()
 {
-    const auto n = descriptionEditor.getText().trim().length();
+    const auto n = getDescriptionText().trim().length();
     descriptionCounter.setText (juce::String (bank::kDescriptionStripLength - n), juce::dontSendNotification);
     descriptionCounter.setColour (
         juce::Label::textColourId,
@@ -62,13 +272,22 @@ void SavePanel::updateDescriptionCount()
 
 void SavePanel::updateTagCount()
 {
-    const auto n = bank::parseTagList (tagsEditor.getText()).size();
+    const auto n = bank::parseTagList (getTagsText()).size();
     tagCounter.setText (juce::String (n) + " / " + juce::String (bank::kMaxTagsPerPreset), juce::dontSendNotification);
     tagCounter.setColour (
         juce::Label::textColourId,
         browserColours::get (n > bank::kMaxTagsPerPreset ? browserColours::accent : browserColours::dimText));
 }
 
+void SavePanel::applyColours()
+{
+    for (auto* label : { &nameLabel, &descriptionLabel, &tagsLabel })
+        label->setColour (juce::Label::textColourId, browserColours::get (browserColours::dimText));
+    updateDescriptionCount();
+    updateTagCount();
+}
+
+//==============================================================================
 juce::Rectangle<int> SavePanel::getInfoArea() const
 {
     const auto x = scaled (12.0f);
@@ -82,7 +301,7 @@ juce::Rectangle<int> SavePanel::getInfoArea() const
 juce::Rectangle<int> SavePanel::getMessageArea() const
 {
     const auto x = scaled (12.0f);
-    const auto top = tagsEditor.getBottom() + scaled (4.0f);
+    const auto top = tagsArea.getBottom() + scaled (4.0f);
     const auto bottom = getInfoArea().getY() - scaled (2.0f);
     if (bottom - top < scaled (10.0f))
         return {};
@@ -94,8 +313,6 @@ void SavePanel::resized()
     const auto u = unit();
     for (auto* label : { &nameLabel, &descriptionLabel, &tagsLabel, &descriptionCounter, &tagCounter })
         label->setFont (juce::Font (labelFontHeight * u));
-    for (auto* editor : { &nameEditor, &descriptionEditor, &tagsEditor })
-        editor->applyFontToAllText (juce::Font (editorFontHeight * u));
 
     auto area = getLocalBounds().reduced (scaled (12.0f), scaled (10.0f));
     auto cut = [&area] (int h) { return area.removeFromTop (juce::jmin (h, area.getHeight())); };
@@ -103,7 +320,7 @@ void SavePanel::resized()
     nameLabel.setBounds (cut (scaled (14.0f)));
     auto nameRow = cut (scaled (22.0f));
     lockArea = nameRow.removeFromRight (juce::jmin (scaled (26.0f), nameRow.getWidth()));
-    nameEditor.setBounds (nameRow);
+    nameArea = nameRow;
     cut (scaled (6.0f));
 
     const auto counterWidth = scaled (56.0f);
@@ -115,18 +332,20 @@ void SavePanel::resized()
     const auto infoTop = getInfoArea().getY();
     const auto descriptionHeight = juce::jmin (
         juce::jmax (infoTop - scaled (30.0f) - scaled (42.0f) - area.getY(), scaled (52.0f)), area.getHeight());
-    descriptionEditor.setBounds (cut (descriptionHeight));
+    descriptionArea = cut (descriptionHeight);
     cut (scaled (6.0f));
 
     auto tagsRow = cut (scaled (14.0f));
     tagCounter.setBounds (tagsRow.removeFromRight (juce::jmin (counterWidth, tagsRow.getWidth())));
     tagsLabel.setBounds (tagsRow);
-    tagsEditor.setBounds (cut (scaled (22.0f)));
+    tagsArea = cut (scaled (22.0f));
 
     auto buttons = area.removeFromBottom (juce::jmin (scaled (24.0f), area.getHeight()));
     okButton.setBounds (buttons.removeFromRight (juce::jmin (scaled (90.0f), buttons.getWidth())));
     buttons.removeFromRight (juce::jmin (scaled (8.0f), buttons.getWidth()));
     cancelButton.setBounds (buttons.removeFromRight (juce::jmin (scaled (90.0f), buttons.getWidth())));
+
+    placeFields();
 }
 
 void SavePanel::paint (juce::Graphics& g)
@@ -156,7 +375,7 @@ void SavePanel::paint (juce::Graphics& g)
         g.drawFittedText (messageLine, messageArea, juce::Justification::topLeft, lines, messageMinScale);
     }
 
-    if (nameEditor.isReadOnly() && ! lockArea.isEmpty())
+    if (fields != nullptr && fields->name.isReadOnly() && ! lockArea.isEmpty())
         paintPadlock (g);
 }
 
@@ -182,6 +401,13 @@ void SavePanel::paintPadlock (juce::Graphics& g)
 
 void SavePanel::visibilityChanged()
 {
+    if (! isVisible())
+    {
+        // A closed panel keeps no text field: each one blinks a caret and keeps the
+        // framework polling the pointer.
+        fields.reset();
+        mode = Mode::none;
+    }
     if (onVisibilityChange)
         onVisibilityChange (isVisible());
 }

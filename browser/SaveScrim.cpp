@@ -32,6 +32,20 @@ juce::Image SaveScrim::makeBlurredSnapshot (const juce::Image& picture)
     return blurred;
 }
 
+void SaveScrim::cover (juce::Image blurredPicture, juce::Rectangle<int> area, juce::Rectangle<int> panel)
+{
+    snapshot = std::move (blurredPicture);
+    panelArea = panel;
+    setBounds (area);
+    setVisible (true);
+}
+
+void SaveScrim::uncover()
+{
+    setVisible (false);
+    snapshot = {};
+}
+
 void SaveScrim::paint (juce::Graphics& g)
 {
     const auto black = browserColours::get (browserColours::black);

@@ -17,6 +17,13 @@ public:
     /** A quarter-size, blurred copy of picture. */
     static juce::Image makeBlurredSnapshot (const juce::Image& picture);
 
+    /** Shows the blurred picture over area with a shadow around panel (in the same coordinates). */
+    void cover (juce::Image blurredPicture, juce::Rectangle<int> area, juce::Rectangle<int> panel);
+    /** Hides the scrim and drops its picture. */
+    void uncover();
+    const juce::Image& getSnapshot() const { return snapshot; }
+
+private:
     juce::Image snapshot;
     juce::Rectangle<int> panelArea;
 };

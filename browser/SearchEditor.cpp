@@ -4,7 +4,8 @@ namespace t618::gui
 {
 bool SearchEditor::keyPressed (const juce::KeyPress& key)
 {
-    if (onKey && onKey (key))
+    // A copy: the key may close the browser, which drops this field.
+    if (auto handler = onKey; handler && handler (key))
         return true;
     return juce::TextEditor::keyPressed (key);
 }

@@ -19,18 +19,8 @@ WarningInlinePanel::WarningInlinePanel()
     okButton.setLookAndFeel (&okLaf);
     cancelButton.setLookAndFeel (&cancelLaf);
 
-    okButton.onClick = [this]
-    {
-        if (auto action = onOk)
-            action();
-    };
-    cancelButton.onClick = [this]
-    {
-        if (auto action = onCancel)
-            action();
-        else
-            setVisible (false);
-    };
+    okButton.onClick = [this] { accept(); };
+    cancelButton.onClick = [this] { dismiss(); };
     setVisible (false);
 }
 
@@ -38,6 +28,49 @@ WarningInlinePanel::~WarningInlinePanel()
 {
     okButton.setLookAndFeel (nullptr);
     cancelButton.setLookAndFeel (nullptr);
+}
+
+void WarningInlinePanel::ask (const juce::String& question, std::function<void()> okAction,
+                              std::function<void()> cancelAction)
+{
+    okOnly = false;
+    resized();
+    repaint();
+
+    onOk = std::move (okAction);
+    onCancel = std::move (cancelAction);
+
+    setVisible (true);
+    text = question;
+    repaint();
+    toFront (true);
+}
+
+void WarningInlinePanel::accept()
+{
+    // A copy: the action may ask another question, which replaces this one.
+    if (auto action = onOk)
+        action();
+}
+
+void WarningInlinePanel::dismiss()
+{
+    if (auto action = onCancel)
+        action();
+    else
+        setVisible (false);
+}
+
+juce::Array<juce::Component*> WarningInlinePanel::getTabOrder()
+{
+    juce::Array<juce::Component*> order { &okButton, &cancelButton };
+    if (order[1]->getX() < order[0]->getX())
+        order.swap (0, 1);
+    juce::Array<juce::Component*> shown;
+    for (auto* b : order)
+        if (b->isVisible())
+            shown.add (b);
+    return shown;
 }
 
 juce::Rectangle<int> WarningInlinePanel::getTextArea() const

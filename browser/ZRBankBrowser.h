@@ -1,47 +1,45 @@
 #pragma once
 
-#include "bank/BankIndex.h"
-#include "bank/BankListingCache.h"
-#include "bank/BankPollThread.h"
-#include "bank/SavePlanning.h"
-#include "browser/BankWalk.h"
+#include "browser/BankOrganiser.h"
+#include "browser/BankView.h"
+#include "browser/BrowserButtons.h"
+#include "browser/BrowserEnvironment.h"
+#include "browser/BrowserHost.h"
+#include "browser/BrowserIndex.h"
 #include "browser/BrowserLAF.h"
-#include "browser/CatListBox.h"
+#include "browser/BrowserLists.h"
 #include "browser/CatModel.h"
-#include "browser/HoldToMenu.h"
+#include "browser/HoverHelp.h"
+#include "browser/InlinePanels.h"
+#include "browser/ListMenus.h"
+#include "browser/MessageStrip.h"
 #include "browser/OutsideCatcher.h"
-#include "browser/SavePanel.h"
-#include "browser/SaveScrim.h"
-#include "browser/SearchEditor.h"
-#include "browser/WarningInlinePanel.h"
+#include "browser/PresetLoader.h"
+#include "browser/PresetSearch.h"
+#include "browser/RenameTasks.h"
+#include "browser/SaveTasks.h"
+#include "browser/TagEditor.h"
 #include "core/PluginProcessor.h"
-#include "look/InlineMenu.h"
 
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
-#include <unordered_set>
-#include <vector>
 
 namespace t618::gui
 {
 /** The preset browser the editor lays over its content: the folder list (Favorites,
-    Search, then the bank's folders), the preset list, the search box with its star
-    filter and match count, the action buttons, the inline panels and the message
-    strip. Everything runs on the message thread except the bank poll pass, whose
-    finished index is handed back by a posted message.
+    Search, then the bank's folders), the preset list, the search field with its
+    star filter and match count, the action buttons, the inline panels and the
+    message strip. Everything runs on the message thread except the bank poll pass,
+    whose finished index is handed back by a posted message.
 
-    The implementation is spread over files by job: BrowserFrame (views, lists from
-    disk, the index and the timer), BrowserLists (list rows, clicks and keys),
-    BrowserSearch, BrowserLoading (loading and stepping), BrowserSaving,
-    BrowserRenaming, BrowserTags, BrowserOrganising (delete, move, star, drop),
-    BrowserMenus (menus and hover help) and BrowserLayout (layout, painting,
-    colours, messages and confirmation). */
-class ZRBankBrowser : public juce::Component,
-                      public juce::DragAndDropContainer,
-                      public juce::Timer,
-                      public juce::ListBoxModel
+    The browser is the frame: it owns its parts, lays them out, opens and closes,
+    reads the bank into the lists, installs the index, ticks every 250 ms and takes
+    the keys. Each part owns its state and talks to the others through its own
+    face: the bank view (what the lists show), the index, the lists, the search,
+    the message strip, the inline panels, and the tasks (loading and stepping,
+    saving, renaming, tags, organising, menus, hover help), which ask the browser
+    around them through BrowserHost. */
+class ZRBankBrowser : public juce::Component, public juce::DragAndDropContainer, public juce::Timer, private BrowserHost
 {
 public:
     using BrowserLAF = gui::BrowserLAF;
@@ -53,75 +51,6 @@ public:
     using OutsideCatcher = gui::OutsideCatcher;
     using CatModel = gui::CatModel;
 
-    /** One tag of the bank in its folded form and how often the bank uses it. */
-    struct TagCount
-    {
-        juce::String folded;
-        int count = 0;
-    };
-
-    // The three views.
-    static constexpr int folderView = 0;
-    static constexpr int favouritesView = 1;
-    static constexpr int searchView = 2;
-
-    static constexpr int designWidth = 720;
-    static constexpr int designHeight = 368;
-    static constexpr int timerPeriodMs = 250;
-    static constexpr int ticksPerPoll = 6;
-    static constexpr int messageDurationMs = 4000;
-    static constexpr int maxSearchRows = 500;
-    static constexpr int maxTagMenuRows = 12;
-    static constexpr int pollStopWaitMs = 4000;
-    // Ids of the tag menu's rows: the description-and-tags panel, and offered tag i.
-    static constexpr int tagMenuEditId = 1;
-    static constexpr int tagMenuFirstTagId = 100;
-
-    explicit ZRBankBrowser (core::PluginProcessor& processor);
-    ~ZRBankBrowser() override;
-
-    //==============================================================================
-    // Frame, views and the bank index.
-    void setBrowserVisible (bool show);
-    void refresh();
-    void rebuildLists();
-    /** rebuildLists without measuring the bank's fingerprint: what a step with the
-        browser closed needs (opening measures it again). */
-    void rereadLists();
-    void showFolder (int i);
-    void showFavorites();
-    void rebuildViewLater();
-    void syncOutsideCatcher();
-    bool isStale (const juce::File& preset) const;
-    void noteStaleFile (const juce::File& preset);
-    void noteStaleFolder (const juce::File& folder);
-    void installIndex (juce::uint64 newFingerprint, std::shared_ptr<const bank::BankIndex> newIndex,
-                       juce::uint32 passGeneration);
-    void timerCallback() override;
-    bool keyStateChanged (bool isKeyDown) override;
-    void visibilityChanged() override;
-    void parentHierarchyChanged() override;
-    void parentSizeChanged() override;
-    /** Starts a poll pass unless one runs. */
-    void startPollPass();
-    bool isPollRunning() const { return ! pollThread.isIdle(); }
-
-    //==============================================================================
-    // The lists and the keys.
-    int getNumRows() override;
-    void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;
-    void listBoxItemClicked (int row, const juce::MouseEvent& e) override;
-    void listBoxItemDoubleClicked (int row, const juce::MouseEvent& e) override;
-    void backgroundClicked (const juce::MouseEvent& e) override;
-    void selectedRowsChanged (int lastRowSelected) override;
-    juce::var getDragSourceDescription (const juce::SparseSet<int>& rows) override;
-    void paintFolderRow (int row, juce::Graphics& g, int width, int height, bool selected);
-    void folderRowClicked (int row, const juce::MouseEvent& e);
-    juce::var getFolderDragDescription (const juce::SparseSet<int>& rows);
-
-    bool keyPressed (const juce::KeyPress& key) override;
-    void mouseMove (const juce::MouseEvent& e) override;
-
     /** Which widget a key reached. */
     enum class KeySource
     {
@@ -130,217 +59,115 @@ public:
         presetList,
         searchBox
     };
-    bool handleKey (const juce::KeyPress& key, KeySource source);
-    void nextPanelFocus (bool backwards);
 
-    void focusFolderList();
-    void focusPresetList (bool selectFirstIfNone);
-    bool selectPresetRow (const juce::File& file);
-    void selectCatRow (int row);
-    int getCatRowForView() const;
-    static juce::String getRowDetail (const juce::StringArray& tags, const juce::String& description);
-    juce::String getFolderLabel (int i) const;
-    int getFolderDepth (int i) const;
-    bool isFavorite (const juce::File& file) const;
-    bool isFavoriteRow (int row) const;
-    /** The star square of a preset row of the given height, in row coordinates. */
-    static juce::Rectangle<int> getStarSquare (int rowHeight);
-    bool isOverDetailLine (juce::Point<int> p) const;
+    static constexpr int designWidth = 720;
+    static constexpr int designHeight = 368;
+    static constexpr int timerPeriodMs = 250;
+    static constexpr int ticksPerPoll = 6;
+
+    explicit ZRBankBrowser (core::PluginProcessor& processor,
+                            BrowserEnvironment environment = BrowserEnvironment::real());
+    ~ZRBankBrowser() override;
 
     //==============================================================================
-    // Search.
-    void runSearch();
-    void clearSearch();
-    juce::String getStatusText() const;
-
-    //==============================================================================
-    // Loading and stepping.
-    void loadRow (int row, bool closeAfter);
+    // What the editor asks.
+    /** Opens or closes the browser. */
+    void setBrowserVisible (bool show);
+    /** Reads the bank into the lists again. */
+    void refresh();
+    /** The preset bar's arrows: the previous (delta < 0) or next preset. */
     void stepPreset (int delta);
-    void stepThroughBank (int delta);
-    void selectLoadedPreset();
-    bool selectFolderOf (const juce::File& file);
-    void rememberWalkPosition (int row);
-    juce::String getViewKey() const;
-    juce::Array<juce::File> collectWalkFiles() const;
-
-    //==============================================================================
-    // The save panel and saving.
-    void doSave (bool saveAs);
-    void confirmSave (bool saveAs);
-    void applySave (const juce::String& name, const juce::String& description, const juce::String& tagText,
-                    bool saveAs);
-    void saveStartupDefault();
-    void resetSavePanel();
-    void closeSavePanel();
     bool isPanelOpen() const;
-    /** True for an empty rule text; otherwise shows it, first letter upper-cased. */
-    bool passesRule (const juce::String& problem);
-    bool checkDescription (const juce::String& text);
-    bool checkTags (const juce::String& text);
-    void updatePanelHelp();
-    void updateScrim (bool panelOpen);
-    /** Opens the panel: shown, in front, the focus in field. */
-    void openSavePanel (juce::Component& field);
+    void closeSavePanel();
+    /** The loaded preset as the browser names it and finds it when stepping. */
+    void setLoadedName (const juce::String& name);
+    juce::String getLoadedName() const override;
 
     //==============================================================================
-    // Rename, new folder, description and tags.
-    void doNewFolder();
-    void beginRenameFolder (const juce::File& folder);
-    void applyFolderPanel();
-    void doRename();
-    void applyRename (const PresetData& record, const juce::File& file, const juce::String& oldName,
-                      const bank::LoadedFileStamp& stampAtOpening);
-    void doEditMetadata();
-    void applyMetadata (const juce::File& file);
-    void applyTagMenuResult (const juce::File& file, const juce::StringArray& offered, int id);
+    void showMessage (const juce::String& text) override;
+    void confirm (const juce::String& question, std::function<void()> action) override;
+    void rebuildLists() override;
+    /** The receiver of a poll pass: its fingerprint, its index (none when it failed) and the generation it began at. */
+    void installIndex (juce::uint64 newFingerprint, std::shared_ptr<const bank::BankIndex> newIndex,
+                       juce::uint32 passGeneration);
+    /** The one key handler of the lists, the search field and the browser. */
+    bool handleKey (const juce::KeyPress& key, KeySource source);
+    juce::uint32 now() const { return environment.millisecondCounter(); }
+    /** Timer ticks so far: every sixth starts a poll pass. */
+    int getTickCount() const { return tickCount; }
 
-    //==============================================================================
-    // Tags.
-    void showTagMenu (const juce::File& preset, const juce::MouseEvent& e);
-    void showTagsButtonMenu();
-    void buildTagMenu (const juce::File& preset, InlineMenu::Page& rows, juce::StringArray& offered) const;
-    std::vector<TagCount> countBankTags (juce::StringArray& spellings) const;
-    void toggleTag (const juce::File& preset, const juce::String& tag);
-
-    //==============================================================================
-    // Delete, move, star and drop.
-    void doDelete();
-    void deleteFolder (const juce::File& folder);
-    /** Moves a preset or folder to the Trash: true when it went; a missing item runs
-        gone, a refusal shows failure. present says whether it was there just before. */
-    bool moveItemToTrash (const juce::File& item, bool present, const std::function<void()>& gone,
-                          const juce::String& failure);
-    void trashPreset (const juce::File& file);
-    void trashFolder (const juce::File& folder);
-    void noteOwnDelete (const juce::File& file, const juce::String& name);
-    /** True when the preset file is there; otherwise says it is gone and what did
-        not happen, notes it stale and re-reads the lists. */
-    bool isPresetStillThere (const juce::File& file, const juce::String& whatDidNotHappen);
-    /** True for a folder-list index; otherwise says the folder is gone and re-reads the lists. */
-    bool isDestinationInBank (int destination);
-    void moveFolder (const juce::String& path, int destination);
-    void movePreset (const juce::String& path, int destination);
-    void handleDrop (const juce::String& description, int row);
-    void toggleStar (int row);
-    /** Stars or un-stars a file and refreshes what lists favourites: whether it is
-        starred now, or nothing after the error was shown. */
-    std::optional<bool> toggleFavouriteOf (const juce::File& file);
-    int indexOfFolder (const juce::File& folder) const;
-    /** Why a dragged path may not be moved or starred (empty: it may): it must be
-        absolute, inside the bank, not the bank root, not a symbolic link, and a
-        preset must carry the preset extension. */
-    juce::String describeDropRefusal (const juce::String& path, bool isFolder) const;
-
-    //==============================================================================
-    // Menus and hover help.
-    void showMenu (const juce::MouseEvent& e, InlineMenu::Page items, std::function<void (int)> onResult);
-    InlineMenu::Page buildFileMenu (int row) const;
-    void showFileMenu (int row, const juce::MouseEvent& e);
-    void showCatMenu (int row, const juce::MouseEvent& e);
-    juce::Point<float> getLastMenuPoint (const juce::MouseEvent& e) const;
-    void updateHoverHelp();
-    /** The hover help for the mouse at p (browser coordinates). */
-    juce::String getHoverHelpAt (juce::Point<int> p);
-    void showPresetHover (int row);
-    /** The hover detail of a preset: from the index when it is current, else read once per modification time. */
-    juce::String getHoverDetail (const juce::File& file);
-    /** Opens a folder in the desktop file manager, without a shell. */
-    void revealFolder (const juce::File& folder);
-
-    //==============================================================================
-    // Layout, painting, messages and confirmation.
+    void timerCallback() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+    void parentSizeChanged() override;
     void resized() override;
     void paint (juce::Graphics& g) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-    void applyColours();
-    void showMessage (const juce::String& text);
-    void confirm (const juce::String& text, std::function<void()> action);
-    juce::Rectangle<int> getMessageStripBounds() const;
-    /** The text the message strip shows now. */
-    juce::String getStripText() const;
-    static juce::String fitTextToWidth (const juce::String& text,
-                                        const std::function<bool (const juce::String&)>& fits);
 
     //==============================================================================
+    // The parts, each reached through its own face.
+    BankView& getBankView() { return bankView; }
+    const BankView& getBankView() const { return bankView; }
+    BrowserIndex& getIndex() { return index; }
+    BrowserLists& getLists() { return lists; }
+    BrowserButtons& getButtons() { return buttons; }
+    PresetSearch& getSearch() { return search; }
+    MessageStrip& getStrip() { return strip; }
+    InlinePanels& getPanels() { return panels; }
+    PresetLoader& getLoader() { return loader; }
+    SaveTasks& getSaving() { return saving; }
+    RenameTasks& getRenaming() { return renaming; }
+    TagEditor& getTags() { return tags; }
+    BankOrganiser& getOrganiser() { return organiser; }
+    ListMenus& getMenus() { return menus; }
+    HoverHelp& getHover() { return hover; }
+    OutsideCatcher& getOutsideCatcher() { return outsideCatcher; }
+
+    //==============================================================================
+    // Bound by the editor.
+    /** A preset was loaded or saved: its name. */
     std::function<void (const juce::String&)> onPresetLoaded;
+    /** The loaded preset was renamed: its new name. */
     std::function<void (const juce::String&)> onLoadedRenamed;
+    /** Messages while the browser is closed, and a loaded preset's description. */
     std::function<void (const juce::String&)> onMessage;
+    /** Whether a text fits the editor's help line. */
     std::function<bool (const juce::String&)> textFits;
 
-    /** The millisecond counter the timers compare against; tests replace it. */
-    std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
-    juce::uint32 now() const { return clock(); }
-
-    /** Opens a folder in the file manager; tests replace it to see the folder asked for. */
-    std::function<bool (const juce::File&)> openFolder;
-
-    BrowserLAF browserLaf;
-    int previousSelectedRow = -1;
-    int currentSelectedRow = -1;
-    bool selectionByMouse = false;
-    core::PluginProcessor& processor;
-    CatListBox catList { "cats", nullptr };
-    BrowserListBox fileList { "files", this };
-    CatModel catModel;
-    HoldToMenu fileHold;
-    HoldToMenu catHold;
-    juce::TextButton newFolderButton { "NEW FOLDER" };
-    juce::TextButton saveButton { "SAVE" };
-    juce::TextButton saveAsButton { "SAVE AS" };
-    juce::TextButton renameButton { "RENAME" };
-    juce::TextButton deleteButton { "DELETE" };
-    juce::TextButton closeButton { "CLOSE" };
-    juce::Array<juce::File> folders;
-    juce::Array<juce::File> files;
-    /** The folder listings behind folders and files, kept while their folders do not change. */
-    bank::BankListingCache listings;
-    int folderIndex = 0;
-    int view = folderView;
-    juce::StringArray favourites;
-    bool bankHasEntries = false;
-    juce::File walkPrevious, walkNext;
-    juce::String walkKey;
-    BankWalk* cachedWalk = nullptr;
-    juce::String loadedName { "INIT" };
-    juce::String selectedPresetLine;
-    juce::String message;
-    juce::uint32 messageExpiry = 0;
-    juce::String hoverHelpText;
-    std::map<juce::String, std::pair<juce::int64, juce::String>> detailCache;
-    int tickCount = 0;
-    std::shared_ptr<const bank::BankIndex> index;
-    std::unordered_set<juce::String> staleFiles;
-    std::vector<juce::String> staleFolders;
-    juce::uint32 generation = 0;
-    SearchEditor searchBox;
-    juce::TextButton tagsButton { "TAGS" };
-    GlyphFitLAF glyphLaf;
-    juce::TextButton starButton { juce::CharPointer_UTF8 ("\xe2\x98\x85") };
-    juce::Label countLabel;
-    bool starFilter = false;
-    int matchCount = 0;
-    SavePanel savePanel;
-    juce::uint32 panelMessageExpiry = 0;
-    SaveScrim scrim;
-    OutsideCatcher outsideCatcher { *this };
-    bool renamePresetMode = false, metadataMode = false, folderPanelMode = false;
-    juce::File renameFolderTarget, newFolderParent;
-    /** The loaded file SAVE opened the panel for; OK refuses when another preset is loaded by then. */
-    juce::File savePanelFile;
-    WarningInlinePanel warningPanel;
-    bool targetIsFolder = false;
-    int dropHoverRow = -1;
-    juce::uint64 fingerprint = 0;
-    bank::BankPollThread pollThread { bank::handOverToMessageThread (juce::Component::SafePointer<ZRBankBrowser> (this),
-                                                                     &ZRBankBrowser::installIndex) };
-
 private:
-    juce::File rememberSelectedPreset() const;
-    void reselectPreset (const juce::File& file);
-    juce::String viewName() const;
-    /** Copies a line into the save panel's message line; repaints when it changed. */
-    void setPanelMessageLine (const juce::String& text);
+    void rebuildViewLater() override;
+    void showPresetDetail (int row) override;
+    void presetLoaded (const juce::String& name, const juce::String& note) override;
+    void loadedPresetRenamed (const juce::String& name) override;
+    void closeBrowser() override;
+
+    /** rebuildLists without measuring the bank's fingerprint: what a step with the
+        browser closed needs (opening measures it again). */
+    void rereadLists();
+    void bindParts();
+    void applyColours();
+
+    core::PluginProcessor& processor;
+    const BrowserEnvironment environment;
+    BrowserLAF browserLaf;
+    BankView bankView;
+    BrowserIndex index;
+    MessageStrip strip;
+    BrowserLists lists;
+    BrowserButtons buttons;
+    PresetSearch search;
+    InlinePanels panels;
+    PresetLoader loader;
+    SaveTasks saving;
+    RenameTasks renaming;
+    TagEditor tags;
+    BankOrganiser organiser;
+    ListMenus menus;
+    HoverHelp hover;
+    OutsideCatcher outsideCatcher { *this, environment.millisecondCounter };
+    juce::String loadedName { "INIT" };
+    int tickCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE (ZRBankBrowser)
 };

@@ -179,7 +179,7 @@ void PluginEditor::applyFreshWindowState()
 void PluginEditor::showPresetName (const juce::String& name)
 {
     bankBar->setPresetName (name);
-    bankBrowser->loadedName = name;
+    bankBrowser->setLoadedName (name);
 }
 
 void PluginEditor::showNameFromSlots()

@@ -31,9 +31,9 @@ TEST_F (BrowserFrame, FolderListIsTheRootThenEveryFolderInBankOrder)
 
     EXPECT_EQ (folderPaths (*browser),
                juce::StringArray ({ "", "bass", "Keys 2", "Keys 10", "Pads", "Pads/Soft", "Pads 2" }));
-    EXPECT_EQ (browser->getFolderDepth (5), 2);
-    EXPECT_EQ (browser->getFolderLabel (5), juce::String (juce::CharPointer_UTF8 ("Pads \xc2\xb7 Soft")));
-    EXPECT_EQ (browser->getFolderLabel (0), "All / root");
+    EXPECT_EQ (browser->getBankView().getFolderDepth (5), 2);
+    EXPECT_EQ (browser->getBankView().getFolderLabel (5), juce::String (juce::CharPointer_UTF8 ("Pads \xc2\xb7 Soft")));
+    EXPECT_EQ (browser->getBankView().getFolderLabel (0), "All / root");
 }
 
 TEST_F (BrowserFrame, RebuildKeepsTheShownFolderAndSelectionAndFallsBackToTheRoot)
@@ -46,47 +46,50 @@ TEST_F (BrowserFrame, RebuildKeepsTheShownFolderAndSelectionAndFallsBackToTheRoo
 
     writePreset (*processor, "Another/x");
     browser->rebuildLists();
-    EXPECT_EQ (browser->folders[browser->folderIndex], bankFile ("Pads"));
-    EXPECT_EQ (browser->catList.getSelectedRow(), browser->folderIndex + CatModel::firstFolderRow);
-    EXPECT_EQ (browser->files[browser->fileList.getSelectedRow()], bankFile ("Pads/Warm.T618Preset"));
+    EXPECT_EQ (browser->getBankView().getFolders()[browser->getBankView().getFolderIndex()], bankFile ("Pads"));
+    EXPECT_EQ (browser->getLists().getFolderList().getSelectedRow(),
+               browser->getBankView().getFolderIndex() + CatModel::firstFolderRow);
+    EXPECT_EQ (browser->getBankView().getPresets()[browser->getLists().getPresetList().getSelectedRow()],
+               bankFile ("Pads/Warm.T618Preset"));
 
     bankFile ("Pads").deleteRecursively();
     browser->rebuildLists();
-    EXPECT_EQ (browser->folderIndex, 0);
-    EXPECT_EQ (browser->catList.getSelectedRow(), CatModel::firstFolderRow);
+    EXPECT_EQ (browser->getBankView().getFolderIndex(), 0);
+    EXPECT_EQ (browser->getLists().getFolderList().getSelectedRow(), CatModel::firstFolderRow);
 }
 
 TEST_F (BrowserFrame, ANewBrowserOpensInTheViewTheLastOneEndedInOnlyForFavorites)
 {
-    browser->showFavorites();
+    browser->getLists().showFavourites();
     makeBrowser();
-    EXPECT_EQ (browser->view, ZRBankBrowser::favouritesView);
-    EXPECT_EQ (browser->catList.getSelectedRow(), CatModel::favouritesRow);
+    EXPECT_EQ (browser->getBankView().getView(), BankView::View::favourites);
+    EXPECT_EQ (browser->getLists().getFolderList().getSelectedRow(), CatModel::favouritesRow);
 
-    browser->showFolder (0);
+    browser->getLists().showFolder (0);
     makeBrowser();
-    EXPECT_EQ (browser->view, ZRBankBrowser::folderView);
+    EXPECT_EQ (browser->getBankView().getView(), BankView::View::folder);
 
     open();
     search ("def");
-    EXPECT_EQ (browser->view, ZRBankBrowser::searchView);
+    EXPECT_EQ (browser->getBankView().getView(), BankView::View::search);
     browser->setBrowserVisible (false);
-    EXPECT_EQ (browser->view, ZRBankBrowser::folderView);
-    EXPECT_TRUE (browser->searchBox.isEmpty());
+    EXPECT_EQ (browser->getBankView().getView(), BankView::View::folder);
+    EXPECT_TRUE (browser->getSearch().getText().isEmpty());
+    EXPECT_EQ (browser->getSearch().getField(), nullptr);
 }
 
 TEST_F (BrowserFrame, StaleFoldersHideWhatLiesUnderThemAndNoSiblingWithALongerName)
 {
-    browser->noteStaleFolder (bankFile ("Pads"));
-    browser->noteStaleFile (bankFile ("Keys/One.T618Preset"));
+    browser->getIndex().noteStaleFolder (bankFile ("Pads"));
+    browser->getIndex().noteStaleFile (bankFile ("Keys/One.T618Preset"));
 
-    EXPECT_TRUE (browser->isStale (bankFile ("Pads/Warm.T618Preset")));
-    EXPECT_TRUE (browser->isStale (bankFile ("Pads/Deep/Warm.T618Preset")));
-    EXPECT_FALSE (browser->isStale (bankFile ("Pads 2/Warm.T618Preset")));
-    EXPECT_FALSE (browser->isStale (bankFile ("Padsx.T618Preset")));
-    EXPECT_TRUE (browser->isStale (bankFile ("Keys/One.T618Preset")));
-    EXPECT_FALSE (browser->isStale (bankFile ("Keys/one.T618Preset")));
-    EXPECT_EQ (browser->generation, 2u);
+    EXPECT_TRUE (browser->getIndex().isStale (bankFile ("Pads/Warm.T618Preset")));
+    EXPECT_TRUE (browser->getIndex().isStale (bankFile ("Pads/Deep/Warm.T618Preset")));
+    EXPECT_FALSE (browser->getIndex().isStale (bankFile ("Pads 2/Warm.T618Preset")));
+    EXPECT_FALSE (browser->getIndex().isStale (bankFile ("Padsx.T618Preset")));
+    EXPECT_TRUE (browser->getIndex().isStale (bankFile ("Keys/One.T618Preset")));
+    EXPECT_FALSE (browser->getIndex().isStale (bankFile ("Keys/one.T618Preset")));
+    EXPECT_EQ (browser->getIndex().getGeneration(), 2u);
 }
 
 //==============================================================================
@@ -117,28 +120,30 @@ TEST_P (BrowserInstallIndex, FollowsTheRules)
     browser->rebuildLists();
     if (c.visible)
         open();
-    browser->pollThread.waitUntilIdle (-1);
+    browser->getIndex().waitUntilIdle (-1);
     t618test::pumpMessages (20);
-    browser->message.clear();
-    browser->messageExpiry = 0;
+    browser->getStrip().clearMessage();
 
-    browser->noteStaleFile (bankFile ("Gone.T618Preset"));
-    const auto passGeneration = c.sameGeneration ? browser->generation : browser->generation - 1;
+    browser->getIndex().noteStaleFile (bankFile ("Gone.T618Preset"));
+    const auto passGeneration =
+        c.sameGeneration ? browser->getIndex().getGeneration() : browser->getIndex().getGeneration() - 1;
     if (c.panelOpen)
-        browser->doSave (true);
+        browser->getSaving().doSave (true);
 
-    const auto before = browser->index;
+    const auto before = browser->getIndex().get();
     const auto fresh = c.failedPass ? nullptr : makeIndex ({ preset });
-    const auto fp = c.failedPass ? 0 : (c.changedFingerprint ? browser->fingerprint + 1 : browser->fingerprint);
+    const auto fp = c.failedPass ? 0
+                                 : (c.changedFingerprint ? browser->getIndex().getFingerprint() + 1
+                                                         : browser->getIndex().getFingerprint());
     browser->installIndex (fp, fresh, passGeneration);
 
-    EXPECT_EQ (browser->index == fresh && fresh != nullptr, c.indexInstalled) << c.name;
+    EXPECT_EQ (browser->getIndex().get() == fresh && fresh != nullptr, c.indexInstalled) << c.name;
     if (! c.indexInstalled)
     {
-        EXPECT_EQ (browser->index, before) << c.name;
+        EXPECT_EQ (browser->getIndex().get(), before) << c.name;
     }
-    EXPECT_EQ (browser->staleFiles.empty(), c.staleCleared) << c.name;
-    EXPECT_EQ (browser->message == bankChanged, c.rebuiltWithMessage) << c.name;
+    EXPECT_EQ (! browser->getIndex().hasStaleMarks(), c.staleCleared) << c.name;
+    EXPECT_EQ (message() == bankChanged, c.rebuiltWithMessage) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -160,14 +165,16 @@ TEST_F (BrowserFrame, AnIndexArrivingWithTheSearchViewReRunsItAndKeepsTheSelecti
     const auto b = writePreset (*processor, "Warm lead");
     browser->rebuildLists();
     open();
-    browser->installIndex (browser->fingerprint, makeIndex ({ a, b }), browser->generation);
+    browser->installIndex (browser->getIndex().getFingerprint(), makeIndex ({ a, b }),
+                           browser->getIndex().getGeneration());
     search ("warm");
     ASSERT_EQ (rowNames (*browser), juce::StringArray ({ "Warm pad", "Warm lead" }));
-    browser->fileList.selectRow (1);
+    browser->getLists().getPresetList().selectRow (1);
 
-    browser->installIndex (browser->fingerprint, makeIndex ({ b }), browser->generation);
+    browser->installIndex (browser->getIndex().getFingerprint(), makeIndex ({ b }),
+                           browser->getIndex().getGeneration());
     EXPECT_EQ (rowNames (*browser), juce::StringArray ({ "Warm lead" }));
-    EXPECT_EQ (browser->fileList.getSelectedRow(), 0);
+    EXPECT_EQ (browser->getLists().getPresetList().getSelectedRow(), 0);
 }
 
 //==============================================================================
@@ -176,37 +183,37 @@ TEST_F (BrowserFrame, MessagesExpireAtTheFirstTickAfterFourSecondsAcrossTheClock
     open();
     clockMs = 0xffffffffu - 1000u; // the counter wraps 1001 ms from now
     browser->showMessage ("Hello.");
-    ASSERT_EQ (browser->getStripText(), "Hello.");
-    EXPECT_LT (browser->messageExpiry, clockMs); // the expiry itself has wrapped
+    ASSERT_EQ (browser->getStrip().getText(), "Hello.");
+    EXPECT_LT (browser->getStrip().getMessageExpiry(), clockMs); // the expiry itself has wrapped
 
     clockMs += 4000;
     browser->timerCallback();
-    EXPECT_EQ (browser->getStripText(), "Hello.");
+    EXPECT_EQ (browser->getStrip().getText(), "Hello.");
 
     clockMs += 1;
     browser->timerCallback();
-    EXPECT_EQ (browser->messageExpiry, 0u);
-    EXPECT_NE (browser->getStripText(), "Hello.");
+    EXPECT_EQ (browser->getStrip().getMessageExpiry(), 0u);
+    EXPECT_NE (browser->getStrip().getText(), "Hello.");
 }
 
 TEST_F (BrowserFrame, EverySixthTickStartsAPassAndFavouritesChangedElsewhereShow)
 {
     const auto warm = writePreset (*processor, "Warm");
     browser->rebuildLists();
-    browser->showFavorites();
+    browser->getLists().showFavourites();
     open();
-    browser->pollThread.waitUntilIdle (-1);
+    browser->getIndex().waitUntilIdle (-1);
     t618test::pumpMessages (20);
-    ASSERT_TRUE (browser->files.isEmpty());
+    ASSERT_TRUE (browser->getBankView().getPresets().isEmpty());
 
     juce::String error;
     bank::toggleFavourite (warm, error); // as another instance would
     for (int i = 0; i < 5; ++i)
         browser->timerCallback();
-    EXPECT_TRUE (browser->files.isEmpty());
-    EXPECT_FALSE (browser->isPollRunning());
+    EXPECT_TRUE (browser->getBankView().getPresets().isEmpty());
+    EXPECT_FALSE (browser->getIndex().isPassRunning());
 
-    while (browser->tickCount % ZRBankBrowser::ticksPerPoll != ZRBankBrowser::ticksPerPoll - 1)
+    while (browser->getTickCount() % ZRBankBrowser::ticksPerPoll != ZRBankBrowser::ticksPerPoll - 1)
         browser->timerCallback();
     browser->timerCallback();
     EXPECT_EQ (rowNames (*browser), juce::StringArray ({ "Warm" }));
@@ -217,17 +224,17 @@ TEST_F (BrowserFrame, ABankChangedOnDiskIsReReadOnceWhenItsPassReturns)
     writePreset (*processor, "Warm");
     open();
     pollAndInstall();
-    browser->message.clear();
+    browser->getStrip().clearMessage();
     ASSERT_EQ (rowNames (*browser), juce::StringArray ({ "Default", "Warm" }));
 
     writePreset (*processor, "Cold"); // another instance
     pollAndInstall();
     EXPECT_EQ (rowNames (*browser), juce::StringArray ({ "Default", "Cold", "Warm" }));
-    EXPECT_EQ (browser->message, bankChanged);
+    EXPECT_EQ (message(), bankChanged);
 
-    browser->message.clear();
+    browser->getStrip().clearMessage();
     pollAndInstall();
-    EXPECT_TRUE (browser->message.isEmpty());
+    EXPECT_TRUE (message().isEmpty());
 }
 
 TEST_F (BrowserFrame, TheWholeBankRemovedGivesAnEmptyRootAndKeepsEveryStar)
@@ -237,13 +244,13 @@ TEST_F (BrowserFrame, TheWholeBankRemovedGivesAnEmptyRootAndKeepsEveryStar)
     bank::toggleFavourite (warm, error);
     open();
     pollAndInstall();
-    browser->message.clear();
+    browser->getStrip().clearMessage();
 
     root().deleteRecursively();
     pollAndInstall();
     EXPECT_TRUE (root().isDirectory());
     EXPECT_EQ (folderPaths (*browser), juce::StringArray ({ "" }));
-    EXPECT_EQ (browser->message, bankChanged);
+    EXPECT_EQ (message(), bankChanged);
     EXPECT_EQ (bank::getFavourites(), juce::StringArray ({ "Pads/Warm.T618Preset" }));
 }
 
@@ -251,17 +258,17 @@ TEST_F (BrowserFrame, APassResultForABrowserThatIsGoneIsDropped)
 {
     for (int i = 0; i < 50; ++i)
         writePreset (*processor, "Many/p" + juce::String (i));
-    browser->startPollPass();
-    browser->pollThread.waitUntilIdle (-1); // the result is posted, not yet delivered
+    browser->getIndex().startPass();
+    browser->getIndex().waitUntilIdle (-1); // the result is posted, not yet delivered
     browser.reset();
     t618test::pumpMessages (50); // delivering it must not touch the destroyed browser
 
     makeBrowser();
     open();
-    browser->pollThread.waitUntilIdle (-1);
+    browser->getIndex().waitUntilIdle (-1);
     t618test::pumpMessages (50);
-    ASSERT_NE (browser->index, nullptr);
-    EXPECT_EQ (browser->index->entries.size(), 51u);
+    ASSERT_NE (browser->getIndex().get(), nullptr);
+    EXPECT_EQ (browser->getIndex().get()->entries.size(), 51u);
 }
 
 TEST_F (BrowserFrame, ClosingWhileAPassRunsInstallsItsResultSilently)
@@ -270,10 +277,10 @@ TEST_F (BrowserFrame, ClosingWhileAPassRunsInstallsItsResultSilently)
         writePreset (*processor, "Many/p" + juce::String (i));
     open();
     browser->setBrowserVisible (false);
-    browser->pollThread.waitUntilIdle (-1);
+    browser->getIndex().waitUntilIdle (-1);
     t618test::pumpMessages (50);
-    EXPECT_NE (browser->index, nullptr);
-    EXPECT_TRUE (browser->message.isEmpty());
+    EXPECT_NE (browser->getIndex().get(), nullptr);
+    EXPECT_TRUE (message().isEmpty());
     EXPECT_TRUE (editorMessages.isEmpty());
 }
 
@@ -282,6 +289,6 @@ TEST_F (BrowserFrame, KeyStateChangesAreTakenOnlyWhileOpenWithAPanel)
     EXPECT_FALSE (browser->keyStateChanged (true));
     open();
     EXPECT_FALSE (browser->keyStateChanged (true));
-    browser->doSave (true);
+    browser->getSaving().doSave (true);
     EXPECT_TRUE (browser->keyStateChanged (true));
 }

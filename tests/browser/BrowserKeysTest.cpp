@@ -32,22 +32,22 @@ protected:
         open();
         pollAndInstall();
         showFolder ("Pads");
-        browser->fileList.selectRow (0);
+        browser->getLists().getPresetList().selectRow (0);
     }
 
-    juce::String outcome() const
+    juce::String outcome()
     {
         if (! browser->isVisible())
             return "closed";
-        if (browser->warningPanel.isVisible())
-            return browser->targetIsFolder ? "asks about folder" : "asks about preset";
-        if (browser->savePanel.isVisible())
-            return browser->savePanel.nameEditor.isReadOnly() ? "save panel" : "save as panel";
+        if (warningPanel().isVisible())
+            return browser->getLists().isFolderTarget() ? "asks about folder" : "asks about preset";
+        if (savePanel().isVisible())
+            return panelField (SavePanel::Field::name).isReadOnly() ? "save panel" : "save as panel";
         if (loadedFile() != juce::File())
             return "loaded " + loadedFile().getFileNameWithoutExtension();
-        if (browser->searchBox.hasKeyboardFocus (true) || browser->searchBox.getText().isNotEmpty())
-            return browser->searchBox.getText().isEmpty() ? "search emptied" : "search kept";
-        if (browser->targetIsFolder)
+        if (searchField().hasKeyboardFocus (true) || searchField().getText().isNotEmpty())
+            return searchField().getText().isEmpty() ? "search emptied" : "search kept";
+        if (browser->getLists().isFolderTarget())
             return "folder list";
         return "unchanged";
     }
@@ -61,13 +61,13 @@ TEST_P (BrowserKeys, FollowTheTable)
     {
         search ("w");
         if (setup == "first result")
-            browser->fileList.selectRow (0);
+            browser->getLists().getPresetList().selectRow (0);
     }
     if (setup == "empty folder")
         showFolder ("Empty");
     if (setup == "loaded")
     {
-        browser->loadRow (0, false);
+        browser->getLoader().loadRow (0, false);
     }
 
     const auto consumed =
@@ -111,9 +111,9 @@ TEST_F (BrowserFixture, AHiddenBrowserTakesNoKeyAndAnOpenPanelTakesEveryKey)
 {
     EXPECT_FALSE (browser->handleKey (juce::KeyPress (juce::KeyPress::escapeKey), ZRBankBrowser::KeySource::none));
     open();
-    browser->doSave (true);
+    browser->getSaving().doSave (true);
     EXPECT_TRUE (browser->handleKey (juce::KeyPress ('a'), ZRBankBrowser::KeySource::searchBox));
-    EXPECT_TRUE (browser->savePanel.isVisible());
+    EXPECT_TRUE (savePanel().isVisible());
 }
 
 TEST_F (BrowserFixture, MovingThroughThePresetListByKeyLoadsEachPreset)
@@ -122,9 +122,9 @@ TEST_F (BrowserFixture, MovingThroughThePresetListByKeyLoadsEachPreset)
     writePreset (*processor, "B");
     open();
     showFolder ("");
-    browser->fileList.selectRow (0);
-    browser->fileList.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    browser->getLists().getPresetList().selectRow (0);
+    browser->getLists().getPresetList().keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     EXPECT_EQ (loadedName(), "A");
-    browser->fileList.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    browser->getLists().getPresetList().keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     EXPECT_EQ (loadedName(), "B");
 }

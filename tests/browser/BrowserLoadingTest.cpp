@@ -3,7 +3,9 @@
 
 #include "BrowserTestSupport.h"
 
+#include "bank/BankListings.h"
 #include "bank/Favourites.h"
+#include "browser/BankWalk.h"
 
 using namespace browsertest;
 
@@ -23,8 +25,8 @@ struct BrowserLoading : BrowserFixture
     void load (const juce::String& relative)
     {
         const auto file = bankFile (relative + ids::presetExtension);
-        browser->selectFolderOf (file);
-        browser->loadRow (browser->files.indexOf (file), false);
+        browser->getLists().showFolderOf (file);
+        browser->getLoader().loadRow (browser->getBankView().rowOf (file), false);
         ASSERT_EQ (loadedFile(), file) << relative;
     }
 
@@ -40,18 +42,18 @@ TEST_F (BrowserLoading, ALoadRecordsTheFileItsStampFromBeforeTheReadAndItsName)
 {
     const auto q = bankFile ("Sub/Q.T618Preset");
     setFileTime (q, 1700000000);
-    browser->selectFolderOf (q);
+    browser->getLists().showFolderOf (q);
     browser->textFits = [] (const juce::String& t) { return t.length() <= 3; };
-    browser->loadRow (browser->files.indexOf (q), false);
+    browser->getLoader().loadRow (browser->getBankView().rowOf (q), false);
 
     EXPECT_EQ (loadedFile(), q);
     EXPECT_EQ (loadedName(), "Q");
-    EXPECT_EQ (browser->loadedName, "Q");
+    EXPECT_EQ (browser->getLoadedName(), "Q");
     EXPECT_EQ (processor->getLoadedPreset().getModificationTime(), 1700000000000);
     EXPECT_EQ (processor->getLoadedPreset().getStamp().size, q.getSize());
     EXPECT_EQ (loadedEvents, juce::StringArray ({ "Q" }));
     EXPECT_EQ (editorMessages, juce::StringArray ({ "Q's" })); // the description, shortened to fit
-    EXPECT_EQ (browser->fileList.getSelectedRow(), browser->files.indexOf (q));
+    EXPECT_EQ (browser->getLists().getPresetList().getSelectedRow(), browser->getBankView().rowOf (q));
 }
 
 TEST_F (BrowserLoading, AnUnreadableOrVanishedRowLoadsNothingAndSaysWhy)
@@ -62,10 +64,10 @@ TEST_F (BrowserLoading, AnUnreadableOrVanishedRowLoadsNothingAndSaysWhy)
     q.replaceWithText ("not a preset");
     r.deleteFile();
 
-    browser->loadRow (browser->files.indexOf (q), true);
-    EXPECT_EQ (browser->message, "Could not read that file.");
-    browser->loadRow (browser->files.indexOf (r), true);
-    EXPECT_EQ (browser->message, "Moved or vanished; nothing loaded.");
+    browser->getLoader().loadRow (browser->getBankView().rowOf (q), true);
+    EXPECT_EQ (message(), "Could not read that file.");
+    browser->getLoader().loadRow (browser->getBankView().rowOf (r), true);
+    EXPECT_EQ (message(), "Moved or vanished; nothing loaded.");
     EXPECT_TRUE (browser->isVisible());
     EXPECT_TRUE (loadedEvents.isEmpty());
 }
@@ -73,13 +75,13 @@ TEST_F (BrowserLoading, AnUnreadableOrVanishedRowLoadsNothingAndSaysWhy)
 TEST_F (BrowserLoading, ADoubleClickLoadsAndClosesAndALoadClosesTheSavePanel)
 {
     open();
-    browser->doSave (true);
-    ASSERT_TRUE (browser->savePanel.isVisible());
+    browser->getSaving().doSave (true);
+    ASSERT_TRUE (savePanel().isVisible());
     showFolder ("Sub");
-    browser->loadRow (0, false);
-    EXPECT_FALSE (browser->savePanel.isVisible());
+    browser->getLoader().loadRow (0, false);
+    EXPECT_FALSE (savePanel().isVisible());
 
-    browser->listBoxItemDoubleClicked (1, mouseAt (browser->fileList, { 100.0f, 5.0f }));
+    browser->getLists().listBoxItemDoubleClicked (1, mouseAt (browser->getLists().getPresetList(), { 100.0f, 5.0f }));
     EXPECT_EQ (loadedRelative(), "Sub/R");
     EXPECT_FALSE (browser->isVisible());
 }
@@ -159,7 +161,7 @@ TEST_F (BrowserLoading, AClosedBrowserFirstShowsTheLoadedPresetsFolderThenSteps)
     ASSERT_FALSE (browser->isVisible());
     browser->stepPreset (1);
     EXPECT_EQ (loadedRelative(), "Sub/R");
-    EXPECT_EQ (browser->folders[browser->folderIndex], bankFile ("Sub"));
+    EXPECT_EQ (browser->getBankView().getFolders()[browser->getBankView().getFolderIndex()], bankFile ("Sub"));
 }
 
 TEST_F (BrowserLoading, InFavoritesASingleLoadedStarReloadsItselfBothWays)
@@ -167,8 +169,8 @@ TEST_F (BrowserLoading, InFavoritesASingleLoadedStarReloadsItselfBothWays)
     juce::String error;
     bank::toggleFavourite (bankFile ("P.T618Preset"), error);
     open();
-    browser->showFavorites();
-    browser->loadRow (0, false);
+    browser->getLists().showFavourites();
+    browser->getLoader().loadRow (0, false);
     loadedEvents.clear();
     browser->stepPreset (1);
     browser->stepPreset (-1);
@@ -178,19 +180,19 @@ TEST_F (BrowserLoading, InFavoritesASingleLoadedStarReloadsItselfBothWays)
 TEST_F (BrowserLoading, EmptyViewsAndTinyBanksSaySo)
 {
     open();
-    browser->showFavorites();
+    browser->getLists().showFavourites();
     browser->stepPreset (1);
-    EXPECT_EQ (browser->message, "Favorites is empty. Pick a folder.");
+    EXPECT_EQ (message(), "Favorites is empty. Pick a folder.");
     search ("zzzz");
     browser->stepPreset (1);
-    EXPECT_EQ (browser->message, "Search is empty. Pick a folder.");
-    browser->clearSearch();
+    EXPECT_EQ (message(), "Search is empty. Pick a folder.");
+    browser->getSearch().clear();
 
     for (auto* p : { "P", "Sub/Q", "Sub/R" })
         bankFile (juce::String (p) + ids::presetExtension).deleteFile();
     browser->rebuildLists();
     browser->stepPreset (1);
-    EXPECT_EQ (browser->message, "Only the Default is in the bank.");
+    EXPECT_EQ (message(), "Only the Default is in the bank.");
 
     bank::getDefaultPresetFile().deleteFile();
     browser->setBrowserVisible (false);
@@ -207,10 +209,10 @@ TEST_F (BrowserLoading, AChangedSearchTextForgetsTheRememberedPosition)
     open();
     pollAndInstall();
     search ("q");
-    browser->loadRow (0, false);
+    browser->getLoader().loadRow (0, false);
     bankFile ("Sub/Q.T618Preset").deleteFile();
     processor->getLoadedPreset().moveTo (juce::File(), processor->getLoadedPreset().getName());
-    browser->loadedName = "gone";
+    browser->setLoadedName ("gone");
 
     search ("sub");
     const auto rows = rowNames (*browser);
@@ -223,10 +225,11 @@ TEST_F (BrowserLoading, OpeningSelectsTheLoadedPresetInItsFolder)
     load ("Sub/R");
     showFolder ("");
     open();
-    EXPECT_EQ (browser->folders[browser->folderIndex], bankFile ("Sub"));
-    EXPECT_EQ (browser->files[browser->fileList.getSelectedRow()], bankFile ("Sub/R.T618Preset"));
-    EXPECT_EQ (browser->walkKey, "walk");
-    EXPECT_EQ (browser->walkNext, bank::getDefaultPresetFile());
+    EXPECT_EQ (browser->getBankView().getFolders()[browser->getBankView().getFolderIndex()], bankFile ("Sub"));
+    EXPECT_EQ (browser->getBankView().getPresets()[browser->getLists().getPresetList().getSelectedRow()],
+               bankFile ("Sub/R.T618Preset"));
+    EXPECT_EQ (browser->getLoader().getWalkMemory().key, "walk");
+    EXPECT_EQ (browser->getLoader().getWalkMemory().next, bank::getDefaultPresetFile());
 }
 
 TEST_F (BrowserLoading, AStepThroughTheWalkMatchesTheWholeListingEitherWay)
@@ -234,10 +237,10 @@ TEST_F (BrowserLoading, AStepThroughTheWalkMatchesTheWholeListingEitherWay)
     writePreset (*processor, "Sub/Deeper/S");
     bankFile ("Empty").createDirectory();
     browser->rebuildLists();
-    const auto whole = browser->collectWalkFiles();
+    const auto whole = bank::listPresetsInFolders (browser->getBankView().getFolders());
     ASSERT_EQ (whole.size(), 5);
 
-    BankWalk walk (browser->folders);
+    BankWalk walk (browser->getBankView().getFolders());
     for (int i = 0; i < whole.size(); ++i)
     {
         EXPECT_EQ (walk.step (whole[i], 1), whole[(i + 1) % whole.size()]) << i;

@@ -15,29 +15,33 @@ using namespace browsertest;
 TEST_F (BrowserFixture, ChildrenSitWhereTheLayoutPutsThemAtTheDesignSize)
 {
     using R = juce::Rectangle<int>;
-    EXPECT_EQ (browser->searchBox.getBounds(), R (10, 10, 474, 22));
-    EXPECT_EQ (browser->tagsButton.getBounds(), R (492, 10, 90, 22));
-    EXPECT_EQ (browser->starButton.getBounds(), R (590, 10, 22, 22));
-    EXPECT_EQ (browser->countLabel.getBounds(), R (620, 10, 90, 22));
-    EXPECT_EQ (browser->catList.getBounds(), R (10, 38, 190, 246));
-    EXPECT_EQ (browser->fileList.getBounds(), R (208, 38, 502, 246));
-    EXPECT_EQ (browser->getMessageStripBounds(), R (10, 290, 700, 38));
+    open(); // the search field exists while the browser is open
+    EXPECT_EQ (searchField().getBounds(), R (10, 10, 474, 22));
+    EXPECT_EQ (browser->getTags().getButton().getBounds(), R (492, 10, 90, 22));
+    EXPECT_EQ (browser->getSearch().getStarButton().getBounds(), R (590, 10, 22, 22));
+    EXPECT_EQ (browser->getSearch().getCountLabel().getBounds(), R (620, 10, 90, 22));
+    EXPECT_EQ (browser->getLists().getFolderList().getBounds(), R (10, 38, 190, 246));
+    EXPECT_EQ (browser->getLists().getPresetList().getBounds(), R (208, 38, 502, 246));
+    EXPECT_EQ (browser->getStrip().getBounds(), R (10, 290, 700, 38));
     const int xs[] = { 10, 127, 244, 361, 478, 595 };
     int i = 0;
-    for (auto* b : { &browser->newFolderButton, &browser->saveButton, &browser->saveAsButton, &browser->renameButton,
-                     &browser->deleteButton, &browser->closeButton })
+    for (auto* b : { &button (BrowserButtons::Action::newFolder), &button (BrowserButtons::Action::save),
+                     &button (BrowserButtons::Action::saveAs), &button (BrowserButtons::Action::rename),
+                     &button (BrowserButtons::Action::remove), &button (BrowserButtons::Action::close) })
         EXPECT_EQ (b->getBounds(), R (xs[i++], 334, 111, 24));
-    EXPECT_EQ (browser->savePanel.getBounds(), R (120, 46, 480, 276));
-    EXPECT_EQ (browser->warningPanel.getBounds(), R (72, 110, 576, 147));
+    EXPECT_EQ (savePanel().getBounds(), R (120, 46, 480, 276));
+    EXPECT_EQ (warningPanel().getBounds(), R (72, 110, 576, 147));
 }
 
 TEST_F (BrowserFixture, AtOneAndAHalfTimesTheButtonsKeepEqualWidths)
 {
     browser->setSize (1080, 552);
-    EXPECT_EQ (browser->searchBox.getBounds(), juce::Rectangle<int> (15, 15, 711, 33));
-    const auto w = browser->newFolderButton.getWidth();
-    for (auto* b : { &browser->saveButton, &browser->saveAsButton, &browser->renameButton, &browser->deleteButton,
-                     &browser->closeButton })
+    open(); // the search field is made at the size laid out last
+    EXPECT_EQ (searchField().getBounds(), juce::Rectangle<int> (15, 15, 711, 33));
+    const auto w = button (BrowserButtons::Action::newFolder).getWidth();
+    for (auto* b : { &button (BrowserButtons::Action::save), &button (BrowserButtons::Action::saveAs),
+                     &button (BrowserButtons::Action::rename), &button (BrowserButtons::Action::remove),
+                     &button (BrowserButtons::Action::close) })
         EXPECT_EQ (b->getWidth(), w);
     EXPECT_EQ (w, (1050 - 5 * 9) / 6);
 }
@@ -57,23 +61,23 @@ TEST (TextFitting, CutsAtSentencesThenWordsThenKeepsTheFirstWord)
 TEST_F (BrowserFixture, TheStripShowsTheMessageThenHoverThenTheSelectedLineThenTheStatus)
 {
     open();
-    EXPECT_EQ (browser->getStripText(),
+    EXPECT_EQ (browser->getStrip().getText(),
                "hover a preset to read what it does. Click loads; double-click loads and closes.");
-    browser->selectedPresetLine = "line";
-    EXPECT_EQ (browser->getStripText(), "line");
-    browser->hoverHelpText = "hover";
-    EXPECT_EQ (browser->getStripText(), "hover");
+    browser->getStrip().setDetail ("line");
+    EXPECT_EQ (browser->getStrip().getText(), "line");
+    browser->getStrip().setHoverText ("hover");
+    EXPECT_EQ (browser->getStrip().getText(), "hover");
     browser->showMessage ("message");
-    EXPECT_EQ (browser->getStripText(), "message");
+    EXPECT_EQ (browser->getStrip().getText(), "message");
 }
 
 TEST_F (BrowserFixture, AMessageWhileThePanelIsOpenAlsoGoesIntoThePanel)
 {
     open();
-    browser->doSave (true);
+    browser->getSaving().doSave (true);
     browser->showMessage ("Once.");
-    EXPECT_EQ (browser->savePanel.messageLine, "Once.");
-    EXPECT_EQ (browser->panelMessageExpiry, clockMs + 4000);
+    EXPECT_EQ (savePanel().getMessageLine(), "Once.");
+    EXPECT_EQ (browser->getPanels().getMessageExpiry(), clockMs + 4000);
     browser->setBrowserVisible (false);
     browser->showMessage ("To the editor.");
     EXPECT_EQ (editorMessages, juce::StringArray ({ "To the editor." }));
@@ -82,17 +86,17 @@ TEST_F (BrowserFixture, AMessageWhileThePanelIsOpenAlsoGoesIntoThePanel)
 TEST_F (BrowserFixture, ConfirmClosesTheSavePanelAndShowsCancel)
 {
     open();
-    browser->doSave (true);
+    browser->getSaving().doSave (true);
     bool ran = false;
     browser->confirm ("Sure?", [&ran] { ran = true; });
-    EXPECT_FALSE (browser->savePanel.isVisible());
-    EXPECT_TRUE (browser->warningPanel.isVisible());
-    EXPECT_TRUE (browser->warningPanel.cancelButton.isVisible());
-    EXPECT_TRUE (browser->scrim.isVisible());
-    browser->warningPanel.okButton.onClick();
+    EXPECT_FALSE (savePanel().isVisible());
+    EXPECT_TRUE (warningPanel().isVisible());
+    EXPECT_TRUE (warningPanel().getCancelButton().isVisible());
+    EXPECT_TRUE (browser->getPanels().getScrim().isVisible());
+    warningPanel().getOkButton().onClick();
     EXPECT_TRUE (ran);
-    EXPECT_FALSE (browser->warningPanel.isVisible());
-    EXPECT_FALSE (browser->scrim.isVisible());
+    EXPECT_FALSE (warningPanel().isVisible());
+    EXPECT_FALSE (browser->getPanels().getScrim().isVisible());
 }
 
 TEST_F (BrowserFixture, TheStarFilterIsDrawnLitInTheAccent)
@@ -100,18 +104,18 @@ TEST_F (BrowserFixture, TheStarFilterIsDrawnLitInTheAccent)
     open();
     const auto centreColour = [this]
     {
-        const auto image = t618test::render (browser->starButton);
+        const auto image = t618test::render (browser->getSearch().getStarButton());
         return image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2).getARGB();
     };
     EXPECT_EQ (centreColour(), 0xffe6e6e6u);
-    browser->starButton.setToggleState (true, juce::dontSendNotification);
+    browser->getSearch().getStarButton().setToggleState (true, juce::dontSendNotification);
     EXPECT_EQ (centreColour(), 0xff02637au);
 }
 
 TEST_F (BrowserFixture, TheOutsideCatcherLiesBelowTheOpenBrowserAndSwallowsTheSecondClick)
 {
     open();
-    auto& catcher = browser->outsideCatcher;
+    auto& catcher = browser->getOutsideCatcher();
     ASSERT_EQ (catcher.getParentComponent(), host.get());
     EXPECT_TRUE (catcher.isVisible());
     EXPECT_EQ (host->getIndexOfChildComponent (&catcher) + 1, host->getIndexOfChildComponent (browser.get()));
@@ -131,8 +135,8 @@ TEST_F (BrowserFixture, TheOutsideCatcherLiesBelowTheOpenBrowserAndSwallowsTheSe
 TEST_F (BrowserFixture, TheCatcherLetsAnInlineMenuHaveTheClicksAndIgnoresThemWhileAPanelIsOpen)
 {
     open();
-    auto& catcher = browser->outsideCatcher;
-    browser->doSave (true);
+    auto& catcher = browser->getOutsideCatcher();
+    browser->getSaving().doSave (true);
     catcher.mouseDown (mouseAt (catcher, { 800.0f, 500.0f }));
     EXPECT_TRUE (browser->isVisible());
     browser->closeSavePanel();
@@ -163,13 +167,14 @@ TEST_F (BrowserFixture, ShowInFileManagerOpensTheFolderOfTheRowOrTheView)
     const auto warm = writePreset (*processor, "Pads/Warm");
     open();
     showFolder ("Pads");
-    browser->showFileMenu (0, mouseAt (browser->fileList, { 50.0f, 5.0f }, juce::ModifierKeys::rightButtonModifier));
+    browser->getMenus().showFileMenu (
+        0, mouseAt (browser->getLists().getPresetList(), { 50.0f, 5.0f }, juce::ModifierKeys::rightButtonModifier));
     ASSERT_TRUE (host->choose ("Show in file manager"));
     EXPECT_EQ (opened, juce::StringArray ({ bankFile ("Pads").getFullPathName() }));
 
-    browser->showFavorites();
-    browser->backgroundClicked (
-        mouseAt (browser->fileList, { 50.0f, 200.0f }, juce::ModifierKeys::rightButtonModifier));
+    browser->getLists().showFavourites();
+    browser->getLists().backgroundClicked (
+        mouseAt (browser->getLists().getPresetList(), { 50.0f, 200.0f }, juce::ModifierKeys::rightButtonModifier));
     EXPECT_EQ (host->shownPage()[0].text, "Favorites");
     ASSERT_TRUE (host->choose ("Show in file manager"));
     EXPECT_EQ (opened[1], root().getFullPathName());

@@ -43,64 +43,73 @@ struct BrowserMenus : BrowserFixture
 
 TEST_F (BrowserMenus, ThePresetMenuOfEmptySpaceInAViewOffersOnlyWhatNeedsNoRow)
 {
-    browser->showFavorites();
-    browser->backgroundClicked (mouseAt (browser->fileList, { 50.0f, 200.0f }, right));
+    browser->getLists().showFavourites();
+    browser->getLists().backgroundClicked (mouseAt (browser->getLists().getPresetList(), { 50.0f, 200.0f }, right));
     EXPECT_EQ (host->shownPage()[0].text, "Favorites");
     EXPECT_EQ (enabledRows (host->shownPage()),
                juce::StringArray ({ "Save these settings as the startup default", "Show in file manager" }));
 
-    browser->listBoxItemClicked (0, mouseAt (browser->fileList, { 50.0f, 5.0f })); // nothing: no rows
+    browser->getLists().listBoxItemClicked (
+        0, mouseAt (browser->getLists().getPresetList(), { 50.0f, 5.0f })); // nothing: no rows
     showFolder ("Pads");
-    browser->listBoxItemClicked (0, mouseAt (browser->fileList, { 60.0f, 5.0f }, right));
+    browser->getLists().listBoxItemClicked (0, mouseAt (browser->getLists().getPresetList(), { 60.0f, 5.0f }, right));
     EXPECT_EQ (host->shownPage()[0].text, "Warm");
     EXPECT_TRUE (enabledRows (host->shownPage()).contains ("Save here..."));
-    EXPECT_EQ (browser->fileList.getSelectedRow(), 0);
+    EXPECT_EQ (browser->getLists().getPresetList().getSelectedRow(), 0);
 }
 
 TEST_F (BrowserMenus, LoadPresetFromAMenuWhoseRowHasLeftTheList)
 {
-    browser->listBoxItemClicked (0, mouseAt (browser->fileList, { 60.0f, 5.0f }, right));
+    browser->getLists().listBoxItemClicked (0, mouseAt (browser->getLists().getPresetList(), { 60.0f, 5.0f }, right));
     warm.moveFileTo (bankFile ("Elsewhere.T618Preset"));
     browser->rebuildLists();
     ASSERT_TRUE (host->choose ("Load preset"));
-    EXPECT_EQ (browser->message, "Moved or vanished; nothing loaded.");
+    EXPECT_EQ (message(), "Moved or vanished; nothing loaded.");
 }
 
 TEST_F (BrowserMenus, TheFolderMenuNamesWhatCanBeDone)
 {
     const auto rowOfFolder = [this] (const juce::String& relative)
-    { return browser->folders.indexOf (relative.isEmpty() ? root() : bankFile (relative)) + CatModel::firstFolderRow; };
+    {
+        return browser->getBankView().getFolders().indexOf (relative.isEmpty() ? root() : bankFile (relative))
+               + CatModel::firstFolderRow;
+    };
 
-    browser->showCatMenu (rowOfFolder (""), mouseAt (browser->catList, { 10.0f, 60.0f }, right));
+    browser->getMenus().showCatMenu (rowOfFolder (""),
+                                     mouseAt (browser->getLists().getFolderList(), { 10.0f, 60.0f }, right));
     EXPECT_EQ (host->shownPage()[0].text, "Preset bank");
     EXPECT_EQ (enabledRows (host->shownPage()), juce::StringArray ({ "New folder...", "Show in file manager" }));
 
-    browser->showCatMenu (rowOfFolder ("Pads"), mouseAt (browser->catList, { 10.0f, 60.0f }, right));
+    browser->getMenus().showCatMenu (rowOfFolder ("Pads"),
+                                     mouseAt (browser->getLists().getFolderList(), { 10.0f, 60.0f }, right));
     EXPECT_TRUE (enabledRows (host->shownPage()).contains ("Delete folder (1 presets)..."));
 
-    browser->showCatMenu (rowOfFolder ("Empty"), mouseAt (browser->catList, { 10.0f, 60.0f }, right));
+    browser->getMenus().showCatMenu (rowOfFolder ("Empty"),
+                                     mouseAt (browser->getLists().getFolderList(), { 10.0f, 60.0f }, right));
     EXPECT_TRUE (enabledRows (host->shownPage()).contains ("Delete folder..."));
     ASSERT_TRUE (host->choose ("Rename folder..."));
-    EXPECT_EQ (browser->savePanel.nameEditor.getText(), "Empty");
+    EXPECT_EQ (panelField (SavePanel::Field::name).getText(), "Empty");
 
     browser->closeSavePanel();
-    browser->showCatMenu (CatModel::searchRow, mouseAt (browser->catList, { 10.0f, 30.0f }, right));
+    browser->getMenus().showCatMenu (CatModel::searchRow,
+                                     mouseAt (browser->getLists().getFolderList(), { 10.0f, 30.0f }, right));
     ASSERT_TRUE (host->choose ("Show preset bank in file manager"));
     EXPECT_EQ (opened, juce::StringArray ({ root().getFullPathName() }));
 }
 
 TEST_F (BrowserMenus, AHeldPressOpensTheMenuAndItsOwnClickIsIgnored)
 {
-    auto& hold = browser->fileHold;
+    auto& hold = browser->getLists().getPresetHold();
     const auto down = juce::Time::getCurrentTime();
-    hold.mouseDown (mouseAt (browser->fileList, { 60.0f, 5.0f }, juce::ModifierKeys::leftButtonModifier, down));
+    hold.mouseDown (
+        mouseAt (browser->getLists().getPresetList(), { 60.0f, 5.0f }, juce::ModifierKeys::leftButtonModifier, down));
     ASSERT_TRUE (hold.isPending());
     hold.timerCallback();
     EXPECT_TRUE (host->menu.isShowing());
     EXPECT_EQ (host->shownPage()[0].text, "Warm");
 
-    browser->listBoxItemClicked (
-        0, mouseAt (browser->fileList, { 60.0f, 5.0f }, juce::ModifierKeys::leftButtonModifier, down));
+    browser->getLists().listBoxItemClicked (0, mouseAt (browser->getLists().getPresetList(), { 60.0f, 5.0f },
+                                                        juce::ModifierKeys::leftButtonModifier, down));
     EXPECT_EQ (loadedFile(), juce::File()); // the press's own click loads nothing
 }
 
@@ -109,7 +118,7 @@ TEST_F (BrowserMenus, APressThatMovesMoreThanSixPixelsOrStartsOnAScrollBarOpensN
     HoldToMenu hold;
     int fired = 0;
     hold.onHold = [&fired] (const juce::MouseEvent&) { ++fired; };
-    auto& list = browser->fileList;
+    auto& list = browser->getLists().getPresetList();
     const auto press = mouseAt (list, { 60.0f, 5.0f });
 
     const auto dragBy = [&] (float dx)
@@ -136,46 +145,51 @@ TEST_F (BrowserMenus, APressThatMovesMoreThanSixPixelsOrStartsOnAScrollBarOpensN
 
 TEST_F (BrowserMenus, HoverHelpNamesTheControlAndAPresetRowEvenWithHelpTextsOff)
 {
-    const auto rowCentre = browser->fileList.getPosition() + juce::Point<int> (100, 12);
-    EXPECT_EQ (browser->getHoverHelpAt (rowCentre),
+    const auto rowCentre = browser->getLists().getPresetList().getPosition() + juce::Point<int> (100, 12);
+    EXPECT_EQ (browser->getHover().getHoverHelpAt (rowCentre),
                juce::String (juce::CharPointer_UTF8 ("Warm  \xc2\xb7  pad, soft  \xc2\xb7  round")));
 
-    browser->targetIsFolder = true;
-    EXPECT_TRUE (
-        browser->getHoverHelpAt (browser->renameButton.getBounds().getCentre()).startsWith ("Renames the FOLDER"));
-    browser->targetIsFolder = false;
-    EXPECT_TRUE (browser->getHoverHelpAt (browser->renameButton.getBounds().getCentre())
+    browser->getLists().setFolderTarget (true);
+    EXPECT_TRUE (browser->getHover()
+                     .getHoverHelpAt (button (BrowserButtons::Action::rename).getBounds().getCentre())
+                     .startsWith ("Renames the FOLDER"));
+    browser->getLists().setFolderTarget (false);
+    EXPECT_TRUE (browser->getHover()
+                     .getHoverHelpAt (button (BrowserButtons::Action::rename).getBounds().getCentre())
                      .startsWith ("Renames the selected preset"));
 
     tooltipEnabledHook = [] { return false; };
-    EXPECT_TRUE (browser->getHoverHelpAt (browser->closeButton.getBounds().getCentre()).isEmpty());
-    EXPECT_TRUE (browser->getHoverHelpAt (rowCentre).startsWith ("Warm"));
+    EXPECT_TRUE (
+        browser->getHover().getHoverHelpAt (button (BrowserButtons::Action::close).getBounds().getCentre()).isEmpty());
+    EXPECT_TRUE (browser->getHover().getHoverHelpAt (rowCentre).startsWith ("Warm"));
 }
 
 TEST_F (BrowserMenus, AnUnreadablePresetSaysSoOnHoverAndAsTheChosenLine)
 {
     warm.replaceWithText ("broken");
     browser->rebuildLists();
-    EXPECT_EQ (browser->getHoverHelpAt (browser->fileList.getPosition() + juce::Point<int> (100, 12)),
+    EXPECT_EQ (browser->getHover().getHoverHelpAt (browser->getLists().getPresetList().getPosition()
+                                                   + juce::Point<int> (100, 12)),
                "Warm  (unreadable preset)");
-    browser->showPresetHover (0);
-    EXPECT_EQ (browser->selectedPresetLine, "(unreadable preset)");
+    browser->getHover().showPresetDetail (0);
+    EXPECT_EQ (browser->getStrip().getDetail(), "(unreadable preset)");
 }
 
 TEST_F (BrowserMenus, AClickOnTheDetailLineOpensRenameOnlyWhenItShowsTheDetail)
 {
-    browser->fileList.selectRow (0);
-    browser->showPresetHover (0);
-    const auto strip = browser->getMessageStripBounds().getCentre();
+    browser->getLists().getPresetList().selectRow (0);
+    browser->getHover().showPresetDetail (0);
+    auto& strip = browser->getStrip();
+    const auto centre = strip.getLocalBounds().getCentre().toFloat();
 
     browser->showMessage ("A message.");
-    browser->mouseUp (mouseAt (*browser, strip.toFloat()));
-    EXPECT_FALSE (browser->savePanel.isVisible());
+    strip.mouseUp (mouseAt (strip, centre));
+    EXPECT_FALSE (savePanel().isVisible());
 
     clockMs += 5000;
     browser->timerCallback();
-    browser->hoverHelpText.clear();
-    browser->mouseUp (mouseAt (*browser, strip.toFloat()));
-    EXPECT_TRUE (browser->savePanel.isVisible());
-    EXPECT_TRUE (browser->renamePresetMode);
+    strip.setHoverText ({});
+    strip.mouseUp (mouseAt (strip, centre));
+    EXPECT_TRUE (savePanel().isVisible());
+    EXPECT_EQ (savePanel().getMode(), SavePanel::Mode::renamePreset);
 }

@@ -74,15 +74,15 @@ TEST_P (BrowserNonUtf8Names, OpenListsAndIndexesOnlyTheValidNames)
     showFolder ("Pads");
     EXPECT_EQ (rowNames (*browser), juce::StringArray ("Warm"));
 
-    ASSERT_NE (browser->index, nullptr);
-    EXPECT_EQ (browser->index->entries.size(), 3u);
+    ASSERT_NE (browser->getIndex().get(), nullptr);
+    EXPECT_EQ (browser->getIndex().get()->entries.size(), 3u);
     search ("inside");
-    EXPECT_EQ (browser->matchCount, 0);
+    EXPECT_EQ (browser->getBankView().getSearchMatches(), 0);
     search ("soft");
     EXPECT_EQ (rowNames (*browser), juce::StringArray ("Warm"));
 
     juce::StringArray spellings;
-    browser->countBankTags (spellings);
+    browser->getTags().countBankTags (spellings);
     expectBadEntriesKept();
 }
 
@@ -106,12 +106,12 @@ TEST_P (BrowserNonUtf8Names, ASaveAsBesideThemKeepsThem)
 {
     open();
     showFolder ("Pads");
-    browser->loadRow (0, false);
-    browser->doSave (true);
-    browser->savePanel.nameEditor.setText ("Warmer", false);
+    browser->getLoader().loadRow (0, false);
+    browser->getSaving().doSave (true);
+    panelField (SavePanel::Field::name).setText ("Warmer", false);
     pressOk();
 
-    EXPECT_EQ (browser->message, "Saved Warmer");
+    EXPECT_EQ (message(), "Saved Warmer");
     EXPECT_EQ (rowNames (*browser), juce::StringArray ("Warm", "Warmer"));
     expectBadEntriesKept();
 }
@@ -120,11 +120,11 @@ TEST_P (BrowserNonUtf8Names, ATrashedFolderCountsTheValidNamesAndTakesEverything
 {
     open();
     showFolder ("Pads");
-    browser->targetIsFolder = true;
-    browser->doDelete();
-    EXPECT_EQ (browser->warningPanel.text, describeFolderDeletion ("Pads", 1, 0));
+    browser->getLists().setFolderTarget (true);
+    browser->getOrganiser().doDelete();
+    EXPECT_EQ (warningPanel().getText(), describeFolderDeletion ("Pads", 1, 0));
     pressOk();
-    EXPECT_EQ (browser->message, "Folder \"Pads\" moved to the Trash.");
+    EXPECT_EQ (message(), "Folder \"Pads\" moved to the Trash.");
     EXPECT_EQ (folderPaths (*browser), juce::StringArray (""));
 
     // It went whole: its badly named entries are in the Trash with it.

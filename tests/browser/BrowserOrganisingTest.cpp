@@ -26,7 +26,8 @@ struct BrowserOrganising : BrowserFixture
 
     int folderRow (const juce::String& relative) const
     {
-        return browser->folders.indexOf (relative.isEmpty() ? root() : bankFile (relative)) + CatModel::firstFolderRow;
+        return browser->getBankView().getFolders().indexOf (relative.isEmpty() ? root() : bankFile (relative))
+               + CatModel::firstFolderRow;
     }
 
     juce::File warm;
@@ -36,79 +37,78 @@ TEST_F (BrowserOrganising, DeletingTheLoadedPresetAsksThenTrashesItAndMarksTheBa
 {
     ZRBankBar bar (*processor);
     host->addAndMakeVisible (bar);
-    browser->selectFolderOf (warm);
-    browser->loadRow (browser->files.indexOf (warm), false);
+    browser->getLists().showFolderOf (warm);
+    browser->getLoader().loadRow (browser->getBankView().rowOf (warm), false);
     bar.setPresetName ("Warm");
     juce::String error;
     bank::toggleFavourite (warm, error);
 
-    browser->selectPresetRow (warm);
-    browser->doDelete();
-    EXPECT_TRUE (browser->warningPanel.isVisible());
-    EXPECT_EQ (browser->warningPanel.text, "Delete \"Warm\"?");
+    browser->getLists().selectPresetRow (warm);
+    browser->getOrganiser().doDelete();
+    EXPECT_TRUE (warningPanel().isVisible());
+    EXPECT_EQ (warningPanel().getText(), "Delete \"Warm\"?");
     EXPECT_TRUE (warm.existsAsFile());
 
     pressOk();
     EXPECT_FALSE (warm.exists());
     EXPECT_TRUE (bank::getDesktopTrashFolder().getChildFile ("files/Warm.T618Preset").existsAsFile());
-    EXPECT_EQ (browser->message, "Deleted (moved to the Trash).");
+    EXPECT_EQ (message(), "Deleted (moved to the Trash).");
     EXPECT_EQ (loadedFile(), juce::File());
     EXPECT_EQ (loadedName(), "Warm");
     EXPECT_TRUE (bar.isFileMissing()); // at once, not at the bar's next tick
     EXPECT_FALSE (bank::isInFavourites (warm));
-    EXPECT_TRUE (browser->isStale (warm));
+    EXPECT_TRUE (browser->getIndex().isStale (warm));
 }
 
 TEST_F (BrowserOrganising, AFileThatVanishedBeforeTheAnswerIsReportedAlreadyGone)
 {
-    browser->selectFolderOf (warm);
-    browser->selectPresetRow (warm);
-    browser->doDelete();
+    browser->getLists().showFolderOf (warm);
+    browser->getLists().selectPresetRow (warm);
+    browser->getOrganiser().doDelete();
     warm.deleteFile();
     pressOk();
-    EXPECT_EQ (browser->message,
-               "\"Warm\" is already gone (deleted or moved outside T618). It was NOT moved to the Trash.");
-    EXPECT_TRUE (browser->isStale (warm));
+    EXPECT_EQ (message(), "\"Warm\" is already gone (deleted or moved outside T618). It was NOT moved to the Trash.");
+    EXPECT_TRUE (browser->getIndex().isStale (warm));
 }
 
 TEST_F (BrowserOrganising, CancelDropsTheDeletion)
 {
-    browser->selectFolderOf (warm);
-    browser->selectPresetRow (warm);
-    browser->doDelete();
+    browser->getLists().showFolderOf (warm);
+    browser->getLists().selectPresetRow (warm);
+    browser->getOrganiser().doDelete();
     browser->handleKey (juce::KeyPress (juce::KeyPress::escapeKey), ZRBankBrowser::KeySource::none);
-    EXPECT_FALSE (browser->warningPanel.isVisible());
+    EXPECT_FALSE (warningPanel().isVisible());
     EXPECT_TRUE (warm.existsAsFile());
 }
 
 TEST_F (BrowserOrganising, DeleteRefusesTheDefaultTheRootAndTheViews)
 {
     showFolder ("");
-    browser->selectPresetRow (bank::getDefaultPresetFile());
-    browser->doDelete();
-    EXPECT_EQ (browser->message, "\"Default\" is the startup preset and cannot be deleted here. Save over it to "
-                                 "change what a new instance starts with.");
-    browser->targetIsFolder = true;
-    browser->doDelete();
-    EXPECT_EQ (browser->message, "That is the preset bank itself, not a folder. Select a folder to delete it.");
-    browser->showFavorites();
-    browser->doDelete();
-    EXPECT_EQ (browser->message,
+    browser->getLists().selectPresetRow (bank::getDefaultPresetFile());
+    browser->getOrganiser().doDelete();
+    EXPECT_EQ (message(), "\"Default\" is the startup preset and cannot be deleted here. Save over it to "
+                          "change what a new instance starts with.");
+    browser->getLists().setFolderTarget (true);
+    browser->getOrganiser().doDelete();
+    EXPECT_EQ (message(), "That is the preset bank itself, not a folder. Select a folder to delete it.");
+    browser->getLists().showFavourites();
+    browser->getOrganiser().doDelete();
+    EXPECT_EQ (message(),
                "Favorites is a view, not a folder. Click a preset to delete it, or pick a folder on the left.");
-    EXPECT_FALSE (browser->warningPanel.isVisible());
+    EXPECT_FALSE (warningPanel().isVisible());
 }
 
 TEST_F (BrowserOrganising, AFolderGoesToTheTrashWithEverythingInItAndTheParentIsShown)
 {
     showFolder ("Pads/Soft");
-    browser->targetIsFolder = true;
-    browser->doDelete();
-    EXPECT_EQ (browser->warningPanel.text, describeFolderDeletion ("Soft", 1, 0));
+    browser->getLists().setFolderTarget (true);
+    browser->getOrganiser().doDelete();
+    EXPECT_EQ (warningPanel().getText(), describeFolderDeletion ("Soft", 1, 0));
     pressOk();
     EXPECT_FALSE (bankFile ("Pads/Soft").exists());
-    EXPECT_EQ (browser->message, "Folder \"Soft\" moved to the Trash.");
-    EXPECT_EQ (browser->folders[browser->folderIndex], bankFile ("Pads"));
-    EXPECT_FALSE (browser->targetIsFolder);
+    EXPECT_EQ (message(), "Folder \"Soft\" moved to the Trash.");
+    EXPECT_EQ (browser->getBankView().getFolders()[browser->getBankView().getFolderIndex()], bankFile ("Pads"));
+    EXPECT_FALSE (browser->getLists().isFolderTarget());
 }
 
 TEST (FolderDeletionQuestion, SaysWhatGoesWithTheFolder)
@@ -127,29 +127,29 @@ TEST (FolderDeletionQuestion, SaysWhatGoesWithTheFolder)
 //==============================================================================
 TEST_F (BrowserOrganising, DroppingAPresetOnAFolderMovesItAndTheLoadedRecordFollows)
 {
-    browser->selectFolderOf (warm);
-    browser->loadRow (browser->files.indexOf (warm), false);
+    browser->getLists().showFolderOf (warm);
+    browser->getLoader().loadRow (browser->getBankView().rowOf (warm), false);
     const auto recordedTime = processor->getLoadedPreset().getModificationTime();
 
-    browser->handleDrop (warm.getFullPathName(), folderRow ("Keys"));
+    browser->getOrganiser().handleDrop (warm.getFullPathName(), folderRow ("Keys"));
     const auto moved = bankFile ("Keys/Warm.T618Preset");
     EXPECT_TRUE (moved.existsAsFile());
-    EXPECT_EQ (browser->message, "Moved \"Warm\" to \"Keys\".");
+    EXPECT_EQ (message(), "Moved \"Warm\" to \"Keys\".");
     EXPECT_EQ (loadedFile(), moved);
     EXPECT_EQ (loadedName(), "Warm");
     EXPECT_EQ (processor->getLoadedPreset().getModificationTime(), recordedTime);
-    EXPECT_EQ (browser->folders[browser->folderIndex], bankFile ("Keys"));
-    EXPECT_EQ (browser->files[browser->fileList.getSelectedRow()], moved);
+    EXPECT_EQ (browser->getBankView().getFolders()[browser->getBankView().getFolderIndex()], bankFile ("Keys"));
+    EXPECT_EQ (browser->getBankView().getPresets()[browser->getLists().getPresetList().getSelectedRow()], moved);
 }
 
 TEST_F (BrowserOrganising, DroppingAFolderMovesItWithEverythingInIt)
 {
-    browser->handleDrop ("T618FOLDER:" + bankFile ("Pads/Soft").getFullPathName(), folderRow (""));
+    browser->getOrganiser().handleDrop ("T618FOLDER:" + bankFile ("Pads/Soft").getFullPathName(), folderRow (""));
     EXPECT_TRUE (bankFile ("Soft/Deep.T618Preset").existsAsFile());
-    EXPECT_EQ (browser->message, "Moved folder \"Soft\" to the top of the bank, with everything in it.");
+    EXPECT_EQ (message(), "Moved folder \"Soft\" to the top of the bank, with everything in it.");
 
-    browser->handleDrop ("T618FOLDER:" + bankFile ("Pads").getFullPathName(), folderRow ("Pads"));
-    EXPECT_EQ (browser->message, "Cannot move \"Pads\" inside itself.");
+    browser->getOrganiser().handleDrop ("T618FOLDER:" + bankFile ("Pads").getFullPathName(), folderRow ("Pads"));
+    EXPECT_EQ (message(), "Cannot move \"Pads\" inside itself.");
 }
 
 struct DropCase
@@ -178,12 +178,12 @@ TEST_P (BrowserRefusedDrops, ShowTheirSentenceAndChangeNothing)
                      : rowName == "search"  ? CatModel::searchRow
                      : rowName == "below"   ? -1
                                             : folderRow (rowName == "root" ? juce::String() : rowName);
-    const auto generation = browser->generation;
+    const auto generation = browser->getIndex().getGeneration();
     const auto favourites = bank::getFavourites();
 
-    browser->handleDrop (description, row);
-    EXPECT_EQ (browser->message, c.message) << c.name;
-    EXPECT_EQ (browser->generation, generation) << c.name; // nothing noted stale
+    browser->getOrganiser().handleDrop (description, row);
+    EXPECT_EQ (message(), c.message) << c.name;
+    EXPECT_EQ (browser->getIndex().getGeneration(), generation) << c.name; // nothing noted stale
     EXPECT_EQ (bank::getFavourites(), favourites) << c.name;
     EXPECT_TRUE (outside.existsAsFile()) << c.name;
     EXPECT_TRUE (warm.existsAsFile()) << c.name;
@@ -215,35 +215,35 @@ INSTANTIATE_TEST_SUITE_P (
 TEST_F (BrowserOrganising, AVanishedDropIsNotedStaleOnlyInsideTheBank)
 {
     const auto gone = bankFile ("Pads/Gone.T618Preset");
-    browser->handleDrop (gone.getFullPathName(), folderRow ("Keys"));
-    EXPECT_EQ (browser->message, "\"Gone\" is gone (deleted or moved outside T618). Nothing was moved.");
-    EXPECT_TRUE (browser->isStale (gone));
+    browser->getOrganiser().handleDrop (gone.getFullPathName(), folderRow ("Keys"));
+    EXPECT_EQ (message(), "\"Gone\" is gone (deleted or moved outside T618). Nothing was moved.");
+    EXPECT_TRUE (browser->getIndex().isStale (gone));
 }
 
 TEST_F (BrowserOrganising, StarsByDropAndByTheRowsStar)
 {
-    browser->handleDrop (warm.getFullPathName(), CatModel::favouritesRow);
-    EXPECT_EQ (browser->message, "\"Warm\" is now a favorite; the file did not move.");
+    browser->getOrganiser().handleDrop (warm.getFullPathName(), CatModel::favouritesRow);
+    EXPECT_EQ (message(), "\"Warm\" is now a favorite; the file did not move.");
     EXPECT_TRUE (bank::isInFavourites (warm));
-    browser->handleDrop (warm.getFullPathName(), CatModel::favouritesRow);
-    EXPECT_EQ (browser->message, "\"Warm\" is already a favorite. Click its star to remove it.");
+    browser->getOrganiser().handleDrop (warm.getFullPathName(), CatModel::favouritesRow);
+    EXPECT_EQ (message(), "\"Warm\" is already a favorite. Click its star to remove it.");
     EXPECT_TRUE (bank::isInFavourites (warm));
 
-    browser->selectFolderOf (warm);
-    const auto row = browser->files.indexOf (warm);
-    EXPECT_TRUE (browser->isFavoriteRow (row));
-    browser->toggleStar (row);
-    EXPECT_EQ (browser->message, "\"Warm\" un-starred.");
-    EXPECT_FALSE (browser->isFavoriteRow (row));
+    browser->getLists().showFolderOf (warm);
+    const auto row = browser->getBankView().rowOf (warm);
+    EXPECT_TRUE (browser->getBankView().isFavouriteRow (row));
+    browser->getOrganiser().toggleStar (row);
+    EXPECT_EQ (message(), "\"Warm\" un-starred.");
+    EXPECT_FALSE (browser->getBankView().isFavouriteRow (row));
 }
 
 TEST_F (BrowserOrganising, AClickOnAStarStarsWithoutLoadingAndKeepsTheSelection)
 {
-    browser->selectFolderOf (warm);
-    const auto row = browser->files.indexOf (warm);
-    const auto h = browser->fileList.getRowHeight();
-    browser->selectionByMouse = false;
-    browser->listBoxItemClicked (row, mouseAt (browser->fileList, { (float) h / 2.0f, (float) h / 2.0f }));
+    browser->getLists().showFolderOf (warm);
+    const auto row = browser->getBankView().rowOf (warm);
+    const auto h = browser->getLists().getPresetList().getRowHeight();
+    browser->getLists().listBoxItemClicked (
+        row, mouseAt (browser->getLists().getPresetList(), { (float) h / 2.0f, (float) h / 2.0f }));
     EXPECT_TRUE (bank::isInFavourites (warm));
     EXPECT_EQ (loadedFile(), juce::File());
 }

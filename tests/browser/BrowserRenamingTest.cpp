@@ -23,17 +23,17 @@ struct BrowserRenaming : BrowserFixture
 
     void load (const juce::File& file)
     {
-        browser->selectFolderOf (file);
-        browser->loadRow (browser->files.indexOf (file), false);
+        browser->getLists().showFolderOf (file);
+        browser->getLoader().loadRow (browser->getBankView().rowOf (file), false);
     }
 
     void renameSelected (const juce::String& relative, const juce::String& newName)
     {
-        browser->selectFolderOf (bankFile (relative + ids::presetExtension));
+        browser->getLists().showFolderOf (bankFile (relative + ids::presetExtension));
         selectPreset (relative);
-        browser->doRename();
-        ASSERT_TRUE (browser->savePanel.isVisible());
-        browser->savePanel.nameEditor.setText (newName, false);
+        browser->getRenaming().doRename();
+        ASSERT_TRUE (savePanel().isVisible());
+        panelField (SavePanel::Field::name).setText (newName, false);
         pressOk();
     }
 
@@ -55,22 +55,22 @@ TEST_F (BrowserRenaming, RenamingTheLoadedPresetMovesTheRecordTheStarAndTheBar)
     EXPECT_EQ (loadedFile(), hot);
     EXPECT_EQ (loadedName(), "Hot");
     EXPECT_EQ (renamedEvents, juce::StringArray ({ "Hot" }));
-    EXPECT_EQ (browser->message, "Renamed to Hot");
+    EXPECT_EQ (message(), "Renamed to Hot");
     EXPECT_TRUE (bank::isInFavourites (hot));
-    EXPECT_TRUE (browser->isStale (warm));
-    EXPECT_EQ (browser->files[browser->fileList.getSelectedRow()], hot);
+    EXPECT_TRUE (browser->getIndex().isStale (warm));
+    EXPECT_EQ (browser->getBankView().getPresets()[browser->getLists().getPresetList().getSelectedRow()], hot);
 }
 
 TEST_F (BrowserRenaming, KeepingTheNameRewritesOnlyDescriptionAndTags)
 {
-    browser->selectFolderOf (warm);
+    browser->getLists().showFolderOf (warm);
     selectPreset ("Pads/Warm");
-    browser->doRename();
-    browser->savePanel.descriptionEditor.setText ("brighter", false);
+    browser->getRenaming().doRename();
+    panelField (SavePanel::Field::description).setText ("brighter", false);
     pressOk();
-    EXPECT_EQ (browser->message, "Renamed to Warm");
+    EXPECT_EQ (message(), "Renamed to Warm");
     EXPECT_EQ (readPreset (warm).note, "brighter");
-    EXPECT_FALSE (browser->isStale (warm));
+    EXPECT_FALSE (browser->getIndex().isStale (warm));
 }
 
 struct RenameRefusal
@@ -87,9 +87,9 @@ class BrowserRenameRefusals : public BrowserRenaming, public ::testing::WithPara
 TEST_P (BrowserRenameRefusals, LeaveThePanelOpenAndTheFileWhereItIs)
 {
     const auto c = GetParam();
-    browser->selectFolderOf (warm);
+    browser->getLists().showFolderOf (warm);
     selectPreset ("Pads/Warm");
-    browser->doRename();
+    browser->getRenaming().doRename();
     const juce::String setup (c.name);
     if (setup == "changed")
     {
@@ -107,10 +107,10 @@ TEST_P (BrowserRenameRefusals, LeaveThePanelOpenAndTheFileWhereItIs)
         warm.createDirectory();
     }
 
-    browser->savePanel.nameEditor.setText (c.typed, false);
+    panelField (SavePanel::Field::name).setText (c.typed, false);
     pressOk();
-    EXPECT_EQ (browser->message, c.message) << c.name;
-    EXPECT_TRUE (browser->savePanel.isVisible()) << c.name;
+    EXPECT_EQ (message(), c.message) << c.name;
+    EXPECT_TRUE (savePanel().isVisible()) << c.name;
     EXPECT_FALSE (bankFile ("Pads/New.T618Preset").exists()) << c.name;
 }
 
@@ -134,101 +134,100 @@ INSTANTIATE_TEST_SUITE_P (
 TEST_F (BrowserRenaming, TheDefaultAndMissingSelectionsAreRefusedBeforeThePanelOpens)
 {
     showFolder ("");
-    browser->selectPresetRow (bank::getDefaultPresetFile());
-    browser->doRename();
-    EXPECT_EQ (browser->message, "\"Default\" is the startup preset and cannot be renamed. Every new instance looks "
-                                 "for it by that name.");
-    EXPECT_FALSE (browser->savePanel.isVisible());
+    browser->getLists().selectPresetRow (bank::getDefaultPresetFile());
+    browser->getRenaming().doRename();
+    EXPECT_EQ (message(), "\"Default\" is the startup preset and cannot be renamed. Every new instance looks "
+                          "for it by that name.");
+    EXPECT_FALSE (savePanel().isVisible());
 
-    browser->fileList.deselectAllRows();
-    browser->targetIsFolder = false;
-    browser->doRename();
-    EXPECT_EQ (browser->message, "Select a preset to rename, or pick a folder on the left.");
+    browser->getLists().getPresetList().deselectAllRows();
+    browser->getLists().setFolderTarget (false);
+    browser->getRenaming().doRename();
+    EXPECT_EQ (message(), "Select a preset to rename, or pick a folder on the left.");
 
-    browser->targetIsFolder = true;
-    browser->doRename();
-    EXPECT_EQ (browser->message, "That is the preset bank itself, not a folder. Select a folder to rename it.");
+    browser->getLists().setFolderTarget (true);
+    browser->getRenaming().doRename();
+    EXPECT_EQ (message(), "That is the preset bank itself, not a folder. Select a folder to rename it.");
 
-    browser->showFavorites();
-    browser->doRename();
-    EXPECT_EQ (browser->message,
+    browser->getLists().showFavourites();
+    browser->getRenaming().doRename();
+    EXPECT_EQ (message(),
                "Favorites is a view, not a folder. Click a preset to rename it, or pick a folder on the left.");
 }
 
 TEST_F (BrowserRenaming, RenamingTheFolderOfTheLoadedPresetTakesTheRecordAlong)
 {
     load (warm);
-    browser->selectPresetRow (warm);
-    browser->beginRenameFolder (bankFile ("Pads"));
-    ASSERT_EQ (browser->savePanel.nameLabel.getText(), "RENAME FOLDER");
-    browser->savePanel.nameEditor.setText ("Keys", false);
+    browser->getLists().selectPresetRow (warm);
+    browser->getRenaming().beginRenameFolder (bankFile ("Pads"));
+    ASSERT_EQ (savePanel().getNameLabel(), "RENAME FOLDER");
+    panelField (SavePanel::Field::name).setText ("Keys", false);
     pressOk();
 
     const auto moved = bankFile ("Keys/Warm.T618Preset");
-    EXPECT_EQ (browser->message, "Folder renamed to \"Keys\".");
+    EXPECT_EQ (message(), "Folder renamed to \"Keys\".");
     EXPECT_EQ (loadedFile(), moved);
     EXPECT_EQ (loadedName(), "Warm");
-    EXPECT_EQ (browser->folders[browser->folderIndex], bankFile ("Keys"));
-    EXPECT_EQ (browser->files[browser->fileList.getSelectedRow()], moved);
-    EXPECT_TRUE (browser->isStale (warm));
+    EXPECT_EQ (browser->getBankView().getFolders()[browser->getBankView().getFolderIndex()], bankFile ("Keys"));
+    EXPECT_EQ (browser->getBankView().getPresets()[browser->getLists().getPresetList().getSelectedRow()], moved);
+    EXPECT_TRUE (browser->getIndex().isStale (warm));
 
-    browser->beginRenameFolder (bankFile ("Keys"));
+    browser->getRenaming().beginRenameFolder (bankFile ("Keys"));
     pressOk(); // its own name: closes silently
-    EXPECT_FALSE (browser->savePanel.isVisible());
+    EXPECT_FALSE (savePanel().isVisible());
 }
 
 TEST_F (BrowserRenaming, NewFolderGoesInsideTheShownFolderAndFollowsTheNameRules)
 {
     showFolder ("");
-    browser->doNewFolder();
-    EXPECT_EQ (browser->savePanel.infoText, "The new folder goes inside the top of the bank. Right-click a folder to "
-                                            "create one inside that folder instead.");
-    EXPECT_FALSE (browser->savePanel.descriptionEditor.isVisible());
-    browser->savePanel.nameEditor.setText ("a/b", false);
+    browser->getRenaming().doNewFolder();
+    EXPECT_EQ (savePanel().getInfo(), "The new folder goes inside the top of the bank. Right-click a folder to "
+                                      "create one inside that folder instead.");
+    EXPECT_FALSE (panelField (SavePanel::Field::description).isVisible());
+    panelField (SavePanel::Field::name).setText ("a/b", false);
     pressOk();
-    EXPECT_TRUE (browser->savePanel.isVisible());
+    EXPECT_TRUE (savePanel().isVisible());
     EXPECT_FALSE (bankFile ("a").exists());
 
-    browser->savePanel.nameEditor.setText ("Pads", false);
+    panelField (SavePanel::Field::name).setText ("Pads", false);
     pressOk();
-    EXPECT_EQ (browser->message, "Folder \"Pads\" already exists.");
+    EXPECT_EQ (message(), "Folder \"Pads\" already exists.");
 
     bankFile ("Blocked").replaceWithText ("a file in the way");
-    browser->savePanel.nameEditor.setText ("Blocked", false);
+    panelField (SavePanel::Field::name).setText ("Blocked", false);
     pressOk();
-    EXPECT_EQ (browser->message, "Could not create that folder (permissions?)");
+    EXPECT_EQ (message(), "Could not create that folder (permissions?)");
 
     showFolder ("Pads");
-    browser->doNewFolder();
-    EXPECT_TRUE (browser->savePanel.infoText.contains ("inside \"Pads\""));
-    browser->savePanel.nameEditor.setText ("~Deep", false);
+    browser->getRenaming().doNewFolder();
+    EXPECT_TRUE (savePanel().getInfo().contains ("inside \"Pads\""));
+    panelField (SavePanel::Field::name).setText ("~Deep", false);
     pressOk();
     EXPECT_TRUE (bankFile ("Pads/~Deep").isDirectory());
-    EXPECT_EQ (browser->message, "Folder \"~Deep\" ready; Save will put presets in it.");
-    EXPECT_EQ (browser->folders[browser->folderIndex], bankFile ("Pads/~Deep"));
+    EXPECT_EQ (message(), "Folder \"~Deep\" ready; Save will put presets in it.");
+    EXPECT_EQ (browser->getBankView().getFolders()[browser->getBankView().getFolderIndex()], bankFile ("Pads/~Deep"));
 
-    browser->showFavorites();
-    browser->doNewFolder();
-    EXPECT_EQ (browser->message,
-               "Pick a folder on the left first; Favorites is a view, not a place a folder can go inside.");
+    browser->getLists().showFavourites();
+    browser->getRenaming().doNewFolder();
+    EXPECT_EQ (message(), "Pick a folder on the left first; Favorites is a view, not a place a folder can go inside.");
 }
 
 TEST_F (BrowserRenaming, EditingDescriptionAndTagsKeepsTheNameFixed)
 {
-    browser->selectFolderOf (warm);
+    browser->getLists().showFolderOf (warm);
     selectPreset ("Pads/Warm");
-    browser->doEditMetadata();
-    EXPECT_TRUE (browser->savePanel.nameEditor.isReadOnly());
-    EXPECT_EQ (browser->savePanel.nameLabel.getText(), "NAME (fixed - this edits the description and tags only)");
-    browser->savePanel.tagsEditor.setText ("pad, dark", false);
+    browser->getRenaming().doEditMetadata();
+    EXPECT_TRUE (panelField (SavePanel::Field::name).isReadOnly());
+    EXPECT_EQ (savePanel().getNameLabel(), "NAME (fixed - this edits the description and tags only)");
+    panelField (SavePanel::Field::tags).setText ("pad, dark", false);
     pressOk();
-    EXPECT_EQ (browser->message, "Description and tags updated for \"Warm\".");
+    EXPECT_EQ (message(), "Description and tags updated for \"Warm\".");
     EXPECT_EQ (readPreset (warm).tags, juce::StringArray ({ "pad", "dark" }));
-    EXPECT_FALSE (browser->metadataMode);
+    EXPECT_NE (savePanel().getMode(), SavePanel::Mode::editDescription);
 
-    browser->fileList.deselectAllRows();
-    browser->doEditMetadata();
-    EXPECT_EQ (browser->message, "Select a preset first, then EDIT DESCRIPTION AND TAGS.");
+    browser->getLists().getPresetList().deselectAllRows();
+    browser->getRenaming().doEditMetadata();
+    EXPECT_EQ (message(), "Select a preset first, then EDIT DESCRIPTION AND TAGS.");
 }
 
 TEST_F (BrowserRenaming, TheLoadedRecordFollowsIntoSubfoldersWhoseNamesBeginWithATilde)
@@ -236,8 +235,8 @@ TEST_F (BrowserRenaming, TheLoadedRecordFollowsIntoSubfoldersWhoseNamesBeginWith
     const auto deep = writePreset (*processor, "Pads/~Deep/Low");
     browser->rebuildLists();
     load (deep);
-    browser->beginRenameFolder (bankFile ("Pads"));
-    browser->savePanel.nameEditor.setText ("Keys", false);
+    browser->getRenaming().beginRenameFolder (bankFile ("Pads"));
+    panelField (SavePanel::Field::name).setText ("Keys", false);
     pressOk();
     EXPECT_EQ (loadedFile(), bankFile ("Keys/~Deep/Low.T618Preset"));
     EXPECT_TRUE (loadedFile().existsAsFile());

@@ -40,7 +40,7 @@ struct BrowserSaveSafety : BrowserFixture
         warm = writePreset (*processor, "SaveSafety/Warm", "round");
         browser->rebuildLists();
         open();
-        ASSERT_TRUE (browser->selectFolderOf (warm));
+        ASSERT_TRUE (browser->getLists().showFolderOf (warm));
     }
 
     void TearDown() override
@@ -55,9 +55,9 @@ struct BrowserSaveSafety : BrowserFixture
 
     void saveAs (const juce::String& name)
     {
-        browser->doSave (true);
-        ASSERT_TRUE (browser->savePanel.isVisible());
-        browser->savePanel.nameEditor.setText (name, false);
+        browser->getSaving().doSave (true);
+        ASSERT_TRUE (savePanel().isVisible());
+        panelField (SavePanel::Field::name).setText (name, false);
         pressOk();
     }
 
@@ -68,20 +68,20 @@ struct BrowserSaveSafety : BrowserFixture
 TEST_F (BrowserSaveSafety, ANameLikeAnOldTemporaryFileIsSavedAndListed)
 {
     saveAs ("Mix_temp2");
-    EXPECT_EQ (browser->message, "Saved Mix_temp2");
+    EXPECT_EQ (message(), "Saved Mix_temp2");
 
     browser->rebuildLists();
-    ASSERT_TRUE (browser->selectFolderOf (warm));
+    ASSERT_TRUE (browser->getLists().showFolderOf (warm));
     EXPECT_TRUE (rowNames (*browser).contains ("Mix_temp2"));
 }
 
 TEST_F (BrowserSaveSafety, ARenameToSuchANameIsListed)
 {
     selectPreset ("SaveSafety/Warm");
-    browser->doRename();
-    browser->savePanel.nameEditor.setText ("Warm_temp1", false);
+    browser->getRenaming().doRename();
+    panelField (SavePanel::Field::name).setText ("Warm_temp1", false);
     pressOk();
-    EXPECT_EQ (browser->message, "Renamed to Warm_temp1");
+    EXPECT_EQ (message(), "Renamed to Warm_temp1");
     EXPECT_TRUE (rowNames (*browser).contains ("Warm_temp1"));
 }
 
@@ -89,9 +89,8 @@ TEST_F (BrowserSaveSafety, ARenameToSuchANameIsListed)
 TEST_F (BrowserSaveSafety, TheOldTemporaryFormIsRefusedWithItsReason)
 {
     saveAs ("Mix_temp3fa9c0d1");
-    EXPECT_EQ (browser->message,
-               "A name ending in _temp and eight hex digits (0-9, a-f) is reserved for temporary files.");
-    EXPECT_TRUE (browser->savePanel.isVisible());
+    EXPECT_EQ (message(), "A name ending in _temp and eight hex digits (0-9, a-f) is reserved for temporary files.");
+    EXPECT_TRUE (savePanel().isVisible());
     EXPECT_FALSE (folder.getChildFile ("Mix_temp3fa9c0d1.T618Preset").exists());
 }
 
@@ -105,9 +104,9 @@ TEST_F (BrowserSaveSafety, ANewNameTakenWhileSavingIsReportedAndKept)
 
     saveAs ("Race");
 
-    EXPECT_EQ (browser->message, bank::describeTakenTarget (true, "Race"));
-    EXPECT_EQ (browser->message, "\"Race\" is taken here. Pick another name, or rename the other one first.");
-    EXPECT_TRUE (browser->savePanel.isVisible());
+    EXPECT_EQ (message(), bank::describeTakenTarget (true, "Race"));
+    EXPECT_EQ (message(), "\"Race\" is taken here. Pick another name, or rename the other one first.");
+    EXPECT_TRUE (savePanel().isVisible());
     EXPECT_EQ (racerFile().loadFileAsString(), "another instance's preset");
     EXPECT_EQ (readPreset (warm).note, "round");
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 2) << "no temporary file left";
@@ -121,16 +120,16 @@ TEST_F (BrowserSaveSafety, AFolderSwappedForALinkOutOfTheBankIsRefused)
     const auto sub = folder.getChildFile ("Sub");
     sub.createDirectory();
     browser->rebuildLists();
-    ASSERT_TRUE (browser->selectFolderOf (sub.getChildFile ("x.T618Preset")));
+    ASSERT_TRUE (browser->getLists().showFolderOf (sub.getChildFile ("x.T618Preset")));
 
-    browser->doSave (true);
+    browser->getSaving().doSave (true);
     ASSERT_TRUE (sub.moveFileTo (folder.getChildFile ("Aside")));
     ASSERT_EQ (::symlink (outside.getFullPathName().toRawUTF8(), sub.getFullPathName().toRawUTF8()), 0);
-    browser->savePanel.nameEditor.setText ("Escaped", false);
+    panelField (SavePanel::Field::name).setText ("Escaped", false);
     pressOk();
 
-    EXPECT_EQ (browser->message, kLeadsOut);
-    EXPECT_TRUE (browser->savePanel.isVisible());
+    EXPECT_EQ (message(), kLeadsOut);
+    EXPECT_TRUE (savePanel().isVisible());
     EXPECT_EQ (outside.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     outside.deleteRecursively();
 }

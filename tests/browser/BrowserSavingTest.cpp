@@ -28,8 +28,8 @@ struct BrowserSaving : BrowserFixture
 
     void load (const juce::File& file)
     {
-        browser->selectFolderOf (file);
-        browser->loadRow (browser->files.indexOf (file), false);
+        browser->getLists().showFolderOf (file);
+        browser->getLoader().loadRow (browser->getBankView().rowOf (file), false);
         ASSERT_EQ (loadedFile(), file);
         loadedEvents.clear();
     }
@@ -51,60 +51,60 @@ struct BrowserSaving : BrowserFixture
 TEST_F (BrowserSaving, SaveOverwritesTheLoadedPresetUnderItsFixedName)
 {
     load (warm);
-    browser->doSave (false);
-    ASSERT_TRUE (browser->savePanel.isVisible());
-    EXPECT_TRUE (browser->savePanel.nameEditor.isReadOnly());
-    EXPECT_EQ (browser->savePanel.nameEditor.getText(), "Warm");
-    EXPECT_EQ (browser->savePanel.descriptionEditor.getText(), "Soft and round");
-    EXPECT_EQ (browser->savePanel.tagsEditor.getText(), "pad, warm");
+    browser->getSaving().doSave (false);
+    ASSERT_TRUE (savePanel().isVisible());
+    EXPECT_TRUE (panelField (SavePanel::Field::name).isReadOnly());
+    EXPECT_EQ (panelField (SavePanel::Field::name).getText(), "Warm");
+    EXPECT_EQ (panelField (SavePanel::Field::description).getText(), "Soft and round");
+    EXPECT_EQ (panelField (SavePanel::Field::tags).getText(), "pad, warm");
 
-    browser->savePanel.descriptionEditor.setText ("Brighter now", false);
+    panelField (SavePanel::Field::description).setText ("Brighter now", false);
     pressOk();
-    EXPECT_FALSE (browser->savePanel.isVisible());
-    EXPECT_EQ (browser->message, "Saved Warm");
+    EXPECT_FALSE (savePanel().isVisible());
+    EXPECT_EQ (message(), "Saved Warm");
     EXPECT_EQ (readPreset (warm).note, "Brighter now");
     EXPECT_EQ (readPreset (warm).tags, juce::StringArray ({ "pad", "warm" }));
     EXPECT_EQ (loadedEvents, juce::StringArray ({ "Warm" }));
-    EXPECT_EQ (browser->files[browser->fileList.getSelectedRow()], warm);
+    EXPECT_EQ (browser->getBankView().getPresets()[browser->getLists().getPresetList().getSelectedRow()], warm);
 
     // Our own save is the new reference: saving again goes ahead.
-    browser->doSave (false);
+    browser->getSaving().doSave (false);
     pressOk();
-    EXPECT_EQ (browser->message, "Saved Warm");
+    EXPECT_EQ (message(), "Saved Warm");
 }
 
 TEST_F (BrowserSaving, SaveAsWritesANewPresetInTheShownFolder)
 {
     load (warm);
-    browser->doSave (true);
-    EXPECT_FALSE (browser->savePanel.nameEditor.isReadOnly());
-    browser->savePanel.nameEditor.setText ("  Warmer ", false);
-    browser->savePanel.tagsEditor.setText ("a, b", false);
+    browser->getSaving().doSave (true);
+    EXPECT_FALSE (panelField (SavePanel::Field::name).isReadOnly());
+    panelField (SavePanel::Field::name).setText ("  Warmer ", false);
+    panelField (SavePanel::Field::tags).setText ("a, b", false);
     pressOk();
     const auto warmer = bankFile ("Pads/Warmer.T618Preset");
     EXPECT_TRUE (warmer.existsAsFile());
     EXPECT_EQ (readPreset (warmer).tags, juce::StringArray ({ "a", "b" }));
     EXPECT_EQ (loadedFile(), warmer);
-    EXPECT_EQ (browser->loadedName, "Warmer");
-    EXPECT_EQ (browser->message, "Saved Warmer");
+    EXPECT_EQ (browser->getLoadedName(), "Warmer");
+    EXPECT_EQ (message(), "Saved Warmer");
 }
 
 TEST_F (BrowserSaving, RefusalsBeforeThePanelOpens)
 {
-    browser->doSave (false);
-    EXPECT_EQ (browser->message, "Nothing loaded to overwrite. Use SAVE AS (or load a preset first).");
-    EXPECT_FALSE (browser->savePanel.isVisible());
+    browser->getSaving().doSave (false);
+    EXPECT_EQ (message(), "Nothing loaded to overwrite. Use SAVE AS (or load a preset first).");
+    EXPECT_FALSE (savePanel().isVisible());
 
     load (warm);
     bankFile ("Pads").deleteRecursively();
-    browser->doSave (false);
-    EXPECT_EQ (browser->message, bank::describeMissingLoadedPreset (warm));
-    EXPECT_FALSE (browser->savePanel.isVisible());
+    browser->getSaving().doSave (false);
+    EXPECT_EQ (message(), bank::describeMissingLoadedPreset (warm));
+    EXPECT_FALSE (savePanel().isVisible());
 
     search ("x");
-    browser->doSave (true);
-    EXPECT_EQ (browser->message, "Pick a folder on the left to save into; Search is a view, not a folder. SAVE "
-                                 "(overwrite the loaded preset) still works from here.");
+    browser->getSaving().doSave (true);
+    EXPECT_EQ (message(), "Pick a folder on the left to save into; Search is a view, not a folder. SAVE "
+                          "(overwrite the loaded preset) still works from here.");
 }
 
 TEST_F (BrowserSaving, ASaveByAnotherInstanceInTheSameSecondIsStillAChange)
@@ -114,10 +114,10 @@ TEST_F (BrowserSaving, ASaveByAnotherInstanceInTheSameSecondIsStillAChange)
     saveFromElsewhere (warm);
     setFileTime (warm, second); // same whole second as at the load
 
-    browser->doSave (false);
+    browser->getSaving().doSave (false);
     pressOk();
-    EXPECT_EQ (browser->message, changedOnDisk);
-    EXPECT_TRUE (browser->savePanel.isVisible());
+    EXPECT_EQ (message(), changedOnDisk);
+    EXPECT_TRUE (savePanel().isVisible());
     EXPECT_EQ (readPreset (warm).note, "written by another instance, with a longer description than before");
 }
 
@@ -127,29 +127,29 @@ TEST_F (BrowserSaving, OwnRewritesDoNotMaskAnotherInstancesSave)
     saveFromElsewhere (warm);
 
     // Editing the description rewrites the file; the foreign save before it still counts.
-    browser->selectPresetRow (warm);
-    browser->doEditMetadata();
-    browser->savePanel.descriptionEditor.setText ("mine", false);
+    browser->getLists().selectPresetRow (warm);
+    browser->getRenaming().doEditMetadata();
+    panelField (SavePanel::Field::description).setText ("mine", false);
     pressOk();
     ASSERT_EQ (readPreset (warm).note, "mine");
 
-    browser->doSave (false);
+    browser->getSaving().doSave (false);
     pressOk();
-    EXPECT_EQ (browser->message, changedOnDisk);
+    EXPECT_EQ (message(), changedOnDisk);
 }
 
 TEST_F (BrowserSaving, OwnRewritesKeepTheLoadedPresetSavable)
 {
     load (warm);
-    browser->selectPresetRow (warm);
-    browser->doEditMetadata();
-    browser->savePanel.descriptionEditor.setText ("mine", false);
+    browser->getLists().selectPresetRow (warm);
+    browser->getRenaming().doEditMetadata();
+    panelField (SavePanel::Field::description).setText ("mine", false);
     pressOk();
 
-    browser->toggleTag (warm, "new");
-    browser->doSave (false);
+    browser->getTags().toggleTag (warm, "new");
+    browser->getSaving().doSave (false);
     pressOk();
-    EXPECT_EQ (browser->message, "Saved Warm");
+    EXPECT_EQ (message(), "Saved Warm");
     EXPECT_EQ (readPreset (warm).tags, juce::StringArray ({ "pad", "warm", "new" }));
 }
 
@@ -157,30 +157,30 @@ TEST_F (BrowserSaving, ARenameKeepsTheRecordedStampSoAForeignSaveStillCounts)
 {
     load (warm);
     saveFromElsewhere (warm);
-    browser->selectPresetRow (warm);
-    browser->doRename();
-    browser->savePanel.nameEditor.setText ("Renamed", false);
+    browser->getLists().selectPresetRow (warm);
+    browser->getRenaming().doRename();
+    panelField (SavePanel::Field::name).setText ("Renamed", false);
     pressOk();
     const auto renamed = bankFile ("Pads/Renamed.T618Preset");
     ASSERT_EQ (loadedFile(), renamed);
 
-    browser->doSave (false);
+    browser->getSaving().doSave (false);
     pressOk();
-    EXPECT_EQ (browser->message, changedOnDisk);
+    EXPECT_EQ (message(), changedOnDisk);
 }
 
 TEST_F (BrowserSaving, SaveRefusesWhenAnotherPresetWasLoadedWhileThePanelWasOpen)
 {
     load (warm);
-    browser->doSave (false);
+    browser->getSaving().doSave (false);
     // A host restore loads another preset meanwhile.
     processor->getLoadedPreset().record (cold, "Cold", bank::readLoadedFileStamp (cold));
     const auto coldBefore = readPreset (cold);
 
     pressOk();
-    EXPECT_EQ (browser->message, "Another preset was loaded while this panel was open (the host restored this "
-                                 "session's state). Nothing was saved; press SAVE again to save over \"Cold\".");
-    EXPECT_FALSE (browser->savePanel.isVisible());
+    EXPECT_EQ (message(), "Another preset was loaded while this panel was open (the host restored this "
+                          "session's state). Nothing was saved; press SAVE again to save over \"Cold\".");
+    EXPECT_FALSE (savePanel().isVisible());
     EXPECT_EQ (readPreset (cold).note, coldBefore.note);
     EXPECT_EQ (readPreset (cold).tags, coldBefore.tags);
 }
@@ -188,23 +188,23 @@ TEST_F (BrowserSaving, SaveRefusesWhenAnotherPresetWasLoadedWhileThePanelWasOpen
 TEST_F (BrowserSaving, SaveAfterTheRecordWasEmptiedSaysThereIsNothingToOverwrite)
 {
     load (warm);
-    browser->doSave (false);
+    browser->getSaving().doSave (false);
     processor->getLoadedPreset().record ({}, "INIT", {});
     pressOk();
-    EXPECT_EQ (browser->message, "There is nothing loaded to overwrite any more (the host restored this session's "
-                                 "state). Use SAVE AS.");
-    EXPECT_FALSE (browser->savePanel.isVisible());
+    EXPECT_EQ (message(), "There is nothing loaded to overwrite any more (the host restored this session's "
+                          "state). Use SAVE AS.");
+    EXPECT_FALSE (savePanel().isVisible());
 }
 
 TEST_F (BrowserSaving, SaveAsWithoutAFolderRefusesBeforePlanning)
 {
-    browser->doSave (true);
-    browser->savePanel.nameEditor.setText ("Lost", false);
-    browser->folderIndex = 99;
+    browser->getSaving().doSave (true);
+    panelField (SavePanel::Field::name).setText ("Lost", false);
+    browser->getBankView().setFolderIndex (99);
     pressOk();
-    EXPECT_EQ (browser->message,
+    EXPECT_EQ (message(),
                "The folder to save into is no longer in the bank. Pick a folder on the left; nothing was saved.");
-    EXPECT_TRUE (browser->savePanel.isVisible());
+    EXPECT_TRUE (savePanel().isVisible());
 
     showFolder ("Pads");
     bankFile ("Pads").deleteRecursively();
@@ -216,60 +216,60 @@ TEST_F (BrowserSaving, SaveAsWithoutAFolderRefusesBeforePlanning)
 TEST_F (BrowserSaving, NamesNeverLeaveTheFolder)
 {
     showFolder ("Pads");
-    browser->doSave (true);
-    browser->savePanel.nameEditor.setText ("~home", false);
+    browser->getSaving().doSave (true);
+    panelField (SavePanel::Field::name).setText ("~home", false);
     pressOk();
     EXPECT_TRUE (bankFile ("Pads/~home.T618Preset").existsAsFile());
     EXPECT_FALSE (
         juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("home.T618Preset").exists());
 
-    browser->doSave (true);
-    browser->savePanel.nameEditor.setText ("../Escaped", false);
+    browser->getSaving().doSave (true);
+    panelField (SavePanel::Field::name).setText ("../Escaped", false);
     pressOk();
-    EXPECT_TRUE (browser->savePanel.isVisible());
+    EXPECT_TRUE (savePanel().isVisible());
     EXPECT_FALSE (bankFile ("Escaped.T618Preset").exists());
 }
 
 TEST_F (BrowserSaving, ATakenNameKeepsThePanelOpenWithWhatWasTyped)
 {
     showFolder ("Pads");
-    browser->doSave (true);
-    browser->savePanel.nameEditor.setText ("Cold", false);
-    browser->savePanel.descriptionEditor.setText ("typed", false);
+    browser->getSaving().doSave (true);
+    panelField (SavePanel::Field::name).setText ("Cold", false);
+    panelField (SavePanel::Field::description).setText ("typed", false);
     pressOk();
-    EXPECT_EQ (browser->message, "\"Cold\" is taken here. Pick another name, or rename the other one first.");
-    EXPECT_TRUE (browser->savePanel.isVisible());
-    EXPECT_EQ (browser->savePanel.descriptionEditor.getText(), "typed");
-    EXPECT_EQ (browser->savePanel.messageLine, browser->message);
+    EXPECT_EQ (message(), "\"Cold\" is taken here. Pick another name, or rename the other one first.");
+    EXPECT_TRUE (savePanel().isVisible());
+    EXPECT_EQ (panelField (SavePanel::Field::description).getText(), "typed");
+    EXPECT_EQ (savePanel().getMessageLine(), message());
 }
 
 TEST_F (BrowserSaving, TheCountersAndTheLimitsOfDescriptionAndTags)
 {
     showFolder ("Pads");
-    browser->doSave (true);
-    browser->savePanel.nameEditor.setText ("New", false);
+    browser->getSaving().doSave (true);
+    panelField (SavePanel::Field::name).setText ("New", false);
 
-    browser->savePanel.descriptionEditor.setText (juce::String::repeatedString ("x", 201), true);
-    browser->savePanel.updateDescriptionCount();
-    EXPECT_EQ (browser->savePanel.descriptionCounter.getText(), "-1");
-    EXPECT_EQ (browser->savePanel.descriptionCounter.findColour (juce::Label::textColourId),
+    panelField (SavePanel::Field::description).setText (juce::String::repeatedString ("x", 201), true);
+    savePanel().updateDescriptionCount();
+    EXPECT_EQ (savePanel().getCounter (SavePanel::Field::description).getText(), "-1");
+    EXPECT_EQ (savePanel().getCounter (SavePanel::Field::description).findColour (juce::Label::textColourId),
                browserColours::get (browserColours::accent));
     pressOk();
-    EXPECT_EQ (browser->message,
+    EXPECT_EQ (message(),
                capitalizeFirst (bank::describeDescriptionOverflow (juce::String::repeatedString ("x", 201))));
 
-    browser->savePanel.tagsEditor.setText ("a,b,c,d,e,f,g,h,i,j,k,l,m", false);
-    browser->savePanel.updateTagCount();
-    EXPECT_EQ (browser->savePanel.tagCounter.getText(), "13 / 12");
-    browser->savePanel.descriptionEditor.setText (juce::String::repeatedString ("x", 200), false);
-    browser->savePanel.updateDescriptionCount();
-    EXPECT_EQ (browser->savePanel.descriptionCounter.getText(), "0");
+    panelField (SavePanel::Field::tags).setText ("a,b,c,d,e,f,g,h,i,j,k,l,m", false);
+    savePanel().updateTagCount();
+    EXPECT_EQ (savePanel().getCounter (SavePanel::Field::tags).getText(), "13 / 12");
+    panelField (SavePanel::Field::description).setText (juce::String::repeatedString ("x", 200), false);
+    savePanel().updateDescriptionCount();
+    EXPECT_EQ (savePanel().getCounter (SavePanel::Field::description).getText(), "0");
     pressOk();
-    EXPECT_EQ (browser->message, capitalizeFirst (bank::validateTagList ("a,b,c,d,e,f,g,h,i,j,k,l,m")));
+    EXPECT_EQ (message(), capitalizeFirst (bank::validateTagList ("a,b,c,d,e,f,g,h,i,j,k,l,m")));
 
-    browser->savePanel.tagsEditor.setText ("a", false);
+    panelField (SavePanel::Field::tags).setText ("a", false);
     pressOk();
-    EXPECT_EQ (browser->message, "Saved New");
+    EXPECT_EQ (message(), "Saved New");
 }
 
 TEST_F (BrowserSaving, TheStartupDefaultKeepsItsTagsAndNoteAndTheLoadedStamp)
@@ -281,23 +281,23 @@ TEST_F (BrowserSaving, TheStartupDefaultKeepsItsTagsAndNoteAndTheLoadedStamp)
     ASSERT_TRUE (bank::writePresetFile (defaultFile, record, nullptr));
     load (defaultFile);
 
-    browser->saveStartupDefault();
-    EXPECT_EQ (browser->message, "Saved as the startup default (in the bank root); every new insert of T618 starts "
-                                 "here. Save over it again to change it.");
+    browser->getSaving().saveStartupDefault();
+    EXPECT_EQ (message(), "Saved as the startup default (in the bank root); every new insert of T618 starts "
+                          "here. Save over it again to change it.");
     EXPECT_EQ (readPreset (defaultFile).tags, juce::StringArray ({ "start" }));
     EXPECT_EQ (readPreset (defaultFile).note, "My own start");
-    EXPECT_EQ (browser->folderIndex, 0);
-    EXPECT_EQ (browser->files[browser->fileList.getSelectedRow()], defaultFile);
+    EXPECT_EQ (browser->getBankView().getFolderIndex(), 0);
+    EXPECT_EQ (browser->getBankView().getPresets()[browser->getLists().getPresetList().getSelectedRow()], defaultFile);
 
-    browser->doSave (false);
+    browser->getSaving().doSave (false);
     pressOk();
-    EXPECT_EQ (browser->message, "Saved Default");
+    EXPECT_EQ (message(), "Saved Default");
 }
 
 TEST_F (BrowserSaving, EscapeClosesThePanelAndTabWalksItsFields)
 {
-    browser->doSave (true);
+    browser->getSaving().doSave (true);
     browser->handleKey (juce::KeyPress (juce::KeyPress::escapeKey), ZRBankBrowser::KeySource::none);
-    EXPECT_FALSE (browser->savePanel.isVisible());
+    EXPECT_FALSE (savePanel().isVisible());
     EXPECT_TRUE (browser->isVisible());
 }

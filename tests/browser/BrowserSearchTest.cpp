@@ -24,13 +24,14 @@ struct BrowserSearch : BrowserFixture
     {
         BrowserFixture::SetUp();
         open();
-        browser->pollThread.waitUntilIdle (-1);
+        browser->getIndex().waitUntilIdle (-1);
         t618test::pumpMessages (20);
     }
 
     void install (const std::vector<bank::BankIndex::Entry>& entries)
     {
-        browser->installIndex (browser->fingerprint, makeIndex (entries), browser->generation);
+        browser->installIndex (browser->getIndex().getFingerprint(), makeIndex (entries),
+                               browser->getIndex().getGeneration());
     }
 };
 
@@ -55,10 +56,10 @@ TEST_P (BrowserSearchCap, ListsAtMost500RowsAndCountsEveryMatch)
     install (entries);
 
     search ("pad");
-    EXPECT_EQ (browser->files.size(), c.rows);
-    EXPECT_EQ (browser->matchCount, c.matches);
-    EXPECT_EQ (browser->countLabel.getText(), c.label);
-    EXPECT_EQ (browser->getStatusText(), c.status);
+    EXPECT_EQ (browser->getBankView().getPresets().size(), c.rows);
+    EXPECT_EQ (browser->getBankView().getSearchMatches(), c.matches);
+    EXPECT_EQ (browser->getSearch().getCountLabel().getText(), c.label);
+    EXPECT_EQ (browser->getSearch().getStatusText(), c.status);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -80,13 +81,13 @@ TEST_F (BrowserSearch, EveryWordMustMatchInAnyOrderAndHashWordsSearchTags)
     search ("bright warm");
     EXPECT_EQ (rowNames (*browser), juce::StringArray ({ "Warm bright" }));
     search ("warm warm");
-    EXPECT_EQ (browser->files.size(), 2);
+    EXPECT_EQ (browser->getBankView().getPresets().size(), 2);
     search ("#");
     EXPECT_EQ (rowNames (*browser), juce::StringArray ({ "Plain" }));
     search ("#voc");
     EXPECT_EQ (rowNames (*browser), juce::StringArray ({ "Plain" }));
     search ("#warm");
-    EXPECT_TRUE (browser->files.isEmpty());
+    EXPECT_TRUE (browser->getBankView().getPresets().isEmpty());
 }
 
 TEST_F (BrowserSearch, TheLitStarConsidersOnlyFavorites)
@@ -95,11 +96,12 @@ TEST_F (BrowserSearch, TheLitStarConsidersOnlyFavorites)
     writePreset (*processor, "Warmer");
     install ({ makeEntry (warm), makeEntry (bankFile ("Warmer.T618Preset")) });
 
-    browser->starButton.setToggleState (true, juce::dontSendNotification);
-    browser->starButton.onClick();
+    browser->getSearch().getStarButton().setToggleState (true, juce::dontSendNotification);
+    browser->getSearch().getStarButton().onClick();
     search ("warm");
-    EXPECT_TRUE (browser->files.isEmpty());
-    EXPECT_TRUE (browser->getStatusText().endsWith (" The star is lit, so only favorites were considered."));
+    EXPECT_TRUE (browser->getBankView().getPresets().isEmpty());
+    EXPECT_TRUE (
+        browser->getSearch().getStatusText().endsWith (" The star is lit, so only favorites were considered."));
 
     juce::String error;
     bank::toggleFavourite (warm, error);
@@ -111,9 +113,9 @@ TEST_F (BrowserSearch, PresetsThisBrowserMovedAwayStayHiddenUntilANewerIndex)
 {
     const auto a = bankFile ("Pads/Warm.T618Preset"), b = bankFile ("Pads 2/Warm.T618Preset");
     install ({ makeEntry (a), makeEntry (b) });
-    browser->noteStaleFolder (bankFile ("Pads"));
+    browser->getIndex().noteStaleFolder (bankFile ("Pads"));
     search ("warm");
-    EXPECT_EQ (browser->files, juce::Array<juce::File> ({ b }));
+    EXPECT_EQ (browser->getBankView().getPresets(), juce::Array<juce::File> ({ b }));
 }
 
 TEST_F (BrowserSearch, SpacesOnlyLeaveTheSearchViewForTheFolderShownBefore)
@@ -122,29 +124,30 @@ TEST_F (BrowserSearch, SpacesOnlyLeaveTheSearchViewForTheFolderShownBefore)
     browser->rebuildLists();
     showFolder ("Keys");
     search ("piano");
-    ASSERT_EQ (browser->view, ZRBankBrowser::searchView);
+    ASSERT_EQ (browser->getBankView().getView(), BankView::View::search);
 
     search ("   ");
-    EXPECT_EQ (browser->view, ZRBankBrowser::folderView);
-    EXPECT_EQ (browser->folders[browser->folderIndex], bankFile ("Keys"));
-    EXPECT_EQ (browser->catList.getSelectedRow(), browser->folderIndex + CatModel::firstFolderRow);
-    EXPECT_TRUE (browser->countLabel.getText().isEmpty());
+    EXPECT_EQ (browser->getBankView().getView(), BankView::View::folder);
+    EXPECT_EQ (browser->getBankView().getFolders()[browser->getBankView().getFolderIndex()], bankFile ("Keys"));
+    EXPECT_EQ (browser->getLists().getFolderList().getSelectedRow(),
+               browser->getBankView().getFolderIndex() + CatModel::firstFolderRow);
+    EXPECT_TRUE (browser->getSearch().getCountLabel().getText().isEmpty());
 }
 
 TEST_F (BrowserSearch, StatusSentencesWhileTheBankIsStillBeingRead)
 {
-    browser->index.reset();
+    browser->getIndex().forget();
     search ("  pad ");
-    EXPECT_EQ (browser->getStatusText(),
+    EXPECT_EQ (browser->getSearch().getStatusText(),
                "still reading the bank - \"pad\" will be answered as soon as the first pass finishes.");
-    EXPECT_EQ (browser->countLabel.getText(), "0 / 0");
+    EXPECT_EQ (browser->getSearch().getCountLabel().getText(), "0 / 0");
 
     install ({ makeEntry (bankFile ("a.T618Preset"), "", {}, false), makeEntry (bankFile ("b.T618Preset")),
                makeEntry (bankFile ("pad.T618Preset")) });
     search ("zzz");
-    EXPECT_EQ (browser->getStatusText(), "no match yet for \"zzz\" - still reading 1 of 3 presets.");
+    EXPECT_EQ (browser->getSearch().getStatusText(), "no match yet for \"zzz\" - still reading 1 of 3 presets.");
     search ("pad");
-    EXPECT_EQ (browser->getStatusText(),
+    EXPECT_EQ (browser->getSearch().getStatusText(),
                "1 match for \"pad\" - the folder each one lives in is on the right. Still reading 1 presets.");
 }
 
@@ -155,13 +158,13 @@ TEST_F (BrowserSearch, TheSearchRowOfTheFolderListShowsTheCount)
     {
         juce::Image image (juce::Image::ARGB, 190, 24, true);
         juce::Graphics g (image);
-        browser->paintFolderRow (CatModel::searchRow, g, 190, 24, false);
+        browser->getLists().paintFolderRow (CatModel::searchRow, g, 190, 24, false);
         return image;
     };
     const auto before = rowText();
     search ("nothing");
-    EXPECT_EQ (browser->matchCount, 0);
-    EXPECT_EQ (browser->view, ZRBankBrowser::searchView);
+    EXPECT_EQ (browser->getBankView().getSearchMatches(), 0);
+    EXPECT_EQ (browser->getBankView().getView(), BankView::View::search);
     const auto after = rowText();
     bool differs = false;
     for (int y = 0; y < 24 && ! differs; ++y)

@@ -83,8 +83,8 @@ TEST_P (BrowserSteppingAfterAChange, LandsWhereAFreshListingWould)
     if (c.shown)
         open();
     const auto file = bankFile (juce::String (c.loaded) + ids::presetExtension);
-    browser->selectFolderOf (file);
-    browser->loadRow (browser->files.indexOf (file), false);
+    browser->getLists().showFolderOf (file);
+    browser->getLoader().loadRow (browser->getBankView().rowOf (file), false);
     ASSERT_EQ (loadedFile(), file);
     browser->stepPreset (1); // a step over the kept listings first
     browser->stepPreset (-1);

@@ -12,7 +12,7 @@ struct BrowserTags : BrowserFixture
     {
         BrowserFixture::SetUp();
         open();
-        browser->pollThread.waitUntilIdle (-1);
+        browser->getIndex().waitUntilIdle (-1);
         t618test::pumpMessages (20);
     }
 
@@ -35,15 +35,16 @@ TEST_F (BrowserTags, OwnTagsFirstThenTheBanksByCountWithTheFirstSpellingMet)
     entries.push_back (makeEntry (bankFile ("b.T618Preset"), {}, { "bright", "Dark" }));
     entries.push_back (makeEntry (bankFile ("c.T618Preset"), {}, { "dark", "Airy" }));
     entries.push_back (makeEntry (bankFile ("d.T618Preset"), {}, { "airy" }));
-    browser->installIndex (browser->fingerprint, makeIndex (entries), browser->generation);
+    browser->installIndex (browser->getIndex().getFingerprint(), makeIndex (entries),
+                           browser->getIndex().getGeneration());
 
     InlineMenu::Page rows;
     juce::StringArray offered;
-    browser->buildTagMenu (preset, rows, offered);
+    browser->getTags().buildTagMenu (preset, rows, offered);
     EXPECT_EQ (rowTexts (rows), juce::StringArray ({ "Lead - tags", "[x] Warm  (5)", "[x] bright  (1)", "Airy  (2)",
                                                      "Dark  (2)", "---", "New tag..." }));
     EXPECT_EQ (offered, juce::StringArray ({ "Warm", "bright", "Airy", "Dark" }));
-    EXPECT_EQ (rows[1].id, ZRBankBrowser::tagMenuFirstTagId);
+    EXPECT_EQ (rows[1].id, TagEditor::menuFirstTagId);
 }
 
 TEST_F (BrowserTags, AtMostTwelveRowsAndACountOfTheRest)
@@ -53,27 +54,28 @@ TEST_F (BrowserTags, AtMostTwelveRowsAndACountOfTheRest)
     for (int i = 0; i < 20; ++i)
         entries.push_back (
             makeEntry (bankFile ("p" + juce::String (i) + ".T618Preset"), {}, { "tag" + juce::String (i) }));
-    browser->installIndex (browser->fingerprint, makeIndex (entries), browser->generation);
+    browser->installIndex (browser->getIndex().getFingerprint(), makeIndex (entries),
+                           browser->getIndex().getGeneration());
 
     InlineMenu::Page rows;
     juce::StringArray offered;
-    browser->buildTagMenu (preset, rows, offered);
-    EXPECT_EQ (offered.size(), ZRBankBrowser::maxTagMenuRows);
+    browser->getTags().buildTagMenu (preset, rows, offered);
+    EXPECT_EQ (offered.size(), TagEditor::maxMenuRows);
     EXPECT_EQ (rows.back().text, "More tags... (20 in the bank)");
-    EXPECT_EQ (rows.back().id, ZRBankBrowser::tagMenuEditId);
+    EXPECT_EQ (rows.back().id, TagEditor::menuEditId);
 }
 
 TEST_F (BrowserTags, WithoutAnIndexOnlyTheOwnTagsCountedZero)
 {
     const auto preset = writePreset (*processor, "Lead", {}, { "Warm" });
-    browser->index.reset();
+    browser->getIndex().forget();
     InlineMenu::Page rows;
     juce::StringArray offered;
-    browser->buildTagMenu (preset, rows, offered);
+    browser->getTags().buildTagMenu (preset, rows, offered);
     EXPECT_EQ (rowTexts (rows), juce::StringArray ({ "Lead - tags", "[x] Warm  (0)", "---", "New tag..." }));
 
     bankFile ("Broken.T618Preset").replaceWithText ("no preset");
-    browser->buildTagMenu (bankFile ("Broken.T618Preset"), rows, offered);
+    browser->getTags().buildTagMenu (bankFile ("Broken.T618Preset"), rows, offered);
     EXPECT_EQ (rowTexts (rows), juce::StringArray ({ "Broken - tags", "(could not read that preset)" }));
     EXPECT_FALSE (rows[1].enabled);
 }
@@ -82,28 +84,28 @@ TEST_F (BrowserTags, ChoosingATagAddsOrRemovesItAndSaysSo)
 {
     const auto preset = writePreset (*processor, "Lead", {}, { "Warm" });
     browser->rebuildLists();
-    browser->selectFolderOf (preset);
-    browser->selectPresetRow (preset);
+    browser->getLists().showFolderOf (preset);
+    browser->getLists().selectPresetRow (preset);
 
-    browser->showTagsButtonMenu();
+    browser->getTags().showButtonMenu();
     ASSERT_TRUE (host->menu.isShowing());
-    EXPECT_EQ (host->lastAnchor, &browser->tagsButton);
+    EXPECT_EQ (host->lastAnchor, &browser->getTags().getButton());
     ASSERT_TRUE (host->choose ("Warm"));
-    EXPECT_EQ (browser->message, "\"Warm\" removed from \"Lead\".");
+    EXPECT_EQ (message(), "\"Warm\" removed from \"Lead\".");
     EXPECT_TRUE (readPreset (preset).tags.isEmpty());
 
-    browser->toggleTag (preset, "Bright");
-    EXPECT_EQ (browser->message, "\"Bright\" added to \"Lead\".");
+    browser->getTags().toggleTag (preset, "Bright");
+    EXPECT_EQ (message(), "\"Bright\" added to \"Lead\".");
     EXPECT_EQ (readPreset (preset).tags, juce::StringArray ({ "Bright" }));
 
-    browser->toggleTag (preset, juce::String::repeatedString ("x", 30));
-    EXPECT_EQ (browser->message, capitalizeFirst (bank::validateTag (juce::String::repeatedString ("x", 30))));
+    browser->getTags().toggleTag (preset, juce::String::repeatedString ("x", 30));
+    EXPECT_EQ (message(), capitalizeFirst (bank::validateTag (juce::String::repeatedString ("x", 30))));
 }
 
 TEST_F (BrowserTags, TagsWithoutASelectedPresetSaySo)
 {
-    browser->fileList.deselectAllRows();
-    browser->showTagsButtonMenu();
-    EXPECT_EQ (browser->message, "Select a preset first; TAGS edits the tags of one preset.");
+    browser->getLists().getPresetList().deselectAllRows();
+    browser->getTags().showButtonMenu();
+    EXPECT_EQ (message(), "Select a preset first; TAGS edits the tags of one preset.");
     EXPECT_FALSE (host->menu.isShowing());
 }

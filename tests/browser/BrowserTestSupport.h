@@ -139,7 +139,7 @@ inline std::shared_ptr<const bank::BankIndex> makeIndex (const std::vector<bank:
 inline juce::StringArray rowNames (const ZRBankBrowser& b)
 {
     juce::StringArray names;
-    for (const auto& f : b.files)
+    for (const auto& f : b.getBankView().getPresets())
         names.add (f.getFileNameWithoutExtension());
     return names;
 }
@@ -148,7 +148,7 @@ inline juce::StringArray rowNames (const ZRBankBrowser& b)
 inline juce::StringArray folderPaths (const ZRBankBrowser& b)
 {
     juce::StringArray paths;
-    for (const auto& f : b.folders)
+    for (const auto& f : b.getBankView().getFolders())
         paths.add (f == root() ? juce::String() : f.getRelativePathFrom (root()));
     return paths;
 }
@@ -162,7 +162,8 @@ inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> p,
                              &c, &c, downTime, p, downTime, clicks, false);
 }
 
-/** A browser in its host, at design size, with a settable clock. */
+/** A browser in its host, at design size, with a settable clock, no mouse button
+    held and a file manager that only records the folders asked for. */
 struct BrowserFixture : ::testing::Test
 {
     void SetUp() override
@@ -174,6 +175,7 @@ struct BrowserFixture : ::testing::Test
 
     void TearDown() override
     {
+        spareEditor.reset();
         browser.reset();
         host.reset();
         processor.reset();
@@ -183,13 +185,15 @@ struct BrowserFixture : ::testing::Test
     {
         browser.reset();
         host = std::make_unique<TestHost>();
-        browser = std::make_unique<ZRBankBrowser> (*processor);
-        browser->clock = [this] { return clockMs; };
-        browser->openFolder = [this] (const juce::File& f)
+        BrowserEnvironment environment;
+        environment.millisecondCounter = [this] { return clockMs; };
+        environment.isMouseButtonDown = [] { return false; };
+        environment.openFolder = [this] (const juce::File& f)
         {
             opened.add (f.getFullPathName());
             return true;
         };
+        browser = std::make_unique<ZRBankBrowser> (*processor, environment);
         browser->onMessage = [this] (const juce::String& text) { editorMessages.add (text); };
         host->addChildComponent (*browser);
         browser->setBounds (0, 0, ZRBankBrowser::designWidth, ZRBankBrowser::designHeight);
@@ -200,38 +204,70 @@ struct BrowserFixture : ::testing::Test
     /** Runs one poll pass to the end and installs its index. */
     void pollAndInstall()
     {
-        browser->pollThread.waitUntilIdle (-1);
-        browser->startPollPass();
-        browser->pollThread.waitUntilIdle (-1);
+        browser->getIndex().waitUntilIdle (-1);
+        browser->getIndex().startPass();
+        browser->getIndex().waitUntilIdle (-1);
         t618test::pumpMessages (30);
     }
 
     /** Shows the folder at a bank-relative path ("" is the root). */
     void showFolder (const juce::String& relative)
     {
-        const auto i = browser->folders.indexOf (relative.isEmpty() ? root() : bankFile (relative));
+        const auto i = browser->getBankView().getFolders().indexOf (relative.isEmpty() ? root() : bankFile (relative));
         ASSERT_GE (i, 0) << relative;
-        browser->showFolder (i);
-        browser->selectCatRow (i + CatModel::firstFolderRow);
+        browser->getLists().showFolder (i);
+        browser->getLists().selectFolderRow (i + CatModel::firstFolderRow);
     }
 
     /** Selects the preset list's row of a bank-relative preset path. */
     void selectPreset (const juce::String& relative)
     {
-        ASSERT_TRUE (browser->selectPresetRow (bankFile (relative + ids::presetExtension))) << relative;
+        ASSERT_TRUE (browser->getLists().selectPresetRow (bankFile (relative + ids::presetExtension))) << relative;
     }
 
-    /** Types a query into the search box (the box reports its changes later, so the
-        search runs here as the change would run it). */
+    /** Types a query into the search field of the open browser (the field reports its
+        changes later, so the search runs here as the change would run it). */
     void search (const juce::String& text)
     {
-        browser->searchBox.setText (text, false);
-        browser->runSearch();
+        searchField().setText (text, false);
+        browser->getSearch().run();
     }
 
     int rowOf (const juce::String& relative) const
     {
-        return browser->files.indexOf (bankFile (relative + ids::presetExtension));
+        return browser->getBankView().rowOf (bankFile (relative + ids::presetExtension));
+    }
+
+    /** The sentence the message strip shows. */
+    juce::String message() const { return browser->getStrip().getMessage(); }
+
+    SavePanel& savePanel() { return browser->getPanels().getSavePanel(); }
+    WarningInlinePanel& warningPanel() { return browser->getPanels().getWarningPanel(); }
+    juce::TextButton& button (BrowserButtons::Action action) { return browser->getButtons().get (action); }
+
+    /** A field of the open edit panel; a failure (and a spare editor) when it has none. */
+    juce::TextEditor& panelField (SavePanel::Field field)
+    {
+        if (auto* editor = savePanel().getEditor (field))
+            return *editor;
+        ADD_FAILURE() << "the edit panel has no fields: it is closed";
+        return spare();
+    }
+
+    /** The search field of the open browser; a failure (and a spare editor) when it has none. */
+    juce::TextEditor& searchField()
+    {
+        if (auto* field = browser->getSearch().getField())
+            return *field;
+        ADD_FAILURE() << "the browser has no search field: it is closed";
+        return spare();
+    }
+
+    juce::TextEditor& spare()
+    {
+        if (spareEditor == nullptr)
+            spareEditor = std::make_unique<juce::TextEditor>();
+        return *spareEditor;
     }
 
     juce::String loadedName() const { return processor->getLoadedPreset().getName(); }
@@ -243,5 +279,6 @@ struct BrowserFixture : ::testing::Test
     juce::uint32 clockMs = 1000;
     juce::StringArray opened;
     juce::StringArray editorMessages;
+    std::unique_ptr<juce::TextEditor> spareEditor;
 };
 } // namespace browsertest

@@ -1,6 +1,7 @@
 // The window as a whole: what it takes from a new or restored session, what it
 // tells the host, the keyboard focus, the status left by the processor, the
-// presses that close the browser and the about box, and the help switch click.
+// presses that close the browser and the about box, the help switch click, and the
+// text fields a window at rest keeps (none).
 
 #include "bank/BankPaths.h"
 #include "core/GlobalGuiSettings.h"
@@ -153,6 +154,26 @@ TEST (EditorWindow, APressOutsideTheBrowserClosesItUnlessItHoldsAPanel)
 
     press (editor, editor.getPanel(), { 10.0f, 300.0f });
     EXPECT_FALSE (editor.getBrowser().isVisible());
+}
+
+TEST (EditorWindow, AtRestWithTheBrowserClosedItKeepsNoTextField)
+{
+    // Text fields wake the message thread while they exist (a caret timer each, and the
+    // framework's pointer polling): about 20 times a second for the browser's four.
+    FakeMachine machine;
+    OpenEditor e (machine);
+    auto& editor = e.open();
+    EXPECT_EQ (t618test::countTextEditors (editor), 0) << "a new window";
+
+    editor.getBar().onToggleBrowser();
+    EXPECT_EQ (t618test::countTextEditors (editor), 1) << "the browser's search field";
+    const auto saveAs = juce::KeyPress ('s', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0);
+    ASSERT_TRUE (editor.getBrowser().handleKey (saveAs, gui::ZRBankBrowser::KeySource::none));
+    EXPECT_EQ (t618test::countTextEditors (editor), 4) << "and the edit panel's three";
+
+    editor.getBar().onToggleBrowser();
+    ASSERT_FALSE (editor.getBrowser().isVisible());
+    EXPECT_EQ (t618test::countTextEditors (editor), 0) << "closed again";
 }
 
 TEST (EditorWindow, ClosingWritesTheLayoutAndKeepsTheBarsName)

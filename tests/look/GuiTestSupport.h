@@ -50,4 +50,14 @@ inline juce::MouseEvent mouseEventAt (juce::Component& c, juce::Point<float> p,
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                              &c, &c, now, p, now, 1, false);
 }
+
+/** How many text editors a component and its children hold: each blinks a caret and
+    keeps the framework polling the pointer while it exists, seen or not. */
+inline int countTextEditors (juce::Component& c)
+{
+    auto count = dynamic_cast<juce::TextEditor*> (&c) != nullptr ? 1 : 0;
+    for (auto* child : c.getChildren())
+        count += countTextEditors (*child);
+    return count;
+}
 } // namespace t618test

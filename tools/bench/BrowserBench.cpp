@@ -126,7 +126,7 @@ struct BrowserBank
         browser->setBounds (0, 0, gui::ZRBankBrowser::designWidth, gui::ZRBankBrowser::designHeight);
         auto index = std::make_shared<bank::BankIndex>();
         bank::buildBankIndex (root, nullptr, *index, nullptr, count + 1);
-        browser->index = index;
+        browser->getIndex().install (index, browser->getIndex().getGeneration());
     }
 
     ~BrowserBank()
@@ -139,9 +139,10 @@ struct BrowserBank
     std::unique_ptr<gui::ZRBankBrowser> browser;
 };
 
+std::unique_ptr<BrowserBank> current;
+
 gui::ZRBankBrowser& browserWith (int count, Shape shape = Shape::fiftyPerFolder)
 {
-    static std::unique_ptr<BrowserBank> current;
     static int currentCount = 0;
     static Shape currentShape = Shape::fiftyPerFolder;
     if (current == nullptr || currentCount != count || currentShape != shape)
@@ -159,7 +160,7 @@ void BM_BrowserRebuildLists (benchmark::State& state)
     auto& browser = browserWith ((int) state.range (0));
     for (auto _ : state)
         browser.rebuildLists();
-    state.counters["folders"] = browser.folders.size();
+    state.counters["folders"] = browser.getBankView().getFolders().size();
 }
 BENCHMARK (BM_BrowserRebuildLists)->Arg (1000)->Arg (5000)->Arg (20000)->Unit (benchmark::kMillisecond);
 
@@ -167,14 +168,17 @@ void BM_BrowserSearchKeystroke (benchmark::State& state)
 {
     auto& browser = browserWith ((int) state.range (0));
     const juce::String queries[] = { "warm", "warm p", "warm pr", "#pad" };
+    auto& search = browser.getSearch();
+    search.openField (0); // the field an open browser has
     int i = 0;
     for (auto _ : state)
     {
-        browser.searchBox.setText (queries[i++ % 4], false);
-        browser.runSearch();
+        search.getField()->setText (queries[i++ % 4], false);
+        search.run();
     }
-    state.counters["matches"] = browser.matchCount;
-    browser.clearSearch();
+    state.counters["matches"] = browser.getBankView().getSearchMatches();
+    search.clear();
+    search.closeField();
 }
 BENCHMARK (BM_BrowserSearchKeystroke)->Arg (1000)->Arg (5000)->Arg (20000)->Unit (benchmark::kMillisecond);
 
@@ -183,14 +187,14 @@ void BM_BrowserTagCount (benchmark::State& state)
     auto& browser = browserWith ((int) state.range (0));
     juce::StringArray spellings;
     for (auto _ : state)
-        benchmark::DoNotOptimize (browser.countBankTags (spellings));
+        benchmark::DoNotOptimize (browser.getTags().countBankTags (spellings));
 }
 BENCHMARK (BM_BrowserTagCount)->Arg (1000)->Arg (5000)->Arg (20000)->Unit (benchmark::kMillisecond);
 
 void BM_BrowserStepWhileClosed (benchmark::State& state)
 {
     auto& browser = browserWith ((int) state.range (0));
-    browser.showFolder (0);
+    browser.getLists().showFolder (0);
     for (auto _ : state)
         browser.stepPreset (1);
 }
@@ -207,8 +211,9 @@ gui::ZRBankBrowser& bigBankBrowser (benchmark::State& state, bool shown)
     state.SetLabel (shape == Shape::oneFolder ? "20k in one folder" : "20k in 1,020 folders");
     auto& browser = browserWith (kBigBank, shape);
     browser.setVisible (shown);
-    browser.showFolder (browser.folders.indexOf (folderFor (bank::getBankRoot(), shape, 1, kBigBank)));
-    browser.loadRow (0, false);
+    browser.getLists().showFolder (
+        browser.getBankView().getFolders().indexOf (folderFor (bank::getBankRoot(), shape, 1, kBigBank)));
+    browser.getLoader().loadRow (0, false);
     return browser;
 }
 
@@ -238,9 +243,10 @@ void stepWithoutALoadedFile (benchmark::State& state, bool nameInTheBank)
     for (auto _ : state)
     {
         state.PauseTiming();
-        browser.processor.getLoadedPreset().moveTo (juce::File(), browser.processor.getLoadedPreset().getName());
+        auto& loaded = current->processor->getLoadedPreset();
+        loaded.moveTo (juce::File(), loaded.getName());
         if (! nameInTheBank)
-            browser.loadedName = "INIT";
+            browser.setLoadedName ("INIT");
         state.ResumeTiming();
         browser.stepPreset (1);
     }
@@ -263,17 +269,18 @@ BENCHMARK (BM_StepWithNothingLoaded)->ArgName ("oneFolder")->Arg (0)->Arg (1)->U
 void BM_StepArrowKey (benchmark::State& state)
 {
     auto& browser = bigBankBrowser (state, true);
-    browser.fileList.selectRow (0);
+    auto& list = browser.getLists().getPresetList();
+    list.selectRow (0);
     const juce::KeyPress down (juce::KeyPress::downKey);
     for (auto _ : state)
     {
-        if (browser.fileList.getSelectedRow() >= browser.files.size() - 1)
+        if (list.getSelectedRow() >= browser.getBankView().getPresets().size() - 1)
         {
             state.PauseTiming();
-            browser.fileList.selectRow (0);
+            list.selectRow (0);
             state.ResumeTiming();
         }
-        browser.fileList.keyPressed (down);
+        list.keyPressed (down);
     }
     browser.setVisible (false);
 }

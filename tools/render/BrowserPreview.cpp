@@ -92,18 +92,19 @@ juce::Image renderBrowserPicture (int browserWidth)
     host.addChildComponent (browser);
     browser.setBounds (margin, 2 * margin + barHeight, browserWidth, browserHeight);
     browser.setBrowserVisible (true);
-    browser.pollThread.waitUntilIdle (-1);
+    browser.getIndex().waitUntilIdle (-1);
     t618test::pumpMessages (50);
 
-    browser.searchBox.setText ("warm", false);
-    browser.runSearch();
+    browser.getSearch().getField()->setText ("warm", false);
+    browser.getSearch().run();
     browser.rebuildLists(); // as the next index does: the folder list marks the Search row
-    const auto chosen = browser.files.indexOf (bank::getBankRoot().getChildFile ("Vocals/Lead/Warm Lead.T618Preset"));
-    browser.loadRow (chosen, false);
-    browser.showPresetHover (chosen);
-    bar.setPresetName (browser.loadedName);
+    const auto chosen =
+        browser.getBankView().rowOf (bank::getBankRoot().getChildFile ("Vocals/Lead/Warm Lead.T618Preset"));
+    browser.getLoader().loadRow (chosen, false);
+    browser.getHover().showPresetDetail (chosen);
+    bar.setPresetName (browser.getLoadedName());
     bar.setModified (true);
-    browser.message.clear();
+    browser.getStrip().clearMessage();
 
     auto image = host.createComponentSnapshot (host.getLocalBounds(), true, 1.0f);
     browser.setBrowserVisible (false);

@@ -1,12 +1,11 @@
-// The tag menu of one preset: its own tags ticked, then the bank's most used tags
-// with their counts from the installed index; choosing one adds or removes it.
-
-#include "browser/ZRBankBrowser.h"
+#include "browser/TagEditor.h"
 
 #include "bank/PresetFile.h"
 #include "bank/PresetRules.h"
 #include "bank/SearchFold.h"
+#include "browser/BrowserPalette.h"
 #include "browser/PresetNames.h"
+#include "browser/RuleChecks.h"
 #include "look/InlineMenuHost.h"
 
 #include <algorithm>
@@ -15,16 +14,39 @@
 
 namespace t618::gui
 {
-std::vector<ZRBankBrowser::TagCount> ZRBankBrowser::countBankTags (juce::StringArray& spellings) const
+TagEditor::TagEditor (core::PluginProcessor& p, const BankView& shownBank, BrowserLists& browserLists,
+                      const BrowserIndex& bankIndex, RenameTasks& renameTasks, BrowserHost& browserHost,
+                      juce::Component& owner)
+    : processor (p),
+      bankView (shownBank),
+      lists (browserLists),
+      index (bankIndex),
+      renaming (renameTasks),
+      host (browserHost),
+      browser (owner)
+{
+    tagsButton.onClick = [this] { showButtonMenu(); };
+}
+
+void TagEditor::applyColours()
+{
+    using namespace browserColours;
+    tagsButton.setColour (juce::TextButton::buttonColourId, get (button));
+    tagsButton.setColour (juce::TextButton::textColourOffId, get (browserColours::text));
+    tagsButton.setColour (juce::TextButton::textColourOnId, get (accent));
+}
+
+std::vector<TagEditor::TagCount> TagEditor::countBankTags (juce::StringArray& spellings) const
 {
     spellings.clear();
     std::vector<TagCount> counts;
-    if (index == nullptr)
+    const auto& installed = index.get();
+    if (installed == nullptr)
         return counts;
 
     std::unordered_map<juce::String, size_t> slotOf;
     std::vector<juce::String> firstSpelling;
-    for (const auto& entry : index->entries)
+    for (const auto& entry : installed->entries)
         for (int t = 0; t < entry.tags.size(); ++t)
         {
             const auto& tag = entry.tags[t];
@@ -62,7 +84,7 @@ std::vector<ZRBankBrowser::TagCount> ZRBankBrowser::countBankTags (juce::StringA
     return sorted;
 }
 
-void ZRBankBrowser::buildTagMenu (const juce::File& preset, InlineMenu::Page& rows, juce::StringArray& offered) const
+void TagEditor::buildTagMenu (const juce::File& preset, InlineMenu::Page& rows, juce::StringArray& offered) const
 {
     rows.clear();
     offered.clear();
@@ -88,73 +110,74 @@ void ZRBankBrowser::buildTagMenu (const juce::File& preset, InlineMenu::Page& ro
         const auto folded = bank::foldForSearch (tag);
         const auto found = countOf.find (folded);
         const auto count = found != countOf.end() ? found->second : 0;
-        rows.push_back (InlineMenu::makeItem (tagMenuFirstTagId + offered.size(),
-                                              tag + "  (" + juce::String (count) + ")", true, ticked));
+        rows.push_back (InlineMenu::makeItem (menuFirstTagId + offered.size(), tag + "  (" + juce::String (count) + ")",
+                                              true, ticked));
         offered.add (tag);
         listed.insert (folded);
     };
 
     for (const auto& tag : record.tags)
-        if (offered.size() < maxTagMenuRows)
+        if (offered.size() < maxMenuRows)
             addRow (tag, true);
 
-    for (size_t i = 0; i < counts.size() && offered.size() < maxTagMenuRows; ++i)
+    for (size_t i = 0; i < counts.size() && offered.size() < maxMenuRows; ++i)
         if (listed.count (counts[i].folded) == 0)
             addRow (spellings[(int) i], false);
 
     rows.push_back (InlineMenu::makeSeparator());
-    rows.push_back (InlineMenu::makeItem (tagMenuEditId, "New tag...", true, false));
+    rows.push_back (InlineMenu::makeItem (menuEditId, "New tag...", true, false));
     if ((int) counts.size() > offered.size())
         rows.push_back (InlineMenu::makeItem (
-            tagMenuEditId, "More tags... (" + juce::String ((int) counts.size()) + " in the bank)", true, false));
+            menuEditId, "More tags... (" + juce::String ((int) counts.size()) + " in the bank)", true, false));
 }
 
-void ZRBankBrowser::showTagMenu (const juce::File& preset, const juce::MouseEvent& e)
+void TagEditor::showMenu (const juce::File& preset, juce::Component& anchor, juce::Point<int> point)
 {
+    auto* menuHost = InlineMenuHost::findFor (browser);
+    if (menuHost == nullptr)
+        return;
+
     InlineMenu::Page rows;
     juce::StringArray offered;
     buildTagMenu (preset, rows, offered);
-    juce::Component::SafePointer<ZRBankBrowser> weak (this);
-    showMenu (e, std::move (rows),
-              [weak, preset, offered] (int id)
-              {
-                  if (auto* self = weak.getComponent())
-                      self->applyTagMenuResult (preset, offered, id);
-              });
+    juce::Component::SafePointer<juce::Component> alive (&browser);
+    menuHost->showInlineMenu (anchor, point, std::move (rows),
+                              [this, alive, preset, offered] (int id)
+                              {
+                                  if (alive != nullptr)
+                                      applyMenuResult (preset, offered, id);
+                              });
 }
 
-void ZRBankBrowser::showTagsButtonMenu()
+void TagEditor::showButtonMenu()
 {
-    const auto row = fileList.getSelectedRow (0);
-    if (! juce::isPositiveAndBelow (row, files.size()))
+    const auto preset = lists.getSelectedFile();
+    if (preset == juce::File())
     {
-        showMessage ("Select a preset first; TAGS edits the tags of one preset.");
+        host.showMessage ("Select a preset first; TAGS edits the tags of one preset.");
         return;
     }
 
-    auto* host = InlineMenuHost::findFor (*this);
-    if (host == nullptr)
-        return;
-
-    const auto preset = files[row];
-    InlineMenu::Page rows;
-    juce::StringArray offered;
-    buildTagMenu (preset, rows, offered);
-    juce::Component::SafePointer<ZRBankBrowser> weak (this);
-    host->showInlineMenu (tagsButton, { 0, tagsButton.getHeight() }, std::move (rows),
-                          [weak, preset, offered] (int id)
-                          {
-                              if (auto* self = weak.getComponent())
-                                  self->applyTagMenuResult (preset, offered, id);
-                          });
+    showMenu (preset, tagsButton, { 0, tagsButton.getHeight() });
 }
 
-void ZRBankBrowser::toggleTag (const juce::File& preset, const juce::String& tag)
+void TagEditor::applyMenuResult (const juce::File& preset, const juce::StringArray& offered, int id)
+{
+    if (id == menuEditId)
+    {
+        lists.selectPresetRow (preset);
+        renaming.doEditMetadata();
+    }
+    else if (id >= menuFirstTagId && id < menuFirstTagId + offered.size())
+        toggleTag (preset, offered[id - menuFirstTagId]);
+}
+
+void TagEditor::toggleTag (const juce::File& preset, const juce::String& tag)
 {
     PresetData record;
     if (! bank::readPresetFile (preset, record))
     {
-        showMessage ("Could not read that preset.");
+        host.showMessage ("Could not read that preset.");
         return;
     }
 
@@ -163,10 +186,10 @@ void ZRBankBrowser::toggleTag (const juce::File& preset, const juce::String& tag
     const auto adding = existing < 0;
     if (adding)
     {
-        if (! passesRule (bank::validateTag (tag)))
+        if (! passesRule (bank::validateTag (tag), host))
             return;
         tags.add (tag);
-        if (! checkTags (bank::joinTags (tags)))
+        if (! checkTags (bank::joinTags (tags), host))
             return;
     }
     else
@@ -175,15 +198,15 @@ void ZRBankBrowser::toggleTag (const juce::File& preset, const juce::String& tag
     const auto before = bank::readLoadedFileStamp (preset);
     if (! bank::rewritePresetNoteAndTags (preset, record.note, tags))
     {
-        showMessage ("Could not update that preset's tags.");
+        host.showMessage ("Could not update that preset's tags.");
         return;
     }
     processor.getLoadedPreset().restampAfterOwnRewrite (preset, before);
 
-    if (view != folderView)
-        rebuildViewLater();
-    showPresetHover (fileList.getSelectedRow (0));
+    if (bankView.getView() != BankView::View::folder)
+        host.rebuildViewLater();
+    host.showPresetDetail (lists.getSelectedRow());
 
-    showMessage (quoted (tag) + (adding ? " added to " : " removed from ") + quoted (presetNameOf (preset)) + ".");
+    host.showMessage (quoted (tag) + (adding ? " added to " : " removed from ") + quoted (presetNameOf (preset)) + ".");
 }
 } // namespace t618::gui

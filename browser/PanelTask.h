@@ -1,0 +1,47 @@
+#pragma once
+
+#include "browser/BankView.h"
+#include "browser/BrowserHost.h"
+#include "browser/BrowserIndex.h"
+#include "browser/BrowserLists.h"
+#include "browser/InlinePanels.h"
+#include "core/PluginProcessor.h"
+
+namespace t618::gui
+{
+/** What the edit panel's tasks work with: the processor and its loaded-preset
+    record, the bank view and its lists, the index's stale marks, the panels and
+    the browser around them. */
+class PanelTask
+{
+protected:
+    PanelTask (core::PluginProcessor& p, BankView& shownBank, BrowserLists& browserLists, BrowserIndex& bankIndex,
+               InlinePanels& inlinePanels, BrowserHost& browserHost)
+        : processor (p),
+          bankView (shownBank),
+          lists (browserLists),
+          index (bankIndex),
+          panels (inlinePanels),
+          panel (inlinePanels.getSavePanel()),
+          host (browserHost)
+    {
+    }
+
+    /** True while a folder is shown; otherwise says before, the view's name and after, and is false. */
+    bool isFolderView (const juce::String& before, const juce::String& after)
+    {
+        if (bankView.getView() == BankView::View::folder)
+            return true;
+        host.showMessage (before + bankView.getViewName() + after);
+        return false;
+    }
+
+    core::PluginProcessor& processor;
+    BankView& bankView;
+    BrowserLists& lists;
+    BrowserIndex& index;
+    InlinePanels& panels;
+    SavePanel& panel;
+    BrowserHost& host;
+};
+} // namespace t618::gui
