@@ -323,6 +323,68 @@ void P_939::processChannels (double* const* channels, int numChannels, int numSa
     }
 }
 
+bool P_939::shapesBothChannels() const noexcept
+{
+    if (! active || ! fold)
+        return false;
+    for (const auto& ramp : drive)
+        if (! ramp.isSmoothing() && (float) ramp.getTargetValue() == 0.0f)
+            return false;
+    return true;
+}
+
+void P_939::processFoldPair (P_939& a, double* const* ca, P_939& b, double* const* cb, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    for (auto* unit : { &a, &b })
+        if (unit->snapPending)
+            unit->snapDrives();
+
+    if (numSamples > kChunk || ! a.shapesBothChannels() || ! b.shapesBothChannels())
+    {
+        a.processChannels (ca, 2, numSamples);
+        b.processChannels (cb, 2, numSamples);
+        return;
+    }
+
+    // Lanes: a's channels, then b's.
+    const int len = numSamples;
+    float d[4][kChunk], e[4][kChunk], u[kChunk];
+    double tracked[4][kChunk];
+    double* x[4] = { ca[0], ca[1], cb[0], cb[1] };
+    OnePoleLP* t[4] = { &a.tracker[0], &a.tracker[1], &b.tracker[0], &b.tracker[1] };
+
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        auto& unit = lane < 2 ? a : b;
+        unit.chunkDrives (lane & 1, d[lane], len);
+        foldShape (x[lane], d[lane], u, e[lane], len);
+    }
+
+    double coeff[4], rest[4], m[4];
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        coeff[lane] = t[lane]->coefficient;
+        rest[lane] = 1.0 - coeff[lane];
+        m[lane] = t[lane]->state;
+    }
+
+    for (int k = 0; k < len; ++k)
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            m[lane] = rest[lane] * (double) e[lane][k] + coeff[lane] * m[lane];
+            tracked[lane][k] = m[lane];
+        }
+
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        t[lane]->state = m[lane];
+        foldBlend (x[lane], d[lane], e[lane], tracked[lane], len);
+    }
+}
+
 void P_939::trackFold (const float* e, double* tracked, int len, int channel) noexcept
 {
     auto& t = tracker[channel];

@@ -135,10 +135,17 @@ void SaturatorQuad::processChannels (double* const* channels, int numChannels, i
             std::copy (channels[c] + start, channels[c] + start + len, reference[c]);
         }
 
+        // The branches are independent: both cubics first, then both folds, whose
+        // trackers can then step together.
         drivenCubic->processChannels (drivenPtrs, shaped, len);
-        drivenFold->processChannels (drivenPtrs, shaped, len);
         referenceCubic->processChannels (referencePtrs, shaped, len);
-        referenceFold->processChannels (referencePtrs, shaped, len);
+        if (shaped == 2)
+            P_939::processFoldPair (*drivenFold, drivenPtrs, *referenceFold, referencePtrs, len);
+        else
+        {
+            drivenFold->processChannels (drivenPtrs, shaped, len);
+            referenceFold->processChannels (referencePtrs, shaped, len);
+        }
 
         for (int c = 0; c < numChannels; ++c)
         {

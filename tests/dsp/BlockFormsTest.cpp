@@ -151,6 +151,80 @@ INSTANTIATE_TEST_SUITE_P (Units, SaturationChannels,
                                              UnitCase { 0, 0.9f, 0.0f, "cubic" }),
                           [] (const auto& p) { return std::string (p.param.name); });
 
+class SaturationFoldPair : public ::testing::TestWithParam<UnitCase>
+{
+};
+
+// Two fold units stepping together (the one loop for both trackers) against each
+// unit's own processChannels, with the second unit's drive a step behind the first's:
+// over ramps, held drives, idle folds and chunks longer than the joint loop takes.
+TEST_P (SaturationFoldPair, MatchesEachUnitAlone)
+{
+    const auto& c = GetParam();
+    RateContext context;
+    context.setSampleRate (48000.0);
+    std::vector<std::unique_ptr<P_939>> units;
+    for (int i = 0; i < 4; ++i)
+    {
+        units.push_back (std::make_unique<P_939> (&context));
+        units.back()->prepare (48000.0);
+        units.back()->setMode (1);
+        units.back()->setSmootherCutoff (20.0f + 5.0f * (float) (i & 1));
+        units.back()->setDrive (i % 2 == 0 ? c.firstDrive : c.secondDrive);
+    }
+
+    constexpr int kSizes[] { 256, 37, 1, 300, 255, 64, 256, 512, 17 };
+    int pos = 0;
+    for (int part = 0; part < 3; ++part)
+    {
+        if (part == 1)
+            for (int i = 0; i < 4; ++i)
+                units[(size_t) i]->setDrive (i % 2 == 0 ? c.secondDrive : c.firstDrive);
+        if (part == 2)
+            for (int i = 0; i < 4; ++i)
+                units[(size_t) i]->setDrive (c.firstDrive);
+
+        for (int round = 0; round < 8; ++round)
+            for (const int n : kSizes)
+            {
+                std::vector<double> x[4][2];
+                for (int lane = 0; lane < 4; ++lane)
+                    for (int ch = 0; ch < 2; ++ch)
+                    {
+                        x[lane][ch].resize ((size_t) n);
+                        for (int i = 0; i < n; ++i)
+                            x[lane][ch][(size_t) i] = (1.2 + 0.3 * lane) * signalAt (pos + i, ch);
+                    }
+                for (int lane = 2; lane < 4; ++lane)
+                    for (int ch = 0; ch < 2; ++ch)
+                        x[lane][ch] = x[lane - 2][ch];
+                double* joint[2][2] = { { x[0][0].data(), x[0][1].data() }, { x[1][0].data(), x[1][1].data() } };
+                double* alone[2][2] = { { x[2][0].data(), x[2][1].data() }, { x[3][0].data(), x[3][1].data() } };
+
+                P_939::processFoldPair (*units[0], joint[0], *units[1], joint[1], n);
+                units[2]->processChannels (alone[0], 2, n);
+                units[3]->processChannels (alone[1], 2, n);
+
+                for (int lane = 0; lane < 2; ++lane)
+                    for (int ch = 0; ch < 2; ++ch)
+                        ASSERT_EQ (x[lane][ch], x[lane + 2][ch])
+                            << "part " << part << " round " << round << " unit " << lane << " channel " << ch;
+                pos += n;
+            }
+    }
+
+    for (int lane = 0; lane < 2; ++lane)
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (units[(size_t) lane]->getTracker (ch).getState(),
+                       units[(size_t) lane + 2]->getTracker (ch).getState());
+}
+
+INSTANTIATE_TEST_SUITE_P (Units, SaturationFoldPair,
+                          ::testing::Values (UnitCase { 1, 0.9f, 0.05f, "ramping" },
+                                             UnitCase { 1, 0.6f, 0.0f, "toIdle" },
+                                             UnitCase { 1, 0.0f, 0.7f, "fromIdle" }),
+                          [] (const auto& p) { return std::string (p.param.name); });
+
 // Each channel of a multi-channel buffer against the same signal through a
 // one-channel stage: channels are worked in pairs, and an odd one alone.
 template <typename Stage, typename Setup>
