@@ -2,6 +2,8 @@
 
 #include "dsp/DspCommon.h"
 
+#include <xsimd/xsimd.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -71,6 +73,41 @@ void foldShape (const double* x, const float* d, float* u, float* e, int len) no
         for (int k = 0; k < len; ++k)
             if (! (std::abs (u[k]) <= limit))
                 e[k] = foldRest ((float) std::sin ((double) u[k]));
+}
+/** Units of up to four fold trackers, each unit's two channels in one SSE2 register
+    (the baseline every x86-64 has, so every machine rounds alike; nothing is fused).
+    e and tracked hold lanes 2u and 2u + 1 for unit u. */
+using TrackerPair = xsimd::batch<double, xsimd::sse2>;
+
+template <int Units>
+void trackUnits (const float (*e)[kChunk], double (*tracked)[kChunk], const double* coeff, double* m, int len) noexcept
+{
+    TrackerPair a[(size_t) Units], b[(size_t) Units], state[(size_t) Units];
+    for (int u = 0; u < Units; ++u)
+    {
+        a[u] = TrackerPair ({ coeff[2 * u], coeff[2 * u + 1] });
+        b[u] = TrackerPair ({ 1.0 - coeff[2 * u], 1.0 - coeff[2 * u + 1] });
+        state[u] = TrackerPair ({ m[2 * u], m[2 * u + 1] });
+    }
+
+    for (int k = 0; k < len; ++k)
+        for (int u = 0; u < Units; ++u)
+        {
+            const TrackerPair in ({ (double) e[2 * u][k], (double) e[2 * u + 1][k] });
+            state[u] = b[u] * in + a[u] * state[u];
+            alignas (16) double lanes[2];
+            state[u].store_aligned (lanes);
+            tracked[2 * u][k] = lanes[0];
+            tracked[2 * u + 1][k] = lanes[1];
+        }
+
+    for (int u = 0; u < Units; ++u)
+    {
+        alignas (16) double lanes[2];
+        state[u].store_aligned (lanes);
+        m[2 * u] = lanes[0];
+        m[2 * u + 1] = lanes[1];
+    }
 }
 } // namespace
 
@@ -335,53 +372,65 @@ bool P_939::shapesBothChannels() const noexcept
 
 void P_939::processFoldPair (P_939& a, double* const* ca, P_939& b, double* const* cb, int numSamples) noexcept
 {
-    if (numSamples <= 0)
-        return;
+    P_939* units[2] = { &a, &b };
+    double* const* channels[2] = { ca, cb };
+    const int lengths[2] = { numSamples, numSamples };
+    processFolds (units, channels, lengths, 2);
+}
 
-    for (auto* unit : { &a, &b })
-        if (unit->snapPending)
-            unit->snapDrives();
-
-    if (numSamples > kChunk || ! a.shapesBothChannels() || ! b.shapesBothChannels())
+void P_939::processFolds (P_939* const* units, double* const* const* channels, const int* numSamples,
+                          int count) noexcept
+{
+    jassert (count <= kMaxJointFolds);
+    const int len = count > 0 ? numSamples[0] : 0;
+    bool joint = count <= kMaxJointFolds && len > 0 && len <= kChunk;
+    for (int i = 0; i < count; ++i)
     {
-        a.processChannels (ca, 2, numSamples);
-        b.processChannels (cb, 2, numSamples);
+        if (numSamples[i] > 0 && units[i]->snapPending)
+            units[i]->snapDrives();
+        joint = joint && numSamples[i] == len && units[i]->shapesBothChannels();
+    }
+
+    if (! joint)
+    {
+        for (int i = 0; i < count; ++i)
+            units[i]->processChannels (channels[i], 2, numSamples[i]);
         return;
     }
 
-    // Lanes: a's channels, then b's.
-    const int len = numSamples;
-    float d[4][kChunk], e[4][kChunk], u[kChunk];
-    double tracked[4][kChunk];
-    double* x[4] = { ca[0], ca[1], cb[0], cb[1] };
-    OnePoleLP* t[4] = { &a.tracker[0], &a.tracker[1], &b.tracker[0], &b.tracker[1] };
+    // Lanes: each unit's two channels in turn.
+    constexpr int maxLanes = 2 * kMaxJointFolds;
+    const int lanes = 2 * count;
+    float d[maxLanes][kChunk], e[maxLanes][kChunk], u[kChunk];
+    double tracked[maxLanes][kChunk];
+    double coeff[maxLanes], m[maxLanes];
 
-    for (int lane = 0; lane < 4; ++lane)
+    for (int lane = 0; lane < lanes; ++lane)
     {
-        auto& unit = lane < 2 ? a : b;
+        auto& unit = *units[lane / 2];
+        double* x = channels[lane / 2][lane & 1];
         unit.chunkDrives (lane & 1, d[lane], len);
-        foldShape (x[lane], d[lane], u, e[lane], len);
+        foldShape (x, d[lane], u, e[lane], len);
+
+        const auto& t = unit.tracker[lane & 1];
+        coeff[lane] = t.coefficient;
+        m[lane] = t.state;
     }
 
-    double coeff[4], rest[4], m[4];
-    for (int lane = 0; lane < 4; ++lane)
-    {
-        coeff[lane] = t[lane]->coefficient;
-        rest[lane] = 1.0 - coeff[lane];
-        m[lane] = t[lane]->state;
-    }
+    static_assert (kMaxJointFolds == 4, "one kernel per unit count");
+    if (count == 1)
+        trackUnits<1> (e, tracked, coeff, m, len);
+    else if (count == 2)
+        trackUnits<2> (e, tracked, coeff, m, len);
+    else if (count == 3)
+        trackUnits<3> (e, tracked, coeff, m, len);
+    else
+        trackUnits<4> (e, tracked, coeff, m, len);
 
-    for (int k = 0; k < len; ++k)
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            m[lane] = rest[lane] * (double) e[lane][k] + coeff[lane] * m[lane];
-            tracked[lane][k] = m[lane];
-        }
-
-    for (int lane = 0; lane < 4; ++lane)
+    for (int lane = 0; lane < lanes; ++lane)
     {
-        t[lane]->state = m[lane];
-        foldBlend (x[lane], d[lane], e[lane], tracked[lane], len);
+        units[lane / 2]->tracker[lane & 1].state = m[lane];
+        foldBlend (channels[lane / 2][lane & 1], d[lane], e[lane], tracked[lane], len);
     }
 }
 

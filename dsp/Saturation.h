@@ -188,6 +188,17 @@ public:
         trackers step in one loop, so each waits out the other's recursion. */
     static void processFoldPair (P_939& a, double* const* ca, P_939& b, double* const* cb, int numSamples) noexcept;
 
+    /** Up to this many fold units step their trackers together in processFolds. */
+    static constexpr int kMaxJointFolds = 4;
+
+    /** count fold units, each on its own pair of channels and its own numSamples, as
+        each unit's processChannels (channels[i], 2, numSamples[i]) would do; where all
+        shape both channels over one chunk of the same length (256 samples at most),
+        their trackers step in one loop. The units' signals must not depend on each
+        other. */
+    static void processFolds (P_939* const* units, double* const* const* channels, const int* numSamples,
+                              int count) noexcept;
+
     float getAmount() const noexcept { return amount; }
     float getSmootherCutoff() const noexcept { return smootherCutoff; }
     int getMode() const noexcept { return mode; }

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "dsp/DelayLine.h"
+#include "dsp/OutputSection.h"
 #include "dsp/RateContext.h"
 #include "dsp/Saturation.h"
 #include "dsp/TransformerStages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -151,79 +153,152 @@ INSTANTIATE_TEST_SUITE_P (Units, SaturationChannels,
                                              UnitCase { 0, 0.9f, 0.0f, "cubic" }),
                           [] (const auto& p) { return std::string (p.param.name); });
 
-class SaturationFoldPair : public ::testing::TestWithParam<UnitCase>
+// A number of fold units with the drives of a unit case.
+struct FoldsCase
+{
+    int units;
+    UnitCase drives;
+};
+
+class SaturationJointFolds : public ::testing::TestWithParam<FoldsCase>
 {
 };
 
-// Two fold units stepping together (the one loop for both trackers) against each
-// unit's own processChannels, with the second unit's drive a step behind the first's:
-// over ramps, held drives, idle folds and chunks longer than the joint loop takes.
-TEST_P (SaturationFoldPair, MatchesEachUnitAlone)
+// Fold units stepping together (one loop for all their trackers) against each unit's
+// own processChannels, every other unit's drive a step behind: over ramps, held
+// drives, idle folds and chunks longer than the joint loop takes. Two units go
+// through processFoldPair, more through processFolds, the last one a sample short
+// at times (units of unequal lengths each run alone).
+TEST_P (SaturationJointFolds, MatchEachUnitAlone)
 {
-    const auto& c = GetParam();
+    const int count = GetParam().units;
+    const auto& c = GetParam().drives;
     RateContext context;
     context.setSampleRate (48000.0);
-    std::vector<std::unique_ptr<P_939>> units;
-    for (int i = 0; i < 4; ++i)
+    std::vector<std::unique_ptr<P_939>> joint, alone;
+    for (int i = 0; i < 2 * count; ++i)
     {
+        auto& units = i < count ? joint : alone;
+        const int u = i % count;
         units.push_back (std::make_unique<P_939> (&context));
         units.back()->prepare (48000.0);
         units.back()->setMode (1);
-        units.back()->setSmootherCutoff (20.0f + 5.0f * (float) (i & 1));
-        units.back()->setDrive (i % 2 == 0 ? c.firstDrive : c.secondDrive);
+        units.back()->setSmootherCutoff (20.0f + 5.0f * (float) u);
+        units.back()->setDrive (u % 2 == 0 ? c.firstDrive : c.secondDrive);
     }
 
     constexpr int kSizes[] { 256, 37, 1, 300, 255, 64, 256, 512, 17 };
     int pos = 0;
     for (int part = 0; part < 3; ++part)
     {
-        if (part == 1)
-            for (int i = 0; i < 4; ++i)
-                units[(size_t) i]->setDrive (i % 2 == 0 ? c.secondDrive : c.firstDrive);
-        if (part == 2)
-            for (int i = 0; i < 4; ++i)
-                units[(size_t) i]->setDrive (c.firstDrive);
+        for (int u = 0; u < count && part > 0; ++u)
+        {
+            const float drive = part == 2 || u % 2 == 1 ? c.firstDrive : c.secondDrive;
+            joint[(size_t) u]->setDrive (drive);
+            alone[(size_t) u]->setDrive (drive);
+        }
 
         for (int round = 0; round < 8; ++round)
             for (const int n : kSizes)
             {
-                std::vector<double> x[4][2];
-                for (int lane = 0; lane < 4; ++lane)
+                std::vector<double> x[2][4][2];
+                int lengths[4];
+                for (int u = 0; u < count; ++u)
+                {
+                    lengths[u] = u == count - 1 && count > 2 && round % 3 == 1 ? std::max (0, n - 1) : n;
                     for (int ch = 0; ch < 2; ++ch)
                     {
-                        x[lane][ch].resize ((size_t) n);
-                        for (int i = 0; i < n; ++i)
-                            x[lane][ch][(size_t) i] = (1.2 + 0.3 * lane) * signalAt (pos + i, ch);
+                        x[0][u][ch].resize ((size_t) lengths[u]);
+                        for (int i = 0; i < lengths[u]; ++i)
+                            x[0][u][ch][(size_t) i] = (1.2 + 0.3 * u) * signalAt (pos + i, ch);
+                        x[1][u][ch] = x[0][u][ch];
                     }
-                for (int lane = 2; lane < 4; ++lane)
-                    for (int ch = 0; ch < 2; ++ch)
-                        x[lane][ch] = x[lane - 2][ch];
-                double* joint[2][2] = { { x[0][0].data(), x[0][1].data() }, { x[1][0].data(), x[1][1].data() } };
-                double* alone[2][2] = { { x[2][0].data(), x[2][1].data() }, { x[3][0].data(), x[3][1].data() } };
+                }
 
-                P_939::processFoldPair (*units[0], joint[0], *units[1], joint[1], n);
-                units[2]->processChannels (alone[0], 2, n);
-                units[3]->processChannels (alone[1], 2, n);
+                double* ptrs[2][4][2];
+                P_939* units[4];
+                double* const* channels[4];
+                for (int u = 0; u < count; ++u)
+                {
+                    for (int side = 0; side < 2; ++side)
+                        for (int ch = 0; ch < 2; ++ch)
+                            ptrs[side][u][ch] = x[side][u][ch].data();
+                    units[u] = joint[(size_t) u].get();
+                    channels[u] = ptrs[0][u];
+                    alone[(size_t) u]->processChannels (ptrs[1][u], 2, lengths[u]);
+                }
+                if (count == 2)
+                    P_939::processFoldPair (*units[0], channels[0], *units[1], channels[1], n);
+                else
+                    P_939::processFolds (units, channels, lengths, count);
 
-                for (int lane = 0; lane < 2; ++lane)
+                for (int u = 0; u < count; ++u)
                     for (int ch = 0; ch < 2; ++ch)
-                        ASSERT_EQ (x[lane][ch], x[lane + 2][ch])
-                            << "part " << part << " round " << round << " unit " << lane << " channel " << ch;
+                        ASSERT_EQ (x[0][u][ch], x[1][u][ch])
+                            << "part " << part << " round " << round << " unit " << u << " channel " << ch;
                 pos += n;
             }
     }
 
-    for (int lane = 0; lane < 2; ++lane)
+    for (int u = 0; u < count; ++u)
         for (int ch = 0; ch < 2; ++ch)
-            EXPECT_EQ (units[(size_t) lane]->getTracker (ch).getState(),
-                       units[(size_t) lane + 2]->getTracker (ch).getState());
+            EXPECT_EQ (joint[(size_t) u]->getTracker (ch).getState(), alone[(size_t) u]->getTracker (ch).getState());
 }
 
-INSTANTIATE_TEST_SUITE_P (Units, SaturationFoldPair,
-                          ::testing::Values (UnitCase { 1, 0.9f, 0.05f, "ramping" },
-                                             UnitCase { 1, 0.6f, 0.0f, "toIdle" },
-                                             UnitCase { 1, 0.0f, 0.7f, "fromIdle" }),
-                          [] (const auto& p) { return std::string (p.param.name); });
+INSTANTIATE_TEST_SUITE_P (Units, SaturationJointFolds,
+                          ::testing::Values (FoldsCase { 2, { 1, 0.9f, 0.05f, "pairRamping" } },
+                                             FoldsCase { 2, { 1, 0.6f, 0.0f, "pairToIdle" } },
+                                             FoldsCase { 2, { 1, 0.0f, 0.7f, "pairFromIdle" } },
+                                             FoldsCase { 3, { 1, 0.9f, 0.05f, "threeRamping" } },
+                                             FoldsCase { 4, { 1, 0.9f, 0.05f, "fourRamping" } },
+                                             FoldsCase { 4, { 1, 0.6f, 0.0f, "fourToIdle" } },
+                                             FoldsCase { 4, { 1, 0.0f, 0.7f, "fourFromIdle" } }),
+                          [] (const auto& p) { return std::string (p.param.drives.name); });
+
+// The output saturators on a stereo block (worked as a pipeline of chunks) against
+// each channel through a one-channel section (unit after unit over the block), over
+// blocks longer and shorter than a chunk and a voicing change that moves the drives.
+TEST (OutputSectionChannels, StereoMatchesMono)
+{
+    RateContext context;
+    context.setSampleRate (48000.0);
+    OutputSection stereo (context), left (context), right (context);
+    stereo.prepare ({ 48000.0, 1200, 2 }, 0.0f);
+    left.prepare ({ 48000.0, 1200, 1 }, 0.0f);
+    right.prepare ({ 48000.0, 1200, 1 }, 0.0f);
+    LinearRamp on;
+    on.reset (1, 1.0);
+
+    constexpr int kSizes[] { 1024, 37, 700, 256, 1, 513, 1200 };
+    int pos = 0;
+    for (int part = 0; part < 2; ++part)
+        for (int round = 0; round < 6; ++round)
+            for (const int n : kSizes)
+            {
+                if (round == 0)
+                    for (auto* s : { &stereo, &left, &right })
+                    {
+                        s->setVoicing (part == 0 ? 0.0f : 45.0f);
+                        s->setGainPair (part == 0 ? 6.0 : 6.0 + 3.0 * round, 6.0 + 3.0 * round);
+                    }
+                juce::AudioBuffer<double> both (2, n), one[2] { { 1, n }, { 1, n } };
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < n; ++i)
+                    {
+                        both.setSample (ch, i, 0.4 * signalAt (pos + i, ch));
+                        one[ch].setSample (0, i, 0.4 * signalAt (pos + i, ch));
+                    }
+
+                stereo.processBaseRate (both, n, on, false);
+                left.processBaseRate (one[0], n, on, false);
+                right.processBaseRate (one[1], n, on, false);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < n; ++i)
+                        ASSERT_EQ (both.getSample (ch, i), one[ch].getSample (0, i))
+                            << "part " << part << " round " << round << " channel " << ch << " sample " << i;
+                pos += n;
+            }
+}
 
 // Each channel of a multi-channel buffer against the same signal through a
 // one-channel stage: channels are worked in pairs, and an odd one alone.
