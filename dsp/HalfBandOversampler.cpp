@@ -144,6 +144,183 @@ T618_VECTOR_CLONES void downPair (const double* coeffs, int direct, int count, c
     c.store (p.sa, p.sb);
 }
 
+//==============================================================================
+// Two 2x stages fused into one pass (4x, the chain's usual order), for pairs of
+// channels. Each stage's allpass memories wait three operations per sample, so one
+// stage after the other waits out every stage's chain in turn; in one loop the
+// stages' chains overlap. Four lanes (the pair's direct and delayed paths side by
+// side, in a wider register where the CPU has one) keep the added work small. Each
+// lane's operations are those of the pair kernels above, so the output is the same
+// bit for bit.
+typedef double Lanes4 __attribute__ ((vector_size (32)));
+typedef double Lanes2 __attribute__ ((vector_size (16)));
+
+template <typename V>
+inline void allpassLanes (const V& a, V& s, V& x) noexcept
+{
+    const V out = a * x + s;
+    s = x - a * out;
+    x = out;
+}
+
+/** One stage's cascade pair on four lanes: the direct path's sections on lanes 0-1
+    beside the delayed path's on lanes 2-3; a direct path one section longer runs its
+    last section on two lanes. */
+template <int D, int E>
+struct FusedCascade
+{
+    static_assert (D == E || D == E + 1, "the direct path has as many sections as the delayed one, or one more");
+    Lanes4 a[(size_t) E], s[(size_t) E];
+    Lanes2 lastA {}, lastS {};
+
+    FusedCascade (const double* coeffs, const double* sa, const double* sb) noexcept
+    {
+        for (int k = 0; k < E; ++k)
+        {
+            a[k] = Lanes4 { coeffs[k], coeffs[k], coeffs[D + k], coeffs[D + k] };
+            s[k] = Lanes4 { sa[k], sb[k], sa[D + k], sb[D + k] };
+        }
+        if constexpr (D > E)
+        {
+            lastA = Lanes2 { coeffs[E], coeffs[E] };
+            lastS = Lanes2 { sa[E], sb[E] };
+        }
+    }
+
+    void store (double* sa, double* sb) const noexcept
+    {
+        for (int k = 0; k < E; ++k)
+        {
+            sa[k] = s[k][0];
+            sb[k] = s[k][1];
+            sa[D + k] = s[k][2];
+            sb[D + k] = s[k][3];
+        }
+        if constexpr (D > E)
+        {
+            sa[E] = lastS[0];
+            sb[E] = lastS[1];
+        }
+    }
+
+    /** x: the direct path's input pair on lanes 0-1, the delayed path's on 2-3; out
+        the two paths' outputs. */
+    void run (const Lanes4& in, Lanes2& direct, Lanes2& delayed) noexcept
+    {
+        Lanes4 x = in;
+        for (int k = 0; k < E; ++k)
+            allpassLanes (a[k], s[k], x);
+        direct = Lanes2 { x[0], x[1] };
+        delayed = Lanes2 { x[2], x[3] };
+        if constexpr (D > E)
+            allpassLanes (lastA, lastS, direct);
+    }
+};
+
+struct FusedPointers
+{
+    const double* xa;
+    const double* xb;
+    double* ya;
+    double* yb;
+    const double* coeffs[2]; // first stage, second stage
+    double* sa[2];
+    double* sb[2];
+};
+
+/** Two up stages over n base-rate samples of a pair: 4n samples per lane out. */
+template <int D1, int E1, int D2, int E2>
+T618_VECTOR_CLONES void upFused (const FusedPointers& p, int n) noexcept
+{
+    FusedCascade<D1, E1> first (p.coeffs[0], p.sa[0], p.sb[0]);
+    FusedCascade<D2, E2> second (p.coeffs[1], p.sa[1], p.sb[1]);
+    const double *xa = p.xa, *xb = p.xb;
+    double *ya = p.ya, *yb = p.yb;
+    for (int i = 0; i < n; ++i)
+    {
+        Lanes2 half[2];
+        first.run (Lanes4 { xa[i], xb[i], xa[i], xb[i] }, half[0], half[1]);
+        for (int h = 0; h < 2; ++h)
+        {
+            Lanes2 even, odd;
+            second.run (Lanes4 { half[h][0], half[h][1], half[h][0], half[h][1] }, even, odd);
+            const int o = 4 * i + 2 * h;
+            ya[o] = even[0];
+            ya[o + 1] = odd[0];
+            yb[o] = even[1];
+            yb[o + 1] = odd[1];
+        }
+    }
+    first.store (p.sa[0], p.sb[0]);
+    second.store (p.sa[1], p.sb[1]);
+}
+
+/** The down stages' one-sample delays of the delayed path, and the latency-rounding
+    allpass (none, passing, or y = x[-1] + alpha (x - y[-1])). */
+struct FusedDownState
+{
+    double* delay[2][2]; // [stage][lane]
+    double* thiranIn[2];
+    double* thiranOut[2];
+    double thiranAlpha;
+    int thiran; // 0 none, 1 passes, 2 allpass
+};
+
+/** Two down stages over n base-rate samples of a pair, 4n samples per lane in, then
+    the latency-rounding allpass. */
+template <int D1, int E1, int D2, int E2>
+T618_VECTOR_CLONES void downFused (const FusedPointers& p, const FusedDownState& st, int n) noexcept
+{
+    FusedCascade<D1, E1> first (p.coeffs[0], p.sa[0], p.sb[0]);
+    FusedCascade<D2, E2> second (p.coeffs[1], p.sa[1], p.sb[1]);
+    Lanes2 delayed1 { *st.delay[0][0], *st.delay[0][1] };
+    Lanes2 delayed2 { *st.delay[1][0], *st.delay[1][1] };
+    Lanes2 previousIn { *st.thiranIn[0], *st.thiranIn[1] };
+    Lanes2 previousOut { *st.thiranOut[0], *st.thiranOut[1] };
+    const Lanes2 half { 0.5, 0.5 };
+    const Lanes2 alpha { st.thiranAlpha, st.thiranAlpha };
+    const double *xa = p.xa, *xb = p.xb;
+    double *ya = p.ya, *yb = p.yb;
+    for (int i = 0; i < n; ++i)
+    {
+        Lanes2 mid[2];
+        for (int h = 0; h < 2; ++h)
+        {
+            const int j = 4 * i + 2 * h;
+            Lanes2 even, odd;
+            second.run (Lanes4 { xa[j], xb[j], xa[j + 1], xb[j + 1] }, even, odd);
+            mid[h] = (delayed2 + even) * half;
+            delayed2 = odd;
+        }
+        Lanes2 even, odd;
+        first.run (Lanes4 { mid[0][0], mid[0][1], mid[1][0], mid[1][1] }, even, odd);
+        Lanes2 y = (delayed1 + even) * half;
+        delayed1 = odd;
+        if (st.thiran != 0)
+        {
+            const Lanes2 in = y;
+            previousOut = st.thiran == 1 ? in : previousIn + alpha * (in - previousOut);
+            previousIn = in;
+            y = previousOut;
+        }
+        ya[i] = y[0];
+        yb[i] = y[1];
+    }
+    *st.delay[0][0] = delayed1[0];
+    *st.delay[0][1] = delayed1[1];
+    *st.delay[1][0] = delayed2[0];
+    *st.delay[1][1] = delayed2[1];
+    if (st.thiran != 0)
+    {
+        *st.thiranIn[0] = previousIn[0];
+        *st.thiranIn[1] = previousIn[1];
+        *st.thiranOut[0] = previousOut[0];
+        *st.thiranOut[1] = previousOut[1];
+    }
+    first.store (p.sa[0], p.sb[0]);
+    second.store (p.sa[1], p.sb[1]);
+}
+
 using UpKernel = void (*) (const double*, int, int, const PairPointers&, int) noexcept;
 using DownKernel = void (*) (const double*, int, int, const PairPointers&, double&, double&, int) noexcept;
 
@@ -272,6 +449,33 @@ struct HalfBandOversampler::Stage
     juce::AudioBuffer<double> buffer;
 };
 
+namespace
+{
+using FusedUpKernel = void (*) (const FusedPointers&, int) noexcept;
+using FusedDownKernel = void (*) (const FusedPointers&, const FusedDownState&, int) noexcept;
+
+bool hasSections (const HalfBandOversampler::Stage::Direction& d, int direct, int delayed) noexcept
+{
+    return d.direct == direct && d.count() - d.direct == delayed;
+}
+
+/** The fused kernels for the section counts of the 4x design, or none. */
+FusedUpKernel fusedUpFor (const HalfBandOversampler::Stage& first, const HalfBandOversampler::Stage& second) noexcept
+{
+    if (hasSections (first.upward, 4, 3) && hasSections (second.upward, 3, 2))
+        return &upFused<4, 3, 3, 2>;
+    return nullptr;
+}
+
+FusedDownKernel fusedDownFor (const HalfBandOversampler::Stage& first,
+                              const HalfBandOversampler::Stage& second) noexcept
+{
+    if (hasSections (first.downward, 3, 3) && hasSections (second.downward, 2, 2))
+        return &downFused<3, 3, 2, 2>;
+    return nullptr;
+}
+} // namespace
+
 //==============================================================================
 HalfBandOversampler::HalfBandOversampler (int channels, int stageCount)
     : numChannels (juce::jlimit (1, kMaxChannels, channels)), order (juce::jlimit (0, 3, stageCount))
@@ -348,6 +552,26 @@ HalfBandOversampler::processSamplesUp (const juce::dsp::AudioBlock<const double>
     for (int c = 0; c < channels; ++c)
         in[c] = block.getChannelPointer ((size_t) c);
 
+    if (order == 2 && channels == numChannels && numChannels % 2 == 0)
+        if (const auto kernel = fusedUpFor (*stages[0], *stages[1]))
+        {
+            auto &first = *stages[0], &second = *stages[1];
+            for (int c = 0; c < channels; c += 2)
+            {
+                const FusedPointers p { in[c],
+                                        in[c + 1],
+                                        second.buffer.getWritePointer (c),
+                                        second.buffer.getWritePointer (c + 1),
+                                        { first.upward.coeffs.data(), second.upward.coeffs.data() },
+                                        { first.upward.memoriesOf (c), second.upward.memoriesOf (c) },
+                                        { first.upward.memoriesOf (c + 1), second.upward.memoriesOf (c + 1) } };
+                kernel (p, (int) n);
+            }
+            first.upward.snapMemories (numChannels);
+            second.upward.snapMemories (numChannels);
+            return second.processed (n * 4);
+        }
+
     // The first stage takes the block's channels, the later ones all of theirs.
     stages.front()->processUp (in, channels, (int) n);
     auto current = n * 2;
@@ -371,6 +595,33 @@ void HalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<double>& blo
         block.copyFrom (juce::dsp::AudioBlock<double> (copyStage).getSubBlock (0, n));
         return;
     }
+
+    if (order == 2 && channels == numChannels && numChannels % 2 == 0)
+        if (const auto kernel = fusedDownFor (*stages[0], *stages[1]))
+        {
+            auto &first = *stages[0], &second = *stages[1];
+            const int thiran = roundingDelay > 0.0 ? (thiranPasses ? 1 : 2) : 0;
+            for (int c = 0; c < channels; c += 2)
+            {
+                const FusedPointers p { second.buffer.getReadPointer (c),
+                                        second.buffer.getReadPointer (c + 1),
+                                        block.getChannelPointer ((size_t) c),
+                                        block.getChannelPointer ((size_t) c + 1),
+                                        { first.downward.coeffs.data(), second.downward.coeffs.data() },
+                                        { first.downward.memoriesOf (c), second.downward.memoriesOf (c) },
+                                        { first.downward.memoriesOf (c + 1), second.downward.memoriesOf (c + 1) } };
+                const FusedDownState st { { { &first.downDelay[(size_t) c], &first.downDelay[(size_t) c + 1] },
+                                            { &second.downDelay[(size_t) c], &second.downDelay[(size_t) c + 1] } },
+                                          { &thiranInput[(size_t) c], &thiranInput[(size_t) c + 1] },
+                                          { &thiranOutput[(size_t) c], &thiranOutput[(size_t) c + 1] },
+                                          thiranAlpha,
+                                          thiran };
+                kernel (p, st, (int) n);
+            }
+            second.downward.snapMemories (numChannels);
+            first.downward.snapMemories (numChannels);
+            return;
+        }
 
     for (size_t s = stages.size() - 1; s > 0; --s)
         stages[s]->processDown (stages[s - 1]->buffer.getArrayOfWritePointers(), numChannels, (int) (n << s));

@@ -113,9 +113,72 @@ void OutputSection::runSaturators (double* const* channels, int numChannels, juc
                                    int rampLength)
 {
     applyGainRamp (channels, numChannels, n, false, rampLength);
-    outputSaturator->processChannels (channels, numChannels, n);
-    saturatorPair.process (head);
-    saturatorQuad.process (head);
+    if (numChannels != 2)
+    {
+        outputSaturator->processChannels (channels, numChannels, n);
+        saturatorPair.process (head);
+        saturatorQuad.process (head);
+        return;
+    }
+
+    // A stereo block is worked in chunks as a pipeline: at each step the output unit
+    // takes chunk s, the pair chunk s - 1 and the quad chunk s - 2, so their folds,
+    // working on independent signals, step their trackers in one loop. Every unit
+    // sees its input in the same order as unit after unit over the whole block.
+    constexpr int chunk = SaturatorQuad::chunkLength;
+    const int chunks = (n + chunk - 1) / chunk;
+    const auto stretch = [&] (int index, double*(&ptrs)[2]) -> int
+    {
+        if (index < 0 || index >= chunks)
+            return 0;
+        const int start = index * chunk;
+        ptrs[0] = channels[0] + start;
+        ptrs[1] = channels[1] + start;
+        return std::min (chunk, n - start);
+    };
+
+    for (int step = 0; step < chunks + 2; ++step)
+    {
+        double *outputPtrs[2], *pairPtrs[2], *quadPtrs[2];
+        const int outputLen = stretch (step, outputPtrs);
+        const int pairLen = stretch (step - 1, pairPtrs);
+        const int quadLen = stretch (step - 2, quadPtrs);
+
+        P_939* units[P_939::kMaxJointFolds];
+        double* const* unitChannels[P_939::kMaxJointFolds];
+        int lengths[P_939::kMaxJointFolds];
+        int count = 0;
+        const auto add = [&] (P_939* unit, double* const* ptrs, int len)
+        {
+            units[count] = unit;
+            unitChannels[count] = ptrs;
+            lengths[count++] = len;
+        };
+
+        if (outputLen > 0)
+            add (outputSaturator.get(), outputPtrs, outputLen);
+        if (pairLen > 0)
+        {
+            saturatorPair.runCubic (pairPtrs, 2, pairLen);
+            add (&saturatorPair.foldStep(), pairPtrs, pairLen);
+        }
+        if (quadLen > 0)
+        {
+            saturatorQuad.startChunk (channels, (step - 2) * chunk, 2, quadLen);
+            P_939 *driven, *reference;
+            double *const *drivenChannels, *const *referenceChannels;
+            saturatorQuad.foldSteps (driven, drivenChannels, reference, referenceChannels);
+            add (driven, drivenChannels, quadLen);
+            add (reference, referenceChannels, quadLen);
+        }
+
+        P_939::processFolds (units, unitChannels, lengths, count);
+
+        if (pairLen > 0)
+            saturatorPair.applyGain (pairPtrs, 2, pairLen);
+        if (quadLen > 0)
+            saturatorQuad.finishChunk (channels, (step - 2) * chunk, 2, quadLen);
+    }
 }
 
 void OutputSection::processBaseRate (juce::AudioBuffer<double>& buffer, int n, const LinearRamp& hammerRamp,

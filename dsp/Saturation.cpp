@@ -2,6 +2,8 @@
 
 #include "dsp/DspCommon.h"
 
+#include <xsimd/xsimd.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -71,6 +73,41 @@ void foldShape (const double* x, const float* d, float* u, float* e, int len) no
         for (int k = 0; k < len; ++k)
             if (! (std::abs (u[k]) <= limit))
                 e[k] = foldRest ((float) std::sin ((double) u[k]));
+}
+/** Units of up to four fold trackers, each unit's two channels in one SSE2 register
+    (the baseline every x86-64 has, so every machine rounds alike; nothing is fused).
+    e and tracked hold lanes 2u and 2u + 1 for unit u. */
+using TrackerPair = xsimd::batch<double, xsimd::sse2>;
+
+template <int Units>
+void trackUnits (const float (*e)[kChunk], double (*tracked)[kChunk], const double* coeff, double* m, int len) noexcept
+{
+    TrackerPair a[(size_t) Units], b[(size_t) Units], state[(size_t) Units];
+    for (int u = 0; u < Units; ++u)
+    {
+        a[u] = TrackerPair ({ coeff[2 * u], coeff[2 * u + 1] });
+        b[u] = TrackerPair ({ 1.0 - coeff[2 * u], 1.0 - coeff[2 * u + 1] });
+        state[u] = TrackerPair ({ m[2 * u], m[2 * u + 1] });
+    }
+
+    for (int k = 0; k < len; ++k)
+        for (int u = 0; u < Units; ++u)
+        {
+            const TrackerPair in ({ (double) e[2 * u][k], (double) e[2 * u + 1][k] });
+            state[u] = b[u] * in + a[u] * state[u];
+            alignas (16) double lanes[2];
+            state[u].store_aligned (lanes);
+            tracked[2 * u][k] = lanes[0];
+            tracked[2 * u + 1][k] = lanes[1];
+        }
+
+    for (int u = 0; u < Units; ++u)
+    {
+        alignas (16) double lanes[2];
+        state[u].store_aligned (lanes);
+        m[2 * u] = lanes[0];
+        m[2 * u + 1] = lanes[1];
+    }
 }
 } // namespace
 
@@ -320,6 +357,80 @@ void P_939::processChannels (double* const* channels, int numChannels, int numSa
 
         for (int c = 0; c < 2; ++c)
             foldBlend (channels[c] + start, d[c], e[c], tracked[c], len);
+    }
+}
+
+bool P_939::shapesBothChannels() const noexcept
+{
+    if (! active || ! fold)
+        return false;
+    for (const auto& ramp : drive)
+        if (! ramp.isSmoothing() && (float) ramp.getTargetValue() == 0.0f)
+            return false;
+    return true;
+}
+
+void P_939::processFoldPair (P_939& a, double* const* ca, P_939& b, double* const* cb, int numSamples) noexcept
+{
+    P_939* units[2] = { &a, &b };
+    double* const* channels[2] = { ca, cb };
+    const int lengths[2] = { numSamples, numSamples };
+    processFolds (units, channels, lengths, 2);
+}
+
+void P_939::processFolds (P_939* const* units, double* const* const* channels, const int* numSamples,
+                          int count) noexcept
+{
+    jassert (count <= kMaxJointFolds);
+    const int len = count > 0 ? numSamples[0] : 0;
+    bool joint = count <= kMaxJointFolds && len > 0 && len <= kChunk;
+    for (int i = 0; i < count; ++i)
+    {
+        if (numSamples[i] > 0 && units[i]->snapPending)
+            units[i]->snapDrives();
+        joint = joint && numSamples[i] == len && units[i]->shapesBothChannels();
+    }
+
+    if (! joint)
+    {
+        for (int i = 0; i < count; ++i)
+            units[i]->processChannels (channels[i], 2, numSamples[i]);
+        return;
+    }
+
+    // Lanes: each unit's two channels in turn.
+    constexpr int maxLanes = 2 * kMaxJointFolds;
+    const int lanes = 2 * count;
+    float d[maxLanes][kChunk], e[maxLanes][kChunk], u[kChunk];
+    double tracked[maxLanes][kChunk];
+    double coeff[maxLanes], m[maxLanes];
+
+    for (int lane = 0; lane < lanes; ++lane)
+    {
+        auto& unit = *units[lane / 2];
+        double* x = channels[lane / 2][lane & 1];
+        unit.chunkDrives (lane & 1, d[lane], len);
+        foldShape (x, d[lane], u, e[lane], len);
+
+        const auto& t = unit.tracker[lane & 1];
+        coeff[lane] = t.coefficient;
+        m[lane] = t.state;
+    }
+
+    static_assert (kMaxJointFolds == 4, "one kernel per unit count");
+    if (count == 1)
+        trackUnits<1> (e, tracked, coeff, m, len);
+    else if (count == 2)
+        trackUnits<2> (e, tracked, coeff, m, len);
+    else if (count == 3)
+        trackUnits<3> (e, tracked, coeff, m, len);
+    else
+        trackUnits<4> (e, tracked, coeff, m, len);
+
+    for (int lane = 0; lane < lanes; ++lane)
+    {
+        units[lane / 2]->tracker[lane & 1].state = m[lane];
+        foldBlend (channels[lane / 2][lane & 1], d[lane], e[lane], tracked[lane], len);
     }
 }
 

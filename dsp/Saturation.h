@@ -183,6 +183,22 @@ public:
         process() gives the buffer and block forms of it. */
     void processChannels (double* const* channels, int numChannels, int numSamples) noexcept;
 
+    /** Two fold units, each on its own pair of channels, as a.processChannels (ca, 2, n)
+        then b.processChannels (cb, 2, n) would do; while both shape both channels their
+        trackers step in one loop, so each waits out the other's recursion. */
+    static void processFoldPair (P_939& a, double* const* ca, P_939& b, double* const* cb, int numSamples) noexcept;
+
+    /** Up to this many fold units step their trackers together in processFolds. */
+    static constexpr int kMaxJointFolds = 4;
+
+    /** count fold units, each on its own pair of channels and its own numSamples, as
+        each unit's processChannels (channels[i], 2, numSamples[i]) would do; where all
+        shape both channels over one chunk of the same length (256 samples at most),
+        their trackers step in one loop. The units' signals must not depend on each
+        other. */
+    static void processFolds (P_939* const* units, double* const* const* channels, const int* numSamples,
+                              int count) noexcept;
+
     float getAmount() const noexcept { return amount; }
     float getSmootherCutoff() const noexcept { return smootherCutoff; }
     int getMode() const noexcept { return mode; }
@@ -213,6 +229,8 @@ private:
     }
 
     void snapDrives() noexcept;
+    /** A fold whose next chunk is shaped on both channels (what chunkDrives will answer). */
+    bool shapesBothChannels() const noexcept;
     ChunkKind chunkDrives (int channel, float* d, int len) noexcept;
     void trackFold (const float* e, double* tracked, int len, int channel) noexcept;
     /** A fold held at drive 0 over one chunk: its tracker moves sample by sample until

@@ -55,9 +55,18 @@ void SaturatorPair::processChannels (double* const* channels, int numChannels, i
 
     // Each channel's units keep their own state, so unit-by-unit order gives the
     // same result as channel-by-channel order.
-    cubicUnit->processChannels (channels, numChannels, numSamples);
+    runCubic (channels, numChannels, numSamples);
     foldUnit->processChannels (channels, numChannels, numSamples);
+    applyGain (channels, numChannels, numSamples);
+}
 
+void SaturatorPair::runCubic (double* const* channels, int numChannels, int numSamples) noexcept
+{
+    cubicUnit->processChannels (channels, numChannels, numSamples);
+}
+
+void SaturatorPair::applyGain (double* const* channels, int numChannels, int numSamples) const noexcept
+{
     scaleChannels (channels, numChannels, numSamples, (double) gainFromDbFloat (gainDb));
 }
 
@@ -116,39 +125,58 @@ void SaturatorQuad::setSmootherCutoff (float hz)
 
 void SaturatorQuad::processChannels (double* const* channels, int numChannels, int numSamples) noexcept
 {
-    constexpr int chunk = 256;
-    double driven[2][chunk], reference[2][chunk];
-    const double g = (double) outputGain;
-    const int shaped = std::min (numChannels, 2); // the units shape channels 0 and 1 only
-
     // The branches of one channel depend only on that channel's input, so the
-    // block is worked in short runs on stack scratch, both channels at a time.
-    for (int start = 0; start < numSamples; start += chunk)
+    // block is worked in short runs, both channels at a time.
+    for (int start = 0; start < numSamples; start += chunkLength)
     {
-        const int len = std::min (chunk, numSamples - start);
-        double* drivenPtrs[2] = { driven[0], driven[1] };
-        double* referencePtrs[2] = { reference[0], reference[1] };
-
-        for (int c = 0; c < shaped; ++c)
+        const int len = std::min (chunkLength, numSamples - start);
+        startChunk (channels, start, numChannels, len);
+        // The branches are independent: both cubics ran first, so the folds' trackers
+        // can step together.
+        if (shapedChannels == 2)
+            P_939::processFoldPair (*drivenFold, drivenPtrs, *referenceFold, referencePtrs, len);
+        else
         {
-            std::copy (channels[c] + start, channels[c] + start + len, driven[c]);
-            std::copy (channels[c] + start, channels[c] + start + len, reference[c]);
+            drivenFold->processChannels (drivenPtrs, shapedChannels, len);
+            referenceFold->processChannels (referencePtrs, shapedChannels, len);
         }
+        finishChunk (channels, start, numChannels, len);
+    }
+}
 
-        drivenCubic->processChannels (drivenPtrs, shaped, len);
-        drivenFold->processChannels (drivenPtrs, shaped, len);
-        referenceCubic->processChannels (referencePtrs, shaped, len);
-        referenceFold->processChannels (referencePtrs, shaped, len);
+void SaturatorQuad::startChunk (const double* const* channels, int start, int numChannels, int numSamples) noexcept
+{
+    jassert (numSamples <= chunkLength);
+    shapedChannels = std::min (numChannels, 2); // the units shape channels 0 and 1 only
+    for (int c = 0; c < shapedChannels; ++c)
+    {
+        std::copy (channels[c] + start, channels[c] + start + numSamples, driven[c]);
+        std::copy (channels[c] + start, channels[c] + start + numSamples, reference[c]);
+    }
+    drivenCubic->processChannels (drivenPtrs, shapedChannels, numSamples);
+    referenceCubic->processChannels (referencePtrs, shapedChannels, numSamples);
+}
 
-        for (int c = 0; c < numChannels; ++c)
-        {
-            double* x = channels[c] + start;
-            const double* dv = c < shaped ? driven[c] : x;
-            const double* rv = c < shaped ? reference[c] : x;
+void SaturatorQuad::foldSteps (P_939*& drivenUnit, double* const*& drivenChannels, P_939*& referenceUnit,
+                               double* const*& referenceChannels) noexcept
+{
+    drivenUnit = drivenFold.get();
+    drivenChannels = drivenPtrs;
+    referenceUnit = referenceFold.get();
+    referenceChannels = referencePtrs;
+}
 
-            for (int k = 0; k < len; ++k)
-                x[k] = (dv[k] - rv[k] + x[k]) * g;
-        }
+void SaturatorQuad::finishChunk (double* const* channels, int start, int numChannels, int numSamples) const noexcept
+{
+    const double g = (double) outputGain;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        double* x = channels[c] + start;
+        const double* dv = c < shapedChannels ? driven[c] : x;
+        const double* rv = c < shapedChannels ? reference[c] : x;
+
+        for (int k = 0; k < numSamples; ++k)
+            x[k] = (dv[k] - rv[k] + x[k]) * g;
     }
 }
 

@@ -18,6 +18,12 @@ public:
     const P_939& getFoldUnit() const noexcept { return *foldUnit; }
     const P_939& getCubicUnit() const noexcept { return *cubicUnit; }
 
+    /** The pair in three steps over a stretch of samples, as process() runs them: the
+        cubic unit, then the fold unit (run by the caller), then the fixed gain. */
+    void runCubic (double* const* channels, int numChannels, int numSamples) noexcept;
+    P_939& foldStep() noexcept { return *foldUnit; }
+    void applyGain (double* const* channels, int numChannels, int numSamples) const noexcept;
+
 private:
     friend class ChannelStage<SaturatorPair>;
     void processChannels (double* const* channels, int numChannels, int numSamples) noexcept;
@@ -52,6 +58,17 @@ public:
     const P_939& getReferenceFold() const noexcept { return *referenceFold; }
     const P_939& getDrivenFold() const noexcept { return *drivenFold; }
 
+    /** The quad in three steps over numSamples (at most chunkLength) samples from
+        start, as process() runs them: startChunk copies the first two channels into
+        both branches and runs the cubics; the caller runs the two folds, each on its
+        branch (foldSteps); finishChunk adds the branches' difference to the
+        channels and applies the output gain. */
+    static constexpr int chunkLength = 256;
+    void startChunk (const double* const* channels, int start, int numChannels, int numSamples) noexcept;
+    void foldSteps (P_939*& driven, double* const*& drivenChannels, P_939*& reference,
+                    double* const*& referenceChannels) noexcept;
+    void finishChunk (double* const* channels, int start, int numChannels, int numSamples) const noexcept;
+
 private:
     friend class ChannelStage<SaturatorQuad>;
     void processChannels (double* const* channels, int numChannels, int numSamples) noexcept;
@@ -60,6 +77,11 @@ private:
     RateContext* context;
     std::unique_ptr<P_939> referenceCubic, drivenCubic, referenceFold, drivenFold;
     float outputGain = 1.0f;
+    // The branches of the chunk in hand (channels 0 and 1).
+    double driven[2][chunkLength] {}, reference[2][chunkLength] {};
+    double* drivenPtrs[2] = { driven[0], driven[1] };
+    double* referencePtrs[2] = { reference[0], reference[1] };
+    int shapedChannels = 0;
 
     JUCE_DECLARE_NON_COPYABLE (SaturatorQuad)
 };

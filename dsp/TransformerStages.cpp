@@ -87,25 +87,37 @@ struct Scratch
     double b0[kChunk], b1[kChunk], b2[kChunk], a2[kChunk];
 };
 
-/** Side-chain band-pass and envelope over one chunk of N channels (N = 1 or 2:
-    two channels' recursions overlap in one loop), and the drive's amplitude
-    smoother (coefficient ampCoef) when WithAmp. */
-template <int N, bool WithAmp, typename State>
-void sideChain (const TransformerGeometry& g, double ampCoef, double* const* x, int len, State* const* st,
-                Scratch* t) noexcept
+/** Side-chain band-pass and envelope of N channels (N = 1 or 2: two channels'
+    recursions overlap), and the drive's amplitude smoother (coefficient ampCoef)
+    when WithAmp, a sample at a time between load and store. */
+template <int N, bool WithAmp>
+struct SideChainSteps
 {
-    const double b0 = g.b0, b1 = g.b1, b2 = g.b2, a1 = g.a1, a2 = g.a2;
-    const double att = g.attackCoef, rel = g.releaseCoef;
-    double z1[(size_t) N], z2[(size_t) N], e[(size_t) N];
+    double b0, b1, b2, a1, a2, att, rel, ampCoef;
+    double z1[(size_t) N], z2[(size_t) N], e[(size_t) N], m[(size_t) N];
 
-    for (int c = 0; c < N; ++c)
+    template <typename State>
+    SideChainSteps (const TransformerGeometry& g, double ampCoefficient, State* const* st) noexcept
+        : b0 (g.b0),
+          b1 (g.b1),
+          b2 (g.b2),
+          a1 (g.a1),
+          a2 (g.a2),
+          att (g.attackCoef),
+          rel (g.releaseCoef),
+          ampCoef (ampCoefficient)
     {
-        z1[c] = st[c]->s1;
-        z2[c] = st[c]->s2;
-        e[c] = st[c]->env;
+        for (int c = 0; c < N; ++c)
+        {
+            z1[c] = st[c]->s1;
+            z2[c] = st[c]->s2;
+            e[c] = st[c]->env;
+            if constexpr (WithAmp)
+                m[c] = st[c]->amp;
+        }
     }
 
-    for (int i = 0; i < len; ++i)
+    void step (const double* const* x, int i, Scratch* t) noexcept
     {
         for (int c = 0; c < N; ++c)
         {
@@ -119,33 +131,27 @@ void sideChain (const TransformerGeometry& g, double ampCoef, double* const* x, 
             e[c] = e[c] * coef + (1.0 - coef) * aw;
             t[c].w[i] = wi;
             t[c].env[i] = e[c];
+            if constexpr (WithAmp)
+            {
+                m[c] = ampCoef * m[c] + (1.0 - ampCoef) * std::abs (wi);
+                t[c].amp[i] = m[c];
+            }
         }
     }
 
-    for (int c = 0; c < N; ++c)
+    template <typename State>
+    void store (State* const* st) const noexcept
     {
-        st[c]->s1 = z1[c];
-        st[c]->s2 = z2[c];
-        st[c]->env = e[c];
-    }
-
-    if constexpr (WithAmp)
-    {
-        double m[(size_t) N];
         for (int c = 0; c < N; ++c)
-            m[c] = st[c]->amp;
-
-        for (int i = 0; i < len; ++i)
-            for (int c = 0; c < N; ++c)
-            {
-                m[c] = ampCoef * m[c] + (1.0 - ampCoef) * std::abs (t[c].w[i]);
-                t[c].amp[i] = m[c];
-            }
-
-        for (int c = 0; c < N; ++c)
-            st[c]->amp = m[c];
+        {
+            st[c]->s1 = z1[c];
+            st[c]->s2 = z2[c];
+            st[c]->env = e[c];
+            if constexpr (WithAmp)
+                st[c]->amp = m[c];
+        }
     }
-}
+};
 
 /** Control d and the harmonics' output weight (1 - d^3/2) mix; answers whether
     every control of the chunk is its first (a loud or a silent passage holds it). */
@@ -212,21 +218,27 @@ void bellCoefficients (int len, double dbAtZero, double dbPerControl, double cos
     }
 }
 
-/** The bell on the input, plus the DC-blocked residue at its weight, over one chunk of N channels. */
-template <int N, typename State>
-void bellAndHarmonics (double* const* x, int len, double dcCoef, State* const* st, const Scratch* t) noexcept
+/** The bell on the input, plus the DC-blocked residue at its weight, of N channels,
+    a sample at a time between load and store. */
+template <int N>
+struct BellSteps
 {
+    double dcCoef;
     double s1[(size_t) N], s2[(size_t) N], h[(size_t) N], p[(size_t) N];
 
-    for (int c = 0; c < N; ++c)
+    template <typename State>
+    BellSteps (double dcCoefficient, State* const* st) noexcept : dcCoef (dcCoefficient)
     {
-        s1[c] = st[c]->z1;
-        s2[c] = st[c]->z2;
-        h[c] = st[c]->hp;
-        p[c] = st[c]->prevResidue;
+        for (int c = 0; c < N; ++c)
+        {
+            s1[c] = st[c]->z1;
+            s2[c] = st[c]->z2;
+            h[c] = st[c]->hp;
+            p[c] = st[c]->prevResidue;
+        }
     }
 
-    for (int i = 0; i < len; ++i)
+    void step (double* const* x, int i, const Scratch* t) noexcept
     {
         for (int c = 0; c < N; ++c)
         {
@@ -241,13 +253,44 @@ void bellAndHarmonics (double* const* x, int len, double dcCoef, State* const* s
         }
     }
 
-    for (int c = 0; c < N; ++c)
+    template <typename State>
+    void store (State* const* st) const noexcept
     {
-        st[c]->z1 = s1[c];
-        st[c]->z2 = s2[c];
-        st[c]->hp = h[c];
-        st[c]->prevResidue = p[c];
+        for (int c = 0; c < N; ++c)
+        {
+            st[c]->z1 = s1[c];
+            st[c]->z2 = s2[c];
+            st[c]->hp = h[c];
+            st[c]->prevResidue = p[c];
+        }
     }
+};
+
+/** One chunk of N channels: the side chain of the chunk at next (nextLen samples, 0
+    for none) and the bell and harmonics of the chunk at x (len samples), whose scratch
+    was filled a chunk earlier. The two touch different samples and different parts of
+    the state, so where the lengths agree they run in one loop and their recursions
+    overlap instead of waiting one after the other. */
+template <int N, bool WithAmp, typename State>
+void chunkPair (const TransformerGeometry& g, double ampCoef, double* const* next, int nextLen, Scratch* nextScratch,
+                double* const* x, int len, const Scratch* scratch, State* const* st) noexcept
+{
+    SideChainSteps<N, WithAmp> side (g, ampCoef, st);
+    BellSteps<N> bell (g.dcCoef, st);
+    const int both = nextLen == len ? len : 0;
+
+    for (int i = 0; i < both; ++i)
+    {
+        side.step (next, i, nextScratch);
+        bell.step (x, i, scratch);
+    }
+    for (int i = both; i < nextLen; ++i)
+        side.step (next, i, nextScratch);
+    for (int i = both; i < len; ++i)
+        bell.step (x, i, scratch);
+
+    side.store (st);
+    bell.store (st);
 }
 
 /** A transformer stage over the first `channels` channels, chunk by chunk and two
@@ -258,31 +301,29 @@ void runStage (juce::AudioBuffer<double>& buffer, int channels, std::vector<Stat
                const TransformerGeometry& g, double ampCoef, ShapeChunk&& shapeChunk) noexcept
 {
     const int n = buffer.getNumSamples();
-    Scratch t[2];
+    Scratch t[2][2]; // a chunk's scratch and the next one's
 
     for (int c = 0; c < channels; c += 2)
     {
         const int count = std::min (2, channels - c);
         State* st[2] = { &states[(size_t) c], &states[(size_t) (c + count - 1)] };
         double* xc[2] = { buffer.getWritePointer (c), buffer.getWritePointer (c + count - 1) };
+        const auto pair = count == 2 ? &chunkPair<2, WithAmp, State> : &chunkPair<1, WithAmp, State>;
 
-        for (int start = 0; start < n; start += kChunk)
+        // Each chunk's side chain runs a chunk ahead of its bell and harmonics.
+        for (int start = -kChunk, chunk = 0; start < n; start += kChunk, ++chunk)
         {
-            const int len = std::min (kChunk, n - start);
-            double* x[2] = { xc[0] + start, xc[1] + start };
+            const int next = start + kChunk;
+            const int nextLen = std::max (0, std::min (kChunk, n - next));
+            const int len = std::max (0, std::min (kChunk, n - start));
+            const int nextAt = std::min (next, n);
+            double* xNext[2] = { xc[0] + nextAt, xc[1] + nextAt };
+            double* x[2] = { xc[0] + std::max (start, 0), xc[1] + std::max (start, 0) };
+            Scratch* nextScratch = t[(chunk + 1) & 1];
+            pair (g, ampCoef, xNext, nextLen, nextScratch, x, start < 0 ? 0 : len, t[chunk & 1], st);
 
-            if (count == 2)
-                sideChain<2, WithAmp> (g, ampCoef, x, len, st, t);
-            else
-                sideChain<1, WithAmp> (g, ampCoef, x, len, st, t);
-
-            for (int k = 0; k < count; ++k)
-                shapeChunk (t[k], len);
-
-            if (count == 2)
-                bellAndHarmonics<2> (x, len, g.dcCoef, st, t);
-            else
-                bellAndHarmonics<1> (x, len, g.dcCoef, st, t);
+            for (int k = 0; k < count && nextLen > 0; ++k)
+                shapeChunk (nextScratch[k], nextLen);
         }
     }
 }

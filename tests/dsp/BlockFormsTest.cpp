@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "dsp/DelayLine.h"
+#include "dsp/OutputSection.h"
 #include "dsp/RateContext.h"
 #include "dsp/Saturation.h"
 #include "dsp/TransformerStages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -150,6 +152,153 @@ INSTANTIATE_TEST_SUITE_P (Units, SaturationChannels,
                                              UnitCase { 1, 0.0f, 0.7f, "foldFromIdle" },
                                              UnitCase { 0, 0.9f, 0.0f, "cubic" }),
                           [] (const auto& p) { return std::string (p.param.name); });
+
+// A number of fold units with the drives of a unit case.
+struct FoldsCase
+{
+    int units;
+    UnitCase drives;
+};
+
+class SaturationJointFolds : public ::testing::TestWithParam<FoldsCase>
+{
+};
+
+// Fold units stepping together (one loop for all their trackers) against each unit's
+// own processChannels, every other unit's drive a step behind: over ramps, held
+// drives, idle folds and chunks longer than the joint loop takes. Two units go
+// through processFoldPair, more through processFolds, the last one a sample short
+// at times (units of unequal lengths each run alone).
+TEST_P (SaturationJointFolds, MatchEachUnitAlone)
+{
+    const int count = GetParam().units;
+    const auto& c = GetParam().drives;
+    RateContext context;
+    context.setSampleRate (48000.0);
+    std::vector<std::unique_ptr<P_939>> joint, alone;
+    for (int i = 0; i < 2 * count; ++i)
+    {
+        auto& units = i < count ? joint : alone;
+        const int u = i % count;
+        units.push_back (std::make_unique<P_939> (&context));
+        units.back()->prepare (48000.0);
+        units.back()->setMode (1);
+        units.back()->setSmootherCutoff (20.0f + 5.0f * (float) u);
+        units.back()->setDrive (u % 2 == 0 ? c.firstDrive : c.secondDrive);
+    }
+
+    constexpr int kSizes[] { 256, 37, 1, 300, 255, 64, 256, 512, 17 };
+    int pos = 0;
+    for (int part = 0; part < 3; ++part)
+    {
+        for (int u = 0; u < count && part > 0; ++u)
+        {
+            const float drive = part == 2 || u % 2 == 1 ? c.firstDrive : c.secondDrive;
+            joint[(size_t) u]->setDrive (drive);
+            alone[(size_t) u]->setDrive (drive);
+        }
+
+        for (int round = 0; round < 8; ++round)
+            for (const int n : kSizes)
+            {
+                std::vector<double> x[2][4][2];
+                int lengths[4];
+                for (int u = 0; u < count; ++u)
+                {
+                    lengths[u] = u == count - 1 && count > 2 && round % 3 == 1 ? std::max (0, n - 1) : n;
+                    for (int ch = 0; ch < 2; ++ch)
+                    {
+                        x[0][u][ch].resize ((size_t) lengths[u]);
+                        for (int i = 0; i < lengths[u]; ++i)
+                            x[0][u][ch][(size_t) i] = (1.2 + 0.3 * u) * signalAt (pos + i, ch);
+                        x[1][u][ch] = x[0][u][ch];
+                    }
+                }
+
+                double* ptrs[2][4][2];
+                P_939* units[4];
+                double* const* channels[4];
+                for (int u = 0; u < count; ++u)
+                {
+                    for (int side = 0; side < 2; ++side)
+                        for (int ch = 0; ch < 2; ++ch)
+                            ptrs[side][u][ch] = x[side][u][ch].data();
+                    units[u] = joint[(size_t) u].get();
+                    channels[u] = ptrs[0][u];
+                    alone[(size_t) u]->processChannels (ptrs[1][u], 2, lengths[u]);
+                }
+                if (count == 2)
+                    P_939::processFoldPair (*units[0], channels[0], *units[1], channels[1], n);
+                else
+                    P_939::processFolds (units, channels, lengths, count);
+
+                for (int u = 0; u < count; ++u)
+                    for (int ch = 0; ch < 2; ++ch)
+                        ASSERT_EQ (x[0][u][ch], x[1][u][ch])
+                            << "part " << part << " round " << round << " unit " << u << " channel " << ch;
+                pos += n;
+            }
+    }
+
+    for (int u = 0; u < count; ++u)
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (joint[(size_t) u]->getTracker (ch).getState(), alone[(size_t) u]->getTracker (ch).getState());
+}
+
+INSTANTIATE_TEST_SUITE_P (Units, SaturationJointFolds,
+                          ::testing::Values (FoldsCase { 2, { 1, 0.9f, 0.05f, "pairRamping" } },
+                                             FoldsCase { 2, { 1, 0.6f, 0.0f, "pairToIdle" } },
+                                             FoldsCase { 2, { 1, 0.0f, 0.7f, "pairFromIdle" } },
+                                             FoldsCase { 3, { 1, 0.9f, 0.05f, "threeRamping" } },
+                                             FoldsCase { 4, { 1, 0.9f, 0.05f, "fourRamping" } },
+                                             FoldsCase { 4, { 1, 0.6f, 0.0f, "fourToIdle" } },
+                                             FoldsCase { 4, { 1, 0.0f, 0.7f, "fourFromIdle" } }),
+                          [] (const auto& p) { return std::string (p.param.drives.name); });
+
+// The output saturators on a stereo block (worked as a pipeline of chunks) against
+// each channel through a one-channel section (unit after unit over the block), over
+// blocks longer and shorter than a chunk and a voicing change that moves the drives.
+TEST (OutputSectionChannels, StereoMatchesMono)
+{
+    RateContext context;
+    context.setSampleRate (48000.0);
+    OutputSection stereo (context), left (context), right (context);
+    stereo.prepare ({ 48000.0, 1200, 2 }, 0.0f);
+    left.prepare ({ 48000.0, 1200, 1 }, 0.0f);
+    right.prepare ({ 48000.0, 1200, 1 }, 0.0f);
+    LinearRamp on;
+    on.reset (1, 1.0);
+
+    constexpr int kSizes[] { 1024, 37, 700, 256, 1, 513, 1200 };
+    int pos = 0;
+    for (int part = 0; part < 2; ++part)
+        for (int round = 0; round < 6; ++round)
+            for (const int n : kSizes)
+            {
+                if (round == 0)
+                    for (auto* s : { &stereo, &left, &right })
+                    {
+                        s->setVoicing (part == 0 ? 0.0f : 45.0f);
+                        s->setGainPair (part == 0 ? 6.0 : 6.0 + 3.0 * round, 6.0 + 3.0 * round);
+                    }
+                juce::AudioBuffer<double> both (2, n), one[2] { { 1, n }, { 1, n } };
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < n; ++i)
+                    {
+                        both.setSample (ch, i, 0.4 * signalAt (pos + i, ch));
+                        one[ch].setSample (0, i, 0.4 * signalAt (pos + i, ch));
+                    }
+
+                stereo.processBaseRate (both, n, on, false);
+                left.processBaseRate (one[0], n, on, false);
+                right.processBaseRate (one[1], n, on, false);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < n; ++i)
+                        ASSERT_EQ (both.getSample (ch, i), one[ch].getSample (0, i))
+                            << "part " << part << " round " << round << " channel " << ch << " sample " << i;
+                pos += n;
+            }
+}
 
 // Each channel of a multi-channel buffer against the same signal through a
 // one-channel stage: channels are worked in pairs, and an odd one alone.

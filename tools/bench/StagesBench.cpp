@@ -6,6 +6,7 @@
 
 #include "dsp/HalfBandOversampler.h"
 #include "dsp/MixStage.h"
+#include "dsp/OutputSection.h"
 #include "dsp/SaturatorStages.h"
 #include "dsp/SoundConstants.h"
 #include "dsp/TransformerStages.h"
@@ -208,6 +209,21 @@ static void BM_MixStage (benchmark::State& state)
               });
 }
 
+// The Hammer's output saturators (the output unit, the pair and the quad) as the
+// chain runs them at voicing 0: raised 6 dB, shaped, lowered again.
+static void BM_OutputSaturators (benchmark::State& state)
+{
+    RateContext context;
+    context.setSampleRate (kRate);
+    OutputSection section (context);
+    section.prepare (kSpec, 0.0f);
+    section.setVoicing (0.0f);
+    section.setGainPair (6.0, 6.0);
+    LinearRamp on;
+    on.reset (1, 1.0);
+    runStage (state, [&] (auto& b) { section.processBaseRate (b, kBlock, on, false); });
+}
+
 // One section's round trip through 4x oversampling (up, then down) at 48 kHz: the
 // framework's oversampler the chain used to run, and the chain's own.
 template <typename Oversampler>
@@ -251,5 +267,6 @@ BENCHMARK (BM_TremorStageQuiet);
 BENCHMARK (BM_TransformerDrive);
 BENCHMARK (BM_TransformerDriveQuiet);
 BENCHMARK (BM_MixStage);
+BENCHMARK (BM_OutputSaturators);
 BENCHMARK (BM_Oversampling4xFramework);
 BENCHMARK (BM_Oversampling4xChain);
