@@ -60,24 +60,24 @@ TEST_F (PaintFixture, BackgroundHeaderAndPlotHaveTheirColours)
     EXPECT_EQ (image.getPixelAt (300, 20).getARGB(), background.getARGB());
     EXPECT_EQ (image.getPixelAt (1070, 300).getARGB(), background.getARGB());
     // A spot of the plot between grid lines, away from the 0 dB line.
-    const int x = juce::roundToInt (graph->frequencyToX (150.0f)) + 3;
+    const int x = juce::roundToInt (graph->getAxes().frequencyToX (150.0f)) + 3;
     EXPECT_EQ (image.getPixelAt (x, 120).getARGB(), plotFill.getARGB());
-    EXPECT_FALSE (graph->isBackgroundDirty());
+    EXPECT_FALSE (graph->getFrame().isBackgroundDirty());
 }
 
 TEST_F (PaintFixture, TheZeroDecibelLineIsTheAccent)
 {
     const auto image = draw();
-    const auto line = image.getPixelAt (400, juce::roundToInt (graph->gainToY (0.0f)));
+    const auto line = image.getPixelAt (400, juce::roundToInt (graph->getAxes().gainToY (0.0f)));
     EXPECT_GT (line.getRed(), line.getBlue() + 60);
     EXPECT_GT (line.getRed(), plotFill.getRed() + 60);
 }
 
 TEST_F (PaintFixture, TheWaitingTextShowsUntilTheFirstMeasurement)
 {
-    const auto plot = graph->getPlotArea();
+    const auto plot = graph->getAxes().getPlotArea();
     // The right half of the text, above the 0 dB line and clear of the band dots on it.
-    const int zero = juce::roundToInt (graph->gainToY (0.0f));
+    const int zero = juce::roundToInt (graph->getAxes().gainToY (0.0f));
     const juce::Rectangle<int> centre (plot.getCentreX() + 10, zero - 8, 70, 7);
     EXPECT_GT (lightPixels (draw(), centre, 0.25f), 20);
 
@@ -94,8 +94,8 @@ TEST_F (PaintFixture, AFlatBandDrawsNothingAndABoostedBandFillsInItsColour)
     graph->refreshCurve();
     const auto boosted = draw();
 
-    const int x = juce::roundToInt (graph->frequencyToX (2000.0f)) + 30;
-    const int y = juce::roundToInt (graph->gainToY (3.0f));
+    const int x = juce::roundToInt (graph->getAxes().frequencyToX (2000.0f)) + 30;
+    const int y = juce::roundToInt (graph->getAxes().gainToY (3.0f));
     EXPECT_EQ (flat.getPixelAt (x, y).getARGB(), plotFill.getARGB());
     const auto tint = boosted.getPixelAt (x, y);
     EXPECT_GT (tint.getGreen(), tint.getRed() + 10); // band 2's green
@@ -111,8 +111,8 @@ TEST_F (PaintFixture, ThePlotAboveTheCurvesShowsOnlyTheBackground)
     response.assign (4096, 1.5);
     graph->refreshCurve();
     const auto moved = draw();
-    const auto plot = graph->getPlotArea();
-    const int top = juce::roundToInt (graph->gainToY (12.0f));
+    const auto plot = graph->getAxes().getPlotArea();
+    const int top = juce::roundToInt (graph->getAxes().gainToY (12.0f));
     for (int y = plot.getY() + 2; y < top; y += 3)
         for (int x = plot.getX() + 40; x < plot.getRight() - 40; x += 7)
             ASSERT_EQ (moved.getPixelAt (x, y).getARGB(), flat.getPixelAt (x, y).getARGB()) << x << "," << y;
@@ -120,10 +120,10 @@ TEST_F (PaintFixture, ThePlotAboveTheCurvesShowsOnlyTheBackground)
 
 TEST_F (PaintFixture, TheTwentyKilohertzLabelOnlyBelowNyquist)
 {
-    const auto labels = graph->getLabelArea();
+    const auto labels = graph->getAxes().getLabelArea();
     auto near20k = [&]
     {
-        const int x = juce::roundToInt (graph->frequencyToX (20000.0f));
+        const int x = juce::roundToInt (graph->getAxes().frequencyToX (20000.0f));
         return juce::Rectangle<int> (x - 12, labels.getY(), 24, labels.getHeight());
     };
     EXPECT_GT (lightPixels (draw(), near20k(), 0.3f), 5);
@@ -131,9 +131,9 @@ TEST_F (PaintFixture, TheTwentyKilohertzLabelOnlyBelowNyquist)
     flatten();
     const auto image = draw();
     // At 32 kHz 20 kHz lies beyond the axis; the last label is 10k.
-    const int x10k = juce::roundToInt (graph->frequencyToX (10000.0f));
+    const int x10k = juce::roundToInt (graph->getAxes().frequencyToX (10000.0f));
     EXPECT_GT (lightPixels (image, { x10k - 12, labels.getY(), 24, labels.getHeight() }, 0.3f), 5);
-    const int right = graph->getPlotArea().getRight();
+    const int right = graph->getAxes().getPlotArea().getRight();
     EXPECT_EQ (lightPixels (image, { right - 10, labels.getY(), 10, labels.getHeight() }, 0.3f), 0);
 }
 
@@ -165,11 +165,11 @@ TEST_F (PaintFixture, AnAnalyserLevelLiesOnItsLabel)
     analyser.timerCallback();
     ASSERT_NEAR (analyser.getOutputChannel().getLastFrame()[100], -20.0f, 0.01f);
     const float traceY =
-        (float) graph->getPlotArea().getY() + analyser.getOutputChannel().getPath().getBounds().getCentreY();
+        (float) graph->getAxes().getPlotArea().getY() + analyser.getOutputChannel().getPath().getBounds().getCentreY();
 
     // The labels right of the plot, top to bottom: 0, -10, -20 ...
     const auto image = draw();
-    const auto plot = graph->getPlotArea();
+    const auto plot = graph->getAxes().getPlotArea();
     std::vector<std::pair<int, int>> labels; // rows [first, last] of each label's ink
     for (int y = plot.getY() - 8; y < plot.getBottom() + 8; ++y)
     {
@@ -214,17 +214,17 @@ TEST_F (PaintFixture, TheLevelLabelsStayReadableOverTheTraces)
         juce::PNGImageFormat().writeImageToStream (loud, o);
     }
 
-    const float s = graph->getScale();
-    const auto plot = graph->getPlotArea();
+    const float s = graph->getAxes().getScale();
+    const auto plot = graph->getAxes().getPlotArea();
     const int boxW = juce::roundToInt (40.0f * s), boxH = juce::roundToInt (12.0f * s);
     for (int level = -24; level <= 24; level += 6)
     {
-        const juce::Rectangle<int> box (plot.getRight() - boxW,
-                                        juce::roundToInt (graph->gainToY ((float) level)) - boxH / 2, boxW, boxH);
+        const juce::Rectangle<int> box (
+            plot.getRight() - boxW, juce::roundToInt (graph->getAxes().gainToY ((float) level)) - boxH / 2, boxW, boxH);
         // The label's (orange) ink: the columns it takes away from its own grid line,
         // which is orange at 0 dB.
         auto isInk = [] (juce::Colour c) { return c.getRed() >= c.getBlue() + 60; };
-        const int lineRow = juce::roundToInt (graph->gainToY ((float) level));
+        const int lineRow = juce::roundToInt (graph->getAxes().gainToY ((float) level));
         int left = box.getRight(), right = box.getX();
         for (int y = box.getY(); y < box.getBottom(); ++y)
             for (int x = box.getX(); x < box.getRight(); ++x)
@@ -263,7 +263,7 @@ TEST_F (PaintFixture, TheKeysNameEveryOctave)
     }
     for (int note = 24; note <= 120; note += 12)
     {
-        const auto key = graph->pianoKeyGeometry (note).getSmallestIntegerContainer();
+        const auto key = graph->getAxes().keyArea (note).getSmallestIntegerContainer();
         // The lower part of the key, below the black keys: the name's dark ink on the white key.
         const auto lower = key.withTrimmedTop (key.getHeight() / 2).reduced (2, 1);
         int dark = 0;
@@ -271,7 +271,7 @@ TEST_F (PaintFixture, TheKeysNameEveryOctave)
             for (int x = lower.getX(); x < lower.getRight(); ++x)
                 if (image.getPixelAt (x, y).getBrightness() < 0.25f)
                     ++dark;
-        EXPECT_GT (dark, 4) << IRGraph::noteName (note);
+        EXPECT_GT (dark, 4) << gui::noteName (note);
     }
 }
 
@@ -338,7 +338,7 @@ TEST_F (PaintFixture, ASwitchedOffBandHoldingGainGlowsOrange)
     // Above the dot, off its dashed curve.
     auto probe = [this]
     {
-        const auto dot = graph->getDot (1);
+        const auto dot = graph->getBands().getDot (1);
         return draw().getPixelAt (juce::roundToInt (dot.x), juce::roundToInt (dot.y - 16.0f));
     };
     const auto glow = probe();
@@ -353,17 +353,17 @@ TEST_F (PaintFixture, ASwitchedOffBandHoldingGainGlowsOrange)
 TEST_F (PaintFixture, LayersAreCachedAtThePixelScaleAndRedrawnWhenDirty)
 {
     const auto one = draw (1.0f);
-    EXPECT_FALSE (graph->isCurveDirty());
+    EXPECT_FALSE (graph->getFrame().areCurvesDirty());
     const auto two = draw (2.0f);
     EXPECT_EQ (two.getWidth(), 2184);
     // The same picture at twice the pixels: a spot of the plot keeps its colour.
-    const int x = juce::roundToInt (graph->frequencyToX (150.0f)) + 3;
+    const int x = juce::roundToInt (graph->getAxes().frequencyToX (150.0f)) + 3;
     EXPECT_EQ (two.getPixelAt (2 * x, 240).getARGB(), one.getPixelAt (x, 120).getARGB());
 
     graph->setSampleRate (48000.0f);
-    EXPECT_TRUE (graph->isBackgroundDirty());
+    EXPECT_TRUE (graph->getFrame().isBackgroundDirty());
     draw();
-    EXPECT_FALSE (graph->isBackgroundDirty());
+    EXPECT_FALSE (graph->getFrame().isBackgroundDirty());
 }
 
 TEST_F (PaintFixture, DragRendersTheSamePictureAsAFreshDisplay)
@@ -373,13 +373,13 @@ TEST_F (PaintFixture, DragRendersTheSamePictureAsAFreshDisplay)
     graph->refreshCurve();
     draw();
     // Drag band 2 somewhere and back to where a fresh display would draw it.
-    const juce::Point<float> start (graph->getDot (2).x, graph->getDot (2).y);
+    const juce::Point<float> start (graph->getBands().getDot (2).x, graph->getBands().getDot (2).y);
     graph->mouseDown (at (start));
     graph->mouseDrag (at (start + juce::Point<float> (60.0f, -40.0f)));
     draw();
     graph->mouseUp (at (start + juce::Point<float> (60.0f, -40.0f)));
     graph->mouseMove (at ({ 5.0f, 5.0f })); // off the plot: no readout
-    graph->closeBubble();
+    graph->getPointer().closeCard();
     graph->refreshCurve();
     const auto afterDrag = draw();
 
@@ -388,7 +388,7 @@ TEST_F (PaintFixture, DragRendersTheSamePictureAsAFreshDisplay)
     fresh.setBounds (0, 0, 1092, 689);
     fresh.refreshCurve();
     const auto freshImage = fresh.createComponentSnapshot (fresh.getLocalBounds(), true, 1.0f);
-    const auto plot = graph->getPlotArea();
+    const auto plot = graph->getAxes().getPlotArea();
     int differing = 0;
     for (int y = plot.getY(); y < plot.getBottom() - 30; y += 2)
         for (int x = plot.getX(); x < plot.getRight(); x += 2)

@@ -193,7 +193,7 @@ void BM_DragEvent (benchmark::State& state)
         auto& screen = t618test::ScreenImage::attachTo (host, scale);
         screen.invalidateAll();
         screen.refresh();
-        const auto dot = graph.getDot (2);
+        const auto dot = graph.getBands().getDot (2);
         const juce::Point<float> start (dot.x, dot.y);
         auto event = [&graph] (juce::Point<float> p)
         {
@@ -213,7 +213,7 @@ void BM_DragEvent (benchmark::State& state)
             const auto t0 = Clock::now();
             graph.mouseDrag (event (start + juce::Point<float> (dx, -0.5f * dx)));
             // The display's update after the event, then the repaint the window makes.
-            graph.updateOverlayNow();
+            graph.getFrame().updateOverlayNow();
             screen.refresh();
             const double us = std::chrono::duration<double, std::micro> (Clock::now() - t0).count();
             state.SetIterationTime (us * 1.0e-6);
