@@ -12,8 +12,7 @@
 
 namespace t618::gui
 {
-DisplayFrame::DisplayFrame (juce::Component& d, const DisplayView& v, SpectAnalyserComponent& a,
-                            const ReadoutOverlay& r)
+DisplayFrame::DisplayFrame (juce::Component& d, const DisplayView& v, SpectAnalyserComponent& a, ReadoutOverlay& r)
     : display (d), view (v), analyser (a), readout (r)
 {
 }
@@ -178,18 +177,15 @@ void DisplayFrame::presentTraces()
         return;
     composeTraceChanges (changes);
     const auto origin = plotOriginAt (p);
-    auto areas = changes.areas;
-    // The readout names the peak near the pointer: its box follows the traces.
-    if (readout.isPointerInPlot())
-        areas.add (((readout.getBoxArea (readout.getPointerPosition()) - analyser.getPosition()).toFloat() * p)
-                       .getSmallestIntegerContainer());
     const auto plot = view.axes.getPlotArea();
-    for (const auto& area : areas)
+    for (const auto& area : changes.areas)
     {
         // Physical pixels back to units, with one unit to spare for the rounding.
         const auto units = ((area + origin).toFloat() / p).getSmallestIntegerContainer().expanded (1);
         display.repaint (units.getIntersection (plot));
     }
+    // The readout names the peak near the pointer: it follows the traces.
+    readout.tracesChanged();
 }
 
 juce::Rectangle<int> DisplayFrame::drawOverlay (float p)

@@ -24,7 +24,7 @@ class DisplayFrame : private juce::AsyncUpdater
 public:
     /** The frame of a display component, of what its view shows over its analyser. */
     DisplayFrame (juce::Component& display, const DisplayView& view, SpectAnalyserComponent& analyser,
-                  const ReadoutOverlay& readout);
+                  ReadoutOverlay& readout);
     ~DisplayFrame() override;
 
     /** Copies the frame (brought up to date first) into the display's repaint. */
@@ -50,7 +50,7 @@ private:
     juce::Component& display;
     const DisplayView& view;
     SpectAnalyserComponent& analyser;
-    const ReadoutOverlay& readout;
+    ReadoutOverlay& readout;
     PlotBackground background;
     OverlayPainter overlay;
 

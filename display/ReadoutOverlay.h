@@ -12,7 +12,8 @@ class SpectAnalyserComponent;
 
 /** A transparent layer over the whole display that draws what follows the pointer
     over the plot: a crosshair, the frequency and level under it and the analyser's
-    peak nearby. It takes no clicks. */
+    peak nearby. It takes no clicks. What it draws is worked out once for a pointer
+    position and a picture of the traces, and repainted only where it changed. */
 class ReadoutOverlay : public juce::Component
 {
 public:
@@ -33,6 +34,9 @@ public:
     bool isPointerInPlot() const noexcept { return inPlot; }
     /** Repaints where the readout was for a pointer position and where it is now. */
     void repaintMovedFrom (juce::Point<float> previous);
+    /** The traces changed: the peak the readout names may have moved; repaints what
+        of it changed. */
+    void tracesChanged();
 
     /** The region the readout may cover at a pointer position. */
     juce::Rectangle<int> getArea (juce::Point<float> position) const;
@@ -48,6 +52,29 @@ private:
     const SpectAnalyserComponent& analyser;
     juce::Point<float> pointer;
     bool inPlot = false;
+
+    /** What the readout draws for one pointer position and one picture of the traces. */
+    struct Layout
+    {
+        juce::Point<float> pointer;
+        juce::uint32 inputVersion = 0, outputVersion = 0;
+        bool inputHidden = true, outputHidden = true;
+        float scale = 0.0f, floorDb = 0.0f;
+        juce::Rectangle<int> plot;
+        bool hasPeak = false;
+        juce::Point<float> peak;
+        juce::String text;
+        juce::Rectangle<int> box;
+        juce::GlyphArrangement glyphs;
+
+        bool isFor (const Layout& other) const noexcept;
+        /** The pixels of the box and the peak's mark. */
+        juce::RectangleList<int> getMarks() const;
+    };
+    Layout layout;
+    juce::RectangleList<int> shownMarks; // as last painted
+
+    const Layout& getLayout();
 
     JUCE_DECLARE_NON_COPYABLE (ReadoutOverlay)
 };

@@ -43,6 +43,48 @@ struct PaintFixture : t618test::DisplayFixture
         return graph->createComponentSnapshot (graph->getLocalBounds(), true, scale);
     }
 
+    /** One frame of pink noise into both taps (at a level), and the display's frame. */
+    void playNoiseFrame (float level = 1.0f)
+    {
+        juce::AudioBuffer<float> block (1, core::AnalyserTap::blockLength);
+        for (int at = 0; at < 2048; at += core::AnalyserTap::blockLength)
+        {
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                block.setSample (0, i, level * noise.next());
+            processor->analyserIn().write (block);
+            processor->analyserOut().write (block);
+        }
+        processor->stampBlock (juce::Time::getMillisecondCounter(), processor->getBlockDurationMs());
+        graph->getAnalyser().timerCallback();
+        graph->timerCallback (IRGraph::settingsTimer);
+        graph->timerCallback (IRGraph::curveTimer);
+    }
+
+    /** What the window shows is every pixel of the display as a fresh rendering draws
+        it: nothing left unpainted, nothing stale. */
+    void expectScreenAsFresh (t618test::ScreenImage& screen)
+    {
+        // A clip of many rectangles can round a blend one level apart from a whole paint.
+        const auto shown = screen.refresh();
+        // Drawn at another pixel scale and back, every layer and the frame are drawn afresh.
+        draw (2.0f);
+        const auto fresh = draw();
+        int unpainted = 0, stale = 0;
+        for (int y = 0; y < fresh.getHeight(); ++y)
+            for (int x = 0; x < fresh.getWidth(); ++x)
+            {
+                const auto a = shown.getPixelAt (x, y);
+                if (a.getARGB() == t618test::ScreenImage::unpainted)
+                    ++unpainted;
+                else if (! t618test::sameColour (a, fresh.getPixelAt (x, y)))
+                    ++stale;
+            }
+        EXPECT_EQ (unpainted, 0);
+        EXPECT_EQ (stale, 0);
+    }
+
+    t618tools::PinkNoise noise;
+
     int lightPixels (const juce::Image& image, juce::Rectangle<int> area, float brightness = 0.35f)
     {
         int n = 0;
@@ -292,41 +334,89 @@ TEST_F (PaintFixture, AfterWideningTheWindowShowsTheWholeDisplay)
     analyser.stopTicking();
     screen.refresh();
 
-    t618tools::PinkNoise noise;
-    juce::AudioBuffer<float> block (1, core::AnalyserTap::blockLength);
     for (int tick = 0; tick < 6; ++tick)
     {
-        for (int at = 0; at < 2048; at += core::AnalyserTap::blockLength)
-        {
-            for (int i = 0; i < block.getNumSamples(); ++i)
-                block.setSample (0, i, noise.next());
-            processor->analyserIn().write (block);
-            processor->analyserOut().write (block);
-        }
-        processor->stampBlock (juce::Time::getMillisecondCounter(), processor->getBlockDurationMs());
-        analyser.timerCallback();
-        graph->timerCallback (IRGraph::settingsTimer);
-        graph->timerCallback (IRGraph::curveTimer);
+        playNoiseFrame();
         screen.refresh();
     }
+    expectScreenAsFresh (screen);
+}
 
-    // A clip of many rectangles can round a blend one level apart from a whole paint.
-    const auto shown = screen.refresh();
-    // Drawn at another pixel scale and back, every layer and the frame are drawn afresh.
-    draw (2.0f);
-    const auto fresh = draw();
-    int unpainted = 0, stale = 0;
-    for (int y = 0; y < fresh.getHeight(); ++y)
-        for (int x = 0; x < fresh.getWidth(); ++x)
-        {
-            const auto a = shown.getPixelAt (x, y);
-            if (a.getARGB() == t618test::ScreenImage::unpainted)
-                ++unpainted;
-            else if (! t618test::sameColour (a, fresh.getPixelAt (x, y)))
-                ++stale;
-        }
-    EXPECT_EQ (unpainted, 0);
-    EXPECT_EQ (stale, 0);
+// With the pointer over the plot the readout names the analyser's peak near it, and
+// follows the traces as they move: what the window shows after the repaints it was
+// asked for is the display as a fresh rendering draws it.
+TEST_F (PaintFixture, TheReadoutFollowsTheTracesOnTheScreen)
+{
+    host.setVisible (true);
+    auto& screen = t618test::ScreenImage::attachTo (host);
+    graph->getAnalyser().stopTicking();
+    const juce::Point<float> pointer (graph->getAxes().frequencyToX (700.0f), graph->getAxes().gainToY (-14.0f));
+    graph->mouseMove (at (pointer));
+    ASSERT_TRUE (graph->getOverlay().isPointerInPlot());
+    ASSERT_LT (graph->getPointer().getHoveredBand(), 0);
+    screen.refresh();
+    int peaks = 0;
+    for (int tick = 0; tick < 12; ++tick)
+    {
+        playNoiseFrame (tick % 4 == 3 ? 0.05f : 1.0f);
+        screen.refresh();
+        float x = 0.0f, y = 0.0f, db = 0.0f;
+        peaks += graph->getAnalyser().findPeakNear (pointer.x - 16.0f, 24.0f, x, y, db) ? 1 : 0;
+    }
+    EXPECT_GT (peaks, 0) << "a peak was named";
+    expectScreenAsFresh (screen);
+}
+
+// The readout draws what the plain drawing calls draw: its crosshair, the peak's mark
+// and its box with the values, over the display without it.
+TEST_F (PaintFixture, TheReadoutDrawsWhatThePlainCallsDraw)
+{
+    auto& analyser = graph->getAnalyser();
+    analyser.stopTicking();
+    for (int tick = 0; tick < 4; ++tick)
+        playNoiseFrame();
+    const auto plot = graph->getAxes().getPlotArea();
+    const juce::Point<float> pointer (graph->getAxes().frequencyToX (3000.0f), graph->getAxes().gainToY (-18.0f));
+    graph->mouseMove (at ({ 5.0f, 5.0f }));
+    auto expected = draw();
+    graph->mouseMove (at (pointer));
+    const auto actual = draw();
+
+    {
+        juce::Graphics g (expected);
+        const float s = graph->getAxes().getScale();
+        g.setColour (juce::Colour (0x40ffffff));
+        const float cx = (float) juce::roundToInt (pointer.x) + 0.5f, cy = (float) juce::roundToInt (pointer.y) + 0.5f;
+        g.drawLine (cx, (float) plot.getY(), cx, (float) plot.getBottom(), 1.0f);
+        g.drawLine ((float) plot.getX(), cy, (float) plot.getRight(), cy, 1.0f);
+        auto text = gui::formatFrequency (graph->getAxes().xToFrequency (pointer.x)) + "   "
+                    + gui::formatGain (graph->getAxes().yToGain (pointer.y));
+        float peakX = 0.0f, peakY = 0.0f, peakDb = 0.0f;
+        ASSERT_TRUE (analyser.findPeakNear (pointer.x - (float) plot.getX(), 24.0f * s, peakX, peakY, peakDb));
+        const float x = (float) plot.getX() + peakX, y = (float) plot.getY() + peakY, r = 4.5f * s;
+        g.setColour (juce::Colour (0x40f2b134));
+        g.fillEllipse (x - 2.0f * r, y - 2.0f * r, 4.0f * r, 4.0f * r);
+        g.setColour (juce::Colour (0xfff2b134));
+        g.drawEllipse (x - r, y - r, 2.0f * r, 2.0f * r, 1.5f * s);
+        const float f = graph->getAxes().xToFrequency (x);
+        text << "   " << juce::String::fromUTF8 ("\xe2\x96\xb2") << " " << gui::formatFrequency (f) << " "
+             << gui::noteName (gui::nearestNote (f)) << " " << juce::String (juce::roundToInt (peakDb)) << " dB";
+        g.setFont (juce::Font (11.0f * s));
+        const int w = juce::roundToInt (g.getCurrentFont().getStringWidthFloat (text)) + juce::roundToInt (14.0f * s),
+                  h = juce::roundToInt (18.0f * s);
+        const juce::Rectangle<int> box (juce::roundToInt (pointer.x + 0.5f) + juce::roundToInt (12.0f * s),
+                                        juce::roundToInt (pointer.y + 0.5f) - h - juce::roundToInt (10.0f * s), w, h);
+        ASSERT_TRUE (plot.contains (box));
+        g.setColour (juce::Colour (0xe0202026));
+        g.fillRoundedRectangle (box.toFloat(), 4.0f * s);
+        g.setColour (juce::Colour (0xffe8e8e8));
+        g.drawFittedText (text, box, juce::Justification::centred, 1);
+    }
+    int differing = 0;
+    for (int y = 0; y < actual.getHeight(); ++y)
+        for (int x = 0; x < actual.getWidth(); ++x)
+            differing += actual.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
 }
 
 TEST_F (PaintFixture, ASwitchedOffBandHoldingGainGlowsOrange)
