@@ -12,6 +12,11 @@
 
 namespace t618::gui
 {
+namespace
+{
+constexpr int maxAskedAreas = 64;
+}
+
 DisplayFrame::DisplayFrame (juce::Component& d, const DisplayView& v, SpectAnalyserComponent& a, ReadoutOverlay& r)
     : display (d), view (v), analyser (a), readout (r)
 {
@@ -35,19 +40,43 @@ void DisplayFrame::paint (juce::Graphics& g)
     prepare (p);
     if (! frameImage.isValid())
         return;
-    if (frameScale == 1.0f && ! std::exchange (wholeRepaintAsked, false))
+    auto areas = std::exchange (asked, {});
+    if (frameScale != 1.0f)
     {
-        // The few strips a frame changes, as an image fill of the clip's rectangles:
-        // drawing the image would first build an edge table over all of it.
-        g.setTiledImageFill (frameImage, 0, 0, 1.0f);
-        g.fillRect (display.getLocalBounds());
+        wholeRepaintAsked = false;
+        g.drawImageTransformed (frameImage, juce::AffineTransform::scale (1.0f / frameScale));
+        return;
     }
-    else if (frameScale == 1.0f)
+    if (std::exchange (wholeRepaintAsked, false))
     {
         g.drawImageAt (frameImage, 0, 0);
+        return;
     }
-    else
-        g.drawImageTransformed (frameImage, juce::AffineTransform::scale (1.0f / frameScale));
+    // The few areas a frame changes, each copied as a picture of its own size: the
+    // renderer clips a drawn image with an edge table over all of the image, and an
+    // image fill goes pixel by pixel.
+    areas.clipTo (g.getClipBounds());
+    for (const auto& area : areas)
+        if (g.clipRegionIntersects (area))
+            g.drawImageAt (frameImage.getClippedImage (area), area.getX(), area.getY());
+    // Whatever else the window asks for (the readout, another window's cover).
+    for (const auto& area : areas)
+        g.excludeClipRegion (area);
+    if (g.isClipEmpty())
+        return;
+    g.setTiledImageFill (frameImage, 0, 0, 1.0f);
+    g.fillRect (display.getLocalBounds());
+}
+
+void DisplayFrame::repaintArea (juce::Rectangle<int> area)
+{
+    area = area.getIntersection (display.getLocalBounds());
+    if (area.isEmpty())
+        return;
+    // Past a few dozen areas the next paint copies the rest as an image fill.
+    if (asked.getNumRectangles() < maxAskedAreas)
+        asked.add (area);
+    display.repaint (area);
 }
 
 void DisplayFrame::overlayChanged()
@@ -84,7 +113,7 @@ void DisplayFrame::repaintPhysical (juce::Rectangle<int> area)
     const auto units = (area.toFloat() / frameScale).getSmallestIntegerContainer().expanded (1);
     if (units.getWidth() * units.getHeight() * 2 > display.getWidth() * display.getHeight())
         wholeRepaintAsked = true;
-    display.repaint (units);
+    repaintArea (units);
 }
 
 juce::Point<int> DisplayFrame::plotOriginAt (float p) const
@@ -167,7 +196,7 @@ void DisplayFrame::presentTraces()
     if (! frameImage.isValid() || frameScale <= 0.0f || overlayDirty || background.isDirty())
     {
         if (analyser.getTracesImage().isValid())
-            display.repaint (analyser.getBounds());
+            repaintArea (analyser.getBounds());
         return;
     }
     const float p = frameScale;
@@ -182,7 +211,7 @@ void DisplayFrame::presentTraces()
     {
         // Physical pixels back to units, with one unit to spare for the rounding.
         const auto units = ((area + origin).toFloat() / p).getSmallestIntegerContainer().expanded (1);
-        display.repaint (units.getIntersection (plot));
+        repaintArea (units.getIntersection (plot));
     }
     // The readout names the peak near the pointer: it follows the traces.
     readout.tracesChanged();

@@ -66,7 +66,11 @@ private:
         int row, first, end;
     };
     std::vector<RowSpan> overlaySpans;
+    juce::RectangleList<int> asked; // the areas repainted since the last paint
 
+    /** Repaints an area of the display (units), copied at the next paint as an area
+        of its own. */
+    void repaintArea (juce::Rectangle<int> area);
     /** Brings the layers and the composed frame up to date at a pixel scale. */
     void prepare (float pixelScale);
     /** Draws the overlay again; answers the rectangle whose pixels changed (physical). */
