@@ -21,8 +21,8 @@ constexpr double bandFrequencyRatio = 0.47;
 constexpr float silenceDb = -100.0f, smallestShelfFactor = 0.001f;
 constexpr double smallestMagnitude = 1.0e-6;
 // The kinds the chain gives its bands: LB and LMB one law, HMB and HB the other.
-constexpr int bandKinds[BandResponse::numPeakingBands] { 2, 2, 3, 3 };
-const char* const bandNames[BandResponse::numPeakingBands] { "plotLB", "plotLMB", "plotHMB", "plotHB" };
+constexpr int bandKinds[band::numPeaking] { 2, 2, 3, 3 };
+const char* const bandNames[band::numPeaking] { "plotLB", "plotLMB", "plotHMB", "plotHB" };
 
 int fftOrderFor (double rate) noexcept
 {
@@ -36,7 +36,7 @@ int fftOrderFor (double rate) noexcept
 
 struct BandResponse::Models
 {
-    std::array<std::unique_ptr<dsp::EqBand>, numPeakingBands> bands;
+    std::array<std::unique_ptr<dsp::EqBand>, band::numPeaking> bands;
     dsp::API5500 lowShelf { "plotLS" }, highShelf { "plotHS" };
     dsp::SteppedFilter highPass { dsp::SteppedFilter::Kind::highPass };
     dsp::SteppedFilter lowPass { dsp::SteppedFilter::Kind::lowPass };
@@ -64,7 +64,7 @@ BandResponse::BandResponse()
 {
     for (auto& row : rows)
         row.assign ((size_t) numPoints, 0.0f);
-    for (int b = 0; b < numPeakingBands; ++b)
+    for (int b = 0; b < band::numPeaking; ++b)
         models->bands[(size_t) b] = std::make_unique<dsp::EqBand> (bandKinds[b], bandNames[b]);
 }
 
@@ -124,15 +124,15 @@ void BandResponse::prepare (double rate)
 bool BandResponse::rowChanged (int row, const Snapshot& s) const noexcept
 {
     // Exact comparisons: a NaN never equals, so such a row is measured on every update.
-    if (row < numPeakingBands)
+    if (row < band::numPeaking)
         return s.frequency[(size_t) row] != cached.frequency[(size_t) row]
                || s.gain[(size_t) row] != cached.gain[(size_t) row]
                || s.shape[(size_t) row] != cached.shape[(size_t) row];
     switch (row)
     {
-        case highPassRow: return s.highPassIndex != cached.highPassIndex;
-        case lowPassRow: return s.lowPassIndex != cached.lowPassIndex;
-        case lowShelfRow:
+        case band::highPass: return s.highPassIndex != cached.highPassIndex;
+        case band::lowPass: return s.lowPassIndex != cached.lowPassIndex;
+        case band::lowShelf:
             return s.lowShelfFrequency != cached.lowShelfFrequency || s.lowShelfGain != cached.lowShelfGain;
         default: return s.highShelfFrequency != cached.highShelfFrequency || s.highShelfGain != cached.highShelfGain;
     }
@@ -140,7 +140,7 @@ bool BandResponse::rowChanged (int row, const Snapshot& s) const noexcept
 
 void BandResponse::copyRowFields (int row, const Snapshot& s) noexcept
 {
-    if (row < numPeakingBands)
+    if (row < band::numPeaking)
     {
         cached.frequency[(size_t) row] = s.frequency[(size_t) row];
         cached.gain[(size_t) row] = s.gain[(size_t) row];
@@ -149,9 +149,9 @@ void BandResponse::copyRowFields (int row, const Snapshot& s) noexcept
     }
     switch (row)
     {
-        case highPassRow: cached.highPassIndex = s.highPassIndex; break;
-        case lowPassRow: cached.lowPassIndex = s.lowPassIndex; break;
-        case lowShelfRow:
+        case band::highPass: cached.highPassIndex = s.highPassIndex; break;
+        case band::lowPass: cached.lowPassIndex = s.lowPassIndex; break;
+        case band::lowShelf:
             cached.lowShelfFrequency = s.lowShelfFrequency;
             cached.lowShelfGain = s.lowShelfGain;
             break;
@@ -168,7 +168,7 @@ bool BandResponse::update (const Snapshot& snapshot)
         return false;
 
     bool any = false;
-    for (int row = 0; row < numRows; ++row)
+    for (int row = 0; row < band::count; ++row)
     {
         if (rendered[(size_t) row] && ! rowChanged (row, snapshot))
             continue;
@@ -195,10 +195,10 @@ void BandResponse::fillFlat (int row)
 
 void BandResponse::renderBand (int row)
 {
-    if (row < 0 || row >= numRows)
+    if (row < 0 || row >= band::count)
         return;
 
-    if (row < numPeakingBands)
+    if (row < band::numPeaking)
     {
         auto& band = *models->bands[(size_t) row];
         band.setShape (juce::jlimit (0, 2, cached.shape[(size_t) row]));
@@ -208,7 +208,7 @@ void BandResponse::renderBand (int row)
         return;
     }
 
-    if (row == highPassRow)
+    if (row == band::highPass)
     {
         int index = cached.highPassIndex;
         if (index >= 0)
@@ -224,7 +224,7 @@ void BandResponse::renderBand (int row)
         return;
     }
 
-    if (row == lowPassRow)
+    if (row == band::lowPass)
     {
         const int last = kLpfStepFreqs.size() - 1;
         const int index = juce::jlimit (0, last, cached.lowPassIndex);
@@ -240,7 +240,7 @@ void BandResponse::renderBand (int row)
         return;
     }
 
-    const bool low = row == lowShelfRow;
+    const bool low = row == band::lowShelf;
     auto& shelf = low ? models->lowShelf : models->highShelf;
     shelf.setCutoff ((double) limitFrequency (low ? cached.lowShelfFrequency : cached.highShelfFrequency));
     // The chain hands the shelf its gain parameter's raw value.
@@ -285,7 +285,7 @@ void BandResponse::measureBand (int row, const Runner& runner)
 
 float BandResponse::gainAt (int row, float frequency) const noexcept
 {
-    if (row < 0 || row >= numRows || frequencies.size() < 2)
+    if (row < 0 || row >= band::count || frequencies.size() < 2)
         return 0.0f;
 
     const double l0 = std::log10 ((double) frequencies.front());

@@ -33,26 +33,17 @@ float shelfDbToGain (float db) noexcept;
 class BandResponse
 {
 public:
-    // One row per band, numbered as the bands are.
-    static constexpr int numRows = band::count;
+    // One row per band, numbered as the bands are (band::Index).
     static constexpr int numPoints = 256;
-    static constexpr int numPeakingBands = band::numPeaking;
-    enum Row
-    {
-        highPassRow = band::highPass,
-        lowPassRow = band::lowPass,
-        lowShelfRow = band::lowShelf,
-        highShelfRow = band::highShelf
-    };
     static constexpr float lowestFrequency = 10.0f;
     static constexpr float floorDb = -60.0f, ceilingDb = 60.0f;
 
     /** The band parameters that decide the curves (raw parameter values). */
     struct Snapshot
     {
-        std::array<float, numPeakingBands> frequency { 100.0f, 300.0f, 2000.0f, 8000.0f };
-        std::array<float, numPeakingBands> gain { 0.0f, 0.0f, 0.0f, 0.0f };
-        std::array<int, numPeakingBands> shape { 2, 2, 2, 2 };
+        std::array<float, band::numPeaking> frequency { 100.0f, 300.0f, 2000.0f, 8000.0f };
+        std::array<float, band::numPeaking> gain { 0.0f, 0.0f, 0.0f, 0.0f };
+        std::array<int, band::numPeaking> shape { 2, 2, 2, 2 };
         int highPassIndex = 0;
         int lowPassIndex = 8;
         float lowShelfFrequency = 100.0f;
@@ -78,7 +69,7 @@ public:
     const std::vector<float>& getFrequencies() const noexcept { return frequencies; }
     const std::vector<float>& getRow (int row) const noexcept
     {
-        return rows[(size_t) juce::jlimit (0, numRows - 1, row)];
+        return rows[(size_t) juce::jlimit (0, band::count - 1, row)];
     }
     int getFftSize() const noexcept { return fftSize; }
     double getSampleRate() const noexcept { return sampleRate; }
@@ -86,7 +77,7 @@ public:
     /** How many rows have been measured since construction (for tests of the bookkeeping). */
     int getMeasureCount() const noexcept { return measureCount; }
     /** Grows whenever the row's values may have changed; lets a painter cache a row. */
-    int getRowVersion (int row) const noexcept { return rowVersions[(size_t) juce::jlimit (0, numRows - 1, row)]; }
+    int getRowVersion (int row) const noexcept { return rowVersions[(size_t) juce::jlimit (0, band::count - 1, row)]; }
     /** Grows with every preparation (a new frequency table). */
     int getTableVersion() const noexcept { return tableVersion; }
 
@@ -98,9 +89,9 @@ private:
     double sampleRate = 44100.0;
     bool prepared = false;
     Snapshot cached;
-    std::array<bool, numRows> rendered {};
+    std::array<bool, band::count> rendered {};
     std::vector<float> frequencies;
-    std::array<std::vector<float>, numRows> rows;
+    std::array<std::vector<float>, band::count> rows;
     int fftSize = 1 << defaultFftOrder;
     std::unique_ptr<juce::dsp::FFT> fft;
     juce::AudioBuffer<double> testBuffer;
@@ -110,7 +101,7 @@ private:
     struct Models;
     std::unique_ptr<Models> models;
     int measureCount = 0;
-    std::array<int, numRows> rowVersions {};
+    std::array<int, band::count> rowVersions {};
     int tableVersion = 0;
 
     bool rowChanged (int row, const Snapshot& s) const noexcept;

@@ -1,5 +1,7 @@
 #include "display/DisplayChip.h"
 
+#include <utility>
+
 namespace t618::gui
 {
 namespace
@@ -11,6 +13,28 @@ constexpr float cornerUnits = 5.0f, fontUnits = 13.0f;
 constexpr int whiteKeys = 5;
 constexpr int blackKeyAfter[] { 0, 1, 3 };
 } // namespace
+
+DisplayChip::DisplayChip (Kind k, const juce::String& t, juce::Colour c) : kind (k), text (t), colour (c)
+{
+}
+
+void DisplayChip::setLit (bool shouldBeLit)
+{
+    if (std::exchange (on, shouldBeLit) != shouldBeLit)
+        repaint();
+}
+
+void DisplayChip::setText (const juce::String& newText)
+{
+    if (std::exchange (text, newText) != newText)
+        repaint();
+}
+
+void DisplayChip::setColour (juce::Colour newColour)
+{
+    if (std::exchange (colour, newColour) != newColour)
+        repaint();
+}
 
 void DisplayChip::mouseEnter (const juce::MouseEvent&)
 {

@@ -19,22 +19,33 @@ public:
         keyboard = 2
     };
 
-    DisplayChip() = default;
+    DisplayChip (Kind kind, const juce::String& text, juce::Colour colour);
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics& g) override;
 
-    int kind = toggle;
+    /** Lit: a toggle or the keyboard on. Each setter repaints on a change. */
+    void setLit (bool shouldBeLit);
+    bool isLit() const noexcept { return on; }
+    void setText (const juce::String& newText);
+    const juce::String& getText() const noexcept { return text; }
+    void setColour (juce::Colour newColour);
+    juce::Colour getColour() const noexcept { return colour; }
+    void setScale (float newScale) noexcept { scale = newScale; }
+    bool isHovered() const noexcept { return hover; }
+
+    std::function<void()> onClick;
+
+private:
+    Kind kind;
     bool hover = false;
     bool on = false;
     float scale = 1.0f;
     juce::String text;
     juce::Colour colour;
-    std::function<void()> onClick;
 
-private:
     void paintText (juce::Graphics& g, bool lit);
     void paintMenuText (juce::Graphics& g);
     void paintKeyboard (juce::Graphics& g, bool lit);

@@ -95,6 +95,8 @@ public:
 
     Channel& getInputChannel() noexcept { return inputChannel; }
     Channel& getOutputChannel() noexcept { return outputChannel; }
+    const Channel& getInputChannel() const noexcept { return inputChannel; }
+    const Channel& getOutputChannel() const noexcept { return outputChannel; }
 
 private:
     bool timerRunning = false;

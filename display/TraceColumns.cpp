@@ -50,30 +50,34 @@ struct Places
 };
 
 /** The lanes added first to last, as a loop over them would add them. */
-inline float sumInOrder (__m128 v) noexcept
+inline __m128 sumInOrder (__m128 v) noexcept
 {
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, v);
-    return ((lanes[0] + lanes[1]) + lanes[2]) + lanes[3];
+    auto sum = _mm_add_ss (v, _mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1)));
+    sum = _mm_add_ss (sum, _mm_movehl_ps (v, v));
+    return _mm_add_ss (sum, _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 3, 3, 3)));
 }
 
-/** Ink::over on an ink held as (r, g, b, a) lanes, step for step the same arithmetic. */
-inline __m128 over (__m128 ink, __m128 top, float coverage) noexcept
+/** Ink::over on an ink held as (r, g, b, a) lanes, step for step the same arithmetic;
+    the coverage in the lowest lane, the top's alpha given apart. */
+inline __m128 over (__m128 ink, __m128 top, float topAlpha, __m128 coverage) noexcept
 {
-    alignas (16) float t[4];
-    _mm_store_ps (t, top);
-    const float keep = 1.0f - t[3] * coverage;
-    return _mm_add_ps (_mm_mul_ps (top, _mm_set1_ps (coverage)), _mm_mul_ps (ink, _mm_set1_ps (keep)));
+    const auto share = _mm_shuffle_ps (coverage, coverage, 0);
+    const auto keep = _mm_sub_ps (_mm_set1_ps (1.0f), _mm_mul_ps (_mm_set1_ps (topAlpha), share));
+    return _mm_add_ps (_mm_mul_ps (top, share), _mm_mul_ps (ink, keep));
 }
 
-/** Ink::toPixel on lanes (r, g, b, a). */
+/** Ink::toPixel on lanes (r, g, b, a): each level held to 0..255 by saturation. */
 inline juce::PixelARGB toPixel (__m128 ink) noexcept
 {
     const auto levels = _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (ink, _mm_set1_ps (255.0f)), _mm_set1_ps (0.5f)));
-    alignas (16) std::int32_t v[4];
-    _mm_store_si128 (reinterpret_cast<__m128i*> (v), levels);
-    auto level = [] (std::int32_t x) { return (juce::uint8) juce::jlimit (0, 255, (int) x); };
-    return juce::PixelARGB (level (v[3]), level (v[0]), level (v[1]), level (v[2]));
+    // (r, g, b, a) to the bytes of a native ARGB word: b, g, r, a from the lowest up.
+    const auto ordered = _mm_shuffle_epi32 (levels, _MM_SHUFFLE (3, 0, 1, 2));
+    const auto words = _mm_packs_epi32 (ordered, ordered);
+    const auto native = (juce::uint32) _mm_cvtsi128_si32 (_mm_packus_epi16 (words, words));
+    juce::PixelARGB pixel;
+    pixel.setARGB ((juce::uint8) (native >> 24), (juce::uint8) (native >> 16), (juce::uint8) (native >> 8),
+                   (juce::uint8) native);
+    return pixel;
 }
 
 /** The rows between a top and a bottom (pixels, top above). */
@@ -225,7 +229,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
             _mm_setr_ps (strokes[(size_t) t].r, strokes[(size_t) t].g, strokes[(size_t) t].b, strokes[(size_t) t].a);
     }
     Places places[maxTraces];
-    const auto zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f);
+    const auto zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f), places4 = _mm_set1_ps ((float) samplesPerColumn);
 
     // The edge pixels of each changed column go first into one compact buffer, column
     // after column, and then into the image row by row: written down a column, every
@@ -369,8 +373,8 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
                     const auto area = _mm_min_ps (_mm_max_ps (_mm_sub_ps (rowBottom, at.area), zero), one);
                     const auto line = _mm_max_ps (
                         zero, _mm_sub_ps (_mm_min_ps (rowBottom, at.lineBottom), _mm_max_ps (rowTop, at.lineTop)));
-                    ink = over (ink, fillInks[t], sumInOrder (area) / (float) samplesPerColumn);
-                    ink = over (ink, strokeInks[t], sumInOrder (line) / (float) samplesPerColumn);
+                    ink = over (ink, fillInks[t], fills[(size_t) t].a, _mm_div_ss (sumInOrder (area), places4));
+                    ink = over (ink, strokeInks[t], strokes[(size_t) t].a, _mm_div_ss (sumInOrder (line), places4));
                 }
                 column[row] = toPixel (ink);
             }
@@ -394,49 +398,44 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
     for (int c0 = 0; c0 < w; c0 += writeStripColumns)
     {
         const int c1 = std::min (w, c0 + writeStripColumns);
-        ColumnRows strip;
+        // Down each column of the strip in turn: its rows lie in the few cache lines the
+        // strip's rows take. A column's changed rows are clear above its edges, its
+        // edges, then the one colour below them.
         for (int c = c0; c < c1; ++c)
-            strip = strip.getUnion (changedRows[(size_t) c]);
-        for (int row = strip.first; row < strip.end; ++row)
         {
-            auto* line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (row));
-            const bool composes = backdrop != nullptr && row >= framed.getY() && row < framed.getBottom();
-            juce::PixelRGB* out = nullptr;
-            const juce::PixelRGB* back = nullptr;
-            const juce::PixelARGB* top = nullptr;
-            if (composes)
+            const auto changed = changedRows[(size_t) c];
+            if (changed.isEmpty())
+                continue;
+            const auto rows = columnRows[(size_t) c];
+            const auto* edges = edgePixels.data() + edgeStart[(size_t) c] - rows.first; // indexed by row
+            const bool composes = backdrop != nullptr && c >= framed.getX() && c < framed.getRight();
+            int writtenFirst = -1, writtenEnd = -1;
+            for (int row = changed.first; row < changed.end; ++row)
             {
-                const int x = backdrop->origin.x, y = backdrop->origin.y + row;
-                out = reinterpret_cast<juce::PixelRGB*> (frame->getPixelPointer (x, y));
-                back = reinterpret_cast<const juce::PixelRGB*> (background->getPixelPointer (x, y));
-                top = reinterpret_cast<const juce::PixelARGB*> (overlay->getPixelPointer (x, y));
-            }
-            for (int c = c0; c < c1; ++c)
-            {
-                const auto changed = changedRows[(size_t) c];
-                if (row < changed.first || row >= changed.end)
-                    continue;
-                const auto rows = columnRows[(size_t) c];
-                const auto pixel = row < rows.first  ? clear
-                                   : row >= rows.end ? solidPixel
-                                                     : edgePixels[(size_t) (edgeStart[(size_t) c] + row - rows.first)];
+                const auto pixel = row < rows.first ? clear : row >= rows.end ? solidPixel : edges[row];
+                auto& at = *reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (c, row));
                 // Over the last render a pixel that stays as it was is left alone, and
                 // the rows a column really changed in are what it reports.
-                if (incremental && line[c].getNativeARGB() == pixel.getNativeARGB())
+                if (incremental && at.getNativeARGB() == pixel.getNativeARGB())
                     continue;
-                line[c] = pixel;
-                auto& written = writtenRows[(size_t) c];
-                written = written.isEmpty() ? ColumnRows { row, row + 1 } : ColumnRows { written.first, row + 1 };
-                if (composes && c >= framed.getX() && c < framed.getRight())
+                at = pixel;
+                if (writtenFirst < 0)
+                    writtenFirst = row;
+                writtenEnd = row + 1;
+                if (composes && row >= framed.getY() && row < framed.getBottom())
                 {
-                    auto composed = back[c];
+                    const int x = backdrop->origin.x + c, y = backdrop->origin.y + row;
+                    auto composed = *reinterpret_cast<const juce::PixelRGB*> (background->getPixelPointer (x, y));
                     if (pixel.getAlpha() != 0)
                         composed.blend (pixel);
-                    if (top[c].getAlpha() != 0)
-                        composed.blend (top[c]);
-                    out[c] = composed;
+                    const auto& top = *reinterpret_cast<const juce::PixelARGB*> (overlay->getPixelPointer (x, y));
+                    if (top.getAlpha() != 0)
+                        composed.blend (top);
+                    *reinterpret_cast<juce::PixelRGB*> (frame->getPixelPointer (x, y)) = composed;
                 }
             }
+            if (writtenFirst >= 0)
+                writtenRows[(size_t) c] = { writtenFirst, writtenEnd };
         }
     }
     if (incremental)

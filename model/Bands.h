@@ -32,6 +32,17 @@ constexpr bool isPeaking (int b) noexcept
     return b >= 0 && b < numPeaking;
 }
 
+/** The high-pass and the low-pass: a step for a frequency, and no gain. */
+constexpr bool isFilter (int b) noexcept
+{
+    return b == highPass || b == lowPass;
+}
+
+constexpr bool isShelf (int b) noexcept
+{
+    return b == lowShelf || b == highShelf;
+}
+
 /** A band's parameters (param::Index), noParameter where the band has none: the
     filters' frequency is their step, and only the peaking bands are stepped and shaped. */
 struct Parameters

@@ -130,14 +130,14 @@ struct CardFixture : DisplayFixture
 
     void typeFrequency (int band, const juce::String& text)
     {
-        graph->showBubbleFor (band);
-        graph->getBubble().onFrequencyText (band, text);
+        graph->getCard().show (band);
+        graph->getCard().getBubble().onFrequencyText (band, text);
     }
 
     void typeGain (int band, const juce::String& text)
     {
-        graph->showBubbleFor (band);
-        graph->getBubble().onGainText (band, text);
+        graph->getCard().show (band);
+        graph->getCard().getBubble().onGainText (band, text);
     }
 
     float plain (const juce::String& id) { return t618test::plainValue (*processor, id); }
@@ -147,26 +147,26 @@ TEST_F (CardFixture, TheCardShowsTheBandsValues)
 {
     set (ids::mhbStpBtn, 0.0f);
     set (ids::mhbTypeSldr, 1.0f);
-    graph->setSolo (2, true);
-    const auto s = graph->makeBubbleState (2);
+    graph->getEdits().setSolo (2, true);
+    const auto s = graph->getCard().makeState (2);
     EXPECT_EQ (s.name, "HI-MID");
     EXPECT_EQ (s.frequencyText, "2.00 kHz");
     EXPECT_EQ (s.gainText, "+3.0 dB");
     EXPECT_EQ (s.shape, 1);
     EXPECT_TRUE (s.isBand && s.hasGain && s.active && s.solo && s.soloAlone);
-    EXPECT_EQ (s.colour, graph->getBandColour (2).getARGB());
+    EXPECT_EQ (s.colour, graph->getSettings().getBandColour (2).getARGB());
 
     set (ids::hpfSldr, 0.0f);
-    EXPECT_EQ (graph->makeBubbleState (IRGraph::highPassBand).frequencyText, "OFF");
+    EXPECT_EQ (graph->getCard().makeState (band::highPass).frequencyText, "OFF");
     set (ids::hpfSldr, 3.0f);
-    EXPECT_EQ (graph->makeBubbleState (IRGraph::highPassBand).frequencyText, "41 Hz");
-    EXPECT_FALSE (graph->makeBubbleState (IRGraph::highPassBand).hasGain);
+    EXPECT_EQ (graph->getCard().makeState (band::highPass).frequencyText, "41 Hz");
+    EXPECT_FALSE (graph->getCard().makeState (band::highPass).hasGain);
     set (ids::lpfBtn, 8.0f);
-    EXPECT_EQ (graph->makeBubbleState (IRGraph::lowPassBand).frequencyText, "OFF");
+    EXPECT_EQ (graph->getCard().makeState (band::lowPass).frequencyText, "OFF");
 
     core::globalGuiSettings().pianoOn = true;
     graph->timerCallback (IRGraph::settingsTimer);
-    EXPECT_EQ (graph->makeBubbleState (2).frequencyText, "2.00 kHz  B6");
+    EXPECT_EQ (graph->getCard().makeState (2).frequencyText, "2.00 kHz  B6");
 }
 
 struct TypedGain
@@ -201,14 +201,14 @@ INSTANTIATE_TEST_SUITE_P (Table, GainTyping,
 TEST_F (CardFixture, FiltersTakeOffAsTextAndIgnoreGains)
 {
     set (ids::lpfBtn, 3.0f);
-    typeFrequency (IRGraph::lowPassBand, "OFF ");
+    typeFrequency (band::lowPass, "OFF ");
     EXPECT_EQ (plain (ids::lpfBtn), 8.0f);
     set (ids::hpfSldr, 4.0f);
-    typeFrequency (IRGraph::highPassBand, "off");
+    typeFrequency (band::highPass, "off");
     EXPECT_EQ (plain (ids::hpfSldr), 0.0f);
-    typeFrequency (IRGraph::highPassBand, "125");
+    typeFrequency (band::highPass, "125");
     EXPECT_EQ (plain (ids::hpfSldr), 8.0f);
-    typeGain (IRGraph::highPassBand, "3");
+    typeGain (band::highPass, "3");
     EXPECT_EQ (plain (ids::hpfSldr), 8.0f);
 
     typeFrequency (2, "off"); // a peaking band: not a number, ignored
@@ -221,36 +221,36 @@ TEST_F (CardFixture, PowerOnAFilterAtItsOffStepBringsItToTheNearestRealStep)
 {
     set (ids::lpActvBtn, 1.0f);
     set (ids::lpfBtn, 8.0f);
-    graph->getBubble().onPower (IRGraph::lowPassBand);
+    graph->getCard().getBubble().onPower (band::lowPass);
     EXPECT_EQ (plain (ids::lpfBtn), 7.0f);
     EXPECT_EQ (plain (ids::lpActvBtn), 1.0f);
 
     set (ids::hpActvBtn, 0.0f);
     set (ids::hpfSldr, 0.0f);
-    graph->getBubble().onPower (IRGraph::highPassBand);
+    graph->getCard().getBubble().onPower (band::highPass);
     EXPECT_EQ (plain (ids::hpfSldr), 1.0f);
     EXPECT_EQ (plain (ids::hpActvBtn), 1.0f);
 
-    graph->getBubble().onPower (2);
+    graph->getCard().getBubble().onPower (2);
     EXPECT_EQ (plain (ids::eq3ActBtn), 0.0f);
-    graph->getBubble().onPower (2);
+    graph->getCard().getBubble().onPower (2);
     EXPECT_EQ (plain (ids::eq3ActBtn), 1.0f);
 }
 
 TEST_F (CardFixture, SoloShapeAndStaircaseFromTheCard)
 {
-    auto& card = graph->getBubble();
+    auto& card = graph->getCard().getBubble();
     card.onSolo (2, false);
-    EXPECT_EQ (graph->getSoloBand(), 2);
+    EXPECT_EQ (graph->getEdits().getSoloBand(), 2);
     card.onSolo (2, true); // the other mode switches the mode
-    EXPECT_TRUE (graph->isSoloAlone());
-    EXPECT_TRUE (graph->makeBubbleState (2).soloAlone);
+    EXPECT_TRUE (graph->getEdits().isSoloAlone());
+    EXPECT_TRUE (graph->getCard().makeState (2).soloAlone);
     card.onSolo (2, true);
-    EXPECT_EQ (graph->getSoloBand(), -1);
+    EXPECT_EQ (graph->getEdits().getSoloBand(), -1);
 
     card.onShape (2, 0);
     EXPECT_EQ (plain (ids::mhbTypeSldr), 0.0f);
-    card.onShape (IRGraph::lowShelfBand, 1); // not a peaking band: ignored
+    card.onShape (band::lowShelf, 1); // not a peaking band: ignored
     const float before = plain (ids::mhbStpBtn);
     card.onStaircase (2);
     EXPECT_NE (plain (ids::mhbStpBtn), before);
@@ -258,8 +258,8 @@ TEST_F (CardFixture, SoloShapeAndStaircaseFromTheCard)
 
 TEST_F (CardFixture, TheCardHoldsWhileThePointerRestsAndFadesInNineSteps)
 {
-    graph->showBubbleFor (2);
-    auto& card = graph->getBubble();
+    graph->getCard().show (2);
+    auto& card = graph->getCard().getBubble();
     ASSERT_TRUE (card.isVisible());
     card.onLeave();
     EXPECT_TRUE (graph->isTimerRunning (IRGraph::cardHoldTimer));
@@ -276,16 +276,16 @@ TEST_F (CardFixture, TheCardHoldsWhileThePointerRestsAndFadesInNineSteps)
         ++ticks;
     }
     EXPECT_EQ (ticks, 9);
-    EXPECT_EQ (graph->getBubbleBand(), -1);
+    EXPECT_EQ (graph->getCard().getBand(), -1);
     EXPECT_EQ (card.getAlpha(), 1.0f);
 }
 
 TEST_F (CardFixture, AnOpenEditorKeepsTheCard)
 {
-    graph->showBubbleFor (2);
-    graph->getBubble().onEditing (true);
+    graph->getCard().show (2);
+    graph->getCard().getBubble().onEditing (true);
     EXPECT_FALSE (graph->isTimerRunning (IRGraph::cardHoldTimer));
-    graph->getBubble().onEditing (false);
+    graph->getCard().getBubble().onEditing (false);
     EXPECT_TRUE (graph->isTimerRunning (IRGraph::cardHoldTimer));
 }
 
@@ -293,29 +293,29 @@ TEST_F (CardFixture, EscapeAndAClickOnEmptyPlotCloseTheCard)
 {
     graph->mouseDown (at (dotPos (2)));
     graph->mouseUp (at (dotPos (2)));
-    EXPECT_TRUE (graph->getBubble().isVisible());
+    EXPECT_TRUE (graph->getCard().getBubble().isVisible());
     EXPECT_TRUE (graph->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_FALSE (graph->getBubble().isVisible());
+    EXPECT_FALSE (graph->getCard().getBubble().isVisible());
 
-    graph->showBubbleFor (2);
+    graph->getCard().show (2);
     graph->mouseDown (at ({ 400.0f, 600.0f }));
-    EXPECT_FALSE (graph->getBubble().isVisible());
+    EXPECT_FALSE (graph->getCard().getBubble().isVisible());
 }
 
 TEST_F (CardFixture, TheCardSitsBesideItsDotInsideTheDisplay)
 {
-    graph->showBubbleFor (2);
-    const auto dot = graph->getDot (2);
-    auto bounds = graph->getBubble().getBounds();
+    graph->getCard().show (2);
+    const auto dot = graph->getBands().getDot (2);
+    auto bounds = graph->getCard().getBubble().getBounds();
     EXPECT_EQ (bounds.getX(), juce::roundToInt (dot.x) + 14);
     EXPECT_EQ (bounds.getBottom(), juce::roundToInt (dot.y) - 14); // above a boost
 
     set (ids::eq4FreqSldr, 18500.0f); // near the right edge: the card goes left
     set (ids::eq4GainSldr, -12.0f);
     graph->applyRange (12.0f); // and at the bottom: it goes above
-    graph->showBubbleFor (3);
-    const auto hb = graph->getDot (3);
-    bounds = graph->getBubble().getBounds();
+    graph->getCard().show (3);
+    const auto hb = graph->getBands().getDot (3);
+    bounds = graph->getCard().getBubble().getBounds();
     EXPECT_EQ (bounds.getRight(), juce::roundToInt (hb.x) - 14);
     EXPECT_LE (bounds.getBottom(), graph->getHeight());
     EXPECT_EQ (bounds.getBottom(), juce::roundToInt (hb.y) - 14);

@@ -10,6 +10,7 @@
 #include <cmath>
 
 using t618::gui::BandResponse;
+namespace band = t618::band;
 
 namespace
 {
@@ -112,7 +113,7 @@ TEST (BandResponse, FiltersAtTheirOffStepsGiveFlatRowsWithoutRunningTheFilters)
     BandResponse::Snapshot s; // high-pass 0 and low-pass 8: both off
     r.update (s);
     EXPECT_EQ (r.getMeasureCount(), 6); // four bands and two shelves, no filter
-    for (int row : { (int) BandResponse::highPassRow, (int) BandResponse::lowPassRow })
+    for (int row : { (int) band::highPass, (int) band::lowPass })
         for (float v : r.getRow (row))
             ASSERT_EQ (v, 0.0f);
 }
@@ -151,8 +152,8 @@ TEST (BandResponse, AHighPassStepCutsBelowItsCutoffAndPassesAbove)
     BandResponse::Snapshot s;
     s.highPassIndex = 8; // 124 Hz
     r.update (s);
-    EXPECT_LT (r.gainAt (BandResponse::highPassRow, 20.0f), -25.0f);
-    EXPECT_NEAR (r.gainAt (BandResponse::highPassRow, 5000.0f), 0.0f, 0.1f);
+    EXPECT_LT (r.gainAt (band::highPass, 20.0f), -25.0f);
+    EXPECT_NEAR (r.gainAt (band::highPass, 5000.0f), 0.0f, 0.1f);
 }
 
 TEST (BandResponse, AShelfReachesTheLevelItsRawGainStandsFor)
@@ -163,8 +164,8 @@ TEST (BandResponse, AShelfReachesTheLevelItsRawGainStandsFor)
     s.lowShelfFrequency = 100.0f;
     s.lowShelfGain = t618::gui::shelfDbToGain (6.0f);
     r.update (s);
-    EXPECT_NEAR (r.gainAt (BandResponse::lowShelfRow, 12.0f), 6.0f, 0.3f);
-    EXPECT_NEAR (r.gainAt (BandResponse::lowShelfRow, 10000.0f), 0.0f, 0.1f);
+    EXPECT_NEAR (r.gainAt (band::lowShelf, 12.0f), 6.0f, 0.3f);
+    EXPECT_NEAR (r.gainAt (band::lowShelf, 10000.0f), 0.0f, 0.1f);
 }
 
 TEST (BandResponse, IsDeterministicAcrossInstancesAndRepeats)
@@ -214,7 +215,7 @@ TEST (BandResponse, GainAtHoldsTheEndsOfTheTable)
     s.highShelfGain = 1.0f;
     s.lowShelfGain = -0.25f;
     r.update (s);
-    for (int row : { (int) BandResponse::lowShelfRow, (int) BandResponse::highShelfRow })
+    for (int row : { (int) band::lowShelf, (int) band::highShelf })
     {
         EXPECT_EQ (r.gainAt (row, 2.0f), r.getRow (row).front());
         EXPECT_EQ (r.gainAt (row, 30000.0f), r.getRow (row).back());

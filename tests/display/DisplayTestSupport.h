@@ -6,6 +6,7 @@
 #include "core/GlobalGuiSettings.h"
 #include "core/PluginProcessor.h"
 #include "display/AnalyserFloor.h"
+#include "display/DisplayTexts.h"
 #include "display/IRGraph.h"
 #include "look/GuiTestSupport.h"
 #include "look/InlineMenuHost.h"
@@ -100,7 +101,10 @@ struct DisplayFixture : ::testing::Test
         return mouseEventAt (*graph, p, mods);
     }
 
-    juce::Point<float> dotPos (int band) const { return { graph->getDot (band).x, graph->getDot (band).y }; }
+    juce::Point<float> dotPos (int band) const
+    {
+        return { graph->getBands().getDot (band).x, graph->getBands().getDot (band).y };
+    }
 
     TestEditorHost host;
     std::unique_ptr<t618::core::PluginProcessor> processor;

@@ -75,10 +75,10 @@ TEST_F (EditFixture, DraggingADotMovesExactlyItsParametersInOneGesturePair)
     EXPECT_EQ (counter.totalEnds, 2);
     EXPECT_EQ (counter.changed.size(), 2u);
 
-    EXPECT_NEAR (plain (ids::eq3FreqSldr), graph->xToFrequency (start.x + 90.0f), 1.0f);
-    EXPECT_NEAR (plain (ids::eq3GainSldr), graph->yToGain (start.y - 60.0f), 0.01f);
-    EXPECT_EQ (graph->getGestures().getOpenCount(), 0);
-    EXPECT_EQ (graph->getDragBand(), -1);
+    EXPECT_NEAR (plain (ids::eq3FreqSldr), graph->getAxes().xToFrequency (start.x + 90.0f), 1.0f);
+    EXPECT_NEAR (plain (ids::eq3GainSldr), graph->getAxes().yToGain (start.y - 60.0f), 0.01f);
+    EXPECT_EQ (graph->getEdits().getGestures().getOpenCount(), 0);
+    EXPECT_EQ (graph->getPointer().getDragBand(), -1);
 }
 
 TEST_F (EditFixture, APressWithoutMotionStillOpensAndEndsItsGestures)
@@ -96,13 +96,13 @@ TEST_F (EditFixture, CtrlLocksTheDominantAxisOnceTheMotionPassesThreeUnits)
     const float gain = plain (ids::eq3GainSldr);
     graph->mouseDown (at (start, ctrlLeft));
     graph->mouseDrag (at (start + juce::Point<float> (2.0f, 1.0f), ctrlLeft));
-    EXPECT_EQ (graph->getLockedAxis(), IRGraph::noAxis);
+    EXPECT_EQ (graph->getPointer().getLockedAxis(), gui::PlotPointer::noAxis);
     graph->mouseDrag (at (start + juce::Point<float> (50.0f, 10.0f), ctrlLeft));
-    EXPECT_EQ (graph->getLockedAxis(), IRGraph::horizontalAxis);
+    EXPECT_EQ (graph->getPointer().getLockedAxis(), gui::PlotPointer::horizontalAxis);
     graph->mouseDrag (at (start + juce::Point<float> (60.0f, 80.0f), ctrlLeft));
     graph->mouseUp (at (start, ctrlLeft));
     EXPECT_NEAR (plain (ids::eq3GainSldr), gain, 1.0e-4f);
-    EXPECT_NEAR (plain (ids::eq3FreqSldr), graph->xToFrequency (start.x + 60.0f), 1.0f);
+    EXPECT_NEAR (plain (ids::eq3FreqSldr), graph->getAxes().xToFrequency (start.x + 60.0f), 1.0f);
 }
 
 TEST_F (EditFixture, ShiftMidDragReanchorsAndMovesAtAQuarterOfTheSpeed)
@@ -116,7 +116,8 @@ TEST_F (EditFixture, ShiftMidDragReanchorsAndMovesAtAQuarterOfTheSpeed)
     EXPECT_NEAR (plain (ids::eq3FreqSldr), before, 0.5f); // no jump
     graph->mouseDrag (at (pressed + juce::Point<float> (80.0f, 0.0f), shiftLeft));
     graph->mouseUp (at (pressed, shiftLeft));
-    EXPECT_NEAR (plain (ids::eq3FreqSldr), graph->xToFrequency (graph->frequencyToX (before) + 20.0f), 1.0f);
+    EXPECT_NEAR (plain (ids::eq3FreqSldr),
+                 graph->getAxes().xToFrequency (graph->getAxes().frequencyToX (before) + 20.0f), 1.0f);
 }
 
 TEST_F (EditFixture, SelectedBandsMoveTogetherKeepingRatiosAndGainDifferences)
@@ -124,10 +125,12 @@ TEST_F (EditFixture, SelectedBandsMoveTogetherKeepingRatiosAndGainDifferences)
     click (0, shiftLeft);
     click (1, shiftLeft);
     click (2, shiftLeft);
-    EXPECT_TRUE (graph->isSelected (0) && graph->isSelected (1) && graph->isSelected (2));
-    EXPECT_FALSE (graph->getBubble().isVisible() && graph->getBubbleBand() == 0); // Shift-clicks leave the card
+    EXPECT_TRUE (graph->getPointer().isSelected (0) && graph->getPointer().isSelected (1)
+                 && graph->getPointer().isSelected (2));
+    EXPECT_FALSE (graph->getCard().getBubble().isVisible()
+                  && graph->getCard().getBand() == 0); // Shift-clicks leave the card
 
-    const float octave = graph->frequencyToX (4000.0f) - graph->frequencyToX (2000.0f);
+    const float octave = graph->getAxes().frequencyToX (4000.0f) - graph->getAxes().frequencyToX (2000.0f);
     const auto start = dotPos (2);
     graph->mouseDown (at (start));
     graph->mouseDrag (at (start + juce::Point<float> (octave, -20.0f)));
@@ -140,18 +143,18 @@ TEST_F (EditFixture, SelectedBandsMoveTogetherKeepingRatiosAndGainDifferences)
     EXPECT_NEAR (plain (ids::eq1GainSldr), 2.0f + delta, 0.01f);
     EXPECT_NEAR (plain (ids::eq2GainSldr), -3.0f + delta, 0.01f);
     EXPECT_NEAR (plain (ids::eq4FreqSldr), 8000.0f, 0.01f); // not selected
-    EXPECT_TRUE (graph->isSelected (0));                    // the selection stays
+    EXPECT_TRUE (graph->getPointer().isSelected (0));       // the selection stays
 
     // A plain click on an unselected dot clears the selection.
     click (3);
-    EXPECT_FALSE (graph->hasSelection());
+    EXPECT_FALSE (graph->getPointer().hasSelection());
 }
 
 TEST_F (EditFixture, ASelectedFilterMovesByWholeStepsAndNeverToItsOffStep)
 {
     set (ids::hpActvBtn, 1.0f);
     set (ids::hpfSldr, 2.0f); // 32 Hz
-    click (IRGraph::highPassBand, shiftLeft);
+    click (band::highPass, shiftLeft);
     click (0, shiftLeft);
     const auto start = dotPos (0);
     graph->mouseDown (at (start));
@@ -195,9 +198,9 @@ INSTANTIATE_TEST_SUITE_P (Table, WheelSteps,
 TEST_F (EditFixture, TheRemainderIsClearedByALargeDelta)
 {
     wheel (dotPos (0), 0.015f);
-    EXPECT_FLOAT_EQ (graph->getWheelRemainder(), 0.015f);
+    EXPECT_FLOAT_EQ (graph->getPointer().getWheelRemainder(), 0.015f);
     wheel (dotPos (0), 0.02f);
-    EXPECT_FLOAT_EQ (graph->getWheelRemainder(), 0.0f);
+    EXPECT_FLOAT_EQ (graph->getPointer().getWheelRemainder(), 0.0f);
 }
 
 struct RangeWheelCase
@@ -219,9 +222,9 @@ class RangeStrip : public EditFixture, public ::testing::WithParamInterface<Rang
 TEST_P (RangeStrip, TheWheelStepsThroughTheFourRanges)
 {
     graph->applyRange (GetParam().range);
-    const auto strip = graph->getRangeWheelArea();
+    const auto strip = graph->getAxes().getRangeWheelArea();
     wheel (strip.getCentre().toFloat(), GetParam().delta);
-    EXPECT_EQ (graph->getDisplayRange(), GetParam().expected);
+    EXPECT_EQ (graph->getAxes().getRange(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -239,10 +242,10 @@ TEST_F (EditFixture, TheWheelStepsTheFiltersIntoTheirOffSteps)
     set (ids::lpActvBtn, 1.0f);
     set (ids::hpfSldr, 1.0f);
     set (ids::lpfBtn, 7.0f);
-    wheel (dotPos (IRGraph::highPassBand), -0.04f);
+    wheel (dotPos (band::highPass), -0.04f);
     EXPECT_EQ (plain (ids::hpfSldr), 0.0f);
     graph->refreshCurve();
-    wheel (dotPos (IRGraph::lowPassBand), 0.04f);
+    wheel (dotPos (band::lowPass), 0.04f);
     EXPECT_EQ (plain (ids::lpfBtn), 8.0f);
 }
 
@@ -337,7 +340,7 @@ class OutsideTheRange : public EditFixture, public ::testing::WithParamInterface
 protected:
     float gainDb (int band)
     {
-        if (band == IRGraph::highShelfBand)
+        if (band == band::highShelf)
             return gui::shelfGainToDb (plain (ids::lsGainSldr));
         return plain (ids::eq1GainSldr);
     }
@@ -348,14 +351,15 @@ TEST_P (OutsideTheRange, AnEditStartsFromTheBandsValue)
     const auto& c = GetParam();
     set (ids::hsActvBtn, 1.0f);
     set (ids::hsFreqSldr, 4000.0f);
-    if (c.band == IRGraph::highShelfBand)
+    if (c.band == band::highShelf)
         set (ids::lsGainSldr, gui::shelfDbToGain (c.gainDb));
     else
         set (ids::eq1GainSldr, c.gainDb);
     graph->applyRange (c.range);
     graph->refreshCurve();
     const auto dot = dotPos (c.band);
-    ASSERT_TRUE (dot.y <= (float) graph->getPlotArea().getY() || dot.y >= (float) graph->getPlotArea().getBottom())
+    ASSERT_TRUE (dot.y <= (float) graph->getAxes().getPlotArea().getY()
+                 || dot.y >= (float) graph->getAxes().getPlotArea().getBottom())
         << "the dot is drawn at the plot's edge";
 
     if (c.edit == 0)
@@ -382,9 +386,9 @@ INSTANTIATE_TEST_SUITE_P (
                        OutsideCase { "LowBandAboveUpKey", 0, 3.0f, 10.0f, 1, 10.1f },
                        OutsideCase { "LowBandAboveDrag", 0, 3.0f, 10.0f, 2, 10.0f },
                        OutsideCase { "LowBandBelowWheel", 0, 6.0f, -11.0f, 0, -11.1f },
-                       OutsideCase { "HighShelfBelowWheel", IRGraph::highShelfBand, 26.0f, -40.0f, 0, -40.1f },
-                       OutsideCase { "HighShelfBelowUpKey", IRGraph::highShelfBand, 26.0f, -40.0f, 1, -39.9f },
-                       OutsideCase { "HighShelfBelowDrag", IRGraph::highShelfBand, 26.0f, -40.0f, 2, -40.0f }),
+                       OutsideCase { "HighShelfBelowWheel", band::highShelf, 26.0f, -40.0f, 0, -40.1f },
+                       OutsideCase { "HighShelfBelowUpKey", band::highShelf, 26.0f, -40.0f, 1, -39.9f },
+                       OutsideCase { "HighShelfBelowDrag", band::highShelf, 26.0f, -40.0f, 2, -40.0f }),
     [] (const auto& param) { return std::string (param.param.name); });
 
 // Beyond the axis' right end (at 32 kHz it ends at 16 kHz) a vertical drag keeps the
@@ -408,26 +412,26 @@ TEST_F (EditFixture, TheSoloKeysCycleBetweenPlainAloneAndOff)
     click (2);
     const juce::KeyPress s ('S'), altS ('S', juce::ModifierKeys::altModifier, 0);
     graph->keyPressed (s);
-    EXPECT_EQ (graph->getSoloBand(), 2);
-    EXPECT_FALSE (graph->isSoloAlone());
+    EXPECT_EQ (graph->getEdits().getSoloBand(), 2);
+    EXPECT_FALSE (graph->getEdits().isSoloAlone());
     graph->keyPressed (altS);
-    EXPECT_TRUE (graph->isSoloAlone());
+    EXPECT_TRUE (graph->getEdits().isSoloAlone());
     graph->keyPressed (s);
-    EXPECT_EQ (graph->getSoloBand(), 2);
-    EXPECT_FALSE (graph->isSoloAlone());
+    EXPECT_EQ (graph->getEdits().getSoloBand(), 2);
+    EXPECT_FALSE (graph->getEdits().isSoloAlone());
     graph->keyPressed (s);
-    EXPECT_EQ (graph->getSoloBand(), -1);
+    EXPECT_EQ (graph->getEdits().getSoloBand(), -1);
     graph->keyPressed (altS);
     graph->keyPressed (altS);
-    EXPECT_EQ (graph->getSoloBand(), -1);
+    EXPECT_EQ (graph->getEdits().getSoloBand(), -1);
 }
 
 TEST_F (EditFixture, ASoloFollowsTheBandBeingEdited)
 {
-    graph->setSolo (0, true);
+    graph->getEdits().setSolo (0, true);
     click (2);
-    EXPECT_EQ (graph->getSoloBand(), 2);
-    EXPECT_TRUE (graph->isSoloAlone());
+    EXPECT_EQ (graph->getEdits().getSoloBand(), 2);
+    EXPECT_TRUE (graph->getEdits().isSoloAlone());
     EXPECT_EQ (processor->getMainChain().soloBand.load(), 2);
 }
 
@@ -435,18 +439,18 @@ TEST_F (EditFixture, DoubleClickAddsTheFirstFreeBandThatCanHoldTheFrequency)
 {
     set (ids::eq4GainSldr, 0.04f); // HB counts as free
     set (ids::eq4ActBtn, 0.0f);
-    const float y = graph->gainToY (5.0f);
-    graph->mouseDoubleClick (at ({ graph->frequencyToX (1000.0f), y }));
-    EXPECT_EQ (graph->getHintText(), IRGraph::allBandsInUseHint);
+    const float y = graph->getAxes().gainToY (5.0f);
+    graph->mouseDoubleClick (at ({ graph->getAxes().frequencyToX (1000.0f), y }));
+    EXPECT_EQ (graph->getFrame().getOverlay().getHint(), gui::PlotPointer::allBandsInUseHint);
     EXPECT_TRUE (graph->isTimerRunning (IRGraph::hintTimer));
 
-    graph->mouseDoubleClick (at ({ graph->frequencyToX (5000.0f), y }));
+    graph->mouseDoubleClick (at ({ graph->getAxes().frequencyToX (5000.0f), y }));
     EXPECT_NEAR (plain (ids::eq4FreqSldr), 5000.0f, 5.0f);
     EXPECT_NEAR (plain (ids::eq4GainSldr), 5.0f, 0.01f);
     EXPECT_EQ (plain (ids::eq4ActBtn), 1.0f);
-    EXPECT_TRUE (graph->isKeyboardActive());
-    EXPECT_EQ (graph->getKeyBand(), 3);
-    EXPECT_EQ (graph->getBubbleBand(), 3);
+    EXPECT_TRUE (graph->getPointer().isKeyboardActive());
+    EXPECT_EQ (graph->getPointer().getKeyBand(), 3);
+    EXPECT_EQ (graph->getCard().getBand(), 3);
 }
 
 TEST_F (EditFixture, NearTiesGoToTheLastClickedBandElseTheLaterBand)
@@ -458,40 +462,41 @@ TEST_F (EditFixture, NearTiesGoToTheLastClickedBandElseTheLaterBand)
     set (ids::eq2GainSldr, 4.0f);
     set (ids::hsFreqSldr, 8000.0f);
     set (ids::lsGainSldr, gui::shelfDbToGain (1.0f));
-    EXPECT_EQ (graph->hitTestDot (dotPos (1)), 1);
-    EXPECT_EQ (graph->hitTestDot (dotPos (3)), IRGraph::highShelfBand);
+    EXPECT_EQ (graph->getPointer().hitTestDot (dotPos (1)), 1);
+    EXPECT_EQ (graph->getPointer().hitTestDot (dotPos (3)), band::highShelf);
 
-    const float s = graph->getScale();
-    EXPECT_EQ (graph->hitTestDot (dotPos (0) + juce::Point<float> (13.0f * s - 0.5f, 0.0f)), -1);
-    EXPECT_EQ (graph->hitTestDot (dotPos (0) + juce::Point<float> (12.0f * s, 0.0f)), 0);
+    const float s = graph->getAxes().getScale();
+    EXPECT_EQ (graph->getPointer().hitTestDot (dotPos (0) + juce::Point<float> (13.0f * s - 0.5f, 0.0f)), -1);
+    EXPECT_EQ (graph->getPointer().hitTestDot (dotPos (0) + juce::Point<float> (12.0f * s, 0.0f)), 0);
 }
 
 TEST_F (EditFixture, ClickingEmptyPlotClearsTheSelectionButShiftKeepsIt)
 {
     click (0, shiftLeft);
-    const juce::Point<float> empty (graph->frequencyToX (20000.0f) - 60.0f, graph->gainToY (-20.0f));
+    const juce::Point<float> empty (graph->getAxes().frequencyToX (20000.0f) - 60.0f,
+                                    graph->getAxes().gainToY (-20.0f));
     graph->mouseDown (at (empty, shiftLeft));
-    EXPECT_TRUE (graph->hasSelection());
+    EXPECT_TRUE (graph->getPointer().hasSelection());
     graph->mouseDown (at (empty));
-    EXPECT_FALSE (graph->hasSelection());
+    EXPECT_FALSE (graph->getPointer().hasSelection());
 }
 
 TEST_F (EditFixture, HoveringADotOpensTheCardAndMovingOffStartsItsHold)
 {
     graph->mouseMove (at (dotPos (3)));
-    EXPECT_EQ (graph->getHoveredBand(), 3);
-    EXPECT_TRUE (graph->getBubble().isVisible());
-    EXPECT_EQ (graph->getBubbleBand(), 3);
+    EXPECT_EQ (graph->getPointer().getHoveredBand(), 3);
+    EXPECT_TRUE (graph->getCard().getBubble().isVisible());
+    EXPECT_EQ (graph->getCard().getBand(), 3);
     graph->mouseMove (at ({ 30.0f, 600.0f }));
-    EXPECT_EQ (graph->getHoveredBand(), -1);
+    EXPECT_EQ (graph->getPointer().getHoveredBand(), -1);
     EXPECT_TRUE (graph->isTimerRunning (IRGraph::cardHoldTimer));
 }
 
 TEST_F (EditFixture, TheReadoutAreaCoversTheCrosshairAndTheBoxInsideThePlot)
 {
     // The horizontal line spans the plot, the vertical one its height: together the plot.
-    EXPECT_EQ (graph->getReadoutArea ({ 500.0f, 300.0f }), graph->getPlotArea());
-    EXPECT_TRUE (graph->getReadoutArea ({ -2000.0f, -2000.0f }).isEmpty());
+    EXPECT_EQ (graph->getOverlay().getArea ({ 500.0f, 300.0f }), graph->getAxes().getPlotArea());
+    EXPECT_TRUE (graph->getOverlay().getArea ({ -2000.0f, -2000.0f }).isEmpty());
 }
 
 struct ParseCase
@@ -511,7 +516,7 @@ class FrequencyParser : public ::testing::TestWithParam<ParseCase>
 
 TEST_P (FrequencyParser, ReadsNumbersKilohertzAndNoteNames)
 {
-    EXPECT_NEAR (IRGraph::parseValue (juce::String::fromUTF8 (GetParam().text)), GetParam().hz, 0.01f);
+    EXPECT_NEAR (gui::parseFrequency (juce::String::fromUTF8 (GetParam().text)), GetParam().hz, 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, FrequencyParser,
@@ -527,29 +532,29 @@ INSTANTIATE_TEST_SUITE_P (Table, FrequencyParser,
 
 TEST (ValueTexts, FrequencyAndGainTexts)
 {
-    EXPECT_EQ (IRGraph::formatFrequency (999.6f), "1000 Hz");
-    EXPECT_EQ (IRGraph::formatFrequency (250.0f), "250 Hz");
-    EXPECT_EQ (IRGraph::formatFrequency (1000.0f), "1.00 kHz");
-    EXPECT_EQ (IRGraph::formatFrequency (2500.0f), "2.50 kHz");
-    EXPECT_EQ (IRGraph::formatGain (0.04f), "0.0 dB");
-    EXPECT_EQ (IRGraph::formatGain (-0.04f), "0.0 dB");
-    EXPECT_EQ (IRGraph::formatGain (3.46f), "+3.5 dB");
-    EXPECT_EQ (IRGraph::formatGain (-2.0f), "-2.0 dB");
-    EXPECT_EQ (IRGraph::noteName (69), "A4");
-    EXPECT_EQ (IRGraph::noteName (60), "C4");
-    EXPECT_EQ (IRGraph::noteName (-1), "B-2");
+    EXPECT_EQ (gui::formatFrequency (999.6f), "1000 Hz");
+    EXPECT_EQ (gui::formatFrequency (250.0f), "250 Hz");
+    EXPECT_EQ (gui::formatFrequency (1000.0f), "1.00 kHz");
+    EXPECT_EQ (gui::formatFrequency (2500.0f), "2.50 kHz");
+    EXPECT_EQ (gui::formatGain (0.04f), "0.0 dB");
+    EXPECT_EQ (gui::formatGain (-0.04f), "0.0 dB");
+    EXPECT_EQ (gui::formatGain (3.46f), "+3.5 dB");
+    EXPECT_EQ (gui::formatGain (-2.0f), "-2.0 dB");
+    EXPECT_EQ (gui::noteName (69), "A4");
+    EXPECT_EQ (gui::noteName (60), "C4");
+    EXPECT_EQ (gui::noteName (-1), "B-2");
 }
 
 TEST (StepTables, NearestStepIndexTakesTheFirstMinimumAndNeverLeavesTheRange)
 {
     const juce::Array<float> table { 0.0f, 20.0f, 32.0f, 41.0f };
     int index = -1;
-    EXPECT_EQ (IRGraph::nearestStepIndex (table, 1, 3, &index, 5.0f), 20.0f);
+    EXPECT_EQ (gui::BandEdits::nearestStepIndex (table, 1, 3, &index, 5.0f), 20.0f);
     EXPECT_EQ (index, 1);
-    EXPECT_EQ (IRGraph::nearestStepIndex (table, 1, 3, &index, 36.5f), 41.0f); // 36.5 rounds to 37
-    EXPECT_EQ (IRGraph::nearestStepIndex (table, 1, 3, &index, 26.0f), 20.0f); // a tie: the first wins
-    EXPECT_EQ (IRGraph::nearestStepIndex (table, 2, 3, &index, 0.0f), 32.0f);
+    EXPECT_EQ (gui::BandEdits::nearestStepIndex (table, 1, 3, &index, 36.5f), 41.0f); // 36.5 rounds to 37
+    EXPECT_EQ (gui::BandEdits::nearestStepIndex (table, 1, 3, &index, 26.0f), 20.0f); // a tie: the first wins
+    EXPECT_EQ (gui::BandEdits::nearestStepIndex (table, 2, 3, &index, 0.0f), 32.0f);
     EXPECT_EQ (index, 2);
-    EXPECT_EQ (IRGraph::nearestStepIndex ({}, 0, 3, &index, 7.0f), 7.0f);
+    EXPECT_EQ (gui::BandEdits::nearestStepIndex ({}, 0, 3, &index, 7.0f), 7.0f);
 }
 } // namespace

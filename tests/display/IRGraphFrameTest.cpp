@@ -30,35 +30,38 @@ std::vector<juce::Point<float>> pointsOf (const juce::Path& path)
 
 TEST_F (DisplayFixture, GeometryAtTheEditorSize)
 {
-    EXPECT_EQ (graph->getHeaderArea(), juce::Rectangle<int> (0, 0, 1092, 38));
-    EXPECT_EQ (graph->getPlotArea(), juce::Rectangle<int> (16, 41, 1032, 620));
-    EXPECT_EQ (graph->getLabelArea(), juce::Rectangle<int> (16, 663, 1032, 21));
-    EXPECT_EQ (graph->getAnalyser().getBounds(), graph->getPlotArea());
+    EXPECT_EQ (graph->getAxes().getHeaderArea(), juce::Rectangle<int> (0, 0, 1092, 38));
+    EXPECT_EQ (graph->getAxes().getPlotArea(), juce::Rectangle<int> (16, 41, 1032, 620));
+    EXPECT_EQ (graph->getAxes().getLabelArea(), juce::Rectangle<int> (16, 663, 1032, 21));
+    EXPECT_EQ (graph->getAnalyser().getBounds(), graph->getAxes().getPlotArea());
     EXPECT_EQ (graph->getOverlay().getBounds(), graph->getLocalBounds());
-    EXPECT_EQ (graph->getChip (IRGraph::outChip).getBounds(), juce::Rectangle<int> (1002, 7, 46, 24));
-    EXPECT_EQ (graph->getChip (IRGraph::inChip).getBounds(), juce::Rectangle<int> (950, 7, 46, 24));
-    EXPECT_EQ (graph->getChip (IRGraph::rangeChip).getBounds(), juce::Rectangle<int> (866, 7, 78, 24));
-    EXPECT_EQ (graph->getChip (IRGraph::analyserChip).getBounds(), juce::Rectangle<int> (760, 7, 100, 24));
-    EXPECT_EQ (graph->getChip (IRGraph::keysChip).getBounds(), juce::Rectangle<int> (16, 7, 34, 24));
-    EXPECT_EQ (graph->getRangeWheelArea(), juce::Rectangle<int> (1014, 41, 34, 620));
+    EXPECT_EQ (graph->getChips().get (gui::DisplayChipRow::outChip).getBounds(),
+               juce::Rectangle<int> (1002, 7, 46, 24));
+    EXPECT_EQ (graph->getChips().get (gui::DisplayChipRow::inChip).getBounds(), juce::Rectangle<int> (950, 7, 46, 24));
+    EXPECT_EQ (graph->getChips().get (gui::DisplayChipRow::rangeChip).getBounds(),
+               juce::Rectangle<int> (866, 7, 78, 24));
+    EXPECT_EQ (graph->getChips().get (gui::DisplayChipRow::analyserChip).getBounds(),
+               juce::Rectangle<int> (760, 7, 100, 24));
+    EXPECT_EQ (graph->getChips().get (gui::DisplayChipRow::keysChip).getBounds(), juce::Rectangle<int> (16, 7, 34, 24));
+    EXPECT_EQ (graph->getAxes().getRangeWheelArea(), juce::Rectangle<int> (1014, 41, 34, 620));
     EXPECT_EQ (graph->getName(), "kPlot");
-    EXPECT_EQ (graph->getChip (IRGraph::inChip).getName(), "kPlotIn");
-    EXPECT_EQ (graph->getChip (IRGraph::keysChip).getName(), "kPlotPiano");
+    EXPECT_EQ (graph->getChips().get (gui::DisplayChipRow::inChip).getName(), "kPlotIn");
+    EXPECT_EQ (graph->getChips().get (gui::DisplayChipRow::keysChip).getName(), "kPlotPiano");
 }
 
 TEST_F (DisplayFixture, AxisMappingsSpanTenHertzToNyquistAndTheRange)
 {
-    EXPECT_FLOAT_EQ (graph->frequencyToX (10.0f), 16.0f);
-    EXPECT_FLOAT_EQ (graph->frequencyToX (22050.0f), 1048.0f);
-    EXPECT_FLOAT_EQ (graph->frequencyToX (1.0f), 16.0f);
-    EXPECT_FLOAT_EQ (graph->frequencyToX (40000.0f), 1048.0f);
-    EXPECT_NEAR (graph->xToFrequency (16.0f), 10.0f, 1.0e-3f);
-    EXPECT_NEAR (graph->xToFrequency (graph->frequencyToX (1234.0f)), 1234.0f, 0.05f);
-    EXPECT_FLOAT_EQ (graph->gainToY (0.0f), 351.0f);
-    EXPECT_FLOAT_EQ (graph->gainToY (26.0f), 41.0f);
-    EXPECT_FLOAT_EQ (graph->gainToY (-26.0f), 661.0f);
-    EXPECT_FLOAT_EQ (graph->yToGain (41.0f), 26.0f);
-    EXPECT_NEAR (graph->yToGain (graph->gainToY (-7.5f)), -7.5f, 1.0e-4f);
+    EXPECT_FLOAT_EQ (graph->getAxes().frequencyToX (10.0f), 16.0f);
+    EXPECT_FLOAT_EQ (graph->getAxes().frequencyToX (22050.0f), 1048.0f);
+    EXPECT_FLOAT_EQ (graph->getAxes().frequencyToX (1.0f), 16.0f);
+    EXPECT_FLOAT_EQ (graph->getAxes().frequencyToX (40000.0f), 1048.0f);
+    EXPECT_NEAR (graph->getAxes().xToFrequency (16.0f), 10.0f, 1.0e-3f);
+    EXPECT_NEAR (graph->getAxes().xToFrequency (graph->getAxes().frequencyToX (1234.0f)), 1234.0f, 0.05f);
+    EXPECT_FLOAT_EQ (graph->getAxes().gainToY (0.0f), 351.0f);
+    EXPECT_FLOAT_EQ (graph->getAxes().gainToY (26.0f), 41.0f);
+    EXPECT_FLOAT_EQ (graph->getAxes().gainToY (-26.0f), 661.0f);
+    EXPECT_FLOAT_EQ (graph->getAxes().yToGain (41.0f), 26.0f);
+    EXPECT_NEAR (graph->getAxes().yToGain (graph->getAxes().gainToY (-7.5f)), -7.5f, 1.0e-4f);
 }
 
 TEST_F (DisplayFixture, TheCurveSkipsBinZeroAndDrawsNonFiniteMagnitudesAtZeroDecibels)
@@ -71,13 +74,13 @@ TEST_F (DisplayFixture, TheCurveSkipsBinZeroAndDrawsNonFiniteMagnitudesAtZeroDec
     graph->refreshCurve();
 
     // A point per bin from bin 1, and one where each side of a spike leaves the plot.
-    const auto points = pointsOf (graph->getCurvePath());
+    const auto points = pointsOf (graph->getCurve().getPath());
     ASSERT_EQ (points.size(), 4095u + 4u);
     EXPECT_FLOAT_EQ (points.front().x, 16.0f); // bin 1 (5.38 Hz) sits at the left edge
     EXPECT_FLOAT_EQ (points.front().y, 351.0f);
     auto yOfBin = [&] (int bin)
     {
-        const float x = graph->frequencyToX ((float) (bin * 44100.0 / 8192.0));
+        const float x = graph->getAxes().frequencyToX ((float) (bin * 44100.0 / 8192.0));
         const auto it = std::find_if (points.begin(), points.end(), [x] (auto p) { return p.x == x; });
         return it == points.end() ? std::nanf ("") : it->y;
     };
@@ -96,7 +99,7 @@ TEST_F (DisplayFixture, ACurveLeavingThePlotKeepsItsSlopeUpToTheEdge)
         response[i] = std::min (1.0, std::pow (i * 44100.0 / 8192.0 / 40.0, 4.0));
     graph->refreshCurve();
 
-    const auto points = pointsOf (graph->getCurvePath());
+    const auto points = pointsOf (graph->getCurve().getPath());
     auto drawnY = [&] (float x)
     {
         for (size_t i = 1; i < points.size(); ++i)
@@ -105,13 +108,13 @@ TEST_F (DisplayFixture, ACurveLeavingThePlotKeepsItsSlopeUpToTheEdge)
                        + (points[i].y - points[i - 1].y) * (x - points[i - 1].x) / (points[i].x - points[i - 1].x);
         return std::nanf ("");
     };
-    const auto plot = graph->getPlotArea().toFloat();
+    const auto plot = graph->getAxes().getPlotArea().toFloat();
     for (int bin = 2; bin < 12; ++bin)
     {
-        const float x0 = graph->frequencyToX ((float) ((bin - 1) * 44100.0 / 8192.0));
-        const float x1 = graph->frequencyToX ((float) (bin * 44100.0 / 8192.0));
-        const float y0 = graph->gainToY ((float) (20.0 * std::log10 (response[(size_t) bin - 1])));
-        const float y1 = graph->gainToY ((float) (20.0 * std::log10 (response[(size_t) bin])));
+        const float x0 = graph->getAxes().frequencyToX ((float) ((bin - 1) * 44100.0 / 8192.0));
+        const float x1 = graph->getAxes().frequencyToX ((float) (bin * 44100.0 / 8192.0));
+        const float y0 = graph->getAxes().gainToY ((float) (20.0 * std::log10 (response[(size_t) bin - 1])));
+        const float y1 = graph->getAxes().gainToY ((float) (20.0 * std::log10 (response[(size_t) bin])));
         for (float t : { 0.25f, 0.5f, 0.75f })
         {
             const float y = y0 + (y1 - y0) * t;
@@ -126,17 +129,17 @@ TEST_F (DisplayFixture, AnEmptyResponseLeavesNoCurve)
 {
     response.clear();
     graph->refreshCurve();
-    EXPECT_TRUE (graph->getCurvePath().isEmpty());
+    EXPECT_TRUE (graph->getCurve().getPath().isEmpty());
 }
 
 TEST_F (DisplayFixture, TheSameVectorAtAnotherRangeStillRebuildsThePath)
 {
     response.assign (4096, 2.0); // +6 dB
     graph->refreshCurve();
-    const float at26 = pointsOf (graph->getCurvePath())[10].y;
+    const float at26 = pointsOf (graph->getCurve().getPath())[10].y;
     EXPECT_NEAR (at26, 351.0f - 620.0f * 6.02f / 52.0f, 0.1f);
     graph->applyRange (12.0f);
-    EXPECT_NEAR (pointsOf (graph->getCurvePath())[10].y, 351.0f - 620.0f * 6.02f / 24.0f, 0.1f);
+    EXPECT_NEAR (pointsOf (graph->getCurve().getPath())[10].y, 351.0f - 620.0f * 6.02f / 24.0f, 0.1f);
 }
 
 TEST_F (DisplayFixture, ResponseLevelInterpolatesTheMagnitudes)
@@ -144,9 +147,10 @@ TEST_F (DisplayFixture, ResponseLevelInterpolatesTheMagnitudes)
     response.assign (4096, 1.0);
     response[2] = 10.0;
     graph->refreshCurve();
-    EXPECT_NEAR (graph->responseDbAt (2.0f * 44100.0f / 8192.0f), 20.0f, 1.0e-4f);
-    EXPECT_NEAR (graph->responseDbAt (1000.0f), 0.0f, 1.0e-4f);
-    EXPECT_NEAR (graph->responseDbAt (-5.0f), 0.0f, 1.0e-4f);
+    const auto& curve = graph->getCurve();
+    EXPECT_NEAR (curve.levelAt (2.0f * 44100.0f / 8192.0f, 44100.0f), 20.0f, 1.0e-4f);
+    EXPECT_NEAR (curve.levelAt (1000.0f, 44100.0f), 0.0f, 1.0e-4f);
+    EXPECT_NEAR (curve.levelAt (-5.0f, 44100.0f), 0.0f, 1.0e-4f);
 }
 
 //==============================================================================
@@ -158,14 +162,14 @@ TEST_F (DisplayFixture, DotsOfThePeakingBandsAndShelvesFollowTheirParameters)
     set (ids::lsfGainSldr, 1.0f); // low shelf at +9.54 dB
     set (ids::lsActvBtn, 0.0f);
 
-    const auto& dot = graph->getDot (1);
+    const auto& dot = graph->getBands().getDot (1);
     EXPECT_FLOAT_EQ (dot.frequency, 500.0f);
     EXPECT_FLOAT_EQ (dot.gain, -6.0f);
     EXPECT_TRUE (dot.active);
-    EXPECT_FLOAT_EQ (dot.x, graph->frequencyToX (500.0f));
-    EXPECT_FLOAT_EQ (dot.y, graph->gainToY (-6.0f));
-    EXPECT_NEAR (graph->getDot (IRGraph::lowShelfBand).gain, 9.542f, 1.0e-3f);
-    EXPECT_FALSE (graph->getDot (IRGraph::lowShelfBand).active);
+    EXPECT_FLOAT_EQ (dot.x, graph->getAxes().frequencyToX (500.0f));
+    EXPECT_FLOAT_EQ (dot.y, graph->getAxes().gainToY (-6.0f));
+    EXPECT_NEAR (graph->getBands().getDot (band::lowShelf).gain, 9.542f, 1.0e-3f);
+    EXPECT_FALSE (graph->getBands().getDot (band::lowShelf).active);
 }
 
 TEST_F (DisplayFixture, FiltersAtTheirOffStepsSitAtTheirNearestRealStepSwitchedOff)
@@ -174,17 +178,17 @@ TEST_F (DisplayFixture, FiltersAtTheirOffStepsSitAtTheirNearestRealStepSwitchedO
     set (ids::lpActvBtn, 1.0f);
     set (ids::hpfSldr, 0.0f);
     set (ids::lpfBtn, 8.0f);
-    EXPECT_FLOAT_EQ (graph->getDot (IRGraph::highPassBand).frequency, 20.0f);
-    EXPECT_FALSE (graph->getDot (IRGraph::highPassBand).active);
-    EXPECT_FLOAT_EQ (graph->getDot (IRGraph::lowPassBand).frequency, 19850.211f);
-    EXPECT_FALSE (graph->getDot (IRGraph::lowPassBand).active);
+    EXPECT_FLOAT_EQ (graph->getBands().getDot (band::highPass).frequency, 20.0f);
+    EXPECT_FALSE (graph->getBands().getDot (band::highPass).active);
+    EXPECT_FLOAT_EQ (graph->getBands().getDot (band::lowPass).frequency, 19850.211f);
+    EXPECT_FALSE (graph->getBands().getDot (band::lowPass).active);
 
     set (ids::hpfSldr, 5.0f);
-    EXPECT_FLOAT_EQ (graph->getDot (IRGraph::highPassBand).frequency, 70.0f);
-    EXPECT_TRUE (graph->getDot (IRGraph::highPassBand).active);
+    EXPECT_FLOAT_EQ (graph->getBands().getDot (band::highPass).frequency, 70.0f);
+    EXPECT_TRUE (graph->getBands().getDot (band::highPass).active);
     // The filter dots sit on their own rendered curves.
-    EXPECT_FLOAT_EQ (graph->getDot (IRGraph::highPassBand).gain,
-                     graph->getBandResponse().gainAt (IRGraph::highPassBand, 70.0f));
+    EXPECT_FLOAT_EQ (graph->getBands().getDot (band::highPass).gain,
+                     graph->getBands().getResponse().gainAt (band::highPass, 70.0f));
 }
 
 TEST_F (DisplayFixture, AShapeOrLowPassStepThatIsNotFiniteIsDrawnAsTheChainPlaysIt)
@@ -196,17 +200,17 @@ TEST_F (DisplayFixture, AShapeOrLowPassStepThatIsNotFiniteIsDrawnAsTheChainPlays
     processor->getValueTreeState().getRawParameterValue (ids::lmbTypeSldr)->store (notFinite);
     processor->getValueTreeState().getRawParameterValue (ids::lpfBtn)->store (notFinite);
     graph->refreshCurve();
-    EXPECT_EQ (graph->makeBubbleState (1).shape, 2) << "Bell";
-    EXPECT_FALSE (graph->getDot (IRGraph::lowPassBand).active) << "the low-pass is off";
+    EXPECT_EQ (graph->getCard().makeState (1).shape, 2) << "Bell";
+    EXPECT_FALSE (graph->getBands().getDot (band::lowPass).active) << "the low-pass is off";
 }
 
 TEST_F (DisplayFixture, AtThirtyTwoKilohertzTheLowPassDotIsPulledUnderNyquist)
 {
     build (32000.0);
     set (ids::lpfBtn, 8.0f);
-    EXPECT_FLOAT_EQ (graph->getDot (IRGraph::lowPassBand).frequency, 15200.0f);
+    EXPECT_FLOAT_EQ (graph->getBands().getDot (band::lowPass).frequency, 15200.0f);
     set (ids::lpfBtn, 2.0f);
-    EXPECT_FLOAT_EQ (graph->getDot (IRGraph::lowPassBand).frequency, 5040.357f);
+    EXPECT_FLOAT_EQ (graph->getBands().getDot (band::lowPass).frequency, 5040.357f);
 }
 
 TEST_F (DisplayFixture, FrequencyHuntingShowsItsForcedGain)
@@ -218,15 +222,15 @@ TEST_F (DisplayFixture, FrequencyHuntingShowsItsForcedGain)
     chains.exchangeHuntMode (core::WindowChains::mainChain, core::WindowChains::huntCut);
     chains.setParameter (core::WindowChains::mainChain, param::bandGain (2), 4.0f);
     graph->refreshCurve();
-    EXPECT_FLOAT_EQ (graph->readBandParams (processor->getControlSnapshot()).gain[2], -12.0f);
-    EXPECT_FLOAT_EQ (graph->getDot (2).gain, -12.0f);
-    EXPECT_FLOAT_EQ (graph->getBandGainDb (2), 4.0f);
+    EXPECT_FLOAT_EQ (gui::DisplayBands::read (processor->getControlSnapshot()).gain[2], -12.0f);
+    EXPECT_FLOAT_EQ (graph->getBands().getDot (2).gain, -12.0f);
+    EXPECT_FLOAT_EQ (graph->getEdits().getBandGainDb (2), 4.0f);
 
     chains.setHuntBand (core::WindowChains::mainChain, core::WindowChains::noBand);
     chains.exchangeHuntMode (core::WindowChains::mainChain, core::WindowChains::huntOff);
     chains.setParameter (core::WindowChains::mainChain, param::bandGain (2), 4.0f);
     graph->refreshCurve();
-    EXPECT_FLOAT_EQ (graph->getDot (2).gain, 4.0f);
+    EXPECT_FLOAT_EQ (graph->getBands().getDot (2).gain, 4.0f);
 }
 
 TEST_F (DisplayFixture, SampleRatesOfZeroOrBelowAreIgnored)
@@ -236,8 +240,8 @@ TEST_F (DisplayFixture, SampleRatesOfZeroOrBelowAreIgnored)
     EXPECT_EQ (graph->getSampleRate(), 44100.0f);
     graph->setSampleRate (96000.0f);
     EXPECT_EQ (graph->getSampleRate(), 96000.0f);
-    EXPECT_EQ (graph->getBandResponse().getFftSize(), 16384);
-    EXPECT_FLOAT_EQ (graph->frequencyToX (48000.0f), 1048.0f);
+    EXPECT_EQ (graph->getBands().getResponse().getFftSize(), 16384);
+    EXPECT_FLOAT_EQ (graph->getAxes().frequencyToX (48000.0f), 1048.0f);
 }
 
 //==============================================================================
@@ -254,20 +258,21 @@ TEST_F (DisplayFixture, SharedSettingsReachTheDisplayOnItsNextTick)
     s.bandColours[3] = 0xff112233;
     graph->timerCallback (IRGraph::settingsTimer);
 
-    EXPECT_FALSE (graph->getChip (IRGraph::inChip).on);
+    EXPECT_FALSE (graph->getChips().get (gui::DisplayChipRow::inChip).isLit());
     EXPECT_TRUE (graph->getAnalyser().isInputHidden());
     EXPECT_FALSE (graph->getAnalyser().isOutputHidden());
-    EXPECT_EQ (graph->getDisplayRange(), 12.0f);
-    EXPECT_EQ (graph->getChip (IRGraph::rangeChip).text, juce::String::fromUTF8 ("\xc2\xb1") + "12 dB");
-    EXPECT_TRUE (graph->isPianoOn());
-    EXPECT_TRUE (graph->getChip (IRGraph::keysChip).on);
+    EXPECT_EQ (graph->getAxes().getRange(), 12.0f);
+    EXPECT_EQ (graph->getChips().get (gui::DisplayChipRow::rangeChip).getText(),
+               juce::String::fromUTF8 ("\xc2\xb1") + "12 dB");
+    EXPECT_TRUE (graph->getSettings().isPianoOn());
+    EXPECT_TRUE (graph->getChips().get (gui::DisplayChipRow::keysChip).isLit());
     EXPECT_EQ (gui::getAnalyserFloor(), -60.0f);
     EXPECT_EQ (graph->getAnalyser().getOrderSetting(), 13);
     EXPECT_EQ (graph->getAnalyser().getOutputChannel().getSpeed(),
                2500.0f * gui::SpectAnalyserComponent::speedFrameScale);
     EXPECT_FLOAT_EQ (graph->getAnalyser().getInputChannel().getTilt(), 1.5f);
-    EXPECT_EQ (graph->getBandColour (3).getARGB(), 0xff112233u);
-    EXPECT_TRUE (graph->isCurveDirty());
+    EXPECT_EQ (graph->getSettings().getBandColour (3).getARGB(), 0xff112233u);
+    EXPECT_TRUE (graph->getFrame().areCurvesDirty());
 }
 
 TEST_F (DisplayFixture, AHiddenDisplayDoesNotSync)
@@ -275,10 +280,10 @@ TEST_F (DisplayFixture, AHiddenDisplayDoesNotSync)
     graph->setVisible (false);
     core::globalGuiSettings().curveRange = 6.0f;
     graph->timerCallback (IRGraph::settingsTimer);
-    EXPECT_EQ (graph->getDisplayRange(), 26.0f);
+    EXPECT_EQ (graph->getAxes().getRange(), 26.0f);
     graph->setVisible (true);
     graph->timerCallback (IRGraph::settingsTimer);
-    EXPECT_EQ (graph->getDisplayRange(), 6.0f);
+    EXPECT_EQ (graph->getAxes().getRange(), 6.0f);
 }
 
 //==============================================================================
@@ -307,7 +312,7 @@ class PauseShowMatrix : public DisplayFixture, public ::testing::WithParamInterf
 
 TEST_P (PauseShowMatrix, TimersRunOnlyWhenShownAndNotPausedAndAHiddenPlotNeverKeepsASolo)
 {
-    graph->setSolo (2, true);
+    graph->getEdits().setSolo (2, true);
     for (auto step : GetParam().steps)
     {
         switch (step)
@@ -326,7 +331,7 @@ TEST_P (PauseShowMatrix, TimersRunOnlyWhenShownAndNotPausedAndAHiddenPlotNeverKe
     EXPECT_FALSE (graph->getAnalyser().isTimerRunning()) << "the display ticks its analyser";
 
     const int expected = GetParam().soloKept ? 2 : -1;
-    EXPECT_EQ (graph->getSoloBand(), expected);
+    EXPECT_EQ (graph->getEdits().getSoloBand(), expected);
     EXPECT_EQ (processor->getMainChain().soloBand.load(), expected);
     EXPECT_EQ (processor->getIirChain().soloBand.load(), expected);
     EXPECT_EQ (processor->getMainChain().soloAlone.load(), GetParam().soloKept ? 1 : 0);
@@ -351,13 +356,13 @@ INSTANTIATE_TEST_SUITE_P (
 TEST_F (DisplayFixture, SoloReachesBothChainsAndAsksForANewMeasurement)
 {
     processor->timerCallback (core::PluginProcessor::housekeepingTimer); // takes any request left
-    graph->setSolo (5, false);
+    graph->getEdits().setSolo (5, false);
     EXPECT_EQ (processor->getMainChain().soloBand.load(), 5);
     EXPECT_EQ (processor->getIirChain().soloBand.load(), 5);
     EXPECT_EQ (processor->getMainChain().soloAlone.load(), 0);
     EXPECT_EQ (processor->isCurveRefreshRequested(), processor->getIRProcessor().isReady());
-    graph->setSolo (-1, true); // no band: never alone
-    EXPECT_FALSE (graph->isSoloAlone());
+    graph->getEdits().setSolo (-1, true); // no band: never alone
+    EXPECT_FALSE (graph->getEdits().isSoloAlone());
     EXPECT_EQ (processor->getIirChain().soloAlone.load(), 0);
 }
 
@@ -365,7 +370,7 @@ TEST_F (DisplayFixture, DestructionEndsEveryOpenGestureAndClearsTheSolo)
 {
     set (ids::eq2GainSldr, 3.0f);
     t618test::GestureCounter counter (*processor);
-    graph->setSolo (3, false);
+    graph->getEdits().setSolo (3, false);
     graph->mouseDown (at (dotPos (1)));
     EXPECT_EQ (counter.totalBegins, 2); // frequency and gain of the pressed band
     EXPECT_EQ (counter.totalEnds, 0);

@@ -23,7 +23,7 @@ juce::String plusMinus (int db)
 
 void clickChip (IRGraph& graph, int chip, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
 {
-    auto& c = graph.getChip (chip);
+    auto& c = graph.getChips().get (chip);
     c.mouseDown (t618test::mouseEventAt (c, { 5.0f, 5.0f }, mods));
 }
 
@@ -34,29 +34,29 @@ TEST_F (DisplayFixture, TheInChipSwitchesTheTraceHereAndInEveryOtherWindowAndWri
     otherHost.addAndMakeVisible (other);
     other.setBounds (0, 0, 1092, 689);
 
-    clickChip (*graph, IRGraph::inChip);
-    EXPECT_FALSE (graph->getChip (IRGraph::inChip).on);
+    clickChip (*graph, gui::DisplayChipRow::inChip);
+    EXPECT_FALSE (graph->getChips().get (gui::DisplayChipRow::inChip).isLit());
     EXPECT_TRUE (graph->getAnalyser().isInputHidden());
     EXPECT_EQ (bank::readSetting ("iir_in_on"), "0");
-    EXPECT_TRUE (other.getChip (IRGraph::inChip).on);
+    EXPECT_TRUE (other.getChips().get (gui::DisplayChipRow::inChip).isLit());
     other.timerCallback (IRGraph::settingsTimer);
-    EXPECT_FALSE (other.getChip (IRGraph::inChip).on);
+    EXPECT_FALSE (other.getChips().get (gui::DisplayChipRow::inChip).isLit());
     EXPECT_TRUE (other.getAnalyser().isInputHidden());
 
     // A chip reacts to any mouse button.
-    clickChip (*graph, IRGraph::inChip, rightButton);
-    EXPECT_TRUE (graph->getChip (IRGraph::inChip).on);
+    clickChip (*graph, gui::DisplayChipRow::inChip, rightButton);
+    EXPECT_TRUE (graph->getChips().get (gui::DisplayChipRow::inChip).isLit());
     EXPECT_EQ (bank::readSetting ("iir_in_on"), "1");
 }
 
 TEST_F (DisplayFixture, TheOutAndKeysChipsToggleTheirSettings)
 {
-    clickChip (*graph, IRGraph::outChip);
+    clickChip (*graph, gui::DisplayChipRow::outChip);
     EXPECT_TRUE (graph->getAnalyser().isOutputHidden());
     EXPECT_EQ (bank::readSetting ("iir_out_on"), "0");
-    clickChip (*graph, IRGraph::keysChip);
-    EXPECT_TRUE (graph->isPianoOn());
-    EXPECT_TRUE (graph->isBackgroundDirty());
+    clickChip (*graph, gui::DisplayChipRow::keysChip);
+    EXPECT_TRUE (graph->getSettings().isPianoOn());
+    EXPECT_TRUE (graph->getFrame().isBackgroundDirty());
     EXPECT_EQ (bank::readSetting ("iir_piano_on"), "1");
 }
 
@@ -78,7 +78,7 @@ class RangeMenuTicks : public DisplayFixture, public ::testing::WithParamInterfa
 TEST_P (RangeMenuTicks, TheItemWithinHalfADecibelIsTicked)
 {
     graph->applyRange (GetParam().range);
-    clickChip (*graph, IRGraph::rangeChip);
+    clickChip (*graph, gui::DisplayChipRow::rangeChip);
     ASSERT_EQ (host.shown, 1);
     ASSERT_EQ (host.pages.size(), 1u);
     ASSERT_EQ (host.pages[0].size(), 4u);
@@ -95,12 +95,12 @@ INSTANTIATE_TEST_SUITE_P (Table, RangeMenuTicks,
 TEST_F (DisplayFixture, ChoosingARangeSetsTheAxisTheChipAndTheSetting)
 {
     graph->applyRange (6.0f);
-    clickChip (*graph, IRGraph::rangeChip);
+    clickChip (*graph, gui::DisplayChipRow::rangeChip);
     EXPECT_EQ (host.find (12)->text, "12 dB");
     host.choose (26);
-    EXPECT_EQ (graph->getDisplayRange(), 26.0f);
-    EXPECT_EQ (graph->getChip (IRGraph::rangeChip).text, plusMinus (26));
-    EXPECT_FLOAT_EQ (graph->gainToY (26.0f), (float) graph->getPlotArea().getY());
+    EXPECT_EQ (graph->getAxes().getRange(), 26.0f);
+    EXPECT_EQ (graph->getChips().get (gui::DisplayChipRow::rangeChip).getText(), plusMinus (26));
+    EXPECT_FLOAT_EQ (graph->getAxes().gainToY (26.0f), (float) graph->getAxes().getPlotArea().getY());
     EXPECT_EQ (core::globalGuiSettings().curveRange.load(), 26.0f);
     EXPECT_EQ (bank::readSetting ("iir_range").getFloatValue(), 26.0f);
 }
@@ -108,14 +108,14 @@ TEST_F (DisplayFixture, ChoosingARangeSetsTheAxisTheChipAndTheSetting)
 TEST_F (DisplayFixture, RangesAreHeldBetweenTwoAndTwentySixDecibels)
 {
     graph->setRange (1.0f);
-    EXPECT_EQ (graph->getDisplayRange(), 2.0f);
+    EXPECT_EQ (graph->getAxes().getRange(), 2.0f);
     graph->setRange (40.0f);
-    EXPECT_EQ (graph->getDisplayRange(), 26.0f);
+    EXPECT_EQ (graph->getAxes().getRange(), 26.0f);
 }
 
 TEST_F (DisplayFixture, TheAnalyserMenuHasItsFivePagesAndTicks)
 {
-    clickChip (*graph, IRGraph::analyserChip);
+    clickChip (*graph, gui::DisplayChipRow::analyserChip);
     ASSERT_EQ (host.pages.size(), 5u);
     EXPECT_EQ (host.anchorName, "kPlotAnalyser");
     EXPECT_EQ (host.find (1)->text, "Freeze");
@@ -158,7 +158,7 @@ class AnalyserMenuChoices : public DisplayFixture, public ::testing::WithParamIn
 
 TEST_P (AnalyserMenuChoices, AChoiceIsSharedWrittenAndApplied)
 {
-    clickChip (*graph, IRGraph::analyserChip);
+    clickChip (*graph, gui::DisplayChipRow::analyserChip);
     host.choose (GetParam().id);
     EXPECT_EQ (bank::readSetting (GetParam().key), GetParam().stored);
 }
@@ -172,14 +172,14 @@ INSTANTIATE_TEST_SUITE_P (
 
 TEST_F (DisplayFixture, AnalyserChoicesReachTheAnalyserAtOnce)
 {
-    graph->handleAnalyserMenuResult (120 + 100);
+    graph->getChips().handleAnalyserMenuResult (120 + 100);
     EXPECT_EQ (gui::getAnalyserFloor(), -120.0f);
-    graph->handleAnalyserMenuResult (312);
+    graph->getChips().handleAnalyserMenuResult (312);
     EXPECT_EQ (graph->getAnalyser().getOrderSetting(), 12);
-    graph->handleAnalyserMenuResult (403);
+    graph->getChips().handleAnalyserMenuResult (403);
     EXPECT_EQ (graph->getAnalyser().getOutputChannel().getSpeed(),
                1000.0f * gui::SpectAnalyserComponent::speedFrameScale);
-    graph->handleAnalyserMenuResult (530);
+    graph->getChips().handleAnalyserMenuResult (530);
     EXPECT_FLOAT_EQ (graph->getAnalyser().getOutputChannel().getTilt(), 3.0f);
 }
 
@@ -189,18 +189,18 @@ TEST_F (DisplayFixture, FreezeBelongsToTheWindowAndIsNeverWritten)
     IRGraph other (*processor, {});
     otherHost.addAndMakeVisible (other);
 
-    clickChip (*graph, IRGraph::analyserChip);
+    clickChip (*graph, gui::DisplayChipRow::analyserChip);
     host.choose (1);
     EXPECT_TRUE (graph->getAnalyser().isFrozen());
-    EXPECT_EQ (graph->getChip (IRGraph::analyserChip).text, "FROZEN");
-    EXPECT_EQ (graph->getChip (IRGraph::analyserChip).colour.getARGB(), 0xff8fb4d6u);
+    EXPECT_EQ (graph->getChips().get (gui::DisplayChipRow::analyserChip).getText(), "FROZEN");
+    EXPECT_EQ (graph->getChips().get (gui::DisplayChipRow::analyserChip).getColour().getARGB(), 0xff8fb4d6u);
     EXPECT_FALSE (other.getAnalyser().isFrozen());
-    EXPECT_EQ (other.getChip (IRGraph::analyserChip).text, "ANALYZER");
+    EXPECT_EQ (other.getChips().get (gui::DisplayChipRow::analyserChip).getText(), "ANALYZER");
 
-    clickChip (*graph, IRGraph::analyserChip);
+    clickChip (*graph, gui::DisplayChipRow::analyserChip);
     EXPECT_TRUE (host.find (1)->ticked);
     host.choose (1);
-    EXPECT_EQ (graph->getChip (IRGraph::analyserChip).text, "ANALYZER");
+    EXPECT_EQ (graph->getChips().get (gui::DisplayChipRow::analyserChip).getText(), "ANALYZER");
     EXPECT_TRUE (bank::readSetting ("iir_freeze").isEmpty());
 }
 
@@ -208,15 +208,15 @@ TEST_F (DisplayFixture, WithoutAHostNoMenuOpens)
 {
     IRGraph alone (*processor, {});
     alone.setBounds (0, 0, 1092, 689);
-    alone.showRangeMenu();
-    alone.showAnalyserMenu();
-    alone.showColourMenu (2);
+    alone.getChips().showRangeMenu();
+    alone.getChips().showAnalyserMenu();
+    alone.getColours().showMenu (2);
     EXPECT_EQ (host.shown, 0);
 }
 
 TEST_F (DisplayFixture, AMenuResultAfterTheDisplayIsGoneDoesNothing)
 {
-    clickChip (*graph, IRGraph::rangeChip);
+    clickChip (*graph, gui::DisplayChipRow::rangeChip);
     graph.reset();
     host.choose (3);
     EXPECT_EQ (core::globalGuiSettings().curveRange.load(), 26.0f);
@@ -232,30 +232,30 @@ TEST_F (DisplayFixture, ARightClickOnADotOpensItsColourMenuAndResetWritesTheDefa
     EXPECT_EQ (host.find (2)->text, "Reset color");
     host.choose (2);
     EXPECT_EQ (core::globalGuiSettings().bandColours[6].load(), 0xff34c4fdu);
-    EXPECT_EQ (graph->getBandColour (6).getARGB(), 0xff34c4fdu);
+    EXPECT_EQ (graph->getSettings().getBandColour (6).getARGB(), 0xff34c4fdu);
     EXPECT_EQ (bank::readSetting ("iir_band_colour_6"), "ff34c4fd");
 }
 
 TEST_F (DisplayFixture, ColourSelectorChangesShowAtOnceAndAreWrittenAfterTheLastChange)
 {
-    graph->handleColourMenuResult (3, 1, { 100, 100, 16, 16 });
-    auto* selector = graph->getColourSelector();
+    graph->getColours().handleMenuResult (3, 1, { 100, 100, 16, 16 });
+    auto* selector = graph->getColours().getSelector();
     ASSERT_NE (selector, nullptr);
-    graph->showColourMenu (3); // the selector edits the band of the last colour menu
+    graph->getColours().showMenu (3); // the selector edits the band of the last colour menu
     host.choose (0);
 
     selector->setCurrentColour (juce::Colour (0x80123456), juce::dontSendNotification);
-    graph->changeListenerCallback (selector);
-    EXPECT_EQ (graph->getBandColour (3).getARGB(), 0xff123456u);
+    graph->getColours().changeListenerCallback (selector);
+    EXPECT_EQ (graph->getSettings().getBandColour (3).getARGB(), 0xff123456u);
     EXPECT_TRUE (graph->isTimerRunning (IRGraph::colourSaveTimer));
     EXPECT_TRUE (bank::readSetting ("iir_band_colour_3").isEmpty());
 
     // Another band's change while the save waits writes the first band at once.
-    graph->showColourMenu (5);
+    graph->getColours().showMenu (5);
     selector->setCurrentColour (juce::Colour (0xff00ff00), juce::dontSendNotification);
-    graph->changeListenerCallback (selector);
+    graph->getColours().changeListenerCallback (selector);
     EXPECT_EQ (bank::readSetting ("iir_band_colour_3"), "ff123456");
-    EXPECT_EQ (graph->getColourBand(), 5);
+    EXPECT_EQ (graph->getColours().getSavingBand(), 5);
 
     graph->timerCallback (IRGraph::colourSaveTimer);
     EXPECT_EQ (bank::readSetting ("iir_band_colour_5"), "ff00ff00");
@@ -264,10 +264,10 @@ TEST_F (DisplayFixture, ColourSelectorChangesShowAtOnceAndAreWrittenAfterTheLast
 
 TEST_F (DisplayFixture, DestroyingTheDisplayWhileAColourSaveWaitsWritesIt)
 {
-    graph->showColourMenu (2);
+    graph->getColours().showMenu (2);
     juce::ColourSelector selector;
     selector.setCurrentColour (juce::Colour (0xffabcdef), juce::dontSendNotification);
-    graph->changeListenerCallback (&selector);
+    graph->getColours().changeListenerCallback (&selector);
     graph.reset();
     EXPECT_EQ (bank::readSetting ("iir_band_colour_2"), "ffabcdef");
 }

@@ -43,6 +43,48 @@ struct PaintFixture : t618test::DisplayFixture
         return graph->createComponentSnapshot (graph->getLocalBounds(), true, scale);
     }
 
+    /** One frame of pink noise into both taps (at a level), and the display's frame. */
+    void playNoiseFrame (float level = 1.0f)
+    {
+        juce::AudioBuffer<float> block (1, core::AnalyserTap::blockLength);
+        for (int at = 0; at < 2048; at += core::AnalyserTap::blockLength)
+        {
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                block.setSample (0, i, level * noise.next());
+            processor->analyserIn().write (block);
+            processor->analyserOut().write (block);
+        }
+        processor->stampBlock (juce::Time::getMillisecondCounter(), processor->getBlockDurationMs());
+        graph->getAnalyser().timerCallback();
+        graph->timerCallback (IRGraph::settingsTimer);
+        graph->timerCallback (IRGraph::curveTimer);
+    }
+
+    /** What the window shows is every pixel of the display as a fresh rendering draws
+        it: nothing left unpainted, nothing stale. */
+    void expectScreenAsFresh (t618test::ScreenImage& screen)
+    {
+        // A clip of many rectangles can round a blend one level apart from a whole paint.
+        const auto shown = screen.refresh();
+        // Drawn at another pixel scale and back, every layer and the frame are drawn afresh.
+        draw (2.0f);
+        const auto fresh = draw();
+        int unpainted = 0, stale = 0;
+        for (int y = 0; y < fresh.getHeight(); ++y)
+            for (int x = 0; x < fresh.getWidth(); ++x)
+            {
+                const auto a = shown.getPixelAt (x, y);
+                if (a.getARGB() == t618test::ScreenImage::unpainted)
+                    ++unpainted;
+                else if (! t618test::sameColour (a, fresh.getPixelAt (x, y)))
+                    ++stale;
+            }
+        EXPECT_EQ (unpainted, 0);
+        EXPECT_EQ (stale, 0);
+    }
+
+    t618tools::PinkNoise noise;
+
     int lightPixels (const juce::Image& image, juce::Rectangle<int> area, float brightness = 0.35f)
     {
         int n = 0;
@@ -60,24 +102,24 @@ TEST_F (PaintFixture, BackgroundHeaderAndPlotHaveTheirColours)
     EXPECT_EQ (image.getPixelAt (300, 20).getARGB(), background.getARGB());
     EXPECT_EQ (image.getPixelAt (1070, 300).getARGB(), background.getARGB());
     // A spot of the plot between grid lines, away from the 0 dB line.
-    const int x = juce::roundToInt (graph->frequencyToX (150.0f)) + 3;
+    const int x = juce::roundToInt (graph->getAxes().frequencyToX (150.0f)) + 3;
     EXPECT_EQ (image.getPixelAt (x, 120).getARGB(), plotFill.getARGB());
-    EXPECT_FALSE (graph->isBackgroundDirty());
+    EXPECT_FALSE (graph->getFrame().isBackgroundDirty());
 }
 
 TEST_F (PaintFixture, TheZeroDecibelLineIsTheAccent)
 {
     const auto image = draw();
-    const auto line = image.getPixelAt (400, juce::roundToInt (graph->gainToY (0.0f)));
+    const auto line = image.getPixelAt (400, juce::roundToInt (graph->getAxes().gainToY (0.0f)));
     EXPECT_GT (line.getRed(), line.getBlue() + 60);
     EXPECT_GT (line.getRed(), plotFill.getRed() + 60);
 }
 
 TEST_F (PaintFixture, TheWaitingTextShowsUntilTheFirstMeasurement)
 {
-    const auto plot = graph->getPlotArea();
+    const auto plot = graph->getAxes().getPlotArea();
     // The right half of the text, above the 0 dB line and clear of the band dots on it.
-    const int zero = juce::roundToInt (graph->gainToY (0.0f));
+    const int zero = juce::roundToInt (graph->getAxes().gainToY (0.0f));
     const juce::Rectangle<int> centre (plot.getCentreX() + 10, zero - 8, 70, 7);
     EXPECT_GT (lightPixels (draw(), centre, 0.25f), 20);
 
@@ -94,8 +136,8 @@ TEST_F (PaintFixture, AFlatBandDrawsNothingAndABoostedBandFillsInItsColour)
     graph->refreshCurve();
     const auto boosted = draw();
 
-    const int x = juce::roundToInt (graph->frequencyToX (2000.0f)) + 30;
-    const int y = juce::roundToInt (graph->gainToY (3.0f));
+    const int x = juce::roundToInt (graph->getAxes().frequencyToX (2000.0f)) + 30;
+    const int y = juce::roundToInt (graph->getAxes().gainToY (3.0f));
     EXPECT_EQ (flat.getPixelAt (x, y).getARGB(), plotFill.getARGB());
     const auto tint = boosted.getPixelAt (x, y);
     EXPECT_GT (tint.getGreen(), tint.getRed() + 10); // band 2's green
@@ -111,8 +153,8 @@ TEST_F (PaintFixture, ThePlotAboveTheCurvesShowsOnlyTheBackground)
     response.assign (4096, 1.5);
     graph->refreshCurve();
     const auto moved = draw();
-    const auto plot = graph->getPlotArea();
-    const int top = juce::roundToInt (graph->gainToY (12.0f));
+    const auto plot = graph->getAxes().getPlotArea();
+    const int top = juce::roundToInt (graph->getAxes().gainToY (12.0f));
     for (int y = plot.getY() + 2; y < top; y += 3)
         for (int x = plot.getX() + 40; x < plot.getRight() - 40; x += 7)
             ASSERT_EQ (moved.getPixelAt (x, y).getARGB(), flat.getPixelAt (x, y).getARGB()) << x << "," << y;
@@ -120,10 +162,10 @@ TEST_F (PaintFixture, ThePlotAboveTheCurvesShowsOnlyTheBackground)
 
 TEST_F (PaintFixture, TheTwentyKilohertzLabelOnlyBelowNyquist)
 {
-    const auto labels = graph->getLabelArea();
+    const auto labels = graph->getAxes().getLabelArea();
     auto near20k = [&]
     {
-        const int x = juce::roundToInt (graph->frequencyToX (20000.0f));
+        const int x = juce::roundToInt (graph->getAxes().frequencyToX (20000.0f));
         return juce::Rectangle<int> (x - 12, labels.getY(), 24, labels.getHeight());
     };
     EXPECT_GT (lightPixels (draw(), near20k(), 0.3f), 5);
@@ -131,9 +173,9 @@ TEST_F (PaintFixture, TheTwentyKilohertzLabelOnlyBelowNyquist)
     flatten();
     const auto image = draw();
     // At 32 kHz 20 kHz lies beyond the axis; the last label is 10k.
-    const int x10k = juce::roundToInt (graph->frequencyToX (10000.0f));
+    const int x10k = juce::roundToInt (graph->getAxes().frequencyToX (10000.0f));
     EXPECT_GT (lightPixels (image, { x10k - 12, labels.getY(), 24, labels.getHeight() }, 0.3f), 5);
-    const int right = graph->getPlotArea().getRight();
+    const int right = graph->getAxes().getPlotArea().getRight();
     EXPECT_EQ (lightPixels (image, { right - 10, labels.getY(), 10, labels.getHeight() }, 0.3f), 0);
 }
 
@@ -165,11 +207,11 @@ TEST_F (PaintFixture, AnAnalyserLevelLiesOnItsLabel)
     analyser.timerCallback();
     ASSERT_NEAR (analyser.getOutputChannel().getLastFrame()[100], -20.0f, 0.01f);
     const float traceY =
-        (float) graph->getPlotArea().getY() + analyser.getOutputChannel().getPath().getBounds().getCentreY();
+        (float) graph->getAxes().getPlotArea().getY() + analyser.getOutputChannel().getPath().getBounds().getCentreY();
 
     // The labels right of the plot, top to bottom: 0, -10, -20 ...
     const auto image = draw();
-    const auto plot = graph->getPlotArea();
+    const auto plot = graph->getAxes().getPlotArea();
     std::vector<std::pair<int, int>> labels; // rows [first, last] of each label's ink
     for (int y = plot.getY() - 8; y < plot.getBottom() + 8; ++y)
     {
@@ -214,17 +256,17 @@ TEST_F (PaintFixture, TheLevelLabelsStayReadableOverTheTraces)
         juce::PNGImageFormat().writeImageToStream (loud, o);
     }
 
-    const float s = graph->getScale();
-    const auto plot = graph->getPlotArea();
+    const float s = graph->getAxes().getScale();
+    const auto plot = graph->getAxes().getPlotArea();
     const int boxW = juce::roundToInt (40.0f * s), boxH = juce::roundToInt (12.0f * s);
     for (int level = -24; level <= 24; level += 6)
     {
-        const juce::Rectangle<int> box (plot.getRight() - boxW,
-                                        juce::roundToInt (graph->gainToY ((float) level)) - boxH / 2, boxW, boxH);
+        const juce::Rectangle<int> box (
+            plot.getRight() - boxW, juce::roundToInt (graph->getAxes().gainToY ((float) level)) - boxH / 2, boxW, boxH);
         // The label's (orange) ink: the columns it takes away from its own grid line,
         // which is orange at 0 dB.
         auto isInk = [] (juce::Colour c) { return c.getRed() >= c.getBlue() + 60; };
-        const int lineRow = juce::roundToInt (graph->gainToY ((float) level));
+        const int lineRow = juce::roundToInt (graph->getAxes().gainToY ((float) level));
         int left = box.getRight(), right = box.getX();
         for (int y = box.getY(); y < box.getBottom(); ++y)
             for (int x = box.getX(); x < box.getRight(); ++x)
@@ -263,7 +305,7 @@ TEST_F (PaintFixture, TheKeysNameEveryOctave)
     }
     for (int note = 24; note <= 120; note += 12)
     {
-        const auto key = graph->pianoKeyGeometry (note).getSmallestIntegerContainer();
+        const auto key = graph->getAxes().keyArea (note).getSmallestIntegerContainer();
         // The lower part of the key, below the black keys: the name's dark ink on the white key.
         const auto lower = key.withTrimmedTop (key.getHeight() / 2).reduced (2, 1);
         int dark = 0;
@@ -271,7 +313,7 @@ TEST_F (PaintFixture, TheKeysNameEveryOctave)
             for (int x = lower.getX(); x < lower.getRight(); ++x)
                 if (image.getPixelAt (x, y).getBrightness() < 0.25f)
                     ++dark;
-        EXPECT_GT (dark, 4) << IRGraph::noteName (note);
+        EXPECT_GT (dark, 4) << gui::noteName (note);
     }
 }
 
@@ -292,41 +334,89 @@ TEST_F (PaintFixture, AfterWideningTheWindowShowsTheWholeDisplay)
     analyser.stopTicking();
     screen.refresh();
 
-    t618tools::PinkNoise noise;
-    juce::AudioBuffer<float> block (1, core::AnalyserTap::blockLength);
     for (int tick = 0; tick < 6; ++tick)
     {
-        for (int at = 0; at < 2048; at += core::AnalyserTap::blockLength)
-        {
-            for (int i = 0; i < block.getNumSamples(); ++i)
-                block.setSample (0, i, noise.next());
-            processor->analyserIn().write (block);
-            processor->analyserOut().write (block);
-        }
-        processor->stampBlock (juce::Time::getMillisecondCounter(), processor->getBlockDurationMs());
-        analyser.timerCallback();
-        graph->timerCallback (IRGraph::settingsTimer);
-        graph->timerCallback (IRGraph::curveTimer);
+        playNoiseFrame();
         screen.refresh();
     }
+    expectScreenAsFresh (screen);
+}
 
-    // A clip of many rectangles can round a blend one level apart from a whole paint.
-    const auto shown = screen.refresh();
-    // Drawn at another pixel scale and back, every layer and the frame are drawn afresh.
-    draw (2.0f);
-    const auto fresh = draw();
-    int unpainted = 0, stale = 0;
-    for (int y = 0; y < fresh.getHeight(); ++y)
-        for (int x = 0; x < fresh.getWidth(); ++x)
-        {
-            const auto a = shown.getPixelAt (x, y);
-            if (a.getARGB() == t618test::ScreenImage::unpainted)
-                ++unpainted;
-            else if (! t618test::sameColour (a, fresh.getPixelAt (x, y)))
-                ++stale;
-        }
-    EXPECT_EQ (unpainted, 0);
-    EXPECT_EQ (stale, 0);
+// With the pointer over the plot the readout names the analyser's peak near it, and
+// follows the traces as they move: what the window shows after the repaints it was
+// asked for is the display as a fresh rendering draws it.
+TEST_F (PaintFixture, TheReadoutFollowsTheTracesOnTheScreen)
+{
+    host.setVisible (true);
+    auto& screen = t618test::ScreenImage::attachTo (host);
+    graph->getAnalyser().stopTicking();
+    const juce::Point<float> pointer (graph->getAxes().frequencyToX (700.0f), graph->getAxes().gainToY (-14.0f));
+    graph->mouseMove (at (pointer));
+    ASSERT_TRUE (graph->getOverlay().isPointerInPlot());
+    ASSERT_LT (graph->getPointer().getHoveredBand(), 0);
+    screen.refresh();
+    int peaks = 0;
+    for (int tick = 0; tick < 12; ++tick)
+    {
+        playNoiseFrame (tick % 4 == 3 ? 0.05f : 1.0f);
+        screen.refresh();
+        float x = 0.0f, y = 0.0f, db = 0.0f;
+        peaks += graph->getAnalyser().findPeakNear (pointer.x - 16.0f, 24.0f, x, y, db) ? 1 : 0;
+    }
+    EXPECT_GT (peaks, 0) << "a peak was named";
+    expectScreenAsFresh (screen);
+}
+
+// The readout draws what the plain drawing calls draw: its crosshair, the peak's mark
+// and its box with the values, over the display without it.
+TEST_F (PaintFixture, TheReadoutDrawsWhatThePlainCallsDraw)
+{
+    auto& analyser = graph->getAnalyser();
+    analyser.stopTicking();
+    for (int tick = 0; tick < 4; ++tick)
+        playNoiseFrame();
+    const auto plot = graph->getAxes().getPlotArea();
+    const juce::Point<float> pointer (graph->getAxes().frequencyToX (3000.0f), graph->getAxes().gainToY (-18.0f));
+    graph->mouseMove (at ({ 5.0f, 5.0f }));
+    auto expected = draw();
+    graph->mouseMove (at (pointer));
+    const auto actual = draw();
+
+    {
+        juce::Graphics g (expected);
+        const float s = graph->getAxes().getScale();
+        g.setColour (juce::Colour (0x40ffffff));
+        const float cx = (float) juce::roundToInt (pointer.x) + 0.5f, cy = (float) juce::roundToInt (pointer.y) + 0.5f;
+        g.drawLine (cx, (float) plot.getY(), cx, (float) plot.getBottom(), 1.0f);
+        g.drawLine ((float) plot.getX(), cy, (float) plot.getRight(), cy, 1.0f);
+        auto text = gui::formatFrequency (graph->getAxes().xToFrequency (pointer.x)) + "   "
+                    + gui::formatGain (graph->getAxes().yToGain (pointer.y));
+        float peakX = 0.0f, peakY = 0.0f, peakDb = 0.0f;
+        ASSERT_TRUE (analyser.findPeakNear (pointer.x - (float) plot.getX(), 24.0f * s, peakX, peakY, peakDb));
+        const float x = (float) plot.getX() + peakX, y = (float) plot.getY() + peakY, r = 4.5f * s;
+        g.setColour (juce::Colour (0x40f2b134));
+        g.fillEllipse (x - 2.0f * r, y - 2.0f * r, 4.0f * r, 4.0f * r);
+        g.setColour (juce::Colour (0xfff2b134));
+        g.drawEllipse (x - r, y - r, 2.0f * r, 2.0f * r, 1.5f * s);
+        const float f = graph->getAxes().xToFrequency (x);
+        text << "   " << juce::String::fromUTF8 ("\xe2\x96\xb2") << " " << gui::formatFrequency (f) << " "
+             << gui::noteName (gui::nearestNote (f)) << " " << juce::String (juce::roundToInt (peakDb)) << " dB";
+        g.setFont (juce::Font (11.0f * s));
+        const int w = juce::roundToInt (g.getCurrentFont().getStringWidthFloat (text)) + juce::roundToInt (14.0f * s),
+                  h = juce::roundToInt (18.0f * s);
+        const juce::Rectangle<int> box (juce::roundToInt (pointer.x + 0.5f) + juce::roundToInt (12.0f * s),
+                                        juce::roundToInt (pointer.y + 0.5f) - h - juce::roundToInt (10.0f * s), w, h);
+        ASSERT_TRUE (plot.contains (box));
+        g.setColour (juce::Colour (0xe0202026));
+        g.fillRoundedRectangle (box.toFloat(), 4.0f * s);
+        g.setColour (juce::Colour (0xffe8e8e8));
+        g.drawFittedText (text, box, juce::Justification::centred, 1);
+    }
+    int differing = 0;
+    for (int y = 0; y < actual.getHeight(); ++y)
+        for (int x = 0; x < actual.getWidth(); ++x)
+            differing += actual.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
 }
 
 TEST_F (PaintFixture, ASwitchedOffBandHoldingGainGlowsOrange)
@@ -338,7 +428,7 @@ TEST_F (PaintFixture, ASwitchedOffBandHoldingGainGlowsOrange)
     // Above the dot, off its dashed curve.
     auto probe = [this]
     {
-        const auto dot = graph->getDot (1);
+        const auto dot = graph->getBands().getDot (1);
         return draw().getPixelAt (juce::roundToInt (dot.x), juce::roundToInt (dot.y - 16.0f));
     };
     const auto glow = probe();
@@ -353,17 +443,17 @@ TEST_F (PaintFixture, ASwitchedOffBandHoldingGainGlowsOrange)
 TEST_F (PaintFixture, LayersAreCachedAtThePixelScaleAndRedrawnWhenDirty)
 {
     const auto one = draw (1.0f);
-    EXPECT_FALSE (graph->isCurveDirty());
+    EXPECT_FALSE (graph->getFrame().areCurvesDirty());
     const auto two = draw (2.0f);
     EXPECT_EQ (two.getWidth(), 2184);
     // The same picture at twice the pixels: a spot of the plot keeps its colour.
-    const int x = juce::roundToInt (graph->frequencyToX (150.0f)) + 3;
+    const int x = juce::roundToInt (graph->getAxes().frequencyToX (150.0f)) + 3;
     EXPECT_EQ (two.getPixelAt (2 * x, 240).getARGB(), one.getPixelAt (x, 120).getARGB());
 
     graph->setSampleRate (48000.0f);
-    EXPECT_TRUE (graph->isBackgroundDirty());
+    EXPECT_TRUE (graph->getFrame().isBackgroundDirty());
     draw();
-    EXPECT_FALSE (graph->isBackgroundDirty());
+    EXPECT_FALSE (graph->getFrame().isBackgroundDirty());
 }
 
 TEST_F (PaintFixture, DragRendersTheSamePictureAsAFreshDisplay)
@@ -373,13 +463,13 @@ TEST_F (PaintFixture, DragRendersTheSamePictureAsAFreshDisplay)
     graph->refreshCurve();
     draw();
     // Drag band 2 somewhere and back to where a fresh display would draw it.
-    const juce::Point<float> start (graph->getDot (2).x, graph->getDot (2).y);
+    const juce::Point<float> start (graph->getBands().getDot (2).x, graph->getBands().getDot (2).y);
     graph->mouseDown (at (start));
     graph->mouseDrag (at (start + juce::Point<float> (60.0f, -40.0f)));
     draw();
     graph->mouseUp (at (start + juce::Point<float> (60.0f, -40.0f)));
     graph->mouseMove (at ({ 5.0f, 5.0f })); // off the plot: no readout
-    graph->closeBubble();
+    graph->getPointer().closeCard();
     graph->refreshCurve();
     const auto afterDrag = draw();
 
@@ -388,7 +478,7 @@ TEST_F (PaintFixture, DragRendersTheSamePictureAsAFreshDisplay)
     fresh.setBounds (0, 0, 1092, 689);
     fresh.refreshCurve();
     const auto freshImage = fresh.createComponentSnapshot (fresh.getLocalBounds(), true, 1.0f);
-    const auto plot = graph->getPlotArea();
+    const auto plot = graph->getAxes().getPlotArea();
     int differing = 0;
     for (int y = plot.getY(); y < plot.getBottom() - 30; y += 2)
         for (int x = plot.getX(); x < plot.getRight(); x += 2)

@@ -8,11 +8,12 @@
 // with nothing changed: the composed frame copied.
 // BM_TraceColumns/<scale>: drawing both analyser traces into the analyser's image,
 // each frame of pink noise over the last, as each changed frame does.
-// BM_DisplayFrame/<order>: one frame of the display with pink noise playing: the
-// analyser's tick, the shared settings, the curve poll, the changed traces drawn into
-// the frame and the areas asked for repainted as a window repaints them; counters
-// mean_us, p99_us and the pixels repainted per frame. At the frame rate (25 Hz) a
-// millisecond per frame is 2.5 % of a core.
+// BM_DisplayFrame/<order>/<readout>: one frame of the display with pink noise playing:
+// the analyser's tick, the shared settings, the curve poll, the changed traces drawn
+// into the frame and the areas asked for repainted as a window repaints them, with
+// the pointer away (0) or over the plot (1, the readout following the traces);
+// counters mean_us, p99_us and the pixels repainted per frame. At the frame rate
+// (25 Hz) a millisecond per frame is 2.5 % of a core.
 // BM_DragEvent/<scale>: one mouse-drag event on a band dot: the parameters move,
 // the band's curve is measured again, the overlay is drawn again and composed where
 // it changed, and that area repainted as a window repaints it. Target: under 8 ms
@@ -193,7 +194,7 @@ void BM_DragEvent (benchmark::State& state)
         auto& screen = t618test::ScreenImage::attachTo (host, scale);
         screen.invalidateAll();
         screen.refresh();
-        const auto dot = graph.getDot (2);
+        const auto dot = graph.getBands().getDot (2);
         const juce::Point<float> start (dot.x, dot.y);
         auto event = [&graph] (juce::Point<float> p)
         {
@@ -213,7 +214,7 @@ void BM_DragEvent (benchmark::State& state)
             const auto t0 = Clock::now();
             graph.mouseDrag (event (start + juce::Point<float> (dx, -0.5f * dx)));
             // The display's update after the event, then the repaint the window makes.
-            graph.updateOverlayNow();
+            graph.getFrame().updateOverlayNow();
             screen.refresh();
             const double us = std::chrono::duration<double, std::micro> (Clock::now() - t0).count();
             state.SetIterationTime (us * 1.0e-6);
@@ -236,6 +237,14 @@ void BM_DisplayFrame (benchmark::State& state)
         host.setVisible (true);
         core::globalGuiSettings().specRes = (int) state.range (0);
         graph.syncSharedSettings();
+        if (state.range (1) != 0)
+        {
+            // Over the plot, away from the dots.
+            const juce::Point<float> at (graph.getAxes().frequencyToX (700.0f), graph.getAxes().gainToY (-14.0f));
+            const auto now = juce::Time::getCurrentTime();
+            graph.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f,
+                                               0.0f, 0.0f, 0.0f, &graph, &graph, now, at, now, 1, false));
+        }
         auto& screen = t618test::ScreenImage::attachTo (host);
         screen.invalidateAll();
         screen.refresh();
@@ -261,7 +270,11 @@ void BM_DisplayFrame (benchmark::State& state)
         core::globalGuiSettings().specRes = 0;
     }
 }
-BENCHMARK (BM_DisplayFrame)->ArgName ("order")->Arg (9)->Arg (13)->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_DisplayFrame)
+    ->ArgNames ({ "order", "readout" })
+    ->ArgsProduct ({ { 9, 13 }, { 0, 1 } })
+    ->UseManualTime()
+    ->Unit (benchmark::kMicrosecond);
 
 void BM_BandResponseUpdate (benchmark::State& state)
 {

@@ -308,7 +308,7 @@ juce::Image displayPicture()
     scene.measureCurve();
     scene.playPinkNoise (2.0);
     auto& graph = scene.getGraph();
-    const auto dot = graph.getDot (2);
+    const auto dot = graph.getBands().getDot (2);
     const juce::Point<float> at (dot.x, dot.y);
     const auto now = juce::Time::getCurrentTime();
     graph.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f,

@@ -1,8 +1,7 @@
-// The display's value texts and the parser for typed frequencies.
-
-#include "display/IRGraph.h"
+#include "display/DisplayTexts.h"
 
 #include "look/Rounding.h"
+#include "model/Bands.h"
 
 #include <cmath>
 
@@ -11,16 +10,24 @@ namespace t618::gui
 namespace
 {
 constexpr int semitones[] { 9, 11, 0, 2, 4, 5, 7 }; // a b c d e f g
+const char* const noteNames[] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+constexpr int notesPerOctave = 12;
+const char* const bandNames[band::count] { "LO", "LO-MID", "HI-MID", "HI", "HPF", "LPF", "LO SHELF", "HI SHELF" };
+
+int pitchClass (int note)
+{
+    return ((note % notesPerOctave) + notesPerOctave) % notesPerOctave;
+}
 } // namespace
 
-juce::String IRGraph::formatFrequency (float hz)
+juce::String formatFrequency (float hz)
 {
     if (hz < 1000.0f)
         return juce::String (roundHalfEven (hz)) + " Hz";
     return juce::String (hz / 1000.0f, 2) + " kHz";
 }
 
-juce::String IRGraph::formatGain (float db)
+juce::String formatGain (float db)
 {
     if (std::abs (db) < 0.05f)
         return "0.0 dB";
@@ -29,7 +36,7 @@ juce::String IRGraph::formatGain (float db)
     return juce::String (db, 1) + " dB";
 }
 
-float IRGraph::parseValue (const juce::String& text)
+float parseFrequency (const juce::String& text)
 {
     auto t = text.trim().toLowerCase().replace ("hz", "").removeCharacters (" ");
 
@@ -46,8 +53,8 @@ float IRGraph::parseValue (const juce::String& text)
         if (octaveText.isEmpty() || ! octaveText.containsOnly ("-0123456789"))
             return 0.0f;
         const int octave = octaveText.getIntValue();
-        const int note = 12 * (octave + 1) + semitones[t[0] - 'a'] + accidental;
-        return 440.0f * std::pow (2.0f, (float) (note - 69) / 12.0f);
+        const int note = notesPerOctave * (octave + 1) + semitones[t[0] - 'a'] + accidental;
+        return noteFrequency ((float) note);
     }
 
     if (t.isEmpty() || ! t.containsOnly ("0123456789.+-k"))
@@ -67,5 +74,32 @@ float IRGraph::parseValue (const juce::String& text)
             result += ("0." + after).getFloatValue() * 1000.0f;
     }
     return std::isfinite (result) ? result : 0.0f;
+}
+
+juce::String noteName (int note)
+{
+    const int octave = (int) std::floor (note / (double) notesPerOctave) - 1;
+    return juce::String (noteNames[pitchClass (note)]) + juce::String (octave);
+}
+
+int nearestNote (float hz)
+{
+    return (int) std::lround (12.0 * std::log2 (std::max (1.0, (double) hz) / 440.0) + 69.0);
+}
+
+float noteFrequency (float note)
+{
+    return 440.0f * std::pow (2.0f, (note - 69.0f) / 12.0f);
+}
+
+bool isBlackKey (int note)
+{
+    const int pc = pitchClass (note);
+    return pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10;
+}
+
+const char* bandName (int b)
+{
+    return bandNames[juce::jlimit (0, band::count - 1, b)];
 }
 } // namespace t618::gui

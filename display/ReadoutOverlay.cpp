@@ -1,0 +1,179 @@
+#include "display/ReadoutOverlay.h"
+
+#include "display/AnalyserFloor.h"
+#include "display/DisplayPalette.h"
+#include "display/DisplayTexts.h"
+#include "display/SpectAnalyserComponent.h"
+#include "look/Rounding.h"
+
+namespace t618::gui
+{
+namespace
+{
+const juce::Colour crosshair (0x40ffffff);
+using palette::accent;
+constexpr int columnUnits = 36, boxReachUnits = 330, boxRowUnits = 30;
+constexpr int rowReach = 3; // pixels, not scaled
+constexpr float peakToleranceUnits = 24.0f;
+constexpr float peakRadiusUnits = 4.5f;
+} // namespace
+
+ReadoutOverlay::ReadoutOverlay (const PlotAxes& a, const SpectAnalyserComponent& s) : axes (a), analyser (s)
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+void ReadoutOverlay::follow (juce::Point<float> position)
+{
+    pointer = position;
+    inPlot = axes.getPlotArea().contains (position.roundToInt());
+}
+
+void ReadoutOverlay::repaintMovedFrom (juce::Point<float> previous)
+{
+    repaint (getArea (previous).getUnion (getArea (pointer)));
+}
+
+void ReadoutOverlay::tracesChanged()
+{
+    if (! inPlot)
+        return;
+    // Only the box and the peak's mark follow the traces: where they were and where
+    // they are now.
+    auto marks = shownMarks;
+    marks.add (getLayout().getMarks());
+    for (const auto& area : marks)
+        repaint (area);
+}
+
+juce::Rectangle<int> ReadoutOverlay::getBoxArea (juce::Point<float> p) const
+{
+    const float s = axes.getScale();
+    const int b = roundHalfEven (boxReachUnits * s), c = roundHalfEven (boxRowUnits * s);
+    return juce::Rectangle<int> ((int) p.x - b, (int) p.y - c, 2 * b, 2 * c).getIntersection (axes.getPlotArea());
+}
+
+juce::Rectangle<int> ReadoutOverlay::getColumnArea (juce::Point<float> p) const
+{
+    const auto plot = axes.getPlotArea();
+    const int a = roundHalfEven (columnUnits * axes.getScale());
+    return juce::Rectangle<int> ((int) p.x - a, plot.getY(), 2 * a, plot.getHeight()).getIntersection (plot);
+}
+
+juce::Rectangle<int> ReadoutOverlay::getArea (juce::Point<float> p) const
+{
+    const auto plot = axes.getPlotArea();
+    const juce::Rectangle<int> parts[] { getColumnArea (p),
+                                         { plot.getX(), (int) p.y - rowReach, plot.getWidth(), 2 * rowReach },
+                                         getBoxArea (p) };
+    juce::Rectangle<int> area;
+    for (const auto& part : parts)
+    {
+        const auto clipped = part.getIntersection (plot);
+        if (clipped.isEmpty())
+            continue;
+        area = area.isEmpty() ? clipped : area.getUnion (clipped);
+    }
+    return area;
+}
+
+//==============================================================================
+bool ReadoutOverlay::Layout::isFor (const Layout& o) const noexcept
+{
+    return pointer == o.pointer && inputVersion == o.inputVersion && outputVersion == o.outputVersion
+           && inputHidden == o.inputHidden && outputHidden == o.outputHidden && scale == o.scale && floorDb == o.floorDb
+           && plot == o.plot;
+}
+
+juce::RectangleList<int> ReadoutOverlay::Layout::getMarks() const
+{
+    juce::RectangleList<int> marks (box);
+    if (hasPeak)
+    {
+        // The glow reaches twice the mark's radius.
+        const float reach = 2.0f * peakRadiusUnits * scale + 1.0f;
+        marks.add (juce::Rectangle<float> (peak.x - reach, peak.y - reach, 2.0f * reach, 2.0f * reach)
+                       .getSmallestIntegerContainer()
+                       .expanded (1));
+    }
+    return marks;
+}
+
+const ReadoutOverlay::Layout& ReadoutOverlay::getLayout()
+{
+    Layout key;
+    key.pointer = pointer;
+    key.inputVersion = analyser.getInputChannel().getPathVersion();
+    key.outputVersion = analyser.getOutputChannel().getPathVersion();
+    key.inputHidden = analyser.isInputHidden();
+    key.outputHidden = analyser.isOutputHidden();
+    key.scale = axes.getScale();
+    key.floorDb = getAnalyserFloor();
+    key.plot = axes.getPlotArea();
+    if (key.isFor (layout) && layout.text.isNotEmpty())
+        return layout;
+
+    const float s = key.scale;
+    const auto plot = key.plot;
+    const float px = pointer.x, py = pointer.y;
+    key.text = formatFrequency (axes.xToFrequency (px)) + "   " + formatGain (axes.yToGain (py));
+
+    float peakX = 0.0f, peakY = 0.0f, peakDb = 0.0f;
+    if (analyser.findPeakNear (px - (float) plot.getX(), peakToleranceUnits * s, peakX, peakY, peakDb))
+    {
+        key.hasPeak = true;
+        key.peak = { (float) plot.getX() + peakX, (float) plot.getY() + peakY };
+        const float f = axes.xToFrequency (key.peak.x);
+        key.text << "   " << juce::String::fromUTF8 ("\xe2\x96\xb2") << " " << formatFrequency (f) << " "
+                 << noteName (nearestNote (f)) << " " << juce::String (juce::roundToInt (peakDb)) << " dB";
+    }
+
+    const juce::Font font (11.0f * s);
+    const int w = roundHalfEven (font.getStringWidthFloat (key.text)) + roundHalfEven (14.0 * s),
+              h = roundHalfEven (18.0 * s);
+    int bx = roundHalfEven (px + 0.5f) + roundHalfEven (12.0 * s);
+    if (bx + w > plot.getRight())
+        bx = roundHalfEven (px + 0.5f) - w - roundHalfEven (12.0 * s);
+    int by = roundHalfEven (py + 0.5f) - h - roundHalfEven (10.0 * s);
+    if (by < plot.getY())
+        by = roundHalfEven (py + 0.5f) + roundHalfEven (10.0 * s);
+    key.box = { bx, by, w, h };
+    // The text's layout, made once for the box and drawn from then on.
+    key.glyphs.addFittedText (font, key.text, (float) bx, (float) by, (float) w, (float) h,
+                              juce::Justification::centred, 1);
+    layout = std::move (key);
+    return layout;
+}
+
+void ReadoutOverlay::paint (juce::Graphics& g)
+{
+    if (! inPlot || (isCovered && isCovered()))
+    {
+        shownMarks.clear();
+        return;
+    }
+    const auto& l = getLayout();
+    shownMarks = l.getMarks();
+    const float s = l.scale;
+    const auto plot = l.plot;
+
+    // The crosshair: a pixel's column and row across the plot.
+    g.setColour (crosshair);
+    g.fillRect (roundHalfEven (l.pointer.x), plot.getY(), 1, plot.getHeight());
+    g.fillRect (plot.getX(), roundHalfEven (l.pointer.y), plot.getWidth(), 1);
+
+    if (l.hasPeak)
+    {
+        const float x = l.peak.x, y = l.peak.y, r = peakRadiusUnits * s;
+        g.setColour (accent.withAlpha (0.25f));
+        g.fillEllipse (x - 2.0f * r, y - 2.0f * r, 4.0f * r, 4.0f * r);
+        g.setColour (accent);
+        g.drawEllipse (x - r, y - r, 2.0f * r, 2.0f * r, 1.5f * s);
+    }
+
+    g.setColour (palette::boxFill);
+    g.fillRoundedRectangle (l.box.toFloat(), 4.0f * s);
+    g.setColour (palette::boxText);
+    l.glyphs.draw (g);
+}
+} // namespace t618::gui

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "display/PlotAxes.h"
+
+#include <functional>
+
+namespace t618::gui
+{
+class SpectAnalyserComponent;
+
+/** A transparent layer over the whole display that draws what follows the pointer
+    over the plot: a crosshair, the frequency and level under it and the analyser's
+    peak nearby. It takes no clicks. What it draws is worked out once for a pointer
+    position and a picture of the traces, and repainted only where it changed. */
+class ReadoutOverlay : public juce::Component
+{
+public:
+    ReadoutOverlay (const PlotAxes& axes, const SpectAnalyserComponent& analyser);
+
+    /** Whether something else takes the pointer's place (a dot under it, a drag, the
+        card): then no readout shows. */
+    std::function<bool()> isCovered;
+
+    /** The pointer moved over the display: the readout follows it while it lies in
+        the plot. */
+    void follow (juce::Point<float> position);
+    /** The pointer moved with a drag: the readout keeps to or away from the plot. */
+    void dragTo (juce::Point<float> position) noexcept { pointer = position; }
+    /** The pointer left the display. */
+    void leave() noexcept { inPlot = false; }
+    juce::Point<float> getPointerPosition() const noexcept { return pointer; }
+    bool isPointerInPlot() const noexcept { return inPlot; }
+    /** Repaints where the readout was for a pointer position and where it is now. */
+    void repaintMovedFrom (juce::Point<float> previous);
+    /** The traces changed: the peak the readout names may have moved; repaints what
+        of it changed. */
+    void tracesChanged();
+
+    /** The region the readout may cover at a pointer position. */
+    juce::Rectangle<int> getArea (juce::Point<float> position) const;
+    /** Where its box and the peak it names can lie (they follow the traces). */
+    juce::Rectangle<int> getBoxArea (juce::Point<float> position) const;
+    /** The column of the crosshair and the peak it names. */
+    juce::Rectangle<int> getColumnArea (juce::Point<float> position) const;
+
+    void paint (juce::Graphics& g) override;
+
+private:
+    const PlotAxes& axes;
+    const SpectAnalyserComponent& analyser;
+    juce::Point<float> pointer;
+    bool inPlot = false;
+
+    /** What the readout draws for one pointer position and one picture of the traces. */
+    struct Layout
+    {
+        juce::Point<float> pointer;
+        juce::uint32 inputVersion = 0, outputVersion = 0;
+        bool inputHidden = true, outputHidden = true;
+        float scale = 0.0f, floorDb = 0.0f;
+        juce::Rectangle<int> plot;
+        bool hasPeak = false;
+        juce::Point<float> peak;
+        juce::String text;
+        juce::Rectangle<int> box;
+        juce::GlyphArrangement glyphs;
+
+        bool isFor (const Layout& other) const noexcept;
+        /** The pixels of the box and the peak's mark. */
+        juce::RectangleList<int> getMarks() const;
+    };
+    Layout layout;
+    juce::RectangleList<int> shownMarks; // as last painted
+
+    const Layout& getLayout();
+
+    JUCE_DECLARE_NON_COPYABLE (ReadoutOverlay)
+};
+} // namespace t618::gui
