@@ -5,4 +5,7 @@ JOBS="${T618_JOBS:-$(nproc)}"
 LAUNCHER=()
 if command -v ccache >/dev/null 2>&1; then
     LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    # The precompiled headers are cached too when ccache may leave their
+    # definitions and time stamps aside.
+    export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 fi
