@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -77,6 +78,11 @@ private:
 
 int main (int argc, char** argv)
 {
+    // As hosts do: the framework's message queue closes its socket pair one end at
+    // a time when it shuts down, and a message another thread posts in between
+    // would end the process with SIGPIPE instead of being dropped.
+    std::signal (SIGPIPE, SIG_IGN);
+
     std::string folder;
     const char* keep = std::getenv ("T618_TEST_KEEP_ENV");
     if (keep == nullptr || std::string (keep) != "1")
