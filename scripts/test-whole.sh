@@ -12,7 +12,7 @@ mkdir -p "$LOGS"
 
 failed=0
 for program in "$BUILD_DIR"/tests/t618_tests_* "$BUILD_DIR"/tests/host/t618_tests_host; do
-    [ -x "$program" ] || continue
+    [ -f "$program" ] && [ -x "$program" ] || continue
     name="$(basename "$program")"
     for seed in whole $SEEDS; do
         args=()
