@@ -398,6 +398,30 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         framed = target.getBounds().getIntersection (backdrop->frame.getBounds() - backdrop->origin);
     }
     writtenRows.assign ((size_t) w, {});
+    // Each image's pixel at the traces' (0, 0) and its strides, held apart from the
+    // bitmaps: the pixels are written as bytes, which could alias the bitmaps' own
+    // fields, so read from them each address would be worked out again at every pixel.
+    struct Plane
+    {
+        juce::uint8* origin = nullptr;
+        ptrdiff_t pixelStride = 0, lineStride = 0;
+
+        juce::uint8* at (int c, int row) const noexcept { return origin + c * pixelStride + row * lineStride; }
+    };
+    auto planeOf = [] (juce::Image::BitmapData& bitmap, juce::Point<int> origin)
+    {
+        return Plane { bitmap.data + origin.x * bitmap.pixelStride + origin.y * bitmap.lineStride, bitmap.pixelStride,
+                       bitmap.lineStride };
+    };
+    const auto tracesPlane = planeOf (data, {});
+    Plane framePlane, backgroundPlane, overlayPlane;
+    if (backdrop != nullptr)
+    {
+        framePlane = planeOf (*frame, backdrop->origin);
+        backgroundPlane = planeOf (*background, backdrop->origin);
+        overlayPlane = planeOf (*overlay, backdrop->origin);
+    }
+    const int framedTop = framed.getY(), framedBottom = framed.getBottom();
     for (int c0 = 0; c0 < w; c0 += writeStripColumns)
     {
         const int c1 = std::min (w, c0 + writeStripColumns);
@@ -416,7 +440,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
             for (int row = changed.first; row < changed.end; ++row)
             {
                 const auto pixel = row < rows.first ? clear : row >= rows.end ? solidPixel : edges[row];
-                auto& at = *reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (c, row));
+                auto& at = *reinterpret_cast<juce::PixelARGB*> (tracesPlane.at (c, row));
                 // Over the last render a pixel that stays as it was is left alone, and
                 // the rows a column really changed in are what it reports.
                 if (incremental && at.getNativeARGB() == pixel.getNativeARGB())
@@ -425,16 +449,15 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
                 if (writtenFirst < 0)
                     writtenFirst = row;
                 writtenEnd = row + 1;
-                if (composes && row >= framed.getY() && row < framed.getBottom())
+                if (composes && row >= framedTop && row < framedBottom)
                 {
-                    const int x = backdrop->origin.x + c, y = backdrop->origin.y + row;
-                    auto composed = *reinterpret_cast<const juce::PixelRGB*> (background->getPixelPointer (x, y));
+                    auto composed = *reinterpret_cast<const juce::PixelRGB*> (backgroundPlane.at (c, row));
                     if (pixel.getAlpha() != 0)
                         composed.blend (pixel);
-                    const auto& top = *reinterpret_cast<const juce::PixelARGB*> (overlay->getPixelPointer (x, y));
+                    const auto& top = *reinterpret_cast<const juce::PixelARGB*> (overlayPlane.at (c, row));
                     if (top.getAlpha() != 0)
                         composed.blend (top);
-                    *reinterpret_cast<juce::PixelRGB*> (frame->getPixelPointer (x, y)) = composed;
+                    *reinterpret_cast<juce::PixelRGB*> (framePlane.at (c, row)) = composed;
                 }
             }
             if (writtenFirst >= 0)
