@@ -43,29 +43,6 @@ struct Ink
         return juce::PixelARGB (level (a), level (r), level (g), level (b));
     }
 };
-/** The samplesPerColumn places of one trace in one column, side by side. */
-struct Places
-{
-    __m128 area, lineTop, lineBottom;
-};
-
-/** The lanes added first to last, as a loop over them would add them. */
-inline __m128 sumInOrder (__m128 v) noexcept
-{
-    auto sum = _mm_add_ss (v, _mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1)));
-    sum = _mm_add_ss (sum, _mm_movehl_ps (v, v));
-    return _mm_add_ss (sum, _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 3, 3, 3)));
-}
-
-/** Ink::over on an ink held as (r, g, b, a) lanes, step for step the same arithmetic;
-    the coverage in the lowest lane, the top's alpha given apart. */
-inline __m128 over (__m128 ink, __m128 top, float topAlpha, __m128 coverage) noexcept
-{
-    const auto share = _mm_shuffle_ps (coverage, coverage, 0);
-    const auto keep = _mm_sub_ps (_mm_set1_ps (1.0f), _mm_mul_ps (_mm_set1_ps (topAlpha), share));
-    return _mm_add_ps (_mm_mul_ps (top, share), _mm_mul_ps (ink, keep));
-}
-
 /** Ink::toPixel on lanes (r, g, b, a): each level held to 0..255 by saturation. */
 inline juce::PixelARGB toPixel (__m128 ink) noexcept
 {
@@ -78,6 +55,36 @@ inline juce::PixelARGB toPixel (__m128 ink) noexcept
     pixel.setARGB ((juce::uint8) (native >> 24), (juce::uint8) (native >> 16), (juce::uint8) (native >> 8),
                    (juce::uint8) native);
     return pixel;
+}
+
+/** Four rows' colours, premultiplied, a channel to a vector and a row to a lane. */
+struct Lanes
+{
+    __m128 r = _mm_setzero_ps(), g = _mm_setzero_ps(), b = _mm_setzero_ps(), a = _mm_setzero_ps();
+
+    /** Ink::over in every lane, step for step the same arithmetic. */
+    void over (const Ink& top, __m128 coverage) noexcept
+    {
+        const auto keep = _mm_sub_ps (_mm_set1_ps (1.0f), _mm_mul_ps (_mm_set1_ps (top.a), coverage));
+        r = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (top.r), coverage), _mm_mul_ps (r, keep));
+        g = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (top.g), coverage), _mm_mul_ps (g, keep));
+        b = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (top.b), coverage), _mm_mul_ps (b, keep));
+        a = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (top.a), coverage), _mm_mul_ps (a, keep));
+    }
+};
+constexpr int rowLanes = 4;
+
+/** How much of each row, from its top to its bottom, an area whose edge lies at y covers at one place. */
+inline __m128 areaCoverage (__m128 rowBottom, float y) noexcept
+{
+    return _mm_min_ps (_mm_max_ps (_mm_sub_ps (rowBottom, _mm_set1_ps (y)), _mm_setzero_ps()), _mm_set1_ps (1.0f));
+}
+
+/** How much of each row a line spanning [top, bottom] covers at one place. */
+inline __m128 lineCoverage (__m128 rowTop, __m128 rowBottom, float top, float bottom) noexcept
+{
+    return _mm_max_ps (_mm_setzero_ps(), _mm_sub_ps (_mm_min_ps (rowBottom, _mm_set1_ps (bottom)),
+                                                     _mm_max_ps (rowTop, _mm_set1_ps (top))));
 }
 
 /** The rows between a top and a bottom (pixels, top above). */
@@ -207,6 +214,21 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         solid.over (fills[(size_t) t], 1.0f);
     const auto solidPixel = solid.toPixel();
 
+    // A run of rows where every area and line covers the pixels whole or not at all is
+    // one of a few colours, each worked out once: bit 2t says trace t's area covers
+    // them, bit 2t + 1 its line.
+    std::array<juce::PixelARGB, 1u << (2 * maxTraces)> wholeShades;
+    for (unsigned whole = 0; whole < (1u << (2 * shown)); ++whole)
+    {
+        Ink ink;
+        for (int t = 0; t < shown; ++t)
+        {
+            ink.over (fills[(size_t) t], (whole >> (2 * t)) & 1u ? 1.0f : 0.0f);
+            ink.over (strokes[(size_t) t], (whole >> (2 * t + 1)) & 1u ? 1.0f : 0.0f);
+        }
+        wholeShades[whole] = ink.toPixel();
+    }
+
     // The image still holds the last render when it is the same one drawn with the
     // same traces: then only the rows that were edges, or become them, are written, and
     // only in the columns whose samples moved.
@@ -221,21 +243,14 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
     previousRows.swap (columnRows);
     columnRows.resize ((size_t) w);
     changedRows.assign ((size_t) w, {});
-    __m128 fillInks[maxTraces], strokeInks[maxTraces];
-    for (int t = 0; t < shown; ++t)
-    {
-        fillInks[t] = _mm_setr_ps (fills[(size_t) t].r, fills[(size_t) t].g, fills[(size_t) t].b, fills[(size_t) t].a);
-        strokeInks[t] =
-            _mm_setr_ps (strokes[(size_t) t].r, strokes[(size_t) t].g, strokes[(size_t) t].b, strokes[(size_t) t].a);
-    }
-    Places places[maxTraces];
-    const auto zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f), places4 = _mm_set1_ps ((float) samplesPerColumn);
+    const auto places4 = _mm_set1_ps ((float) samplesPerColumn);
 
     // The edge pixels of each changed column go first into one compact buffer, column
     // after column, and then into the image row by row: written down a column, every
     // pixel of a tall image would be a cache line of its own.
     edgePixels.resize ((size_t) w * (size_t) h); // the most any render can need, kept from render to render
     edgeStart.assign ((size_t) w, 0);
+    partialRows.resize ((size_t) (h + rowLanes)); // a column's rows and the spare lanes of its last four
     size_t edgeCount = 0;
 
     for (int c = 0; c < w; ++c)
@@ -285,15 +300,6 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         edgeCount += (size_t) (solidRow - first);
         auto* column = edgePixels.data() + edgeStart[(size_t) c] - first; // indexed by row
 
-        for (int t = 0; t < shown; ++t)
-        {
-            const Sample* sample = sampled[(size_t) t] + c * samplesPerColumn;
-            places[t] = { _mm_setr_ps (sample[0].area, sample[1].area, sample[2].area, sample[3].area),
-                          _mm_setr_ps (sample[0].lineTop, sample[1].lineTop, sample[2].lineTop, sample[3].lineTop),
-                          _mm_setr_ps (sample[0].lineBottom, sample[1].lineBottom, sample[2].lineBottom,
-                                       sample[3].lineBottom) };
-        }
-
         // The rows where a share changes class (none, part of the pixel, all of it) cut
         // the edge rows into runs: a run where no share is partial is one colour.
         std::array<int, 6 * maxTraces + 2> cuts {};
@@ -309,34 +315,16 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
                     cuts[(size_t) cutCount++] = (int) edge;
         std::sort (cuts.begin(), cuts.begin() + cutCount);
 
-        // Each pixel's share of every area and line, layered in order. Runs of rows with
-        // the same shares (down a steep line) make the same pixel.
-        std::array<float, 2 * maxTraces> shares {}, lastShares {};
-        juce::PixelARGB lastPixel;
-        bool haveLast = false;
-        auto shade = [&]
-        {
-            if (! haveLast || shares != lastShares)
-            {
-                Ink ink;
-                for (int t = 0; t < shown; ++t)
-                {
-                    ink.over (fills[(size_t) t], shares[(size_t) (2 * t)]);
-                    ink.over (strokes[(size_t) t], shares[(size_t) (2 * t + 1)]);
-                }
-                lastPixel = ink.toPixel();
-                lastShares = shares;
-                haveLast = true;
-            }
-            return lastPixel;
-        };
+        int partialCount = 0;
         for (int i = 0; i + 1 < cutCount; ++i)
         {
             const int from = cuts[(size_t) i], to = cuts[(size_t) (i + 1)];
             if (from >= to)
                 continue;
-            // What each share is at the run's first row, and whether it varies in the run.
+            // What each share is at the run's first row (whole or nothing), and whether it
+            // varies in the run.
             bool partial = false;
+            unsigned whole = 0;
             const auto y0 = (float) from;
             for (int t = 0; t < shown; ++t)
             {
@@ -344,40 +332,55 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
                 const auto& line = lines[(size_t) t];
                 const auto& solidLine = solidLines[(size_t) t];
                 if (y0 >= area.bottom)
-                    shares[(size_t) (2 * t)] = 1.0f;
+                    whole |= 1u << (2 * t);
                 else if (y0 + 1.0f > area.top)
                     partial = true;
-                else
-                    shares[(size_t) (2 * t)] = 0.0f;
                 if (y0 >= solidLine.top && y0 + 1.0f <= solidLine.bottom)
-                    shares[(size_t) (2 * t + 1)] = 1.0f;
+                    whole |= 1u << (2 * t + 1);
                 else if (y0 + 1.0f > line.top && y0 < line.bottom)
                     partial = true;
-                else
-                    shares[(size_t) (2 * t + 1)] = 0.0f;
             }
             if (! partial)
             {
-                std::fill (column + from, column + to, shade());
+                std::fill (column + from, column + to, wholeShades[whole]);
                 continue;
             }
-            // The places across the column side by side: four shares in one step. (Where a
-            // share is whole or nothing these sums give exactly 1 or 0.)
             for (int row = from; row < to; ++row)
+                partialRows[(size_t) partialCount++] = row;
+        }
+
+        // The rows where some share is partial, four side by side, one to a lane, each
+        // colour channel a vector of its own: every lane takes the same steps as a row
+        // alone would, the places across the column added first to last, so each pixel
+        // comes out the same. (Where a share is whole or nothing these sums give exactly
+        // 1 or 0.)
+        for (int i = 0; i < partialCount; i += rowLanes)
+        {
+            const int lanes = std::min (rowLanes, partialCount - i);
+            for (int lane = lanes; lane < rowLanes; ++lane)
+                partialRows[(size_t) (i + lane)] = partialRows[(size_t) i]; // a spare lane repeats a row
+            const auto rowIndex = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (partialRows.data() + i));
+            const auto rowTop = _mm_cvtepi32_ps (rowIndex);
+            const auto rowBottom = _mm_cvtepi32_ps (_mm_add_epi32 (rowIndex, _mm_set1_epi32 (1)));
+            Lanes ink;
+            for (int t = 0; t < shown; ++t)
             {
-                const auto rowTop = _mm_set1_ps ((float) row), rowBottom = _mm_set1_ps ((float) row + 1.0f);
-                auto ink = _mm_setzero_ps();
-                for (int t = 0; t < shown; ++t)
+                const Sample* at = sampled[(size_t) t] + c * samplesPerColumn;
+                auto areaShare = areaCoverage (rowBottom, at[0].area);
+                auto lineShare = lineCoverage (rowTop, rowBottom, at[0].lineTop, at[0].lineBottom);
+                for (int k = 1; k < samplesPerColumn; ++k)
                 {
-                    const auto& at = places[t];
-                    const auto area = _mm_min_ps (_mm_max_ps (_mm_sub_ps (rowBottom, at.area), zero), one);
-                    const auto line = _mm_max_ps (
-                        zero, _mm_sub_ps (_mm_min_ps (rowBottom, at.lineBottom), _mm_max_ps (rowTop, at.lineTop)));
-                    ink = over (ink, fillInks[t], fills[(size_t) t].a, _mm_div_ss (sumInOrder (area), places4));
-                    ink = over (ink, strokeInks[t], strokes[(size_t) t].a, _mm_div_ss (sumInOrder (line), places4));
+                    areaShare = _mm_add_ps (areaShare, areaCoverage (rowBottom, at[k].area));
+                    lineShare =
+                        _mm_add_ps (lineShare, lineCoverage (rowTop, rowBottom, at[k].lineTop, at[k].lineBottom));
                 }
-                column[row] = toPixel (ink);
+                ink.over (fills[(size_t) t], _mm_div_ps (areaShare, places4));
+                ink.over (strokes[(size_t) t], _mm_div_ps (lineShare, places4));
             }
+            _MM_TRANSPOSE4_PS (ink.r, ink.g, ink.b, ink.a); // now one row's (r, g, b, a) each
+            const __m128 rowInks[rowLanes] { ink.r, ink.g, ink.b, ink.a };
+            for (int lane = 0; lane < lanes; ++lane)
+                column[partialRows[(size_t) (i + lane)]] = toPixel (rowInks[lane]);
         }
     }
 
@@ -395,6 +398,30 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         framed = target.getBounds().getIntersection (backdrop->frame.getBounds() - backdrop->origin);
     }
     writtenRows.assign ((size_t) w, {});
+    // Each image's pixel at the traces' (0, 0) and its strides, held apart from the
+    // bitmaps: the pixels are written as bytes, which could alias the bitmaps' own
+    // fields, so read from them each address would be worked out again at every pixel.
+    struct Plane
+    {
+        juce::uint8* origin = nullptr;
+        ptrdiff_t pixelStride = 0, lineStride = 0;
+
+        juce::uint8* at (int c, int row) const noexcept { return origin + c * pixelStride + row * lineStride; }
+    };
+    auto planeOf = [] (juce::Image::BitmapData& bitmap, juce::Point<int> origin)
+    {
+        return Plane { bitmap.data + origin.x * bitmap.pixelStride + origin.y * bitmap.lineStride, bitmap.pixelStride,
+                       bitmap.lineStride };
+    };
+    const auto tracesPlane = planeOf (data, {});
+    Plane framePlane, backgroundPlane, overlayPlane;
+    if (backdrop != nullptr)
+    {
+        framePlane = planeOf (*frame, backdrop->origin);
+        backgroundPlane = planeOf (*background, backdrop->origin);
+        overlayPlane = planeOf (*overlay, backdrop->origin);
+    }
+    const int framedTop = framed.getY(), framedBottom = framed.getBottom();
     for (int c0 = 0; c0 < w; c0 += writeStripColumns)
     {
         const int c1 = std::min (w, c0 + writeStripColumns);
@@ -413,7 +440,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
             for (int row = changed.first; row < changed.end; ++row)
             {
                 const auto pixel = row < rows.first ? clear : row >= rows.end ? solidPixel : edges[row];
-                auto& at = *reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (c, row));
+                auto& at = *reinterpret_cast<juce::PixelARGB*> (tracesPlane.at (c, row));
                 // Over the last render a pixel that stays as it was is left alone, and
                 // the rows a column really changed in are what it reports.
                 if (incremental && at.getNativeARGB() == pixel.getNativeARGB())
@@ -422,16 +449,15 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
                 if (writtenFirst < 0)
                     writtenFirst = row;
                 writtenEnd = row + 1;
-                if (composes && row >= framed.getY() && row < framed.getBottom())
+                if (composes && row >= framedTop && row < framedBottom)
                 {
-                    const int x = backdrop->origin.x + c, y = backdrop->origin.y + row;
-                    auto composed = *reinterpret_cast<const juce::PixelRGB*> (background->getPixelPointer (x, y));
+                    auto composed = *reinterpret_cast<const juce::PixelRGB*> (backgroundPlane.at (c, row));
                     if (pixel.getAlpha() != 0)
                         composed.blend (pixel);
-                    const auto& top = *reinterpret_cast<const juce::PixelARGB*> (overlay->getPixelPointer (x, y));
+                    const auto& top = *reinterpret_cast<const juce::PixelARGB*> (overlayPlane.at (c, row));
                     if (top.getAlpha() != 0)
                         composed.blend (top);
-                    *reinterpret_cast<juce::PixelRGB*> (frame->getPixelPointer (x, y)) = composed;
+                    *reinterpret_cast<juce::PixelRGB*> (framePlane.at (c, row)) = composed;
                 }
             }
             if (writtenFirst >= 0)

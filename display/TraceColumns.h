@@ -81,6 +81,7 @@ private:
     std::vector<ColumnRows> columnRows, previousRows, changedRows, writtenRows;
     std::vector<juce::PixelARGB> edgePixels;          // the edge rows of the changed columns, one column after another
     std::vector<int> edgeStart;                       // per column, where its edge rows start in edgePixels
+    std::vector<int> partialRows;                     // the rows of one column some share covers in part
     const juce::ImagePixelData* lastTarget = nullptr; // identifies the image only; never read
     int lastWidth = 0, lastHeight = 0;
     std::array<juce::uint32, 2 * maxTraces + 1> lastInks {}; // the traces' colours and how many
