@@ -181,7 +181,7 @@ public:
 
     /** True after a preparation with a usable rate and block size succeeded. */
     bool isPrepared() const noexcept { return preparedOk.load(); }
-    /** The spec the chains were last prepared with (include juce_dsp). */
+    /** The rate, block size and channel count the chains were last prepared with (include juce_dsp). */
     const juce::dsp::ProcessSpec& getPreparedSpec() const noexcept;
     int getLastPreparedBlockSize() const noexcept { return lastPreparedBlockSize; }
     double getLastPreparedSampleRate() const noexcept { return lastPreparedSampleRate; }

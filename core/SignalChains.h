@@ -25,7 +25,7 @@ public:
     const dsp::SubProcessor& getChain (int chain) const noexcept { return chain == iirChain ? iir : main; }
     dsp::IRProcessor& getMeasurement() noexcept { return measurement; }
 
-    /** The spec the chains were last prepared with (the processor's preparation). */
+    /** The rate, block size and channel count the chains were last prepared with. */
     const juce::dsp::ProcessSpec& getPreparedSpec() const noexcept { return preparedSpec; }
     void setPreparedSpec (const juce::dsp::ProcessSpec& spec) noexcept { preparedSpec = spec; }
 

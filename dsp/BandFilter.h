@@ -34,7 +34,7 @@ public:
     explicit BandFilter (int filterType);
 
     void prepare (const juce::dsp::ProcessSpec& spec);
-    /** The owner's form: a non-zero shift is stored first, then prepare (spec). */
+    /** The owner's form: a non-zero shift is stored first, then prepare (rate, block size, channels). */
     void prepare (const juce::dsp::ProcessSpec& spec, int shift);
 
     /** Glides and the update grid are 2^shift times longer (for a filter run oversampled). */

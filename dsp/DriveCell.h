@@ -27,7 +27,7 @@ public:
     explicit DriveCell (RateContext* rateContext);
 
     void prepare (const juce::dsp::ProcessSpec& spec);
-    /** The owner's form: the lowest level, then prepare (spec). */
+    /** The owner's form: the lowest level, then prepare (rate, block size, channels). */
     void prepare (const juce::dsp::ProcessSpec& spec, float newLevelMin);
 
     /** Units at their drives and trackers at rest; the next block takes the level's gain at once. */

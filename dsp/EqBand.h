@@ -36,7 +36,7 @@ public:
     ~EqBand();
 
     void prepare (const juce::dsp::ProcessSpec& spec);
-    /** The owner's form: the shift, then prepare (spec). */
+    /** The owner's form: the shift, then prepare (rate, block size, channels). */
     void prepare (const juce::dsp::ProcessSpec& spec, int shift);
 
     /** The law run on the present settings, both engines at their targets with clear

@@ -25,7 +25,7 @@ public:
     /** drifts: the filters' drift depths come from the table ("iir" keeps them at 0). */
     explicit HammerSection (bool drifts);
 
-    /** Filters, drive and ramps for the spec; on: the switch as stored; glides: the
+    /** Filters, drive and ramps for the rate and block size; on: the switch as stored; glides: the
         filters' gain changes glide ("main"); voicing: the drive's share jumps to it. */
     void prepare (const juce::dsp::ProcessSpec& spec, bool on, bool glides, float voicing);
 

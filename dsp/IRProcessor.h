@@ -35,7 +35,7 @@ public:
     /** Runs the measured chain over the buffer in place. */
     std::function<void (juce::AudioBuffer<double>&)> processCallback;
 
-    /** Sizes the probe (one buffer of 8192 samples per channel of the spec) and the
+    /** Sizes the probe (one buffer of 8192 samples per prepared channel) and the
         transform vectors; the last spectrum is kept until the next measurement. */
     void prepare (juce::dsp::ProcessSpec newSpec);
 
@@ -56,7 +56,7 @@ private:
     std::vector<std::complex<float>> fftInput, spectrum;
     juce::dsp::FFT fft { fftOrder };
 
-    // The spec and the probe's size, read by isReady from other threads.
+    // The prepared set-up and the probe's size, read by isReady from other threads.
     std::atomic<double> sampleRate { 44100.0 };
     std::atomic<juce::uint32> maximumBlockSize { 256 }, numChannels { 1 };
     std::atomic<int> probeSamples { 0 }, probeChannels { 0 };

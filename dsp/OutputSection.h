@@ -27,7 +27,7 @@ class OutputSection
 public:
     explicit OutputSection (RateContext& rateContext);
 
-    /** Saturators and filters for the spec; the level's glide stands at the level of
+    /** Saturators and filters for the rate and block size; the level's glide stands at the level of
         a voicing (-100..100), and the block's gain pair at 0 dB. */
     void prepare (const juce::dsp::ProcessSpec& spec, float voicing = 0.0f);
     /** Saturators at their drives with their trackers at rest, anti-alias filters cleared. */

@@ -94,7 +94,7 @@ public:
     explicit VoicingStage (RateContext* rateContext);
 
     void prepare (const juce::dsp::ProcessSpec& spec);
-    /** The chain's form: the lowest voicing level, then prepare (spec). */
+    /** The chain's form: the lowest voicing level, then prepare (rate, block size, channels). */
     void prepare (const juce::dsp::ProcessSpec& spec, float levelMin);
     void reset() noexcept;
 
@@ -138,7 +138,7 @@ public:
     explicit ParallelDriveStage (RateContext* rateContext);
 
     void prepare (const juce::dsp::ProcessSpec& spec);
-    /** The chain's form: the lowest voicing level, then prepare (spec). */
+    /** The chain's form: the lowest voicing level, then prepare (rate, block size, channels). */
     void prepare (const juce::dsp::ProcessSpec& spec, float levelMin);
     /** Cell, quad and staged cell reset; the working copy keeps its size. */
     void reset() noexcept;
