@@ -16,8 +16,8 @@
 #include "look/InlineMenuHost.h"
 #include "look/T618FontLookAndFeel.h"
 #include "look/TransitionComponent.h"
+#include "look/VBlankTimers.h"
 #include "panel/PluginGUI.h"
-#include "panel/VBlankTimers.h"
 
 #include <memory>
 #include <optional>

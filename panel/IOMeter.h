@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/VBlankTimers.h"
+#include "look/VBlankTimers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -4,6 +4,7 @@
 
 #include "look/AlphaFader.h"
 #include "look/MToggleButton.h"
+#include "look/VBlankTimers.h"
 #include "panel/BandOverlays.h"
 #include "panel/ButtonLAF.h"
 #include "panel/FrequencyHunt.h"
@@ -16,7 +17,6 @@
 #include "panel/SliderLAF.h"
 #include "panel/SliderLinker.h"
 #include "panel/SwitchOutSections.h"
-#include "panel/VBlankTimers.h"
 
 #include <array>
 #include <map>

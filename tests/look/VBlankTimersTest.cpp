@@ -2,8 +2,10 @@
 // wake-up of their own and keep their periods; off screen they are ordinary
 // timers.
 
-#include "panel/VBlankTimers.h"
-#include "PluginGUITestSupport.h"
+#include "look/VBlankTimers.h"
+#include "look/GuiTestSupport.h"
+
+#include <map>
 
 using namespace t618;
 using namespace t618test;

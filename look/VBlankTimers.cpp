@@ -1,4 +1,4 @@
-#include "panel/VBlankTimers.h"
+#include "look/VBlankTimers.h"
 
 #include <algorithm>
 
