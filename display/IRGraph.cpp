@@ -61,7 +61,9 @@ IRGraph::~IRGraph()
     // No band stays soloed in either chain once the display goes.
     edits.onSoloChanged = nullptr;
     edits.setSolo (-1, false);
-    for (int id : { settingsTimer, curveTimer, cardHoldTimer, cardFadeTimer, noteTimer, hintTimer })
+    for (int id : { settingsTimer, curveTimer })
+        ticks.stopTimer (id);
+    for (int id : { cardHoldTimer, cardFadeTimer, noteTimer, hintTimer })
         stopTimer (id);
 }
 
@@ -268,8 +270,8 @@ void IRGraph::showHint (const juce::String& text)
 //==============================================================================
 void IRGraph::startPlotTimers()
 {
-    stopTimer (settingsTimer);
-    startTimer (curveTimer, curvePeriodMs);
+    ticks.stopTimer (settingsTimer);
+    ticks.startTimer (curveTimer, curvePeriodMs);
     if (! analyser.isTicking())
         analyser.startTicking();
     focusChanged();
@@ -277,10 +279,10 @@ void IRGraph::startPlotTimers()
 
 void IRGraph::stopPlotTimers()
 {
-    stopTimer (curveTimer);
+    ticks.stopTimer (curveTimer);
     if (analyser.isTicking())
         analyser.stopTicking();
-    startTimer (settingsTimer, settingsPeriodMs);
+    ticks.startTimer (settingsTimer, settingsPeriodMs);
 }
 
 void IRGraph::setSampleRate (float rate)

@@ -17,6 +17,7 @@
 #include "display/PlotPointer.h"
 #include "display/ReadoutOverlay.h"
 #include "display/SpectAnalyserComponent.h"
+#include "look/VBlankTimers.h"
 
 namespace t618::gui
 {
@@ -51,7 +52,8 @@ public:
 
     /** The frame timer (curveTimer) ticks the analyser, syncs the shared settings,
         polls the curve and shows what changed, all at the analyser's rate; the
-        settings timer syncs the settings alone while the frame timer stands. */
+        settings timer syncs the settings alone while the frame timer stands. Both
+        run through getTicks(): on the window's vertical blank while on screen. */
     static constexpr int settingsPeriodMs = 40, curvePeriodMs = 1000 / SpectAnalyserComponent::tickHz;
     static constexpr int hintMs = 2500;
 
@@ -101,6 +103,8 @@ public:
     DisplayFrame& getFrame() noexcept { return frame; }
     SpectAnalyserComponent& getAnalyser() noexcept { return analyser; }
     Overlay& getOverlay() noexcept { return readout; }
+    /** Where the periodic timers (settingsTimer, curveTimer) run: ask it whether they do. */
+    VBlankTimers& getTicks() noexcept { return ticks; }
 
 private:
     core::PluginProcessor& processor;
@@ -126,6 +130,11 @@ private:
     void applySettings (int changes);
     void startPlotTimers();
     void stopPlotTimers();
+
+    /** The periodic timers on the display's vertical blank while the window is on
+        screen: the window wakes there anyway, and a frame computed there is painted
+        in the same wake. Last, so it goes first. */
+    VBlankTimers ticks { *this, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IRGraph)
 };

@@ -323,11 +323,11 @@ TEST_P (PauseShowMatrix, TimersRunOnlyWhenShownAndNotPausedAndAHiddenPlotNeverKe
             case Step::show: graph->setPlotShown (true); break;
         }
     }
-    EXPECT_EQ (graph->isTimerRunning (IRGraph::curveTimer), GetParam().running);
+    EXPECT_EQ (graph->getTicks().isTimerRunning (IRGraph::curveTimer), GetParam().running);
     EXPECT_EQ (graph->getAnalyser().isTicking(), GetParam().running);
     // One periodic timer at a time: the frame timer syncs the shared settings while it
     // runs, their own timer while it stands.
-    EXPECT_NE (graph->isTimerRunning (IRGraph::settingsTimer), GetParam().running);
+    EXPECT_NE (graph->getTicks().isTimerRunning (IRGraph::settingsTimer), GetParam().running);
     EXPECT_FALSE (graph->getAnalyser().isTimerRunning()) << "the display ticks its analyser";
 
     const int expected = GetParam().soloKept ? 2 : -1;
