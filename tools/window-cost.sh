@@ -7,6 +7,11 @@
 # wake-ups a second (voluntary context switches of all its threads) and the
 # window's cost beside the closed run.
 #
+# The host's own window costs something too (the framework's hosts repaint and poll
+# their windows, ours at the 100 Hz it takes where the display names no refresh
+# rate); a run with the host's window open and empty measures that, and each
+# window's cost is given beside it as well: what the plug-in's view adds.
+#
 # Until a plug-in view first attaches, the framework's VST 3 wrapper on Linux runs
 # the plug-in's messages on a thread of its own that polls every millisecond; the
 # host's run loop takes over once a window opens. That thread is counted apart
@@ -84,9 +89,10 @@ measure() {
 }
 
 run_all() {
-    local closed narrow wide wide8k row name value c w s oc ow os
+    local closed empty narrow wide wide8k row name value c w s e ew es oc ow os
     settings 1 0
     closed="$(measure --no-editor)"
+    empty="$(measure --no-editor --empty-window)"
     settings 0 0
     narrow="$(measure)"
     settings 1 0
@@ -94,14 +100,18 @@ run_all() {
     settings 1 13
     wide8k="$(measure)"
     read -r c w s <<< "$closed"
+    read -r e ew es <<< "$empty"
     printf '%-28s %6s %%  %6s wake-ups/s\n' "closed (audio only)" "$c" "$w"
     printf "%-28s %6s %%  (the wrapper's own, not counted above)\n" "  stand-in message thread" "$s"
+    printf "%-28s %6s %%  %6s wake-ups/s   the host's window costs %s %%\n" "closed, host window empty" "$e" "$ew" \
+        "$(awk -v e="$e" -v c="$c" 'BEGIN { printf "%.2f", e - c }')"
     for row in "narrow:$narrow" "wide:$wide" "wide, analyser 8192:$wide8k"; do
         name="${row%%:*}"
         value="${row##*:}"
         read -r oc ow os <<< "$value"
-        awk -v name="open $name" -v oc="$oc" -v ow="$ow" -v c="$c" -v w="$w" 'BEGIN {
-            printf "%-28s %6.2f %%  %6d wake-ups/s   window costs %.2f %%, %d wake-ups/s\n", name, oc, ow, oc - c, ow - w }'
+        awk -v name="open $name" -v oc="$oc" -v ow="$ow" -v c="$c" -v w="$w" -v e="$e" -v ew="$ew" 'BEGIN {
+            printf "%-28s %6.2f %%  %6d wake-ups/s   window costs %.2f %%, %d wake-ups/s; the view %.2f %%, %d wake-ups/s\n",
+                name, oc, ow, oc - c, ow - w, oc - e, ow - ew }'
     done
 }
 

@@ -3,11 +3,13 @@
 // time on an audio thread of its own (no sound card needed) and shows its editor in
 // a window of its own, which xdotool can drive under Xvfb.
 //
-//   t618_host [--bundle <path>] [--seconds <n>] [--no-editor] [--rate <hz>] [--block <n>]
-//             [--close-parent-first]
+//   t618_host [--bundle <path>] [--seconds <n>] [--no-editor [--empty-window]] [--rate <hz>]
+//             [--block <n>] [--close-parent-first]
 //
 // --seconds ends the run after that time (without it, closing the window ends it);
 // --no-editor runs the audio alone, to measure what an open window costs beside it;
+// --empty-window then shows the host's window with nothing in it, so that what the
+// host's own window costs can be told apart from what the plug-in's view adds;
 // --close-parent-first closes the window as hosts not built on the framework may:
 // the host's native window is destroyed before the plug-in's view is removed. Every
 // X error of the teardown is then printed, marked as made on the host's connection
@@ -34,6 +36,7 @@ struct Options
     };
     double seconds = 0.0;
     bool editor = true;
+    bool emptyWindow = false;
     double rate = 48000.0;
     int block = 256;
     bool closeParentFirst = false;
@@ -51,6 +54,8 @@ Options parseOptions (const juce::StringArray& args)
             options.seconds = next().getDoubleValue();
         else if (args[i] == "--no-editor")
             options.editor = false;
+        else if (args[i] == "--empty-window")
+            options.emptyWindow = true;
         else if (args[i] == "--rate")
             options.rate = next().getDoubleValue();
         else if (args[i] == "--block")
@@ -115,12 +120,12 @@ private:
 class HostWindow final : public juce::DocumentWindow
 {
 public:
-    explicit HostWindow (juce::AudioProcessorEditor& editor)
+    HostWindow (juce::Component& content, bool resizable)
         : juce::DocumentWindow ("T618 Solenne", juce::Colours::black, juce::DocumentWindow::closeButton)
     {
         setUsingNativeTitleBar (true);
-        setContentNonOwned (&editor, true);
-        setResizable (editor.isResizable(), false);
+        setContentNonOwned (&content, true);
+        setResizable (resizable, false);
         setTopLeftPosition (20, 20);
         setVisible (true);
     }
@@ -194,7 +199,14 @@ int run (const Options& options)
     {
         editor.reset (plugin->createEditorIfNeeded());
         if (editor != nullptr)
-            window = std::make_unique<HostWindow> (*editor);
+            window = std::make_unique<HostWindow> (*editor, editor->isResizable());
+    }
+    juce::Component empty;
+    if (! options.editor && options.emptyWindow)
+    {
+        // The size of the plug-in's wide window; an idle window costs the same at any size.
+        empty.setSize (1092, 689);
+        window = std::make_unique<HostWindow> (empty, false);
     }
 
     StopTimer stop;
