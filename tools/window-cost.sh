@@ -18,16 +18,21 @@
 # (the "stand-in" row) and left out of the closed run, so the window's cost is what
 # the window adds, not what it saves by ending the stand-in.
 #
-#   tools/window-cost.sh [build folder] [seconds]      (defaults: build, 20)
-#   T618_BUNDLE=<bundle folder> tools/window-cost.sh   (another build's bundle)
+#   tools/window-cost.sh [build folder] [seconds] [rounds]   (defaults: build, 20, 1)
+#   T618_BUNDLE=<bundle folder> tools/window-cost.sh         (another build's bundle)
+#
+# With several rounds every run is made once a round, the runs of a round one after
+# another, and each figure is the median of its rounds: a shared or virtual machine
+# varies by half a percent of a core from one run to the next.
 #
 # Needs Xvfb (the test dependencies install it); the machine should be otherwise
-# quiet. Runs in a home folder of its own,
-# so the user's settings and presets are never touched.
+# quiet. Runs in a home folder of its own, so the user's settings and presets are
+# never touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD="${1:-build}"
 SECONDS_MEASURED="${2:-20}"
+ROUNDS="${3:-1}"
 HOST="$BUILD/tools/t618_host"
 SETTLE=5
 [ -x "$HOST" ] || { echo "Build the host first: cmake --build $BUILD --target t618_host" >&2; exit 1; }
@@ -88,17 +93,46 @@ measure() {
                      100 * (c1["stand-in"] - c0["stand-in"]) / hz / s }' "$WORK/t0" "$WORK/t1"
 }
 
+# The median of the numbers given, one a line.
+median() {
+    sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# Each field ("cpu wakes stand-in") of one kind of run, the median of its rounds.
+medians() {
+    local field format
+    for field in 1 2 3; do
+        format='%.2f '
+        [ "$field" = 2 ] && format='%.0f '
+        # shellcheck disable=SC2059
+        printf "$format" "$(awk -v f="$field" '{ print $f }' "$WORK/runs.$1" | median)"
+    done
+}
+
 run_all() {
-    local closed empty narrow wide wide8k row name value c w s e ew es oc ow os
-    settings 1 0
-    closed="$(measure --no-editor)"
-    empty="$(measure --no-editor --empty-window)"
-    settings 0 0
-    narrow="$(measure)"
-    settings 1 0
-    wide="$(measure)"
-    settings 1 13
-    wide8k="$(measure)"
+    local closed empty narrow wide wide8k row name value c w s e ew es oc ow os round kind
+    for ((round = 0; round < ROUNDS; ++round)); do
+        settings 1 0
+        measure --no-editor >> "$WORK/runs.closed"
+        echo >> "$WORK/runs.closed"
+        measure --no-editor --empty-window >> "$WORK/runs.empty"
+        echo >> "$WORK/runs.empty"
+        settings 0 0
+        measure >> "$WORK/runs.narrow"
+        echo >> "$WORK/runs.narrow"
+        settings 1 0
+        measure >> "$WORK/runs.wide"
+        echo >> "$WORK/runs.wide"
+        settings 1 13
+        measure >> "$WORK/runs.wide8k"
+        echo >> "$WORK/runs.wide8k"
+    done
+    closed="$(medians closed)"
+    empty="$(medians empty)"
+    narrow="$(medians narrow)"
+    wide="$(medians wide)"
+    wide8k="$(medians wide8k)"
+    [ "$ROUNDS" -gt 1 ] && echo "Medians of $ROUNDS rounds:"
     read -r c w s <<< "$closed"
     read -r e ew es <<< "$empty"
     printf '%-28s %6s %%  %6s wake-ups/s\n' "closed (audio only)" "$c" "$w"
@@ -118,5 +152,5 @@ run_all() {
 if [ -n "${T618_WINDOW_COST_IN_XVFB:-}" ]; then
     run_all
 else
-    T618_WINDOW_COST_IN_XVFB=1 xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$BUILD" "$SECONDS_MEASURED"
+    T618_WINDOW_COST_IN_XVFB=1 xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$BUILD" "$SECONDS_MEASURED" "$ROUNDS"
 fi
