@@ -1,10 +1,10 @@
 #include "display/PlotBackground.h"
 
+#include "display/AnalyserChannel.h"
 #include "display/AnalyserFloor.h"
 #include "display/DisplayPalette.h"
 #include "display/DisplayTexts.h"
 #include "display/LayerImage.h"
-#include "display/SpectAnalyserChannel.h"
 #include "look/Rounding.h"
 
 #include <cmath>
@@ -123,7 +123,7 @@ void PlotBackground::paintAnalyserLabels (juce::Graphics& g, const PlotAxes& axe
     const int x = plot.getRight() + roundHalfEven (3.0 * s);
     for (float L = 0.0f; L >= floorDb - 0.01f; L -= 10.0f)
     {
-        const float y = (float) plot.getY() + SpectAnalyserChannel::yForLevel (L, (float) plot.getHeight(), floorDb);
+        const float y = (float) plot.getY() + AnalyserChannel::yForLevel (L, (float) plot.getHeight(), floorDb);
         g.drawFittedText (juce::String ((int) L), x, roundHalfEven (y) - boxH / 2, axes.getWidth() - x, boxH,
                           juce::Justification::centredLeft, 1);
     }

@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "core/PluginProcessor.h"
-#include "display/SpectAnalyserChannel.h"
+#include "display/AnalyserChannel.h"
 #include "display/TraceColumns.h"
 
 namespace t618::gui
@@ -17,7 +17,7 @@ class SpectAnalyserComponent : public juce::Component,
                                public juce::Timer
 {
 public:
-    using Channel = SpectAnalyserChannel;
+    using Channel = AnalyserChannel;
 
     /** Analysis and drawing share one rate: the rate the window has always been
         repainted at. */

@@ -6,14 +6,14 @@
 
 #include "common/TestNames.h"
 #include "core/AnalyserTap.h"
-#include "display/SpectAnalyserChannel.h"
+#include "display/AnalyserChannel.h"
 #include "display/SpectAnalyserComponent.h"
 #include "display/TraceColumns.h"
 
 #include <cmath>
 
 using t618::core::AnalyserTap;
-using t618::gui::SpectAnalyserChannel;
+using t618::gui::AnalyserChannel;
 using t618::gui::SpectAnalyserComponent;
 using t618::gui::TraceColumns;
 
@@ -28,7 +28,7 @@ const juce::Colour plotFill (0xff0e0e12);
 juce::Path noiseTrace (int seed, float tone)
 {
     AnalyserTap tap;
-    SpectAnalyserChannel channel (tap);
+    AnalyserChannel channel (tap);
     juce::Random random (seed);
     juce::AudioBuffer<float> block (1, AnalyserTap::blockLength);
     for (int b = 0; b < 8; ++b)

@@ -29,7 +29,7 @@ namespace t618::gui
     Message thread only. Once the FFT size, the rate and the width are settled a
     tick allocates nothing, so an open window adds no heap traffic.
 */
-class SpectAnalyserChannel
+class AnalyserChannel
 {
 public:
     static constexpr int defaultOrder = 12;
@@ -51,8 +51,8 @@ public:
         int length = 0;
     };
 
-    explicit SpectAnalyserChannel (core::AnalyserTap& tap);
-    ~SpectAnalyserChannel();
+    explicit AnalyserChannel (core::AnalyserTap& tap);
+    ~AnalyserChannel();
 
     /** One tick: takes in the waiting blocks (when idle, a frame of silence, so the
         trace sinks instead of standing still), makes at most one frame and adopts
@@ -122,6 +122,6 @@ private:
     void applyBallistics (std::vector<float>& values, int count, int rate);
     void collectPaths();
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectAnalyserChannel)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalyserChannel)
 };
 } // namespace t618::gui

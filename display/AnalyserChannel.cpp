@@ -1,4 +1,4 @@
-#include "display/SpectAnalyserChannel.h"
+#include "display/AnalyserChannel.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -52,31 +52,31 @@ constexpr float binSmoothing = 0.25f; // share of the (smoothed) lower neighbour
 constexpr int pointsPerPixel = 3;
 } // namespace
 
-SpectAnalyserChannel::~SpectAnalyserChannel() = default;
+AnalyserChannel::~AnalyserChannel() = default;
 
-SpectAnalyserChannel::SpectAnalyserChannel (core::AnalyserTap& source) : tap (source)
+AnalyserChannel::AnalyserChannel (core::AnalyserTap& source) : tap (source)
 {
     setOrder (defaultOrder);
 }
 
-bool SpectAnalyserChannel::takePathChanged() noexcept
+bool AnalyserChannel::takePathChanged() noexcept
 {
     const bool changed = pathChanged;
     pathChanged = false;
     return changed;
 }
 
-float SpectAnalyserChannel::yForLevel (float db, float height, float floorDb) noexcept
+float AnalyserChannel::yForLevel (float db, float height, float floorDb) noexcept
 {
     return (db - floorDb) * (0.0f - height) / (topDb - floorDb) + height;
 }
 
-float SpectAnalyserChannel::levelForY (float y, float height, float floorDb) noexcept
+float AnalyserChannel::levelForY (float y, float height, float floorDb) noexcept
 {
     return (y - height) * (topDb - floorDb) / (0.0f - height) + floorDb;
 }
 
-void SpectAnalyserChannel::setOrder (int newOrder)
+void AnalyserChannel::setOrder (int newOrder)
 {
     order = newOrder;
     const int n = 1 << order;
@@ -91,13 +91,13 @@ void SpectAnalyserChannel::setOrder (int newOrder)
     lastFrame.assign ((size_t) (n / 2), 0.0f);
 }
 
-void SpectAnalyserChannel::drain()
+void AnalyserChannel::drain()
 {
     while (tap.getNumReady() > 0)
         tap.read (scratch.data());
 }
 
-void SpectAnalyserChannel::takeBlock (int length)
+void AnalyserChannel::takeBlock (int length)
 {
     const int n = getSize();
     float* data = samples.getWritePointer (0); // clears the silent mark
@@ -112,7 +112,7 @@ void SpectAnalyserChannel::takeBlock (int length)
     }
 }
 
-void SpectAnalyserChannel::update (bool idle, juce::Rectangle<float> bounds, double sampleRate)
+void AnalyserChannel::update (bool idle, juce::Rectangle<float> bounds, double sampleRate)
 {
     if (idle)
     {
@@ -139,7 +139,7 @@ void SpectAnalyserChannel::update (bool idle, juce::Rectangle<float> bounds, dou
     collectPaths();
 }
 
-void SpectAnalyserChannel::makeFrame (double sampleRate)
+void AnalyserChannel::makeFrame (double sampleRate)
 {
     const int n = getSize(), half = n / 2;
     const float floorNow = getAnalyserFloor();
@@ -181,7 +181,7 @@ void SpectAnalyserChannel::makeFrame (double sampleRate)
         std::copy (work.begin(), work.begin() + half, frames[(size_t) scope.startIndex1].begin());
 }
 
-void SpectAnalyserChannel::applyBallistics (std::vector<float>& v, int count, int rate)
+void AnalyserChannel::applyBallistics (std::vector<float>& v, int count, int rate)
 {
     if ((int) fall.size() != count || stateRate != rate)
     {
@@ -254,7 +254,7 @@ void SpectAnalyserChannel::applyBallistics (std::vector<float>& v, int count, in
     }
 }
 
-void SpectAnalyserChannel::processFrames (juce::Rectangle<float> bounds, double sampleRate)
+void AnalyserChannel::processFrames (juce::Rectangle<float> bounds, double sampleRate)
 {
     const int n = getSize(), half = n / 2;
     while (frameFifo.getNumReady() > 0)
@@ -308,7 +308,7 @@ void SpectAnalyserChannel::processFrames (juce::Rectangle<float> bounds, double 
     }
 }
 
-void SpectAnalyserChannel::collectPaths()
+void AnalyserChannel::collectPaths()
 {
     bool took = false;
     while (pathFifo.getNumReady() > 0)

@@ -13,7 +13,7 @@
 #include <cmath>
 
 using t618::core::AnalyserTap;
-using t618::gui::SpectAnalyserChannel;
+using t618::gui::AnalyserChannel;
 using t618::gui::SpectAnalyserComponent;
 
 namespace
@@ -42,10 +42,10 @@ double binCentre (int bin, int order, double fs = rate)
     return bin * fs / (1 << order);
 }
 
-TEST (SpectAnalyserChannel, SeveralBlocksInOneTickLeaveTheNewestSamplesInOrder)
+TEST (AnalyserChannel, SeveralBlocksInOneTickLeaveTheNewestSamplesInOrder)
 {
     AnalyserTap tap;
-    SpectAnalyserChannel channel (tap);
+    AnalyserChannel channel (tap);
     std::vector<float> ramp (3 * AnalyserTap::blockLength);
     for (size_t i = 0; i < ramp.size(); ++i)
         ramp[i] = (float) (i + 1);
@@ -61,10 +61,10 @@ TEST (SpectAnalyserChannel, SeveralBlocksInOneTickLeaveTheNewestSamplesInOrder)
         ASSERT_EQ (channel.getSamples()[n - (int) ramp.size() + (int) i], ramp[i]);
 }
 
-TEST (SpectAnalyserChannel, MoreSamplesThanTheBufferHoldsKeepOnlyTheLast)
+TEST (AnalyserChannel, MoreSamplesThanTheBufferHoldsKeepOnlyTheLast)
 {
     AnalyserTap tap;
-    SpectAnalyserChannel channel (tap);
+    AnalyserChannel channel (tap);
     channel.setOrder (9); // 512 samples
     std::vector<float> ramp (4 * AnalyserTap::blockLength);
     for (size_t i = 0; i < ramp.size(); ++i)
@@ -75,10 +75,10 @@ TEST (SpectAnalyserChannel, MoreSamplesThanTheBufferHoldsKeepOnlyTheLast)
         ASSERT_EQ (channel.getSamples()[i], ramp[ramp.size() - 512 + (size_t) i]);
 }
 
-TEST (SpectAnalyserChannel, ATickWithoutBlocksLeavesTheTraceAlone)
+TEST (AnalyserChannel, ATickWithoutBlocksLeavesTheTraceAlone)
 {
     AnalyserTap tap;
-    SpectAnalyserChannel channel (tap);
+    AnalyserChannel channel (tap);
     feed (tap, sine (1000.0, 0.5f, 4096));
     channel.update (false, bounds, rate);
     EXPECT_TRUE (channel.takePathChanged());
@@ -88,10 +88,10 @@ TEST (SpectAnalyserChannel, ATickWithoutBlocksLeavesTheTraceAlone)
     EXPECT_TRUE (channel.getPath() == path);
 }
 
-TEST (SpectAnalyserChannel, AFullScaleSineReadsItsLevelAtItsBin)
+TEST (AnalyserChannel, AFullScaleSineReadsItsLevelAtItsBin)
 {
     AnalyserTap tap;
-    SpectAnalyserChannel channel (tap);
+    AnalyserChannel channel (tap);
     channel.setTilt (0.0f);
     const int bin = 100;
     feed (tap, sine (binCentre (bin, 12), 0.5f, 4096));
@@ -103,10 +103,10 @@ TEST (SpectAnalyserChannel, AFullScaleSineReadsItsLevelAtItsBin)
     EXPECT_EQ (std::max_element (frame.begin(), frame.end()) - frame.begin(), bin);
 }
 
-TEST (SpectAnalyserChannel, TiltPivotsAtOneKilohertzAndLeavesBinZero)
+TEST (AnalyserChannel, TiltPivotsAtOneKilohertzAndLeavesBinZero)
 {
     AnalyserTap tapA, tapB;
-    SpectAnalyserChannel flat (tapA), tilted (tapB);
+    AnalyserChannel flat (tapA), tilted (tapB);
     flat.setTilt (0.0f);
     tilted.setTilt (4.5f);
     std::vector<float> signal = sine (binCentre (400, 12), 0.5f, 4096);
@@ -122,10 +122,10 @@ TEST (SpectAnalyserChannel, TiltPivotsAtOneKilohertzAndLeavesBinZero)
     EXPECT_EQ (tilted.getLastFrame()[0], flat.getLastFrame()[0]);
 }
 
-TEST (SpectAnalyserChannel, NothingBelowTheFloor)
+TEST (AnalyserChannel, NothingBelowTheFloor)
 {
     AnalyserTap tap;
-    SpectAnalyserChannel channel (tap);
+    AnalyserChannel channel (tap);
     feed (tap, std::vector<float> (4096, 0.0f));
     channel.update (false, bounds, rate);
     for (float v : channel.getLastFrame())
@@ -151,7 +151,7 @@ TEST_P (AnalyserBallistics, ABinRisesAtOnceThenFallsLinearlyToTheFloor)
 {
     const auto [fs, speed] = GetParam();
     AnalyserTap tap;
-    SpectAnalyserChannel channel (tap);
+    AnalyserChannel channel (tap);
     channel.setSpeed (speed);
     const int bin = 200;
     feed (tap, sine (binCentre (bin, 12, fs), 0.5f, 4096, fs));
@@ -185,10 +185,10 @@ INSTANTIATE_TEST_SUITE_P (Table, AnalyserBallistics,
                                              FallCase { 44100.0, 2500.0f }, FallCase { 96000.0, 1000.0f }),
                           t618test::PrintedName());
 
-TEST (SpectAnalyserChannel, ALouderFrameMidFallRisesAtOnce)
+TEST (AnalyserChannel, ALouderFrameMidFallRisesAtOnce)
 {
     AnalyserTap tap;
-    SpectAnalyserChannel channel (tap);
+    AnalyserChannel channel (tap);
     const int bin = 150;
     feed (tap, sine (binCentre (bin, 12), 0.1f, 4096));
     channel.update (false, bounds, rate);
@@ -201,15 +201,14 @@ TEST (SpectAnalyserChannel, ALouderFrameMidFallRisesAtOnce)
     EXPECT_EQ (channel.getFallState()[bin].stepsLeft, 0);
 }
 
-TEST (SpectAnalyserChannel, ThePathPlacesTheFloorAtTheBottomAndZeroDecibelsAtTheTop)
+TEST (AnalyserChannel, ThePathPlacesTheFloorAtTheBottomAndZeroDecibelsAtTheTop)
 {
-    EXPECT_FLOAT_EQ (SpectAnalyserChannel::yForLevel (-60.0f, 620.0f, -60.0f), 620.0f);
-    EXPECT_FLOAT_EQ (SpectAnalyserChannel::yForLevel (0.0f, 620.0f, -60.0f), 0.0f);
-    EXPECT_FLOAT_EQ (SpectAnalyserChannel::yForLevel (-30.0f, 620.0f, -60.0f), 310.0f);
-    EXPECT_LT (SpectAnalyserChannel::yForLevel (3.0f, 620.0f, -60.0f), 0.0f);
-    EXPECT_NEAR (
-        SpectAnalyserChannel::levelForY (SpectAnalyserChannel::yForLevel (-42.0f, 620.0f, -90.0f), 620.0f, -90.0f),
-        -42.0f, 1.0e-4f);
+    EXPECT_FLOAT_EQ (AnalyserChannel::yForLevel (-60.0f, 620.0f, -60.0f), 620.0f);
+    EXPECT_FLOAT_EQ (AnalyserChannel::yForLevel (0.0f, 620.0f, -60.0f), 0.0f);
+    EXPECT_FLOAT_EQ (AnalyserChannel::yForLevel (-30.0f, 620.0f, -60.0f), 310.0f);
+    EXPECT_LT (AnalyserChannel::yForLevel (3.0f, 620.0f, -60.0f), 0.0f);
+    EXPECT_NEAR (AnalyserChannel::levelForY (AnalyserChannel::yForLevel (-42.0f, 620.0f, -90.0f), 620.0f, -90.0f),
+                 -42.0f, 1.0e-4f);
 }
 
 //==============================================================================
@@ -388,7 +387,7 @@ TEST_F (AnalyserFixture, ASteadyTickAllocatesNothing)
 {
     const auto block = sine (1000.0, 0.5f, 1024);
     // Long enough for every slot of the frame and path queues to have been used once.
-    for (int i = 0; i < 2 * SpectAnalyserChannel::queueSize; ++i)
+    for (int i = 0; i < 2 * AnalyserChannel::queueSize; ++i)
     {
         feed (processor->analyserIn(), block);
         feed (processor->analyserOut(), block);
