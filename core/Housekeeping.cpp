@@ -47,6 +47,23 @@ void PluginProcessor::timerCallback (int timerID)
     }
 }
 
+void PluginProcessor::tickMetersFromWindow()
+{
+    meterTicksFromWindow = true;
+    // Also one started by a preparation on another thread as the window took over.
+    if (isTimerRunning (meterTimer))
+        stopTimer (meterTimer);
+    if (metersTicking)
+        tickMeters();
+}
+
+void PluginProcessor::meterTicksFromWindowEnded()
+{
+    meterTicksFromWindow = false;
+    if (metersTicking)
+        startTimer (meterTimer, meterPeriodMs);
+}
+
 void PluginProcessor::tickMeters()
 {
     // Starting a running hold timer restarts its period: the hold counts from the last rise.

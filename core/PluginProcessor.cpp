@@ -180,7 +180,9 @@ void PluginProcessor::prepareChains (double sampleRate, int maximumBlockSize)
     chains->getRates().setSampleRate (sampleRate);
 
     meters.requestReset (sampleRate);
-    startTimer (meterTimer, meterPeriodMs);
+    metersTicking = true;
+    if (! meterTicksFromWindow)
+        startTimer (meterTimer, meterPeriodMs);
 
     chains->getMain().bindSmoothedParameters();
     chains->getMain().prepare (maximumBlockSize, (int) preparedSpec.numChannels, sampleRate);

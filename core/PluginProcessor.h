@@ -246,6 +246,16 @@ public:
         curveFollowUpTimer = 7
     };
 
+    /** One meter tick run by an open window from its vertical blank, which wakes the
+        message thread anyway. Meanwhile the processor's own meter timer stands still:
+        each of its ticks would wake the framework's timer thread twice and the
+        message thread once more. (Housekeeping keeps its own timer: it must run
+        even while a window's loop is busy, e.g. to put a non-finite value a host
+        sent back to its default.) Message thread. */
+    void tickMetersFromWindow();
+    /** The window no longer runs the meter ticks: the processor's own timer takes over. */
+    void meterTicksFromWindowEnded();
+
     static constexpr int housekeepingPeriodMs = 40;
     static constexpr int meterPeriodMs = 50;
     static constexpr int meterHoldMs = 1000;
@@ -300,6 +310,9 @@ private:
 
     // Crossing between threads without a lock.
     std::atomic<bool> stateChangedFlag { false };
+    // Whether a window runs the meter ticks, and whether the meters tick at all yet
+    // (from the first preparation on).
+    std::atomic<bool> meterTicksFromWindow { false }, metersTicking { false };
     std::atomic<double> guiSampleRate { 44100.0 };
     std::atomic<int> irReady { 0 };
 

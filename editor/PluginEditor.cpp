@@ -119,6 +119,15 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
 
     ticks.startTimer (stateTimer, statePeriodMs);
     ticks.startTimer (displayTimer, displayPeriodMs);
+    // On screen the window's vertical blank runs the processor's meter tick too: its
+    // own timer would wake the message thread between the blanks.
+    ticks.onHandOver = [this] (bool onVBlank)
+    {
+        if (onVBlank)
+            return ticks.startTimer (processorMeterTimer, core::PluginProcessor::meterPeriodMs);
+        ticks.stopTimer (processorMeterTimer);
+        processor.meterTicksFromWindowEnded();
+    };
     setExtra (ids::kVersionText, ids::version);
     addMouseListener (this, true);
 
@@ -149,6 +158,9 @@ PluginEditor::~PluginEditor()
 
     for (const int id : { stateTimer, resizeHelpTimer, layoutRepaintTimer, displayTimer, helpFadeTimer })
         ticks.stopTimer (id);
+    if (ticks.runOnVBlank())
+        ticks.onHandOver (false); // the processor's own meter timer runs again
+    ticks.onHandOver = nullptr;
 
     if (bankBar != nullptr)
         compare.keepShownName();
@@ -455,6 +467,7 @@ void PluginEditor::timerCallback (int timerID)
         case layoutRepaintTimer: layoutRepaintTick(); break;
         case displayTimer: sizing.followDisplayArea(); break;
         case helpFadeTimer: helpLine.stepFade(); break;
+        case processorMeterTimer: processor.tickMetersFromWindow(); break;
         default: break;
     }
 }

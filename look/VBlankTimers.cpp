@@ -57,6 +57,8 @@ void VBlankTimers::vblank (double nowMs)
                        running.end());
         for (const auto& r : running)
             timers.stopTimer (r.id);
+        if (onHandOver)
+            onHandOver (true);
     }
 
     std::vector<int> due;
@@ -80,6 +82,8 @@ void VBlankTimers::componentParentHierarchyChanged (juce::Component&)
         return;
     // Off screen: no vertical blank any more, the ordinary timers take over.
     onVBlank = false;
+    if (onHandOver)
+        onHandOver (false);
     for (const auto& r : running)
         timers.startTimer (r.id, r.periodMs);
 }

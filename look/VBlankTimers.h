@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <vector>
 
 namespace t618::gui
@@ -27,6 +28,11 @@ public:
 
     /** One vertical blank: runs the timers that are due (the display calls it). */
     void vblank (double nowMs);
+
+    /** Called as the timers move onto the vertical blank (true) and off it again
+        (false), before the ordinary timers take over: work that is only worth
+        doing on the blank starts and stops here. */
+    std::function<void (bool onVBlank)> onHandOver;
 
 private:
     struct Running

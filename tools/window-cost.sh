@@ -13,10 +13,11 @@
 # window's cost is given beside it as well: what the plug-in's view adds.
 #
 # Until a plug-in view first attaches, the framework's VST 3 wrapper on Linux runs
-# the plug-in's messages on a thread of its own that polls every millisecond; the
-# host's run loop takes over once a window opens. That thread is counted apart
-# (the "stand-in" row) and left out of the closed run, so the window's cost is what
-# the window adds, not what it saves by ending the stand-in.
+# the plug-in's messages on a thread of its own (ours sleeps until it has work; the
+# framework's as it comes wakes every millisecond to look); the host's run loop
+# takes over once a window opens. That thread is counted apart (the "stand-in" row)
+# and left out of the closed run, so the window's cost is what the window adds, not
+# what it saves by ending the stand-in.
 #
 #   tools/window-cost.sh [build folder] [seconds] [rounds]   (defaults: build, 20, 1)
 #   T618_BUNDLE=<bundle folder> tools/window-cost.sh         (another build's bundle)

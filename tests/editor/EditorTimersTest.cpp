@@ -183,3 +183,58 @@ TEST (EditorTimers, OnScreenTheirTicksRideTheVerticalBlankWithoutATimerOfTheirOw
     t618test::pumpMessages (300);
     EXPECT_EQ (editor.getBar().getPresetName(), "On The Blank");
 }
+
+TEST (EditorTimers, OnScreenTheBlankRunsTheProcessorsMeterTickAndOffScreenItsOwnTimerAgain)
+{
+    ASSERT_TRUE (windowManagerAtomsMade);
+    using core::PluginProcessor;
+    FakeMachine machine;
+    OpenEditor e (machine);
+    auto& p = e.processor;
+    p.setRateAndBufferSizeDetails (48000.0, 512);
+    p.prepareToPlay (48000.0, 512);
+    auto& editor = e.open();
+    ASSERT_TRUE (p.isTimerRunning (PluginProcessor::meterTimer));
+
+    juce::Component window; // a window of its own, which the editor can leave
+    window.setSize (editor.getWidth(), editor.getHeight());
+    window.addAndMakeVisible (editor);
+    window.addToDesktop (0);
+    t618test::pumpMessages (300);
+    EXPECT_FALSE (p.isTimerRunning (PluginProcessor::meterTimer)) << "wakes the window between blanks";
+    EXPECT_TRUE (p.isTimerRunning (PluginProcessor::housekeepingTimer)) << "runs even while the window is busy";
+
+    // The meters still tick, and a preparation meanwhile starts no timer of their own.
+    p.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> loud (2, 512);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            loud.setSample (ch, i, 0.5f);
+    juce::MidiBuffer midi;
+    p.processBlock (loud, midi);
+    // A tick that finds the rise starts the level's hold.
+    ASSERT_FALSE (p.isTimerRunning (PluginProcessor::leftReleaseTimer)) << "no tick yet";
+    t618test::pumpMessages (300);
+    EXPECT_TRUE (p.isTimerRunning (PluginProcessor::leftReleaseTimer));
+    EXPECT_FALSE (p.isTimerRunning (PluginProcessor::meterTimer));
+
+    window.removeChildComponent (&editor); // off screen: no vertical blank to come
+    EXPECT_TRUE (p.isTimerRunning (PluginProcessor::meterTimer));
+    EXPECT_EQ (p.getTimerInterval (PluginProcessor::meterTimer), PluginProcessor::meterPeriodMs);
+    window.removeFromDesktop();
+}
+
+TEST (EditorTimers, AClosingWindowHandsTheProcessorsMeterTickBack)
+{
+    ASSERT_TRUE (windowManagerAtomsMade);
+    using core::PluginProcessor;
+    FakeMachine machine;
+    OpenEditor e (machine);
+    e.processor.setRateAndBufferSizeDetails (48000.0, 512);
+    e.processor.prepareToPlay (48000.0, 512);
+    e.open().addToDesktop (0);
+    t618test::pumpMessages (300);
+    ASSERT_FALSE (e.processor.isTimerRunning (PluginProcessor::meterTimer));
+    e.close();
+    EXPECT_TRUE (e.processor.isTimerRunning (PluginProcessor::meterTimer));
+}

@@ -6,6 +6,7 @@
 #include "look/GuiTestSupport.h"
 
 #include <map>
+#include <vector>
 
 using namespace t618;
 using namespace t618test;
@@ -98,4 +99,35 @@ TEST (VBlankTimers, OffTheScreenAgainTheOrdinaryTimersTakeOver)
     EXPECT_FALSE (timers.runOnVBlank());
     EXPECT_TRUE (c.isTimerRunning (fast));
     EXPECT_TRUE (timers.isTimerRunning (fast));
+}
+
+TEST (VBlankTimers, TheHandOverIsToldAndWhatItStartsRunsOnlyOnTheBlank)
+{
+    juce::Component parent;
+    Counting c;
+    parent.addAndMakeVisible (c);
+    gui::VBlankTimers timers (c, c);
+    std::vector<bool> handOvers;
+    timers.onHandOver = [&] (bool onVBlank)
+    {
+        handOvers.push_back (onVBlank);
+        if (onVBlank)
+            timers.startTimer (slow, 100);
+        else
+            timers.stopTimer (slow);
+    };
+    timers.startTimer (fast, 30);
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    timers.vblank (start + 40.0); // as if on screen
+    timers.vblank (start + 50.0);
+    EXPECT_EQ (handOvers, std::vector<bool> { true }) << "once, at the first blank";
+    EXPECT_TRUE (timers.isTimerRunning (slow));
+    EXPECT_FALSE (c.isTimerRunning (slow)) << "no timer of its own";
+    timers.vblank (start + 141.0);
+    EXPECT_EQ (c.calls[slow], 1);
+
+    parent.removeChildComponent (&c);
+    EXPECT_EQ (handOvers, (std::vector<bool> { true, false }));
+    EXPECT_FALSE (c.isTimerRunning (slow)) << "stopped before the ordinary timers took over";
+    EXPECT_TRUE (c.isTimerRunning (fast));
 }
