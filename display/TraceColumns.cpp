@@ -74,6 +74,22 @@ struct Lanes
 };
 constexpr int rowLanes = 4;
 
+/** An image's pixel at the traces' (0, 0) and its strides, held apart from the
+    bitmap: the pixels are written as bytes, which could alias the bitmap's own
+    fields, so read from them each address would be worked out again at every pixel. */
+struct Plane
+{
+    juce::uint8* origin = nullptr;
+    ptrdiff_t pixelStride = 0, lineStride = 0;
+
+    static Plane of (const juce::Image::BitmapData& bitmap, juce::Point<int> at) noexcept
+    {
+        return { bitmap.data + at.x * bitmap.pixelStride + at.y * bitmap.lineStride, bitmap.pixelStride,
+                 bitmap.lineStride };
+    }
+    juce::uint8* at (int c, int row) const noexcept { return origin + c * pixelStride + row * lineStride; }
+};
+
 /** How much of each row, from its top to its bottom, an area whose edge lies at y covers at one place. */
 inline __m128 areaCoverage (__m128 rowBottom, float y) noexcept
 {
@@ -234,6 +250,9 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
     // only in the columns whose samples moved.
     const bool incremental = target.getPixelData() == lastTarget && w == lastWidth && h == lastHeight
                              && inks == lastInks && previousSamples.size() == samples.size();
+    // Drawn over without a frame, the image must hold the last render first.
+    if (incremental && backdrop == nullptr)
+        updateImage (target);
     lastTarget = target.getPixelData();
     lastWidth = w;
     lastHeight = h;
@@ -245,9 +264,13 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
     changedRows.assign ((size_t) w, {});
     const auto places4 = _mm_set1_ps ((float) samplesPerColumn);
 
-    // The edge pixels of each changed column go first into one compact buffer, column
-    // after column, and then into the image row by row: written down a column, every
-    // pixel of a tall image would be a cache line of its own.
+    // The edge pixels of the changed columns go into one compact buffer, column after
+    // column. Drawing into a frame, those of the unchanged ones are kept there too, and
+    // the last render's stay in the other buffer: what a pixel was is read there rather
+    // than from the image, which need not be touched then.
+    const bool keepsEdges = backdrop != nullptr;
+    edgePixels.swap (previousEdges);
+    edgeStart.swap (previousEdgeStart);
     edgePixels.resize ((size_t) w * (size_t) h); // the most any render can need, kept from render to render
     edgeStart.assign ((size_t) w, 0);
     partialRows.resize ((size_t) (h + rowLanes)); // a column's rows and the spare lanes of its last four
@@ -265,7 +288,15 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
                     == 0;
             if (same)
             {
-                columnRows[(size_t) c] = previousRows[(size_t) c];
+                const auto rows = previousRows[(size_t) c];
+                columnRows[(size_t) c] = rows;
+                if (keepsEdges)
+                {
+                    edgeStart[(size_t) c] = (int) edgeCount;
+                    const auto* from = previousEdges.data() + previousEdgeStart[(size_t) c];
+                    std::copy (from, from + (rows.end - rows.first), edgePixels.data() + edgeCount);
+                    edgeCount += (size_t) (rows.end - rows.first);
+                }
                 continue;
             }
         }
@@ -386,9 +417,15 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
 
     // Row by row, in strips of columns, every changed row: above the edges nothing,
     // then the edges, below them the one colour; and on into the backdrop's frame.
+    // Drawn over the last render into a frame, only the frame is written: the image
+    // falls behind until it is read (updateImage).
     const juce::PixelARGB clear (0, 0, 0, 0);
-    juce::Image::BitmapData data (target, juce::Image::BitmapData::writeOnly);
-    std::optional<juce::Image::BitmapData> frame, background, overlay;
+    const bool writesImage = backdrop == nullptr || ! incremental || ! edgesKept;
+    edgesKept = keepsEdges;
+    lastSolid = solidPixel;
+    std::optional<juce::Image::BitmapData> data, frame, background, overlay;
+    if (writesImage)
+        data.emplace (target, juce::Image::BitmapData::writeOnly);
     juce::Rectangle<int> framed; // the traces' pixels that lie in the frame
     if (backdrop != nullptr)
     {
@@ -398,28 +435,14 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         framed = target.getBounds().getIntersection (backdrop->frame.getBounds() - backdrop->origin);
     }
     writtenRows.assign ((size_t) w, {});
-    // Each image's pixel at the traces' (0, 0) and its strides, held apart from the
-    // bitmaps: the pixels are written as bytes, which could alias the bitmaps' own
-    // fields, so read from them each address would be worked out again at every pixel.
-    struct Plane
-    {
-        juce::uint8* origin = nullptr;
-        ptrdiff_t pixelStride = 0, lineStride = 0;
-
-        juce::uint8* at (int c, int row) const noexcept { return origin + c * pixelStride + row * lineStride; }
-    };
-    auto planeOf = [] (juce::Image::BitmapData& bitmap, juce::Point<int> origin)
-    {
-        return Plane { bitmap.data + origin.x * bitmap.pixelStride + origin.y * bitmap.lineStride, bitmap.pixelStride,
-                       bitmap.lineStride };
-    };
-    const auto tracesPlane = planeOf (data, {});
-    Plane framePlane, backgroundPlane, overlayPlane;
+    Plane tracesPlane, framePlane, backgroundPlane, overlayPlane;
+    if (writesImage)
+        tracesPlane = Plane::of (*data, {});
     if (backdrop != nullptr)
     {
-        framePlane = planeOf (*frame, backdrop->origin);
-        backgroundPlane = planeOf (*background, backdrop->origin);
-        overlayPlane = planeOf (*overlay, backdrop->origin);
+        framePlane = Plane::of (*frame, backdrop->origin);
+        backgroundPlane = Plane::of (*background, backdrop->origin);
+        overlayPlane = Plane::of (*overlay, backdrop->origin);
     }
     const int framedTop = framed.getY(), framedBottom = framed.getBottom();
     for (int c0 = 0; c0 < w; c0 += writeStripColumns)
@@ -435,17 +458,30 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
                 continue;
             const auto rows = columnRows[(size_t) c];
             const auto* edges = edgePixels.data() + edgeStart[(size_t) c] - rows.first; // indexed by row
+            const auto before = incremental ? previousRows[(size_t) c] : ColumnRows {};
+            const auto* edgesBefore =
+                previousEdges.data() + (incremental ? previousEdgeStart[(size_t) c] : 0) - before.first;
             const bool composes = backdrop != nullptr && c >= framed.getX() && c < framed.getRight();
             int writtenFirst = -1, writtenEnd = -1;
             for (int row = changed.first; row < changed.end; ++row)
             {
                 const auto pixel = row < rows.first ? clear : row >= rows.end ? solidPixel : edges[row];
-                auto& at = *reinterpret_cast<juce::PixelARGB*> (tracesPlane.at (c, row));
+                auto* at = writesImage ? reinterpret_cast<juce::PixelARGB*> (tracesPlane.at (c, row)) : nullptr;
                 // Over the last render a pixel that stays as it was is left alone, and
-                // the rows a column really changed in are what it reports.
-                if (incremental && at.getNativeARGB() == pixel.getNativeARGB())
-                    continue;
-                at = pixel;
+                // the rows a column really changed in are what it reports. What it was
+                // is in the image where that is written anyway, else in the last
+                // render's columns.
+                if (incremental)
+                {
+                    const auto was = at != nullptr        ? *at
+                                     : row < before.first ? clear
+                                     : row >= before.end  ? solidPixel
+                                                          : edgesBefore[row];
+                    if (was.getNativeARGB() == pixel.getNativeARGB())
+                        continue;
+                }
+                if (at != nullptr)
+                    *at = pixel;
                 if (writtenFirst < 0)
                     writtenFirst = row;
                 writtenEnd = row + 1;
@@ -466,6 +502,36 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
     }
     if (incremental)
         changedRows.swap (writtenRows);
+    // What the image lacks: the rows written since it was last drawn into.
+    if (writesImage)
+        behindRows.assign ((size_t) w, {});
+    else
+        for (int c = 0; c < w; ++c)
+            behindRows[(size_t) c] = behindRows[(size_t) c].getUnion (changedRows[(size_t) c]);
+    imageBehind = ! writesImage;
     return incremental;
+}
+
+void TraceColumns::updateImage (juce::Image& target)
+{
+    if (! imageBehind || target.getPixelData() != lastTarget || target.getWidth() != lastWidth
+        || target.getHeight() != lastHeight)
+        return;
+    imageBehind = false;
+    // The rows each column changed in since, column by column as a render writes them:
+    // clear above a column's edges, its edges, the one colour below them.
+    const juce::PixelARGB clear (0, 0, 0, 0);
+    juce::Image::BitmapData data (target, juce::Image::BitmapData::writeOnly);
+    const auto plane = Plane::of (data, {});
+    for (int c = 0; c < lastWidth; ++c)
+    {
+        const auto behind = behindRows[(size_t) c], rows = columnRows[(size_t) c];
+        const auto* edges = edgePixels.data() + edgeStart[(size_t) c] - rows.first; // indexed by row
+        for (int row = behind.first; row < behind.end; ++row)
+            *reinterpret_cast<juce::PixelARGB*> (plane.at (c, row)) = row < rows.first  ? clear
+                                                                      : row >= rows.end ? lastSolid
+                                                                                        : edges[row];
+    }
+    behindRows.assign ((size_t) lastWidth, {});
 }
 } // namespace t618::gui
