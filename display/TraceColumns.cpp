@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include <emmintrin.h>
 
@@ -267,10 +268,14 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
     // The edge pixels of the changed columns go into one compact buffer, column after
     // column. Drawing into a frame, those of the unchanged ones are kept there too, and
     // the last render's stay in the other buffer: what a pixel was is read there rather
-    // than from the image, which need not be touched then.
-    const bool keepsEdges = backdrop != nullptr;
-    edgePixels.swap (previousEdges);
-    edgeStart.swap (previousEdgeStart);
+    // than from the image, which need not be touched then. A column whose samples
+    // stayed can keep its edges only if the last render kept them.
+    const bool keepsEdges = backdrop != nullptr, skipsSame = incremental && (! keepsEdges || edgesKept);
+    if (keepsEdges)
+    {
+        edgePixels.swap (previousEdges);
+        edgeStart.swap (previousEdgeStart);
+    }
     edgePixels.resize ((size_t) w * (size_t) h); // the most any render can need, kept from render to render
     edgeStart.assign ((size_t) w, 0);
     partialRows.resize ((size_t) (h + rowLanes)); // a column's rows and the spare lanes of its last four
@@ -278,7 +283,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
 
     for (int c = 0; c < w; ++c)
     {
-        if (incremental)
+        if (skipsSame)
         {
             bool same = true;
             for (int t = 0; t < shown && same; ++t)
@@ -290,7 +295,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
             {
                 const auto rows = previousRows[(size_t) c];
                 columnRows[(size_t) c] = rows;
-                if (keepsEdges)
+                if (keepsEdges) // and so did the last render
                 {
                     edgeStart[(size_t) c] = (int) edgeCount;
                     const auto* from = previousEdges.data() + previousEdgeStart[(size_t) c];
@@ -445,61 +450,71 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         overlayPlane = Plane::of (*overlay, backdrop->origin);
     }
     const int framedTop = framed.getY(), framedBottom = framed.getBottom();
-    for (int c0 = 0; c0 < w; c0 += writeStripColumns)
+    // The loop twice over, as the image is written or not, so neither pays for the other.
+    auto writeRows = [&] (auto writesImageTag)
     {
-        const int c1 = std::min (w, c0 + writeStripColumns);
-        // Down each column of the strip in turn: its rows lie in the few cache lines the
-        // strip's rows take. A column's changed rows are clear above its edges, its
-        // edges, then the one colour below them.
-        for (int c = c0; c < c1; ++c)
+        constexpr bool toImage = decltype (writesImageTag)::value;
+        for (int c0 = 0; c0 < w; c0 += writeStripColumns)
         {
-            const auto changed = changedRows[(size_t) c];
-            if (changed.isEmpty())
-                continue;
-            const auto rows = columnRows[(size_t) c];
-            const auto* edges = edgePixels.data() + edgeStart[(size_t) c] - rows.first; // indexed by row
-            const auto before = incremental ? previousRows[(size_t) c] : ColumnRows {};
-            const auto* edgesBefore =
-                previousEdges.data() + (incremental ? previousEdgeStart[(size_t) c] : 0) - before.first;
-            const bool composes = backdrop != nullptr && c >= framed.getX() && c < framed.getRight();
-            int writtenFirst = -1, writtenEnd = -1;
-            for (int row = changed.first; row < changed.end; ++row)
+            const int c1 = std::min (w, c0 + writeStripColumns);
+            // Down each column of the strip in turn: its rows lie in the few cache lines the
+            // strip's rows take. A column's changed rows are clear above its edges, its
+            // edges, then the one colour below them.
+            for (int c = c0; c < c1; ++c)
             {
-                const auto pixel = row < rows.first ? clear : row >= rows.end ? solidPixel : edges[row];
-                auto* at = writesImage ? reinterpret_cast<juce::PixelARGB*> (tracesPlane.at (c, row)) : nullptr;
-                // Over the last render a pixel that stays as it was is left alone, and
-                // the rows a column really changed in are what it reports. What it was
-                // is in the image where that is written anyway, else in the last
-                // render's columns.
-                if (incremental)
+                const auto changed = changedRows[(size_t) c];
+                if (changed.isEmpty())
+                    continue;
+                const auto rows = columnRows[(size_t) c];
+                const auto* edges = edgePixels.data() + edgeStart[(size_t) c] - rows.first; // indexed by row
+                const auto before = incremental ? previousRows[(size_t) c] : ColumnRows {};
+                const auto* edgesBefore = // without the image only, when the last render kept every column's edges
+                    toImage ? nullptr : previousEdges.data() + previousEdgeStart[(size_t) c] - before.first;
+                const bool composes = backdrop != nullptr && c >= framed.getX() && c < framed.getRight();
+                int writtenFirst = -1, writtenEnd = -1;
+                for (int row = changed.first; row < changed.end; ++row)
                 {
-                    const auto was = at != nullptr        ? *at
-                                     : row < before.first ? clear
-                                     : row >= before.end  ? solidPixel
-                                                          : edgesBefore[row];
-                    if (was.getNativeARGB() == pixel.getNativeARGB())
-                        continue;
+                    const auto pixel = row < rows.first ? clear : row >= rows.end ? solidPixel : edges[row];
+                    // Over the last render a pixel that stays as it was is left alone, and
+                    // the rows a column really changed in are what it reports. What it was
+                    // is in the image where that is written anyway, else in the last
+                    // render's columns.
+                    if constexpr (toImage)
+                    {
+                        auto& at = *reinterpret_cast<juce::PixelARGB*> (tracesPlane.at (c, row));
+                        if (incremental && at.getNativeARGB() == pixel.getNativeARGB())
+                            continue;
+                        at = pixel;
+                    }
+                    else
+                    {
+                        const auto was = row < before.first ? clear : row >= before.end ? solidPixel : edgesBefore[row];
+                        if (was.getNativeARGB() == pixel.getNativeARGB())
+                            continue;
+                    }
+                    if (writtenFirst < 0)
+                        writtenFirst = row;
+                    writtenEnd = row + 1;
+                    if (composes && row >= framedTop && row < framedBottom)
+                    {
+                        auto composed = *reinterpret_cast<const juce::PixelRGB*> (backgroundPlane.at (c, row));
+                        if (pixel.getAlpha() != 0)
+                            composed.blend (pixel);
+                        const auto& top = *reinterpret_cast<const juce::PixelARGB*> (overlayPlane.at (c, row));
+                        if (top.getAlpha() != 0)
+                            composed.blend (top);
+                        *reinterpret_cast<juce::PixelRGB*> (framePlane.at (c, row)) = composed;
+                    }
                 }
-                if (at != nullptr)
-                    *at = pixel;
-                if (writtenFirst < 0)
-                    writtenFirst = row;
-                writtenEnd = row + 1;
-                if (composes && row >= framedTop && row < framedBottom)
-                {
-                    auto composed = *reinterpret_cast<const juce::PixelRGB*> (backgroundPlane.at (c, row));
-                    if (pixel.getAlpha() != 0)
-                        composed.blend (pixel);
-                    const auto& top = *reinterpret_cast<const juce::PixelARGB*> (overlayPlane.at (c, row));
-                    if (top.getAlpha() != 0)
-                        composed.blend (top);
-                    *reinterpret_cast<juce::PixelRGB*> (framePlane.at (c, row)) = composed;
-                }
+                if (writtenFirst >= 0)
+                    writtenRows[(size_t) c] = { writtenFirst, writtenEnd };
             }
-            if (writtenFirst >= 0)
-                writtenRows[(size_t) c] = { writtenFirst, writtenEnd };
         }
-    }
+    };
+    if (writesImage)
+        writeRows (std::true_type {});
+    else
+        writeRows (std::false_type {});
     if (incremental)
         changedRows.swap (writtenRows);
     // What the image lacks: the rows written since it was last drawn into.

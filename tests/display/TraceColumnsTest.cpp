@@ -209,6 +209,64 @@ TEST (TraceColumns, DrawingIntoAFrameOverTheLastPictureEqualsDrawingAfresh)
             ASSERT_EQ (reused.getPixelAt (x, y).getARGB(), fresh.getPixelAt (x, y).getARGB()) << x << ", " << y;
 }
 
+/** A line falling from a height at the left to x = split, then level at another. */
+juce::Path stepLine (float left, float right, float split)
+{
+    juce::Path line;
+    line.startNewSubPath (0.0f, left);
+    for (float x = 0.5f; x < (float) width; x += 0.5f)
+        line.lineTo (x, x < split ? left + 0.3f * x : right);
+    return line;
+}
+
+TEST (TraceColumns, DrawingIntoAFrameAfterDrawingWithoutOneEqualsDrawingAfresh)
+{
+    // The left half stays as it was over three pictures, the first two drawn without a
+    // frame, then moves.
+    const juce::Colour fill (SpectAnalyserComponent::outputFill);
+    const auto stroke = fill.withAlpha (SpectAnalyserComponent::outputStrokeAlpha);
+    const std::vector<Pair> pictures[] { { { stepLine (100.5f, 100.5f, 500.0f), fill, stroke } },
+                                         { { stepLine (100.5f, 200.25f, 500.0f), fill, stroke } },
+                                         { { stepLine (100.5f, 150.75f, 500.0f), fill, stroke } },
+                                         { { stepLine (100.5005f, 150.75f, 500.0f), fill, stroke } } };
+    std::vector<std::vector<TraceColumns::Trace>> lists;
+    for (const auto& picture : pictures)
+        lists.push_back (listOf (picture));
+    juce::Image background (juce::Image::RGB, width, height, false);
+    background.clear (background.getBounds(), plotFill);
+    const juce::Image overlay (juce::Image::ARGB, width, height, true);
+    juce::Image reusedFrame (juce::Image::RGB, width, height, true), freshFrame (juce::Image::RGB, width, height, true);
+    const TraceColumns::Backdrop reusedBackdrop { reusedFrame, background, overlay, {} },
+        freshBackdrop { freshFrame, background, overlay, {} };
+
+    juce::Image reused (juce::Image::ARGB, width, height, false), fresh (juce::Image::ARGB, width, height, false);
+    TraceColumns columns, freshColumns;
+    columns.render (reused, 1.0f, lists[0].data(), 1);
+    columns.render (reused, 1.0f, lists[1].data(), 1);
+    // The frame composed whole over the second picture, as its owner does.
+    TraceColumns().render (fresh, 1.0f, lists[1].data(), 1, &reusedBackdrop);
+    columns.render (reused, 1.0f, lists[2].data(), 1, &reusedBackdrop);
+    columns.updateImage (reused);
+    const auto before = reused.createCopy();
+    columns.render (reused, 1.0f, lists[3].data(), 1, &reusedBackdrop);
+    freshColumns.render (fresh, 1.0f, lists[3].data(), 1, &freshBackdrop);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ (reusedFrame.getPixelAt (x, y).getARGB(), freshFrame.getPixelAt (x, y).getARGB())
+                << x << ", " << y;
+    // Each column's changed rows begin and end with pixels that did change.
+    columns.updateImage (reused);
+    const auto& changed = columns.getChangedRows();
+    for (int x = 0; x < width; ++x)
+    {
+        const auto rows = changed[(size_t) x];
+        if (rows.isEmpty())
+            continue;
+        EXPECT_NE (reused.getPixelAt (x, rows.first).getARGB(), before.getPixelAt (x, rows.first).getARGB()) << x;
+        EXPECT_NE (reused.getPixelAt (x, rows.end - 1).getARGB(), before.getPixelAt (x, rows.end - 1).getARGB()) << x;
+    }
+}
+
 TEST (TraceColumns, NoTraceLeavesTheImageClear)
 {
     juce::Image layer (juce::Image::ARGB, 40, 30, false);
