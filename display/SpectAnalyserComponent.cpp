@@ -282,6 +282,12 @@ void SpectAnalyserComponent::drawTraces (float p, int w, int h, const TraceColum
         changedRows[c] = changedRows[c].getUnion (rows[c]);
 }
 
+const juce::Image& SpectAnalyserComponent::getTracesImage()
+{
+    columns.updateImage (tracesImage);
+    return tracesImage;
+}
+
 void SpectAnalyserComponent::paint (juce::Graphics& g)
 {
     // Both traces live in one image that is drawn again only when a trace changes:
@@ -295,6 +301,6 @@ void SpectAnalyserComponent::paint (juce::Graphics& g)
         return;
     if (! areTracesDrawn (p, w, h))
         drawTraces (p, w, h);
-    g.drawImageTransformed (tracesImage, juce::AffineTransform::scale (1.0f / p));
+    g.drawImageTransformed (getTracesImage(), juce::AffineTransform::scale (1.0f / p));
 }
 } // namespace t618::gui

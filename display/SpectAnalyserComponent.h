@@ -90,8 +90,9 @@ public:
         its frame as well (changes drawn before, by paint, do not). */
     TraceChanges takeTraceChanges (float pixelScale, const TraceColumns::Backdrop* backdrop = nullptr);
 
-    /** The traces' image as last drawn (premultiplied, clear where no trace is). */
-    const juce::Image& getTracesImage() const noexcept { return tracesImage; }
+    /** The traces' image as last drawn (premultiplied, clear where no trace is),
+        brought up to date first: drawing into a backdrop leaves it behind. */
+    const juce::Image& getTracesImage();
 
     Channel& getInputChannel() noexcept { return inputChannel; }
     Channel& getOutputChannel() noexcept { return outputChannel; }

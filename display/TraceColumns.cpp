@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include <emmintrin.h>
 
@@ -73,6 +74,22 @@ struct Lanes
     }
 };
 constexpr int rowLanes = 4;
+
+/** An image's pixel at the traces' (0, 0) and its strides, held apart from the
+    bitmap: the pixels are written as bytes, which could alias the bitmap's own
+    fields, so read from them each address would be worked out again at every pixel. */
+struct Plane
+{
+    juce::uint8* origin = nullptr;
+    ptrdiff_t pixelStride = 0, lineStride = 0;
+
+    static Plane of (const juce::Image::BitmapData& bitmap, juce::Point<int> at) noexcept
+    {
+        return { bitmap.data + at.x * bitmap.pixelStride + at.y * bitmap.lineStride, bitmap.pixelStride,
+                 bitmap.lineStride };
+    }
+    juce::uint8* at (int c, int row) const noexcept { return origin + c * pixelStride + row * lineStride; }
+};
 
 /** How much of each row, from its top to its bottom, an area whose edge lies at y covers at one place. */
 inline __m128 areaCoverage (__m128 rowBottom, float y) noexcept
@@ -234,6 +251,9 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
     // only in the columns whose samples moved.
     const bool incremental = target.getPixelData() == lastTarget && w == lastWidth && h == lastHeight
                              && inks == lastInks && previousSamples.size() == samples.size();
+    // Drawn over without a frame, the image must hold the last render first.
+    if (incremental && backdrop == nullptr)
+        updateImage (target);
     lastTarget = target.getPixelData();
     lastWidth = w;
     lastHeight = h;
@@ -245,9 +265,17 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
     changedRows.assign ((size_t) w, {});
     const auto places4 = _mm_set1_ps ((float) samplesPerColumn);
 
-    // The edge pixels of each changed column go first into one compact buffer, column
-    // after column, and then into the image row by row: written down a column, every
-    // pixel of a tall image would be a cache line of its own.
+    // The edge pixels of the changed columns go into one compact buffer, column after
+    // column. Drawing into a frame, those of the unchanged ones are kept there too, and
+    // the last render's stay in the other buffer: what a pixel was is read there rather
+    // than from the image, which need not be touched then. A column whose samples
+    // stayed can keep its edges only if the last render kept them.
+    const bool keepsEdges = backdrop != nullptr, skipsSame = incremental && (! keepsEdges || edgesKept);
+    if (keepsEdges)
+    {
+        edgePixels.swap (previousEdges);
+        edgeStart.swap (previousEdgeStart);
+    }
     edgePixels.resize ((size_t) w * (size_t) h); // the most any render can need, kept from render to render
     edgeStart.assign ((size_t) w, 0);
     partialRows.resize ((size_t) (h + rowLanes)); // a column's rows and the spare lanes of its last four
@@ -255,7 +283,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
 
     for (int c = 0; c < w; ++c)
     {
-        if (incremental)
+        if (skipsSame)
         {
             bool same = true;
             for (int t = 0; t < shown && same; ++t)
@@ -265,7 +293,15 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
                     == 0;
             if (same)
             {
-                columnRows[(size_t) c] = previousRows[(size_t) c];
+                const auto rows = previousRows[(size_t) c];
+                columnRows[(size_t) c] = rows;
+                if (keepsEdges) // and so did the last render
+                {
+                    edgeStart[(size_t) c] = (int) edgeCount;
+                    const auto* from = previousEdges.data() + previousEdgeStart[(size_t) c];
+                    std::copy (from, from + (rows.end - rows.first), edgePixels.data() + edgeCount);
+                    edgeCount += (size_t) (rows.end - rows.first);
+                }
                 continue;
             }
         }
@@ -386,9 +422,15 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
 
     // Row by row, in strips of columns, every changed row: above the edges nothing,
     // then the edges, below them the one colour; and on into the backdrop's frame.
+    // Drawn over the last render into a frame, only the frame is written: the image
+    // falls behind until it is read (updateImage).
     const juce::PixelARGB clear (0, 0, 0, 0);
-    juce::Image::BitmapData data (target, juce::Image::BitmapData::writeOnly);
-    std::optional<juce::Image::BitmapData> frame, background, overlay;
+    const bool writesImage = backdrop == nullptr || ! incremental || ! edgesKept;
+    edgesKept = keepsEdges;
+    lastSolid = solidPixel;
+    std::optional<juce::Image::BitmapData> data, frame, background, overlay;
+    if (writesImage)
+        data.emplace (target, juce::Image::BitmapData::writeOnly);
     juce::Rectangle<int> framed; // the traces' pixels that lie in the frame
     if (backdrop != nullptr)
     {
@@ -398,74 +440,113 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         framed = target.getBounds().getIntersection (backdrop->frame.getBounds() - backdrop->origin);
     }
     writtenRows.assign ((size_t) w, {});
-    // Each image's pixel at the traces' (0, 0) and its strides, held apart from the
-    // bitmaps: the pixels are written as bytes, which could alias the bitmaps' own
-    // fields, so read from them each address would be worked out again at every pixel.
-    struct Plane
-    {
-        juce::uint8* origin = nullptr;
-        ptrdiff_t pixelStride = 0, lineStride = 0;
-
-        juce::uint8* at (int c, int row) const noexcept { return origin + c * pixelStride + row * lineStride; }
-    };
-    auto planeOf = [] (juce::Image::BitmapData& bitmap, juce::Point<int> origin)
-    {
-        return Plane { bitmap.data + origin.x * bitmap.pixelStride + origin.y * bitmap.lineStride, bitmap.pixelStride,
-                       bitmap.lineStride };
-    };
-    const auto tracesPlane = planeOf (data, {});
-    Plane framePlane, backgroundPlane, overlayPlane;
+    Plane tracesPlane, framePlane, backgroundPlane, overlayPlane;
+    if (writesImage)
+        tracesPlane = Plane::of (*data, {});
     if (backdrop != nullptr)
     {
-        framePlane = planeOf (*frame, backdrop->origin);
-        backgroundPlane = planeOf (*background, backdrop->origin);
-        overlayPlane = planeOf (*overlay, backdrop->origin);
+        framePlane = Plane::of (*frame, backdrop->origin);
+        backgroundPlane = Plane::of (*background, backdrop->origin);
+        overlayPlane = Plane::of (*overlay, backdrop->origin);
     }
     const int framedTop = framed.getY(), framedBottom = framed.getBottom();
-    for (int c0 = 0; c0 < w; c0 += writeStripColumns)
+    // The loop twice over, as the image is written or not, so neither pays for the other.
+    auto writeRows = [&] (auto writesImageTag)
     {
-        const int c1 = std::min (w, c0 + writeStripColumns);
-        // Down each column of the strip in turn: its rows lie in the few cache lines the
-        // strip's rows take. A column's changed rows are clear above its edges, its
-        // edges, then the one colour below them.
-        for (int c = c0; c < c1; ++c)
+        constexpr bool toImage = decltype (writesImageTag)::value;
+        for (int c0 = 0; c0 < w; c0 += writeStripColumns)
         {
-            const auto changed = changedRows[(size_t) c];
-            if (changed.isEmpty())
-                continue;
-            const auto rows = columnRows[(size_t) c];
-            const auto* edges = edgePixels.data() + edgeStart[(size_t) c] - rows.first; // indexed by row
-            const bool composes = backdrop != nullptr && c >= framed.getX() && c < framed.getRight();
-            int writtenFirst = -1, writtenEnd = -1;
-            for (int row = changed.first; row < changed.end; ++row)
+            const int c1 = std::min (w, c0 + writeStripColumns);
+            // Down each column of the strip in turn: its rows lie in the few cache lines the
+            // strip's rows take. A column's changed rows are clear above its edges, its
+            // edges, then the one colour below them.
+            for (int c = c0; c < c1; ++c)
             {
-                const auto pixel = row < rows.first ? clear : row >= rows.end ? solidPixel : edges[row];
-                auto& at = *reinterpret_cast<juce::PixelARGB*> (tracesPlane.at (c, row));
-                // Over the last render a pixel that stays as it was is left alone, and
-                // the rows a column really changed in are what it reports.
-                if (incremental && at.getNativeARGB() == pixel.getNativeARGB())
+                const auto changed = changedRows[(size_t) c];
+                if (changed.isEmpty())
                     continue;
-                at = pixel;
-                if (writtenFirst < 0)
-                    writtenFirst = row;
-                writtenEnd = row + 1;
-                if (composes && row >= framedTop && row < framedBottom)
+                const auto rows = columnRows[(size_t) c];
+                const auto* edges = edgePixels.data() + edgeStart[(size_t) c] - rows.first; // indexed by row
+                const auto before = incremental ? previousRows[(size_t) c] : ColumnRows {};
+                const auto* edgesBefore = // without the image only, when the last render kept every column's edges
+                    toImage ? nullptr : previousEdges.data() + previousEdgeStart[(size_t) c] - before.first;
+                const bool composes = backdrop != nullptr && c >= framed.getX() && c < framed.getRight();
+                int writtenFirst = -1, writtenEnd = -1;
+                for (int row = changed.first; row < changed.end; ++row)
                 {
-                    auto composed = *reinterpret_cast<const juce::PixelRGB*> (backgroundPlane.at (c, row));
-                    if (pixel.getAlpha() != 0)
-                        composed.blend (pixel);
-                    const auto& top = *reinterpret_cast<const juce::PixelARGB*> (overlayPlane.at (c, row));
-                    if (top.getAlpha() != 0)
-                        composed.blend (top);
-                    *reinterpret_cast<juce::PixelRGB*> (framePlane.at (c, row)) = composed;
+                    const auto pixel = row < rows.first ? clear : row >= rows.end ? solidPixel : edges[row];
+                    // Over the last render a pixel that stays as it was is left alone, and
+                    // the rows a column really changed in are what it reports. What it was
+                    // is in the image where that is written anyway, else in the last
+                    // render's columns.
+                    if constexpr (toImage)
+                    {
+                        auto& at = *reinterpret_cast<juce::PixelARGB*> (tracesPlane.at (c, row));
+                        if (incremental && at.getNativeARGB() == pixel.getNativeARGB())
+                            continue;
+                        at = pixel;
+                    }
+                    else
+                    {
+                        const auto was = row < before.first ? clear : row >= before.end ? solidPixel : edgesBefore[row];
+                        if (was.getNativeARGB() == pixel.getNativeARGB())
+                            continue;
+                    }
+                    if (writtenFirst < 0)
+                        writtenFirst = row;
+                    writtenEnd = row + 1;
+                    if (composes && row >= framedTop && row < framedBottom)
+                    {
+                        auto composed = *reinterpret_cast<const juce::PixelRGB*> (backgroundPlane.at (c, row));
+                        if (pixel.getAlpha() != 0)
+                            composed.blend (pixel);
+                        const auto& top = *reinterpret_cast<const juce::PixelARGB*> (overlayPlane.at (c, row));
+                        if (top.getAlpha() != 0)
+                            composed.blend (top);
+                        *reinterpret_cast<juce::PixelRGB*> (framePlane.at (c, row)) = composed;
+                    }
                 }
+                if (writtenFirst >= 0)
+                    writtenRows[(size_t) c] = { writtenFirst, writtenEnd };
             }
-            if (writtenFirst >= 0)
-                writtenRows[(size_t) c] = { writtenFirst, writtenEnd };
         }
-    }
+    };
+    if (writesImage)
+        writeRows (std::true_type {});
+    else
+        writeRows (std::false_type {});
     if (incremental)
         changedRows.swap (writtenRows);
+    // What the image lacks: the rows written since it was last drawn into.
+    if (writesImage)
+        behindRows.assign ((size_t) w, {});
+    else
+        for (int c = 0; c < w; ++c)
+            behindRows[(size_t) c] = behindRows[(size_t) c].getUnion (changedRows[(size_t) c]);
+    imageBehind = ! writesImage;
     return incremental;
+}
+
+void TraceColumns::updateImage (juce::Image& target)
+{
+    if (! imageBehind || target.getPixelData() != lastTarget || target.getWidth() != lastWidth
+        || target.getHeight() != lastHeight)
+        return;
+    imageBehind = false;
+    // The rows each column changed in since, column by column as a render writes them:
+    // clear above a column's edges, its edges, the one colour below them.
+    const juce::PixelARGB clear (0, 0, 0, 0);
+    juce::Image::BitmapData data (target, juce::Image::BitmapData::writeOnly);
+    const auto plane = Plane::of (data, {});
+    for (int c = 0; c < lastWidth; ++c)
+    {
+        const auto behind = behindRows[(size_t) c], rows = columnRows[(size_t) c];
+        const auto* edges = edgePixels.data() + edgeStart[(size_t) c] - rows.first; // indexed by row
+        for (int row = behind.first; row < behind.end; ++row)
+            *reinterpret_cast<juce::PixelARGB*> (plane.at (c, row)) = row < rows.first  ? clear
+                                                                      : row >= rows.end ? lastSolid
+                                                                                        : edges[row];
+    }
+    behindRows.assign ((size_t) lastWidth, {});
 }
 } // namespace t618::gui

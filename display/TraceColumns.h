@@ -57,6 +57,11 @@ public:
     bool render (juce::Image& target, float pixelScale, const Trace* traces, int count,
                  const Backdrop* backdrop = nullptr);
 
+    /** Drawing over the last render into a backdrop writes the frame only, leaving the
+        image behind; this brings it up to date (the image of the last render). */
+    void updateImage (juce::Image& target);
+    bool isImageBehind() const noexcept { return imageBehind; }
+
     /** Per pixel column of the last render, the rows that hold edges. */
     const std::vector<ColumnRows>& getColumnRows() const noexcept { return columnRows; }
     /** Per pixel column, the rows the last render wrote differently (all of them
@@ -79,11 +84,15 @@ private:
     std::vector<Station> stations;
     std::vector<Sample> samples, previousSamples; // per trace, per column, per place
     std::vector<ColumnRows> columnRows, previousRows, changedRows, writtenRows;
-    std::vector<juce::PixelARGB> edgePixels;          // the edge rows of the changed columns, one column after another
-    std::vector<int> edgeStart;                       // per column, where its edge rows start in edgePixels
-    std::vector<int> partialRows;                     // the rows of one column some share covers in part
-    const juce::ImagePixelData* lastTarget = nullptr; // identifies the image only; never read
+    std::vector<juce::PixelARGB> edgePixels, previousEdges; // the drawn columns' edge rows, one after another
+    std::vector<int> edgeStart, previousEdgeStart;          // per column, where its edge rows start
+    std::vector<int> partialRows;                           // the rows of one column some share covers in part
+    const juce::ImagePixelData* lastTarget = nullptr;       // identifies the image only; never read
     int lastWidth = 0, lastHeight = 0;
+    std::vector<ColumnRows> behindRows; // per column, the rows the image lacks while it is behind
+    juce::PixelARGB lastSolid;
+    bool imageBehind = false;
+    bool edgesKept = false; // the last render kept every column's edge rows, not only the drawn ones
     std::array<juce::uint32, 2 * maxTraces + 1> lastInks {}; // the traces' colours and how many
 
     void collectStations (const juce::Path& line, float pixelScale);

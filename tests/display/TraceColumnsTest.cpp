@@ -93,6 +93,22 @@ std::vector<Pair> analyserTraces()
              { noiseTrace (2, 3.0f), outFill, outFill.withAlpha (SpectAnalyserComponent::outputStrokeAlpha) } };
 }
 
+/** The analyser's traces a moment on. */
+std::vector<Pair> laterTraces()
+{
+    const auto traces = analyserTraces();
+    return { { noiseTrace (3, 2.0f), traces[0].fill, traces[0].stroke },
+             { noiseTrace (4, 0.5f), traces[1].fill, traces[1].stroke } };
+}
+
+std::vector<TraceColumns::Trace> listOf (const std::vector<Pair>& pairs)
+{
+    std::vector<TraceColumns::Trace> list;
+    for (const auto& t : pairs)
+        list.push_back ({ &t.line, t.fill, t.stroke });
+    return list;
+}
+
 int channelDifference (juce::Colour a, juce::Colour b)
 {
     return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
@@ -141,16 +157,7 @@ INSTANTIATE_TEST_SUITE_P (Scales, TraceColumnsAtScale, ::testing::Values (1.0f, 
 
 TEST (TraceColumns, DrawingOverTheLastPictureEqualsDrawingAfresh)
 {
-    const auto traces = analyserTraces();
-    const auto later = std::vector<Pair> { { noiseTrace (3, 2.0f), traces[0].fill, traces[0].stroke },
-                                           { noiseTrace (4, 0.5f), traces[1].fill, traces[1].stroke } };
-    auto listOf = [] (const std::vector<Pair>& pairs)
-    {
-        std::vector<TraceColumns::Trace> list;
-        for (const auto& t : pairs)
-            list.push_back ({ &t.line, t.fill, t.stroke });
-        return list;
-    };
+    const auto traces = analyserTraces(), later = laterTraces();
     const auto first = listOf (traces), second = listOf (later);
 
     juce::Image reused (juce::Image::ARGB, width, height, false), fresh (juce::Image::ARGB, width, height, false);
@@ -161,6 +168,103 @@ TEST (TraceColumns, DrawingOverTheLastPictureEqualsDrawingAfresh)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             ASSERT_EQ (reused.getPixelAt (x, y).getARGB(), fresh.getPixelAt (x, y).getARGB()) << x << ", " << y;
+}
+
+TEST (TraceColumns, DrawingIntoAFrameOverTheLastPictureEqualsDrawingAfresh)
+{
+    const auto traces = analyserTraces(), later = laterTraces();
+    const auto first = listOf (traces), second = listOf (later);
+
+    // The traces a few pixels into a frame, under an overlay with a mark over them.
+    const juce::Point<int> origin (7, 5);
+    juce::Image background (juce::Image::RGB, width + 10, height + 8, false);
+    background.clear (background.getBounds(), plotFill);
+    juce::Image overlay (juce::Image::ARGB, width + 10, height + 8, true);
+    overlay.clear ({ 300, 0, 40, height }, juce::Colours::white.withAlpha (0.5f));
+    auto frameOf = [&] { return juce::Image (juce::Image::RGB, width + 10, height + 8, true); };
+    auto reusedFrame = frameOf(), freshFrame = frameOf();
+    const TraceColumns::Backdrop reusedBackdrop { reusedFrame, background, overlay, origin },
+        freshBackdrop { freshFrame, background, overlay, origin };
+
+    juce::Image reused (juce::Image::ARGB, width, height, false), fresh (juce::Image::ARGB, width, height, false);
+    TraceColumns columns, freshColumns;
+    columns.render (reused, 1.0f, first.data(), (int) first.size(), &reusedBackdrop);
+    EXPECT_TRUE (columns.render (reused, 1.0f, second.data(), (int) second.size(), &reusedBackdrop));
+    freshColumns.render (fresh, 1.0f, second.data(), (int) second.size(), &freshBackdrop);
+    for (int y = 0; y < reusedFrame.getHeight(); ++y)
+        for (int x = 0; x < reusedFrame.getWidth(); ++x)
+            ASSERT_EQ (reusedFrame.getPixelAt (x, y).getARGB(), freshFrame.getPixelAt (x, y).getARGB())
+                << x << ", " << y;
+    // The image catches up when asked, and is drawn over as the last picture again.
+    EXPECT_TRUE (columns.isImageBehind());
+    columns.updateImage (reused);
+    EXPECT_FALSE (columns.isImageBehind());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ (reused.getPixelAt (x, y).getARGB(), fresh.getPixelAt (x, y).getARGB()) << x << ", " << y;
+    columns.render (reused, 1.0f, first.data(), (int) first.size(), &reusedBackdrop);
+    EXPECT_TRUE (columns.render (reused, 1.0f, second.data(), (int) second.size()));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ (reused.getPixelAt (x, y).getARGB(), fresh.getPixelAt (x, y).getARGB()) << x << ", " << y;
+}
+
+/** A line falling from a height at the left to x = split, then level at another. */
+juce::Path stepLine (float left, float right, float split)
+{
+    juce::Path line;
+    line.startNewSubPath (0.0f, left);
+    for (float x = 0.5f; x < (float) width; x += 0.5f)
+        line.lineTo (x, x < split ? left + 0.3f * x : right);
+    return line;
+}
+
+TEST (TraceColumns, DrawingIntoAFrameAfterDrawingWithoutOneEqualsDrawingAfresh)
+{
+    // The left half stays as it was over three pictures, the first two drawn without a
+    // frame, then moves.
+    const juce::Colour fill (SpectAnalyserComponent::outputFill);
+    const auto stroke = fill.withAlpha (SpectAnalyserComponent::outputStrokeAlpha);
+    const std::vector<Pair> pictures[] { { { stepLine (100.5f, 100.5f, 500.0f), fill, stroke } },
+                                         { { stepLine (100.5f, 200.25f, 500.0f), fill, stroke } },
+                                         { { stepLine (100.5f, 150.75f, 500.0f), fill, stroke } },
+                                         { { stepLine (100.5005f, 150.75f, 500.0f), fill, stroke } } };
+    std::vector<std::vector<TraceColumns::Trace>> lists;
+    for (const auto& picture : pictures)
+        lists.push_back (listOf (picture));
+    juce::Image background (juce::Image::RGB, width, height, false);
+    background.clear (background.getBounds(), plotFill);
+    const juce::Image overlay (juce::Image::ARGB, width, height, true);
+    juce::Image reusedFrame (juce::Image::RGB, width, height, true), freshFrame (juce::Image::RGB, width, height, true);
+    const TraceColumns::Backdrop reusedBackdrop { reusedFrame, background, overlay, {} },
+        freshBackdrop { freshFrame, background, overlay, {} };
+
+    juce::Image reused (juce::Image::ARGB, width, height, false), fresh (juce::Image::ARGB, width, height, false);
+    TraceColumns columns, freshColumns;
+    columns.render (reused, 1.0f, lists[0].data(), 1);
+    columns.render (reused, 1.0f, lists[1].data(), 1);
+    // The frame composed whole over the second picture, as its owner does.
+    TraceColumns().render (fresh, 1.0f, lists[1].data(), 1, &reusedBackdrop);
+    columns.render (reused, 1.0f, lists[2].data(), 1, &reusedBackdrop);
+    columns.updateImage (reused);
+    const auto before = reused.createCopy();
+    columns.render (reused, 1.0f, lists[3].data(), 1, &reusedBackdrop);
+    freshColumns.render (fresh, 1.0f, lists[3].data(), 1, &freshBackdrop);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ (reusedFrame.getPixelAt (x, y).getARGB(), freshFrame.getPixelAt (x, y).getARGB())
+                << x << ", " << y;
+    // Each column's changed rows begin and end with pixels that did change.
+    columns.updateImage (reused);
+    const auto& changed = columns.getChangedRows();
+    for (int x = 0; x < width; ++x)
+    {
+        const auto rows = changed[(size_t) x];
+        if (rows.isEmpty())
+            continue;
+        EXPECT_NE (reused.getPixelAt (x, rows.first).getARGB(), before.getPixelAt (x, rows.first).getARGB()) << x;
+        EXPECT_NE (reused.getPixelAt (x, rows.end - 1).getARGB(), before.getPixelAt (x, rows.end - 1).getARGB()) << x;
+    }
 }
 
 TEST (TraceColumns, NoTraceLeavesTheImageClear)

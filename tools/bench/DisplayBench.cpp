@@ -8,6 +8,10 @@
 // with nothing changed: the composed frame copied.
 // BM_TraceColumns/<scale>: drawing both analyser traces into the analyser's image,
 // each frame of pink noise over the last, as each changed frame does.
+// BM_TraceColumnsInFrame/<scale>/<cold>: the same drawn on into the display's frame
+// (RGB) over its background and under its overlay, as the display draws them; with
+// the caches warm (0) or with the core's cache written over before each frame (1), as
+// a host's window finds it after the audio and the host's own drawing.
 // BM_DisplayFrame/<order>/<readout>: one frame of the display with pink noise playing:
 // the analyser's tick, the shared settings, the curve poll, the changed traces drawn
 // into the frame and the areas asked for repainted as a window repaints them, with
@@ -181,6 +185,65 @@ void BM_TraceColumns (benchmark::State& state)
     }
 }
 BENCHMARK (BM_TraceColumns)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+void BM_TraceColumnsInFrame (benchmark::State& state)
+{
+    LookScope scope;
+    {
+        auto scene = makeBusyScene();
+        auto& graph = scene->getGraph();
+        auto& analyser = graph.getAnalyser();
+        std::vector<std::pair<juce::Path, juce::Path>> frames;
+        for (int f = 0; f < 16; ++f)
+        {
+            scene->playPinkNoise (1.0 / gui::SpectAnalyserComponent::tickHz);
+            frames.emplace_back (analyser.getInputChannel().getPath(), analyser.getOutputChannel().getPath());
+        }
+        const float scale = (float) state.range (0);
+        auto physical = [scale] (int units) { return juce::roundToInt ((float) units * scale); };
+        juce::Image target (juce::Image::ARGB, physical (analyser.getWidth()), physical (analyser.getHeight()), false);
+        // The display's layers: an opaque background, an overlay clear but for its marks.
+        const int w = physical (graph.getWidth()), h = physical (graph.getHeight());
+        juce::Image frame (juce::Image::RGB, w, h, true), background (juce::Image::RGB, w, h, false),
+            overlay (juce::Image::ARGB, w, h, true);
+        background.clear (background.getBounds(), juce::Colour (0xff16161c));
+        {
+            juce::Graphics g (overlay);
+            g.setColour (juce::Colours::white.withAlpha (0.6f));
+            for (int x = 0; x < w; x += w / 12)
+                g.drawVerticalLine (x, 0.0f, (float) h);
+            g.strokePath (frames.front().first, juce::PathStrokeType (2.0f * scale));
+        }
+        const auto origin = graph.getLocalPoint (&analyser, juce::Point<int>());
+        const gui::TraceColumns::Backdrop backdrop {
+            frame, background, overlay, { physical (origin.x), physical (origin.y) }
+        };
+        const juce::Colour in (gui::SpectAnalyserComponent::inputFill), out (gui::SpectAnalyserComponent::outputFill);
+        const bool cold = state.range (1) != 0;
+        std::vector<juce::uint8> other (cold ? (size_t) 8 << 20 : 0); // past the core's own caches
+        gui::TraceColumns columns;
+        size_t f = 0;
+        for (auto _ : state)
+        {
+            for (size_t i = 0; i < other.size(); i += 64)
+                ++other[i];
+            benchmark::ClobberMemory();
+            const auto& [input, output] = frames[f++ % frames.size()];
+            const gui::TraceColumns::Trace traces[] {
+                { &input, in, in.withAlpha (gui::SpectAnalyserComponent::inputStrokeAlpha) },
+                { &output, out, out.withAlpha (gui::SpectAnalyserComponent::outputStrokeAlpha) }
+            };
+            const auto t0 = Clock::now();
+            columns.render (target, scale, traces, 2, &backdrop);
+            state.SetIterationTime (std::chrono::duration<double> (Clock::now() - t0).count());
+        }
+    }
+}
+BENCHMARK (BM_TraceColumnsInFrame)
+    ->ArgNames ({ "scale", "cold" })
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+    ->UseManualTime()
+    ->Unit (benchmark::kMillisecond);
 
 void BM_DragEvent (benchmark::State& state)
 {
