@@ -1,6 +1,6 @@
 #include "display/DisplayChipRow.h"
 
-#include "display/SpectAnalyserComponent.h"
+#include "display/SpectrumAnalyserComponent.h"
 #include "look/InlineMenuHost.h"
 #include "look/Rounding.h"
 
@@ -43,7 +43,8 @@ juce::String backText()
 }
 } // namespace
 
-DisplayChipRow::DisplayChipRow (juce::Component& d, DisplayHost& h, const DisplaySettings& s, SpectAnalyserComponent& a)
+DisplayChipRow::DisplayChipRow (juce::Component& d, DisplayHost& h, const DisplaySettings& s,
+                                SpectrumAnalyserComponent& a)
     : display (d), host (h), settings (s), analyser (a)
 {
     for (int i = 0; i < numChips; ++i)

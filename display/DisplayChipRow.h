@@ -12,7 +12,7 @@
 
 namespace t618::gui
 {
-class SpectAnalyserComponent;
+class SpectrumAnalyserComponent;
 
 /** The display's header: the IN and OUT chips that show the analyser's traces,
     the range chip and its menu, the ANALYZER chip and its menu (Freeze, and the
@@ -34,7 +34,7 @@ public:
 
     /** The display is the chips' parent (the display adds them, in their order). */
     DisplayChipRow (juce::Component& display, DisplayHost& host, const DisplaySettings& settings,
-                    SpectAnalyserComponent& analyser);
+                    SpectrumAnalyserComponent& analyser);
 
     void layout (const PlotAxes& axes);
     /** What the chips show: the traces and piano strip on or off, the range. */
@@ -56,7 +56,7 @@ private:
     juce::Component& display;
     DisplayHost& host;
     const DisplaySettings& settings;
-    SpectAnalyserComponent& analyser;
+    SpectrumAnalyserComponent& analyser;
     std::array<std::unique_ptr<DisplayChip>, numChips> chips;
     float shownRange = 0.0f;
 

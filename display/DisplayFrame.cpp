@@ -17,7 +17,7 @@ namespace
 constexpr int maxAskedAreas = 64;
 }
 
-DisplayFrame::DisplayFrame (juce::Component& d, const DisplayView& v, SpectAnalyserComponent& a, ReadoutOverlay& r)
+DisplayFrame::DisplayFrame (juce::Component& d, const DisplayView& v, SpectrumAnalyserComponent& a, ReadoutOverlay& r)
     : display (d), view (v), analyser (a), readout (r)
 {
 }
@@ -164,7 +164,7 @@ TraceColumns::Backdrop DisplayFrame::backdrop()
     return { frameImage, background.getImage(), overlayImage, plotOriginAt (frameScale) };
 }
 
-void DisplayFrame::composeTraceChanges (const SpectAnalyserComponent::TraceChanges& changes)
+void DisplayFrame::composeTraceChanges (const SpectrumAnalyserComponent::TraceChanges& changes)
 {
     // Changes the traces drew on into the frame are in it already.
     if (changes.composed || changes.isEmpty())

@@ -6,7 +6,7 @@
 #include "display/FrameComposer.h"
 #include "display/OverlayPainter.h"
 #include "display/PlotBackground.h"
-#include "display/SpectAnalyserComponent.h"
+#include "display/SpectrumAnalyserComponent.h"
 
 #include <vector>
 
@@ -23,7 +23,7 @@ class DisplayFrame : private juce::AsyncUpdater
 {
 public:
     /** The frame of a display component, of what its view shows over its analyser. */
-    DisplayFrame (juce::Component& display, const DisplayView& view, SpectAnalyserComponent& analyser,
+    DisplayFrame (juce::Component& display, const DisplayView& view, SpectrumAnalyserComponent& analyser,
                   ReadoutOverlay& readout);
     ~DisplayFrame() override;
 
@@ -49,7 +49,7 @@ public:
 private:
     juce::Component& display;
     const DisplayView& view;
-    SpectAnalyserComponent& analyser;
+    SpectrumAnalyserComponent& analyser;
     ReadoutOverlay& readout;
     PlotBackground background;
     OverlayPainter overlay;
@@ -83,7 +83,7 @@ private:
     FrameComposer composer();
     /** The frame as the traces see it: they draw on into it. */
     TraceColumns::Backdrop backdrop();
-    void composeTraceChanges (const SpectAnalyserComponent::TraceChanges& changes);
+    void composeTraceChanges (const SpectrumAnalyserComponent::TraceChanges& changes);
     bool isCurrentSize (const juce::Image& image, float pixelScale) const;
 
     JUCE_DECLARE_NON_COPYABLE (DisplayFrame)

@@ -16,7 +16,7 @@
 #include "display/PlotAxes.h"
 #include "display/PlotPointer.h"
 #include "display/ReadoutOverlay.h"
-#include "display/SpectAnalyserComponent.h"
+#include "display/SpectrumAnalyserComponent.h"
 #include "look/VBlankTimers.h"
 
 namespace t618::gui
@@ -54,7 +54,7 @@ public:
         polls the curve and shows what changed, all at the analyser's rate; the
         settings timer syncs the settings alone while the frame timer stands. Both
         run through getTicks(): on the window's vertical blank while on screen. */
-    static constexpr int settingsPeriodMs = 40, curvePeriodMs = 1000 / SpectAnalyserComponent::tickHz;
+    static constexpr int settingsPeriodMs = 40, curvePeriodMs = 1000 / SpectrumAnalyserComponent::tickHz;
     static constexpr int hintMs = 2500;
 
     IRGraph (core::PluginProcessor& processor, ResponseSource responseSource);
@@ -101,7 +101,7 @@ public:
     DisplayChipRow& getChips() noexcept { return chips; }
     BandColourEditor& getColours() noexcept { return colours; }
     DisplayFrame& getFrame() noexcept { return frame; }
-    SpectAnalyserComponent& getAnalyser() noexcept { return analyser; }
+    SpectrumAnalyserComponent& getAnalyser() noexcept { return analyser; }
     Overlay& getOverlay() noexcept { return readout; }
     /** Where the periodic timers (settingsTimer, curveTimer) run: ask it whether they do. */
     VBlankTimers& getTicks() noexcept { return ticks; }
@@ -112,7 +112,7 @@ private:
     MeasuredCurve curve;
     DisplayBands bands;
     DisplaySettings settings;
-    SpectAnalyserComponent analyser;
+    SpectrumAnalyserComponent analyser;
     ReadoutOverlay readout;
     BandEdits edits;
     BandCardControl card;

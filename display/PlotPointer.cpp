@@ -1,7 +1,7 @@
 #include "display/PlotPointer.h"
 
 #include "display/DisplayTexts.h"
-#include "display/SpectAnalyserComponent.h"
+#include "display/SpectrumAnalyserComponent.h"
 #include "look/Rounding.h"
 
 #include <cmath>

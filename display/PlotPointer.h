@@ -13,7 +13,7 @@
 
 namespace t618::gui
 {
-class SpectAnalyserComponent;
+class SpectrumAnalyserComponent;
 
 /** What the pointer, the wheel and the keys do on the display: the dot under the
     pointer (hover opens the band card), clicks and Shift selection, dragging one
@@ -39,7 +39,7 @@ public:
         const PlotAxes& axes;
         const DisplayBands& bands;
         const DisplaySettings& settings;
-        const SpectAnalyserComponent& analyser;
+        const SpectrumAnalyserComponent& analyser;
         BandEdits& edits;
         BandCardControl& card;
         BandColourEditor& colours;

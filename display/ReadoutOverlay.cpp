@@ -3,7 +3,7 @@
 #include "display/AnalyserFloor.h"
 #include "display/DisplayPalette.h"
 #include "display/DisplayTexts.h"
-#include "display/SpectAnalyserComponent.h"
+#include "display/SpectrumAnalyserComponent.h"
 #include "look/Rounding.h"
 
 namespace t618::gui
@@ -18,7 +18,7 @@ constexpr float peakToleranceUnits = 24.0f;
 constexpr float peakRadiusUnits = 4.5f;
 } // namespace
 
-ReadoutOverlay::ReadoutOverlay (const PlotAxes& a, const SpectAnalyserComponent& s) : axes (a), analyser (s)
+ReadoutOverlay::ReadoutOverlay (const PlotAxes& a, const SpectrumAnalyserComponent& s) : axes (a), analyser (s)
 {
     setInterceptsMouseClicks (false, false);
 }

@@ -8,7 +8,7 @@
 
 namespace t618::gui
 {
-class SpectAnalyserComponent;
+class SpectrumAnalyserComponent;
 
 /** A transparent layer over the whole display that draws what follows the pointer
     over the plot: a crosshair, the frequency and level under it and the analyser's
@@ -17,7 +17,7 @@ class SpectAnalyserComponent;
 class ReadoutOverlay : public juce::Component
 {
 public:
-    ReadoutOverlay (const PlotAxes& axes, const SpectAnalyserComponent& analyser);
+    ReadoutOverlay (const PlotAxes& axes, const SpectrumAnalyserComponent& analyser);
 
     /** Whether something else takes the pointer's place (a dot under it, a drag, the
         card): then no readout shows. */
@@ -49,7 +49,7 @@ public:
 
 private:
     const PlotAxes& axes;
-    const SpectAnalyserComponent& analyser;
+    const SpectrumAnalyserComponent& analyser;
     juce::Point<float> pointer;
     bool inPlot = false;
 

@@ -7,14 +7,14 @@
 #include "common/AllocationCounter.h"
 #include "common/TestNames.h"
 #include "display/AnalyserFloor.h"
-#include "display/SpectAnalyserComponent.h"
+#include "display/SpectrumAnalyserComponent.h"
 #include "model/Identifiers.h"
 
 #include <cmath>
 
 using t618::core::AnalyserTap;
 using t618::gui::AnalyserChannel;
-using t618::gui::SpectAnalyserComponent;
+using t618::gui::SpectrumAnalyserComponent;
 
 namespace
 {
@@ -217,7 +217,7 @@ struct AnalyserFixture : ::testing::Test
     void SetUp() override
     {
         processor = t618test::makeProcessor (rate, 512);
-        analyser = std::make_unique<SpectAnalyserComponent> (*processor);
+        analyser = std::make_unique<SpectrumAnalyserComponent> (*processor);
         analyser->stopTicking();
         analyser->setBounds (bounds.toNearestInt());
         analyser->setOrderSetting (12);
@@ -241,7 +241,7 @@ struct AnalyserFixture : ::testing::Test
     }
 
     std::unique_ptr<t618::core::PluginProcessor> processor;
-    std::unique_ptr<SpectAnalyserComponent> analyser;
+    std::unique_ptr<SpectrumAnalyserComponent> analyser;
 };
 
 TEST_F (AnalyserFixture, TheSineSitsWhereTheFrequencyAxisPutsIt)
@@ -376,11 +376,11 @@ TEST_F (AnalyserFixture, FindPeakNearSearchesTheShownTraceAndNeedsOne)
 TEST_F (AnalyserFixture, SpeedIndexesAreClamped)
 {
     analyser->setSpeed (7);
-    EXPECT_EQ (analyser->getOutputChannel().getSpeed(), 2500.0f * SpectAnalyserComponent::speedFrameScale);
+    EXPECT_EQ (analyser->getOutputChannel().getSpeed(), 2500.0f * SpectrumAnalyserComponent::speedFrameScale);
     analyser->setSpeed (-1);
-    EXPECT_EQ (analyser->getInputChannel().getSpeed(), 100.0f * SpectAnalyserComponent::speedFrameScale);
+    EXPECT_EQ (analyser->getInputChannel().getSpeed(), 100.0f * SpectrumAnalyserComponent::speedFrameScale);
     analyser->setSpeed (2);
-    EXPECT_EQ (analyser->getInputChannel().getSpeed(), 500.0f * SpectAnalyserComponent::speedFrameScale);
+    EXPECT_EQ (analyser->getInputChannel().getSpeed(), 500.0f * SpectrumAnalyserComponent::speedFrameScale);
 }
 
 TEST_F (AnalyserFixture, ASteadyTickAllocatesNothing)

@@ -143,7 +143,7 @@ TEST_F (PartsFixture, TheCardAsksForNewFocusOnlyForAnotherBandAndARefreshAfterEa
 TEST_F (PartsFixture, AChipClickWritesTheSettingAndAsksTheDisplayToTakeIt)
 {
     auto scratch = t618test::makeProcessor();
-    gui::SpectAnalyserComponent analyser (*scratch);
+    gui::SpectrumAnalyserComponent analyser (*scratch);
     gui::DisplayChipRow chips (display, host, settings, analyser);
     chips.get (gui::DisplayChipRow::inChip).onClick();
     EXPECT_EQ (host.calls, juce::StringArray ("syncSharedSettings"));

@@ -269,7 +269,7 @@ TEST_F (DisplayFixture, SharedSettingsReachTheDisplayOnItsNextTick)
     EXPECT_EQ (gui::getAnalyserFloor(), -60.0f);
     EXPECT_EQ (graph->getAnalyser().getOrderSetting(), 13);
     EXPECT_EQ (graph->getAnalyser().getOutputChannel().getSpeed(),
-               2500.0f * gui::SpectAnalyserComponent::speedFrameScale);
+               2500.0f * gui::SpectrumAnalyserComponent::speedFrameScale);
     EXPECT_FLOAT_EQ (graph->getAnalyser().getInputChannel().getTilt(), 1.5f);
     EXPECT_EQ (graph->getSettings().getBandColour (3).getARGB(), 0xff112233u);
     EXPECT_TRUE (graph->getFrame().areCurvesDirty());

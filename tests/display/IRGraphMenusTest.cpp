@@ -178,7 +178,7 @@ TEST_F (DisplayFixture, AnalyserChoicesReachTheAnalyserAtOnce)
     EXPECT_EQ (graph->getAnalyser().getOrderSetting(), 12);
     graph->getChips().handleAnalyserMenuResult (403);
     EXPECT_EQ (graph->getAnalyser().getOutputChannel().getSpeed(),
-               1000.0f * gui::SpectAnalyserComponent::speedFrameScale);
+               1000.0f * gui::SpectrumAnalyserComponent::speedFrameScale);
     graph->getChips().handleAnalyserMenuResult (530);
     EXPECT_FLOAT_EQ (graph->getAnalyser().getOutputChannel().getTilt(), 3.0f);
 }

@@ -7,14 +7,14 @@
 #include "common/TestNames.h"
 #include "core/AnalyserTap.h"
 #include "display/AnalyserChannel.h"
-#include "display/SpectAnalyserComponent.h"
+#include "display/SpectrumAnalyserComponent.h"
 #include "display/TraceColumns.h"
 
 #include <cmath>
 
 using t618::core::AnalyserTap;
 using t618::gui::AnalyserChannel;
-using t618::gui::SpectAnalyserComponent;
+using t618::gui::SpectrumAnalyserComponent;
 using t618::gui::TraceColumns;
 
 namespace
@@ -88,9 +88,9 @@ juce::Image drawnByColumns (const std::vector<Pair>& traces, float scale)
 
 std::vector<Pair> analyserTraces()
 {
-    const juce::Colour inFill (SpectAnalyserComponent::inputFill), outFill (SpectAnalyserComponent::outputFill);
-    return { { noiseTrace (1, 1.0f), inFill, inFill.withAlpha (SpectAnalyserComponent::inputStrokeAlpha) },
-             { noiseTrace (2, 3.0f), outFill, outFill.withAlpha (SpectAnalyserComponent::outputStrokeAlpha) } };
+    const juce::Colour inFill (SpectrumAnalyserComponent::inputFill), outFill (SpectrumAnalyserComponent::outputFill);
+    return { { noiseTrace (1, 1.0f), inFill, inFill.withAlpha (SpectrumAnalyserComponent::inputStrokeAlpha) },
+             { noiseTrace (2, 3.0f), outFill, outFill.withAlpha (SpectrumAnalyserComponent::outputStrokeAlpha) } };
 }
 
 /** The analyser's traces a moment on. */
@@ -223,8 +223,8 @@ TEST (TraceColumns, DrawingIntoAFrameAfterDrawingWithoutOneEqualsDrawingAfresh)
 {
     // The left half stays as it was over three pictures, the first two drawn without a
     // frame, then moves.
-    const juce::Colour fill (SpectAnalyserComponent::outputFill);
-    const auto stroke = fill.withAlpha (SpectAnalyserComponent::outputStrokeAlpha);
+    const juce::Colour fill (SpectrumAnalyserComponent::outputFill);
+    const auto stroke = fill.withAlpha (SpectrumAnalyserComponent::outputStrokeAlpha);
     const std::vector<Pair> pictures[] { { { stepLine (100.5f, 100.5f, 500.0f), fill, stroke } },
                                          { { stepLine (100.5f, 200.25f, 500.0f), fill, stroke } },
                                          { { stepLine (100.5f, 150.75f, 500.0f), fill, stroke } },

@@ -164,21 +164,22 @@ void BM_TraceColumns (benchmark::State& state)
         std::vector<std::pair<juce::Path, juce::Path>> frames;
         for (int f = 0; f < 16; ++f)
         {
-            scene->playPinkNoise (1.0 / gui::SpectAnalyserComponent::tickHz);
+            scene->playPinkNoise (1.0 / gui::SpectrumAnalyserComponent::tickHz);
             frames.emplace_back (analyser.getInputChannel().getPath(), analyser.getOutputChannel().getPath());
         }
         const float scale = (float) state.range (0);
         juce::Image target (juce::Image::ARGB, juce::roundToInt ((float) analyser.getWidth() * scale),
                             juce::roundToInt ((float) analyser.getHeight() * scale), false);
-        const juce::Colour in (gui::SpectAnalyserComponent::inputFill), out (gui::SpectAnalyserComponent::outputFill);
+        const juce::Colour in (gui::SpectrumAnalyserComponent::inputFill),
+            out (gui::SpectrumAnalyserComponent::outputFill);
         gui::TraceColumns columns;
         size_t f = 0;
         for (auto _ : state)
         {
             const auto& [input, output] = frames[f++ % frames.size()];
             const gui::TraceColumns::Trace traces[] {
-                { &input, in, in.withAlpha (gui::SpectAnalyserComponent::inputStrokeAlpha) },
-                { &output, out, out.withAlpha (gui::SpectAnalyserComponent::outputStrokeAlpha) }
+                { &input, in, in.withAlpha (gui::SpectrumAnalyserComponent::inputStrokeAlpha) },
+                { &output, out, out.withAlpha (gui::SpectrumAnalyserComponent::outputStrokeAlpha) }
             };
             columns.render (target, scale, traces, 2);
         }
@@ -196,7 +197,7 @@ void BM_TraceColumnsInFrame (benchmark::State& state)
         std::vector<std::pair<juce::Path, juce::Path>> frames;
         for (int f = 0; f < 16; ++f)
         {
-            scene->playPinkNoise (1.0 / gui::SpectAnalyserComponent::tickHz);
+            scene->playPinkNoise (1.0 / gui::SpectrumAnalyserComponent::tickHz);
             frames.emplace_back (analyser.getInputChannel().getPath(), analyser.getOutputChannel().getPath());
         }
         const float scale = (float) state.range (0);
@@ -218,7 +219,8 @@ void BM_TraceColumnsInFrame (benchmark::State& state)
         const gui::TraceColumns::Backdrop backdrop {
             frame, background, overlay, { physical (origin.x), physical (origin.y) }
         };
-        const juce::Colour in (gui::SpectAnalyserComponent::inputFill), out (gui::SpectAnalyserComponent::outputFill);
+        const juce::Colour in (gui::SpectrumAnalyserComponent::inputFill),
+            out (gui::SpectrumAnalyserComponent::outputFill);
         const bool cold = state.range (1) != 0;
         std::vector<juce::uint8> other (cold ? (size_t) 8 << 20 : 0); // past the core's own caches
         gui::TraceColumns columns;
@@ -230,8 +232,8 @@ void BM_TraceColumnsInFrame (benchmark::State& state)
             benchmark::ClobberMemory();
             const auto& [input, output] = frames[f++ % frames.size()];
             const gui::TraceColumns::Trace traces[] {
-                { &input, in, in.withAlpha (gui::SpectAnalyserComponent::inputStrokeAlpha) },
-                { &output, out, out.withAlpha (gui::SpectAnalyserComponent::outputStrokeAlpha) }
+                { &input, in, in.withAlpha (gui::SpectrumAnalyserComponent::inputStrokeAlpha) },
+                { &output, out, out.withAlpha (gui::SpectrumAnalyserComponent::outputStrokeAlpha) }
             };
             const auto t0 = Clock::now();
             columns.render (target, scale, traces, 2, &backdrop);
@@ -312,7 +314,7 @@ void BM_DisplayFrame (benchmark::State& state)
         screen.invalidateAll();
         screen.refresh();
 
-        const int blocksPerFrame = juce::roundToInt (48000.0 / gui::SpectAnalyserComponent::tickHz / 512.0);
+        const int blocksPerFrame = juce::roundToInt (48000.0 / gui::SpectrumAnalyserComponent::tickHz / 512.0);
         std::vector<double> times;
         double pixels = 0.0;
         for (auto _ : state)

@@ -92,7 +92,7 @@ void DisplayScene::processBlock()
 
 void DisplayScene::playPinkNoise (double seconds)
 {
-    const int samplesPerTick = (int) (rate / gui::SpectAnalyserComponent::tickHz);
+    const int samplesPerTick = (int) (rate / gui::SpectrumAnalyserComponent::tickHz);
     int sinceTick = 0;
     for (int done = 0; done < (int) (seconds * rate); done += block)
     {

@@ -42,7 +42,7 @@ juce::Image editorIn (DisplayScene& scene, bool wide)
     editor.setVisible (true);
 
     // Pink noise through the real audio callback, the analyser and meters ticking as they would.
-    const int blocksPerTick = juce::jmax (1, (int) (48000.0 / gui::SpectAnalyserComponent::tickHz / 512.0));
+    const int blocksPerTick = juce::jmax (1, (int) (48000.0 / gui::SpectrumAnalyserComponent::tickHz / 512.0));
     for (int block = 0; block < (int) (noiseSeconds * 48000.0 / 512.0); ++block)
     {
         scene.processBlock();

@@ -12,9 +12,9 @@ namespace t618::gui
     the signal leaving it, each drawn as a filled trace from one of the
     processor's analyser taps, computed in a 25 Hz timer on the message thread.
     Clicks pass through it to the display underneath. */
-class SpectAnalyserComponent : public juce::Component,
-                               public juce::AudioProcessorParameter::Listener,
-                               public juce::Timer
+class SpectrumAnalyserComponent : public juce::Component,
+                                  public juce::AudioProcessorParameter::Listener,
+                                  public juce::Timer
 {
 public:
     using Channel = AnalyserChannel;
@@ -32,8 +32,8 @@ public:
     static constexpr juce::uint32 inputFill = 0x1affffff, outputFill = 0x2a8fb4d6;
     static constexpr float inputStrokeAlpha = 0.45f, outputStrokeAlpha = 0.55f;
 
-    explicit SpectAnalyserComponent (core::PluginProcessor& processor);
-    ~SpectAnalyserComponent() override;
+    explicit SpectrumAnalyserComponent (core::PluginProcessor& processor);
+    ~SpectrumAnalyserComponent() override;
 
     void paint (juce::Graphics& g) override;
     void resized() override {}
@@ -129,6 +129,6 @@ private:
     void drawTraces (float pixelScale, int w, int h, const TraceColumns::Backdrop* backdrop = nullptr);
     bool changesComposed = true; // every change since the last take went on into a backdrop
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectAnalyserComponent)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAnalyserComponent)
 };
 } // namespace t618::gui

@@ -1,4 +1,4 @@
-#include "display/SpectAnalyserComponent.h"
+#include "display/SpectrumAnalyserComponent.h"
 
 #include "display/AnalyserFloor.h"
 #include "display/PixelScale.h"
@@ -23,7 +23,7 @@ constexpr int repaintStripWidth = 32; // units: columns repainted together as on
 constexpr int maxRepaintRectangles = 4;
 } // namespace
 
-SpectAnalyserComponent::SpectAnalyserComponent (core::PluginProcessor& p)
+SpectrumAnalyserComponent::SpectrumAnalyserComponent (core::PluginProcessor& p)
     : processor (p), inputChannel (p.analyserIn()), outputChannel (p.analyserOut())
 {
     startTicking();
@@ -31,25 +31,25 @@ SpectAnalyserComponent::SpectAnalyserComponent (core::PluginProcessor& p)
     setOpaque (false);
 }
 
-SpectAnalyserComponent::~SpectAnalyserComponent()
+SpectrumAnalyserComponent::~SpectrumAnalyserComponent()
 {
     stopTimer();
 }
 
-void SpectAnalyserComponent::startTicking()
+void SpectrumAnalyserComponent::startTicking()
 {
     if (! drivenByOwner)
         startTimerHz (tickHz);
     timerRunning = true;
 }
 
-void SpectAnalyserComponent::stopTicking()
+void SpectrumAnalyserComponent::stopTicking()
 {
     stopTimer();
     timerRunning = false;
 }
 
-void SpectAnalyserComponent::setDrivenByOwner (bool driven)
+void SpectrumAnalyserComponent::setDrivenByOwner (bool driven)
 {
     drivenByOwner = driven;
     stopTimer();
@@ -57,20 +57,20 @@ void SpectAnalyserComponent::setDrivenByOwner (bool driven)
         startTimerHz (tickHz);
 }
 
-void SpectAnalyserComponent::setSpeed (int index)
+void SpectrumAnalyserComponent::setSpeed (int index)
 {
     const float steps = speeds[juce::jlimit (0, speedCount - 1, index)] * speedFrameScale;
     inputChannel.setSpeed (steps);
     outputChannel.setSpeed (steps);
 }
 
-void SpectAnalyserComponent::setTilt (float dbPerOctave) noexcept
+void SpectrumAnalyserComponent::setTilt (float dbPerOctave) noexcept
 {
     inputChannel.setTilt (dbPerOctave);
     outputChannel.setTilt (dbPerOctave);
 }
 
-bool SpectAnalyserComponent::isProcessorIdle() const
+bool SpectrumAnalyserComponent::isProcessorIdle() const
 {
     if (auto* bypass = processor.getValueTreeState().getRawParameterValue (ids::bypassBtn))
         if (bypass->load() > bypassOnAbove)
@@ -82,7 +82,7 @@ bool SpectAnalyserComponent::isProcessorIdle() const
     return age >= std::max (idleAfterMs, idleBlockFactor * processor.getBlockDurationMs());
 }
 
-void SpectAnalyserComponent::timerCallback()
+void SpectrumAnalyserComponent::timerCallback()
 {
     const double rate = processor.getSampleRate();
     if (! (rate > 0.0))
@@ -121,8 +121,8 @@ void SpectAnalyserComponent::timerCallback()
         repaint();
 }
 
-SpectAnalyserComponent::TraceChanges SpectAnalyserComponent::takeTraceChanges (float p,
-                                                                               const TraceColumns::Backdrop* backdrop)
+SpectrumAnalyserComponent::TraceChanges
+SpectrumAnalyserComponent::takeTraceChanges (float p, const TraceColumns::Backdrop* backdrop)
 {
     // A hidden trace is not on screen, so its changes cost nothing; showing or hiding
     // one changes the key, which draws everything again.
@@ -182,7 +182,7 @@ SpectAnalyserComponent::TraceChanges SpectAnalyserComponent::takeTraceChanges (f
     return changes;
 }
 
-bool SpectAnalyserComponent::findPeakNear (float x, float tolerance, float& peakX, float& peakY, float& peakDb) const
+bool SpectrumAnalyserComponent::findPeakNear (float x, float tolerance, float& peakX, float& peakY, float& peakDb) const
 {
     const juce::Path* query = nullptr;
     if (! outputHidden)
@@ -236,25 +236,25 @@ bool SpectAnalyserComponent::findPeakNear (float x, float tolerance, float& peak
     return true;
 }
 
-bool SpectAnalyserComponent::TracesKey::operator== (const TracesKey& o) const noexcept
+bool SpectrumAnalyserComponent::TracesKey::operator== (const TracesKey& o) const noexcept
 {
     return inputVersion == o.inputVersion && outputVersion == o.outputVersion && inputHidden == o.inputHidden
            && outputHidden == o.outputHidden && pixelScale == o.pixelScale;
 }
 
-SpectAnalyserComponent::TracesKey SpectAnalyserComponent::makeTracesKey (float pixelScale) const noexcept
+SpectrumAnalyserComponent::TracesKey SpectrumAnalyserComponent::makeTracesKey (float pixelScale) const noexcept
 {
     // A hidden trace's changes leave the image as it is.
     return { inputHidden ? 0 : inputChannel.getPathVersion(), outputHidden ? 0 : outputChannel.getPathVersion(),
              inputHidden, outputHidden, pixelScale };
 }
 
-bool SpectAnalyserComponent::areTracesDrawn (float p, int w, int h) const noexcept
+bool SpectrumAnalyserComponent::areTracesDrawn (float p, int w, int h) const noexcept
 {
     return makeTracesKey (p) == tracesKey && tracesImage.getWidth() == w && tracesImage.getHeight() == h;
 }
 
-void SpectAnalyserComponent::drawTraces (float p, int w, int h, const TraceColumns::Backdrop* backdrop)
+void SpectrumAnalyserComponent::drawTraces (float p, int w, int h, const TraceColumns::Backdrop* backdrop)
 {
     if (backdrop == nullptr)
         changesComposed = false;
@@ -282,13 +282,13 @@ void SpectAnalyserComponent::drawTraces (float p, int w, int h, const TraceColum
         changedRows[c] = changedRows[c].getUnion (rows[c]);
 }
 
-const juce::Image& SpectAnalyserComponent::getTracesImage()
+const juce::Image& SpectrumAnalyserComponent::getTracesImage()
 {
     columns.updateImage (tracesImage);
     return tracesImage;
 }
 
-void SpectAnalyserComponent::paint (juce::Graphics& g)
+void SpectrumAnalyserComponent::paint (juce::Graphics& g)
 {
     // Both traces live in one image that is drawn again only when a trace changes:
     // the curve, the dots and the readout above repaint far more often than that,
