@@ -1,14 +1,15 @@
-# t618_patch_juce_module(MODULE name PATCH file OUT variable)
+# t618_patch_juce_module(MODULE name PATCH file [OUT variable] [SOURCES_OF target...])
 #
 # Copies the framework module from the installed modules folder into
 # <build>/juce-patched and applies the patch to the copy (`patch -p1`, paths
 # relative to the modules folder); the configure fails when the patch no longer
 # applies. The installed files are never touched. A file of the copy is
 # rewritten only when its patched contents change, so configuring again rebuilds
-# nothing. Sets the variable to the folder to put before the installed modules
-# on a target's include path.
+# nothing. OUT names a variable set to the folder to put before the installed modules
+# on a target's include path. Each framework target named by SOURCES_OF (an
+# interface library of the module) then compiles its sources from the copy.
 function(t618_patch_juce_module)
-    cmake_parse_arguments(ARG "" "MODULE;PATCH;OUT" "" ${ARGN})
+    cmake_parse_arguments(ARG "" "MODULE;PATCH;OUT" "SOURCES_OF" ${ARGN})
     find_program(T618_PATCH_EXECUTABLE patch REQUIRED)
 
     set(copy "${CMAKE_BINARY_DIR}/juce-patched")
@@ -37,5 +38,12 @@ function(t618_patch_juce_module)
 
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ARG_PATCH}")
     message(STATUS "Framework module ${ARG_MODULE} copied with ${ARG_PATCH} applied")
-    set(${ARG_OUT} "${copy}" PARENT_SCOPE)
+    foreach(target IN LISTS ARG_SOURCES_OF)
+        get_target_property(sources ${target} INTERFACE_SOURCES)
+        list(TRANSFORM sources REPLACE "^${JUCE_MODULES_DIR}/" "${copy}/")
+        set_property(TARGET ${target} PROPERTY INTERFACE_SOURCES ${sources})
+    endforeach()
+    if(ARG_OUT)
+        set(${ARG_OUT} "${copy}" PARENT_SCOPE)
+    endif()
 endfunction()

@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ThreadSleeps.h"
 #include "host/HostTestSupport.h"
-
-#include <fstream>
-#include <string>
 
 using namespace hosttest;
 
@@ -18,20 +16,10 @@ namespace
     main one does. */
 long wrapperThreadSleeps()
 {
-    const auto self = juce::File ("/proc/self");
-    const auto programName = self.getChildFile ("comm").loadFileAsString().trim();
+    const auto programName = juce::File ("/proc/self/comm").loadFileAsString().trim();
     const auto mainId = juce::String (getpid());
-    long total = 0;
-    for (const auto& task : self.getChildFile ("task").findChildFiles (juce::File::findDirectories, false))
-    {
-        if (task.getFileName() == mainId || task.getChildFile ("comm").loadFileAsString().trim() != programName)
-            continue;
-        std::ifstream status (task.getChildFile ("status").getFullPathName().toStdString());
-        for (std::string line; std::getline (status, line);)
-            if (line.rfind ("voluntary_ctxt_switches:", 0) == 0)
-                total += std::stol (line.substr (line.find (':') + 1));
-    }
-    return total;
+    return t618test::threadSleeps ([&] (const juce::File& task, const juce::String& name)
+                                   { return task.getFileName() != mainId && name == programName; });
 }
 } // namespace
 

@@ -5,10 +5,8 @@
 
 #include "look/GuiTestSupport.h"
 #include "tests/common/MessagePump.h"
+#include "tests/common/ThreadSleeps.h"
 #include "tests/common/X11Atoms.h"
-
-#include <fstream>
-#include <string>
 
 namespace
 {
@@ -19,18 +17,7 @@ const bool windowManagerAtomsMade = (t618test::ensureWindowManagerAtoms(), true)
 /** The times the framework's timer thread has gone to sleep so far (0 if there is none). */
 long timerThreadSleeps()
 {
-    long total = 0;
-    const auto tasks = juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false);
-    for (const auto& task : tasks)
-    {
-        if (task.getChildFile ("comm").loadFileAsString().trim() != "JUCE Timer")
-            continue;
-        std::ifstream status (task.getChildFile ("status").getFullPathName().toStdString());
-        for (std::string line; std::getline (status, line);)
-            if (line.rfind ("voluntary_ctxt_switches:", 0) == 0)
-                total += std::stol (line.substr (line.find (':') + 1));
-    }
-    return total;
+    return t618test::threadSleeps ([] (const juce::File&, const juce::String& name) { return name == "JUCE Timer"; });
 }
 } // namespace
 
