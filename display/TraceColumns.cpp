@@ -91,6 +91,14 @@ struct Plane
     juce::uint8* at (int c, int row) const noexcept { return origin + c * pixelStride + row * lineStride; }
 };
 
+/** A column's pixel at a row: clear above its edge rows, its edges (indexed by row),
+    the one colour below them. */
+inline juce::PixelARGB columnPixel (TraceColumns::ColumnRows rows, const juce::PixelARGB* edges, juce::PixelARGB solid,
+                                    int row) noexcept
+{
+    return row < rows.first ? juce::PixelARGB (0, 0, 0, 0) : row >= rows.end ? solid : edges[row];
+}
+
 /** How much of each row, from its top to its bottom, an area whose edge lies at y covers at one place. */
 inline __m128 areaCoverage (__m128 rowBottom, float y) noexcept
 {
@@ -424,7 +432,6 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
     // then the edges, below them the one colour; and on into the backdrop's frame.
     // Drawn over the last render into a frame, only the frame is written: the image
     // falls behind until it is read (updateImage).
-    const juce::PixelARGB clear (0, 0, 0, 0);
     const bool writesImage = backdrop == nullptr || ! incremental || ! edgesKept;
     edgesKept = keepsEdges;
     lastSolid = solidPixel;
@@ -474,7 +481,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
                 int writtenFirst = -1, writtenEnd = -1;
                 for (int row = changed.first; row < changed.end; ++row)
                 {
-                    const auto pixel = row < rows.first ? clear : row >= rows.end ? solidPixel : edges[row];
+                    const auto pixel = columnPixel (rows, edges, solidPixel, row);
                     // Over the last render a pixel that stays as it was is left alone, and
                     // the rows a column really changed in are what it reports. What it was
                     // is in the image where that is written anyway, else in the last
@@ -488,7 +495,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
                     }
                     else
                     {
-                        const auto was = row < before.first ? clear : row >= before.end ? solidPixel : edgesBefore[row];
+                        const auto was = columnPixel (before, edgesBefore, solidPixel, row);
                         if (was.getNativeARGB() == pixel.getNativeARGB())
                             continue;
                     }
@@ -535,7 +542,6 @@ void TraceColumns::updateImage (juce::Image& target)
     imageBehind = false;
     // The rows each column changed in since, column by column as a render writes them:
     // clear above a column's edges, its edges, the one colour below them.
-    const juce::PixelARGB clear (0, 0, 0, 0);
     juce::Image::BitmapData data (target, juce::Image::BitmapData::writeOnly);
     const auto plane = Plane::of (data, {});
     for (int c = 0; c < lastWidth; ++c)
@@ -543,9 +549,7 @@ void TraceColumns::updateImage (juce::Image& target)
         const auto behind = behindRows[(size_t) c], rows = columnRows[(size_t) c];
         const auto* edges = edgePixels.data() + edgeStart[(size_t) c] - rows.first; // indexed by row
         for (int row = behind.first; row < behind.end; ++row)
-            *reinterpret_cast<juce::PixelARGB*> (plane.at (c, row)) = row < rows.first  ? clear
-                                                                      : row >= rows.end ? lastSolid
-                                                                                        : edges[row];
+            *reinterpret_cast<juce::PixelARGB*> (plane.at (c, row)) = columnPixel (rows, edges, lastSolid, row);
     }
     behindRows.assign ((size_t) lastWidth, {});
 }
