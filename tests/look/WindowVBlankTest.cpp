@@ -1,12 +1,17 @@
 // A window's vertical blank, which every timer of ours on screen rides and which
 // paints the window: it keeps coming at the display's rate, and each blank wakes
 // only the message thread. The framework's timer thread stays asleep (it still
-// checks in every 100 ms), where a blank run by a timer would wake it twice.
+// checks in every 100 ms), where a blank run by a timer would wake it twice. The
+// windows of the process blank together, as on a display.
 
 #include "look/GuiTestSupport.h"
 #include "tests/common/MessagePump.h"
 #include "tests/common/ThreadSleeps.h"
 #include "tests/common/X11Atoms.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace
 {
@@ -42,4 +47,39 @@ TEST (WindowVBlank, BlanksComeAtTheDisplaysRateAndWakeOnlyTheMessageThread)
     // loaded machine may lose some.
     EXPECT_GE (blanks, 30);
     EXPECT_LT (sleeps, 40) << "a blank woke the timer thread";
+}
+
+TEST (WindowVBlank, TwoWindowsBlankTogether)
+{
+    // A real display blanks every window at once; so do ours, and the message thread
+    // then wakes once for both (two windows at 100 Hz apart would wake it 200 times).
+    ASSERT_TRUE (windowManagerAtomsMade);
+    juce::Component first, second;
+    std::vector<double> firstTimes, secondTimes;
+    const juce::VBlankAttachment firstBlanks (&first,
+                                              [&] { firstTimes.push_back (juce::Time::getMillisecondCounterHiRes()); });
+    const juce::VBlankAttachment secondBlanks (&second, [&]
+                                               { secondTimes.push_back (juce::Time::getMillisecondCounterHiRes()); });
+    for (auto* window : { &first, &second })
+    {
+        window->setSize (200, 100);
+        window->addToDesktop (0);
+        window->setVisible (true);
+        t618test::pumpMessages (35); // the second window's blanks started apart from the first's
+    }
+    t618test::pumpMessages (300); // both mapped and painted
+    firstTimes.clear();
+    secondTimes.clear();
+    t618test::pumpMessages (1000);
+    first.removeFromDesktop();
+    second.removeFromDesktop();
+
+    ASSERT_GE (secondTimes.size(), 30u);
+    size_t together = 0;
+    for (const double t : secondTimes)
+        together +=
+            std::any_of (firstTimes.begin(), firstTimes.end(), [t] (double u) { return std::abs (u - t) < 1.0; });
+    // A loaded machine may split a few.
+    EXPECT_GE ((double) together, 0.8 * (double) secondTimes.size())
+        << together << " of " << secondTimes.size() << " blanks of the second window came with one of the first";
 }
