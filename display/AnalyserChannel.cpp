@@ -3,6 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "display/AnalyserFloor.h"
+#include "display/RealSpectrum.h"
 #include "model/FloatCompare.h"
 
 #include <cmath>
@@ -80,13 +81,15 @@ void AnalyserChannel::setOrder (int newOrder)
 {
     order = newOrder;
     const int n = 1 << order;
-    fft = std::make_unique<juce::dsp::FFT> (order);
+    spectrum = std::make_unique<RealSpectrum> (order);
     window = std::make_unique<juce::dsp::WindowingFunction<float>> (
         (size_t) n, juce::dsp::WindowingFunction<float>::blackmanHarris, true);
     work.assign ((size_t) (2 * n), 0.0f);
     for (auto& frame : frames)
         frame.assign ((size_t) (n / 2), 0.0f);
     samples.setSize (1, n);
+    constexpr int blockLength = core::AnalyserTap::blockLength;
+    incoming.assign ((size_t) ((n + blockLength - 1) / blockLength * blockLength), 0.0f);
     samples.clear();
     lastFrame.assign ((size_t) (n / 2), 0.0f);
 }
@@ -97,18 +100,18 @@ void AnalyserChannel::drain()
         tap.read (scratch.data());
 }
 
-void AnalyserChannel::takeBlock (int length)
+void AnalyserChannel::takeIncoming (int length)
 {
     const int n = getSize();
     float* data = samples.getWritePointer (0); // clears the silent mark
     if (length >= n)
     {
-        std::copy (scratch.end() - n, scratch.end(), data);
+        std::copy (incoming.begin() + (length - n), incoming.begin() + length, data);
     }
     else if (length > 0)
     {
         std::copy (data + length, data + n, data);
-        std::copy (scratch.begin(), scratch.begin() + length, data + n - length);
+        std::copy (incoming.begin(), incoming.begin() + length, data + n - length);
     }
 }
 
@@ -123,16 +126,21 @@ void AnalyserChannel::update (bool idle, juce::Rectangle<float> bounds, double s
     }
     else
     {
-        bool arrived = false;
-        while (tap.getNumReady() > 0)
-        {
+        // The blocks that can still show in the buffer, read one after another and
+        // taken in together: the buffer moves once a tick, not once a block.
+        constexpr int blockLength = core::AnalyserTap::blockLength;
+        const int room = (int) incoming.size() / blockLength;
+        for (int older = tap.getNumReady() - room; older > 0; --older)
             if (! tap.read (scratch.data()))
                 break;
-            takeBlock (core::AnalyserTap::blockLength);
-            arrived = true;
-        }
-        if (arrived)
+        int length = 0;
+        while (length < (int) incoming.size() && tap.getNumReady() > 0 && tap.read (incoming.data() + length))
+            length += blockLength;
+        if (length > 0)
+        {
+            takeIncoming (length);
             makeFrame (sampleRate);
+        }
     }
 
     processFrames (bounds, sampleRate);
@@ -147,7 +155,7 @@ void AnalyserChannel::makeFrame (double sampleRate)
     std::fill (work.begin(), work.end(), 0.0f);
     std::copy (samples.getReadPointer (0), samples.getReadPointer (0) + n, work.begin());
     window->multiplyWithWindowingTable (work.data(), (size_t) n);
-    fft->performFrequencyOnlyForwardTransform (work.data(), true);
+    spectrum->perform (work.data());
 
     for (int k = 0; k < half; ++k)
     {

@@ -9,17 +9,18 @@
 #include <tuple>
 #include <vector>
 
-// The transform stays out of this header: the window's files include it, and the
-// framework's dsp module is a large compile for two pointers.
+// The window stays out of this header: the window's files include it, and the
+// framework's dsp module is a large compile for a pointer.
 namespace juce::dsp
 {
-class FFT;
 template <typename FloatType>
 class WindowingFunction;
 } // namespace juce::dsp
 
 namespace t618::gui
 {
+class RealSpectrum;
+
 /** Turns one analyser tap into a trace the display can draw. Each tick takes the
     newest samples and makes one windowed FFT. The result is tilted about 1 kHz so
     a typical mix reads roughly level, smoothed across neighbouring bins so single
@@ -97,7 +98,7 @@ private:
     float tilt = defaultTilt;
     int order = defaultOrder;
     std::vector<float> work;
-    std::unique_ptr<juce::dsp::FFT> fft;
+    std::unique_ptr<RealSpectrum> spectrum;
     std::unique_ptr<juce::dsp::WindowingFunction<float>> window;
     std::array<std::vector<float>, queueSize> frames;
     juce::AbstractFifo frameFifo { queueSize };
@@ -112,11 +113,12 @@ private:
     bool pathChanged = true;
     juce::uint32 pathVersion = 0;
     std::array<float, core::AnalyserTap::blockLength> scratch {};
+    std::vector<float> incoming; // a tick's blocks, as many as the buffer can show
     std::vector<float> lastFrame;
     std::vector<float> tilts, binColumns; // per bin: its tilt in dB, its pixel column
     std::tuple<int, double, float> tiltKey { 0, 0.0, 0.0f }, columnKey { 0, 0.0, 0.0f };
 
-    void takeBlock (int length);
+    void takeIncoming (int length);
     void makeFrame (double sampleRate);
     void processFrames (juce::Rectangle<float> bounds, double sampleRate);
     void applyBallistics (std::vector<float>& values, int count, int rate);
