@@ -11,7 +11,9 @@
 // BM_TraceColumnsInFrame/<scale>/<cold>: the same drawn on into the display's frame
 // (RGB) over its background and under its overlay, as the display draws them; with
 // the caches warm (0) or with the core's cache written over before each frame (1), as
-// a host's window finds it after the audio and the host's own drawing.
+// a host's window finds it after the audio and the host's own drawing; counters: the
+// pixels a frame works out anew (edge_px, the rows of each column the traces' edges
+// cross) and the rows it writes (written_px, each column's first to last changed row).
 // BM_DisplayFrame/<order>/<readout>: one frame of the display with pink noise playing:
 // the analyser's tick, the shared settings, the curve poll, the changed traces drawn
 // into the frame and the areas asked for repainted as a window repaints them, with
@@ -225,6 +227,7 @@ void BM_TraceColumnsInFrame (benchmark::State& state)
         std::vector<juce::uint8> other (cold ? (size_t) 8 << 20 : 0); // past the core's own caches
         gui::TraceColumns columns;
         size_t f = 0;
+        long long edgeRows = 0, writtenRows = 0;
         for (auto _ : state)
         {
             for (size_t i = 0; i < other.size(); i += 64)
@@ -238,7 +241,14 @@ void BM_TraceColumnsInFrame (benchmark::State& state)
             const auto t0 = Clock::now();
             columns.render (target, scale, traces, 2, &backdrop);
             state.SetIterationTime (std::chrono::duration<double> (Clock::now() - t0).count());
+            for (const auto rows : columns.getColumnRows())
+                edgeRows += rows.end - rows.first;
+            for (const auto rows : columns.getChangedRows())
+                writtenRows += rows.end - rows.first;
         }
+        state.counters["edge_px"] = benchmark::Counter ((double) edgeRows, benchmark::Counter::kAvgIterations);
+        state.counters["written_px"] = benchmark::Counter ((double) writtenRows, benchmark::Counter::kAvgIterations);
+        state.counters["plot_px"] = (double) target.getWidth() * target.getHeight();
     }
 }
 BENCHMARK (BM_TraceColumnsInFrame)
