@@ -89,14 +89,17 @@ juce::RectangleList<int> ReadoutOverlay::Layout::getMarks() const
 {
     juce::RectangleList<int> marks (box);
     if (hasPeak)
-    {
-        // The glow reaches twice the mark's radius.
-        const float reach = 2.0f * peakRadiusUnits * scale + 1.0f;
-        marks.add (juce::Rectangle<float> (peak.x - reach, peak.y - reach, 2.0f * reach, 2.0f * reach)
-                       .getSmallestIntegerContainer()
-                       .expanded (1));
-    }
+        marks.add (getPeakArea());
     return marks;
+}
+
+juce::Rectangle<int> ReadoutOverlay::Layout::getPeakArea() const
+{
+    // The glow reaches twice the mark's radius.
+    const float reach = 2.0f * peakRadiusUnits * scale + 1.0f;
+    return juce::Rectangle<float> (peak.x - reach, peak.y - reach, 2.0f * reach, 2.0f * reach)
+        .getSmallestIntegerContainer()
+        .expanded (1);
 }
 
 const ReadoutOverlay::Layout& ReadoutOverlay::getLayout()
@@ -162,15 +165,24 @@ void ReadoutOverlay::paint (juce::Graphics& g)
     g.fillRect (roundHalfEven (l.pointer.x), plot.getY(), 1, plot.getHeight());
     g.fillRect (plot.getX(), roundHalfEven (l.pointer.y), plot.getWidth(), 1);
 
+    // Each shape is drawn inside a clip of its own: the renderer rasterises a shape
+    // over the whole clip's bounds and cuts it by every rectangle of the clip, and
+    // under the traces the clip is a row of strips across the plot.
     if (l.hasPeak)
     {
-        const float x = l.peak.x, y = l.peak.y, r = peakRadiusUnits * s;
-        g.setColour (accent.withAlpha (0.25f));
-        g.fillEllipse (x - 2.0f * r, y - 2.0f * r, 4.0f * r, 4.0f * r);
-        g.setColour (accent);
-        g.drawEllipse (x - r, y - r, 2.0f * r, 2.0f * r, 1.5f * s);
+        const juce::Graphics::ScopedSaveState state (g);
+        if (g.reduceClipRegion (l.getPeakArea()))
+        {
+            const float x = l.peak.x, y = l.peak.y, r = peakRadiusUnits * s;
+            g.setColour (accent.withAlpha (0.25f));
+            g.fillEllipse (x - 2.0f * r, y - 2.0f * r, 4.0f * r, 4.0f * r);
+            g.setColour (accent);
+            g.drawEllipse (x - r, y - r, 2.0f * r, 2.0f * r, 1.5f * s);
+        }
     }
 
+    if (! g.reduceClipRegion (l.box))
+        return;
     g.setColour (palette::boxFill);
     g.fillRoundedRectangle (l.box.toFloat(), 4.0f * s);
     g.setColour (palette::boxText);

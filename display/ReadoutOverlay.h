@@ -70,6 +70,8 @@ private:
         bool isFor (const Layout& other) const noexcept;
         /** The pixels of the box and the peak's mark. */
         juce::RectangleList<int> getMarks() const;
+        /** The pixels of the peak's mark and its glow. */
+        juce::Rectangle<int> getPeakArea() const;
     };
     Layout layout;
     juce::RectangleList<int> shownMarks; // as last painted
