@@ -135,6 +135,12 @@ std::vector<double> PluginProcessor::copyCurveMagnitudes()
     return chains->getMeasurement().getMagnitudes();
 }
 
+juce::uint32 PluginProcessor::getCurveMeasurementCount()
+{
+    const std::lock_guard<std::recursive_mutex> displayLock (DisplayMutex);
+    return chains->getMeasurement().getMeasurementCount();
+}
+
 void PluginProcessor::measureCurve()
 {
     const std::lock_guard<std::recursive_mutex> displayLock (DisplayMutex);

@@ -167,6 +167,8 @@ public:
     dsp::IRProcessor& getIRProcessor() noexcept;
     /** A copy of the last measured magnitudes, taken under the measurement's lock (message thread). */
     std::vector<double> copyCurveMagnitudes();
+    /** Moves on whenever the curve's magnitudes may have changed. */
+    juce::uint32 getCurveMeasurementCount();
     /** Measures the curve now, under the measurement's lock (message thread). */
     void measureCurve();
     /** Asks the housekeeping tick to measure the curve again; any thread. A request

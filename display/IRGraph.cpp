@@ -9,9 +9,9 @@ namespace
 constexpr float tiltTenths = 0.1f;
 }
 
-IRGraph::IRGraph (core::PluginProcessor& p, ResponseSource source)
+IRGraph::IRGraph (core::PluginProcessor& p, ResponseSource source, ResponseVersion version)
     : processor (p),
-      curve (std::move (source)),
+      curve (std::move (source), std::move (version)),
       analyser (p),
       readout (axes, analyser),
       edits (p.getValueTreeState(), bands,

@@ -35,6 +35,7 @@ class IRGraph : public juce::Component, public juce::MultiTimer, private Display
 {
 public:
     using ResponseSource = MeasuredCurve::Source;
+    using ResponseVersion = MeasuredCurve::Version;
     using Chip = DisplayChip;
     using Dot = BandDot;
     using Overlay = ReadoutOverlay;
@@ -57,7 +58,8 @@ public:
     static constexpr int settingsPeriodMs = 40, curvePeriodMs = 1000 / SpectrumAnalyserComponent::tickHz;
     static constexpr int hintMs = 2500;
 
-    IRGraph (core::PluginProcessor& processor, ResponseSource responseSource);
+    /** With a version the curve's magnitudes are copied from the source only when it moved on. */
+    IRGraph (core::PluginProcessor& processor, ResponseSource responseSource, ResponseVersion responseVersion = {});
     ~IRGraph() override;
 
     void paint (juce::Graphics& g) override;

@@ -13,7 +13,7 @@ constexpr float floorDb = -120.0f;
 constexpr float overshoot = 2.0f; // pixels beyond the plot, not scaled
 } // namespace
 
-MeasuredCurve::MeasuredCurve (Source s) : source (std::move (s))
+MeasuredCurve::MeasuredCurve (Source s, Version v) : source (std::move (s)), version (std::move (v))
 {
 }
 
@@ -21,10 +21,17 @@ bool MeasuredCurve::update (const PlotAxes& axes)
 {
     if (! source)
         return false;
-    auto fresh = source();
     const auto plot = axes.getPlotArea();
     const float rate = axes.getSampleRate();
     const bool sameKey = key.plot == plot && key.sampleRate == rate && key.range == axes.getRange();
+    // Read before the magnitudes: a measurement in between shows as a newer version
+    // at the next update.
+    const auto now = version ? version() : 0u;
+    if (version && taken && now == versionTaken && sameKey)
+        return false;
+    auto fresh = source();
+    versionTaken = now;
+    taken = true;
     // Exact comparison: a NaN never equals, so it always rebuilds.
     const bool sameValues =
         fresh.size() == magnitudes.size()

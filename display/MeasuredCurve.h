@@ -16,8 +16,11 @@ class MeasuredCurve
 {
 public:
     using Source = std::function<std::vector<double>()>;
+    /** A count that moves on whenever the source's magnitudes may have changed. */
+    using Version = std::function<juce::uint32()>;
 
-    explicit MeasuredCurve (Source source);
+    /** With a version the magnitudes are copied only when it moved on. */
+    explicit MeasuredCurve (Source source, Version version = {});
 
     /** Takes the source's magnitudes; true when the path was built again. Without a
         source nothing changes. */
@@ -33,6 +36,9 @@ public:
 
 private:
     Source source;
+    Version version;
+    juce::uint32 versionTaken = 0;
+    bool taken = false; // the magnitudes of versionTaken are in
     std::vector<double> magnitudes;
     juce::Path path;
 

@@ -20,6 +20,7 @@ void IRProcessor::prepare (juce::dsp::ProcessSpec newSpec)
 
     probeChannels.store (probeBuffer.getNumChannels());
     probeSamples.store (probeBuffer.getNumSamples());
+    ++measurementCount;
 }
 
 bool IRProcessor::isReady() const noexcept
@@ -45,6 +46,7 @@ void IRProcessor::measure()
         fftInput[(size_t) n] = { (float) (response[n] / probeLevel), 0.0f };
 
     fft.perform (fftInput.data(), spectrum.data(), false);
+    ++measurementCount;
 }
 
 std::vector<double> IRProcessor::getMagnitudes() const

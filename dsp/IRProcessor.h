@@ -45,6 +45,9 @@ public:
 
     /** The magnitudes of the last measurement (4096 values once prepared, none before). */
     std::vector<double> getMagnitudes() const;
+    /** Counts the measurements and preparations so far: while it stands still the
+        magnitudes do too, and a reader need not copy them again. Any thread. */
+    juce::uint32 getMeasurementCount() const noexcept { return measurementCount.load(); }
 
     /** True once prepared with a channel count, a sample rate and a block size. */
     bool isReady() const noexcept;
@@ -60,6 +63,7 @@ private:
     std::atomic<double> sampleRate { 44100.0 };
     std::atomic<juce::uint32> maximumBlockSize { 256 }, numChannels { 1 };
     std::atomic<int> probeSamples { 0 }, probeChannels { 0 };
+    std::atomic<juce::uint32> measurementCount { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (IRProcessor)
 };

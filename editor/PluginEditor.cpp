@@ -84,7 +84,8 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
                 [this] { addAndMakeVisible (panel, 0); } }),
       panel (p),
       about (p),
-      display (p, [&p] { return p.copyCurveMagnitudes(); })
+      display (
+          p, [&p] { return p.copyCurveMagnitudes(); }, [&p] { return p.getCurveMeasurementCount(); })
 {
     if (freshState)
         applyFreshWindowState();

@@ -1,6 +1,7 @@
 // The display's parts through their own faces, without a display around them:
-// the axes as a value, the shared settings' sync, the edits with a recording solo
-// writer, and the card and the chips with a recording DisplayHost.
+// the axes as a value, the measured curve's polling, the shared settings' sync,
+// the edits with a recording solo writer, and the card and the chips with a
+// recording DisplayHost.
 
 #include "DisplayTestSupport.h"
 
@@ -8,9 +9,11 @@
 #include "display/BandCardControl.h"
 #include "display/DisplayChipRow.h"
 #include "display/DisplaySettings.h"
+#include "display/MeasuredCurve.h"
 #include "display/PlotAxes.h"
 #include "model/Identifiers.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -52,6 +55,58 @@ TEST (PlotAxes, LaysOutAndMapsWithoutADisplay)
     EXPECT_EQ (axes.getLevelStepCount(), 4);
     // A drag's motion keeps going beyond the axis' end.
     EXPECT_GT (axes.frequencyMovedBy (20000.0f, 100.0f), 24000.0f);
+}
+
+TEST (MeasuredCurve, WithAVersionTheMagnitudesAreCopiedOnlyWhenItMovedOn)
+{
+    // The curve is polled at the analyser's rate; copying 4096 magnitudes each time
+    // for a measurement that has not changed is work for nothing.
+    gui::PlotAxes axes;
+    axes.layout (1092, 689);
+    axes.setSampleRate (48000.0f);
+    int asked = 0;
+    juce::uint32 version = 1;
+    double level = 1.0;
+    gui::MeasuredCurve curve (
+        [&]
+        {
+            ++asked;
+            return std::vector<double> (64, level);
+        },
+        [&] { return version; });
+
+    EXPECT_TRUE (curve.update (axes));
+    EXPECT_FALSE (curve.update (axes));
+    EXPECT_EQ (asked, 1) << "the same version";
+
+    level = 2.0;
+    ++version;
+    EXPECT_TRUE (curve.update (axes));
+    EXPECT_EQ (asked, 2);
+    EXPECT_NEAR (curve.levelAt (1000.0f, 48000.0f), 20.0f * std::log10 (2.0f), 1.0e-4f);
+
+    ++version; // measured again, the same magnitudes: copied, the path kept
+    EXPECT_FALSE (curve.update (axes));
+    EXPECT_EQ (asked, 3);
+
+    axes.setRange (6.0f); // new axes: built again, and the magnitudes taken fresh
+    EXPECT_TRUE (curve.update (axes));
+    EXPECT_EQ (asked, 4);
+    curve.invalidate();
+    EXPECT_TRUE (curve.update (axes));
+    EXPECT_EQ (asked, 5);
+
+    // Without a version every update asks.
+    int unversionedAsks = 0;
+    gui::MeasuredCurve plain (
+        [&]
+        {
+            ++unversionedAsks;
+            return std::vector<double> (64, 1.0);
+        });
+    plain.update (axes);
+    plain.update (axes);
+    EXPECT_EQ (unversionedAsks, 2);
 }
 
 TEST (DisplaySettings, TheFirstSyncTakesEverySettingThenOnlyWhatChanged)

@@ -160,3 +160,22 @@ TEST (IRProcessor, EachMeasurementStartsFromAFreshImpulse)
     EXPECT_EQ (ir->getMagnitudes()[100], 2.0);
     EXPECT_EQ (ir->getSampleRate(), 96000.0);
 }
+
+TEST (IRProcessor, TheCountMovesOnWithEveryMeasurementAndPreparation)
+{
+    // A reader that saw a count has the magnitudes of it until the count moves on.
+    auto ir = preparedWith ([] (juce::AudioBuffer<double>&) {});
+    const auto prepared = ir->getMeasurementCount();
+    ir->measure();
+    EXPECT_EQ (ir->getMeasurementCount(), prepared + 1);
+    ir->measure();
+    EXPECT_EQ (ir->getMeasurementCount(), prepared + 2);
+    ir->prepare ({ 44100.0, 256, 1 });
+    EXPECT_EQ (ir->getMeasurementCount(), prepared + 3);
+    // Nothing to measure without a chain: the magnitudes stay, and so does the count.
+    IRProcessor bare;
+    bare.prepare ({ 48000.0, 512, 1 });
+    const auto before = bare.getMeasurementCount();
+    bare.measure();
+    EXPECT_EQ (bare.getMeasurementCount(), before);
+}
