@@ -84,7 +84,7 @@ void AnalyserChannel::setOrder (int newOrder)
     spectrum = std::make_unique<RealSpectrum> (order);
     window = std::make_unique<juce::dsp::WindowingFunction<float>> (
         (size_t) n, juce::dsp::WindowingFunction<float>::blackmanHarris, true);
-    work.assign ((size_t) (2 * n), 0.0f);
+    work.assign ((size_t) n, 0.0f);
     for (auto& frame : frames)
         frame.assign ((size_t) (n / 2), 0.0f);
     samples.setSize (1, n);
@@ -152,7 +152,6 @@ void AnalyserChannel::makeFrame (double sampleRate)
     const int n = getSize(), half = n / 2;
     const float floorNow = getAnalyserFloor();
 
-    std::fill (work.begin(), work.end(), 0.0f);
     std::copy (samples.getReadPointer (0), samples.getReadPointer (0) + n, work.begin());
     window->multiplyWithWindowingTable (work.data(), (size_t) n);
     spectrum->perform (work.data());
