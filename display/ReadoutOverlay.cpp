@@ -6,6 +6,8 @@
 #include "display/SpectrumAnalyserComponent.h"
 #include "look/Rounding.h"
 
+#include <utility>
+
 namespace t618::gui
 {
 namespace
@@ -27,6 +29,15 @@ void ReadoutOverlay::follow (juce::Point<float> position)
 {
     pointer = position;
     inPlot = axes.getPlotArea().contains (position.roundToInt());
+}
+
+void ReadoutOverlay::leave()
+{
+    if (! std::exchange (inPlot, false))
+        return;
+    repaint (getArea (pointer));
+    for (const auto& area : shownMarks)
+        repaint (area);
 }
 
 void ReadoutOverlay::repaintMovedFrom (juce::Point<float> previous)

@@ -29,7 +29,8 @@ public:
     /** The pointer moved with a drag: the readout keeps to or away from the plot. */
     void dragTo (juce::Point<float> position) noexcept { pointer = position; }
     /** The pointer left the display. */
-    void leave() noexcept { inPlot = false; }
+    /** The pointer left the plot: what the readout drew is painted over. */
+    void leave();
     juce::Point<float> getPointerPosition() const noexcept { return pointer; }
     bool isPointerInPlot() const noexcept { return inPlot; }
     /** Repaints where the readout was for a pointer position and where it is now. */

@@ -367,6 +367,24 @@ TEST_F (PaintFixture, TheReadoutFollowsTheTracesOnTheScreen)
     expectScreenAsFresh (screen);
 }
 
+// The pointer leaving the display takes the readout with it: its crosshair, box and
+// peak mark are painted over, whatever the traces repaint meanwhile.
+TEST_F (PaintFixture, ThePointerLeavingTakesTheReadoutOffTheScreen)
+{
+    host.setVisible (true);
+    auto& screen = t618test::ScreenImage::attachTo (host);
+    graph->getAnalyser().stopTicking();
+    playNoiseFrame();
+    const juce::Point<float> pointer (graph->getAxes().frequencyToX (700.0f), graph->getAxes().gainToY (-14.0f));
+    graph->mouseMove (at (pointer));
+    ASSERT_TRUE (graph->getOverlay().isPointerInPlot());
+    screen.refresh();
+    graph->mouseExit (at ({ -40.0f, -40.0f }));
+    EXPECT_FALSE (graph->getOverlay().isPointerInPlot());
+    screen.refresh();
+    expectScreenAsFresh (screen);
+}
+
 // The readout draws what the plain drawing calls draw: its crosshair, the peak's mark
 // and its box with the values, over the display without it.
 TEST_F (PaintFixture, TheReadoutDrawsWhatThePlainCallsDraw)
