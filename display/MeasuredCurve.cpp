@@ -26,12 +26,11 @@ bool MeasuredCurve::update (const PlotAxes& axes)
     const bool sameKey = key.plot == plot && key.sampleRate == rate && key.range == axes.getRange();
     // Read before the magnitudes: a measurement in between shows as a newer version
     // at the next update.
-    const auto now = version ? version() : 0u;
-    if (version && taken && now == versionTaken && sameKey)
+    const auto now = version ? std::optional<juce::uint32> (version()) : std::nullopt;
+    if (now && now == versionTaken && sameKey)
         return false;
     auto fresh = source();
     versionTaken = now;
-    taken = true;
     // Exact comparison: a NaN never equals, so it always rebuilds.
     const bool sameValues =
         fresh.size() == magnitudes.size()

@@ -5,6 +5,7 @@
 #include "display/PlotAxes.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace t618::gui
@@ -37,8 +38,7 @@ public:
 private:
     Source source;
     Version version;
-    juce::uint32 versionTaken = 0;
-    bool taken = false; // the magnitudes of versionTaken are in
+    std::optional<juce::uint32> versionTaken; // whose magnitudes are in
     std::vector<double> magnitudes;
     juce::Path path;
 

@@ -28,8 +28,7 @@ public:
     void follow (juce::Point<float> position);
     /** The pointer moved with a drag: the readout keeps to or away from the plot. */
     void dragTo (juce::Point<float> position) noexcept { pointer = position; }
-    /** The pointer left the display. */
-    /** The pointer left the plot: what the readout drew is painted over. */
+    /** The pointer left the display: what the readout drew is painted over. */
     void leave();
     juce::Point<float> getPointerPosition() const noexcept { return pointer; }
     bool isPointerInPlot() const noexcept { return inPlot; }

@@ -24,28 +24,39 @@ long timerThreadSleeps()
 {
     return t618test::threadSleeps ([] (const juce::File&, const juce::String& name) { return name == "JUCE Timer"; });
 }
+
+/** A window of its own on the screen that notes the time of each of its blanks. */
+struct BlankingWindow
+{
+    juce::Component window;
+    std::vector<double> blanks;
+    const juce::VBlankAttachment attachment { &window,
+                                              [this] { blanks.push_back (juce::Time::getMillisecondCounterHiRes()); } };
+
+    BlankingWindow()
+    {
+        window.setSize (200, 100);
+        window.addToDesktop (0);
+        window.setVisible (true);
+    }
+    ~BlankingWindow() { window.removeFromDesktop(); }
+};
 } // namespace
 
 TEST (WindowVBlank, BlanksComeAtTheDisplaysRateAndWakeOnlyTheMessageThread)
 {
     ASSERT_TRUE (windowManagerAtomsMade);
-    juce::Component window;
-    window.setSize (200, 100);
-    int blanks = 0;
-    const juce::VBlankAttachment attachment (&window, [&blanks] { ++blanks; });
-    window.addToDesktop (0);
-    window.setVisible (true);
+    BlankingWindow window;
     t618test::pumpMessages (300); // the window mapped and painted
 
-    blanks = 0;
+    window.blanks.clear();
     const long sleepsBefore = timerThreadSleeps();
     t618test::pumpMessages (1000);
     const long sleeps = timerThreadSleeps() - sleepsBefore;
-    window.removeFromDesktop();
 
     // 60 Hz on most displays, 100 Hz where the display names no rate (as here); a
     // loaded machine may lose some.
-    EXPECT_GE (blanks, 30);
+    EXPECT_GE (window.blanks.size(), 30u);
     EXPECT_LT (sleeps, 40) << "a blank woke the timer thread";
 }
 
@@ -54,32 +65,20 @@ TEST (WindowVBlank, TwoWindowsBlankTogether)
     // A real display blanks every window at once; so do ours, and the message thread
     // then wakes once for both (two windows at 100 Hz apart would wake it 200 times).
     ASSERT_TRUE (windowManagerAtomsMade);
-    juce::Component first, second;
-    std::vector<double> firstTimes, secondTimes;
-    const juce::VBlankAttachment firstBlanks (&first,
-                                              [&] { firstTimes.push_back (juce::Time::getMillisecondCounterHiRes()); });
-    const juce::VBlankAttachment secondBlanks (&second, [&]
-                                               { secondTimes.push_back (juce::Time::getMillisecondCounterHiRes()); });
-    for (auto* window : { &first, &second })
-    {
-        window->setSize (200, 100);
-        window->addToDesktop (0);
-        window->setVisible (true);
-        t618test::pumpMessages (35); // the second window's blanks started apart from the first's
-    }
+    BlankingWindow first;
+    t618test::pumpMessages (35); // the second window's blanks start apart from the first's
+    BlankingWindow second;
     t618test::pumpMessages (300); // both mapped and painted
-    firstTimes.clear();
-    secondTimes.clear();
+    first.blanks.clear();
+    second.blanks.clear();
     t618test::pumpMessages (1000);
-    first.removeFromDesktop();
-    second.removeFromDesktop();
 
-    ASSERT_GE (secondTimes.size(), 30u);
+    ASSERT_GE (second.blanks.size(), 30u);
     size_t together = 0;
-    for (const double t : secondTimes)
+    for (const double t : second.blanks)
         together +=
-            std::any_of (firstTimes.begin(), firstTimes.end(), [t] (double u) { return std::abs (u - t) < 1.0; });
+            std::any_of (first.blanks.begin(), first.blanks.end(), [t] (double u) { return std::abs (u - t) < 1.0; });
     // A loaded machine may split a few.
-    EXPECT_GE ((double) together, 0.8 * (double) secondTimes.size())
-        << together << " of " << secondTimes.size() << " blanks of the second window came with one of the first";
+    EXPECT_GE ((double) together, 0.8 * (double) second.blanks.size())
+        << together << " of " << second.blanks.size() << " blanks of the second window came with one of the first";
 }
