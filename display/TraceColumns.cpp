@@ -1,5 +1,7 @@
 #include "display/TraceColumns.h"
 
+#include "display/FrameStrips.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -124,15 +126,6 @@ struct Span
     }
 };
 } // namespace
-
-TraceColumns::ColumnRows TraceColumns::ColumnRows::getUnion (ColumnRows other) const noexcept
-{
-    if (isEmpty())
-        return other;
-    if (other.isEmpty())
-        return *this;
-    return { std::min (first, other.first), std::max (end, other.end) };
-}
 
 void TraceColumns::collectStations (const juce::Path& line, float p)
 {
@@ -286,8 +279,41 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
     }
     edgePixels.resize ((size_t) w * (size_t) h); // the most any render can need, kept from render to render
     edgeStart.assign ((size_t) w, 0);
-    partialRows.resize ((size_t) (h + rowLanes)); // a column's rows and the spare lanes of its last four
     size_t edgeCount = 0;
+
+    // The rows [from, to) of a column, four side by side, one to a lane, each colour
+    // channel a vector of its own: every lane takes the same steps as a row alone
+    // would, the places across the column added first to last, so each pixel comes out
+    // the same. Where a share is whole or nothing these sums give exactly 1 or 0, so a
+    // run of such rows comes out as its one colour.
+    auto shadeRows = [&] (int c, int from, int to, juce::PixelARGB* column) noexcept
+    {
+        for (int row = from; row < to; row += rowLanes)
+        {
+            const auto rowIndex = _mm_add_epi32 (_mm_set1_epi32 (row), _mm_setr_epi32 (0, 1, 2, 3));
+            const auto rowTop = _mm_cvtepi32_ps (rowIndex);
+            const auto rowBottom = _mm_cvtepi32_ps (_mm_add_epi32 (rowIndex, _mm_set1_epi32 (1)));
+            Lanes ink;
+            for (int t = 0; t < shown; ++t)
+            {
+                const Sample* at = sampled[(size_t) t] + c * samplesPerColumn;
+                auto areaShare = areaCoverage (rowBottom, at[0].area);
+                auto lineShare = lineCoverage (rowTop, rowBottom, at[0].lineTop, at[0].lineBottom);
+                for (int k = 1; k < samplesPerColumn; ++k)
+                {
+                    areaShare = _mm_add_ps (areaShare, areaCoverage (rowBottom, at[k].area));
+                    lineShare =
+                        _mm_add_ps (lineShare, lineCoverage (rowTop, rowBottom, at[k].lineTop, at[k].lineBottom));
+                }
+                ink.over (fills[(size_t) t], _mm_div_ps (areaShare, places4));
+                ink.over (strokes[(size_t) t], _mm_div_ps (lineShare, places4));
+            }
+            _MM_TRANSPOSE4_PS (ink.r, ink.g, ink.b, ink.a); // now one row's (r, g, b, a) each
+            const __m128 rowInks[rowLanes] { ink.r, ink.g, ink.b, ink.a };
+            for (int lane = 0; lane < std::min (rowLanes, to - row); ++lane)
+                column[row + lane] = toPixel (rowInks[lane]);
+        }
+    };
 
     for (int c = 0; c < w; ++c)
     {
@@ -314,26 +340,19 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
             }
         }
 
-        // Per trace, the rows its area's edge and its line touch in this column.
-        std::array<Span, maxTraces> areas, lines, solidLines;
+        // Per trace, the rows its area's edge or its line touch in part in this column:
+        // above them the trace covers nothing, below them its area covers all of it.
+        std::array<ColumnRows, maxTraces> touched;
         float high = (float) h, low = 0.0f;
         for (int t = 0; t < shown; ++t)
         {
             const Sample* s = sampled[(size_t) t] + c * samplesPerColumn;
-            Span area { s[0].area, s[0].area }, line { s[0].lineTop, s[0].lineBottom };
-            Span solidLine = line; // the rows the line covers at every place across the column
+            Span span { std::min (s[0].area, s[0].lineTop), std::max (s[0].area, s[0].lineBottom) };
             for (int k = 1; k < samplesPerColumn; ++k)
-            {
-                area.include (s[k].area, s[k].area);
-                line.include (s[k].lineTop, s[k].lineBottom);
-                solidLine.top = std::max (solidLine.top, s[k].lineTop);
-                solidLine.bottom = std::min (solidLine.bottom, s[k].lineBottom);
-            }
-            areas[(size_t) t] = area;
-            lines[(size_t) t] = line;
-            solidLines[(size_t) t] = solidLine;
-            high = std::min ({ high, area.top, line.top });
-            low = std::max ({ low, area.bottom, line.bottom });
+                span.include (std::min (s[k].area, s[k].lineTop), std::max (s[k].area, s[k].lineBottom));
+            touched[(size_t) t] = { (int) std::floor (span.top), (int) std::ceil (span.bottom) };
+            high = std::min (high, span.top);
+            low = std::max (low, span.bottom);
         }
         const int first = juce::jlimit (0, h, (int) std::floor (high));
         const int solidRow = shown == 0 ? h : juce::jlimit (first, h, (int) std::ceil (low));
@@ -344,87 +363,36 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         edgeCount += (size_t) (solidRow - first);
         auto* column = edgePixels.data() + edgeStart[(size_t) c] - first; // indexed by row
 
-        // The rows where a share changes class (none, part of the pixel, all of it) cut
-        // the edge rows into runs: a run where no share is partial is one colour.
-        std::array<int, 6 * maxTraces + 2> cuts {};
-        int cutCount = 0;
-        cuts[(size_t) cutCount++] = first;
-        cuts[(size_t) cutCount++] = solidRow;
+        // The traces' touched rows in order from the top. Between them every share is
+        // whole or nothing: the areas of the traces touched above cover the rows whole,
+        // the rest nothing, so such a run is one colour.
+        std::array<int, maxTraces> order;
         for (int t = 0; t < shown; ++t)
-            for (const float edge :
-                 { std::floor (areas[(size_t) t].top), std::ceil (areas[(size_t) t].bottom),
-                   std::floor (lines[(size_t) t].top), std::ceil (lines[(size_t) t].bottom),
-                   std::ceil (solidLines[(size_t) t].top), std::floor (solidLines[(size_t) t].bottom) })
-                if (edge > (float) first && edge < (float) solidRow)
-                    cuts[(size_t) cutCount++] = (int) edge;
-        std::sort (cuts.begin(), cuts.begin() + cutCount);
-
-        int partialCount = 0;
-        for (int i = 0; i + 1 < cutCount; ++i)
         {
-            const int from = cuts[(size_t) i], to = cuts[(size_t) (i + 1)];
-            if (from >= to)
-                continue;
-            // What each share is at the run's first row (whole or nothing), and whether it
-            // varies in the run.
-            bool partial = false;
-            unsigned whole = 0;
-            const auto y0 = (float) from;
-            for (int t = 0; t < shown; ++t)
-            {
-                const auto& area = areas[(size_t) t];
-                const auto& line = lines[(size_t) t];
-                const auto& solidLine = solidLines[(size_t) t];
-                if (y0 >= area.bottom)
-                    whole |= 1u << (2 * t);
-                else if (y0 + 1.0f > area.top)
-                    partial = true;
-                if (y0 >= solidLine.top && y0 + 1.0f <= solidLine.bottom)
-                    whole |= 1u << (2 * t + 1);
-                else if (y0 + 1.0f > line.top && y0 < line.bottom)
-                    partial = true;
-            }
-            if (! partial)
-            {
-                std::fill (column + from, column + to, wholeShades[whole]);
-                continue;
-            }
-            for (int row = from; row < to; ++row)
-                partialRows[(size_t) partialCount++] = row;
+            touched[(size_t) t] = { juce::jlimit (first, solidRow, touched[(size_t) t].first),
+                                    juce::jlimit (first, solidRow, touched[(size_t) t].end) };
+            int i = t;
+            for (; i > 0 && touched[(size_t) order[(size_t) (i - 1)]].first > touched[(size_t) t].first; --i)
+                order[(size_t) i] = order[(size_t) (i - 1)];
+            order[(size_t) i] = t;
         }
-
-        // The rows where some share is partial, four side by side, one to a lane, each
-        // colour channel a vector of its own: every lane takes the same steps as a row
-        // alone would, the places across the column added first to last, so each pixel
-        // comes out the same. (Where a share is whole or nothing these sums give exactly
-        // 1 or 0.)
-        for (int i = 0; i < partialCount; i += rowLanes)
+        int row = first;
+        unsigned whole = 0; // bit 2t: trace t's area covers the rows whole
+        for (int i = 0; i <= shown; ++i)
         {
-            const int lanes = std::min (rowLanes, partialCount - i);
-            for (int lane = lanes; lane < rowLanes; ++lane)
-                partialRows[(size_t) (i + lane)] = partialRows[(size_t) i]; // a spare lane repeats a row
-            const auto rowIndex = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (partialRows.data() + i));
-            const auto rowTop = _mm_cvtepi32_ps (rowIndex);
-            const auto rowBottom = _mm_cvtepi32_ps (_mm_add_epi32 (rowIndex, _mm_set1_epi32 (1)));
-            Lanes ink;
-            for (int t = 0; t < shown; ++t)
+            const auto next = i < shown ? touched[(size_t) order[(size_t) i]] : ColumnRows { solidRow, solidRow };
+            if (next.first > row)
             {
-                const Sample* at = sampled[(size_t) t] + c * samplesPerColumn;
-                auto areaShare = areaCoverage (rowBottom, at[0].area);
-                auto lineShare = lineCoverage (rowTop, rowBottom, at[0].lineTop, at[0].lineBottom);
-                for (int k = 1; k < samplesPerColumn; ++k)
-                {
-                    areaShare = _mm_add_ps (areaShare, areaCoverage (rowBottom, at[k].area));
-                    lineShare =
-                        _mm_add_ps (lineShare, lineCoverage (rowTop, rowBottom, at[k].lineTop, at[k].lineBottom));
-                }
-                ink.over (fills[(size_t) t], _mm_div_ps (areaShare, places4));
-                ink.over (strokes[(size_t) t], _mm_div_ps (lineShare, places4));
+                std::fill (column + row, column + next.first, wholeShades[whole]);
+                row = next.first;
             }
-            _MM_TRANSPOSE4_PS (ink.r, ink.g, ink.b, ink.a); // now one row's (r, g, b, a) each
-            const __m128 rowInks[rowLanes] { ink.r, ink.g, ink.b, ink.a };
-            for (int lane = 0; lane < lanes; ++lane)
-                column[partialRows[(size_t) (i + lane)]] = toPixel (rowInks[lane]);
+            if (next.end > row)
+            {
+                shadeRows (c, row, next.end, column);
+                row = next.end;
+            }
+            if (i < shown)
+                whole |= 1u << (2 * order[(size_t) i]);
         }
     }
 
@@ -458,10 +426,10 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
     }
     const int framedTop = framed.getY(), framedBottom = framed.getBottom();
     // The loop twice over, as the image is written or not, so neither pays for the other.
-    auto writeRows = [&] (auto writesImageTag)
+    auto writeRows = [&] (auto writesImageTag, int fromColumn)
     {
         constexpr bool toImage = decltype (writesImageTag)::value;
-        for (int c0 = 0; c0 < w; c0 += writeStripColumns)
+        for (int c0 = fromColumn; c0 < w; c0 += writeStripColumns)
         {
             const int c1 = std::min (w, c0 + writeStripColumns);
             // Down each column of the strip in turn: its rows lie in the few cache lines the
@@ -519,17 +487,34 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         }
     };
     if (writesImage)
-        writeRows (std::true_type {});
+    {
+        writeRows (std::true_type {}, 0);
+    }
     else
-        writeRows (std::false_type {});
-    if (incremental)
-        changedRows.swap (writtenRows);
-    // What the image lacks: the rows written since it was last drawn into.
+    {
+        // Over the last render into a frame that holds the traces whole, eight columns at
+        // a time where the processor can; the rest column by column.
+        int stripped = 0;
+        if (framed == target.getBounds() && frame->pixelStride == 3 && background->pixelStride == 3
+            && overlay->pixelStride == 4 && FrameStrips::isAvailable())
+        {
+            stripped = w - w % FrameStrips::columnsPerStrip;
+            FrameStrips::compose ({ framePlane.origin, backgroundPlane.origin, overlayPlane.origin,
+                                    framePlane.lineStride, backgroundPlane.lineStride, overlayPlane.lineStride },
+                                  { columnRows.data(), edgeStart.data(), edgePixels.data(), solidPixel.getNativeARGB(),
+                                    changedRows.data() },
+                                  stripped, writtenRows.data());
+        }
+        writeRows (std::false_type {}, stripped);
+    }
+    // What the image lacks: every row that may have changed since it was last drawn into.
     if (writesImage)
         behindRows.assign ((size_t) w, {});
     else
         for (int c = 0; c < w; ++c)
             behindRows[(size_t) c] = behindRows[(size_t) c].getUnion (changedRows[(size_t) c]);
+    if (incremental)
+        changedRows.swap (writtenRows);
     imageBehind = ! writesImage;
     return incremental;
 }

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "display/ColumnRows.h"
+
 #include <array>
 #include <vector>
 
@@ -37,15 +39,9 @@ public:
         juce::Point<int> origin;
     };
 
-    /** The rows of one pixel column that hold edges, [first, end): above them the
-        image is clear, below them every area covers the pixel whole. */
-    struct ColumnRows
-    {
-        int first = 0, end = 0;
-
-        bool isEmpty() const noexcept { return end <= first; }
-        ColumnRows getUnion (ColumnRows other) const noexcept;
-    };
+    /** Rows of one pixel column. A column's edge rows: above them the image is clear,
+        below them every area covers the pixel whole. */
+    using ColumnRows = gui::ColumnRows;
 
     static constexpr int samplesPerColumn = 4;
     static constexpr int maxTraces = 4;
@@ -65,7 +61,8 @@ public:
     /** Per pixel column of the last render, the rows that hold edges. */
     const std::vector<ColumnRows>& getColumnRows() const noexcept { return columnRows; }
     /** Per pixel column, the rows the last render wrote differently (all of them
-        after a full render, none where the column stayed as it was). */
+        after a full render, none where the column stayed as it was); drawn over the
+        last render into a frame, at least the rows whose pixels changed there. */
     const std::vector<ColumnRows>& getChangedRows() const noexcept { return changedRows; }
 
 private:
@@ -86,7 +83,6 @@ private:
     std::vector<ColumnRows> columnRows, previousRows, changedRows, writtenRows;
     std::vector<juce::PixelARGB> edgePixels, previousEdges; // the drawn columns' edge rows, one after another
     std::vector<int> edgeStart, previousEdgeStart;          // per column, where its edge rows start
-    std::vector<int> partialRows;                           // the rows of one column some share covers in part
     const juce::ImagePixelData* lastTarget = nullptr;       // identifies the image only; never read
     int lastWidth = 0, lastHeight = 0;
     std::vector<ColumnRows> behindRows; // per column, the rows the image lacks while it is behind

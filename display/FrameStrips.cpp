@@ -1,0 +1,132 @@
+#include "display/FrameStrips.h"
+
+#include <algorithm>
+#include <climits>
+
+#include <immintrin.h>
+
+namespace t618::gui
+{
+namespace
+{
+#define T618_AVX2 __attribute__ ((target ("avx2")))
+
+/** Eight RGB pixels (24 bytes, read exactly) as native ARGB words with no alpha. */
+T618_AVX2 inline __m256i loadRGB (const std::uint8_t* p) noexcept
+{
+    const auto low = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p));       // bytes 0-15
+    const auto high = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p + 16)); // bytes 16-23
+    const auto upper = _mm_alignr_epi8 (high, low, 12);                            // bytes 12-27
+    const auto spread = _mm_setr_epi8 (0, 1, 2, -128, 3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11, -128);
+    return _mm256_set_m128i (_mm_shuffle_epi8 (upper, spread), _mm_shuffle_epi8 (low, spread));
+}
+
+/** Eight native ARGB words written as RGB pixels (24 bytes, written exactly). */
+T618_AVX2 inline void storeRGB (std::uint8_t* p, __m256i pixels) noexcept
+{
+    const auto gather = _mm_setr_epi8 (0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -128, -128, -128, -128);
+    const auto low = _mm_shuffle_epi8 (_mm256_castsi256_si128 (pixels), gather);
+    const auto high = _mm_shuffle_epi8 (_mm256_extracti128_si256 (pixels, 1), gather);
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (p), _mm_or_si128 (low, _mm_slli_si128 (high, 12)));
+    _mm_storel_epi64 (reinterpret_cast<__m128i*> (p + 16), _mm_srli_si128 (high, 4));
+}
+
+/** PixelRGB::blend on four pixels widened to 16-bit words: each channel becomes
+    src + (dst * (256 - src alpha)) >> 8. */
+T618_AVX2 inline __m256i blendWords (__m256i dst, __m256i src) noexcept
+{
+    // Each pixel's alpha in all four of its words.
+    const auto alpha = _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (src, 0xff), 0xff);
+    const auto keep = _mm256_sub_epi16 (_mm256_set1_epi16 (256), alpha);
+    return _mm256_add_epi16 (src, _mm256_srli_epi16 (_mm256_mullo_epi16 (dst, keep), 8));
+}
+
+/** PixelRGB::blend of eight premultiplied ARGB pixels over eight RGB ones, each
+    channel held to 255 as the framework holds it. (The alpha lane comes out as
+    something; RGB has none.) A clear source leaves the pixel as it was. */
+T618_AVX2 inline __m256i blend (__m256i dst, __m256i src) noexcept
+{
+    const auto zero = _mm256_setzero_si256();
+    const auto low = blendWords (_mm256_unpacklo_epi8 (dst, zero), _mm256_unpacklo_epi8 (src, zero));
+    const auto high = blendWords (_mm256_unpackhi_epi8 (dst, zero), _mm256_unpackhi_epi8 (src, zero));
+    return _mm256_packus_epi16 (low, high);
+}
+
+T618_AVX2 void composeStrips (const FrameStrips::Planes& planes, const FrameStrips::Columns& columns, int count,
+                              ColumnRows* changed) noexcept
+{
+    constexpr int n = FrameStrips::columnsPerStrip;
+    const auto solid = _mm256_set1_epi32 ((int) columns.solid);
+    const auto rgbOnly = _mm256_set1_epi32 (0x00ffffff);
+    const auto one = _mm256_set1_epi32 (1);
+    const auto* edges = static_cast<const int*> (columns.edges);
+    for (int c0 = 0; c0 + n <= count; c0 += n)
+    {
+        ColumnRows span;
+        alignas (32) int first[n], end[n], base[n];
+        for (int i = 0; i < n; ++i)
+        {
+            const auto c = c0 + i;
+            span = span.getUnion (columns.mayHaveChanged[c]);
+            first[i] = columns.edgeRows[c].first;
+            end[i] = columns.edgeRows[c].end;
+            base[i] = columns.edgeStart[c] - first[i]; // an edge row's index in edges, less the row
+        }
+        if (span.isEmpty())
+        {
+            std::fill (changed + c0, changed + c0 + n, ColumnRows {});
+            continue;
+        }
+        const auto firstRows = _mm256_load_si256 (reinterpret_cast<const __m256i*> (first));
+        const auto endRows = _mm256_load_si256 (reinterpret_cast<const __m256i*> (end));
+        const auto bases = _mm256_load_si256 (reinterpret_cast<const __m256i*> (base));
+        auto changedFirst = _mm256_set1_epi32 (INT_MAX), changedEnd = _mm256_set1_epi32 (INT_MIN);
+
+        auto* frame = planes.frame + 3 * c0 + span.first * planes.frameLine;
+        const auto* background = planes.background + 3 * c0 + span.first * planes.backgroundLine;
+        const auto* overlay = planes.overlay + 4 * c0 + span.first * planes.overlayLine;
+        for (int row = span.first; row < span.end; ++row)
+        {
+            const auto rows = _mm256_set1_epi32 (row);
+            const auto next = _mm256_add_epi32 (rows, one);
+            // Clear above the edge rows, the edges, the one colour below them.
+            const auto inEdges =
+                _mm256_and_si256 (_mm256_cmpgt_epi32 (next, firstRows), _mm256_cmpgt_epi32 (endRows, rows));
+            const auto below = _mm256_cmpgt_epi32 (next, endRows);
+            const auto edge =
+                _mm256_mask_i32gather_epi32 (_mm256_setzero_si256(), edges, _mm256_add_epi32 (bases, rows), inEdges, 4);
+            const auto trace = _mm256_blendv_epi8 (edge, solid, below);
+
+            const auto top = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (overlay));
+            const auto composed = _mm256_and_si256 (blend (blend (loadRGB (background), trace), top), rgbOnly);
+            const auto differs =
+                _mm256_xor_si256 (_mm256_cmpeq_epi32 (composed, loadRGB (frame)), _mm256_set1_epi32 (-1));
+            changedFirst = _mm256_min_epi32 (changedFirst, _mm256_blendv_epi8 (changedFirst, rows, differs));
+            changedEnd = _mm256_max_epi32 (changedEnd, _mm256_blendv_epi8 (changedEnd, next, differs));
+            storeRGB (frame, composed);
+
+            frame += planes.frameLine;
+            background += planes.backgroundLine;
+            overlay += planes.overlayLine;
+        }
+        alignas (32) int firsts[n], ends[n];
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (firsts), changedFirst);
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (ends), changedEnd);
+        for (int i = 0; i < n; ++i)
+            changed[c0 + i] = firsts[i] == INT_MAX ? ColumnRows {} : ColumnRows { firsts[i], ends[i] };
+    }
+}
+#undef T618_AVX2
+} // namespace
+
+bool FrameStrips::isAvailable() noexcept
+{
+    static const bool available = __builtin_cpu_supports ("avx2");
+    return available;
+}
+
+void FrameStrips::compose (const Planes& planes, const Columns& columns, int count, ColumnRows* changed) noexcept
+{
+    composeStrips (planes, columns, count, changed);
+}
+} // namespace t618::gui
