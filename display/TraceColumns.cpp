@@ -1,5 +1,6 @@
 #include "display/TraceColumns.h"
 
+#include "display/ColumnShader.h"
 #include "display/FrameStrips.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@
 #include <optional>
 #include <type_traits>
 
-#include <emmintrin.h>
-
 namespace t618::gui
 {
 namespace
@@ -19,63 +18,6 @@ namespace
 constexpr int writeStripColumns = 16;    // a cache line of pixels
 constexpr float lineHalfWidth = 0.5f;    // units: the line is 1 unit wide
 constexpr float areaBottomFactor = 2.0f; // the area closes this many heights down, far out of sight
-
-/** A colour with its alpha, premultiplied, as floats: one "over" step per layer. */
-struct Ink
-{
-    float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
-
-    static Ink of (juce::Colour c) noexcept
-    {
-        const float a = c.getFloatAlpha();
-        return { c.getFloatRed() * a, c.getFloatGreen() * a, c.getFloatBlue() * a, a };
-    }
-
-    void over (const Ink& top, float coverage) noexcept
-    {
-        const float keep = 1.0f - top.a * coverage;
-        r = top.r * coverage + r * keep;
-        g = top.g * coverage + g * keep;
-        b = top.b * coverage + b * keep;
-        a = top.a * coverage + a * keep;
-    }
-
-    juce::PixelARGB toPixel() const noexcept
-    {
-        auto level = [] (float v) { return (juce::uint8) juce::jlimit (0, 255, (int) (v * 255.0f + 0.5f)); };
-        return juce::PixelARGB (level (a), level (r), level (g), level (b));
-    }
-};
-/** Ink::toPixel on lanes (r, g, b, a): each level held to 0..255 by saturation. */
-inline juce::PixelARGB toPixel (__m128 ink) noexcept
-{
-    const auto levels = _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (ink, _mm_set1_ps (255.0f)), _mm_set1_ps (0.5f)));
-    // (r, g, b, a) to the bytes of a native ARGB word: b, g, r, a from the lowest up.
-    const auto ordered = _mm_shuffle_epi32 (levels, _MM_SHUFFLE (3, 0, 1, 2));
-    const auto words = _mm_packs_epi32 (ordered, ordered);
-    const auto native = (juce::uint32) _mm_cvtsi128_si32 (_mm_packus_epi16 (words, words));
-    juce::PixelARGB pixel;
-    pixel.setARGB ((juce::uint8) (native >> 24), (juce::uint8) (native >> 16), (juce::uint8) (native >> 8),
-                   (juce::uint8) native);
-    return pixel;
-}
-
-/** Four rows' colours, premultiplied, a channel to a vector and a row to a lane. */
-struct Lanes
-{
-    __m128 r = _mm_setzero_ps(), g = _mm_setzero_ps(), b = _mm_setzero_ps(), a = _mm_setzero_ps();
-
-    /** Ink::over in every lane, step for step the same arithmetic. */
-    void over (const Ink& top, __m128 coverage) noexcept
-    {
-        const auto keep = _mm_sub_ps (_mm_set1_ps (1.0f), _mm_mul_ps (_mm_set1_ps (top.a), coverage));
-        r = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (top.r), coverage), _mm_mul_ps (r, keep));
-        g = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (top.g), coverage), _mm_mul_ps (g, keep));
-        b = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (top.b), coverage), _mm_mul_ps (b, keep));
-        a = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (top.a), coverage), _mm_mul_ps (a, keep));
-    }
-};
-constexpr int rowLanes = 4;
 
 /** An image's pixel at the traces' (0, 0) and its strides, held apart from the
     bitmap: the pixels are written as bytes, which could alias the bitmap's own
@@ -99,19 +41,6 @@ inline juce::PixelARGB columnPixel (TraceColumns::ColumnRows rows, const juce::P
                                     int row) noexcept
 {
     return row < rows.first ? juce::PixelARGB (0, 0, 0, 0) : row >= rows.end ? solid : edges[row];
-}
-
-/** How much of each row, from its top to its bottom, an area whose edge lies at y covers at one place. */
-inline __m128 areaCoverage (__m128 rowBottom, float y) noexcept
-{
-    return _mm_min_ps (_mm_max_ps (_mm_sub_ps (rowBottom, _mm_set1_ps (y)), _mm_setzero_ps()), _mm_set1_ps (1.0f));
-}
-
-/** How much of each row a line spanning [top, bottom] covers at one place. */
-inline __m128 lineCoverage (__m128 rowTop, __m128 rowBottom, float top, float bottom) noexcept
-{
-    return _mm_max_ps (_mm_setzero_ps(), _mm_sub_ps (_mm_min_ps (rowBottom, _mm_set1_ps (bottom)),
-                                                     _mm_max_ps (rowTop, _mm_set1_ps (top))));
 }
 
 /** The rows between a top and a bottom (pixels, top above). */
@@ -204,7 +133,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
     if (w <= 0 || h <= 0)
         return false;
 
-    std::array<Ink, maxTraces> fills, strokes;
+    std::array<ColumnShader::Layer, maxTraces> layers;
     std::array<const Sample*, maxTraces> sampled {}, sampledBefore {};
     std::array<juce::uint32, 2 * maxTraces + 1> inks {};
     int shown = 0;
@@ -218,8 +147,8 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         auto* out = samples.data() + shown * w * samplesPerColumn;
         sampleTrace (out, w, h, p);
         sampled[(size_t) shown] = out;
-        fills[(size_t) shown] = Ink::of (traces[t].fill);
-        strokes[(size_t) shown] = Ink::of (traces[t].stroke);
+        layers[(size_t) shown].fill = Ink::of (traces[t].fill);
+        layers[(size_t) shown].stroke = Ink::of (traces[t].stroke);
         inks[(size_t) (2 * shown)] = traces[t].fill.getARGB();
         inks[(size_t) (2 * shown + 1)] = traces[t].stroke.getARGB();
         ++shown;
@@ -229,7 +158,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
     // Below every edge all areas cover the pixel whole: one colour.
     Ink solid;
     for (int t = 0; t < shown; ++t)
-        solid.over (fills[(size_t) t], 1.0f);
+        solid.over (layers[(size_t) t].fill, 1.0f);
     const auto solidPixel = solid.toPixel();
 
     // A run of rows where every area and line covers the pixels whole or not at all is
@@ -241,8 +170,8 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         Ink ink;
         for (int t = 0; t < shown; ++t)
         {
-            ink.over (fills[(size_t) t], (whole >> (2 * t)) & 1u ? 1.0f : 0.0f);
-            ink.over (strokes[(size_t) t], (whole >> (2 * t + 1)) & 1u ? 1.0f : 0.0f);
+            ink.over (layers[(size_t) t].fill, (whole >> (2 * t)) & 1u ? 1.0f : 0.0f);
+            ink.over (layers[(size_t) t].stroke, (whole >> (2 * t + 1)) & 1u ? 1.0f : 0.0f);
         }
         wholeShades[whole] = ink.toPixel();
     }
@@ -264,7 +193,6 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
     previousRows.swap (columnRows);
     columnRows.resize ((size_t) w);
     changedRows.assign ((size_t) w, {});
-    const auto places4 = _mm_set1_ps ((float) samplesPerColumn);
 
     // The edge pixels of the changed columns go into one compact buffer, column after
     // column. Drawing into a frame, those of the unchanged ones are kept there too, and
@@ -280,40 +208,6 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
     edgePixels.resize ((size_t) w * (size_t) h); // the most any render can need, kept from render to render
     edgeStart.assign ((size_t) w, 0);
     size_t edgeCount = 0;
-
-    // The rows [from, to) of a column, four side by side, one to a lane, each colour
-    // channel a vector of its own: every lane takes the same steps as a row alone
-    // would, the places across the column added first to last, so each pixel comes out
-    // the same. Where a share is whole or nothing these sums give exactly 1 or 0, so a
-    // run of such rows comes out as its one colour.
-    auto shadeRows = [&] (int c, int from, int to, juce::PixelARGB* column) noexcept
-    {
-        for (int row = from; row < to; row += rowLanes)
-        {
-            const auto rowIndex = _mm_add_epi32 (_mm_set1_epi32 (row), _mm_setr_epi32 (0, 1, 2, 3));
-            const auto rowTop = _mm_cvtepi32_ps (rowIndex);
-            const auto rowBottom = _mm_cvtepi32_ps (_mm_add_epi32 (rowIndex, _mm_set1_epi32 (1)));
-            Lanes ink;
-            for (int t = 0; t < shown; ++t)
-            {
-                const Sample* at = sampled[(size_t) t] + c * samplesPerColumn;
-                auto areaShare = areaCoverage (rowBottom, at[0].area);
-                auto lineShare = lineCoverage (rowTop, rowBottom, at[0].lineTop, at[0].lineBottom);
-                for (int k = 1; k < samplesPerColumn; ++k)
-                {
-                    areaShare = _mm_add_ps (areaShare, areaCoverage (rowBottom, at[k].area));
-                    lineShare =
-                        _mm_add_ps (lineShare, lineCoverage (rowTop, rowBottom, at[k].lineTop, at[k].lineBottom));
-                }
-                ink.over (fills[(size_t) t], _mm_div_ps (areaShare, places4));
-                ink.over (strokes[(size_t) t], _mm_div_ps (lineShare, places4));
-            }
-            _MM_TRANSPOSE4_PS (ink.r, ink.g, ink.b, ink.a); // now one row's (r, g, b, a) each
-            const __m128 rowInks[rowLanes] { ink.r, ink.g, ink.b, ink.a };
-            for (int lane = 0; lane < std::min (rowLanes, to - row); ++lane)
-                column[row + lane] = toPixel (rowInks[lane]);
-        }
-    };
 
     for (int c = 0; c < w; ++c)
     {
@@ -362,6 +256,8 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         edgeStart[(size_t) c] = (int) edgeCount;
         edgeCount += (size_t) (solidRow - first);
         auto* column = edgePixels.data() + edgeStart[(size_t) c] - first; // indexed by row
+        for (int t = 0; t < shown; ++t)
+            layers[(size_t) t].samples = sampled[(size_t) t] + c * samplesPerColumn;
 
         // The traces' touched rows in order from the top. Between them every share is
         // whole or nothing: the areas of the traces touched above cover the rows whole,
@@ -388,7 +284,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
             }
             if (next.end > row)
             {
-                shadeRows (c, row, next.end, column);
+                ColumnShader::shade (layers.data(), shown, row, next.end, column);
                 row = next.end;
             }
             if (i < shown)

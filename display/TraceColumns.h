@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include "display/ColumnRows.h"
+#include "display/ColumnShader.h"
 
 #include <array>
 #include <vector>
@@ -43,7 +44,7 @@ public:
         below them every area covers the pixel whole. */
     using ColumnRows = gui::ColumnRows;
 
-    static constexpr int samplesPerColumn = 4;
+    static constexpr int samplesPerColumn = ColumnShader::places;
     static constexpr int maxTraces = 4;
 
     /** Replaces the image's content with the traces (drawn in order, each over the
@@ -66,12 +67,7 @@ public:
     const std::vector<ColumnRows>& getChangedRows() const noexcept { return changedRows; }
 
 private:
-    /** Where a line stands at one place across a column: the top of the area and
-        the span the 1-unit line covers, in pixels. */
-    struct Sample
-    {
-        float area = 0.0f, lineTop = 0.0f, lineBottom = 0.0f;
-    };
+    using Sample = TraceSample;
     /** The points of a line at one x: what a column kept. */
     struct Station
     {
