@@ -56,6 +56,7 @@ T618_AVX2 void composeStrips (const FrameStrips::Planes& planes, const FrameStri
                               ColumnRows* changed) noexcept
 {
     constexpr int n = FrameStrips::columnsPerStrip;
+    constexpr int prefetchRows = 6;
     const auto solid = _mm256_set1_epi32 ((int) columns.solid);
     const auto rgbOnly = _mm256_set1_epi32 (0x00ffffff);
     const auto one = _mm256_set1_epi32 (1);
@@ -87,6 +88,21 @@ T618_AVX2 void composeStrips (const FrameStrips::Planes& planes, const FrameStri
         const auto* overlay = planes.overlay + 4 * c0 + span.first * planes.overlayLine;
         for (int row = span.first; row < span.end; ++row)
         {
+            // Each row lies in pages of its own, which no hardware prefetcher crosses:
+            // the rows a few ahead are asked for now.
+            if (row + prefetchRows < span.end)
+            {
+                _mm_prefetch (reinterpret_cast<const char*> (frame + prefetchRows * planes.frameLine), _MM_HINT_T0);
+                _mm_prefetch (reinterpret_cast<const char*> (frame + prefetchRows * planes.frameLine + 23),
+                              _MM_HINT_T0);
+                _mm_prefetch (reinterpret_cast<const char*> (background + prefetchRows * planes.backgroundLine),
+                              _MM_HINT_T0);
+                _mm_prefetch (reinterpret_cast<const char*> (background + prefetchRows * planes.backgroundLine + 23),
+                              _MM_HINT_T0);
+                _mm_prefetch (reinterpret_cast<const char*> (overlay + prefetchRows * planes.overlayLine), _MM_HINT_T0);
+                _mm_prefetch (reinterpret_cast<const char*> (overlay + prefetchRows * planes.overlayLine + 31),
+                              _MM_HINT_T0);
+            }
             const auto rows = _mm256_set1_epi32 (row);
             const auto next = _mm256_add_epi32 (rows, one);
             // Clear above the edge rows, the edges, the one colour below them.
