@@ -1,28 +1,22 @@
 #pragma once
 
 #include <complex>
-#include <memory>
 #include <vector>
-
-// The transform stays out of this header: the window's files include it.
-namespace juce::dsp
-{
-class FFT;
-} // namespace juce::dsp
 
 namespace t618::gui
 {
 /** The magnitudes of the spectrum of a real block of 2^order samples. The block is
     taken as half as many complex samples (even samples real, odd ones imaginary)
     through a transform of half the size, and the two interleaved spectra are then
-    pulled apart: half the work of a complex transform of the real block.
+    pulled apart: half the work of a complex transform of the real block. The
+    transform is radix 2, its samples in bit-reversed order and its real and imaginary
+    parts apart, so each stage's butterflies run side by side in vector lanes.
 
     Nothing allocates after construction. */
 class RealSpectrum
 {
 public:
     explicit RealSpectrum (int order);
-    ~RealSpectrum();
 
     int getSize() const noexcept { return size; }
 
@@ -32,8 +26,9 @@ public:
 
 private:
     int size = 0;
-    std::unique_ptr<juce::dsp::FFT> fft; // of size / 2 points
-    std::vector<std::complex<float>> packed, spectrum;
+    std::vector<int> reversed;             // per complex sample, its place: its index's bits reversed
+    std::vector<float> real, imag;         // the half-size transform, worked in place
+    std::vector<float> stageCos, stageSin; // per stage of span s, e^(-2 pi i j / s) for j < s / 2, stage after stage
     std::vector<std::complex<float>> twiddles; // e^(-2 pi i k / size), k < size / 2
 };
 } // namespace t618::gui

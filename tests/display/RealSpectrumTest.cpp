@@ -36,7 +36,7 @@ std::vector<double> directMagnitudes (const std::vector<float>& x)
 TEST (RealSpectrum, MagnitudesAreThoseOfTheDirectTransform)
 {
     juce::Random random (7);
-    for (const int order : { 1, 2, 5, 9, 12 })
+    for (const int order : { 1, 2, 5, 9, 12, 13 })
     {
         SCOPED_TRACE (order);
         const int n = 1 << order;
