@@ -1,5 +1,7 @@
 #include "display/ColumnShader.h"
 
+#include "display/Avx2.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -68,15 +70,13 @@ struct Four
     {
         auto level = [] (Float v)
         { return _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (v, _mm_set1_ps (255.0f)), _mm_set1_ps (0.5f))); };
-        // b0-3 r0-3 g0-3 a0-3, then interleaved to b g r a a lane.
+        // b0-3 r0-3 g0-3 a0-3, then interleaved to b g r a in each lane.
         const auto planes =
             _mm_packus_epi16 (_mm_packs_epi32 (level (b), level (r)), _mm_packs_epi32 (level (g), level (a)));
         const auto pairs = _mm_unpacklo_epi8 (planes, _mm_srli_si128 (planes, 8));
         _mm_storeu_si128 (reinterpret_cast<__m128i*> (out), _mm_unpacklo_epi16 (pairs, _mm_srli_si128 (pairs, 8)));
     }
 };
-
-#define T618_AVX2 __attribute__ ((target ("avx2")))
 
 /** Eight lanes (AVX2); the same steps, each 128-bit half as Four's. */
 struct Eight
@@ -111,8 +111,6 @@ struct Eight
     }
 };
 
-#define T618_INLINE inline
-
 /** Four rows' or eight rows' colours, premultiplied, a channel to a vector and a row to a lane. */
 template <typename V>
 struct Lanes
@@ -121,7 +119,7 @@ struct Lanes
     Float r = V::zero(), g = V::zero(), b = V::zero(), a = V::zero();
 
     /** Ink::over in every lane, step for step the same arithmetic. */
-    T618_INLINE void over (const Ink& top, Float coverage) noexcept
+    void over (const Ink& top, Float coverage) noexcept
     {
         const auto keep = V::sub (V::all (1.0f), V::mul (V::all (top.a), coverage));
         r = V::add (V::mul (V::all (top.r), coverage), V::mul (r, keep));
@@ -133,23 +131,22 @@ struct Lanes
 
 /** How much of each row, from its top to its bottom, an area whose edge lies at y covers at one place. */
 template <typename V>
-T618_INLINE typename V::Float areaShare (typename V::Float rowBottom, float y) noexcept
+inline typename V::Float areaShare (typename V::Float rowBottom, float y) noexcept
 {
     return V::min (V::max (V::sub (rowBottom, V::all (y)), V::zero()), V::all (1.0f));
 }
 
 /** How much of each row a line spanning [top, bottom] covers at one place. */
 template <typename V>
-T618_INLINE typename V::Float lineShare (typename V::Float rowTop, typename V::Float rowBottom, float top,
-                                         float bottom) noexcept
+inline typename V::Float lineShare (typename V::Float rowTop, typename V::Float rowBottom, float top,
+                                    float bottom) noexcept
 {
     return V::max (V::zero(), V::sub (V::min (rowBottom, V::all (bottom)), V::max (rowTop, V::all (top))));
 }
 
 /** The rows [from, to), V::lanes side by side, each colour channel a vector of its own. */
 template <typename V>
-T618_INLINE void shadeRows (const ColumnShader::Layer* layers, int count, int from, int to,
-                            juce::PixelARGB* column) noexcept
+inline void shadeRows (const ColumnShader::Layer* layers, int count, int from, int to, juce::PixelARGB* column) noexcept
 {
     for (int row = from; row < to; row += V::lanes)
     {
@@ -174,7 +171,6 @@ T618_INLINE void shadeRows (const ColumnShader::Layer* layers, int count, int fr
         store<V::lanes> (column, row, to, words);
     }
 }
-#undef T618_INLINE
 } // namespace
 
 void ColumnShader::shadeFour (const Layer* layers, int count, int from, int to, juce::PixelARGB* column) noexcept
@@ -182,22 +178,15 @@ void ColumnShader::shadeFour (const Layer* layers, int count, int from, int to, 
     shadeRows<Four> (layers, count, from, to, column);
 }
 
-__attribute__ ((target ("avx2"), flatten)) void ColumnShader::shadeEight (const Layer* layers, int count, int from,
-                                                                          int to, juce::PixelARGB* column) noexcept
+T618_AVX2 __attribute__ ((flatten)) void ColumnShader::shadeEight (const Layer* layers, int count, int from, int to,
+                                                                   juce::PixelARGB* column) noexcept
 {
     shadeRows<Eight> (layers, count, from, to, column);
-}
-#undef T618_AVX2
-
-bool ColumnShader::hasEightLanes() noexcept
-{
-    static const bool available = __builtin_cpu_supports ("avx2");
-    return available;
 }
 
 void ColumnShader::shade (const Layer* layers, int count, int from, int to, juce::PixelARGB* column) noexcept
 {
-    if (hasEightLanes())
+    if (hasAvx2())
         shadeEight (layers, count, from, to, column);
     else
         shadeFour (layers, count, from, to, column);

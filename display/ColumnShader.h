@@ -43,9 +43,8 @@ struct ColumnShader
     static void shade (const Layer* layers, int count, int from, int to, juce::PixelARGB* column) noexcept;
 
     /** The two ways of shade, four rows or eight at a time (the second only where
-        hasEightLanes answers true). */
+        hasAvx2 answers true). */
     static void shadeFour (const Layer* layers, int count, int from, int to, juce::PixelARGB* column) noexcept;
     static void shadeEight (const Layer* layers, int count, int from, int to, juce::PixelARGB* column) noexcept;
-    static bool hasEightLanes() noexcept;
 };
 } // namespace t618::gui

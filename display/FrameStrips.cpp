@@ -1,5 +1,7 @@
 #include "display/FrameStrips.h"
 
+#include "display/Avx2.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -9,8 +11,6 @@ namespace t618::gui
 {
 namespace
 {
-#define T618_AVX2 __attribute__ ((target ("avx2")))
-
 /** Eight RGB pixels (24 bytes, read exactly) as native ARGB words with no alpha. */
 T618_AVX2 inline __m256i loadRGB (const std::uint8_t* p) noexcept
 {
@@ -132,14 +132,7 @@ T618_AVX2 void composeStrips (const FrameStrips::Planes& planes, const FrameStri
             changed[c0 + i] = firsts[i] == INT_MAX ? ColumnRows {} : ColumnRows { firsts[i], ends[i] };
     }
 }
-#undef T618_AVX2
 } // namespace
-
-bool FrameStrips::isAvailable() noexcept
-{
-    static const bool available = __builtin_cpu_supports ("avx2");
-    return available;
-}
 
 void FrameStrips::compose (const Planes& planes, const Columns& columns, int count, ColumnRows* changed) noexcept
 {

@@ -12,7 +12,7 @@ namespace t618::gui
     the frame, the background and the overlay are stored by row: across a row their
     pixels lie side by side, and the framework's integer blend is done for eight at
     once, step for step the same arithmetic, so every pixel comes out as one at a
-    time would. Only where the processor has AVX2 (isAvailable); elsewhere the caller
+    time would. Only where the processor has AVX2 (hasAvx2); elsewhere the caller
     composes column by column. */
 struct FrameStrips
 {
@@ -40,8 +40,6 @@ struct FrameStrips
         std::uint32_t solid = 0;
         const ColumnRows* mayHaveChanged = nullptr;
     };
-
-    static bool isAvailable() noexcept;
 
     /** Composes, in the columns [0, count) (count a multiple of columnsPerStrip), every
         row some column of its strip may have changed in, as the background with the

@@ -1,5 +1,6 @@
 #include "display/TraceColumns.h"
 
+#include "display/Avx2.h"
 #include "display/ColumnShader.h"
 #include "display/FrameStrips.h"
 
@@ -155,26 +156,18 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
     }
     inks.back() = (juce::uint32) shown;
 
-    // Below every edge all areas cover the pixel whole: one colour.
-    Ink solid;
-    for (int t = 0; t < shown; ++t)
-        solid.over (layers[(size_t) t].fill, 1.0f);
-    const auto solidPixel = solid.toPixel();
-
-    // A run of rows where every area and line covers the pixels whole or not at all is
-    // one of a few colours, each worked out once: bit 2t says trace t's area covers
-    // them, bit 2t + 1 its line.
-    std::array<juce::PixelARGB, 1u << (2 * maxTraces)> wholeShades;
-    for (unsigned whole = 0; whole < (1u << (2 * shown)); ++whole)
+    // Rows no line touches, where each area covers the pixels whole or not at all, are
+    // one of a few colours, each worked out once: bit t says trace t's area covers them.
+    // Below every edge all areas do: the one solid colour.
+    std::array<juce::PixelARGB, 1u << maxTraces> wholeShades;
+    for (unsigned whole = 0; whole < (1u << shown); ++whole)
     {
         Ink ink;
         for (int t = 0; t < shown; ++t)
-        {
-            ink.over (layers[(size_t) t].fill, (whole >> (2 * t)) & 1u ? 1.0f : 0.0f);
-            ink.over (layers[(size_t) t].stroke, (whole >> (2 * t + 1)) & 1u ? 1.0f : 0.0f);
-        }
+            ink.over (layers[(size_t) t].fill, (whole >> t) & 1u ? 1.0f : 0.0f);
         wholeShades[whole] = ink.toPixel();
     }
+    const auto solidPixel = wholeShades[(1u << shown) - 1u];
 
     // The image still holds the last render when it is the same one drawn with the
     // same traces: then only the rows that were edges, or become them, are written, and
@@ -273,7 +266,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
             order[(size_t) i] = t;
         }
         int row = first;
-        unsigned whole = 0; // bit 2t: trace t's area covers the rows whole
+        unsigned whole = 0; // bit t: trace t's area covers the rows whole
         for (int i = 0; i <= shown; ++i)
         {
             const auto next = i < shown ? touched[(size_t) order[(size_t) i]] : ColumnRows { solidRow, solidRow };
@@ -288,7 +281,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
                 row = next.end;
             }
             if (i < shown)
-                whole |= 1u << (2 * order[(size_t) i]);
+                whole |= 1u << order[(size_t) i];
         }
     }
 
@@ -392,7 +385,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         // a time where the processor can; the rest column by column.
         int stripped = 0;
         if (framed == target.getBounds() && frame->pixelStride == 3 && background->pixelStride == 3
-            && overlay->pixelStride == 4 && FrameStrips::isAvailable())
+            && overlay->pixelStride == 4 && hasAvx2())
         {
             stripped = w - w % FrameStrips::columnsPerStrip;
             FrameStrips::compose ({ framePlane.origin, backgroundPlane.origin, overlayPlane.origin,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "display/Avx2.h"
 #include "display/ColumnShader.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ TEST (ColumnShader, EveryWayGivesThePixelsOfOneRowAtATime)
     using Shade = void (*) (const ColumnShader::Layer*, int, int, int, juce::PixelARGB*) noexcept;
     std::vector<std::pair<const char*, Shade>> ways { { "four", &ColumnShader::shadeFour },
                                                       { "chosen", &ColumnShader::shade } };
-    if (ColumnShader::hasEightLanes())
+    if (t618::gui::hasAvx2())
         ways.push_back ({ "eight", &ColumnShader::shadeEight });
 
     juce::Random random (618);
