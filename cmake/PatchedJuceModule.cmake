@@ -1,7 +1,7 @@
-# t618_patch_juce_module(MODULE name PATCH file [OUT variable] [SOURCES_OF target...])
+# t618_patch_juce_module(MODULE name PATCH file [FOLDER name] [OUT variable] [SOURCES_OF target...])
 #
 # Copies the framework module from the installed modules folder into
-# <build>/juce-patched and applies the patch to the copy (`patch -p1`, paths
+# <build>/<FOLDER> (juce-patched unless named) and applies the patch to the copy (`patch -p1`, paths
 # relative to the modules folder); the configure fails when the patch no longer
 # applies. The installed files are never touched. A file of the copy is
 # rewritten only when its patched contents change, so configuring again rebuilds
@@ -9,11 +9,14 @@
 # on a target's include path. Each framework target named by SOURCES_OF (an
 # interface library of the module) then compiles its sources from the copy.
 function(t618_patch_juce_module)
-    cmake_parse_arguments(ARG "" "MODULE;PATCH;OUT" "SOURCES_OF" ${ARGN})
+    cmake_parse_arguments(ARG "" "MODULE;PATCH;FOLDER;OUT" "SOURCES_OF" ${ARGN})
     find_program(T618_PATCH_EXECUTABLE patch REQUIRED)
+    if(NOT ARG_FOLDER)
+        set(ARG_FOLDER juce-patched)
+    endif()
 
-    set(copy "${CMAKE_BINARY_DIR}/juce-patched")
-    set(staging "${CMAKE_BINARY_DIR}/juce-patched-staging")
+    set(copy "${CMAKE_BINARY_DIR}/${ARG_FOLDER}")
+    set(staging "${CMAKE_BINARY_DIR}/${ARG_FOLDER}-staging")
     file(REMOVE_RECURSE "${staging}")
     file(COPY "${JUCE_MODULES_DIR}/${ARG_MODULE}" DESTINATION "${staging}")
     execute_process(
