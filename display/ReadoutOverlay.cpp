@@ -50,9 +50,13 @@ void ReadoutOverlay::tracesChanged()
     if (! inPlot)
         return;
     // Only the box and the peak's mark follow the traces: where they were and where
-    // they are now.
+    // they are now. The traces change under them every frame, and are repainted
+    // there anyway; the box and mark only when what they show changed.
+    const auto& l = getLayout();
+    if (l.generation == shownGeneration)
+        return;
     auto marks = shownMarks;
-    marks.add (getLayout().getMarks());
+    marks.add (l.getMarks());
     for (const auto& area : marks)
         repaint (area);
 }
@@ -96,6 +100,12 @@ bool ReadoutOverlay::Layout::isFor (const Layout& o) const noexcept
            && plot == o.plot;
 }
 
+bool ReadoutOverlay::Layout::drawsAs (const Layout& o) const noexcept
+{
+    return pointer == o.pointer && scale == o.scale && plot == o.plot && frequency == o.frequency && gain == o.gain
+           && hasPeak == o.hasPeak && peak == o.peak && peakFrequency == o.peakFrequency && peakDb == o.peakDb;
+}
+
 juce::RectangleList<int> ReadoutOverlay::Layout::getMarks() const
 {
     juce::RectangleList<int> marks (box);
@@ -130,16 +140,33 @@ const ReadoutOverlay::Layout& ReadoutOverlay::getLayout()
     const float s = key.scale;
     const auto plot = key.plot;
     const float px = pointer.x, py = pointer.y;
-    key.text = formatFrequency (axes.xToFrequency (px)) + "   " + formatGain (axes.yToGain (py));
-
+    key.frequency = axes.xToFrequency (px);
+    key.gain = axes.yToGain (py);
     float peakX = 0.0f, peakY = 0.0f, peakDb = 0.0f;
     if (analyser.findPeakNear (px - (float) plot.getX(), peakToleranceUnits * s, peakX, peakY, peakDb))
     {
         key.hasPeak = true;
         key.peak = { (float) plot.getX() + peakX, (float) plot.getY() + peakY };
-        const float f = axes.xToFrequency (key.peak.x);
+        key.peakFrequency = axes.xToFrequency (key.peak.x);
+        key.peakDb = juce::roundToInt (peakDb);
+    }
+    // New traces mostly leave the peak where it was: the text and its glyphs stay.
+    if (layout.text.isNotEmpty() && key.drawsAs (layout))
+    {
+        key.text = std::move (layout.text);
+        key.box = layout.box;
+        key.glyphs = std::move (layout.glyphs);
+        key.generation = layout.generation;
+        layout = std::move (key);
+        return layout;
+    }
+
+    key.text = formatFrequency (key.frequency) + "   " + formatGain (key.gain);
+    if (key.hasPeak)
+    {
+        const float f = key.peakFrequency;
         key.text << "   " << juce::String::fromUTF8 ("\xe2\x96\xb2") << " " << formatFrequency (f) << " "
-                 << noteName (nearestNote (f)) << " " << juce::String (juce::roundToInt (peakDb)) << " dB";
+                 << noteName (nearestNote (f)) << " " << juce::String (key.peakDb) << " dB";
     }
 
     const juce::Font font (11.0f * s);
@@ -155,6 +182,8 @@ const ReadoutOverlay::Layout& ReadoutOverlay::getLayout()
     // The text's layout, made once for the box and drawn from then on.
     key.glyphs.addFittedText (font, key.text, (float) bx, (float) by, (float) w, (float) h,
                               juce::Justification::centred, 1);
+    // Never 0, which stands for nothing painted.
+    key.generation = layout.generation + 1 == 0 ? 1 : layout.generation + 1;
     layout = std::move (key);
     return layout;
 }
@@ -164,10 +193,12 @@ void ReadoutOverlay::paint (juce::Graphics& g)
     if (! inPlot || (isCovered && isCovered()))
     {
         shownMarks.clear();
+        shownGeneration = 0;
         return;
     }
     const auto& l = getLayout();
     shownMarks = l.getMarks();
+    shownGeneration = l.generation;
     const float s = l.scale;
     const auto plot = l.plot;
 

@@ -61,13 +61,21 @@ private:
         bool inputHidden = true, outputHidden = true;
         float scale = 0.0f, floorDb = 0.0f;
         juce::Rectangle<int> plot;
+        // The numbers the text names.
+        float frequency = 0.0f, gain = 0.0f;
         bool hasPeak = false;
         juce::Point<float> peak;
+        float peakFrequency = 0.0f;
+        int peakDb = 0;
         juce::String text;
         juce::Rectangle<int> box;
         juce::GlyphArrangement glyphs;
+        /** Counts the layouts that drew something new. */
+        juce::uint32 generation = 0;
 
         bool isFor (const Layout& other) const noexcept;
+        /** Whether it draws what the other draws: the same text in the same place. */
+        bool drawsAs (const Layout& other) const noexcept;
         /** The pixels of the box and the peak's mark. */
         juce::RectangleList<int> getMarks() const;
         /** The pixels of the peak's mark and its glow. */
@@ -75,6 +83,7 @@ private:
     };
     Layout layout;
     juce::RectangleList<int> shownMarks; // as last painted
+    juce::uint32 shownGeneration = 0;    // 0: nothing painted
 
     const Layout& getLayout();
 
