@@ -161,7 +161,12 @@ const ReadoutOverlay::Layout& ReadoutOverlay::getLayout()
         return layout;
     }
 
-    key.text = formatFrequency (key.frequency) + "   " + formatGain (key.gain);
+    // The pointer mostly rests while the peak moves: its numbers read as they did.
+    const bool pointerReadsAsBefore =
+        layout.text.isNotEmpty() && key.frequency == layout.frequency && key.gain == layout.gain;
+    key.pointerText =
+        pointerReadsAsBefore ? layout.pointerText : formatFrequency (key.frequency) + "   " + formatGain (key.gain);
+    key.text = key.pointerText;
     if (key.hasPeak)
     {
         const float f = key.peakFrequency;

@@ -67,6 +67,7 @@ private:
         juce::Point<float> peak;
         float peakFrequency = 0.0f;
         int peakDb = 0;
+        juce::String pointerText; // what the frequency and the gain read as
         juce::String text;
         juce::Rectangle<int> box;
         juce::GlyphArrangement glyphs;

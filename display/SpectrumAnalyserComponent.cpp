@@ -192,7 +192,11 @@ bool SpectrumAnalyserComponent::findPeakNear (float x, float tolerance, float& p
     if (query == nullptr || query->isEmpty())
         return false;
 
-    std::vector<float> xs, ys;
+    // The points' storage is kept from call to call: the readout asks every frame.
+    auto& xs = peakSearchXs;
+    auto& ys = peakSearchYs;
+    xs.clear();
+    ys.clear();
     for (juce::PathFlatteningIterator it (*query, {}, flatteningTolerance); it.next();)
     {
         xs.push_back (it.x2);

@@ -6,6 +6,8 @@
 #include "display/AnalyserChannel.h"
 #include "display/TraceColumns.h"
 
+#include <vector>
+
 namespace t618::gui
 {
 /** The spectrum analyser behind the EQ curve: the signal entering the chain and
@@ -127,7 +129,8 @@ private:
     TracesKey makeTracesKey (float pixelScale) const noexcept;
     bool areTracesDrawn (float pixelScale, int w, int h) const noexcept;
     void drawTraces (float pixelScale, int w, int h, const TraceColumns::Backdrop* backdrop = nullptr);
-    bool changesComposed = true; // every change since the last take went on into a backdrop
+    bool changesComposed = true;                           // every change since the last take went on into a backdrop
+    mutable std::vector<float> peakSearchXs, peakSearchYs; // findPeakNear's points, kept for their storage
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAnalyserComponent)
 };
