@@ -4,7 +4,6 @@
 
 #include "display/AnalyserFloor.h"
 #include "display/RealSpectrum.h"
-#include "model/FloatCompare.h"
 
 #include <cmath>
 #include <limits>
@@ -188,79 +187,6 @@ void AnalyserChannel::makeFrame (double sampleRate)
         std::copy (work.begin(), work.begin() + half, frames[(size_t) scope.startIndex1].begin());
 }
 
-void AnalyserChannel::applyBallistics (std::vector<float>& v, int count, int rate)
-{
-    if ((int) fall.size() != count || stateRate != rate)
-    {
-        fall.resize ((size_t) count);
-        const int length = (int) std::floor (fallSeconds * rate);
-        for (auto& f : fall)
-            f = { floor, floor, 0, 0.0f, length };
-        stateRate = rate;
-    }
-
-    const int advance = (int) (speed * ((double) rate / speedReferenceRate));
-    for (int i = 0; i < count; ++i)
-    {
-        auto& f = fall[(size_t) i];
-        if (v[(size_t) i] > f.level)
-        {
-            f.level = f.target = v[(size_t) i];
-            f.stepsLeft = 0;
-            continue;
-        }
-
-        if (advance >= f.stepsLeft)
-        {
-            f.level = f.target;
-            f.stepsLeft = 0;
-        }
-        else
-        {
-            f.stepsLeft -= advance;
-            f.level += (float) advance * f.slope;
-        }
-
-        if (! t618::approximatelyEqual (f.target, floor))
-        {
-            if (f.length <= 0)
-            {
-                f.level = f.target = floor;
-                f.stepsLeft = 0;
-            }
-            else
-            {
-                f.target = floor;
-                f.slope = (floor - f.level) / (float) f.length;
-                f.stepsLeft = f.length;
-            }
-        }
-    }
-
-    for (int i = 0; i < count; ++i)
-    {
-        auto& f = fall[(size_t) i];
-        if (f.stepsLeft > 0)
-        {
-            --f.stepsLeft;
-            if (f.stepsLeft > 0)
-            {
-                f.level += f.slope;
-                v[(size_t) i] = f.level;
-            }
-            else
-            {
-                f.level = f.target;
-                v[(size_t) i] = f.target;
-            }
-        }
-        else
-        {
-            v[(size_t) i] = f.target;
-        }
-    }
-}
-
 void AnalyserChannel::processFrames (juce::Rectangle<float> bounds, double sampleRate)
 {
     const int n = getSize(), half = n / 2;
@@ -273,7 +199,8 @@ void AnalyserChannel::processFrames (juce::Rectangle<float> bounds, double sampl
         for (int i = 1; i < half; ++i)
             v[(size_t) i] = binSmoothing * v[(size_t) (i - 1)] + (1.0f - binSmoothing) * v[(size_t) i];
 
-        applyBallistics (v, half, rate);
+        falls.apply (v.data(), half, rate, (int) (speed * ((double) rate / speedReferenceRate)),
+                     (int) std::floor (fallSeconds * rate), floor);
 
         const auto pathScope = pathFifo.write (1);
         if (pathScope.blockSize1 <= 0)

@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include "core/AnalyserTap.h"
+#include "display/BinFalls.h"
 
 #include <array>
 #include <memory>
@@ -43,15 +44,6 @@ public:
     static constexpr double fallSeconds = 0.2;
     static constexpr double speedReferenceRate = 44100.0;
 
-    /** One bin's ballistics: where it stands, where it is heading and how fast. */
-    struct Fall
-    {
-        float level = 0.0f, target = 0.0f;
-        int stepsLeft = 0;
-        float slope = 0.0f;
-        int length = 0;
-    };
-
     explicit AnalyserChannel (core::AnalyserTap& tap);
     ~AnalyserChannel();
 
@@ -89,7 +81,7 @@ public:
     // Read by tests.
     const float* getSamples() const noexcept { return samples.getReadPointer (0); }
     bool isSilent() const noexcept { return samples.hasBeenCleared(); }
-    const std::vector<Fall>& getFallState() const noexcept { return fall; }
+    const BinFalls& getFallState() const noexcept { return falls; }
     /** The dB values of the last frame made, before smoothing and ballistics (half the size). */
     const std::vector<float>& getLastFrame() const noexcept { return lastFrame; }
 
@@ -105,8 +97,7 @@ private:
     core::AnalyserTap& tap;
     float speed = defaultSpeed;
     float floor = -90.0f;
-    std::vector<Fall> fall;
-    int stateRate = 0;
+    BinFalls falls;
     std::array<juce::Path, queueSize> paths;
     juce::AbstractFifo pathFifo { queueSize };
     juce::Path currentPath, lastShownPath;
@@ -121,7 +112,6 @@ private:
     void takeIncoming (int length);
     void makeFrame (double sampleRate);
     void processFrames (juce::Rectangle<float> bounds, double sampleRate);
-    void applyBallistics (std::vector<float>& values, int count, int rate);
     void collectPaths();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalyserChannel)

@@ -299,8 +299,9 @@ TEST_F (AnalyserFixture, IdleTracesFallToTheFloorAndStayThere)
     const float floor = t618::gui::getAnalyserFloor();
     for (int i = 0; i < 40; ++i)
         analyser->timerCallback();
-    for (const auto& f : analyser->getInputChannel().getFallState())
-        ASSERT_EQ (f.level, floor);
+    const auto& falls = analyser->getInputChannel().getFallState();
+    for (int bin = 0; bin < falls.size(); ++bin)
+        ASSERT_EQ (falls[bin].level, floor);
     const auto path = analyser->getInputChannel().getPath();
     analyser->timerCallback();
     EXPECT_TRUE (analyser->getInputChannel().getPath() == path);
@@ -319,7 +320,7 @@ TEST_F (AnalyserFixture, AnOrderChangeTakesEffectFromTheNextTickWithLevelsRestar
     feed (processor->analyserOut(), block);
     tick();
     const auto& channel = analyser->getOutputChannel();
-    EXPECT_EQ (channel.getFallState().size(), 4096u);
+    EXPECT_EQ (channel.getFallState().size(), 4096);
     for (int i = 0; i < 8192 - AnalyserTap::blockLength; ++i)
         ASSERT_EQ (channel.getSamples()[i], 0.0f);
     EXPECT_EQ (channel.getSamples()[8191], block.back());
