@@ -3,6 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "display/AnalyserFloor.h"
+#include "display/Decibels.h"
 #include "display/RealSpectrum.h"
 
 #include <cmath>
@@ -155,11 +156,8 @@ void AnalyserChannel::makeFrame (double sampleRate)
     window->multiplyWithWindowingTable (work.data(), (size_t) n);
     spectrum->perform (work.data());
 
-    for (int k = 0; k < half; ++k)
-    {
-        const float m = std::isfinite (work[(size_t) k]) ? (float) ((double) work[(size_t) k] / half) : 0.0f;
-        work[(size_t) k] = m > 0.0f ? std::max (silentDb, 20.0f * std::log10 (m)) : silentDb;
-    }
+    // half is a power of two: scaling by its inverse is exact.
+    toDecibels (work.data(), half, 1.0f / (float) half, silentDb);
 
     // The tilt pivots at 1 kHz; bin 0 has no frequency to tilt by. Each bin's tilt is
     // worked out once for a size, a rate and a tilt.
