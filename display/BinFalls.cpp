@@ -4,9 +4,7 @@
 
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "display/Lanes.h"
 
 namespace t618::gui
 {
@@ -94,15 +92,7 @@ void BinFalls::moveBin (int bin, float& in, const Frame& frame) noexcept
 #if defined(__SSE2__)
 namespace
 {
-__m128 choose (__m128 mask, __m128 a, __m128 b) noexcept
-{
-    return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b));
-}
-
-__m128i choose (__m128i mask, __m128i a, __m128i b) noexcept
-{
-    return _mm_or_si128 (_mm_and_si128 (mask, a), _mm_andnot_si128 (mask, b));
-}
+using lanes::choose;
 
 /** approximatelyEqual, lane by lane. */
 __m128 approximatelyEqual (__m128 a, __m128 b) noexcept

@@ -6,9 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "display/Lanes.h"
 
 namespace t618::gui
 {
@@ -54,10 +52,7 @@ float log10OfNormal (float x) noexcept
     return r;
 }
 #else
-__m128 choose (__m128 mask, __m128 a, __m128 b) noexcept
-{
-    return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b));
-}
+using lanes::choose;
 
 /** log10OfNormal in four lanes, step for step. */
 __m128 log10OfNormal (__m128 x) noexcept
