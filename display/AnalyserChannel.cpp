@@ -7,7 +7,6 @@
 #include "display/RealSpectrum.h"
 
 #include <cmath>
-#include <limits>
 
 namespace t618::gui
 {

@@ -97,11 +97,9 @@ using lanes::choose;
 /** approximatelyEqual, lane by lane. */
 __m128 approximatelyEqual (__m128 a, __m128 b) noexcept
 {
-    const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-    const auto largest = _mm_set1_ps (std::numeric_limits<float>::max());
-    const auto absA = _mm_and_ps (a, magnitude), absB = _mm_and_ps (b, magnitude);
-    const auto finite = _mm_and_ps (_mm_cmple_ps (absA, largest), _mm_cmple_ps (absB, largest));
-    const auto difference = _mm_and_ps (_mm_sub_ps (a, b), magnitude);
+    const auto absA = lanes::absolute (a), absB = lanes::absolute (b);
+    const auto finite = _mm_and_ps (lanes::isFinite (a), lanes::isFinite (b));
+    const auto difference = lanes::absolute (_mm_sub_ps (a, b));
     const auto near =
         _mm_or_ps (_mm_cmple_ps (difference, _mm_set1_ps (std::numeric_limits<float>::min())),
                    _mm_cmple_ps (difference, _mm_mul_ps (_mm_set1_ps (std::numeric_limits<float>::epsilon()),

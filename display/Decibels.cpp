@@ -85,17 +85,13 @@ __m128 log10OfNormal (__m128 x) noexcept
 void toDecibels (float* values, int count, float scale, float lowest) noexcept
 {
 #if defined(__SSE2__)
-    const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-    const auto largest = _mm_set1_ps (std::numeric_limits<float>::max());
     const auto smallestNormal = _mm_set1_ps (std::numeric_limits<float>::min());
     auto four = [&] (float* at)
     {
         const auto v = _mm_loadu_ps (at);
-        const auto finite = _mm_cmple_ps (_mm_and_ps (v, magnitude), largest);
-        const auto m = _mm_and_ps (finite, _mm_mul_ps (v, _mm_set1_ps (scale)));
+        const auto m = _mm_and_ps (lanes::isFinite (v), _mm_mul_ps (v, _mm_set1_ps (scale)));
         // Below the smallest normal float the decibels lie under -758, below any floor.
-        const auto normal =
-            _mm_and_ps (_mm_cmpge_ps (m, smallestNormal), _mm_cmple_ps (_mm_and_ps (m, magnitude), largest));
+        const auto normal = _mm_and_ps (_mm_cmpge_ps (m, smallestNormal), lanes::isFinite (m));
         const auto db = _mm_max_ps (_mm_set1_ps (lowest), _mm_mul_ps (_mm_set1_ps (20.0f), log10OfNormal (m)));
         _mm_storeu_ps (at, choose (normal, db, _mm_set1_ps (lowest)));
     };
