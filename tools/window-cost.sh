@@ -8,9 +8,12 @@
 # window's cost beside the closed run.
 #
 # The host's own window costs something too (the framework's hosts repaint and poll
-# their windows, ours at the 100 Hz it takes where the display names no refresh
-# rate); a run with the host's window open and empty measures that, and each
-# window's cost is given beside it as well: what the plug-in's view adds.
+# their windows, at every vertical blank: 60 Hz where the display names no refresh
+# rate, as Xvfb); a run with the host's window open and empty measures that, and
+# each window's cost is given beside it as well: what the plug-in's view adds.
+#
+# The pointer rests where the virtual server starts it, the middle of its screen,
+# which lies over the wide window's analyser: its readout follows the traces there.
 #
 # Until a plug-in view first attaches, the framework's VST 3 wrapper on Linux runs
 # the plug-in's messages on a thread of its own (ours sleeps until it has work; the

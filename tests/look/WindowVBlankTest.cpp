@@ -54,16 +54,17 @@ TEST (WindowVBlank, BlanksComeAtTheDisplaysRateAndWakeOnlyTheMessageThread)
     t618test::pumpMessages (1000);
     const long sleeps = timerThreadSleeps() - sleepsBefore;
 
-    // 60 Hz on most displays, 100 Hz where the display names no rate (as here); a
-    // loaded machine may lose some.
+    // 60 Hz on most displays, and where the display names no rate (as here): no more
+    // blanks than a display shows. A loaded machine may lose some.
     EXPECT_GE (window.blanks.size(), 30u);
+    EXPECT_LE (window.blanks.size(), 62u);
     EXPECT_LT (sleeps, 40) << "a blank woke the timer thread";
 }
 
 TEST (WindowVBlank, TwoWindowsBlankTogether)
 {
     // A real display blanks every window at once; so do ours, and the message thread
-    // then wakes once for both (two windows at 100 Hz apart would wake it 200 times).
+    // then wakes once for both (two windows at 60 Hz apart would wake it 120 times).
     ASSERT_TRUE (windowManagerAtomsMade);
     BlankingWindow first;
     t618test::pumpMessages (35); // the second window's blanks start apart from the first's

@@ -1,0 +1,105 @@
+// A window's repaint goes to the screen through shared memory, an area at a time:
+// the server reports when it has copied, and the window waits for that before it
+// paints into the memory again. Each report wakes the message thread, so a repaint
+// of several areas (the display's traces, the meters) waits for one report, that of
+// its last copy, which the server handles after the others.
+
+// Before the X headers, whose macros (None, Bool) clash with its names.
+#include <gtest/gtest.h>
+
+#include "tests/common/MessagePump.h"
+#include "tests/common/X11Atoms.h"
+
+#include <juce_gui_basics/juce_gui_basics.h> // with the X headers (see the tests' build)
+
+namespace
+{
+// Before the framework's first X connection in this process: the window is put on
+// a bare server, and the atoms a window manager would make must exist.
+const bool windowManagerAtomsMade = (t618test::ensureWindowManagerAtoms(), true);
+
+/** An opaque window of its own, one colour all over. */
+struct OneColourWindow : juce::Component
+{
+    juce::Colour colour = juce::Colours::navy;
+
+    OneColourWindow()
+    {
+        setOpaque (true);
+        setSize (240, 120);
+        addToDesktop (0);
+        setVisible (true);
+    }
+    ~OneColourWindow() override { removeFromDesktop(); }
+
+    juce::RectangleList<int> painted; // where the window painted since last cleared
+
+    void paint (juce::Graphics& g) override
+    {
+        painted.add (g.getClipBounds());
+        g.fillAll (colour);
+    }
+
+    ::Window windowHandle() const { return (::Window) getPeer()->getNativeHandle(); }
+    int paintsPending() const
+    {
+        return juce::XWindowSystem::getInstance()->getNumPaintsPendingForWindow (windowHandle());
+    }
+
+    /** Pumps messages until no copy is pending, for at most a second. */
+    bool settle() const
+    {
+        for (int i = 0; i < 100 && paintsPending() > 0; ++i)
+            t618test::pumpMessages (10);
+        return paintsPending() == 0;
+    }
+
+    /** The window's pixel on the screen, as 0xRRGGBB. */
+    juce::uint32 screenPixel (int x, int y) const
+    {
+        auto* symbols = juce::X11Symbols::getInstance();
+        auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+        symbols->xSync (display, False);
+        auto* image = symbols->xGetImage (display, windowHandle(), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return 0;
+        const auto pixel = (juce::uint32) XGetPixel (image, 0, 0) & 0xffffffu;
+        symbols->xDestroyImage (image);
+        return pixel;
+    }
+
+    /** Pumps messages until the window shows a colour at a pixel, for at most five
+        seconds (a loaded machine maps and paints a window late). */
+    bool shows (juce::Colour c, int x, int y) const
+    {
+        for (int i = 0; i < 500 && screenPixel (x, y) != (c.getARGB() & 0xffffffu); ++i)
+            t618test::pumpMessages (10);
+        return screenPixel (x, y) == (c.getARGB() & 0xffffffu);
+    }
+};
+} // namespace
+
+TEST (WindowRepaint, SeveralAreasWaitForOneReportOfTheCopyAndAllReachTheScreen)
+{
+    ASSERT_TRUE (windowManagerAtomsMade);
+    OneColourWindow window;
+    ASSERT_TRUE (window.shows (juce::Colours::navy, 5, 5)); // mapped and painted
+    ASSERT_TRUE (window.settle());
+
+    // Three areas apart: three copies to the screen.
+    window.colour = juce::Colours::orange;
+    window.painted.clear();
+    const juce::Rectangle<int> areas[] { { 0, 0, 20, 20 }, { 200, 0, 20, 20 }, { 100, 90, 20, 20 } };
+    for (const auto& area : areas)
+        window.repaint (area);
+    window.getPeer()->performAnyPendingRepaintsNow();
+    EXPECT_EQ (window.paintsPending(), 1) << "a report asked for each area's copy";
+
+    ASSERT_TRUE (window.settle()) << "the last copy's report never came";
+    const auto orange = juce::Colours::orange.getARGB() & 0xffffffu;
+    for (const auto& area : areas)
+        EXPECT_EQ (window.screenPixel (area.getCentreX(), area.getCentreY()), orange) << area.toString();
+    // A loaded server may expose the window late, which paints it whole.
+    if (! window.painted.containsPoint ({ 60, 60 }))
+        EXPECT_EQ (window.screenPixel (60, 60), juce::Colours::navy.getARGB() & 0xffffffu) << "copied where not asked";
+}
