@@ -242,6 +242,9 @@ void HelpLine::stepFade()
 //==============================================================================
 void HelpLine::paint (juce::Graphics& g, float windowHeight, bool hunting, float huntBlinkLevel) const
 {
+    // Drawn over the whole window: most repaints (the traces, the meters) lie elsewhere.
+    if (! g.clipRegionIntersects (area.getSmallestIntegerContainer().expanded (1)))
+        return;
     juce::String text;
     float f = 1.0f;
     if (isStatusShowing())

@@ -61,18 +61,18 @@ void VBlankTimers::vblank (double nowMs)
             onHandOver (true);
     }
 
-    std::vector<int> due;
+    dueIds.clear(); // its storage kept: a blank allocates nothing
     for (auto& r : running)
         if (nowMs >= r.dueMs)
         {
             r.dueMs += r.periodMs;
             if (r.dueMs <= nowMs) // after a stall: from now on, not a burst of catching up
                 r.dueMs = nowMs + r.periodMs;
-            due.push_back (r.id);
+            dueIds.push_back (r.id);
         }
     // A callback may start or stop timers: each runs only while still running.
-    for (const int id : due)
-        if (find (id) != nullptr)
+    for (size_t i = 0; i < dueIds.size(); ++i)
+        if (const int id = dueIds[i]; find (id) != nullptr)
             timers.timerCallback (id);
 }
 

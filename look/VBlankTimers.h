@@ -48,6 +48,7 @@ private:
     juce::Component& owner;
     juce::MultiTimer& timers;
     std::vector<Running> running;
+    std::vector<int> dueIds; // the timers due at a blank
     bool onVBlank = false;
     juce::VBlankAttachment attachment;
 

@@ -85,7 +85,8 @@ void IOMeter::tickSide (Side side)
     {
         rampTowards (riseStepsPerTick);
         s.mayFall = false;
-        startTimer (side == input ? inputHoldTimer : outputHoldTimer, holdMs);
+        // On the blank while on screen: a restart costs no wake of the timer thread.
+        ticks.startTimer (side == input ? inputHoldTimer : outputHoldTimer, holdMs);
     }
     else if (s.mayFall)
         rampTowards (fallStepsPerTick);
@@ -97,11 +98,25 @@ juce::String IOMeter::getText (Side side) const
     return juce::String (mode == peakMode ? s.peak : s.displayed, 1);
 }
 
+IOMeter::TextKey IOMeter::textKey (Side side) const
+{
+    const auto& s = sides[(size_t) side];
+    return TextKey::of (mode == peakMode ? s.peak : s.displayed);
+}
+
+IOMeter::TextKey IOMeter::TextKey::of (float reading) noexcept
+{
+    // A float times ten is exact in a double, and the text rounds the exact value to
+    // the nearest tenth, a tie to the even one, as the rounding here does; "-0.0"
+    // reads apart from "0.0".
+    return { std::nearbyint ((double) reading * 10.0), std::signbit (reading) };
+}
+
 void IOMeter::timerCallback (int timerID)
 {
     if (timerID == inputHoldTimer || timerID == outputHoldTimer)
     {
-        stopTimer (timerID);
+        ticks.stopTimer (timerID);
         sides[timerID == inputHoldTimer ? input : output].mayFall = true;
         return;
     }
@@ -114,16 +129,14 @@ void IOMeter::timerCallback (int timerID)
     bool changed = mode != lastMode;
     for (const auto side : { input, output })
     {
-        auto& s = sides[(size_t) side];
-        const auto text = getText (side);
-        const bool over = s.peak >= 0.0f;
-        changed = changed || text != s.lastText || over != s.lastOver;
+        const auto& s = sides[(size_t) side];
+        changed = changed || textKey (side) != s.lastText || (s.peak >= 0.0f) != s.lastOver;
     }
     if (changed)
     {
         for (const auto side : { input, output })
         {
-            sides[(size_t) side].lastText = getText (side);
+            sides[(size_t) side].lastText = textKey (side);
             sides[(size_t) side].lastOver = sides[(size_t) side].peak >= 0.0f;
         }
         lastMode = mode;

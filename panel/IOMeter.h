@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 
 namespace t618::gui
 {
@@ -38,6 +39,22 @@ public:
         output = 1
     };
 
+    /** What a reading's text (one decimal) depends on: two readings whose keys are
+        equal read the same. The tick compares keys, so a text is made only when it
+        is drawn: making one takes longer than the rest of the tick. */
+    struct TextKey
+    {
+        double tenths = std::numeric_limits<double>::quiet_NaN(); // never equal to a reading's
+        bool negative = false;
+
+        static TextKey of (float reading) noexcept;
+        bool operator== (const TextKey& other) const noexcept
+        {
+            return tenths == other.tenths && negative == other.negative;
+        }
+        bool operator!= (const TextKey& other) const noexcept { return ! operator== (other); }
+    };
+
     /** The sources, each answering dB: input slow reading, input peak, output slow reading, output peak. */
     IOMeter (LevelSource inputSlow, LevelSource inputPeak, LevelSource outputSlow, LevelSource outputPeak);
     ~IOMeter() override;
@@ -52,6 +69,8 @@ public:
 
     /** The number a side shows in the current mode, one decimal place ("-60.0"). */
     juce::String getText (Side side) const;
+    /** The key of the text a side shows. */
+    TextKey textKey (Side side) const;
     float getPeak (Side side) const { return sides[(size_t) side].peak; }
     float getDisplayedRms (Side side) const { return sides[(size_t) side].displayed; }
 
@@ -80,7 +99,7 @@ private:
         int stepsLeft = 0;
         float increment = 0.0f;
         bool mayFall = true;
-        juce::String lastText;
+        TextKey lastText;
         bool lastOver = false;
     };
 

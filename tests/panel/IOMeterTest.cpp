@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 using t618::gui::IOMeter;
@@ -166,3 +168,27 @@ TEST (MeterFloor, BypassNoAudioOrHostBypassFloorTheReadout)
     EXPECT_EQ (IOMeter::floorFor (false, true, true), 1);
 }
 } // namespace
+
+// The tick repaints when a side's text would change, and compares keys to know it
+// without making the text: two readings have one key exactly when they read the
+// same, at the ties of the rounding too (0.25 reads "0.2", -0.04 reads "-0.0").
+TEST (IOMeterTextKey, TwoReadingsShareAKeyExactlyWhenTheyReadTheSame)
+{
+    std::vector<float> readings { 0.25f, 0.35f, 0.15f, -0.25f, -0.05f, -0.04f, -0.0f,   0.0f,   0.04f,
+                                  0.05f, 1.25f, 1.35f, -3.25f, -3.35f, 11.95f, -59.95f, -60.0f, 12.0f };
+    for (float v = -60.0f; v <= 12.0f; v += 0.0125f) // many near a tie of the rounding
+        readings.push_back (v);
+    juce::Random random (618);
+    for (int i = 0; i < 2000; ++i)
+        readings.push_back (-60.0f + 72.0f * random.nextFloat());
+
+    for (size_t i = 0; i + 1 < readings.size(); ++i)
+        for (const size_t j : { i + 1, (i * 7 + 3) % readings.size() })
+        {
+            const float a = readings[i], b = readings[j];
+            const bool sameText = juce::String (a, 1) == juce::String (b, 1);
+            const bool sameKey = IOMeter::TextKey::of (a) == IOMeter::TextKey::of (b);
+            ASSERT_EQ (sameKey, sameText)
+                << a << " reads " << juce::String (a, 1) << ", " << b << " reads " << juce::String (b, 1);
+        }
+}
