@@ -49,6 +49,11 @@ void ReadoutOverlay::tracesChanged()
 {
     if (! inPlot)
         return;
+    if (--framesToPeak > 0)
+        return;
+    framesToPeak = framesPerPeak;
+    inputVersion = analyser.getInputChannel().getPathVersion();
+    outputVersion = analyser.getOutputChannel().getPathVersion();
     // Only the box and the peak's mark follow the traces: where they were and where
     // they are now. The traces change under them every frame, and are repainted
     // there anyway; the box and mark only when what they show changed.
@@ -127,8 +132,8 @@ const ReadoutOverlay::Layout& ReadoutOverlay::getLayout()
 {
     Layout key;
     key.pointer = pointer;
-    key.inputVersion = analyser.getInputChannel().getPathVersion();
-    key.outputVersion = analyser.getOutputChannel().getPathVersion();
+    key.inputVersion = inputVersion;
+    key.outputVersion = outputVersion;
     key.inputHidden = analyser.isInputHidden();
     key.outputHidden = analyser.isOutputHidden();
     key.scale = axes.getScale();

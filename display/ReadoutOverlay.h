@@ -35,8 +35,11 @@ public:
     /** Repaints where the readout was for a pointer position and where it is now. */
     void repaintMovedFrom (juce::Point<float> previous);
     /** The traces changed: the peak the readout names may have moved; repaints what
-        of it changed. */
+        of it changed. The peak is looked for again at every framesPerPeak-th change
+        only: numbers that change every frame cannot be read, and the box's text and
+        layout cost more than the rest of the frame's readout. */
     void tracesChanged();
+    static constexpr int framesPerPeak = 3;
 
     /** The region the readout may cover at a pointer position. */
     juce::Rectangle<int> getArea (juce::Point<float> position) const;
@@ -44,6 +47,9 @@ public:
     juce::Rectangle<int> getBoxArea (juce::Point<float> position) const;
     /** The column of the crosshair and the peak it names. */
     juce::Rectangle<int> getColumnArea (juce::Point<float> position) const;
+
+    /** What the box reads at the pointer (empty while the pointer is off the plot). */
+    juce::String getText() { return inPlot ? getLayout().text : juce::String(); }
 
     void paint (juce::Graphics& g) override;
 
@@ -83,6 +89,11 @@ private:
         juce::Rectangle<int> getPeakArea() const;
     };
     Layout layout;
+    // The traces' versions the readout last named a peak in, taken at every
+    // framesPerPeak-th change of the traces: a paint in between draws what was worked
+    // out then (a move of the pointer looks again at once).
+    juce::uint32 inputVersion = 0, outputVersion = 0;
+    int framesToPeak = 0;
     juce::RectangleList<int> shownMarks; // as last painted
     juce::uint32 shownGeneration = 0;    // 0: nothing painted
 

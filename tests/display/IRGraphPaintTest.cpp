@@ -9,6 +9,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace t618;
 using t618::gui::IRGraph;
@@ -364,6 +365,47 @@ TEST_F (PaintFixture, TheReadoutFollowsTheTracesOnTheScreen)
         peaks += graph->getAnalyser().findPeakNear (pointer.x - 16.0f, 24.0f, x, y, db) ? 1 : 0;
     }
     EXPECT_GT (peaks, 0) << "a peak was named";
+    expectScreenAsFresh (screen);
+}
+
+// Numbers that change every frame cannot be read: the readout looks for the peak
+// again at every third frame of the traces, and at once when the pointer moves; what
+// it shows between is what the screen shows too.
+TEST_F (PaintFixture, TheReadoutNamesThePeakEveryThirdFrameAndAtOnceForThePointer)
+{
+    host.setVisible (true);
+    auto& screen = t618test::ScreenImage::attachTo (host);
+    auto& readout = graph->getOverlay();
+    graph->getAnalyser().stopTicking();
+    playNoiseFrame();
+    const juce::Point<float> pointer (graph->getAxes().frequencyToX (700.0f), graph->getAxes().gainToY (-14.0f));
+    graph->mouseMove (at (pointer));
+    screen.refresh();
+
+    std::vector<juce::String> texts { readout.getText() };
+    for (int frame = 0; frame < 3 * gui::ReadoutOverlay::framesPerPeak; ++frame)
+    {
+        playNoiseFrame (frame % 2 == 0 ? 0.02f : 1.0f); // the peak's level jumps every frame
+        screen.refresh();
+        texts.push_back (readout.getText());
+    }
+    int changes = 0;
+    for (size_t i = 1; i < texts.size(); ++i)
+    {
+        if (texts[i] == texts[i - 1])
+            continue;
+        ++changes;
+        EXPECT_EQ (i % gui::ReadoutOverlay::framesPerPeak, 1u) << "changed at frame " << i << ": " << texts[i];
+    }
+    EXPECT_GE (changes, 2) << "the readout follows the traces";
+    expectScreenAsFresh (screen);
+
+    const auto before = readout.getText();
+    graph->mouseMove (at (pointer.translated (40.0f, 0.0f)));
+    EXPECT_NE (readout.getText().upToFirstOccurrenceOf ("   ", false, false),
+               before.upToFirstOccurrenceOf ("   ", false, false))
+        << "the frequency under the pointer reads at once";
+    screen.refresh();
     expectScreenAsFresh (screen);
 }
 
