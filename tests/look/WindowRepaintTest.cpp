@@ -96,10 +96,11 @@ TEST (WindowRepaint, SeveralAreasWaitForOneReportOfTheCopyAndAllReachTheScreen)
     EXPECT_EQ (window.paintsPending(), 1) << "a report asked for each area's copy";
 
     ASSERT_TRUE (window.settle()) << "the last copy's report never came";
-    const auto orange = juce::Colours::orange.getARGB() & 0xffffffu;
+    // A loaded server may also expose the window late, clearing and painting it again.
     for (const auto& area : areas)
-        EXPECT_EQ (window.screenPixel (area.getCentreX(), area.getCentreY()), orange) << area.toString();
-    // A loaded server may expose the window late, which paints it whole.
+        EXPECT_TRUE (window.shows (juce::Colours::orange, area.getCentreX(), area.getCentreY())) << area.toString();
     if (! window.painted.containsPoint ({ 60, 60 }))
+    {
         EXPECT_EQ (window.screenPixel (60, 60), juce::Colours::navy.getARGB() & 0xffffffu) << "copied where not asked";
+    }
 }
