@@ -130,13 +130,13 @@ void IOMeter::timerCallback (int timerID)
     for (const auto side : { input, output })
     {
         const auto& s = sides[(size_t) side];
-        changed = changed || textKey (side) != s.lastText || (s.peak >= 0.0f) != s.lastOver;
+        changed = changed || textKey (side) != s.lastTextKey || (s.peak >= 0.0f) != s.lastOver;
     }
     if (changed)
     {
         for (const auto side : { input, output })
         {
-            sides[(size_t) side].lastText = textKey (side);
+            sides[(size_t) side].lastTextKey = textKey (side);
             sides[(size_t) side].lastOver = sides[(size_t) side].peak >= 0.0f;
         }
         lastMode = mode;

@@ -99,7 +99,7 @@ private:
         int stepsLeft = 0;
         float increment = 0.0f;
         bool mayFall = true;
-        TextKey lastText;
+        TextKey lastTextKey; // the text's at the last repaint
         bool lastOver = false;
     };
 
