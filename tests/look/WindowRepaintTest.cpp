@@ -26,8 +26,13 @@ struct OneColourWindow : juce::Component
     OneColourWindow()
     {
         setOpaque (true);
-        setSize (240, 120);
-        addToDesktop (0);
+        // The screen's pixels are read back: the window keeps to a corner of its own, above
+        // the windows other tests open on the same server at the same time.
+        const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        const auto screen = display != nullptr ? display->totalArea : juce::Rectangle<int> (0, 0, 640, 480);
+        setBounds (screen.getRight() - 260, screen.getBottom() - 140, 240, 120);
+        addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        toFront (false);
         setVisible (true);
     }
     ~OneColourWindow() override { removeFromDesktop(); }
