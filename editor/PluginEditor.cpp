@@ -522,6 +522,10 @@ void PluginEditor::layoutRepaintTick()
 
 void PluginEditor::updateViewability()
 {
+    const auto now = environment.millisecondCounter();
+    if (! paused && now - lastViewabilityCheckMs < shownViewabilityPeriodMs)
+        return;
+    lastViewabilityCheckMs = now;
     const bool hidden = ! environment.isWindowViewable (*this);
     if (hidden == paused)
         return;

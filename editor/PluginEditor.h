@@ -52,6 +52,10 @@ public:
     };
     static constexpr int statePeriodMs = 100, resizeHelpPeriodMs = 30, layoutRepaintPeriodMs = 100;
     static constexpr int lastLayoutRepaintPeriodMs = 126, displayPeriodMs = 500;
+    /** How often a window that is shown asks the server whether it still is: each
+        question is a round trip that wakes the message thread, and a window hidden
+        meanwhile only draws for nothing until the answer. Hidden, it asks every tick. */
+    static constexpr juce::uint32 shownViewabilityPeriodMs = 1000;
 
     static constexpr float referenceHeight = WindowGeometry::referenceHeight;
     static constexpr float wideWidth = WindowGeometry::wideWidth, narrowWidth = WindowGeometry::narrowWidth;
@@ -142,6 +146,7 @@ private:
     bool browserHiddenForOverlay = false;
     juce::uint32 lastOverlayCloseTime = 0;
     bool paused = false;
+    juce::uint32 lastViewabilityCheckMs = 0;
     PluginGUI panel;
     AboutOverlay about;
     TransitionComponent transition;

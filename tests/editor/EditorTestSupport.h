@@ -18,6 +18,7 @@ struct FakeMachine
     juce::Point<int> mouse { -1000, -1000 };
     juce::Rectangle<int> display { 0, 0, 1920, 1080 };
     bool viewable = true;
+    int viewabilityQuestions = 0; // each a round trip to the server in the real window
     juce::String hostPath = "/usr/bin/some-host";
     bool vst3 = false;
 
@@ -29,7 +30,11 @@ struct FakeMachine
         env.isMouseButtonDown = [this] { return mouseDown; };
         env.componentUnderMouse = [this] (juce::Component& window) { return window.getComponentAt (mouse); };
         env.displayUserArea = [this] (const juce::Component&) { return display; };
-        env.isWindowViewable = [this] (juce::Component&) { return viewable; };
+        env.isWindowViewable = [this] (juce::Component&)
+        {
+            ++viewabilityQuestions;
+            return viewable;
+        };
         env.hostPath = [this] { return hostPath; };
         env.vst3Module = vst3;
         return env;

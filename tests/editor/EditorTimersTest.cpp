@@ -80,11 +80,34 @@ TEST (EditorTimers, AHiddenWindowPausesTheDisplayAndMetersUntilShown)
     OpenEditor e (machine);
     auto& editor = e.open();
     machine.viewable = false;
-    stateTick (machine, editor);
-    EXPECT_TRUE (editor.isPaused());
+    for (int tick = 0; tick < 10 && ! editor.isPaused(); ++tick)
+        stateTick (machine, editor);
+    EXPECT_TRUE (editor.isPaused()) << "a shown window finds out it was hidden within a second";
     machine.viewable = true;
     stateTick (machine, editor);
-    EXPECT_FALSE (editor.isPaused());
+    EXPECT_FALSE (editor.isPaused()) << "a hidden one asks at every tick";
+}
+
+TEST (EditorTimers, AShownWindowAsksTheServerWhetherItIsSeenOnceASecond)
+{
+    // Each question is a round trip that wakes the message thread.
+    FakeMachine machine;
+    OpenEditor e (machine);
+    auto& editor = e.open();
+    machine.viewabilityQuestions = 0;
+    for (int tick = 0; tick < 50; ++tick) // five seconds
+        stateTick (machine, editor);
+    EXPECT_GE (machine.viewabilityQuestions, 4);
+    EXPECT_LE (machine.viewabilityQuestions, 6);
+
+    machine.viewable = false;
+    for (int tick = 0; tick < 10 && ! editor.isPaused(); ++tick)
+        stateTick (machine, editor);
+    ASSERT_TRUE (editor.isPaused());
+    machine.viewabilityQuestions = 0;
+    for (int tick = 0; tick < 10; ++tick)
+        stateTick (machine, editor);
+    EXPECT_EQ (machine.viewabilityQuestions, 10);
 }
 
 TEST (EditorTimers, ReaperAtScaleOneNeverResizesAndGivesUpAfterThirtyTicks)
