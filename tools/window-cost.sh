@@ -3,9 +3,15 @@
 # bundle in real time, 48 kHz stereo, 256-sample blocks) under a virtual X server
 # with the window closed, then open in the narrow layout, the wide layout and the
 # wide layout with the analyser at 8192 points, and prints each run's share of one
-# core (user + system time from /proc over the measured seconds), the process's
-# wake-ups a second (voluntary context switches of all its threads) and the
-# window's cost beside the closed run.
+# core (the time its threads ran, from /proc over the measured seconds), the
+# process's wake-ups a second (voluntary context switches of all its threads) and
+# the window's cost beside the closed run.
+#
+# The time a thread ran is the scheduler's own sum (schedstat, in nanoseconds). The
+# user and system times of /proc/<pid>/stat are samples at the clock's ticks (100 a
+# second), and a thread that wakes a few hundred times a second for a fraction of a
+# millisecond is charged a whole tick or none: their shares of a few percent swing by
+# half a percent from one run to the next.
 #
 # The host's own window costs something too (the framework's hosts repaint and poll
 # their windows, at every vertical blank: 60 Hz where the display names no refresh
@@ -18,9 +24,10 @@
 # Until a plug-in view first attaches, the framework's VST 3 wrapper on Linux runs
 # the plug-in's messages on a thread of its own (ours sleeps until it has work; the
 # framework's as it comes wakes every millisecond to look); the host's run loop
-# takes over once a window opens. That thread is counted apart (the "stand-in" row)
-# and left out of the closed run, so the window's cost is what the window adds, not
-# what it saves by ending the stand-in.
+# takes over once a window opens. The closed run counts that thread, the
+# "stand-in": what it runs (the processor's housekeeping and meter timers) is work
+# of the closed plug-in, which goes on in the host's thread once a window is open.
+# Its share is also shown apart.
 #
 #   tools/window-cost.sh [build folder] [seconds] [rounds]   (defaults: build, 20, 1)
 #   T618_BUNDLE=<bundle folder> tools/window-cost.sh         (another build's bundle)
@@ -59,7 +66,7 @@ settings() {
 EOF
 }
 
-# One line a thread of the process: "stand-in" or "other", CPU ticks, voluntary
+# One line a thread of the process: "stand-in" or "other", nanoseconds run, voluntary
 # context switches. The stand-in is the wrapper's message thread: its name is too
 # long for the system to take, so it keeps the program's, like no other thread but
 # the main one (the host names its audio thread).
@@ -68,18 +75,15 @@ threads() {
     for t in /proc/"$1"/task/*; do
         kind=other
         [ "${t##*/}" != "$1" ] && [ "$(cat "$t/comm" 2> /dev/null)" = "t618_host" ] && kind=stand-in
-        # The fields after the name, which may hold spaces: utime and stime are 12 and 13.
-        printf '%s %s %s\n' "$kind" "$(sed 's/.*) //' "$t/stat" 2> /dev/null | awk '{ print $12 + $13 }')" \
+        printf '%s %s %s\n' "$kind" "$(awk '{ print $1 }' "$t/schedstat" 2> /dev/null)" \
             "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$t/status" 2> /dev/null)"
     done
 }
 
 # One run: prints "cpu wakes stand-in": the process's CPU share of one core in
-# percent and its wake-ups a second, both without the stand-in, and the stand-in's
-# CPU share.
+# percent and its wake-ups a second, and the stand-in's CPU share (counted in the first).
 measure() {
-    local pid hz
-    hz="$(getconf CLK_TCK)"
+    local pid
     HOME="$WORK/home" XDG_DATA_HOME="$WORK/home/.local/share" \
         "$HOST" ${T618_BUNDLE:+--bundle "$T618_BUNDLE"} --seconds $((SETTLE + SECONDS_MEASURED + 2)) "$@" \
         > "$WORK/host.log" 2>&1 &
@@ -90,11 +94,13 @@ measure() {
     threads "$pid" > "$WORK/t1"
     wait "$pid" || true
     # Threads that came or went in between count from or up to nothing.
-    awk -v hz="$hz" -v s="$SECONDS_MEASURED" '
+    awk -v s="$SECONDS_MEASURED" '
         NR == FNR { c0[$1] += $2; w0[$1] += $3; next }
         { c1[$1] += $2; w1[$1] += $3 }
-        END { printf "%.2f %.0f %.2f", 100 * (c1["other"] - c0["other"]) / hz / s, (w1["other"] - w0["other"]) / s,
-                     100 * (c1["stand-in"] - c0["stand-in"]) / hz / s }' "$WORK/t0" "$WORK/t1"
+        END { stand = c1["stand-in"] - c0["stand-in"]
+              printf "%.2f %.0f %.2f", 100 * (c1["other"] - c0["other"] + stand) / 1e9 / s,
+                     (w1["other"] - w0["other"] + w1["stand-in"] - w0["stand-in"]) / s, 100 * stand / 1e9 / s }' \
+        "$WORK/t0" "$WORK/t1"
 }
 
 # The median of the numbers given, one a line.
@@ -139,8 +145,8 @@ run_all() {
     [ "$ROUNDS" -gt 1 ] && echo "Medians of $ROUNDS rounds:"
     read -r c w s <<< "$closed"
     read -r e ew es <<< "$empty"
-    printf '%-28s %6s %%  %6s wake-ups/s\n' "closed (audio only)" "$c" "$w"
-    printf "%-28s %6s %%  (the wrapper's own, not counted above)\n" "  stand-in message thread" "$s"
+    printf '%-28s %6s %%  %6s wake-ups/s\n' "closed" "$c" "$w"
+    printf "%-28s %6s %%  (counted above)\n" "  of which the stand-in" "$s"
     printf "%-28s %6s %%  %6s wake-ups/s   the host's window costs %s %%\n" "closed, host window empty" "$e" "$ew" \
         "$(awk -v e="$e" -v c="$c" 'BEGIN { printf "%.2f", e - c }')"
     for row in "narrow:$narrow" "wide:$wide" "wide, analyser 8192:$wide8k"; do
