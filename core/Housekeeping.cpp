@@ -41,7 +41,7 @@ void PluginProcessor::timerCallback (int timerID)
             meters.releaseHold (LevelMeters::right);
             stopTimer (rightReleaseTimer);
             break;
-        case housekeepingTimer: housekeepingTick(); break;
+        case housekeepingTimer: housekeepingTimerFired(); break;
         case curveFollowUpTimer: curveFollowUpTick(); break;
         default: break;
     }
@@ -57,11 +57,44 @@ void PluginProcessor::tickMetersFromWindow()
         tickMeters();
 }
 
-void PluginProcessor::meterTicksFromWindowEnded()
+void PluginProcessor::housekeepingTimerFired()
+{
+    // Standing by for a window whose ticks come: nothing to do, unless a value that
+    // must go back to its default is pending (it may be what keeps the window's loop
+    // from its blanks).
+    const bool windowTicksCome =
+        housekeepingFromWindow
+        && juce::Time::getMillisecondCounter() - lastWindowHousekeepingMs < (juce::uint32) housekeepingStandbyMs;
+    if (windowTicksCome && badParameterMask.load() == 0)
+    {
+        if (getTimerInterval (housekeepingTimer) != housekeepingStandbyMs)
+            startTimer (housekeepingTimer, housekeepingStandbyMs);
+        return;
+    }
+    housekeepingTick();
+}
+
+void PluginProcessor::tickHousekeepingFromWindow()
+{
+    lastWindowHousekeepingMs = juce::Time::getMillisecondCounter();
+    if (! housekeepingFromWindow)
+    {
+        housekeepingFromWindow = true;
+        startTimer (housekeepingTimer, housekeepingStandbyMs);
+    }
+    housekeepingTick();
+}
+
+void PluginProcessor::windowTicksEnded()
 {
     meterTicksFromWindow = false;
     if (metersTicking)
         startTimer (meterTimer, meterPeriodMs);
+    if (housekeepingFromWindow)
+    {
+        housekeepingFromWindow = false;
+        startTimer (housekeepingTimer, housekeepingPeriodMs);
+    }
 }
 
 void PluginProcessor::tickMeters()

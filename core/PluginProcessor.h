@@ -251,14 +251,22 @@ public:
     /** One meter tick run by an open window from its vertical blank, which wakes the
         message thread anyway. Meanwhile the processor's own meter timer stands still:
         each of its ticks would wake the framework's timer thread twice and the
-        message thread once more. (Housekeeping keeps its own timer: it must run
-        even while a window's loop is busy, e.g. to put a non-finite value a host
-        sent back to its default.) Message thread. */
+        message thread once more. Message thread. */
     void tickMetersFromWindow();
-    /** The window no longer runs the meter ticks: the processor's own timer takes over. */
-    void meterTicksFromWindowEnded();
+    /** One housekeeping tick run by an open window from its vertical blank. Its own
+        timer then only stands by, at a slower period: it runs the tick only when the
+        window's have stopped coming for that long, or, at its own period again, while
+        a non-finite value waits to go back to its default: a slider fed one sends it
+        back, message after message, and keeps the window's loop from its blanks.
+        Message thread. */
+    void tickHousekeepingFromWindow();
+    /** The window no longer runs the meter and housekeeping ticks: the processor's own
+        timers take over. */
+    void windowTicksEnded();
 
     static constexpr int housekeepingPeriodMs = 40;
+    /** The housekeeping timer's period while a window runs the ticks. */
+    static constexpr int housekeepingStandbyMs = 200;
     static constexpr int meterPeriodMs = 50;
     static constexpr int meterHoldMs = 1000;
     static constexpr int curveFollowUpPeriodMs = 50;
@@ -315,6 +323,10 @@ private:
     // Whether a window runs the meter ticks, and whether the meters tick at all yet
     // (from the first preparation on).
     std::atomic<bool> meterTicksFromWindow { false }, metersTicking { false };
+    // Whether a window runs the housekeeping ticks, and when it last ran one (message thread).
+    bool housekeepingFromWindow = false;
+    juce::uint32 lastWindowHousekeepingMs = 0;
+    void housekeepingTimerFired();
     std::atomic<double> guiSampleRate { 44100.0 };
     std::atomic<int> irReady { 0 };
 

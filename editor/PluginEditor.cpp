@@ -120,14 +120,19 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
 
     ticks.startTimer (stateTimer, statePeriodMs);
     ticks.startTimer (displayTimer, displayPeriodMs);
-    // On screen the window's vertical blank runs the processor's meter tick too: its
-    // own timer would wake the message thread between the blanks.
+    // On screen the window's vertical blank runs the processor's meter and housekeeping
+    // ticks too: their own timers would wake the message thread between the blanks.
     ticks.onHandOver = [this] (bool onVBlank)
     {
         if (onVBlank)
-            return ticks.startTimer (processorMeterTimer, core::PluginProcessor::meterPeriodMs);
+        {
+            ticks.startTimer (processorMeterTimer, core::PluginProcessor::meterPeriodMs);
+            ticks.startTimer (processorHousekeepingTimer, core::PluginProcessor::housekeepingPeriodMs);
+            return;
+        }
         ticks.stopTimer (processorMeterTimer);
-        processor.meterTicksFromWindowEnded();
+        ticks.stopTimer (processorHousekeepingTimer);
+        processor.windowTicksEnded();
     };
     setExtra (ids::kVersionText, ids::version);
     addMouseListener (this, true);
@@ -160,7 +165,7 @@ PluginEditor::~PluginEditor()
     for (const int id : { stateTimer, resizeHelpTimer, layoutRepaintTimer, displayTimer, helpFadeTimer })
         ticks.stopTimer (id);
     if (ticks.runOnVBlank())
-        ticks.onHandOver (false); // the processor's own meter timer runs again
+        ticks.onHandOver (false); // the processor's own timers run again
     ticks.onHandOver = nullptr;
 
     if (bankBar != nullptr)
@@ -469,6 +474,7 @@ void PluginEditor::timerCallback (int timerID)
         case displayTimer: sizing.followDisplayArea(); break;
         case helpFadeTimer: helpLine.stepFade(); break;
         case processorMeterTimer: processor.tickMetersFromWindow(); break;
+        case processorHousekeepingTimer: processor.tickHousekeepingFromWindow(); break;
         default: break;
     }
 }

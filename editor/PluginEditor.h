@@ -43,12 +43,13 @@ class PluginEditor : public juce::AudioProcessorEditor,
 public:
     enum TimerIds
     {
-        stateTimer = 0,          // state sync, A/B dot, browser layout, about box, Hammer, viewability, size save
-        resizeHelpTimer = 6,     // deferred resizes, sample rate, help line
-        layoutRepaintTimer = 8,  // repaints after a layout switch
-        displayTimer = 12,       // size limits of a changed display
-        helpFadeTimer = 13,      // the help line's fade
-        processorMeterTimer = 14 // the processor's meter tick, on the blank while on screen
+        stateTimer = 0,           // state sync, A/B dot, browser layout, about box, Hammer, viewability, size save
+        resizeHelpTimer = 6,      // deferred resizes, sample rate, help line
+        layoutRepaintTimer = 8,   // repaints after a layout switch
+        displayTimer = 12,        // size limits of a changed display
+        helpFadeTimer = 13,       // the help line's fade
+        processorMeterTimer = 14, // the processor's meter tick, on the blank while on screen
+        processorHousekeepingTimer = 15 // the processor's housekeeping tick, likewise
     };
     static constexpr int statePeriodMs = 100, resizeHelpPeriodMs = 30, layoutRepaintPeriodMs = 100;
     static constexpr int lastLayoutRepaintPeriodMs = 126, displayPeriodMs = 500;

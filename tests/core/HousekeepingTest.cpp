@@ -7,6 +7,7 @@
 #include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 
+#include <chrono>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -66,6 +67,44 @@ TEST (Housekeeping, NaNFromHostAutomationIsRepairedAtTheNextTickAndTheHostIsTold
     EXPECT_FLOAT_EQ (p.getMainChain().controls.get (param::mix), mix->convertFrom0to1 (mix->getDefaultValue()));
     EXPECT_EQ (p.getBadParameterMask(), 0u);
     p.removeListener (&host);
+}
+
+TEST (Housekeeping, WhileAWindowRunsTheTicksTheTimerStandsByAndTakesOverWhenTheyStopComing)
+{
+    PluginProcessor p;
+    p.setRateAndBufferSizeDetails (48000.0, 256);
+    p.prepareToPlay (48000.0, 256);
+    const auto interval = [&p] { return p.getTimerInterval (PluginProcessor::housekeepingTimer); };
+
+    p.tickHousekeepingFromWindow();
+    EXPECT_EQ (interval(), PluginProcessor::housekeepingStandbyMs);
+    p.requestReprepare();
+    p.timerCallback (PluginProcessor::housekeepingTimer);
+    EXPECT_TRUE (p.isReprepareRequested()) << "the window ran a tick just now: the timer leaves it to the window";
+    p.tickHousekeepingFromWindow();
+    EXPECT_FALSE (p.isReprepareRequested()) << "the window's tick does it";
+
+    // A non-finite value echoing on the message thread: the timer at its own period
+    // repairs, then stands by again.
+    p.markBadParameter (0);
+    EXPECT_EQ (interval(), PluginProcessor::housekeepingPeriodMs);
+    p.timerCallback (PluginProcessor::housekeepingTimer);
+    EXPECT_EQ (p.getBadParameterMask(), 0u);
+    p.tickHousekeepingFromWindow();
+    p.timerCallback (PluginProcessor::housekeepingTimer);
+    EXPECT_EQ (interval(), PluginProcessor::housekeepingStandbyMs);
+
+    // A loop kept from its blanks otherwise: the standby timer takes over.
+    p.requestReprepare();
+    std::this_thread::sleep_for (std::chrono::milliseconds (PluginProcessor::housekeepingStandbyMs + 20));
+    p.timerCallback (PluginProcessor::housekeepingTimer);
+    EXPECT_FALSE (p.isReprepareRequested());
+
+    p.windowTicksEnded();
+    EXPECT_EQ (interval(), PluginProcessor::housekeepingPeriodMs);
+    p.requestReprepare();
+    p.timerCallback (PluginProcessor::housekeepingTimer);
+    EXPECT_FALSE (p.isReprepareRequested()) << "its own ticks again";
 }
 
 TEST (Housekeeping, TheLatencyIsReportedRightAfterConstruction)

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <thread>
+
 using namespace t618;
 using t618test::FakeMachine;
 using t618test::OpenEditor;
@@ -25,6 +28,21 @@ void stateTick (FakeMachine& machine, gui::PluginEditor& editor)
 {
     machine.advance (100);
     editor.timerCallback (gui::PluginEditor::stateTimer);
+}
+
+void prepare (core::PluginProcessor& p)
+{
+    p.setRateAndBufferSizeDetails (48000.0, 512);
+    p.prepareToPlay (48000.0, 512);
+}
+
+/** Shows the editor in a window of its own, which it can leave, and lets its blanks run. */
+void showInOwnWindow (juce::Component& window, juce::Component& editor)
+{
+    window.setSize (editor.getWidth(), editor.getHeight());
+    window.addAndMakeVisible (editor);
+    window.addToDesktop (0);
+    t618test::pumpMessages (300);
 }
 } // namespace
 
@@ -207,25 +225,22 @@ TEST (EditorTimers, OnScreenTheirTicksRideTheVerticalBlankWithoutATimerOfTheirOw
     EXPECT_EQ (editor.getBar().getPresetName(), "On The Blank");
 }
 
-TEST (EditorTimers, OnScreenTheBlankRunsTheProcessorsMeterTickAndOffScreenItsOwnTimerAgain)
+TEST (EditorTimers, OnScreenTheBlankRunsTheProcessorsTicksAndOffScreenItsOwnTimersAgain)
 {
     ASSERT_TRUE (windowManagerAtomsMade);
     using core::PluginProcessor;
     FakeMachine machine;
     OpenEditor e (machine);
     auto& p = e.processor;
-    p.setRateAndBufferSizeDetails (48000.0, 512);
-    p.prepareToPlay (48000.0, 512);
+    prepare (p);
     auto& editor = e.open();
     ASSERT_TRUE (p.isTimerRunning (PluginProcessor::meterTimer));
 
-    juce::Component window; // a window of its own, which the editor can leave
-    window.setSize (editor.getWidth(), editor.getHeight());
-    window.addAndMakeVisible (editor);
-    window.addToDesktop (0);
-    t618test::pumpMessages (300);
+    juce::Component window;
+    showInOwnWindow (window, editor);
     EXPECT_FALSE (p.isTimerRunning (PluginProcessor::meterTimer)) << "wakes the window between blanks";
-    EXPECT_TRUE (p.isTimerRunning (PluginProcessor::housekeepingTimer)) << "runs even while the window is busy";
+    EXPECT_TRUE (p.isTimerRunning (PluginProcessor::housekeepingTimer)) << "stands by for a busy window";
+    EXPECT_EQ (p.getTimerInterval (PluginProcessor::housekeepingTimer), PluginProcessor::housekeepingStandbyMs);
 
     // The meters still tick, and a preparation meanwhile starts no timer of their own.
     p.prepareToPlay (48000.0, 512);
@@ -244,20 +259,56 @@ TEST (EditorTimers, OnScreenTheBlankRunsTheProcessorsMeterTickAndOffScreenItsOwn
     window.removeChildComponent (&editor); // off screen: no vertical blank to come
     EXPECT_TRUE (p.isTimerRunning (PluginProcessor::meterTimer));
     EXPECT_EQ (p.getTimerInterval (PluginProcessor::meterTimer), PluginProcessor::meterPeriodMs);
+    EXPECT_EQ (p.getTimerInterval (PluginProcessor::housekeepingTimer), PluginProcessor::housekeepingPeriodMs);
     window.removeFromDesktop();
 }
 
-TEST (EditorTimers, AClosingWindowHandsTheProcessorsMeterTickBack)
+TEST (EditorTimers, ANonFiniteValueAHostSendsWhileTheWindowIsOnScreenGoesBackToItsDefault)
 {
     ASSERT_TRUE (windowManagerAtomsMade);
     using core::PluginProcessor;
     FakeMachine machine;
     OpenEditor e (machine);
-    e.processor.setRateAndBufferSizeDetails (48000.0, 512);
-    e.processor.prepareToPlay (48000.0, 512);
+    auto& p = e.processor;
+    prepare (p);
+    auto& editor = e.open();
+    juce::Component window;
+    showInOwnWindow (window, editor);
+    ASSERT_EQ (p.getTimerInterval (PluginProcessor::housekeepingTimer), PluginProcessor::housekeepingStandbyMs);
+
+    auto* mix = dynamic_cast<juce::RangedAudioParameter*> (p.getValueTreeState().getParameter (ids::mixSldr));
+    ASSERT_NE (mix, nullptr);
+    mix->setValueNotifyingHost (mix->convertTo0to1 (40.0f));
+    t618test::pumpMessages (100);
+    // As the VST 3 client passes host automation on, from the audio thread.
+    std::thread audio (
+        [mix]
+        {
+            mix->setValue (std::numeric_limits<float>::quiet_NaN());
+            mix->sendValueChangedMessageToListeners (std::numeric_limits<float>::quiet_NaN());
+        });
+    audio.join();
+    t618test::pumpMessages (2 * PluginProcessor::housekeepingStandbyMs + 100);
+    EXPECT_FLOAT_EQ (mix->getValue(), mix->getDefaultValue());
+    EXPECT_EQ (p.getBadParameterMask(), 0u);
+    window.removeChildComponent (&editor);
+    window.removeFromDesktop();
+}
+
+TEST (EditorTimers, AClosingWindowHandsTheProcessorsTicksBack)
+{
+    ASSERT_TRUE (windowManagerAtomsMade);
+    using core::PluginProcessor;
+    FakeMachine machine;
+    OpenEditor e (machine);
+    prepare (e.processor);
     e.open().addToDesktop (0);
     t618test::pumpMessages (300);
     ASSERT_FALSE (e.processor.isTimerRunning (PluginProcessor::meterTimer));
+    ASSERT_EQ (e.processor.getTimerInterval (PluginProcessor::housekeepingTimer),
+               PluginProcessor::housekeepingStandbyMs);
     e.close();
     EXPECT_TRUE (e.processor.isTimerRunning (PluginProcessor::meterTimer));
+    EXPECT_EQ (e.processor.getTimerInterval (PluginProcessor::housekeepingTimer),
+               PluginProcessor::housekeepingPeriodMs);
 }
