@@ -30,20 +30,37 @@ void stateTick (FakeMachine& machine, gui::PluginEditor& editor)
     editor.timerCallback (gui::PluginEditor::stateTimer);
 }
 
-void prepare (core::PluginProcessor& p)
+/** A processor prepared at 48 kHz with an editor open on it, and a window of its own
+    that the editor can be shown in and leave. */
+struct PreparedEditor
 {
-    p.setRateAndBufferSizeDetails (48000.0, 512);
-    p.prepareToPlay (48000.0, 512);
-}
+    PreparedEditor()
+    {
+        p.setRateAndBufferSizeDetails (48000.0, 512);
+        p.prepareToPlay (48000.0, 512);
+    }
+    ~PreparedEditor()
+    {
+        if (e.editor != nullptr)
+            window.removeChildComponent (e.editor.get());
+        window.removeFromDesktop();
+    }
 
-/** Shows the editor in a window of its own, which it can leave, and lets its blanks run. */
-void showInOwnWindow (juce::Component& window, juce::Component& editor)
-{
-    window.setSize (editor.getWidth(), editor.getHeight());
-    window.addAndMakeVisible (editor);
-    window.addToDesktop (0);
-    t618test::pumpMessages (300);
-}
+    /** Shows the editor in its window and lets the blanks run. */
+    void showInOwnWindow()
+    {
+        window.setSize (editor.getWidth(), editor.getHeight());
+        window.addAndMakeVisible (editor);
+        window.addToDesktop (0);
+        t618test::pumpMessages (300);
+    }
+
+    FakeMachine machine;
+    OpenEditor e { machine };
+    core::PluginProcessor& p = e.processor;
+    gui::PluginEditor& editor = e.open();
+    juce::Component window;
+};
 } // namespace
 
 TEST (EditorTimers, ARestoredSessionShowsItsPresetAndKeepsTheOpenWindowsSize)
@@ -229,15 +246,11 @@ TEST (EditorTimers, OnScreenTheBlankRunsTheProcessorsTicksAndOffScreenItsOwnTime
 {
     ASSERT_TRUE (windowManagerAtomsMade);
     using core::PluginProcessor;
-    FakeMachine machine;
-    OpenEditor e (machine);
-    auto& p = e.processor;
-    prepare (p);
-    auto& editor = e.open();
+    PreparedEditor s;
+    auto& p = s.p;
     ASSERT_TRUE (p.isTimerRunning (PluginProcessor::meterTimer));
 
-    juce::Component window;
-    showInOwnWindow (window, editor);
+    s.showInOwnWindow();
     EXPECT_FALSE (p.isTimerRunning (PluginProcessor::meterTimer)) << "wakes the window between blanks";
     EXPECT_TRUE (p.isTimerRunning (PluginProcessor::housekeepingTimer)) << "stands by for a busy window";
     EXPECT_EQ (p.getTimerInterval (PluginProcessor::housekeepingTimer), PluginProcessor::housekeepingStandbyMs);
@@ -256,24 +269,19 @@ TEST (EditorTimers, OnScreenTheBlankRunsTheProcessorsTicksAndOffScreenItsOwnTime
     EXPECT_TRUE (p.isTimerRunning (PluginProcessor::leftReleaseTimer));
     EXPECT_FALSE (p.isTimerRunning (PluginProcessor::meterTimer));
 
-    window.removeChildComponent (&editor); // off screen: no vertical blank to come
+    s.window.removeChildComponent (&s.editor); // off screen: no vertical blank to come
     EXPECT_TRUE (p.isTimerRunning (PluginProcessor::meterTimer));
     EXPECT_EQ (p.getTimerInterval (PluginProcessor::meterTimer), PluginProcessor::meterPeriodMs);
     EXPECT_EQ (p.getTimerInterval (PluginProcessor::housekeepingTimer), PluginProcessor::housekeepingPeriodMs);
-    window.removeFromDesktop();
 }
 
 TEST (EditorTimers, ANonFiniteValueAHostSendsWhileTheWindowIsOnScreenGoesBackToItsDefault)
 {
     ASSERT_TRUE (windowManagerAtomsMade);
     using core::PluginProcessor;
-    FakeMachine machine;
-    OpenEditor e (machine);
-    auto& p = e.processor;
-    prepare (p);
-    auto& editor = e.open();
-    juce::Component window;
-    showInOwnWindow (window, editor);
+    PreparedEditor s;
+    auto& p = s.p;
+    s.showInOwnWindow();
     ASSERT_EQ (p.getTimerInterval (PluginProcessor::housekeepingTimer), PluginProcessor::housekeepingStandbyMs);
 
     auto* mix = dynamic_cast<juce::RangedAudioParameter*> (p.getValueTreeState().getParameter (ids::mixSldr));
@@ -291,24 +299,18 @@ TEST (EditorTimers, ANonFiniteValueAHostSendsWhileTheWindowIsOnScreenGoesBackToI
     t618test::pumpMessages (2 * PluginProcessor::housekeepingStandbyMs + 100);
     EXPECT_FLOAT_EQ (mix->getValue(), mix->getDefaultValue());
     EXPECT_EQ (p.getBadParameterMask(), 0u);
-    window.removeChildComponent (&editor);
-    window.removeFromDesktop();
 }
 
 TEST (EditorTimers, AClosingWindowHandsTheProcessorsTicksBack)
 {
     ASSERT_TRUE (windowManagerAtomsMade);
     using core::PluginProcessor;
-    FakeMachine machine;
-    OpenEditor e (machine);
-    prepare (e.processor);
-    e.open().addToDesktop (0);
+    PreparedEditor s;
+    s.editor.addToDesktop (0); // the editor's own window, as a host shows it
     t618test::pumpMessages (300);
-    ASSERT_FALSE (e.processor.isTimerRunning (PluginProcessor::meterTimer));
-    ASSERT_EQ (e.processor.getTimerInterval (PluginProcessor::housekeepingTimer),
-               PluginProcessor::housekeepingStandbyMs);
-    e.close();
-    EXPECT_TRUE (e.processor.isTimerRunning (PluginProcessor::meterTimer));
-    EXPECT_EQ (e.processor.getTimerInterval (PluginProcessor::housekeepingTimer),
-               PluginProcessor::housekeepingPeriodMs);
+    ASSERT_FALSE (s.p.isTimerRunning (PluginProcessor::meterTimer));
+    ASSERT_EQ (s.p.getTimerInterval (PluginProcessor::housekeepingTimer), PluginProcessor::housekeepingStandbyMs);
+    s.e.close();
+    EXPECT_TRUE (s.p.isTimerRunning (PluginProcessor::meterTimer));
+    EXPECT_EQ (s.p.getTimerInterval (PluginProcessor::housekeepingTimer), PluginProcessor::housekeepingPeriodMs);
 }
