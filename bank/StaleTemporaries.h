@@ -14,8 +14,10 @@ constexpr juce::int64 kStaleTemporaryAgeMs = 10 * 60 * 1000;
     earlier writer's form only the empty ones (an empty file holds nothing to lose,
     whoever made it; a full one may be the only copy of a preset, and stays hidden).
 
-    Each folder is opened relative to the one above it without following links, and
-    files are removed relative to it, so nothing outside the bank is ever touched.
+    The walk holds no more than a few folders open and does not recurse, however deep
+    the bank: each folder is opened relative to the one above it without following
+    links, and the walk climbs back through ".." only to the very folder it came from
+    (it ends the sweep otherwise), so nothing outside the bank is ever touched.
     Hidden folders and names that are not UTF-8 are left alone. Stops at the next
     folder when thread is told to stop. Answers how many files were removed. */
 int removeStaleTemporaries (const juce::File& root, const juce::Thread* thread, juce::Time now);
