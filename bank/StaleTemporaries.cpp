@@ -1,6 +1,7 @@
 #include "bank/StaleTemporaries.h"
 
 #include "bank/FolderEntries.h"
+#include "bank/PresetFile.h"
 #include "bank/PresetRules.h"
 #include "model/Identifiers.h"
 
@@ -24,6 +25,7 @@ struct Candidate
 {
     std::string name;
     TemporaryName form;
+    juce::String stem;
 };
 
 /** What one folder holds for the sweep. */
@@ -33,20 +35,21 @@ struct FolderContents
     std::vector<Candidate> candidates;
 };
 
-/** The candidate a file name makes: a preset extension after a name of one of the
-    writer's temporary forms. */
+/** The candidate a file name makes: the preset extension exactly as the writer spells
+    it after a name of one of its temporary forms. */
 std::optional<Candidate> candidateOf (const char* name)
 {
     const auto fileName = textFromFileSystem (name);
     const auto extensionLength = ids::presetExtension.length();
-    if (fileName.length() <= extensionLength || ! fileName.endsWithIgnoreCase (ids::presetExtension))
+    if (fileName.length() <= extensionLength || ! fileName.endsWith (ids::presetExtension))
         return std::nullopt;
 
-    const auto form = classifyTemporaryFileName (fileName.dropLastCharacters (extensionLength));
+    const auto withoutExtension = fileName.dropLastCharacters (extensionLength);
+    const auto form = classifyTemporaryFileName (withoutExtension);
     if (form == TemporaryName::none)
         return std::nullopt;
 
-    return Candidate { name, form };
+    return Candidate { name, form, getTemporaryFileStem (withoutExtension) };
 }
 
 /** The entries of an open folder, read through a descriptor of its own (closed with
@@ -111,20 +114,30 @@ FolderContents readFolder (int folder)
     return contents;
 }
 
+/** The names of the open folder's entries that are valid UTF-8, hidden ones included. */
+juce::StringArray namesIn (int folder)
+{
+    juce::StringArray names;
+    FolderListing listing (folder);
+    while (const auto* item = listing.next())
+        if (isValidUtf8Name (item->d_name))
+            names.add (juce::String (juce::CharPointer_UTF8 (item->d_name)));
+    return names;
+}
+
 class Sweep
 {
 public:
     Sweep (const juce::Thread* t, juce::int64 cutoff) : thread (t), cutoffMs (cutoff) {}
 
-    // Walks down from the open root (taking over its descriptor) and back up again;
-    // answers how many files were removed.
-    int run (int root)
+    // Walks down from the open root (taking over its descriptor) and back up again.
+    TemporarySweep run (int root)
     {
         struct stat info;
         if (::fstat (root, &info) != 0)
         {
             ::close (root);
-            return 0;
+            return {};
         }
 
         auto fd = root;
@@ -170,7 +183,7 @@ public:
 
         if (fd >= 0)
             ::close (fd);
-        return removed;
+        return std::move (outcome);
     }
 
 private:
@@ -198,13 +211,13 @@ private:
         std::reverse (contents.subfolders.begin(), contents.subfolders.end());
         levels.push_back ({ info.st_dev, info.st_ino, std::move (name), std::move (contents.subfolders) });
 
+        juce::StringArray names;
+        bool namesRead = false;
         for (const auto& candidate : contents.candidates)
-            removeIfStale (folder, candidate);
+            dealWith (folder, candidate, names, namesRead);
     }
 
-    // Removes the candidate when it is stale: of the writer's own form always, of the
-    // earlier writer's only when empty (a full one may be the only copy of a preset).
-    void removeIfStale (int folder, const Candidate& candidate)
+    void dealWith (int folder, const Candidate& candidate, juce::StringArray& names, bool& namesRead)
     {
         const auto* name = candidate.name.c_str();
         struct stat info;
@@ -215,22 +228,56 @@ private:
         if (changedMs >= cutoffMs)
             return;
 
-        if ((candidate.form == TemporaryName::current || info.st_size == 0) && ::unlinkat (folder, name, 0) == 0)
-            ++removed;
+        switch (info.st_size == 0 ? PresetContent::empty : inspectPresetAt (folder, name))
+        {
+            case PresetContent::empty: remove (folder, name); break;
+            case PresetContent::notAPreset:
+                if (candidate.form == TemporaryName::current)
+                    remove (folder, name);
+                break;
+            case PresetContent::preset:
+                if (! namesRead)
+                {
+                    names = namesIn (folder);
+                    namesRead = true;
+                }
+                if (auto recovered = recoverTemporaryFile (folder, name, candidate.stem, names))
+                {
+                    recovered->path = folderPath() + recovered->path;
+                    outcome.recovered.push_back (std::move (*recovered));
+                }
+                break;
+            case PresetContent::unreadable: break;
+        }
+    }
+
+    void remove (int folder, const char* name)
+    {
+        if (::unlinkat (folder, name, 0) == 0)
+            ++outcome.removed;
+    }
+
+    // The bank-relative path of the current folder with a "/" after it; empty for the root.
+    juce::String folderPath() const
+    {
+        juce::String path;
+        for (size_t i = 1; i < levels.size(); ++i)
+            path << juce::String (juce::CharPointer_UTF8 (levels[i].name.c_str())) << "/";
+        return path;
     }
 
     const juce::Thread* const thread;
     const juce::int64 cutoffMs; // files last changed before this are stale
     std::vector<Level> levels;  // from the root down to the current folder
-    int removed = 0;
+    TemporarySweep outcome;
 };
 } // namespace
 
-int removeStaleTemporaries (const juce::File& root, const juce::Thread* thread, juce::Time now)
+TemporarySweep sweepStaleTemporaries (const juce::File& root, const juce::Thread* thread, juce::Time now)
 {
     const auto folder = ::open (root.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
-        return 0;
+        return {};
 
     return Sweep (thread, now.toMilliseconds() - kStaleTemporaryAgeMs).run (folder);
 }
