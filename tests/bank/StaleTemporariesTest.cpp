@@ -2,6 +2,9 @@
 // are dealt with by the bank's poll pass once they are ten minutes old: an empty or
 // unreadable one of the writer's own form goes, and a complete one, which may be the
 // only copy of a preset, is put back under its preset's name or beside it.
+//
+// These and the walk of a deep bank (DeepBankTest.cpp, which gives the build) run
+// clean under AddressSanitizer; CI does not build it.
 
 #include "bank/StaleTemporaries.h"
 #include "WriterTestSupport.h"

@@ -10,6 +10,10 @@
 //         -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
 //   setarch -R cmake --build build-tsan --target t618_tests_core -j3
 //   setarch -R build-tsan/tests/t618_tests_core --gtest_filter='SessionState.*'
+//
+// The entries a newer version saved, kept aside and put back, run clean under
+// AddressSanitizer too: the same build with -fsanitize=address (no setarch), and
+//   build-asan/tests/t618_tests_core --gtest_filter='*Session*'
 
 #include <gtest/gtest.h>
 
