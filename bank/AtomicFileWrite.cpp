@@ -3,6 +3,7 @@
 #include "bank/FolderHandle.h"
 #include "bank/NoReplaceMove.h"
 #include "bank/PresetRules.h"
+#include "model/Identifiers.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -56,9 +57,11 @@ juce::uint64 nextRandomNumber()
 }
 
 // A temporary file made beside the target, open for writing: of the form
-// makeTemporaryFileName gives (hidden, and a name no preset may have). Its name is
-// made from the target's without control characters and short enough for the file
-// system, so any file the reader accepts can be written again.
+// makeTemporaryFileName gives (hidden, and a name no preset may have), with the preset
+// extension exactly as the sweep of left-over temporary files knows it, whatever the
+// case of the target's own. Its name is made from the target's without control
+// characters and short enough for the file system, so any file the reader accepts can
+// be written again.
 struct TemporaryFile
 {
     int fd = -1;
@@ -68,10 +71,7 @@ struct TemporaryFile
 TemporaryFile createTemporaryFile (const FolderHandle& folder, const juce::File& target)
 {
     const auto suffixBytes = (size_t) makeTemporaryFileName ({}, 0).getNumBytesAsUTF8();
-    auto extension = temporaryNamePiece (target.getFileExtension(), kMaxFileNameBytes);
-    if ((size_t) extension.getNumBytesAsUTF8() + suffixBytes + 1 > kMaxFileNameBytes)
-        extension.clear();
-
+    const auto& extension = ids::presetExtension;
     const auto stemBytes = kMaxFileNameBytes - suffixBytes - (size_t) extension.getNumBytesAsUTF8();
     const auto stem = temporaryNamePiece (target.getFileNameWithoutExtension(), stemBytes);
 

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 #include <unordered_set>
+#include <vector>
 
 namespace t618::bank
 {
@@ -109,14 +110,24 @@ bool BankListingCache::hasVisibleEntries (const juce::File& folder)
 
 int BankListingCache::addSubfoldersOf (const juce::File& folder, juce::Array<juce::File>& list)
 {
-    const auto& listing = listingOf (folder);
-    auto newest = listing.serial;
-    const auto subfolders = listing.subfolders;
+    // Folders still to list, the next one last, rather than recursion: a deep tree
+    // cannot exhaust the stack.
+    std::vector<juce::File> pending { folder };
+    int newest = 0;
 
-    for (const auto& subfolder : subfolders)
+    while (! pending.empty())
     {
-        list.add (subfolder);
-        newest = juce::jmax (newest, addSubfoldersOf (subfolder, list));
+        const auto current = std::move (pending.back());
+        pending.pop_back();
+
+        const auto& listing = listingOf (current);
+        newest = juce::jmax (newest, listing.serial);
+        if (current != folder)
+            list.add (current);
+
+        // Each folder before its own sub-folders, siblings in listing order.
+        for (int i = listing.subfolders.size(); --i >= 0;)
+            pending.push_back (listing.subfolders.getReference (i));
     }
 
     return newest;

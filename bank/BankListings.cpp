@@ -5,17 +5,28 @@
 #include "bank/PresetRules.h"
 #include "model/Identifiers.h"
 
+#include <vector>
+
 namespace t618::bank
 {
 void collectSubfolders (const juce::File& folder, juce::Array<juce::File>& list)
 {
-    for (const auto& entry : listVisibleEntries (folder))
-    {
-        if (! isListedSubfolder (entry))
-            continue;
+    // Folders still to list, the next one last, rather than recursion: a deep tree
+    // cannot exhaust the stack.
+    std::vector<juce::File> pending { folder };
 
-        list.add (entry.file);
-        collectSubfolders (entry.file, list);
+    while (! pending.empty())
+    {
+        const auto current = std::move (pending.back());
+        pending.pop_back();
+        if (current != folder)
+            list.add (current);
+
+        // Each folder before its own sub-folders, siblings in listing order.
+        const auto entries = listVisibleEntries (current);
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+            if (isListedSubfolder (*it))
+                pending.push_back (it->file);
     }
 }
 

@@ -9,7 +9,7 @@ std::optional<BankPollResult> runBankPollPass (const juce::File& root, std::shar
                                                const PresetReadFunction& read)
 {
     // First, so the snapshot and its fingerprint show the bank as the sweep left it.
-    removeStaleTemporaries (root, thread, juce::Time::getCurrentTime());
+    const auto sweep = sweepStaleTemporaries (root, thread, juce::Time::getCurrentTime());
 
     auto index = std::make_shared<BankIndex>();
     const bool built = buildBankIndex (root, thread, *index, previous.get(), kBankReadBudget, read);
@@ -19,6 +19,7 @@ std::optional<BankPollResult> runBankPollPass (const juce::File& root, std::shar
 
     BankPollResult result;
     result.generation = generation;
+    result.message = describeRecoveredPresets (sweep.recovered);
 
     if (built)
     {

@@ -58,14 +58,15 @@ private:
 };
 
 /** A completion that posts the result to the message thread and there calls
-    (owner->*install) (fingerprint, index, generation) while the owner still exists;
-    a result arriving after the owner is gone is dropped with its snapshot. weakOwner
-    is a weak pointer to the owner (juce::WeakReference, juce::Component::SafePointer),
-    made on the message thread, where the owner's weak-reference master lives. */
+    (owner->*install) (fingerprint, index, generation, message) while the owner still
+    exists; a result arriving after the owner is gone is dropped with its snapshot.
+    weakOwner is a weak pointer to the owner (juce::WeakReference,
+    juce::Component::SafePointer), made on the message thread, where the owner's
+    weak-reference master lives. */
 template <typename Owner, typename WeakPointer>
 BankPollThread::Completion
-handOverToMessageThread (WeakPointer weakOwner,
-                         void (Owner::*install) (juce::uint64, std::shared_ptr<const BankIndex>, juce::uint32))
+handOverToMessageThread (WeakPointer weakOwner, void (Owner::*install) (juce::uint64, std::shared_ptr<const BankIndex>,
+                                                                        juce::uint32, const juce::String&))
 {
     return [weakOwner, install] (BankPollResult result)
     {
@@ -73,7 +74,7 @@ handOverToMessageThread (WeakPointer weakOwner,
             [weakOwner, install, result = std::move (result)]() mutable
             {
                 if (Owner* alive = weakOwner)
-                    (alive->*install) (result.fingerprint, std::move (result.index), result.generation);
+                    (alive->*install) (result.fingerprint, std::move (result.index), result.generation, result.message);
             });
     };
 }

@@ -7,6 +7,8 @@
 #include "bank/SearchFold.h"
 #include "model/Identifiers.h"
 
+#include <vector>
+
 namespace t618::bank
 {
 namespace
@@ -77,13 +79,34 @@ struct Walk
         return true;
     }
 
-    // The fingerprint of the folder's subtree, 0 when told to stop.
+    /** A folder being walked: its entries, the next one to visit, its folder path. */
+    struct Frame
+    {
+        std::vector<FolderEntry> entries;
+        size_t next = 0;
+        juce::String folderPath;
+    };
+
+    // The fingerprint of the folder's subtree, 0 when told to stop. The folders on the
+    // way down are kept in a list rather than by recursion, so a deep tree cannot
+    // exhaust the stack; the order is that of a recursive walk.
     juce::uint64 scan (const juce::File& folder, const juce::String& folderPath)
     {
         juce::uint64 sum = 0;
+        std::vector<Frame> frames;
+        frames.push_back ({ listVisibleEntries (folder), 0, folderPath });
 
-        for (const auto& entry : listVisibleEntries (folder))
+        while (! frames.empty())
         {
+            auto& frame = frames.back();
+            if (frame.next == frame.entries.size())
+            {
+                frames.pop_back();
+                continue;
+            }
+
+            const auto entry = frame.entries[frame.next++];
+
             if (stopRequested())
                 return 0;
 
@@ -94,20 +117,19 @@ struct Walk
 
             if (entry.isFolder)
             {
-                sum += scan (entry.file, folderPath.isEmpty() ? entry.name : folderPath + "/" + entry.name);
-                if (stopRequested())
-                    return 0;
+                auto path = frame.folderPath.isEmpty() ? entry.name : frame.folderPath + "/" + entry.name;
+                frames.push_back ({ listVisibleEntries (entry.file), 0, std::move (path) });
                 continue;
             }
 
             if (index == nullptr || ! isIndexedPreset (entry))
                 continue;
 
-            if (! addRow (entry, folderPath))
+            if (! addRow (entry, frame.folderPath))
                 return 0;
         }
 
-        return sum;
+        return stopRequested() ? 0 : sum;
     }
 };
 } // namespace

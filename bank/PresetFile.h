@@ -17,6 +17,18 @@ bool readPresetFile (const juce::File& file, PresetData& record);
     or over-sized (above 1 MiB) file, a bad wrapper, unsafe or too deeply nested XML. */
 std::unique_ptr<juce::XmlElement> loadPresetXml (const juce::File& file);
 
+/** What a file that may hold a preset holds. */
+enum class PresetContent
+{
+    empty,
+    preset,     // what readPresetFile reads: a wrapped preset with the root "T618"
+    notAPreset, // bytes that were read whole and are no preset (cut short, garbage, another root)
+    unreadable  // not read: no regular file, above 1 MiB, or the system refused or failed the read
+};
+
+/** What the entry name of an open folder holds, read without following a link. */
+PresetContent inspectPresetAt (int folder, const char* name);
+
 /** Writes a record as a preset file, making missing folders on the way. With a
     processor, values of its ranged parameters are written snapped to their steps.
     Writing the Default keeps its window state. */

@@ -238,22 +238,44 @@ juce::String sanitizeDisplayText (const juce::String& text)
     return cleaned.substring (0, chars);
 }
 
-TemporaryName classifyTemporaryFileName (const juce::String& name)
+namespace
 {
-    const auto endsInSuffix = [&name] (int digits)
+/** The form of a temporary file name and where the preset name it was made from lies in it. */
+struct TemporaryNameParts
+{
+    TemporaryName form = TemporaryName::none;
+    int stemStart = 0, stemEnd = 0;
+};
+
+TemporaryNameParts splitTemporaryFileName (const juce::String& name)
+{
+    const auto suffixStart = [&name] (int digits)
     {
         const auto at = name.length() - digits - kTemporaryMarker.length();
-        return at >= 0 && name.substring (at, at + kTemporaryMarker.length()) == kTemporaryMarker
-               && name.substring (at + kTemporaryMarker.length()).containsOnly ("0123456789abcdef");
+        const bool matches = at >= 0 && name.substring (at, at + kTemporaryMarker.length()) == kTemporaryMarker
+                             && name.substring (at + kTemporaryMarker.length()).containsOnly ("0123456789abcdef");
+        return matches ? at : -1;
     };
 
-    if (name.startsWithChar ('.') && endsInSuffix (kTemporaryDigits))
-        return TemporaryName::current;
+    if (const auto at = suffixStart (kTemporaryDigits); name.startsWithChar ('.') && at >= 0)
+        return { TemporaryName::current, 1, juce::jmax (1, at) };
 
-    if (name.length() > kTemporaryMarker.length() + kLeftoverTemporaryDigits && endsInSuffix (kLeftoverTemporaryDigits))
-        return TemporaryName::leftover;
+    if (const auto at = suffixStart (kLeftoverTemporaryDigits); at > 0)
+        return { TemporaryName::leftover, 0, at };
 
-    return TemporaryName::none;
+    return {};
+}
+} // namespace
+
+TemporaryName classifyTemporaryFileName (const juce::String& name)
+{
+    return splitTemporaryFileName (name).form;
+}
+
+juce::String getTemporaryFileStem (const juce::String& name)
+{
+    const auto parts = splitTemporaryFileName (name);
+    return name.substring (parts.stemStart, parts.stemEnd);
 }
 
 bool isTemporaryFileName (const juce::String& name)

@@ -48,6 +48,10 @@ enum class TemporaryName
     exactly that form, so no name a user can save is ever hidden. */
 TemporaryName classifyTemporaryFileName (const juce::String& nameWithoutExtension);
 
+/** The name (without extension) of the preset whose temporary file name this is, as
+    the writer took it from its target; empty for a name of neither form. */
+juce::String getTemporaryFileStem (const juce::String& nameWithoutExtension);
+
 /** True for a name (without extension) of either form: never listed or indexed. */
 bool isTemporaryFileName (const juce::String& nameWithoutExtension);
 

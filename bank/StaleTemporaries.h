@@ -1,6 +1,10 @@
 #pragma once
 
+#include "bank/TemporaryRecovery.h"
+
 #include <juce_core/juce_core.h>
+
+#include <vector>
 
 namespace t618::bank
 {
@@ -8,15 +12,29 @@ namespace t618::bank
     behind by a write that was cut short: far longer than any write takes. */
 constexpr juce::int64 kStaleTemporaryAgeMs = 10 * 60 * 1000;
 
-/** Removes the temporary files of the preset writer that writes cut short (a crash, a
-    power cut) left anywhere in the bank below root, once they are older than
-    kStaleTemporaryAgeMs at now: every file of the writer's own form, and of the
-    earlier writer's form only the empty ones (an empty file holds nothing to lose,
-    whoever made it; a full one may be the only copy of a preset, and stays hidden).
+/** What a sweep did. */
+struct TemporarySweep
+{
+    int removed = 0;
+    std::vector<RecoveredPreset> recovered;
+};
 
-    Each folder is opened relative to the one above it without following links, and
-    files are removed relative to it, so nothing outside the bank is ever touched.
+/** Deals with the temporary files of the preset writer that writes cut short (a
+    crash, a power cut) left anywhere in the bank below root, once they are older than
+    kStaleTemporaryAgeMs at now. Only names of the writer's forms with the preset
+    extension exactly as the writer spells it count, and only regular files:
+    - empty: removed;
+    - read whole and no preset (cut short, garbage): removed when of the writer's own
+      form; of the earlier writer's form kept (it may be a user's file of that name);
+    - a complete preset (what a crash between the sync and the rename leaves: maybe
+      the only copy): put back as a preset (recoverTemporaryFile);
+    - not readable (refused, too big): left alone.
+
+    The walk holds no more than a few folders open and does not recurse, however deep
+    the bank: each folder is opened relative to the one above it without following
+    links, and the walk climbs back through ".." only to the very folder it came from
+    (it ends the sweep otherwise), so nothing outside the bank is ever touched.
     Hidden folders and names that are not UTF-8 are left alone. Stops at the next
-    folder when thread is told to stop. Answers how many files were removed. */
-int removeStaleTemporaries (const juce::File& root, const juce::Thread* thread, juce::Time now);
+    folder when thread is told to stop. */
+TemporarySweep sweepStaleTemporaries (const juce::File& root, const juce::Thread* thread, juce::Time now);
 } // namespace t618::bank

@@ -266,13 +266,10 @@ void ZRBankBrowser::rebuildViewLater()
 }
 
 void ZRBankBrowser::installIndex (juce::uint64 newFingerprint, std::shared_ptr<const bank::BankIndex> newIndex,
-                                  juce::uint32 passGeneration)
+                                  juce::uint32 passGeneration, const juce::String& passMessage)
 {
-    if (index.install (std::move (newIndex), passGeneration))
+    if (index.install (std::move (newIndex), passGeneration) && isVisible())
     {
-        if (! isVisible())
-            return;
-
         if (bankView.getView() == BankView::View::search && ! panels.isSavePanelOpen())
         {
             const auto selected = lists.getSelectedFile();
@@ -289,6 +286,11 @@ void ZRBankBrowser::installIndex (juce::uint64 newFingerprint, std::shared_ptr<c
         rebuildLists();
         showMessage (bankChangedOnDisk);
     }
+
+    // After the note of the change, which the pass's own news explains; hidden, it
+    // goes to the editor's help line.
+    if (passMessage.isNotEmpty())
+        showMessage (passMessage);
 }
 
 void ZRBankBrowser::timerCallback()

@@ -87,9 +87,10 @@ public:
     void showMessage (const juce::String& text) override;
     void confirm (const juce::String& question, std::function<void()> action) override;
     void rebuildLists() override;
-    /** The receiver of a poll pass: its fingerprint, its index (none when it failed) and the generation it began at. */
+    /** The receiver of a poll pass: its fingerprint, its index (none when it failed), the
+        generation it began at and its sentence for the user (shown when not empty). */
     void installIndex (juce::uint64 newFingerprint, std::shared_ptr<const bank::BankIndex> newIndex,
-                       juce::uint32 passGeneration);
+                       juce::uint32 passGeneration, const juce::String& passMessage = {});
     /** The one key handler of the lists, the search field and the browser. */
     bool handleKey (const juce::KeyPress& key, KeySource source);
     juce::uint32 now() const { return environment.millisecondCounter(); }

@@ -8,6 +8,7 @@
 #include "core/LevelMeters.h"
 #include "core/LoadedPresetState.h"
 #include "core/MessageThreadHold.h"
+#include "core/UnknownSessionEntries.h"
 #include "core/WindowChains.h"
 #include "model/PresetData.h"
 
@@ -293,8 +294,11 @@ private:
     juce::String wrapperName, osName; // set by the constructor
     WindowMemory windowMemory;
 
-    // Its lock also guards the session state tree's EXTRA children.
+    // Its lock also guards the session state tree's EXTRA children and the unknown
+    // session entries.
     LoadedPresetState loadedPreset;
+    /** What the last restored session held that this version does not know, saved again with the session. */
+    UnknownSessionEntries unknownSessionEntries;
     ABSlotStore abSlots { *this };
 
     /** Seeds the A/B slots on the message thread after a restore that ran elsewhere. */

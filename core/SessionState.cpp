@@ -42,9 +42,10 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
             return raw->load();
         return std::nullopt;
     };
+    in.unknown = &unknownSessionEntries;
 
-    if (auto xml = SessionStateFormat::write (in))
-        copyXmlToBinary (*xml, destData);
+    if (auto chunk = SessionStateFormat::write (in))
+        destData = std::move (*chunk);
 }
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -57,6 +58,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! restored.has_value())
         return;
 
+    unknownSessionEntries = std::move (restored->unknown);
     keepValuesWithoutParamChild (*restored->tree);
     requestPresetRamp (chains->getMain());
     parameters.replaceState (juce::ValueTree::fromXml (*restored->tree));

@@ -5,6 +5,8 @@
 #include "bank/XmlSafety.h"
 #include "model/Identifiers.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -32,6 +34,17 @@ void removeFirstChild (juce::XmlElement& root, const juce::String& type)
         root.removeChildElement (child, true);
 }
 
+void removeEveryChild (juce::XmlElement& root, const juce::String& type)
+{
+    while (auto* child = root.getChildByName (type))
+        root.removeChildElement (child, true);
+}
+
+bool isTagged (const juce::XmlElement& child, const juce::String& type)
+{
+    return child.getTagName().equalsIgnoreCase (type);
+}
+
 /** The float a stored value text gives as the framework reads it, or nothing when the
     text does not begin with a number or its float is not finite (1e39 fits a double,
     not a float). */
@@ -49,15 +62,16 @@ std::optional<float> storedFloat (const juce::String& text)
     return value;
 }
 
-/** Of several PARAM children with one id, only the last counts (the framework applies
-    each in turn and keeps the last one connected); the earlier ones go. */
-void removeEarlierDuplicateParams (juce::XmlElement& root)
+/** Of several PARAM children of one parameter, only the last counts (the framework
+    applies each in turn and keeps the last one connected); the earlier ones go. */
+void removeEarlierDuplicateParams (juce::XmlElement& root, const std::function<bool (const juce::String&)>& isParameter)
 {
     std::set<juce::String> seen;
     for (int i = root.getNumChildElements(); --i >= 0;)
     {
         auto* c = root.getChildElement (i);
-        if (c->hasTagName (ids::paramType) && ! seen.insert (c->getStringAttribute (idAttribute)).second)
+        const auto id = c->getStringAttribute (idAttribute);
+        if (isTagged (*c, ids::paramType) && isParameter (id) && ! seen.insert (id).second)
             root.removeChildElement (c, true);
     }
 }
@@ -94,17 +108,40 @@ bool carriesChild (const juce::XmlElement& child, const SaveInput& in, std::set<
            && child.getStringAttribute (valueAttribute).length() <= maxCarriedTextLength;
 }
 
-/** A save carries only what this plug-in knows, each value short, so what it saves
-    always fits the reader's limit, whatever a restored chunk held (unknown children
-    and attributes, texts the writer would escape into longer ones). */
+/** The root attributes this plug-in knows. */
+const std::initializer_list<const juce::String*> knownRootAttributes { &ids::loadedName,  &ids::loadedPath,
+                                                                       &ids::loadedMtime, &ids::sessionFmt,
+                                                                       &ids::versionCode, &ids::wWidth };
+
+bool isKnownRootAttribute (const juce::String& name)
+{
+    return std::any_of (knownRootAttributes.begin(), knownRootAttributes.end(),
+                        [&name] (const auto* known) { return *known == name; });
+}
+
+/** A child this plug-in reads: a PARAM of a parameter, an EXTRA of an id it uses
+    (the legacy preset name included). */
+bool isKnownChild (const juce::XmlElement& child, const std::function<bool (const juce::String&)>& isParameter)
+{
+    const auto id = child.getStringAttribute (idAttribute);
+    if (isTagged (child, ids::paramType))
+        return isParameter (id);
+    if (isTagged (child, ids::extraType))
+        return knownExtra (id) != nullptr || id.equalsIgnoreCase (ids::presetName);
+    return false;
+}
+
+/** A save carries of the tree only what this plug-in knows, each value short, so what
+    it saves always fits the reader's limit, whatever a restored chunk held (texts the
+    writer would escape into longer ones, duplicates). */
 void keepOnlyKnownContent (juce::XmlElement& root, const SaveInput& in)
 {
-    keepOnlyAttributes (root, { &ids::loadedName, &ids::loadedPath, &ids::loadedMtime, &ids::sessionFmt,
-                                &ids::versionCode, &ids::wWidth });
+    keepOnlyAttributes (root, knownRootAttributes);
     if (root.getStringAttribute (ids::wWidth).length() > maxCarriedTextLength)
         root.removeAttribute (ids::wWidth);
 
-    removeEarlierDuplicateParams (root);
+    removeEarlierDuplicateParams (root, [&in] (const juce::String& id)
+                                  { return in.liveValue && in.liveValue (id).has_value(); });
 
     std::set<const ExtraSpec*> extrasSeen;
     for (int i = 0; i < root.getNumChildElements();)
@@ -125,9 +162,9 @@ void keepOnlyKnownContent (juce::XmlElement& root, const SaveInput& in)
         ++i;
     }
 }
-} // namespace
 
-std::unique_ptr<juce::XmlElement> write (const SaveInput& in)
+/** The session XML of what this plug-in knows. */
+std::unique_ptr<juce::XmlElement> writeKnownContent (const SaveInput& in)
 {
     auto xml = in.state.createXml();
     if (xml == nullptr)
@@ -166,6 +203,45 @@ std::unique_ptr<juce::XmlElement> write (const SaveInput& in)
     return xml;
 }
 
+juce::MemoryBlock chunkOf (const juce::XmlElement& xml)
+{
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (xml, chunk);
+    return chunk;
+}
+
+/** The tree of session data, through the guards every chunk passes; nothing for data
+    the reader refuses. */
+std::unique_ptr<juce::XmlElement> parseChunk (const void* data, int size)
+{
+    if (data == nullptr || size < 1 || size > maxChunkBytes)
+        return {};
+
+    // The nesting, markup and size guards of preset files apply to every chunk.
+    return bank::parseBinaryXmlSafely (data, (size_t) size);
+}
+} // namespace
+
+std::optional<juce::MemoryBlock> write (const SaveInput& in)
+{
+    const auto known = writeKnownContent (in);
+    if (known == nullptr)
+        return std::nullopt;
+
+    if (in.unknown != nullptr && ! in.unknown->isEmpty())
+    {
+        juce::XmlElement whole (*known);
+        in.unknown->putBack (whole, 1, maxChunkBytes, bank::kMaxXmlNestingDepth); // the baseline stays last
+        auto chunk = chunkOf (whole);
+
+        // The reader has the last word: what it would refuse is saved without them.
+        if (parseChunk (chunk.getData(), (int) chunk.getSize()) != nullptr)
+            return chunk;
+    }
+
+    return chunkOf (*known);
+}
+
 juce::String loadedNameFrom (const juce::XmlElement& root)
 {
     auto name = bank::sanitizeDisplayText (root.getStringAttribute (ids::loadedName));
@@ -188,26 +264,27 @@ juce::String loadedNameFrom (const juce::XmlElement& root)
 
 std::optional<Restored> read (const void* data, int size, const std::function<bool (const juce::String&)>& isParameter)
 {
-    if (data == nullptr || size < 1 || size > maxChunkBytes)
-        return std::nullopt;
-
-    // The nesting, markup and size guards of preset files apply to every chunk.
-    auto xml = bank::parseBinaryXmlSafely (data, (size_t) size);
+    auto xml = parseChunk (data, size);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (ids::stateType))
         return std::nullopt;
     xml->setTagName (ids::stateType);
 
     for (auto* c : xml->getChildWithTagNameIterator (ids::paramType))
     {
-        c->setAttribute ("id", bank::mapLegacyParameterId (c->getStringAttribute ("id")));
+        // Only a parameter's entry is touched; another stays as it came.
+        const auto id = bank::mapLegacyParameterId (c->getStringAttribute ("id"));
+        if (! isParameter (id))
+            continue;
+        c->setAttribute ("id", id);
         // A value that is no finite float never reaches a parameter: without one it
         // takes its default.
         if (c->hasAttribute (valueAttribute) && ! storedFloat (c->getStringAttribute (valueAttribute)).has_value())
             c->removeAttribute (valueAttribute);
     }
-    removeEarlierDuplicateParams (*xml);
+    removeEarlierDuplicateParams (*xml, isParameter);
 
-    removeFirstChild (*xml, abSlotsType.toString());
+    // Never saved again, so never kept with what this version does not know.
+    removeEveryChild (*xml, abSlotsType.toString());
 
     Restored r;
     if (auto* baseline = xml->getChildByName (ids::presetBaselineType))
@@ -222,8 +299,8 @@ std::optional<Restored> read (const void* data, int size, const std::function<bo
             if (isParameter (id) && value.has_value())
                 r.baseline[id] = *value;
         }
-        xml->removeChildElement (baseline, true);
     }
+    removeEveryChild (*xml, ids::presetBaselineType);
 
     const int versionCode = bank::readVersionCode (*xml);
     if (versionCode <= lastLegacyVersionCode)
@@ -253,6 +330,9 @@ std::optional<Restored> read (const void* data, int size, const std::function<bo
     r.loadedName = loadedNameFrom (*xml);
     r.loadedPath = xml->getStringAttribute (ids::loadedPath);
     r.loadedModificationTime = xml->getStringAttribute (ids::loadedMtime).getLargeIntValue();
+    r.unknown = UnknownSessionEntries::takeFrom (*xml, isKnownRootAttribute,
+                                                 [&isParameter] (const juce::XmlElement& c)
+                                                 { return isKnownChild (c, isParameter); });
     r.tree = std::move (xml);
     return r;
 }

@@ -24,19 +24,22 @@ void writePresets (int count)
 /** Stands in for the browser: receives installed indexes on the message thread. */
 struct Receiver
 {
-    void installIndex (juce::uint64 fingerprint, std::shared_ptr<const BankIndex> index, juce::uint32 generation)
+    void installIndex (juce::uint64 fingerprint, std::shared_ptr<const BankIndex> index, juce::uint32 generation,
+                       const juce::String& message)
     {
         EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
         ++(*installs);
         lastFingerprint = fingerprint;
         lastIndex = std::move (index);
         lastGeneration = generation;
+        lastMessage = message;
     }
 
     std::shared_ptr<int> installs = std::make_shared<int> (0);
     juce::uint64 lastFingerprint = 0;
     std::shared_ptr<const BankIndex> lastIndex;
     juce::uint32 lastGeneration = 0;
+    juce::String lastMessage;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Receiver)
 };
@@ -161,6 +164,7 @@ TEST (BankPollThread, DeliversOnTheMessageThreadOnlyWhileTheOwnerLives)
     EXPECT_EQ (receiver->lastIndex->entries.size(), 2u);
     EXPECT_EQ (receiver->lastGeneration, 7u);
     EXPECT_EQ (receiver->lastFingerprint, receiver->lastIndex->fingerprint);
+    EXPECT_EQ (receiver->lastMessage, "");
 
     // A result that arrives after its owner is gone is dropped, with its snapshot.
     std::weak_ptr<const BankIndex> snapshot;
@@ -181,6 +185,26 @@ TEST (BankPollThread, DeliversOnTheMessageThreadOnlyWhileTheOwnerLives)
     t618test::pumpMessages (50);
     EXPECT_EQ (*installs, 1);
     EXPECT_TRUE (snapshot.expired());
+}
+
+// A preset the pass recovered from a write cut short is told on the message thread.
+TEST (BankPollThread, HandsWhatAPassRecoveredToTheMessageThread)
+{
+    writePresets (1);
+    const auto temporary = getBankRoot().getChildFile (".Lost_temp0123456789abcdef.T618Preset");
+    ASSERT_TRUE (getBankRoot().getChildFile ("P0.T618Preset").moveFileTo (temporary));
+    ASSERT_TRUE (temporary.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (11)));
+
+    Receiver receiver;
+    BankPollThread thread (
+        handOverToMessageThread<Receiver> (juce::WeakReference<Receiver> (&receiver), &Receiver::installIndex));
+    ASSERT_TRUE (thread.startPass (nullptr, 1));
+    ASSERT_TRUE (thread.waitUntilIdle (20000));
+    t618test::pumpMessages (50);
+
+    ASSERT_EQ (*receiver.installs, 1);
+    EXPECT_EQ (receiver.lastMessage, "Recovered the preset \"Lost\", which a save cut short had left hidden.");
+    EXPECT_TRUE (getBankRoot().getChildFile ("Lost.T618Preset").existsAsFile());
 }
 
 TEST (BankPollThread, IsNamedForTheBank)

@@ -266,6 +266,7 @@ TEST (TemporaryFiles, NoNameTheRulesAcceptIsTakenForOne)
         {
             const auto name = makeTemporaryFileName (stem, random);
             EXPECT_EQ (classifyTemporaryFileName (name), TemporaryName::current) << name;
+            EXPECT_EQ (getTemporaryFileStem (name), stem) << name;
             EXPECT_NE (validatePresetName (name), juce::String()) << name;
         }
 
@@ -273,6 +274,8 @@ TEST (TemporaryFiles, NoNameTheRulesAcceptIsTakenForOne)
         EXPECT_EQ (validatePresetName (name).isEmpty(), ! isTemporaryFileName (name)) << name;
 
     EXPECT_EQ (makeTemporaryFileName ("Mix", 0x2a), ".Mix_temp000000000000002a");
+    EXPECT_EQ (getTemporaryFileStem ("Mix_temp_temp3fa9c0d1"), "Mix_temp") << "the earlier writer's form";
+    EXPECT_EQ (getTemporaryFileStem ("Mix"), "");
 }
 
 TEST (FolderContents, CountsPresetsAndOtherFiles)

@@ -76,3 +76,23 @@ TEST (WriterNames, TemporaryFilesOfEitherWriterAreHidden)
     EXPECT_NE (validatePresetName (current), juce::String());
     EXPECT_NE (validatePresetName (leftover), juce::String());
 }
+
+// A preset whose extension is spelt in another case is written through a temporary
+// file with the extension as the writer always spells it: the sweep of what writes
+// cut short leave knows it by that, and leaves every other spelling alone.
+TEST (WriterNames, TheTemporaryFileAlwaysHasThePresetExtensionAsTheWriterSpellsIt)
+{
+    const writertest::BankScratch scratch;
+    const auto target = scratch / "Old.t618preset";
+    banktest::writeWrapped (target, banktest::kDeclaration + "<T618/>");
+    const writertest::SyncRecorder recorder (target);
+
+    ASSERT_TRUE (rewritePresetNoteAndTags (target, "rewritten", {}));
+
+    const auto syncs = recorder.syncs();
+    ASSERT_FALSE (syncs.empty());
+    const juce::File temporary (syncs[0].path);
+    EXPECT_EQ (temporary.getFileExtension(), ".T618Preset") << temporary.getFileName();
+    EXPECT_EQ (classifyTemporaryFileName (temporary.getFileNameWithoutExtension()), TemporaryName::current);
+    EXPECT_TRUE (target.existsAsFile());
+}

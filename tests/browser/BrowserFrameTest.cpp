@@ -6,6 +6,9 @@
 
 #include "bank/Favourites.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace browsertest;
 
 namespace
@@ -158,6 +161,39 @@ INSTANTIATE_TEST_SUITE_P (
         InstallCase { "failed pass while hidden", false, false, true, false, true, false, false, false }),
     [] (const auto& testCase)
     { return juce::String (testCase.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz").toStdString(); });
+
+// A preset that a pass recovers from what a save cut short left is told in the help
+// line while the browser is closed, and in its message strip while it is open.
+TEST_F (BrowserFrame, APresetAPassRecoversIsToldInTheHelpLineOrTheStrip)
+{
+    const auto leaveCompleteTemporary = [this] (const juce::String& relativeFolder, const juce::String& name)
+    {
+        const auto preset = writePreset (*processor, relativeFolder.isEmpty() ? name : relativeFolder + "/" + name);
+        const auto temporary = preset.getSiblingFile ("." + name + "_temp0123456789abcdef" + ids::presetExtension);
+        ASSERT_TRUE (preset.moveFileTo (temporary));
+        struct timespec times[2];
+        ::clock_gettime (CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= 11 * 60;
+        times[1] = times[0];
+        ASSERT_EQ (::utimensat (AT_FDCWD, temporary.getFullPathName().toRawUTF8(), times, 0), 0);
+    };
+
+    leaveCompleteTemporary ("Pads", "Warm");
+    pollAndInstall();
+    EXPECT_TRUE (
+        editorMessages.contains ("Recovered the preset \"Pads/Warm\", which a save cut short had left hidden."))
+        << editorMessages.joinIntoString ("\n");
+    EXPECT_TRUE (bankFile ("Pads/Warm.T618Preset").existsAsFile());
+
+    open();
+    browser->getIndex().waitUntilIdle (-1);
+    t618test::pumpMessages (30);
+    leaveCompleteTemporary ({}, "Cold");
+    pollAndInstall();
+    EXPECT_EQ (browser->getStrip().getMessage(),
+               "Recovered the preset \"Cold\", which a save cut short had left hidden.");
+    EXPECT_TRUE (bankFile ("Cold.T618Preset").existsAsFile());
+}
 
 TEST_F (BrowserFrame, AnIndexArrivingWithTheSearchViewReRunsItAndKeepsTheSelection)
 {

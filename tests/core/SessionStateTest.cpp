@@ -10,6 +10,10 @@
 //         -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
 //   setarch -R cmake --build build-tsan --target t618_tests_core -j3
 //   setarch -R build-tsan/tests/t618_tests_core --gtest_filter='SessionState.*'
+//
+// The entries a newer version saved, kept aside and put back, run clean under
+// AddressSanitizer too: the same build with -fsanitize=address (no setarch), and
+//   build-asan/tests/t618_tests_core --gtest_filter='*Session*'
 
 #include <gtest/gtest.h>
 
@@ -559,6 +563,144 @@ TEST (SessionState, ADuplicateParamKeepsTheValueTheFrameworkAppliedAndIsNotSaved
     PluginProcessor again;
     restore (again, saveState (p));
     EXPECT_FLOAT_EQ (plainValue (again, ids::mixSldr), 40.0f);
+}
+
+//==============================================================================
+// A session a newer version saved: what this version does not know (parameters,
+// extras, root attributes, elements) plays no part here and is saved again as it came.
+
+namespace
+{
+/** A child as "TAG id", to follow the order of a session's children. */
+juce::String keyOf (const juce::XmlElement* child)
+{
+    return child == nullptr ? juce::String ("(start)") : child->getTagName() + " " + child->getStringAttribute ("id");
+}
+
+/** What the newer session holds that this version does not know, by keyOf. */
+const juce::StringArray newerUnknownChildren { "PARAM zr_t618_eq5gain_sldr", "PARAM zr_t618_drive_sldr",
+                                               "EXTRA zr_t618_theme", "LEARN zr_t618_mix_sldr", "Snapshots " };
+
+std::unique_ptr<juce::XmlElement> newerSessionXml()
+{
+    return juce::parseXML (dataFile ("session-newer-version.xml"));
+}
+} // namespace
+
+TEST (SessionState, WhatANewerVersionAddedChangesNothingHere)
+{
+    makeBankPreset ("Pads/Warm Pad.T618Preset");
+    PluginProcessor newer, current;
+    restore (newer, chunkFromFile ("session-newer-version.xml"));
+    restore (current, chunkFromFile ("session-current.xml"));
+
+    // The element that names the mix is no parameter here: it neither sets the mix nor
+    // takes the value a later change gives it.
+    for (const auto& spec : parameterTable())
+        EXPECT_EQ (plainValue (newer, *spec.id), plainValue (current, *spec.id)) << *spec.id;
+    EXPECT_EQ (newer.getLoadedPreset().getName(), current.getLoadedPreset().getName());
+    EXPECT_EQ (newer.getLoadedPreset().getFile(), current.getLoadedPreset().getFile());
+    EXPECT_EQ (newer.getLoadedPreset().getBaseline(), current.getLoadedPreset().getBaseline());
+    for (const auto& extra : kExtraSpecs)
+        EXPECT_EQ (newer.getExtraValue (extra.id), current.getExtraValue (extra.id)) << extra.id;
+    EXPECT_EQ (newer.getParameters().size(), current.getParameters().size());
+
+    setPlain (newer, ids::mixSldr, 60.0f);
+    PluginProcessor again;
+    restore (again, saveState (newer));
+    EXPECT_FLOAT_EQ (plainValue (again, ids::mixSldr), 60.0f);
+    EXPECT_FLOAT_EQ (plainValue (again, ids::eq1GainSldr), 3.5f);
+}
+
+TEST (SessionState, ASaveKeepsWhatANewerVersionAddedAsItCame)
+{
+    makeBankPreset ("Pads/Warm Pad.T618Preset");
+    const auto original = newerSessionXml();
+    ASSERT_NE (original, nullptr);
+
+    PluginProcessor p;
+    restore (p, chunkFromFile ("session-newer-version.xml"));
+    setPlain (p, ids::mixSldr, 60.0f);
+    const auto saved = saveState (p);
+    const auto xml = xmlOf (saved);
+    ASSERT_NE (xml, nullptr);
+
+    // Unknown root attributes keep their values and their order.
+    EXPECT_EQ (xml->getStringAttribute ("zr_t618_theme"), "dusk");
+    EXPECT_EQ (xml->getStringAttribute ("zr_t618_zoom"), "1.25");
+    juce::StringArray attributes;
+    for (int i = 0; i < xml->getNumAttributes(); ++i)
+        attributes.add (xml->getAttributeName (i));
+    EXPECT_LT (attributes.indexOf ("zr_t618_theme"), attributes.indexOf ("zr_t618_zoom"));
+
+    // Each unknown child comes back whole (attributes, children, text), right after the
+    // child it followed.
+    int kept = 0;
+    for (int i = 0; i < original->getNumChildElements(); ++i)
+    {
+        const auto* child = original->getChildElement (i);
+        if (! newerUnknownChildren.contains (keyOf (child)))
+            continue;
+        const auto* before = i > 0 ? original->getChildElement (i - 1) : nullptr;
+        for (int j = 0; j < xml->getNumChildElements(); ++j)
+            if (xml->getChildElement (j)->isEquivalentTo (child, false))
+            {
+                ++kept;
+                EXPECT_EQ (keyOf (j > 0 ? xml->getChildElement (j - 1) : nullptr), keyOf (before)) << keyOf (child);
+            }
+    }
+    EXPECT_EQ (kept, newerUnknownChildren.size());
+
+    // What was saved restores and saves again to the same bytes.
+    PluginProcessor again;
+    restore (again, saved);
+    EXPECT_FLOAT_EQ (plainValue (again, ids::mixSldr), 60.0f);
+    EXPECT_EQ (saveState (again), saved);
+}
+
+TEST (SessionState, UnknownEntriesThatDoNotFitAreLeftOutFirst)
+{
+    makeBankPreset ("Pads/Warm Pad.T618Preset");
+    // The newer session, filled with unknown elements to just under the reader's limit:
+    // the parameters this version adds on the way make the whole too big to save.
+    const juce::String filler = "<FUTURE n=\"%05d\" pad=\"" + juce::String::repeatedString ("x", 80) + "\"/>";
+    const int fillerBytes = (int) juce::String::formatted (filler, 0).getNumBytesAsUTF8();
+    auto text = dataFile ("session-newer-version.xml").loadFileAsString();
+    const int room = SessionStateFormat::maxChunkBytes - (int) wrapSessionText (text).getSize();
+    juce::String fill;
+    const int fillers = room / fillerBytes;
+    for (int i = 0; i < fillers; ++i)
+        fill << juce::String::formatted (filler, i);
+    text = text.replace ("</T618>", fill + "</T618>");
+    const auto chunk = wrapSessionText (text);
+    ASSERT_LE ((int) chunk.getSize(), SessionStateFormat::maxChunkBytes);
+
+    PluginProcessor p;
+    restore (p, chunk);
+    setPlain (p, ids::mixSldr, 60.0f);
+    const auto saved = saveState (p);
+    ASSERT_LE ((int) saved.getSize(), SessionStateFormat::maxChunkBytes);
+    EXPECT_GT ((int) saved.getSize() + fillerBytes, SessionStateFormat::maxChunkBytes)
+        << "no more left out than needed";
+
+    // Every parameter and what this version knows is kept; of the fillers, some in order.
+    PluginProcessor again;
+    const int generation = again.getLoadedPreset().getGeneration();
+    restore (again, saved);
+    ASSERT_EQ (again.getLoadedPreset().getGeneration(), generation + 1) << "what was saved is restored";
+    for (const auto& spec : parameterTable())
+        EXPECT_EQ (plainValue (again, *spec.id), plainValue (p, *spec.id)) << *spec.id;
+    EXPECT_EQ (again.getLoadedPreset().getName(), "Warm Pad");
+    EXPECT_EQ (again.getExtraValue (ids::wWidth), "1092");
+
+    const auto xml = xmlOf (saved);
+    int next = 0;
+    for (auto* c : xml->getChildWithTagNameIterator ("FUTURE"))
+        EXPECT_EQ (c->getIntAttribute ("n"), next++);
+    EXPECT_GT (next, 0);
+    EXPECT_LT (next, fillers);
+    EXPECT_EQ (xml->getStringAttribute ("zr_t618_theme"), "dusk") << "what came before the fillers fits";
+    EXPECT_NE (xml->getChildByName ("Snapshots"), nullptr);
 }
 
 //==============================================================================
