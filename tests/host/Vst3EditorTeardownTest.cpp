@@ -14,6 +14,16 @@
 // component and the controller, runs the plug-in's events from a run loop of its
 // own, and gives the editor an X window made with the client library loaded at
 // run time. Every X error in the process is recorded and fails the test.
+//
+// Built with AddressSanitizer (the bundle too), every case closes without a
+// memory fault. CI does not run that build (it compiles the framework a second
+// time); by hand:
+//
+//   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT618_BUILD_BENCHMARKS=OFF
+//         -DCMAKE_CXX_FLAGS="-fsanitize=address -fno-omit-frame-pointer"
+//         -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address -DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=address
+//   cmake --build build-asan --target t618_tests_host -j3
+//   ASAN_OPTIONS=detect_leaks=0 xvfb-run -a build-asan/tests/host/t618_tests_host --gtest_filter='*Teardown*'
 
 #include <gtest/gtest.h>
 
