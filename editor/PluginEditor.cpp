@@ -150,8 +150,9 @@ PluginEditor::~PluginEditor()
 {
     // Hosts close windows in many orders: the host's window, and the window of the
     // editor inside it, may be gone already, and an X request about them fails.
-    // Nothing of the teardown may reach the host's error handler with that.
-    teardownTrap.emplace();
+    // Nothing of the teardown may reach the host's error handler with that: the
+    // trap waits for the server's answers to the framework's requests before it goes.
+    teardownTrap.emplace (X11ErrorTrap::Covers::frameworkRequests);
     if (environment.vst3Module)
     {
         // In the plug-in the component around the editor is the wrapper's and goes right

@@ -10,7 +10,18 @@ namespace t618::gui
 class X11ErrorTrap
 {
 public:
-    X11ErrorTrap();
+    /** The requests whose errors the trap drops. The server reports an error when
+        the connection is next read, which may be long after the trap went. */
+    enum class Covers
+    {
+        /** Round trips the caller makes itself, each answered before it returns. */
+        ownRoundTrips,
+        /** Also every request the framework's windows made while it lived: their
+            connection is synced before the trap goes. */
+        frameworkRequests
+    };
+
+    explicit X11ErrorTrap (Covers covers = Covers::ownRoundTrips);
     ~X11ErrorTrap();
 
     X11ErrorTrap (const X11ErrorTrap&) = delete;
@@ -19,6 +30,7 @@ public:
     using Handler = int (*) (void*, void*);
 
 private:
+    const Covers covers;
     Handler previous = nullptr;
 };
 } // namespace t618::gui

@@ -35,6 +35,7 @@ X11Access::X11Access()
     lookUp (library, "XOpenDisplay", openDisplay);
     lookUp (library, "XGetWindowAttributes", getWindowAttributes);
     lookUp (library, "XSetErrorHandler", setErrorHandler);
+    lookUp (library, "XSync", syncConnection);
 
     if (openDisplay != nullptr && getWindowAttributes != nullptr)
         display = openDisplay (nullptr);
@@ -62,6 +63,12 @@ std::optional<bool> X11Access::isViewable (void* nativeWindow) const
 X11ErrorTrap::Handler X11Access::swapErrorHandler (X11ErrorTrap::Handler handler) const
 {
     return setErrorHandler != nullptr ? setErrorHandler (handler) : nullptr;
+}
+
+void X11Access::sync (void* connection) const
+{
+    if (connection != nullptr && syncConnection != nullptr)
+        syncConnection (connection, False);
 }
 
 bool isEditorWindowViewable (juce::Component& component)

@@ -30,16 +30,23 @@ public:
         replaced; does nothing and answers null without the library. */
     X11ErrorTrap::Handler swapErrorHandler (X11ErrorTrap::Handler handler) const;
 
+    /** Waits until the server has answered every request made so far on a
+        connection (any of the process's); its errors go to the handler in place
+        meanwhile. Does nothing without the library or a connection. */
+    void sync (void* connection) const;
+
 private:
     X11Access();
 
     using OpenDisplay = void* (*) (const char*);
     using GetWindowAttributes = int (*) (void*, unsigned long, void*);
     using SetErrorHandler = X11ErrorTrap::Handler (*) (X11ErrorTrap::Handler);
+    using Sync = int (*) (void*, int);
 
     OpenDisplay openDisplay = nullptr;
     GetWindowAttributes getWindowAttributes = nullptr;
     SetErrorHandler setErrorHandler = nullptr;
+    Sync syncConnection = nullptr;
     void* display = nullptr;
 };
 } // namespace t618::gui
