@@ -76,6 +76,22 @@ inline bool inAProcessOfItsOwn()
     return false;
 }
 
+/** The user's last layout in the per-user settings file, as the editor stores it: a
+    module loaded afterwards in the process opens its window in it. */
+inline void storeLastLayout (bool wide)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "T618 Solenne_Globals";
+    options.filenameSuffix = "settings";
+    options.folderName = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                             .getChildFile ("Norvale Circuits/T618 Solenne/Settings")
+                             .getFullPathName();
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    juce::PropertiesFile settings (options);
+    settings.setValue ("iir_analyser_open", wide ? 1 : 0);
+    ASSERT_TRUE (settings.save());
+}
+
 /** Our own session chunk inside the host's state blob (the component's state). */
 inline std::unique_ptr<juce::XmlElement> sessionOf (const juce::MemoryBlock& hostState)
 {

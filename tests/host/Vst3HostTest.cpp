@@ -216,24 +216,6 @@ TEST (Vst3Host, ReportsTheLatencyAndDelaysAudioByIt)
     }
 }
 
-namespace
-{
-/** The user's last layout in the per-user settings file, as the editor stores it. */
-void storeLastLayout (bool wide)
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = "T618 Solenne_Globals";
-    options.filenameSuffix = "settings";
-    options.folderName = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                             .getChildFile ("Norvale Circuits/T618 Solenne/Settings")
-                             .getFullPathName();
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    juce::PropertiesFile settings (options);
-    settings.setValue ("iir_analyser_open", wide ? 1 : 0);
-    ASSERT_TRUE (settings.save());
-}
-} // namespace
-
 class Vst3HostEditor : public ::testing::TestWithParam<bool>
 {
 };
