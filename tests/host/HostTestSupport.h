@@ -55,17 +55,20 @@ inline juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& 
     process, when it is first loaded, and keeps what it read. A test that sets such
     files up for the module runs in a process of its own, which loads the module
     afresh: there this answers true and the test goes on; in the calling process it
-    runs that process, fails the test when it failed, and answers false. */
-inline bool inAProcessOfItsOwn()
+    runs that process (with the environment's variables, "NAME=value", added), fails the
+    test when it failed, and answers false. */
+inline bool inAProcessOfItsOwn (const juce::StringArray& environment = {})
 {
     if (juce::SystemStats::getEnvironmentVariable ("T618_HOST_OWN_PROCESS", {}) == "1")
         return true;
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    juce::StringArray command { "/usr/bin/env", "T618_TEST_KEEP_ENV=1", "T618_HOST_OWN_PROCESS=1" };
+    command.addArray (environment);
+    command.add (self.getFullPathName());
+    command.add (juce::String ("--gtest_filter=") + test->test_suite_name() + "." + test->name());
     juce::ChildProcess child;
-    const bool started = child.start (
-        juce::StringArray { "/usr/bin/env", "T618_TEST_KEEP_ENV=1", "T618_HOST_OWN_PROCESS=1", self.getFullPathName(),
-                            juce::String ("--gtest_filter=") + test->test_suite_name() + "." + test->name() });
+    const bool started = child.start (command);
     EXPECT_TRUE (started);
     if (started)
     {
