@@ -55,17 +55,20 @@ inline juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& 
     process, when it is first loaded, and keeps what it read. A test that sets such
     files up for the module runs in a process of its own, which loads the module
     afresh: there this answers true and the test goes on; in the calling process it
-    runs that process, fails the test when it failed, and answers false. */
-inline bool inAProcessOfItsOwn()
+    runs that process (with the environment's variables, "NAME=value", added), fails the
+    test when it failed, and answers false. */
+inline bool inAProcessOfItsOwn (const juce::StringArray& environment = {})
 {
     if (juce::SystemStats::getEnvironmentVariable ("T618_HOST_OWN_PROCESS", {}) == "1")
         return true;
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    juce::StringArray command { "/usr/bin/env", "T618_TEST_KEEP_ENV=1", "T618_HOST_OWN_PROCESS=1" };
+    command.addArray (environment);
+    command.add (self.getFullPathName());
+    command.add (juce::String ("--gtest_filter=") + test->test_suite_name() + "." + test->name());
     juce::ChildProcess child;
-    const bool started = child.start (
-        juce::StringArray { "/usr/bin/env", "T618_TEST_KEEP_ENV=1", "T618_HOST_OWN_PROCESS=1", self.getFullPathName(),
-                            juce::String ("--gtest_filter=") + test->test_suite_name() + "." + test->name() });
+    const bool started = child.start (command);
     EXPECT_TRUE (started);
     if (started)
     {
@@ -74,6 +77,22 @@ inline bool inAProcessOfItsOwn()
         EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
     }
     return false;
+}
+
+/** The user's last layout in the per-user settings file, as the editor stores it: a
+    module loaded afterwards in the process opens its window in it. */
+inline void storeLastLayout (bool wide)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "T618 Solenne_Globals";
+    options.filenameSuffix = "settings";
+    options.folderName = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                             .getChildFile ("Norvale Circuits/T618 Solenne/Settings")
+                             .getFullPathName();
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    juce::PropertiesFile settings (options);
+    settings.setValue ("iir_analyser_open", wide ? 1 : 0);
+    ASSERT_TRUE (settings.save());
 }
 
 /** Our own session chunk inside the host's state blob (the component's state). */

@@ -216,23 +216,49 @@ TEST (Vst3Host, ReportsTheLatencyAndDelaysAudioByIt)
     }
 }
 
-namespace
+// A host that asks for more buses than the plug-in has (a side-chain input, say) is
+// told no and keeps the plug-in's own: told yes, it would send audio on buses the
+// plug-in never took, and the track would fall silent with no word said.
+TEST (Vst3Host, RefusesMoreBusesThanItHasAndKeepsPlaying)
 {
-/** The user's last layout in the per-user settings file, as the editor stores it. */
-void storeLastLayout (bool wide)
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = "T618 Solenne_Globals";
-    options.filenameSuffix = "settings";
-    options.folderName = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                             .getChildFile ("Norvale Circuits/T618 Solenne/Settings")
-                             .getFullPathName();
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    juce::PropertiesFile settings (options);
-    settings.setValue ("iir_analyser_open", wide ? 1 : 0);
-    ASSERT_TRUE (settings.save());
+    using namespace Steinberg;
+    constexpr double rate = 48000.0;
+    constexpr int block = 256;
+    Host host;
+    auto p = host.create (rate, block);
+    ASSERT_NE (p, nullptr);
+    {
+        PluginAudioProcessor audio (*p);
+        ASSERT_NE (audio.get(), nullptr);
+        Vst::SpeakerArrangement two[] { Vst::SpeakerArr::kStereo, Vst::SpeakerArr::kStereo };
+        Vst::SpeakerArrangement one[] { Vst::SpeakerArr::kStereo };
+        EXPECT_EQ (audio->setBusArrangements (two, 2, one, 1), kResultFalse) << "two inputs, one output";
+        EXPECT_EQ (audio->setBusArrangements (one, 1, two, 2), kResultFalse) << "one input, two outputs";
+        Vst::SpeakerArrangement kept = 0;
+        EXPECT_EQ (audio->getBusArrangement (Vst::kInput, 0, kept), kResultOk);
+        EXPECT_EQ (kept, Vst::SpeakerArr::kStereo);
+    }
+
+    // A 1 kHz sine at half scale still passes at the defaults.
+    p->prepareToPlay (rate, block);
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    float peak = 0.0f;
+    for (int n = 0; n < 16; ++n)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block; ++i)
+                buffer.setSample (ch, i,
+                                  0.5f
+                                      * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0
+                                                          * (double) (n * block + i) / rate));
+        p->processBlock (buffer, midi);
+        if (n >= 8)
+            peak = juce::jmax (peak, buffer.getMagnitude (0, block));
+    }
+    EXPECT_GT (peak, 0.25f);
+    p->releaseResources();
 }
-} // namespace
 
 class Vst3HostEditor : public ::testing::TestWithParam<bool>
 {

@@ -4,9 +4,9 @@
 // a window of its own, which xdotool can drive under Xvfb.
 //
 //   t618_host [--bundle <path>] [--seconds <n>] [--no-editor [--empty-window]] [--rate <hz>]
-//             [--block <n>] [--close-parent-first]
+//             [--block <n>] [--close-parent-first] [--instances <n>]
 //
-// --seconds ends the run after that time (without it, closing the window ends it);
+// --seconds ends the run after that time (without it, closing the last window ends it);
 // --no-editor runs the audio alone, to measure what an open window costs beside it;
 // --empty-window then shows the host's window with nothing in it, so that what the
 // host's own window costs can be told apart from what the plug-in's view adds;
@@ -15,6 +15,10 @@
 // X error of the teardown is then printed, marked as made on the host's connection
 // (the framework's host side has its own troubles with that order) or the plug-in's,
 // and the run ends with status 2 when the plug-in's connection made one.
+// --instances runs that many instances of the plug-in, all on the one audio thread,
+// each with a window of its own (titled with its number); the host's run loop is one
+// for all of them, as in the framework's hosts. Closing a window while others are
+// open closes that view alone, and its instance plays on.
 
 #include "tests/common/X11Atoms.h"
 #include "tools/common/PinkNoise.h"
@@ -22,10 +26,13 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -40,6 +47,7 @@ struct Options
     double rate = 48000.0;
     int block = 256;
     bool closeParentFirst = false;
+    int instances = 1;
 };
 
 Options parseOptions (const juce::StringArray& args)
@@ -62,17 +70,19 @@ Options parseOptions (const juce::StringArray& args)
             options.block = next().getIntValue();
         else if (args[i] == "--close-parent-first")
             options.closeParentFirst = true;
+        else if (args[i] == "--instances")
+            options.instances = juce::jlimit (1, 16, next().getIntValue());
     }
     return options;
 }
 
-/** Calls the plug-in block by block at the pace of real time, as a host's audio
+/** Calls the plug-ins block by block at the pace of real time, as a host's audio
     thread would. */
 class AudioThread
 {
 public:
-    AudioThread (juce::AudioPluginInstance& pluginToRun, double sampleRate, int blockSize)
-        : plugin (pluginToRun), rate (sampleRate), block (blockSize), buffer (2, blockSize)
+    AudioThread (std::vector<juce::AudioPluginInstance*> pluginsToRun, double sampleRate, int blockSize)
+        : plugins (std::move (pluginsToRun)), rate (sampleRate), block (blockSize), buffer (2, blockSize)
     {
         thread = std::thread ([this] { run(); });
     }
@@ -96,19 +106,22 @@ private:
 
         while (running.load())
         {
-            for (int i = 0; i < block; ++i)
+            for (auto* plugin : plugins)
             {
-                const float v = noise.next();
-                buffer.setSample (0, i, v);
-                buffer.setSample (1, i, v);
+                for (int i = 0; i < block; ++i)
+                {
+                    const float v = noise.next();
+                    buffer.setSample (0, i, v);
+                    buffer.setSample (1, i, v);
+                }
+                plugin->processBlock (buffer, midi);
             }
-            plugin.processBlock (buffer, midi);
             next += std::chrono::duration_cast<Clock::duration> (blockTime);
             std::this_thread::sleep_until (next);
         }
     }
 
-    juce::AudioPluginInstance& plugin;
+    const std::vector<juce::AudioPluginInstance*> plugins;
     const double rate;
     const int block;
     juce::AudioBuffer<float> buffer;
@@ -120,17 +133,22 @@ private:
 class HostWindow final : public juce::DocumentWindow
 {
 public:
-    HostWindow (juce::Component& content, bool resizable)
-        : juce::DocumentWindow ("T618 Solenne", juce::Colours::black, juce::DocumentWindow::closeButton)
+    HostWindow (const juce::String& title, juce::Component& content, bool resizable, juce::Point<int> topLeft,
+                std::function<void()> onCloseButton)
+        : juce::DocumentWindow (title, juce::Colours::black, juce::DocumentWindow::closeButton),
+          onClose (std::move (onCloseButton))
     {
         setUsingNativeTitleBar (true);
         setContentNonOwned (&content, true);
         setResizable (resizable, false);
-        setTopLeftPosition (20, 20);
+        setTopLeftPosition (topLeft);
         setVisible (true);
     }
 
-    void closeButtonPressed() override { juce::MessageManager::getInstance()->stopDispatchLoop(); }
+    void closeButtonPressed() override { onClose(); }
+
+private:
+    std::function<void()> onClose;
 };
 
 /** Prints every X error of the process while it lives, and counts those made on
@@ -170,6 +188,23 @@ public:
     void timerCallback() override { juce::MessageManager::getInstance()->stopDispatchLoop(); }
 };
 
+/** One instance of the plug-in, with its window while that is open. */
+struct Instance
+{
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<HostWindow> window;
+
+    /** Closes the window as a host does: the view is removed, then the window goes. */
+    void closeWindow()
+    {
+        if (window != nullptr)
+            window->clearContentComponent();
+        editor.reset();
+        window.reset();
+    }
+};
+
 int run (const Options& options)
 {
     juce::VST3PluginFormat format;
@@ -181,32 +216,56 @@ int run (const Options& options)
         return 1;
     }
 
-    juce::String error;
-    auto plugin = format.createInstanceFromDescription (*found.getFirst(), options.rate, options.block, error);
-    if (plugin == nullptr)
+    std::vector<Instance> instances ((size_t) options.instances);
+    std::vector<juce::AudioPluginInstance*> plugins;
+    for (auto& instance : instances)
     {
-        std::fprintf (stderr, "Could not create the plug-in: %s\n", error.toRawUTF8());
-        return 1;
+        juce::String error;
+        instance.plugin = format.createInstanceFromDescription (*found.getFirst(), options.rate, options.block, error);
+        if (instance.plugin == nullptr)
+        {
+            std::fprintf (stderr, "Could not create the plug-in: %s\n", error.toRawUTF8());
+            return 1;
+        }
+        instance.plugin->enableAllBuses();
+        instance.plugin->setPlayConfigDetails (2, 2, options.rate, options.block);
+        instance.plugin->prepareToPlay (options.rate, options.block);
+        plugins.push_back (instance.plugin.get());
     }
 
-    plugin->enableAllBuses();
-    plugin->setPlayConfigDetails (2, 2, options.rate, options.block);
-    plugin->prepareToPlay (options.rate, options.block);
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-    std::unique_ptr<HostWindow> window;
-    if (options.editor)
+    // The last open window ends the run as it closes; any other closes alone, after
+    // its close button's call has returned.
+    const auto closeButtonPressed = [&instances] (size_t index)
     {
-        editor.reset (plugin->createEditorIfNeeded());
-        if (editor != nullptr)
-            window = std::make_unique<HostWindow> (*editor, editor->isResizable());
-    }
+        const auto open =
+            std::count_if (instances.begin(), instances.end(), [] (const Instance& i) { return i.window != nullptr; });
+        if (open <= 1)
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+        else
+            juce::MessageManager::callAsync ([&instances, index] { instances[index].closeWindow(); });
+    };
+    const auto titleOf = [&options] (size_t index)
+    { return options.instances == 1 ? juce::String ("T618 Solenne") : "T618 Solenne " + juce::String (index + 1); };
+    const auto placeOf = [] (size_t index) { return juce::Point<int> (20 + 60 * (int) index, 20 + 40 * (int) index); };
+
     juce::Component empty;
-    if (! options.editor && options.emptyWindow)
+    for (size_t i = 0; i < instances.size(); ++i)
     {
-        // The size of the plug-in's wide window; an idle window costs the same at any size.
-        empty.setSize (1092, 689);
-        window = std::make_unique<HostWindow> (empty, false);
+        auto& instance = instances[i];
+        const auto onClose = [closeButtonPressed, i] { closeButtonPressed (i); };
+        if (options.editor)
+        {
+            instance.editor.reset (instance.plugin->createEditorIfNeeded());
+            if (instance.editor != nullptr)
+                instance.window = std::make_unique<HostWindow> (titleOf (i), *instance.editor,
+                                                                instance.editor->isResizable(), placeOf (i), onClose);
+        }
+        else if (options.emptyWindow && i == 0)
+        {
+            // The size of the plug-in's wide window; an idle window costs the same at any size.
+            empty.setSize (1092, 689);
+            instance.window = std::make_unique<HostWindow> (titleOf (i), empty, false, placeOf (i), onClose);
+        }
     }
 
     StopTimer stop;
@@ -214,25 +273,32 @@ int run (const Options& options)
         stop.startTimer ((int) (options.seconds * 1000.0));
 
     {
-        AudioThread audio (*plugin, options.rate, options.block);
+        AudioThread audio (plugins, options.rate, options.block);
         juce::MessageManager::getInstance()->runDispatchLoop();
     }
 
-    if (window != nullptr && options.closeParentFirst)
+    if (options.closeParentFirst)
     {
-        // The native window (and the plug-in's window inside it) goes before the view
-        // hears of it; the view is removed when the editor is deleted.
+        // The native windows (and the plug-in's windows inside them) go before the views
+        // hear of it; a view is removed when its editor is deleted.
         const TeardownErrorLog log;
-        window->removeFromDesktop();
-        window.reset();
-        editor.reset();
-        plugin->releaseResources();
+        for (auto& instance : instances)
+        {
+            if (instance.window != nullptr)
+                instance.window->removeFromDesktop();
+            instance.window.reset();
+            instance.editor.reset();
+            instance.plugin->releaseResources();
+        }
         return TeardownErrorLog::pluginErrors() > 0 ? 2 : 0;
     }
 
-    window.reset();
-    editor.reset();
-    plugin->releaseResources();
+    for (auto& instance : instances)
+    {
+        instance.window.reset();
+        instance.editor.reset();
+        instance.plugin->releaseResources();
+    }
     return 0;
 }
 } // namespace
