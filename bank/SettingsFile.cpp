@@ -50,7 +50,11 @@ juce::StringPairArray loadSettings()
     return file.getAllProperties();
 }
 
-/** The file's bytes as the framework's XML storage writes them. */
+/** The file's bytes in the framework's XML storage, every value as text. (The
+    framework stores a value its XML parser accepts as a child element instead, and
+    reads back only that element: a list that begins with something like "<a/>" would
+    lose everything after it. Its reader takes text values as they are, and still
+    reads files written with child elements.) */
 juce::MemoryBlock settingsXml (const juce::StringPairArray& properties)
 {
     juce::XmlElement doc ("PROPERTIES");
@@ -58,12 +62,7 @@ juce::MemoryBlock settingsXml (const juce::StringPairArray& properties)
     {
         auto* e = doc.createNewChildElement ("VALUE");
         e->setAttribute ("name", properties.getAllKeys()[i]);
-
-        // A value that is itself XML is stored as a child element.
-        if (auto child = juce::parseXML (properties.getAllValues()[i]))
-            e->addChildElement (child.release());
-        else
-            e->setAttribute ("val", properties.getAllValues()[i]);
+        e->setAttribute ("val", properties.getAllValues()[i]);
     }
 
     juce::MemoryOutputStream out;
