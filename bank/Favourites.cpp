@@ -3,6 +3,9 @@
 #include "bank/BankOrder.h"
 #include "bank/BankPaths.h"
 #include "bank/SettingsFile.h"
+#include "bank/StarredPaths.h"
+
+#include <unordered_set>
 
 namespace t618::bank
 {
@@ -11,17 +14,27 @@ namespace
 // A path that begins with "~" is stored behind "./", so that no reader takes it for a
 // home folder ("~" or "~user"); every other entry is stored as it is.
 const juce::String homeGuard { "./" };
+const juce::String guardedTilde { homeGuard + "~" };
 
 bool hasParentPart (const juce::String& entry)
 {
-    return juce::StringArray::fromTokens (entry, "/", "").contains ("..");
+    for (auto part = entry.toRawUTF8(), p = part;; ++p)
+    {
+        if (*p != '/' && *p != 0)
+            continue;
+        if (p - part == 2 && part[0] == '.' && part[1] == '.')
+            return true;
+        if (*p == 0)
+            return false;
+        part = p + 1;
+    }
 }
 
 /** The bank-relative path a stored line gives, or empty text when it would leave the
     bank (absolute, beginning with "~" unguarded, or with a ".." part), whoever wrote it. */
 juce::String entryOfLine (const juce::String& line)
 {
-    const auto entry = line.startsWith (homeGuard + "~") ? line.substring (homeGuard.length()) : line;
+    const auto entry = line.startsWith (guardedTilde) ? line.substring (homeGuard.length()) : line;
     if (entry.startsWithChar ('/') || (entry.startsWithChar ('~') && entry == line) || hasParentPart (entry))
         return {};
     return entry;
@@ -32,7 +45,7 @@ FavouritesList parseFavourites (const juce::String& stored)
     FavouritesList list;
 
     for (const auto& line : juce::StringArray::fromLines (stored))
-        if (! line.trim().isEmpty())
+        if (line.containsNonWhitespaceChars())
             if (const auto entry = entryOfLine (line); entry.isNotEmpty())
                 list.add (entry);
 
@@ -57,6 +70,18 @@ juce::String storablePath (const juce::File& file)
     return parseFavourites (toStoredFavourites ({ path })) == FavouritesList { path } ? path : juce::String();
 }
 
+/** Keeps the entries keep accepts, in their order, in one pass. */
+template <typename Keep>
+void keepEntries (FavouritesList& list, Keep&& keep)
+{
+    FavouritesList kept;
+    kept.ensureStorageAllocated (list.size());
+    for (const auto& entry : list)
+        if (keep (entry))
+            kept.add (entry);
+    list.swapWith (kept);
+}
+
 /** The file an entry names: resolveBankRelativePath refuses a leading "~" (a home
     folder to the framework), so such an entry is joined to the bank part by part. */
 juce::File resolveEntry (const juce::String& entry)
@@ -72,6 +97,19 @@ juce::File resolveEntry (const juce::String& entry)
         if ((file = childFileForName (file, part)) == juce::File())
             return {};
     return file;
+}
+
+/** Removes the entries at the given indices (ascending), in one pass. */
+void removeEntriesAt (FavouritesList& list, const juce::Array<int>& indices)
+{
+    int at = 0, next = 0;
+    keepEntries (list,
+                 [&] (const juce::String&)
+                 {
+                     const bool remove = next < indices.size() && indices[next] == at++;
+                     next += remove ? 1 : 0;
+                     return ! remove;
+                 });
 }
 
 /** Reads the list, lets change edit it and stores it when change answers true, under
@@ -110,7 +148,17 @@ juce::String toStoredFavourites (const FavouritesList& list)
 
 FavouritesList readFavourites()
 {
-    return parseFavourites (readSetting (kFavouritesKey));
+    return parseFavourites (readStoredFavourites());
+}
+
+juce::String readStoredFavourites()
+{
+    return readSetting (kFavouritesKey);
+}
+
+FavouritesList parseStoredFavourites (const juce::String& stored)
+{
+    return parseFavourites (stored);
 }
 
 FavouritesList getFavourites()
@@ -126,13 +174,9 @@ bool writeFavourites (const FavouritesList& list)
 
 void removeDuplicatePaths (FavouritesList& list)
 {
-    FavouritesList kept;
-
-    for (const auto& entry : list)
-        if (indexIgnoringCase (kept, entry) < 0)
-            kept.add (entry);
-
-    list.swapWith (kept);
+    std::unordered_set<juce::String, StarredPaths::CaseBlindHash, StarredPaths::CaseBlindEqual> seen;
+    seen.reserve ((size_t) list.size());
+    keepEntries (list, [&seen] (const juce::String& entry) { return seen.insert (entry).second; });
 }
 
 bool isInFavourites (const juce::File& file)
@@ -239,15 +283,9 @@ int removeFavouritesUnder (const juce::File& item, juce::String& error)
     const bool saved = updateFavourites (
         [&] (FavouritesList& list)
         {
-            for (int i = list.size(); --i >= 0;)
-            {
-                if (isPathSameOrInside (list[i], path))
-                {
-                    list.remove (i);
-                    ++removed;
-                }
-            }
-
+            const auto before = list.size();
+            keepEntries (list, [&path] (const juce::String& entry) { return ! isPathSameOrInside (entry, path); });
+            removed = before - list.size();
             return removed > 0;
         });
 
@@ -278,8 +316,7 @@ int pruneMissingFavourites (bool allowed)
             if (! prune)
                 return false;
 
-            for (int i = missing.size(); --i >= 0;)
-                list.remove (missing[i]);
+            removeEntriesAt (list, missing);
 
             removed = missing.size();
             return true;

@@ -19,6 +19,12 @@ inline const char* const kFavouritesKey = "favourites";
     begins with "~" reads without it. */
 FavouritesList readFavourites();
 
+/** The stored text of the list (the key's value as it is in the settings file). */
+juce::String readStoredFavourites();
+
+/** readFavourites' cleaning of a stored text. */
+FavouritesList parseStoredFavourites (const juce::String& stored);
+
 /** The stored form of a list: the entries joined with line feeds, an entry that
     begins with "~" behind "./" (a bare "~" would read as a home folder). */
 juce::String toStoredFavourites (const FavouritesList& list);
