@@ -5,7 +5,11 @@
 #include "bank/SettingsFile.h"
 #include "bank/StarredPaths.h"
 
+#include <optional>
+#include <sys/stat.h>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace t618::bank
 {
@@ -53,13 +57,14 @@ FavouritesList parseFavourites (const juce::String& stored)
     return list;
 }
 
-int indexIgnoringCase (const FavouritesList& list, const juce::String& path)
+/** The first entry equal to path ignoring case (the only one in a list as read), or empty text. */
+juce::String findIgnoringCase (const FavouritesList& list, const juce::String& path)
 {
-    for (int i = 0; i < list.size(); ++i)
-        if (list[i].equalsIgnoreCase (path))
-            return i;
+    for (const auto& entry : list)
+        if (entry.equalsIgnoreCase (path))
+            return entry;
 
-    return -1;
+    return {};
 }
 
 /** The file's bank-relative path when the list can store it and read it back as it
@@ -112,6 +117,51 @@ void removeEntriesAt (FavouritesList& list, const juce::Array<int>& indices)
                  });
 }
 
+/** What a bank path names, told apart by device and entry number (a link is its own
+    entry, not followed), or nothing. */
+std::optional<std::pair<dev_t, ino_t>> itemOf (const juce::String& entry)
+{
+    const auto file = resolveEntry (entry);
+    struct stat info;
+    if (file == juce::File() || ::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return std::nullopt;
+    return std::make_pair (info.st_dev, info.st_ino);
+}
+
+bool namesSomething (const juce::String& entry)
+{
+    return itemOf (entry).has_value();
+}
+
+/** Tells the entries that are an item or lie inside it, once the item has been moved
+    or removed. The part of an entry that differs from the item's path only in letter
+    case was that item when it names nothing now (or names the item still, as on a
+    file system that ignores case); when it names something else it is another item,
+    whose stars stay. Each such part is looked at once. */
+class EntriesUnder
+{
+public:
+    explicit EntriesUnder (juce::String itemPath) : path (std::move (itemPath)) {}
+
+    bool contains (const juce::String& entry)
+    {
+        if (isPathSameOrInside (entry, path))
+            return true;
+        if (! isPathSameOrInsideIgnoringCase (entry, path))
+            return false;
+
+        const auto part = entry.substring (0, path.length());
+        const auto known = sameItem.find (part);
+        if (known != sameItem.end())
+            return known->second;
+        return sameItem[part] = namesSameStarredItem (part, path);
+    }
+
+private:
+    const juce::String path;
+    std::unordered_map<juce::String, bool> sameItem;
+};
+
 /** Reads the list, lets change edit it and stores it when change answers true, under
     one lock of the settings file. Answers whether the file was saved. */
 bool updateFavourites (const std::function<bool (FavouritesList&)>& change)
@@ -136,6 +186,13 @@ juce::String getFavouritesCannotStarText()
 {
     return "That preset cannot be starred: its name or its folder's name holds a character the favorites list cannot "
            "store (a line break or a backslash), or it is not inside the preset bank. Rename it to star it.";
+}
+
+juce::String getFavouritesCaseClashText()
+{
+    return "That preset cannot be starred while another preset is starred whose name and folder differ from its own "
+           "only in upper and lower case: the favorites list keeps one star for both. Unstar that one, or rename one "
+           "of them.";
 }
 
 juce::String toStoredFavourites (const FavouritesList& list)
@@ -179,10 +236,22 @@ void removeDuplicatePaths (FavouritesList& list)
     keepEntries (list, [&seen] (const juce::String& entry) { return seen.insert (entry).second; });
 }
 
+bool namesSameStarredItem (const juce::String& a, const juce::String& b)
+{
+    if (a == b)
+        return true;
+    const auto first = itemOf (a);
+    const auto second = itemOf (b);
+    return first == second; // both nothing, or the same entry
+}
+
 bool isInFavourites (const juce::File& file)
 {
     const auto path = getBankRelativePath (file);
-    return path.isNotEmpty() && indexIgnoringCase (readFavourites(), path) >= 0;
+    if (path.isEmpty())
+        return false;
+    const auto entry = findIgnoringCase (readFavourites(), path);
+    return entry.isNotEmpty() && namesSameStarredItem (entry, path);
 }
 
 bool toggleFavourite (const juce::File& file, juce::String& error)
@@ -197,18 +266,27 @@ bool toggleFavourite (const juce::File& file, juce::String& error)
     }
 
     bool wasStarred = false;
+    bool clash = false;
 
     const bool saved = updateFavourites (
         [&] (FavouritesList& list)
         {
-            const auto at = indexIgnoringCase (list, path);
-            wasStarred = at >= 0;
-
-            if (wasStarred)
-                list.remove (at);
-            else
+            const auto entry = findIgnoringCase (list, path);
+            if (entry.isEmpty())
+            {
                 list.add (path);
+                return true;
+            }
 
+            wasStarred = namesSameStarredItem (entry, path);
+            clash = ! wasStarred && namesSomething (entry);
+            if (clash)
+                return false;
+
+            // This item's star goes; a star of nothing makes way for this item's, last.
+            list.removeString (entry);
+            if (! wasStarred)
+                list.add (path);
             return true;
         });
 
@@ -218,7 +296,10 @@ bool toggleFavourite (const juce::File& file, juce::String& error)
         return wasStarred;
     }
 
-    return ! wasStarred;
+    if (clash)
+        error = getFavouritesCaseClashText();
+
+    return ! wasStarred && ! clash;
 }
 
 int retargetFavourites (const juce::File& oldItem, const juce::File& newItem, juce::String& error)
@@ -229,12 +310,14 @@ int retargetFavourites (const juce::File& oldItem, const juce::File& newItem, ju
     if (oldPath.isEmpty())
         return 0;
 
+    EntriesUnder moved (oldPath);
+
     const auto newPath = storablePath (newItem);
     if (newPath.isEmpty())
     {
         int staying = 0;
         for (const auto& entry : readFavourites())
-            if (isPathSameOrInside (entry, oldPath))
+            if (moved.contains (entry))
                 ++staying;
 
         return -staying;
@@ -250,7 +333,7 @@ int retargetFavourites (const juce::File& oldItem, const juce::File& newItem, ju
         {
             for (auto& entry : list)
             {
-                if (isPathSameOrInside (entry, oldPath))
+                if (moved.contains (entry))
                 {
                     entry = newPath + entry.substring (oldPath.length());
                     ++changed;
@@ -279,12 +362,13 @@ int removeFavouritesUnder (const juce::File& item, juce::String& error)
         return 0;
 
     int removed = 0;
+    EntriesUnder gone (path);
 
     const bool saved = updateFavourites (
         [&] (FavouritesList& list)
         {
             const auto before = list.size();
-            keepEntries (list, [&path] (const juce::String& entry) { return ! isPathSameOrInside (entry, path); });
+            keepEntries (list, [&gone] (const juce::String& entry) { return ! gone.contains (entry); });
             removed = before - list.size();
             return removed > 0;
         });

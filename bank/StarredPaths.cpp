@@ -11,7 +11,8 @@ StarredPaths::StarredPaths (const FavouritesList& list)
 
 bool StarredPaths::contains (const juce::String& path) const
 {
-    return path.isNotEmpty() && entries.find (path) != entries.end();
+    const auto found = entries.find (path);
+    return path.isNotEmpty() && found != entries.end() && namesSameStarredItem (found->second, path);
 }
 
 StarredPaths::CaseBlindHash::CaseBlindHash() noexcept

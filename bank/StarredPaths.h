@@ -8,14 +8,16 @@ namespace t618::bank
 {
 /** A starred list made quick to ask, for callers that ask once per row or per match:
     whether a bank-relative path is starred, by the same rule as isInFavourites, in
-    constant time. Built from a list as read; it does not follow later changes. */
+    constant time (a star that differs from the path only in letter case costs a look
+    at the two files). Built from a list as read; it does not follow later changes. */
 class StarredPaths
 {
 public:
     StarredPaths() = default;
     explicit StarredPaths (const FavouritesList& list);
 
-    /** Whether path is starred: an entry equals it ignoring letter case. */
+    /** Whether path is starred: an entry equals it, or equals it ignoring letter case
+        and names the same item (namesSameStarredItem). */
     bool contains (const juce::String& path) const;
 
     /** Hashing and comparing that ignore letter case as juce::String::equalsIgnoreCase
