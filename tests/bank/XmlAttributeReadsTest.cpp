@@ -2,6 +2,15 @@
 // its length (cmake/JuceXmlAttributeReads.patch), reads every value as it did: what
 // the framework's writer wrote comes back as it was, and hand-written entities and
 // quotes read as before. Its speed shows in tools/bench/FavouritesBench.cpp.
+//
+// Built with AddressSanitizer these and the favourites tests run clean; CI does not
+// run that build, by hand:
+//
+//   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT618_BUILD_BENCHMARKS=OFF
+//         "-DCMAKE_CXX_FLAGS=-fsanitize=address -fno-omit-frame-pointer"
+//         -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address
+//   cmake --build build-asan --target t618_tests_bank -j3
+//   build-asan/tests/t618_tests_bank --gtest_filter='*XmlAttributeReads*:*Favourites*:SettingsFile.*'
 
 #include "common/TestNames.h"
 
