@@ -235,12 +235,24 @@ juce::File resolveBankRelativePath (const juce::String& path)
     return file;
 }
 
+namespace
+{
+// Whether a path that begins with a folder's characters ends there or goes on into it.
+bool endsOrGoesInside (const juce::String& path, const juce::String& folder)
+{
+    const auto next = path.getCharPointer() + folder.length();
+    return next.isEmpty() || *next == '/';
+}
+} // namespace
+
 bool isPathSameOrInside (const juce::String& path, const juce::String& folder)
 {
-    if (folder.isEmpty())
-        return false;
+    return folder.isNotEmpty() && path.startsWith (folder) && endsOrGoesInside (path, folder);
+}
 
-    return path.equalsIgnoreCase (folder) || path.startsWithIgnoreCase (folder + "/");
+bool isPathSameOrInsideIgnoringCase (const juce::String& path, const juce::String& folder)
+{
+    return folder.isNotEmpty() && path.startsWithIgnoreCase (folder) && endsOrGoesInside (path, folder);
 }
 
 bool resolvesInsideBank (const juce::File& target)

@@ -46,8 +46,12 @@ juce::String getBankRelativePath (const juce::File& file);
     would leave the bank. */
 juce::File resolveBankRelativePath (const juce::String& path);
 
-/** Whether a bank-relative path is the folder path or lies inside it (ignoring case). */
+/** Whether a bank-relative path is the folder path or lies inside it, letter case
+    included: on Linux "Pads" and "PADS" are two folders. */
 bool isPathSameOrInside (const juce::String& path, const juce::String& folder);
+
+/** The same, ignoring letter case ("PADS/a" lies inside "Pads"). */
+bool isPathSameOrInsideIgnoringCase (const juce::String& path, const juce::String& folder);
 
 /** False when target lies in the bank by its path but the nearest thing that exists on
     its way (its folder, or that folder's nearest existing parent) resolves, symbolic

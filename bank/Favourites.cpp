@@ -3,6 +3,13 @@
 #include "bank/BankOrder.h"
 #include "bank/BankPaths.h"
 #include "bank/SettingsFile.h"
+#include "bank/StarredPaths.h"
+
+#include <optional>
+#include <sys/stat.h>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 namespace t618::bank
 {
@@ -11,17 +18,27 @@ namespace
 // A path that begins with "~" is stored behind "./", so that no reader takes it for a
 // home folder ("~" or "~user"); every other entry is stored as it is.
 const juce::String homeGuard { "./" };
+const juce::String guardedTilde { homeGuard + "~" };
 
 bool hasParentPart (const juce::String& entry)
 {
-    return juce::StringArray::fromTokens (entry, "/", "").contains ("..");
+    for (auto part = entry.toRawUTF8(), p = part;; ++p)
+    {
+        if (*p != '/' && *p != 0)
+            continue;
+        if (p - part == 2 && part[0] == '.' && part[1] == '.')
+            return true;
+        if (*p == 0)
+            return false;
+        part = p + 1;
+    }
 }
 
 /** The bank-relative path a stored line gives, or empty text when it would leave the
     bank (absolute, beginning with "~" unguarded, or with a ".." part), whoever wrote it. */
 juce::String entryOfLine (const juce::String& line)
 {
-    const auto entry = line.startsWith (homeGuard + "~") ? line.substring (homeGuard.length()) : line;
+    const auto entry = line.startsWith (guardedTilde) ? line.substring (homeGuard.length()) : line;
     if (entry.startsWithChar ('/') || (entry.startsWithChar ('~') && entry == line) || hasParentPart (entry))
         return {};
     return entry;
@@ -32,7 +49,7 @@ FavouritesList parseFavourites (const juce::String& stored)
     FavouritesList list;
 
     for (const auto& line : juce::StringArray::fromLines (stored))
-        if (! line.trim().isEmpty())
+        if (line.containsNonWhitespaceChars())
             if (const auto entry = entryOfLine (line); entry.isNotEmpty())
                 list.add (entry);
 
@@ -40,13 +57,14 @@ FavouritesList parseFavourites (const juce::String& stored)
     return list;
 }
 
-int indexIgnoringCase (const FavouritesList& list, const juce::String& path)
+/** The first entry equal to path ignoring case (the only one in a list as read), or empty text. */
+juce::String findIgnoringCase (const FavouritesList& list, const juce::String& path)
 {
-    for (int i = 0; i < list.size(); ++i)
-        if (list[i].equalsIgnoreCase (path))
-            return i;
+    for (const auto& entry : list)
+        if (entry.equalsIgnoreCase (path))
+            return entry;
 
-    return -1;
+    return {};
 }
 
 /** The file's bank-relative path when the list can store it and read it back as it
@@ -55,6 +73,18 @@ juce::String storablePath (const juce::File& file)
 {
     const auto path = getBankRelativePath (file);
     return parseFavourites (toStoredFavourites ({ path })) == FavouritesList { path } ? path : juce::String();
+}
+
+/** Keeps the entries keep accepts, in their order, in one pass. */
+template <typename Keep>
+void keepEntries (FavouritesList& list, Keep&& keep)
+{
+    FavouritesList kept;
+    kept.ensureStorageAllocated (list.size());
+    for (const auto& entry : list)
+        if (keep (entry))
+            kept.add (entry);
+    list.swapWith (kept);
 }
 
 /** The file an entry names: resolveBankRelativePath refuses a leading "~" (a home
@@ -73,6 +103,64 @@ juce::File resolveEntry (const juce::String& entry)
             return {};
     return file;
 }
+
+/** Removes the entries at the given indices (ascending), in one pass. */
+void removeEntriesAt (FavouritesList& list, const juce::Array<int>& indices)
+{
+    int at = 0, next = 0;
+    keepEntries (list,
+                 [&] (const juce::String&)
+                 {
+                     const bool remove = next < indices.size() && indices[next] == at++;
+                     next += remove ? 1 : 0;
+                     return ! remove;
+                 });
+}
+
+/** What a bank path names, told apart by device and entry number (a link is its own
+    entry, not followed), or nothing. */
+std::optional<std::pair<dev_t, ino_t>> itemOf (const juce::String& entry)
+{
+    const auto file = resolveEntry (entry);
+    struct stat info;
+    if (file == juce::File() || ::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return std::nullopt;
+    return std::make_pair (info.st_dev, info.st_ino);
+}
+
+bool namesSomething (const juce::String& entry)
+{
+    return itemOf (entry).has_value();
+}
+
+/** Tells the entries that are an item or lie inside it, once the item has been moved
+    or removed. The part of an entry that differs from the item's path only in letter
+    case was that item when it names nothing now (or names the item still, as on a
+    file system that ignores case); when it names something else it is another item,
+    whose stars stay. Each such part is looked at once. */
+class EntriesUnder
+{
+public:
+    explicit EntriesUnder (juce::String itemPath) : path (std::move (itemPath)) {}
+
+    bool contains (const juce::String& entry)
+    {
+        if (isPathSameOrInside (entry, path))
+            return true;
+        if (! isPathSameOrInsideIgnoringCase (entry, path))
+            return false;
+
+        const auto part = entry.substring (0, path.length());
+        const auto known = sameItem.find (part);
+        if (known != sameItem.end())
+            return known->second;
+        return sameItem[part] = namesSameStarredItem (part, path);
+    }
+
+private:
+    const juce::String path;
+    std::unordered_map<juce::String, bool> sameItem;
+};
 
 /** Reads the list, lets change edit it and stores it when change answers true, under
     one lock of the settings file. Answers whether the file was saved. */
@@ -100,6 +188,13 @@ juce::String getFavouritesCannotStarText()
            "store (a line break or a backslash), or it is not inside the preset bank. Rename it to star it.";
 }
 
+juce::String getFavouritesCaseClashText()
+{
+    return "That preset cannot be starred while another preset is starred whose name and folder differ from its own "
+           "only in upper and lower case: the favorites list keeps one star for both. Unstar that one, or rename one "
+           "of them.";
+}
+
 juce::String toStoredFavourites (const FavouritesList& list)
 {
     juce::StringArray lines;
@@ -110,7 +205,17 @@ juce::String toStoredFavourites (const FavouritesList& list)
 
 FavouritesList readFavourites()
 {
-    return parseFavourites (readSetting (kFavouritesKey));
+    return parseFavourites (readStoredFavourites());
+}
+
+juce::String readStoredFavourites()
+{
+    return readSetting (kFavouritesKey);
+}
+
+FavouritesList parseStoredFavourites (const juce::String& stored)
+{
+    return parseFavourites (stored);
 }
 
 FavouritesList getFavourites()
@@ -126,19 +231,27 @@ bool writeFavourites (const FavouritesList& list)
 
 void removeDuplicatePaths (FavouritesList& list)
 {
-    FavouritesList kept;
+    std::unordered_set<juce::String, StarredPaths::CaseBlindHash, StarredPaths::CaseBlindEqual> seen;
+    seen.reserve ((size_t) list.size());
+    keepEntries (list, [&seen] (const juce::String& entry) { return seen.insert (entry).second; });
+}
 
-    for (const auto& entry : list)
-        if (indexIgnoringCase (kept, entry) < 0)
-            kept.add (entry);
-
-    list.swapWith (kept);
+bool namesSameStarredItem (const juce::String& a, const juce::String& b)
+{
+    if (a == b)
+        return true;
+    const auto first = itemOf (a);
+    const auto second = itemOf (b);
+    return first == second; // both nothing, or the same entry
 }
 
 bool isInFavourites (const juce::File& file)
 {
     const auto path = getBankRelativePath (file);
-    return path.isNotEmpty() && indexIgnoringCase (readFavourites(), path) >= 0;
+    if (path.isEmpty())
+        return false;
+    const auto entry = findIgnoringCase (readFavourites(), path);
+    return entry.isNotEmpty() && namesSameStarredItem (entry, path);
 }
 
 bool toggleFavourite (const juce::File& file, juce::String& error)
@@ -153,18 +266,27 @@ bool toggleFavourite (const juce::File& file, juce::String& error)
     }
 
     bool wasStarred = false;
+    bool clash = false;
 
     const bool saved = updateFavourites (
         [&] (FavouritesList& list)
         {
-            const auto at = indexIgnoringCase (list, path);
-            wasStarred = at >= 0;
-
-            if (wasStarred)
-                list.remove (at);
-            else
+            const auto entry = findIgnoringCase (list, path);
+            if (entry.isEmpty())
+            {
                 list.add (path);
+                return true;
+            }
 
+            wasStarred = namesSameStarredItem (entry, path);
+            clash = ! wasStarred && namesSomething (entry);
+            if (clash)
+                return false;
+
+            // This item's star goes; a star of nothing makes way for this item's, last.
+            list.removeString (entry);
+            if (! wasStarred)
+                list.add (path);
             return true;
         });
 
@@ -174,7 +296,10 @@ bool toggleFavourite (const juce::File& file, juce::String& error)
         return wasStarred;
     }
 
-    return ! wasStarred;
+    if (clash)
+        error = getFavouritesCaseClashText();
+
+    return ! wasStarred && ! clash;
 }
 
 int retargetFavourites (const juce::File& oldItem, const juce::File& newItem, juce::String& error)
@@ -185,12 +310,14 @@ int retargetFavourites (const juce::File& oldItem, const juce::File& newItem, ju
     if (oldPath.isEmpty())
         return 0;
 
+    EntriesUnder moved (oldPath);
+
     const auto newPath = storablePath (newItem);
     if (newPath.isEmpty())
     {
         int staying = 0;
         for (const auto& entry : readFavourites())
-            if (isPathSameOrInside (entry, oldPath))
+            if (moved.contains (entry))
                 ++staying;
 
         return -staying;
@@ -206,7 +333,7 @@ int retargetFavourites (const juce::File& oldItem, const juce::File& newItem, ju
         {
             for (auto& entry : list)
             {
-                if (isPathSameOrInside (entry, oldPath))
+                if (moved.contains (entry))
                 {
                     entry = newPath + entry.substring (oldPath.length());
                     ++changed;
@@ -235,19 +362,14 @@ int removeFavouritesUnder (const juce::File& item, juce::String& error)
         return 0;
 
     int removed = 0;
+    EntriesUnder gone (path);
 
     const bool saved = updateFavourites (
         [&] (FavouritesList& list)
         {
-            for (int i = list.size(); --i >= 0;)
-            {
-                if (isPathSameOrInside (list[i], path))
-                {
-                    list.remove (i);
-                    ++removed;
-                }
-            }
-
+            const auto before = list.size();
+            keepEntries (list, [&gone] (const juce::String& entry) { return ! gone.contains (entry); });
+            removed = before - list.size();
             return removed > 0;
         });
 
@@ -278,8 +400,7 @@ int pruneMissingFavourites (bool allowed)
             if (! prune)
                 return false;
 
-            for (int i = missing.size(); --i >= 0;)
-                list.remove (missing[i]);
+            removeEntriesAt (list, missing);
 
             removed = missing.size();
             return true;

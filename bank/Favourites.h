@@ -7,7 +7,14 @@ namespace t618::bank
 /** The starred presets, one list per user shared by every instance: bank-relative
     paths in the order of starring, no two equal ignoring case. Stored joined with line
     feeds under the key "favourites" of the per-user settings file; nothing is cached,
-    every call reads the file afresh and every change is saved at once. */
+    every call reads the file afresh and every change is saved at once.
+
+    Letter case: the list keeps one entry of paths equal ignoring case, as it always
+    did (older lists read the same). A preset is known by its exact path; an entry that
+    differs from it only in case stands for it only when the two name the same item
+    (a file system that ignores case), or when neither names anything. On Linux
+    "Bright" and "bRIGHT" are two presets, and removing, moving or starring one never
+    touches the star of the other. */
 using FavouritesList = juce::StringArray;
 
 /** The settings key that holds the list. */
@@ -18,6 +25,12 @@ inline const char* const kFavouritesKey = "favourites";
     later case variants of an entry dropped. An entry stored behind "./" because it
     begins with "~" reads without it. */
 FavouritesList readFavourites();
+
+/** The stored text of the list (the key's value as it is in the settings file). */
+juce::String readStoredFavourites();
+
+/** readFavourites' cleaning of a stored text. */
+FavouritesList parseStoredFavourites (const juce::String& stored);
 
 /** The stored form of a list: the entries joined with line feeds, an entry that
     begins with "~" behind "./" (a bare "~" would read as a home folder). */
@@ -32,21 +45,36 @@ bool writeFavourites (const FavouritesList& list);
 /** Keeps each entry only when no earlier kept entry equals it ignoring case. */
 void removeDuplicatePaths (FavouritesList& list);
 
-/** Whether the file's bank-relative path is starred (ignoring case). */
+/** Whether two bank-relative paths stand for the same starred item: equal, or, when
+    they differ only in letter case, both naming the same entry of the file system (a
+    file system that ignores case) or neither naming anything (nothing tells them
+    apart). One that names something and one that names nothing are two items. */
+bool namesSameStarredItem (const juce::String& a, const juce::String& b);
+
+/** Whether the file's bank-relative path is starred (see namesSameStarredItem). */
 bool isInFavourites (const juce::File& file);
 
-/** Stars or unstars a file; answers the starred state after the call. error is
-    cleared, and set when the file cannot be starred (its path would not read back from
-    the list as it is) or the list could not be saved (the old state is answered then). */
+/** Stars or unstars a file; answers the starred state after the call. A star that
+    differs from its path only in letter case is its own star when it names the same
+    item (then it is taken away), and is replaced when it names nothing. error is
+    cleared, and set when the file cannot be starred (its path would not read back
+    from the list as it is, or another existing preset whose path differs only in case
+    holds the one star the list keeps for both) or the list could not be saved (the
+    old state is answered then). */
 bool toggleFavourite (const juce::File& file, juce::String& error);
 
 /** Makes the stars of a moved or renamed file or folder (and of everything inside it)
-    follow it; answers the number of entries changed, or minus the number of those
-    stars when the new place has no bank-relative path (nothing changes then). */
+    follow it, once it has moved; answers the number of entries changed, or minus the
+    number of those stars when the new place has no bank-relative path (nothing
+    changes then). A star under a path that differs from the old one only in letter
+    case follows only when the two name the same item, or nothing any more (it
+    moved with it). */
 int retargetFavourites (const juce::File& oldItem, const juce::File& newItem, juce::String& error);
 
-/** Removes the stars of a trashed file or folder and of everything inside it;
-    answers the number removed. */
+/** Removes the stars of a trashed file or folder and of everything inside it, once
+    it is gone; answers the number removed. A star under a path that differs from the
+    item's only in letter case goes only when the two name the same item, or nothing
+    any more. */
 int removeFavouritesUnder (const juce::File& item, juce::String& error);
 
 /** Removes the stars of files that no longer exist, conservatively: one missing entry
@@ -63,4 +91,7 @@ juce::String getFavouritesSaveErrorText();
 
 /** "That preset cannot be starred: ..." */
 juce::String getFavouritesCannotStarText();
+
+/** "That preset cannot be starred while ..." (a case variant of it is starred). */
+juce::String getFavouritesCaseClashText();
 } // namespace t618::bank

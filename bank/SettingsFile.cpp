@@ -7,6 +7,7 @@
 #include <juce_events/juce_events.h>
 
 #include <mutex>
+#include <string>
 
 namespace t618::bank
 {
@@ -50,25 +51,55 @@ juce::StringPairArray loadSettings()
     return file.getAllProperties();
 }
 
-/** The file's bytes as the framework's XML storage writes them. */
+/** Collects what the framework's XML writer writes, byte by byte for the most part,
+    at the cost of an append: a MemoryOutputStream's checks and copy per byte were a
+    quarter of saving a list of 20,000 stars. */
+class XmlBytes : public juce::OutputStream
+{
+public:
+    explicit XmlBytes (size_t expected) { bytes.reserve (expected); }
+
+    void flush() override {}
+    bool setPosition (juce::int64) override { return false; }
+    juce::int64 getPosition() override { return (juce::int64) bytes.size(); }
+    bool writeByte (char byte) override
+    {
+        bytes.push_back (byte);
+        return true;
+    }
+    bool write (const void* data, size_t size) override
+    {
+        bytes.append (static_cast<const char*> (data), size);
+        return true;
+    }
+
+    juce::MemoryBlock take() const { return { bytes.data(), bytes.size() }; }
+
+private:
+    std::string bytes;
+};
+
+/** The file's bytes in the framework's XML storage, every value as text. (The
+    framework stores a value its XML parser accepts as a child element instead, and
+    reads back only that element: a list that begins with something like "<a/>" would
+    lose everything after it. Its reader takes text values as they are, and still
+    reads files written with child elements.) */
 juce::MemoryBlock settingsXml (const juce::StringPairArray& properties)
 {
     juce::XmlElement doc ("PROPERTIES");
+    size_t expected = 256;
     for (int i = 0; i < properties.size(); ++i)
     {
         auto* e = doc.createNewChildElement ("VALUE");
         e->setAttribute ("name", properties.getAllKeys()[i]);
-
-        // A value that is itself XML is stored as a child element.
-        if (auto child = juce::parseXML (properties.getAllValues()[i]))
-            e->addChildElement (child.release());
-        else
-            e->setAttribute ("val", properties.getAllValues()[i]);
+        e->setAttribute ("val", properties.getAllValues()[i]);
+        expected += 64 + properties.getAllKeys()[i].getNumBytesAsUTF8()
+                    + properties.getAllValues()[i].getNumBytesAsUTF8() * 5 / 4;
     }
 
-    juce::MemoryOutputStream out;
+    XmlBytes out (expected);
     doc.writeTo (out, {});
-    return out.getMemoryBlock();
+    return out.take();
 }
 
 bool saveSettings (const juce::StringPairArray& properties)

@@ -30,7 +30,7 @@ void BankView::rereadFolders()
 
     const auto bankHasEntries = root.isDirectory() && listings.hasVisibleEntries (root);
     bank::pruneMissingFavourites (bankHasEntries);
-    favourites = bank::getFavourites();
+    readFavourites();
 }
 
 bool BankView::showFolder (int i)
@@ -64,10 +64,16 @@ void BankView::showSearchResults (juce::Array<juce::File> rows, int matches)
 
 bool BankView::readFavourites()
 {
-    const auto stored = bank::getFavourites();
-    if (stored == favourites)
+    auto text = bank::readStoredFavourites();
+    if (text == storedFavourites)
         return false;
-    favourites = stored;
+    storedFavourites = std::move (text);
+
+    auto read = bank::parseStoredFavourites (storedFavourites);
+    if (read == favourites)
+        return false;
+    favourites = std::move (read);
+    starred = bank::StarredPaths (favourites);
     return true;
 }
 
@@ -93,8 +99,7 @@ juce::File BankView::getPreset (int row) const
 
 bool BankView::isFavourite (const juce::File& preset) const
 {
-    const auto relative = bank::getBankRelativePath (preset);
-    return relative.isNotEmpty() && favourites.contains (relative, true);
+    return starred.contains (bank::getBankRelativePath (preset));
 }
 
 bool BankView::isFavouriteRow (int row) const

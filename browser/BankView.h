@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank/BankListingCache.h"
+#include "bank/StarredPaths.h"
 
 #include <juce_core/juce_core.h>
 
@@ -38,7 +39,8 @@ public:
     void showSearchResults (juce::Array<juce::File> rows, int matches);
     /** The folder the folder view shows when the lists are read again. */
     void setFolderIndex (int i) { folderIndex = i; }
-    /** Reads the stars again; true when they changed. */
+    /** Reads the stars again; true when they changed. The open Favorites view calls
+        this every 1.5 s: while the stored text is the one read last, nothing else is done. */
     bool readFavourites();
 
     View getView() const { return view; }
@@ -58,6 +60,7 @@ public:
     int getSearchMatches() const { return searchMatches; }
 
     const juce::StringArray& getFavourites() const { return favourites; }
+    /** Whether the preset is starred, as bank::isInFavourites answers for the stars as last read. */
     bool isFavourite (const juce::File& preset) const;
     bool isFavouriteRow (int row) const;
 
@@ -78,6 +81,8 @@ private:
     int folderIndex = 0;
     View view;
     juce::StringArray favourites;
+    juce::String storedFavourites; // the text favourites were read from
+    bank::StarredPaths starred;
     int searchMatches = 0;
 };
 } // namespace t618::gui

@@ -141,12 +141,8 @@ void PresetSearch::run()
             if (index.isStale (entry.file))
                 continue;
 
-            if (starFilter)
-            {
-                const auto relative = bank::getBankRelativePath (entry.file);
-                if (relative.isEmpty() || ! bankView.getFavourites().contains (relative, true))
-                    continue;
-            }
+            if (starFilter && ! bankView.isFavourite (entry.file))
+                continue;
 
             bool all = true;
             for (const auto& word : words)

@@ -278,24 +278,35 @@ TEST (BankPaths, WritingATildeNameStaysInTheFolder)
     EXPECT_TRUE (strays.isEmpty());
 }
 
-TEST (BankPaths, SameOrInsideIgnoresCase)
+TEST (BankPaths, SameOrInsideKeepsCaseUnlessAskedToIgnoreIt)
 {
     const struct
     {
         const char* path;
         const char* folder;
-        bool expected;
+        bool exactly, ignoringCase;
     } cases[] = {
-        { "Drums/Kick.T618Preset", "drums", true },
-        { "Drums", "drums", true },
-        { "DrumsX/Kick.T618Preset", "Drums", false },
-        { "Drums/Kick.T618Preset", "", false },
-        { "", "", false },
-        { "A/B/C.T618Preset", "a/b", true },
+        { "Drums/Kick.T618Preset", "Drums", true, true },
+        { "Drums/Kick.T618Preset", "drums", false, true },
+        { "Drums", "Drums", true, true },
+        { "Drums", "drums", false, true },
+        { "DrumsX/Kick.T618Preset", "Drums", false, false },
+        { "Drum", "Drums", false, false },
+        { "Drums/Kick.T618Preset", "", false, false },
+        { "", "", false, false },
+        { "A/B/C.T618Preset", "a/b", false, true },
+        { "A/B/C.T618Preset", "A/B", true, true },
+        { "Äpfel/x", "Äpfel", true, true }, // a folder's length counted in characters
+        { "Äpfelx", "Äpfel", false, false },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (isPathSameOrInside (c.path, c.folder), c.expected) << c.path << " in " << c.folder;
+    {
+        const auto path = juce::String (juce::CharPointer_UTF8 (c.path));
+        const auto folder = juce::String (juce::CharPointer_UTF8 (c.folder));
+        EXPECT_EQ (isPathSameOrInside (path, folder), c.exactly) << c.path << " in " << c.folder;
+        EXPECT_EQ (isPathSameOrInsideIgnoringCase (path, folder), c.ignoringCase) << c.path << " in " << c.folder;
+    }
 }
 
 TEST (BankPaths, EnsureFolderExists)

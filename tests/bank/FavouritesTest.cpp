@@ -3,6 +3,7 @@
 #include "bank/BankPaths.h"
 #include "bank/SettingsFile.h"
 #include "common/ChildProcess.h"
+#include "common/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -298,4 +299,78 @@ TEST (Favourites, AStarThatWouldNotReadBackIsRefused)
     EXPECT_EQ (retargetFavourites (bankFile ("Lead.T618Preset"), blank, error), -1);
     EXPECT_EQ (storedRaw(), "Lead.T618Preset");
     blank.deleteFile();
+}
+
+namespace
+{
+/** A first star whose path the framework's XML parser takes for an element (a folder
+    and a preset of these names), and a few presets starred after it. */
+struct XmlLookingStar
+{
+    const char* label;
+    const char* folder;
+    const char* preset;
+};
+
+void PrintTo (const XmlLookingStar& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class FavouritesStoredAsText : public ::testing::TestWithParam<XmlLookingStar>
+{
+};
+
+const XmlLookingStar kXmlLookingStars[] = {
+    { "AnEmptyElement", "<a", ">x.T618Preset" },                  // "<a/>x.T618Preset"
+    { "AnElementWithText", "<a>b<", "a>.T618Preset" },            // "<a>b</a>.T618Preset"
+    { "AnElementWithAnAttribute", "<p n=\"1\"", ">.T618Preset" }, // "<p n="1"/>.T618Preset"
+};
+} // namespace
+
+TEST_P (FavouritesStoredAsText, EveryLaterStarReadsBack)
+{
+    const auto root = getBankRoot();
+    const auto first = childFileForName (childFileForName (root, GetParam().folder), GetParam().preset);
+    ASSERT_TRUE (first.getParentDirectory().createDirectory());
+    ASSERT_TRUE (first.replaceWithText ("x"));
+    ASSERT_NE (juce::parseXML (getBankRelativePath (first)), nullptr) << "the path looks like XML";
+    makePresets ({ "Lead.T618Preset", "Pads/Warm.T618Preset", "Bass.T618Preset" });
+
+    juce::String error;
+    EXPECT_TRUE (toggleFavourite (first, error));
+    for (const auto* path : { "Lead.T618Preset", "Pads/Warm.T618Preset", "Bass.T618Preset" })
+        EXPECT_TRUE (toggleFavourite (bankFile (path), error)) << path;
+    EXPECT_EQ (error, "");
+
+    const juce::StringArray expected { getBankRelativePath (first), "Lead.T618Preset", "Pads/Warm.T618Preset",
+                                       "Bass.T618Preset" };
+    EXPECT_EQ (readFavourites(), expected);
+    EXPECT_TRUE (isInFavourites (first));
+
+    // As the framework reads the file (another instance, an older version).
+    juce::PropertiesFile framework (makeGlobalSettingsOptions());
+    EXPECT_EQ (framework.getValue (kFavouritesKey), expected.joinIntoString ("\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, FavouritesStoredAsText, ::testing::ValuesIn (kXmlLookingStars),
+                          t618test::PrintedName());
+
+// Files the framework wrote kept an XML-looking list as a child element, of which it
+// reads back the element alone: such a file reads as it always did, and stars made
+// after it stay.
+TEST (Favourites, AListStoredAsAnElementStillReads)
+{
+    const auto file = makeGlobalSettingsOptions().getDefaultFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                                       "  <VALUE name=\"favourites\">\n    <a/>\n  </VALUE>\n"
+                                       "  <VALUE name=\"labels_on\" val=\"0\"/>\n</PROPERTIES>\n"));
+    EXPECT_EQ (readFavourites(), juce::StringArray ("<a/>"));
+
+    juce::String error;
+    EXPECT_TRUE (toggleFavourite (bankFile ("Lead.T618Preset"), error));
+    EXPECT_TRUE (toggleFavourite (bankFile ("Bass.T618Preset"), error));
+    EXPECT_EQ (readFavourites(), juce::StringArray ("<a/>", "Lead.T618Preset", "Bass.T618Preset"));
+    EXPECT_EQ (readSetting ("labels_on"), "0");
 }

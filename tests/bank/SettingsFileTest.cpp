@@ -304,28 +304,33 @@ TEST (SettingsFile, ALockInTheSharedTempFolderDelaysNothing)
     EXPECT_EQ (info.st_uid, ::getuid());
 }
 
-// The file is the framework's XML properties file, byte for byte as it wrote it.
+// The file is the framework's XML properties file, byte for byte as it writes text
+// values. A value that looks like XML is text as well: the framework would store it
+// as a child element and read back that element alone, dropping what follows it.
 TEST (SettingsFile, TheFileKeepsTheFrameworksFormat)
 {
     startWithoutSettings();
     ASSERT_EQ (storeSetting ("iir_range", 12.5), SettingsWrite::saved);
-    ASSERT_TRUE (updateSettingsFile (
-        [] (juce::PropertySet& s)
-        {
-            s.setValue ("favourites", "A.T618Preset\nB/c.T618Preset");
-            s.setValue ("xml_value", "<list><item n=\"1\"/></list>");
-        }));
+    ASSERT_TRUE (
+        updateSettingsFile ([] (juce::PropertySet& s) { s.setValue ("favourites", "A.T618Preset\nB/c.T618Preset"); }));
 
     juce::PropertiesFile framework (settingsFolder().getSiblingFile ("framework.settings"),
                                     makeGlobalSettingsOptions());
     framework.setValue ("iir_range", 12.5);
     framework.setValue ("favourites", "A.T618Preset\nB/c.T618Preset");
-    framework.setValue ("xml_value", "<list><item n=\"1\"/></list>");
     ASSERT_TRUE (framework.save());
 
     EXPECT_EQ (settingsFile().loadFileAsString(), framework.getFile().loadFileAsString());
-    EXPECT_EQ (readSetting ("xml_value"), framework.getValue ("xml_value"));
     framework.getFile().deleteFile();
+
+    const juce::String xmlValue = "<list><item n=\"1\"/></list>\nand what follows";
+    ASSERT_TRUE (updateSettingsFile ([&xmlValue] (juce::PropertySet& s) { s.setValue ("xml_value", xmlValue); }));
+    EXPECT_TRUE (settingsFile().loadFileAsString().contains (
+        "<VALUE name=\"xml_value\" val=\"&lt;list&gt;&lt;item n=&quot;1&quot;/&gt;&lt;/list&gt;&#10;and what "
+        "follows\"/>"));
+    EXPECT_EQ (readSetting ("xml_value"), xmlValue);
+    EXPECT_EQ (juce::PropertiesFile (makeGlobalSettingsOptions()).getValue ("xml_value"), xmlValue)
+        << "as the framework reads it";
 }
 
 // A write the file system refuses is reported, on every thread.

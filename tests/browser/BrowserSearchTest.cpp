@@ -109,6 +109,25 @@ TEST_F (BrowserSearch, TheLitStarConsidersOnlyFavorites)
     EXPECT_EQ (rowNames (*browser), juce::StringArray ({ "Warm" }));
 }
 
+// Two presets whose names differ only in case are two presets: the star of one lights
+// neither the other's row nor its match.
+TEST_F (BrowserSearch, TheLitStarConsidersTheStarredPresetAndNotItsCaseVariant)
+{
+    const auto bright = writePreset (*processor, "Bright");
+    const auto other = writePreset (*processor, "bRIGHT");
+    install ({ makeEntry (bright), makeEntry (other) });
+    juce::String error;
+    bank::toggleFavourite (bright, error);
+    browser->rebuildLists();
+    EXPECT_TRUE (browser->getBankView().isFavourite (bright));
+    EXPECT_FALSE (browser->getBankView().isFavourite (other));
+
+    browser->getSearch().getStarButton().setToggleState (true, juce::dontSendNotification);
+    browser->getSearch().getStarButton().onClick();
+    search ("bright");
+    EXPECT_EQ (browser->getBankView().getPresets(), juce::Array<juce::File> ({ bright }));
+}
+
 TEST_F (BrowserSearch, PresetsThisBrowserMovedAwayStayHiddenUntilANewerIndex)
 {
     const auto a = bankFile ("Pads/Warm.T618Preset"), b = bankFile ("Pads 2/Warm.T618Preset");

@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 using namespace t618;
 
@@ -30,12 +31,19 @@ constexpr int kPresetsPerFolder = 50;
 constexpr int kTemplates = 8;
 
 /** Every benchmark of this program works on a throwaway bank and settings file,
-    never the user's: the folders are set before the first benchmark runs. */
+    never the user's: the folders are set before the first benchmark runs. The
+    framework finds the settings folder below HOME (~/.config), whatever
+    XDG_CONFIG_HOME says, so HOME is a throwaway folder too: the browser's rebuild
+    prunes the stars of presets missing from the bank it shows. */
 struct ScratchFolders
 {
     ScratchFolders()
     {
         folder.createDirectory();
+        // The comparison with x42-eq still finds a copy in the user's ~/.lv2.
+        if (const char* home = std::getenv ("HOME"); home != nullptr && std::getenv ("LV2_PATH") == nullptr)
+            setenv ("LV2_PATH", (std::string (home) + "/.lv2").c_str(), 1);
+        setenv ("HOME", folder.getChildFile ("home").getFullPathName().toRawUTF8(), 1);
         setenv ("XDG_DATA_HOME", folder.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
         setenv ("XDG_CONFIG_HOME", folder.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
     }
