@@ -244,9 +244,10 @@ TEST (GlobalSettings, TwoProcessesWritingAtOnceKeepEachOthersKeys)
     };
 
     // The child writes from a thread of its own, which waits for the lock as long as
-    // it takes; the parent from the message thread, which defers a write when the
-    // other holds the lock too long and makes it before its next one. A child that
-    // deferred on its message thread and quit at once could only try once more.
+    // it takes, each write right after the last; the parent from the message thread,
+    // which waits at most half a second and gets its turn between the child's writes.
+    // A child that deferred on its message thread and quit at once could only try
+    // once more.
     if (const auto* child = std::getenv ("T618_SETTINGS_CHILD"); child != nullptr && juce::String (child) == "1")
     {
         std::thread writer ([&] { writeKeys ("child_"); });
@@ -264,15 +265,16 @@ TEST (GlobalSettings, TwoProcessesWritingAtOnceKeepEachOthersKeys)
     ASSERT_EQ (process.getExitCode(), 0u) << output;
     ASSERT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
 
-    int missing = 0;
+    juce::StringArray missing;
     bank::updateSettingsFile (
         [&] (juce::PropertySet& f)
         {
-            for (int i = 0; i < writes; ++i)
-                missing +=
-                    ! f.containsKey ("parent_" + juce::String (i)) + ! f.containsKey ("child_" + juce::String (i));
+            for (const auto* prefix : { "parent_", "child_" })
+                for (int i = 0; i < writes; ++i)
+                    if (! f.containsKey (prefix + juce::String (i)))
+                        missing.add (prefix + juce::String (i));
         });
-    EXPECT_EQ (missing, 0);
+    EXPECT_TRUE (missing.isEmpty()) << "missing: " << missing.joinIntoString (", ");
 }
 
 TEST (GlobalSettings, AMigratedFavouriteBeginningWithATildeReadsBack)
