@@ -19,7 +19,7 @@ namespace t618::bank
 class SettingsFileLock
 {
 public:
-    /** Wait as long as it takes (a thread other than the message thread). */
+    /** Wait as long as it takes (only a thread the plug-in made itself, PluginThreadMark). */
     static constexpr int waitForever = -1;
 
     enum class State

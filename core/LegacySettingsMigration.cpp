@@ -88,6 +88,23 @@ void seedFromDefaultPreset (juce::PropertySet& file)
         if (const auto range = GlobalGuiSettings::parseCurveRange (firstExtraValue (*preset, ids::iirRangeSldr)))
             file.setValue (settingsKeys::curveRange, (double) *range);
 }
+
+/** The one-time migration on the file's keys, unless it ran before. */
+void migrateKeys (juce::PropertySet& file)
+{
+    if (file.getBoolValue (settingsKeys::migrated))
+        return;
+
+    if (! file.containsKey (settingsKeys::favourites))
+    {
+        const auto favourites = readLegacyFavourites();
+        if (! favourites.isEmpty())
+            file.setValue (settingsKeys::favourites, bank::toStoredFavourites (favourites));
+    }
+
+    seedFromDefaultPreset (file);
+    file.setValue (settingsKeys::migrated, true);
+}
 } // namespace
 
 juce::File getSettingsFolder()
@@ -126,23 +143,20 @@ void copyLegacySettingsFiles()
     }
 }
 
-void migrateLegacyGlobals()
+bank::SettingsWrite migrateLegacyGlobals (const std::function<void (const juce::StringPairArray&)>& migrated)
 {
-    bank::updateSettingsFile (
-        [] (juce::PropertySet& file)
-        {
-            if (file.getBoolValue (settingsKeys::migrated))
-                return;
+    // Looked at without the lock first: after the first start there is nothing to do.
+    juce::PropertySet stored (false);
+    stored.getAllProperties() = bank::readAllSettings();
+    if (stored.getBoolValue (settingsKeys::migrated))
+        return bank::SettingsWrite::saved;
 
-            if (! file.containsKey (settingsKeys::favourites))
-            {
-                const auto favourites = readLegacyFavourites();
-                if (! favourites.isEmpty())
-                    file.setValue (settingsKeys::favourites, bank::toStoredFavourites (favourites));
-            }
-
-            seedFromDefaultPreset (file);
-            file.setValue (settingsKeys::migrated, true);
-        });
+    auto migrate = [migrated] (juce::PropertySet& file)
+    {
+        migrateKeys (file);
+        if (migrated)
+            migrated (file.getAllProperties());
+    };
+    return bank::updateSettingsFileOrRetry ("migration", { copyLegacySettingsFiles, std::move (migrate) });
 }
 } // namespace t618::core

@@ -1,8 +1,9 @@
 // The per-user settings file shared by every instance in every host process: writers
 // in several processes at once lose no key, a writer stalled while it holds the lock
-// is waited for (and a write the message thread cannot wait for is made later, never
-// dropped), a writer killed in the middle of a write leaves a whole file and no
-// temporary, and nothing waits for a lock any other user could hold.
+// is waited for by the plug-in's own threads only (a write the message thread or a
+// host's thread cannot wait for is made later, never dropped), a writer killed in the
+// middle of a write leaves a whole file and no temporary, and nothing waits for a
+// lock any other user could hold.
 //
 // The tests that need other processes run this binary again as children (the role
 // in T618_SETTINGS_ROLE, the same HOME). Built with ThreadSanitizer the thread side
@@ -17,8 +18,10 @@
 
 #include "bank/BankPaths.h"
 #include "bank/Favourites.h"
+#include "bank/PluginThreadMark.h"
 #include "common/ChildProcess.h"
 #include "common/MessagePump.h"
+#include "common/SettingsFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +47,7 @@ juce::File settingsFolder()
     return juce::File (makeGlobalSettingsOptions().folderName);
 }
 
-juce::File settingsFile()
-{
-    return makeGlobalSettingsOptions().getDefaultFile();
-}
+using t618test::settingsFile;
 
 /** A marker a child makes to say it has reached the point the parent waits for. */
 juce::File marker (const juce::String& name)
@@ -125,8 +125,8 @@ juce::String writerKey (int writer, int index)
 }
 } // namespace
 
-// Each child writes half its keys from its message thread and half from another
-// thread at the same moment, all children starting together.
+// Each child writes half its keys from its message thread and half from a thread of
+// the plug-in's own at the same moment, all children starting together.
 TEST (SettingsFile, FourProcessesWritingAtOnceLoseNoKey)
 {
     if (childRole() == "writer")
@@ -139,6 +139,7 @@ TEST (SettingsFile, FourProcessesWritingAtOnceLoseNoKey)
         std::thread other (
             [writer]
             {
+                const PluginThreadMark ours;
                 for (int i = 1; i < keysPerWriter; i += 2)
                 {
                     const auto key = writerKey (writer, i);
@@ -179,7 +180,7 @@ TEST (SettingsFile, FourProcessesWritingAtOnceLoseNoKey)
 
 // A child keeps the lock for 3 s. The message thread does not wait that long: its
 // setting is written later by the retry, its favourite star reports the failure and
-// changes nothing; another thread waits and writes.
+// changes nothing; a thread of the plug-in's own waits and writes.
 TEST (SettingsFile, AStalledHolderIsWaitedForAndNoWriteIsLost)
 {
     if (childRole() == "holder")
@@ -204,7 +205,10 @@ TEST (SettingsFile, AStalledHolderIsWaitedForAndNoWriteIsLost)
     bool otherThreadSaved = false;
     std::thread other (
         [&otherThreadSaved]
-        { otherThreadSaved = updateSettingsFile ([] (juce::PropertySet& s) { s.setValue ("thread_key", "t"); }); });
+        {
+            const PluginThreadMark ours;
+            otherThreadSaved = updateSettingsFile ([] (juce::PropertySet& s) { s.setValue ("thread_key", "t"); });
+        });
 
     EXPECT_EQ (storeSetting ("parent_key", "p"), SettingsWrite::deferred);
 
@@ -352,4 +356,42 @@ TEST (SettingsFile, AWriteThatCannotBeMadeIsReported)
 
     EXPECT_EQ (readSetting ("kept"), "1");
     EXPECT_EQ (readSetting ("refused"), "");
+}
+
+// A host's thread is not the plug-in's (in a VST 3 host on Linux it makes processors
+// and builds editors without being the framework's message thread): while another
+// process keeps the lock, nothing there waits for it. Its setting and the pruning of a
+// missing favourite are made by the retry on the message thread once the lock is
+// free; a write that cannot be deferred reports that it was not made.
+TEST (SettingsFile, AHostThreadNeverWaitsForABusyFileAndTheRetryMakesItsWrites)
+{
+    startWithoutSettings();
+    getBankRoot().createDirectory();
+    for (const auto* name : { "A.T618Preset", "B.T618Preset" })
+        getBankRoot().getChildFile (name).replaceWithText ("x");
+    ASSERT_TRUE (writeFavourites ({ "A.T618Preset", "Gone.T618Preset", "B.T618Preset" }));
+
+    t618test::HeldSettingsLock held;
+    SettingsWrite stored = SettingsWrite::saved;
+    bool updated = true;
+    int pruned = -1;
+    ASSERT_TRUE (t618test::endsWhileHeld (held,
+                                          [&]
+                                          {
+                                              stored = storeSetting ("host_key", "h");
+                                              updated = updateSettingsFile ([] (juce::PropertySet& s)
+                                                                            { s.setValue ("edit_key", "e"); });
+                                              pruned = pruneMissingFavourites (true);
+                                          }))
+        << "the host's thread waited for the lock";
+    EXPECT_EQ (stored, SettingsWrite::deferred);
+    EXPECT_FALSE (updated);
+    EXPECT_EQ (pruned, 0);
+    EXPECT_EQ (readFavourites().size(), 3) << "nothing written while the lock is held";
+
+    held.release();
+    pumpUntilStored ({ "host_key" }, 10000);
+    EXPECT_EQ (readSetting ("host_key"), "h");
+    EXPECT_EQ (readSetting ("edit_key"), "");
+    EXPECT_EQ (readFavourites(), juce::StringArray ({ "A.T618Preset", "B.T618Preset" })) << "pruned by the retry";
 }

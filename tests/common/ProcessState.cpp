@@ -3,6 +3,7 @@
 // T618_TEST_LINKS_<LAYER> says which layers this binary links (tests/CMakeLists.txt).
 #if T618_TEST_LINKS_BANK
 #include "bank/BankPaths.h"
+#include "bank/SettingsFile.h"
 #endif
 #if T618_TEST_LINKS_CORE
 #include "core/GlobalSettingsLoader.h"
@@ -20,6 +21,7 @@ void resetProcessState()
 {
 #if T618_TEST_LINKS_BANK
     t618::bank::resetBankRootForTests();
+    t618::bank::resetPendingSettingsForTests();
 #endif
 #if T618_TEST_LINKS_CORE
     t618::core::resetGlobalSettingsForTests();

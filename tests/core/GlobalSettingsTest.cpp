@@ -1,5 +1,6 @@
 // The per-user GUI settings: acceptance of stored values, loading once per process,
-// the one-time migration of older files, and writers in two processes at once.
+// the one-time migration of older files, a first start on a host's thread while
+// another process keeps the settings file busy, and writers in two processes at once.
 
 #include <gtest/gtest.h>
 
@@ -7,8 +8,11 @@
 
 #include "bank/BankPaths.h"
 #include "bank/Favourites.h"
+#include "bank/PluginThreadMark.h"
 #include "bank/PresetFile.h"
 #include "bank/SettingsFile.h"
+#include "common/MessagePump.h"
+#include "common/SettingsFixtures.h"
 #include "core/GlobalSettingsLoader.h"
 #include "core/LegacySettingsMigration.h"
 #include "core/PluginProcessor.h"
@@ -243,14 +247,19 @@ TEST (GlobalSettings, TwoProcessesWritingAtOnceKeepEachOthersKeys)
             storeSetting (prefix + juce::String (i), "x");
     };
 
-    // The child writes from a thread of its own, which waits for the lock as long as
-    // it takes, each write right after the last; the parent from the message thread,
-    // which waits at most half a second and gets its turn between the child's writes.
-    // A child that deferred on its message thread and quit at once could only try
-    // once more.
+    // The child writes from a thread of the plug-in's own, which waits for the lock as
+    // long as it takes, each write right after the last; the parent from the message
+    // thread, which waits at most half a second and gets its turn between the child's
+    // writes. A child that deferred on its message thread and quit at once could only
+    // try once more.
     if (const auto* child = std::getenv ("T618_SETTINGS_CHILD"); child != nullptr && juce::String (child) == "1")
     {
-        std::thread writer ([&] { writeKeys ("child_"); });
+        std::thread writer (
+            [&]
+            {
+                const bank::PluginThreadMark ours;
+                writeKeys ("child_");
+            });
         writer.join();
         return;
     }
@@ -289,4 +298,32 @@ TEST (GlobalSettings, AMigratedFavouriteBeginningWithATildeReadsBack)
     EXPECT_TRUE (bank::isInFavourites (preset));
     preset.deleteFile();
     getSettingsFolder().deleteRecursively();
+}
+
+// In a VST 3 host on Linux the host's own thread makes the first processor (the
+// framework's message thread is the wrapper's). While another process keeps the
+// settings file busy, making it waits for nothing: the GUI keys are read as stored,
+// and the migration is made by the retry on the message thread once the file is free,
+// its seeded keys taken into the shared settings then.
+TEST (GlobalSettings, AFirstProcessorOnAHostThreadWaitsForNoBusyFileAndMigratesLater)
+{
+    storeSetting ("iir_range", "8");
+    writePreset (bank::getDefaultPresetFile(), { { ids::glblBtn, "1" } });
+
+    t618test::HeldSettingsLock held;
+    std::unique_ptr<PluginProcessor> processor;
+    ASSERT_TRUE (t618test::endsWhileHeld (held, [&processor] { processor = std::make_unique<PluginProcessor>(); }))
+        << "making the processor waited for the lock";
+    EXPECT_EQ (globalGuiSettings().curveRange.load(), 8.0f);
+    EXPECT_TRUE (globalGuiSettings().labelsOn.load());
+    EXPECT_EQ (bank::readSetting ("zrbank_migrated"), "");
+
+    held.release();
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (bank::readSetting ("zrbank_migrated").isEmpty() && juce::Time::getMillisecondCounter() < end)
+        t618test::pumpMessages (20);
+    EXPECT_EQ (bank::readSetting ("zrbank_migrated"), "1");
+    EXPECT_EQ (bank::readSetting ("labels_on"), "0");
+    EXPECT_FALSE (globalGuiSettings().labelsOn.load()) << "the seeded key reaches the shared settings";
+    EXPECT_EQ (globalGuiSettings().curveRange.load(), 8.0f);
 }
