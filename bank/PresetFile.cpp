@@ -2,16 +2,15 @@
 
 #include "bank/BankPaths.h"
 #include "bank/PresetRules.h"
+#include "bank/SmallFileRead.h"
 #include "bank/XmlSafety.h"
 #include "model/Identifiers.h"
 
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
-#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace t618::bank
 {
@@ -162,42 +161,11 @@ std::unique_ptr<juce::XmlElement> loadPresetXml (const juce::File& file)
     if (! file.existsAsFile())
         return {};
 
-    // Opened without blocking and checked on the open handle: a FIFO or device put in
-    // place of a preset is refused instead of stalling the reading thread, and the size
-    // is checked before anything is read. The read is capped as well, in case the file
-    // grows in between.
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const auto read = readSmallFile (file, kMaxPresetFileBytes);
+    if (read.state != SmallFileState::read || read.bytes.getSize() == 0)
         return {};
 
-    juce::MemoryBlock data;
-    struct stat info;
-
-    if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size > 0
-        && (juce::int64) info.st_size <= kMaxPresetFileBytes)
-    {
-        data.setSize ((size_t) kMaxPresetFileBytes + 1);
-        size_t filled = 0;
-
-        while (filled < data.getSize())
-        {
-            const auto n = ::read (fd, static_cast<char*> (data.getData()) + filled, data.getSize() - filled);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            filled += (size_t) n;
-        }
-
-        data.setSize (filled);
-    }
-
-    ::close (fd);
-
-    if (data.getSize() == 0 || (juce::int64) data.getSize() > kMaxPresetFileBytes)
-        return {};
-
-    return parseBinaryXmlSafely (data.getData(), data.getSize());
+    return parseBinaryXmlSafely (read.bytes.getData(), read.bytes.getSize());
 }
 
 bool readPresetFile (const juce::File& file, PresetData& record)

@@ -5,6 +5,8 @@
 #include "bank/PendingSettings.h"
 #include "bank/PluginThreadMark.h"
 #include "bank/SettingsFileLock.h"
+#include "bank/SettingsFileRead.h"
+#include "bank/UnreadableSettings.h"
 
 #include <juce_events/juce_events.h>
 
@@ -43,13 +45,10 @@ int waitForThisThread()
     return pendingSettings().isEmpty() ? boundedWaitMs : retryWaitMs;
 }
 
-/** The file's keys as the framework reads them. */
-juce::StringPairArray loadSettings()
+/** The file's keys as stored, and whether it could be read. */
+SettingsFileContent loadSettings()
 {
-    auto options = makeGlobalSettingsOptions();
-    options.doNotSave = true; // read only: its own save never runs
-    juce::PropertiesFile file (options);
-    return file.getAllProperties();
+    return readSettingsFileAt (settingsFile());
 }
 
 /** The file's bytes as the framework's XML storage writes them. */
@@ -79,10 +78,14 @@ bool saveSettings (const juce::StringPairArray& properties)
     if (ensureFolderExists (file.getParentDirectory()).failed())
         return false;
     const auto bytes = settingsXml (properties);
+    // A file the reader would refuse is not written.
+    if ((juce::int64) bytes.getSize() > kMaxSettingsFileBytes)
+        return false;
     return replaceFileAtomically (file, bytes.getData(), bytes.getSize());
 }
 
-/** Under the lock: the kept steps' and then step's preparations, the file as stored,
+/** Under the lock: the kept steps' and then step's preparations, the file as stored
+    (one the reader refuses set aside first, so that nothing the user had is lost),
     with the pending values, the kept edits and then step's edit applied, saved when
     anything changed. False when nothing could be written. */
 bool rewriteUnderLock (const SettingsStep& step)
@@ -97,8 +100,13 @@ bool rewriteUnderLock (const SettingsStep& step)
         step.prepare();
 
     const auto stored = loadSettings();
+    if (stored.state == SettingsFileState::failed)
+        return false;
+    if (stored.state == SettingsFileState::unreadable && setAsideUnreadableSettings (settingsFile()) == juce::File())
+        return false;
+
     juce::PropertySet settings (false);
-    settings.getAllProperties() = stored;
+    settings.getAllProperties() = stored.values;
     for (int i = 0; i < waiting.values.size(); ++i)
         settings.setValue (waiting.values.getAllKeys()[i], waiting.values.getAllValues()[i]);
     for (const auto& kept : waiting.steps)
@@ -107,7 +115,7 @@ bool rewriteUnderLock (const SettingsStep& step)
     if (step.edit)
         step.edit (settings);
 
-    return settings.getAllProperties() == stored || saveSettings (settings.getAllProperties());
+    return settings.getAllProperties() == stored.values || saveSettings (settings.getAllProperties());
 }
 
 /** Takes the lock, waiting at most waitMs, and makes step with what is pending. */
@@ -198,7 +206,7 @@ juce::String readSetting (const juce::String& key)
 
 juce::StringPairArray readAllSettings()
 {
-    return loadSettings();
+    return loadSettings().values;
 }
 
 bool updateSettingsFile (const std::function<void (juce::PropertySet&)>& edit)

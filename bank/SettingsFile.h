@@ -15,8 +15,8 @@ juce::PropertiesFile::Options makeGlobalSettingsOptions();
 /** Reads one key of the settings file (empty text when the file or key is missing). */
 juce::String readSetting (const juce::String& key);
 
-/** Every key of the settings file as stored (empty when the file is missing or damaged).
-    Reads need no lock: a writer replaces the whole file in one step. */
+/** Every key of the settings file as stored (empty when the file is missing or cannot
+    be read). Reads need no lock: a writer replaces the whole file in one step. */
 juce::StringPairArray readAllSettings();
 
 /** How a write of the settings file went. */
@@ -37,7 +37,9 @@ struct SettingsStep
 
 /** Every writer below reads the settings file, changes it and saves it, all under the
     settings lock (SettingsFileLock), so two instances, in this process or another,
-    never revert each other's keys. Writes that were deferred are made first.
+    never revert each other's keys. A settings file the reader refuses is set aside
+    first (setAsideUnreadableSettings), never written over. Writes that were deferred
+    are made first.
 
     Only a thread the plug-in made itself (PluginThreadMark) waits for the lock as long
     as it takes. Every other thread, the message thread and the host's threads alike,

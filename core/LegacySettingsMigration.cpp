@@ -1,10 +1,13 @@
 #include "core/LegacySettingsMigration.h"
 
+#include "bank/AtomicFileWrite.h"
 #include "bank/BankPaths.h"
 #include "bank/Favourites.h"
 #include "bank/FolderEntries.h"
 #include "bank/PresetFile.h"
 #include "bank/SettingsFile.h"
+#include "bank/SettingsFileRead.h"
+#include "bank/SmallFileRead.h"
 #include "core/GlobalGuiSettings.h"
 #include "model/Identifiers.h"
 
@@ -34,9 +37,8 @@ juce::StringArray readLegacyFavourites()
     if (! source.existsAsFile())
         return {};
 
-    juce::PropertiesFile legacy (source, makeLegacyFavouritesOptions (source.getParentDirectory()));
     juce::StringArray relative;
-    for (auto line : juce::StringArray::fromLines (legacy.getValue (legacyFavouritesKey)))
+    for (auto line : juce::StringArray::fromLines (bank::readSettingsFileAt (source).values[legacyFavouritesKey]))
     {
         line = line.trim();
         if (line.isEmpty() || ! (line.startsWithChar ('/') || line.startsWithChar ('~')))
@@ -136,9 +138,15 @@ void copyLegacySettingsFiles()
             continue;
         for (const auto& file : files)
         {
+            // Read as the settings file is, so that a FIFO or a device under an older
+            // name is neither waited on nor copied, and written as a new regular file
+            // that never replaces anything.
             const auto copy = target.getChildFile (file.getFileName());
-            if (! copy.exists())
-                file.copyFileTo (copy);
+            if (copy.exists())
+                continue;
+            const auto read = bank::readSmallFile (file, bank::kMaxSettingsFileBytes);
+            if (read.state == bank::SmallFileState::read)
+                bank::writeFileAtomically (copy, read.bytes, bank::WriteMode::createNew, false);
         }
     }
 }

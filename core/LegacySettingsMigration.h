@@ -8,9 +8,9 @@ namespace t618::core
 {
 /** Copies the settings files of older versions ("T618 Solenne_*.settings" directly
     in the product's folder, then in the maker's folder) into the settings folder,
-    never replacing a file there. The older files stay where they are. Called under
-    the settings lock (migrateLegacyGlobals does), since the settings file may be among
-    them. */
+    never replacing a file there. The older files stay where they are; one that is not
+    a regular file of a settings file's size is not copied. Called under the settings
+    lock (migrateLegacyGlobals does), since the settings file may be among them. */
 void copyLegacySettingsFiles();
 
 /** The one-time migration, done once per user, under the settings lock: the older

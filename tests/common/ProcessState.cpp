@@ -4,6 +4,7 @@
 #if T618_TEST_LINKS_BANK
 #include "bank/BankPaths.h"
 #include "bank/SettingsFile.h"
+#include "bank/UnreadableSettings.h"
 #endif
 #if T618_TEST_LINKS_CORE
 #include "core/GlobalSettingsLoader.h"
@@ -22,6 +23,7 @@ void resetProcessState()
 #if T618_TEST_LINKS_BANK
     t618::bank::resetBankRootForTests();
     t618::bank::resetPendingSettingsForTests();
+    t618::bank::resetSettingsNoticeForTests();
 #endif
 #if T618_TEST_LINKS_CORE
     t618::core::resetGlobalSettingsForTests();

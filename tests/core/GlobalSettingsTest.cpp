@@ -1,6 +1,8 @@
 // The per-user GUI settings: acceptance of stored values, loading once per process,
-// the one-time migration of older files, a first start on a host's thread while
-// another process keeps the settings file busy, and writers in two processes at once.
+// the one-time migration of older files (none of which can stall or flood the first
+// start), a first start on a host's thread while another process keeps the settings
+// file busy, an unreadable settings file kept aside, and writers in two processes at
+// once.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +13,11 @@
 #include "bank/PluginThreadMark.h"
 #include "bank/PresetFile.h"
 #include "bank/SettingsFile.h"
+#include "bank/UnreadableSettings.h"
+#include "common/ChildProcess.h"
 #include "common/MessagePump.h"
 #include "common/SettingsFixtures.h"
+#include "common/TestNames.h"
 #include "core/GlobalSettingsLoader.h"
 #include "core/LegacySettingsMigration.h"
 #include "core/PluginProcessor.h"
@@ -327,3 +332,58 @@ TEST (GlobalSettings, AFirstProcessorOnAHostThreadWaitsForNoBusyFileAndMigratesL
     EXPECT_FALSE (globalGuiSettings().labelsOn.load()) << "the seeded key reaches the shared settings";
     EXPECT_EQ (globalGuiSettings().curveRange.load(), 8.0f);
 }
+
+// A settings file the parser refuses is kept aside byte for byte by the first start,
+// which goes on from the defaults and leaves one notice for the first window.
+TEST (GlobalSettings, AnUnreadableSettingsFileIsKeptAsideAtTheFirstStart)
+{
+    const juce::String unreadable = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                                    "  <VALUE name=\"iir_range\" val=\"8\"/>\n"
+                                    "  <VALUE name=\"note\" val=\"Salt & pepper\"/>\n</PROPERTIES>\n";
+    const auto file = bank::makeGlobalSettingsOptions().getDefaultFile();
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithData (unreadable.toRawUTF8(), unreadable.getNumBytesAsUTF8()));
+
+    PluginProcessor processor;
+    EXPECT_EQ (globalGuiSettings().curveRange.load(), 26.0f);
+    EXPECT_EQ (bank::readSetting ("zrbank_migrated"), "1");
+
+    const auto aside = file.getSiblingFile ("T618 Solenne_Globals.unreadable-"
+                                            + juce::Time::getCurrentTime().formatted ("%Y-%m-%d") + ".settings");
+    EXPECT_EQ (aside.loadFileAsString(), unreadable);
+    EXPECT_TRUE (bank::takeSettingsNotice().contains (aside.getFileName()));
+}
+
+// An older settings file that is not a regular file of a settings file's size (a FIFO,
+// a link to a device, a folder, a huge file) is neither waited on, read without end nor
+// copied by the first start, nor is such an older favourites file; the start goes on.
+// (Read only in a child that a hang, a runaway read or write cannot take down with
+// the run.)
+class OlderSettingsFileInItsPlace : public ::testing::TestWithParam<t618test::NotASettingsFile>
+{
+};
+
+TEST_P (OlderSettingsFileInItsPlace, IsNeitherWaitedOnNorCopied)
+{
+    const auto settingsFolder = getSettingsFolder();
+    const auto olderGlobals = settingsFolder.getParentDirectory().getChildFile ("T618 Solenne_Globals.settings");
+    const auto olderFavourites =
+        settingsFolder.getParentDirectory().getParentDirectory().getChildFile ("T618 Solenne_Presets.settings");
+    ASSERT_TRUE (t618test::makeNotASettingsFile (GetParam(), olderGlobals));
+    ASSERT_TRUE (t618test::makeNotASettingsFile (GetParam(), olderFavourites));
+
+    EXPECT_EQ (t618test::runBoundedInChildProcess (
+                   []
+                   {
+                       loadGlobalSettings();
+                       EXPECT_EQ (bank::readSetting ("zrbank_migrated"), "1");
+                   }),
+               0);
+
+    EXPECT_FALSE (settingsFolder.getChildFile ("T618 Solenne_Presets.settings").exists());
+    EXPECT_TRUE (t618test::isNotASettingsFile (GetParam(), olderGlobals)) << "older files stay";
+    EXPECT_TRUE (t618test::isNotASettingsFile (GetParam(), olderFavourites));
+}
+
+INSTANTIATE_TEST_SUITE_P (Kinds, OlderSettingsFileInItsPlace, ::testing::ValuesIn (t618test::allNotSettingsFiles),
+                          t618test::PrintedName());
