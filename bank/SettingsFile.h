@@ -6,10 +6,11 @@
 
 namespace t618::bank
 {
-/** The options every reader and writer of the per-user settings file builds its
-    juce::PropertiesFile from: "T618 Solenne_Globals.settings" in
-    ~/.config/Norvale Circuits/T618 Solenne/Settings, XML, 200 ms save delay. The
-    functions below add the lock that keeps writers apart. */
+/** The options of the per-user settings file: "T618 Solenne_Globals.settings" in
+    ~/.config/Norvale Circuits/T618 Solenne/Settings, XML, 200 ms save delay. The file
+    is read and written only through the functions below, in the framework's XML
+    properties format: read without blocking (readSettingsFileAt), written under the
+    lock that keeps writers apart. */
 juce::PropertiesFile::Options makeGlobalSettingsOptions();
 
 /** Reads one key of the settings file (empty text when the file or key is missing). */

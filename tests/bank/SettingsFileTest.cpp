@@ -8,12 +8,14 @@
 //
 // The tests that need other processes run this binary again as children (the role
 // in T618_SETTINGS_ROLE, the same HOME). Built with ThreadSanitizer the thread side
-// of the lock shows race-free; CI does not run that build, by hand:
+// of the lock, the writes left to the retry and the host's threads show race-free,
+// and with AddressSanitizer (-fsanitize=address) the reader shows clean; CI does not
+// run those builds, by hand:
 //
 //   cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT618_BUILD_BENCHMARKS=OFF
 //         -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
 //   setarch -R cmake --build build-tsan --target t618_tests_bank -j3
-//   setarch -R build-tsan/tests/t618_tests_bank --gtest_filter='SettingsFile.*'
+//   setarch -R build-tsan/tests/t618_tests_bank --gtest_filter='*SettingsFile*:Favourites*'
 
 #include "bank/SettingsFile.h"
 

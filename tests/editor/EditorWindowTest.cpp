@@ -107,7 +107,11 @@ TEST (EditorWindow, TheFirstWindowTellsOfAnUnreadableSettingsFile)
 
     FakeMachine machine;
     OpenEditor first (machine);
-    EXPECT_TRUE (first.open().getHelpLine().getStatusText().startsWith ("The settings file could not be read"));
+    auto& editor = first.open();
+    const auto& status = editor.getHelpLine().getStatusText();
+    EXPECT_TRUE (status.startsWith ("The settings file could not be read")) << status;
+    auto image = t618test::render (editor); // paint places the help line
+    EXPECT_TRUE (editor.getHelpLine().fits (status, (float) editor.getHeight())) << "the whole notice shows";
     OpenEditor second (machine);
     EXPECT_EQ (second.open().getHelpLine().getStatusText(), "");
 }
