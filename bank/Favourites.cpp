@@ -162,17 +162,37 @@ private:
     std::unordered_map<juce::String, bool> sameItem;
 };
 
-/** Reads the list, lets change edit it and stores it when change answers true, under
-    one lock of the settings file. Answers whether the file was saved. */
+/** The settings edit that reads the list, lets change edit it and stores it when
+    change answers true. */
+std::function<void (juce::PropertySet&)> favouritesEdit (std::function<bool (FavouritesList&)> change)
+{
+    return [change = std::move (change)] (juce::PropertySet& file)
+    {
+        auto list = parseFavourites (file.getValue (kFavouritesKey));
+        if (change (list))
+            file.setValue (kFavouritesKey, toStoredFavourites (list));
+    };
+}
+
+/** The edit under one lock of the settings file. Answers whether the file was saved. */
 bool updateFavourites (const std::function<bool (FavouritesList&)>& change)
 {
-    return updateSettingsFile (
-        [&change] (juce::PropertySet& file)
-        {
-            auto list = parseFavourites (file.getValue (kFavouritesKey));
-            if (change (list))
-                file.setValue (kFavouritesKey, toStoredFavourites (list));
-        });
+    return updateSettingsFile (favouritesEdit (change));
+}
+
+/** The positions of the entries whose files are missing, when removing them is safe;
+    else none. */
+juce::Array<int> entriesToPrune (const FavouritesList& list)
+{
+    juce::Array<int> missing;
+    for (int i = 0; i < list.size(); ++i)
+        if (! resolveEntry (list[i]).existsAsFile())
+            missing.add (i);
+
+    // Many stars missing at once more likely means a bank that is not there
+    // right now (an unmounted disk) than presets that are gone.
+    const bool prune = missing.size() == 1 || (missing.size() > 1 && 2 * missing.size() < list.size());
+    return prune ? missing : juce::Array<int>();
 }
 } // namespace
 
@@ -381,32 +401,24 @@ int removeFavouritesUnder (const juce::File& item, juce::String& error)
 
 int pruneMissingFavourites (bool allowed)
 {
-    if (! allowed)
+    // Looked at without the lock first: the browser asks each time it reads the bank,
+    // and there is rarely anything to remove.
+    if (! allowed || entriesToPrune (readFavourites()).isEmpty())
         return 0;
 
-    int removed = 0;
+    // The browser may be built on a host's thread: with the settings file busy the
+    // pruning is left to the retry rather than waited for.
+    const auto removed = std::make_shared<int> (0);
+    auto prune = [removed] (FavouritesList& list)
+    {
+        const auto missing = entriesToPrune (list);
+        removeEntriesAt (list, missing);
+        *removed = missing.size();
+        return ! missing.isEmpty();
+    };
+    const auto write = updateSettingsFileOrRetry ("prune favourites", { {}, favouritesEdit (std::move (prune)) });
 
-    const bool saved = updateFavourites (
-        [&removed] (FavouritesList& list)
-        {
-            juce::Array<int> missing;
-            for (int i = 0; i < list.size(); ++i)
-                if (! resolveEntry (list[i]).existsAsFile())
-                    missing.add (i);
-
-            // Many stars missing at once more likely means a bank that is not there
-            // right now (an unmounted disk) than presets that are gone.
-            const bool prune = missing.size() == 1 || (missing.size() > 1 && 2 * missing.size() < list.size());
-            if (! prune)
-                return false;
-
-            removeEntriesAt (list, missing);
-
-            removed = missing.size();
-            return true;
-        });
-
-    return saved ? removed : 0;
+    return write == SettingsWrite::saved ? *removed : 0;
 }
 
 juce::Array<juce::File> getFavouriteFiles()

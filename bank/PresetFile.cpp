@@ -2,6 +2,7 @@
 
 #include "bank/BankPaths.h"
 #include "bank/PresetRules.h"
+#include "bank/SmallFileRead.h"
 #include "bank/XmlSafety.h"
 #include "model/Identifiers.h"
 
@@ -11,7 +12,6 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace t618::bank
 {
@@ -157,82 +157,27 @@ void appendDefaultWindowState (juce::XmlElement& root, const juce::File& default
 }
 } // namespace
 
-namespace
-{
-/** What reading a file's bytes gave. */
-enum class ReadBytes
-{
-    read,
-    empty,
-    failed // not opened, not a regular file, above the size cap, or an error while reading
-};
-
-// Opened without blocking and checked on the open handle: a FIFO or device put in
-// place of a preset is refused instead of stalling the reading thread, and the size
-// is checked before anything is read. The read is capped as well, in case the file
-// grows in between.
-ReadBytes readPresetBytes (int folder, const char* name, int openFlags, juce::MemoryBlock& data)
-{
-    const int fd = ::openat (folder, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | openFlags);
-    if (fd < 0)
-        return ReadBytes::failed;
-
-    auto outcome = ReadBytes::failed;
-    struct stat info;
-
-    if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && (juce::int64) info.st_size <= kMaxPresetFileBytes)
-    {
-        data.setSize ((size_t) kMaxPresetFileBytes + 1);
-        size_t filled = 0;
-        outcome = ReadBytes::read;
-
-        while (filled < data.getSize())
-        {
-            const auto n = ::read (fd, static_cast<char*> (data.getData()) + filled, data.getSize() - filled);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                outcome = ReadBytes::failed;
-            if (n <= 0)
-                break;
-            filled += (size_t) n;
-        }
-
-        data.setSize (filled);
-        if ((juce::int64) filled > kMaxPresetFileBytes)
-            outcome = ReadBytes::failed;
-        else if (outcome == ReadBytes::read && filled == 0)
-            outcome = ReadBytes::empty;
-    }
-
-    ::close (fd);
-    return outcome;
-}
-} // namespace
-
 std::unique_ptr<juce::XmlElement> loadPresetXml (const juce::File& file)
 {
     if (! file.existsAsFile())
         return {};
 
-    juce::MemoryBlock data;
-    if (readPresetBytes (AT_FDCWD, file.getFullPathName().toRawUTF8(), 0, data) != ReadBytes::read)
+    const auto read = readSmallFile (file, kMaxPresetFileBytes);
+    if (read.state != SmallFileState::read || read.bytes.getSize() == 0)
         return {};
 
-    return parseBinaryXmlSafely (data.getData(), data.getSize());
+    return parseBinaryXmlSafely (read.bytes.getData(), read.bytes.getSize());
 }
 
 PresetContent inspectPresetAt (int folder, const char* name)
 {
-    juce::MemoryBlock data;
-    switch (readPresetBytes (folder, name, O_NOFOLLOW, data))
-    {
-        case ReadBytes::empty: return PresetContent::empty;
-        case ReadBytes::failed: return PresetContent::unreadable;
-        case ReadBytes::read: break;
-    }
+    const auto read = readSmallFileAt (folder, name, O_NOFOLLOW, kMaxPresetFileBytes);
+    if (read.state != SmallFileState::read)
+        return PresetContent::unreadable;
+    if (read.bytes.getSize() == 0)
+        return PresetContent::empty;
 
-    const auto xml = parseBinaryXmlSafely (data.getData(), data.getSize());
+    const auto xml = parseBinaryXmlSafely (read.bytes.getData(), read.bytes.getSize());
     return xml != nullptr && xml->getTagName() == ids::stateType ? PresetContent::preset : PresetContent::notAPreset;
 }
 

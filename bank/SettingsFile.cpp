@@ -2,7 +2,11 @@
 
 #include "bank/AtomicReplace.h"
 #include "bank/BankPaths.h"
+#include "bank/PendingSettings.h"
+#include "bank/PluginThreadMark.h"
 #include "bank/SettingsFileLock.h"
+#include "bank/SettingsFileRead.h"
+#include "bank/UnreadableSettings.h"
 
 #include <juce_events/juce_events.h>
 
@@ -13,9 +17,10 @@ namespace t618::bank
 {
 namespace
 {
-// The message thread waits this long for another writer before it defers a write: a
-// writer holds the lock for a few milliseconds, so only a stalled one is waited out.
-constexpr int messageThreadWaitMs = 500;
+// A thread the plug-in does not own waits this long for another writer before it
+// defers a write: a writer holds the lock for a few milliseconds, so only a stalled
+// one is waited out.
+constexpr int boundedWaitMs = 500;
 constexpr int retryPeriodMs = 250;
 constexpr int retryWaitMs = 20;
 constexpr int shutdownWaitMs = 2000;
@@ -31,24 +36,20 @@ juce::File lockFile()
     return file.getSiblingFile ("." + file.getFileNameWithoutExtension() + ".lock");
 }
 
-bool onMessageThread()
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm != nullptr && mm->isThisTheMessageThread();
-}
-
+/** The message thread and the host's threads wait a bounded time, the plug-in's own
+    threads as long as it takes. While earlier writes wait for a stalled writer, a
+    bounded thread only looks whether the lock is free again. */
 int waitForThisThread()
 {
-    return onMessageThread() ? messageThreadWaitMs : SettingsFileLock::waitForever;
+    if (PluginThreadMark::isMarked())
+        return SettingsFileLock::waitForever;
+    return pendingSettings().isEmpty() ? boundedWaitMs : retryWaitMs;
 }
 
-/** The file's keys as the framework reads them. */
-juce::StringPairArray loadSettings()
+/** The file's keys as stored, and whether it could be read. */
+SettingsFileContent loadSettings()
 {
-    auto options = makeGlobalSettingsOptions();
-    options.doNotSave = true; // read only: its own save never runs
-    juce::PropertiesFile file (options);
-    return file.getAllProperties();
+    return readSettingsFileAt (settingsFile());
 }
 
 /** Collects what the framework's XML writer writes, byte by byte for the most part,
@@ -108,85 +109,75 @@ bool saveSettings (const juce::StringPairArray& properties)
     if (ensureFolderExists (file.getParentDirectory()).failed())
         return false;
     const auto bytes = settingsXml (properties);
+    // A file the reader would refuse is not written.
+    if ((juce::int64) bytes.getSize() > kMaxSettingsFileBytes)
+        return false;
     return replaceFileAtomically (file, bytes.getData(), bytes.getSize());
 }
 
-/** Values storeSetting could not write yet, by key (the latest of each). */
-struct PendingSettings
-{
-    std::mutex lock;
-    juce::StringPairArray values { false };
-
-    void add (const juce::String& key, const juce::String& value)
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        values.set (key, value);
-    }
-
-    juce::StringPairArray take()
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        auto taken = values;
-        values.clear();
-        return taken;
-    }
-
-    bool isEmpty()
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        return values.size() == 0;
-    }
-};
-
-PendingSettings& pending()
-{
-    static PendingSettings settings;
-    return settings;
-}
-
-/** Under the lock: the file as stored, with the pending values and then edit applied,
-    saved when anything changed. */
-bool rewriteUnderLock (const std::function<void (juce::PropertySet&)>& edit)
+/** Under the lock: the kept steps' and then step's preparations, the file as stored
+    (one the reader refuses set aside first, so that nothing the user had is lost),
+    with the pending values, the kept edits and then step's edit applied, saved when
+    anything changed. False when nothing could be written. */
+bool rewriteUnderLock (const SettingsStep& step)
 {
     removeReplacementLeftovers (settingsFile());
 
+    const auto waiting = pendingSettings().take();
+    for (const auto& kept : waiting.steps)
+        if (kept.prepare)
+            kept.prepare();
+    if (step.prepare)
+        step.prepare();
+
     const auto stored = loadSettings();
+    if (stored.state == SettingsFileState::failed)
+        return false;
+    if (stored.state == SettingsFileState::unreadable && setAsideUnreadableSettings (settingsFile()) == juce::File())
+        return false;
+
     juce::PropertySet settings (false);
-    settings.getAllProperties() = stored;
+    settings.getAllProperties() = stored.values;
+    for (int i = 0; i < waiting.values.size(); ++i)
+        settings.setValue (waiting.values.getAllKeys()[i], waiting.values.getAllValues()[i]);
+    for (const auto& kept : waiting.steps)
+        if (kept.edit)
+            kept.edit (settings);
+    if (step.edit)
+        step.edit (settings);
 
-    const auto waiting = pending().take();
-    for (int i = 0; i < waiting.size(); ++i)
-        settings.setValue (waiting.getAllKeys()[i], waiting.getAllValues()[i]);
-    if (edit)
-        edit (settings);
-
-    return settings.getAllProperties() == stored || saveSettings (settings.getAllProperties());
+    return settings.getAllProperties() == stored.values || saveSettings (settings.getAllProperties());
 }
 
-SettingsWrite writePending (int waitMs)
+/** Takes the lock, waiting at most waitMs, and makes step with what is pending. */
+SettingsWrite writeWithPending (const SettingsStep& step, int waitMs)
 {
-    if (pending().isEmpty())
-        return SettingsWrite::saved;
-
     const SettingsFileLock lock (lockFile(), waitMs);
     switch (lock.getState())
     {
         case SettingsFileLock::State::held:
-            return rewriteUnderLock ({}) ? SettingsWrite::saved : SettingsWrite::notSaved;
+            return rewriteUnderLock (step) ? SettingsWrite::saved : SettingsWrite::notSaved;
         case SettingsFileLock::State::busy: return SettingsWrite::deferred;
         case SettingsFileLock::State::unavailable: break;
     }
-    pending().take(); // nothing could write them
+    pendingSettings().take(); // nothing could write them
     return SettingsWrite::notSaved;
 }
 
+SettingsWrite writePending (int waitMs)
+{
+    return pendingSettings().isEmpty() ? SettingsWrite::saved : writeWithPending ({}, waitMs);
+}
+
 /** Retries the deferred writes on the message thread until they are made; at the
-    framework's shutdown it tries once more, waiting a little longer. */
+    framework's shutdown it tries once more, waiting a little longer. Scheduled from
+    any thread. */
 class SettingsRetry : private juce::Timer, private juce::DeletedAtShutdown
 {
 public:
     static void schedule()
     {
+        const std::lock_guard<std::mutex> guard (instanceLock);
         if (instance == nullptr)
             instance = new SettingsRetry();
         instance->startTimer (retryPeriodMs);
@@ -195,7 +186,10 @@ public:
     ~SettingsRetry() override
     {
         stopTimer();
-        instance = nullptr;
+        {
+            const std::lock_guard<std::mutex> guard (instanceLock);
+            instance = nullptr;
+        }
         writePending (shutdownWaitMs);
     }
 
@@ -208,8 +202,17 @@ private:
             stopTimer();
     }
 
+    static inline std::mutex instanceLock;
     static inline SettingsRetry* instance = nullptr;
 };
+
+/** A write that could not wait is kept and left to the retry. */
+SettingsWrite deferIfBusy (SettingsWrite result)
+{
+    if (result == SettingsWrite::deferred)
+        SettingsRetry::schedule();
+    return result;
+}
 } // namespace
 
 juce::PropertiesFile::Options makeGlobalSettingsOptions()
@@ -234,25 +237,33 @@ juce::String readSetting (const juce::String& key)
 
 juce::StringPairArray readAllSettings()
 {
-    return loadSettings();
+    return loadSettings().values;
 }
 
 bool updateSettingsFile (const std::function<void (juce::PropertySet&)>& edit)
 {
     const SettingsFileLock lock (lockFile(), waitForThisThread());
-    return lock.isHeld() && rewriteUnderLock (edit);
+    return lock.isHeld() && rewriteUnderLock ({ {}, edit });
+}
+
+SettingsWrite updateSettingsFileOrRetry (const juce::String& name, const SettingsStep& step)
+{
+    const auto wait = waitForThisThread();
+    const auto result = writeWithPending (step, wait);
+    if (result == SettingsWrite::deferred)
+        pendingSettings().addStep (name, step);
+    return deferIfBusy (result);
 }
 
 SettingsWrite storeSetting (const juce::String& key, const juce::var& value)
 {
-    // While earlier values wait for a stalled writer, the message thread only looks
-    // whether the lock is free again rather than waiting for it once more.
-    const bool othersWaiting = ! pending().isEmpty();
-    pending().add (key, value.toString());
     const auto wait = waitForThisThread();
-    const auto result = writePending (othersWaiting && wait != SettingsFileLock::waitForever ? retryWaitMs : wait);
-    if (result == SettingsWrite::deferred)
-        SettingsRetry::schedule();
-    return result;
+    pendingSettings().addValue (key, value.toString());
+    return deferIfBusy (writePending (wait));
+}
+
+void resetPendingSettingsForTests()
+{
+    pendingSettings().clear();
 }
 } // namespace t618::bank

@@ -6,17 +6,18 @@
 
 namespace t618::bank
 {
-/** The options every reader and writer of the per-user settings file builds its
-    juce::PropertiesFile from: "T618 Solenne_Globals.settings" in
-    ~/.config/Norvale Circuits/T618 Solenne/Settings, XML, 200 ms save delay. The
-    functions below add the lock that keeps writers apart. */
+/** The options of the per-user settings file: "T618 Solenne_Globals.settings" in
+    ~/.config/Norvale Circuits/T618 Solenne/Settings, XML, 200 ms save delay. The file
+    is read and written only through the functions below, in the framework's XML
+    properties format: read without blocking (readSettingsFileAt), written under the
+    lock that keeps writers apart. */
 juce::PropertiesFile::Options makeGlobalSettingsOptions();
 
 /** Reads one key of the settings file (empty text when the file or key is missing). */
 juce::String readSetting (const juce::String& key);
 
-/** Every key of the settings file as stored (empty when the file is missing or damaged).
-    Reads need no lock: a writer replaces the whole file in one step. */
+/** Every key of the settings file as stored (empty when the file is missing or cannot
+    be read). Reads need no lock: a writer replaces the whole file in one step. */
 juce::StringPairArray readAllSettings();
 
 /** How a write of the settings file went. */
@@ -27,18 +28,42 @@ enum class SettingsWrite
     notSaved  // could not be written (the folder or file is not writable, the disk is full)
 };
 
-/** Reads the settings file, lets edit change it and saves it, all under the settings
-    lock (SettingsFileLock), so two instances, in this process or another, never revert
-    each other's keys. Another thread waits for the lock as long as it takes; the
-    message thread waits at most half a second. Answers true when the file was saved
-    or needed no change, false when the write could not be made (not writable, or on
-    the message thread the lock still held by another writer): nothing was changed then.
-    Writes that storeSetting deferred are made first. */
+/** A change of the settings file made under its lock: prepare runs before the file is
+    read (it may put files into the settings folder), then edit changes the keys. */
+struct SettingsStep
+{
+    std::function<void()> prepare;
+    std::function<void (juce::PropertySet&)> edit;
+};
+
+/** Every writer below reads the settings file, changes it and saves it, all under the
+    settings lock (SettingsFileLock), so two instances, in this process or another,
+    never revert each other's keys. A settings file the reader refuses is set aside
+    first (setAsideUnreadableSettings), never written over. Writes that were deferred
+    are made first.
+
+    Only a thread the plug-in made itself (PluginThreadMark) waits for the lock as long
+    as it takes. Every other thread, the message thread and the host's threads alike,
+    waits at most half a second (a few milliseconds while earlier writes are deferred)
+    and then gives up or defers, as each function says. */
+
+/** Makes edit. True when the file was saved or needed no change, false when the write
+    could not be made (not writable, or the lock kept by another writer past this
+    thread's wait): nothing was changed then. */
 bool updateSettingsFile (const std::function<void (juce::PropertySet&)>& edit);
 
-/** Stores one key under the settings lock. On the message thread, when another writer
-    keeps the lock for more than half a second, the value is kept and written by a
-    retry a little later (a later value of the same key replaces it), and the answer
-    is deferred; what is still waiting when the framework shuts down gets one more try. */
+/** Makes step; when another writer keeps the lock past this thread's wait, step is kept
+    under name (a later step of the same name replaces it) and made by a retry on the
+    message thread a little later, and the answer is deferred. Step's functions must
+    own what they use: they may run later, on another thread. */
+SettingsWrite updateSettingsFileOrRetry (const juce::String& name, const SettingsStep& step);
+
+/** Stores one key. When another writer keeps the lock past this thread's wait, the
+    value is kept and written by the retry (a later value of the same key replaces it),
+    and the answer is deferred; what is still waiting when the framework shuts down
+    gets one more try. */
 SettingsWrite storeSetting (const juce::String& key, const juce::var& value);
+
+/** Test hook: nothing deferred, as in a fresh process. */
+void resetPendingSettingsForTests();
 } // namespace t618::bank

@@ -34,9 +34,11 @@ void loadGlobalSettings()
     const std::lock_guard<std::mutex> hold (state.lock);
     if (state.loaded)
         return;
-    copyLegacySettingsFiles();
-    migrateLegacyGlobals();
+    // The keys as stored now, then as the migration leaves them: at once, or when the
+    // settings retry makes it because another writer kept the file busy (the host's
+    // thread that makes the first processor never waits long for the lock).
     readGlobalGuiSettings (globalGuiSettings());
+    migrateLegacyGlobals ([] (const juce::StringPairArray& keys) { globalGuiSettings().applyStoredValues (keys); });
     state.loaded = true;
 }
 

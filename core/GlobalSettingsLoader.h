@@ -4,9 +4,11 @@
 
 namespace t618::core
 {
-/** Once per process, by the first processor: the older settings files copied, the
-    one-time migration, then the GUI settings read into globalGuiSettings(). Callers
-    that come while the first is at it wait for it; later calls do nothing. */
+/** Once per process, by the first processor: the GUI settings read into
+    globalGuiSettings(), then the one-time migration (older settings files copied,
+    older settings taken over), whose keys are taken into globalGuiSettings() too,
+    later when the settings file is busy. Callers that come while the first is at it
+    wait for it; later calls do nothing. */
 void loadGlobalSettings();
 
 /** Test hook: the next loadGlobalSettings() loads again, as the first of a process

@@ -1,10 +1,13 @@
 #include "core/LegacySettingsMigration.h"
 
+#include "bank/AtomicFileWrite.h"
 #include "bank/BankPaths.h"
 #include "bank/Favourites.h"
 #include "bank/FolderEntries.h"
 #include "bank/PresetFile.h"
 #include "bank/SettingsFile.h"
+#include "bank/SettingsFileRead.h"
+#include "bank/SmallFileRead.h"
 #include "core/GlobalGuiSettings.h"
 #include "model/Identifiers.h"
 
@@ -34,9 +37,8 @@ juce::StringArray readLegacyFavourites()
     if (! source.existsAsFile())
         return {};
 
-    juce::PropertiesFile legacy (source, makeLegacyFavouritesOptions (source.getParentDirectory()));
     juce::StringArray relative;
-    for (auto line : juce::StringArray::fromLines (legacy.getValue (legacyFavouritesKey)))
+    for (auto line : juce::StringArray::fromLines (bank::readSettingsFileAt (source).values[legacyFavouritesKey]))
     {
         line = line.trim();
         if (line.isEmpty() || ! (line.startsWithChar ('/') || line.startsWithChar ('~')))
@@ -88,6 +90,23 @@ void seedFromDefaultPreset (juce::PropertySet& file)
         if (const auto range = GlobalGuiSettings::parseCurveRange (firstExtraValue (*preset, ids::iirRangeSldr)))
             file.setValue (settingsKeys::curveRange, (double) *range);
 }
+
+/** The one-time migration on the file's keys, unless it ran before. */
+void migrateKeys (juce::PropertySet& file)
+{
+    if (file.getBoolValue (settingsKeys::migrated))
+        return;
+
+    if (! file.containsKey (settingsKeys::favourites))
+    {
+        const auto favourites = readLegacyFavourites();
+        if (! favourites.isEmpty())
+            file.setValue (settingsKeys::favourites, bank::toStoredFavourites (favourites));
+    }
+
+    seedFromDefaultPreset (file);
+    file.setValue (settingsKeys::migrated, true);
+}
 } // namespace
 
 juce::File getSettingsFolder()
@@ -119,30 +138,33 @@ void copyLegacySettingsFiles()
             continue;
         for (const auto& file : files)
         {
+            // Read as the settings file is, so that a FIFO or a device under an older
+            // name is neither waited on nor copied, and written as a new regular file
+            // that never replaces anything.
             const auto copy = target.getChildFile (file.getFileName());
-            if (! copy.exists())
-                file.copyFileTo (copy);
+            if (copy.exists())
+                continue;
+            const auto read = bank::readSmallFile (file, bank::kMaxSettingsFileBytes);
+            if (read.state == bank::SmallFileState::read)
+                bank::writeFileAtomically (copy, read.bytes, bank::WriteMode::createNew, false);
         }
     }
 }
 
-void migrateLegacyGlobals()
+bank::SettingsWrite migrateLegacyGlobals (const std::function<void (const juce::StringPairArray&)>& migrated)
 {
-    bank::updateSettingsFile (
-        [] (juce::PropertySet& file)
-        {
-            if (file.getBoolValue (settingsKeys::migrated))
-                return;
+    // Looked at without the lock first: after the first start there is nothing to do.
+    juce::PropertySet stored (false);
+    stored.getAllProperties() = bank::readAllSettings();
+    if (stored.getBoolValue (settingsKeys::migrated))
+        return bank::SettingsWrite::saved;
 
-            if (! file.containsKey (settingsKeys::favourites))
-            {
-                const auto favourites = readLegacyFavourites();
-                if (! favourites.isEmpty())
-                    file.setValue (settingsKeys::favourites, bank::toStoredFavourites (favourites));
-            }
-
-            seedFromDefaultPreset (file);
-            file.setValue (settingsKeys::migrated, true);
-        });
+    auto migrate = [migrated] (juce::PropertySet& file)
+    {
+        migrateKeys (file);
+        if (migrated)
+            migrated (file.getAllProperties());
+    };
+    return bank::updateSettingsFileOrRetry ("migration", { copyLegacySettingsFiles, std::move (migrate) });
 }
 } // namespace t618::core

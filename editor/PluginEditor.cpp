@@ -3,6 +3,7 @@
 #include "bank/BankPaths.h"
 #include "bank/SavePlanning.h"
 #include "bank/SettingsFile.h"
+#include "bank/UnreadableSettings.h"
 #include "browser/HelpTextHook.h"
 #include "core/GlobalGuiSettings.h"
 #include "editor/DisplayGeometry.h"
@@ -137,7 +138,9 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
     setExtra (ids::kVersionText, ids::version);
     addMouseListener (this, true);
 
-    const auto notice = processor.getLoadedPreset().takePendingNotice();
+    // The instance's own notice, and what the settings file's reader had to do, which
+    // the first window of the process tells.
+    const auto notice = (processor.getLoadedPreset().takePendingNotice() + " " + bank::takeSettingsNotice()).trim();
     if (notice.isNotEmpty())
         helpLine.showStatus (notice, noticeMs);
 

@@ -1,28 +1,38 @@
 // The per-user settings file shared by every instance in every host process: writers
 // in several processes at once lose no key, a writer stalled while it holds the lock
-// is waited for (and a write the message thread cannot wait for is made later, never
-// dropped), a writer killed in the middle of a write leaves a whole file and no
-// temporary, and nothing waits for a lock any other user could hold.
+// is waited for by the plug-in's own threads only (a write the message thread or a
+// host's thread cannot wait for is made later, never dropped), a writer killed or
+// failing in the middle of a write leaves the file whole and no temporary, a file the
+// reader refuses (or anything else in its place) is set aside rather than written
+// over, and nothing waits for a lock any other user could hold.
 //
 // The tests that need other processes run this binary again as children (the role
 // in T618_SETTINGS_ROLE, the same HOME). Built with ThreadSanitizer the thread side
-// of the lock shows race-free; CI does not run that build, by hand:
+// of the lock, the writes left to the retry and the host's threads show race-free,
+// and with AddressSanitizer (-fsanitize=address) the reader shows clean; CI does not
+// run those builds, by hand:
 //
 //   cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT618_BUILD_BENCHMARKS=OFF
 //         -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
 //   setarch -R cmake --build build-tsan --target t618_tests_bank -j3
-//   setarch -R build-tsan/tests/t618_tests_bank --gtest_filter='SettingsFile.*'
+//   setarch -R build-tsan/tests/t618_tests_bank --gtest_filter='*SettingsFile*:Favourites*'
 
 #include "bank/SettingsFile.h"
 
 #include "bank/BankPaths.h"
 #include "bank/Favourites.h"
+#include "bank/PluginThreadMark.h"
+#include "bank/UnreadableSettings.h"
 #include "common/ChildProcess.h"
 #include "common/MessagePump.h"
+#include "common/SettingsFixtures.h"
+#include "common/TestNames.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -44,10 +54,7 @@ juce::File settingsFolder()
     return juce::File (makeGlobalSettingsOptions().folderName);
 }
 
-juce::File settingsFile()
-{
-    return makeGlobalSettingsOptions().getDefaultFile();
-}
+using t618test::settingsFile;
 
 /** A marker a child makes to say it has reached the point the parent waits for. */
 juce::File marker (const juce::String& name)
@@ -117,6 +124,14 @@ juce::StringArray strayFiles()
     return names;
 }
 
+/** Where the settings file goes when it cannot be read: the first of the day, then the second. */
+juce::File setAsideFile (int number = 1)
+{
+    const auto date = juce::Time::getCurrentTime().formatted ("%Y-%m-%d");
+    return settingsFolder().getChildFile ("T618 Solenne_Globals.unreadable-" + date
+                                          + (number > 1 ? "-" + juce::String (number) : juce::String()) + ".settings");
+}
+
 constexpr int writerProcesses = 4, keysPerWriter = 300;
 
 juce::String writerKey (int writer, int index)
@@ -125,8 +140,8 @@ juce::String writerKey (int writer, int index)
 }
 } // namespace
 
-// Each child writes half its keys from its message thread and half from another
-// thread at the same moment, all children starting together.
+// Each child writes half its keys from its message thread and half from a thread of
+// the plug-in's own at the same moment, all children starting together.
 TEST (SettingsFile, FourProcessesWritingAtOnceLoseNoKey)
 {
     if (childRole() == "writer")
@@ -139,6 +154,7 @@ TEST (SettingsFile, FourProcessesWritingAtOnceLoseNoKey)
         std::thread other (
             [writer]
             {
+                const PluginThreadMark ours;
                 for (int i = 1; i < keysPerWriter; i += 2)
                 {
                     const auto key = writerKey (writer, i);
@@ -179,7 +195,7 @@ TEST (SettingsFile, FourProcessesWritingAtOnceLoseNoKey)
 
 // A child keeps the lock for 3 s. The message thread does not wait that long: its
 // setting is written later by the retry, its favourite star reports the failure and
-// changes nothing; another thread waits and writes.
+// changes nothing; a thread of the plug-in's own waits and writes.
 TEST (SettingsFile, AStalledHolderIsWaitedForAndNoWriteIsLost)
 {
     if (childRole() == "holder")
@@ -204,7 +220,10 @@ TEST (SettingsFile, AStalledHolderIsWaitedForAndNoWriteIsLost)
     bool otherThreadSaved = false;
     std::thread other (
         [&otherThreadSaved]
-        { otherThreadSaved = updateSettingsFile ([] (juce::PropertySet& s) { s.setValue ("thread_key", "t"); }); });
+        {
+            const PluginThreadMark ours;
+            otherThreadSaved = updateSettingsFile ([] (juce::PropertySet& s) { s.setValue ("thread_key", "t"); });
+        });
 
     EXPECT_EQ (storeSetting ("parent_key", "p"), SettingsWrite::deferred);
 
@@ -333,6 +352,18 @@ TEST (SettingsFile, TheFileKeepsTheFrameworksFormat)
         << "as the framework reads it";
 }
 
+// Keys are compared with case, as the framework's properties file with these options
+// compares them: two keys that differ only in case are two keys, read and written.
+TEST (SettingsFile, KeysThatDifferOnlyInCaseAreTwoKeys)
+{
+    startWithoutSettings();
+    ASSERT_EQ (storeSetting ("Case", "upper"), SettingsWrite::saved);
+    ASSERT_EQ (storeSetting ("case", "lower"), SettingsWrite::saved);
+    EXPECT_EQ (readAllSettings().size(), 2);
+    EXPECT_EQ (readSetting ("Case"), "upper");
+    EXPECT_EQ (readSetting ("case"), "lower");
+}
+
 // A write the file system refuses is reported, on every thread.
 TEST (SettingsFile, AWriteThatCannotBeMadeIsReported)
 {
@@ -357,4 +388,164 @@ TEST (SettingsFile, AWriteThatCannotBeMadeIsReported)
 
     EXPECT_EQ (readSetting ("kept"), "1");
     EXPECT_EQ (readSetting ("refused"), "");
+}
+
+// A host's thread is not the plug-in's (in a VST 3 host on Linux it makes processors
+// and builds editors without being the framework's message thread): while another
+// process keeps the lock, nothing there waits for it. Its setting and the pruning of a
+// missing favourite are made by the retry on the message thread once the lock is
+// free; a write that cannot be deferred reports that it was not made.
+TEST (SettingsFile, AHostThreadNeverWaitsForABusyFileAndTheRetryMakesItsWrites)
+{
+    startWithoutSettings();
+    getBankRoot().createDirectory();
+    for (const auto* name : { "A.T618Preset", "B.T618Preset" })
+        getBankRoot().getChildFile (name).replaceWithText ("x");
+    ASSERT_TRUE (writeFavourites ({ "A.T618Preset", "Gone.T618Preset", "B.T618Preset" }));
+
+    t618test::HeldSettingsLock held;
+    SettingsWrite stored = SettingsWrite::saved;
+    bool updated = true;
+    int pruned = -1;
+    ASSERT_TRUE (t618test::endsWhileHeld (held,
+                                          [&]
+                                          {
+                                              stored = storeSetting ("host_key", "h");
+                                              updated = updateSettingsFile ([] (juce::PropertySet& s)
+                                                                            { s.setValue ("edit_key", "e"); });
+                                              pruned = pruneMissingFavourites (true);
+                                          }))
+        << "the host's thread waited for the lock";
+    EXPECT_EQ (stored, SettingsWrite::deferred);
+    EXPECT_FALSE (updated);
+    EXPECT_EQ (pruned, 0);
+    EXPECT_EQ (readFavourites().size(), 3) << "nothing written while the lock is held";
+
+    held.release();
+    pumpUntilStored ({ "host_key" }, 10000);
+    EXPECT_EQ (readSetting ("host_key"), "h");
+    EXPECT_EQ (readSetting ("edit_key"), "");
+    EXPECT_EQ (readFavourites(), juce::StringArray ({ "A.T618Preset", "B.T618Preset" })) << "pruned by the retry";
+}
+
+// A settings file the parser refuses (here one unescaped "&") holds what the user set:
+// it reads as no keys, and the first write keeps its bytes aside under a name that
+// says so, never over an earlier one, and leaves one notice for the first window. A
+// missing file is not unreadable.
+struct SettingsWriter
+{
+    const char* name;
+    bool (*write)();
+};
+
+class SettingsFileUnreadable : public ::testing::TestWithParam<SettingsWriter>
+{
+};
+
+TEST_P (SettingsFileUnreadable, IsSetAsideBeforeTheFirstWrite)
+{
+    startWithoutSettings();
+    ASSERT_TRUE (GetParam().write());
+    EXPECT_TRUE (strayFiles().isEmpty()) << strayFiles().joinIntoString (", ");
+    EXPECT_EQ (takeSettingsNotice(), "") << "a missing file is not unreadable";
+
+    const juce::String unreadable = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                                    "  <VALUE name=\"labels_on\" val=\"0\"/>\n"
+                                    "  <VALUE name=\"note\" val=\"Salt & pepper\"/>\n</PROPERTIES>\n";
+    for (int number = 1; number <= 2; ++number)
+    {
+        const auto bytes = unreadable + juce::String (number);
+        ASSERT_TRUE (settingsFile().replaceWithData (bytes.toRawUTF8(), bytes.getNumBytesAsUTF8()));
+        EXPECT_EQ (readAllSettings().size(), 0);
+
+        ASSERT_TRUE (GetParam().write());
+        EXPECT_EQ (setAsideFile (number).loadFileAsString(), bytes) << "set aside " << number;
+        EXPECT_EQ (readSetting ("labels_on"), "") << "the write started from the defaults";
+        EXPECT_EQ (takeSettingsNotice(),
+                   "The settings file could not be read, so the settings start from their defaults; it was kept as \""
+                       + setAsideFile (number).getFileName() + "\".");
+        EXPECT_EQ (takeSettingsNotice(), "") << "told once";
+    }
+    EXPECT_EQ (setAsideFile (1).loadFileAsString(), unreadable + "1") << "the earlier one stays as it was";
+}
+
+const SettingsWriter settingsWriters[] = {
+    { "storeSetting", [] { return storeSetting ("key", "v") == SettingsWrite::saved; } },
+    { "updateSettingsFile",
+      [] { return updateSettingsFile ([] (juce::PropertySet& s) { s.setValue ("key", "v"); }); } },
+    { "writeFavourites", [] { return writeFavourites ({ "A.T618Preset" }); } },
+};
+
+std::string writerName (const ::testing::TestParamInfo<SettingsWriter>& writer)
+{
+    return writer.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (Writers, SettingsFileUnreadable, ::testing::ValuesIn (settingsWriters), writerName);
+
+// An empty settings file has nothing of the user's in it: it reads as a missing one,
+// and the first write replaces it without setting anything aside or telling anyone.
+TEST (SettingsFile, AnEmptyFileIsNoUnreadableOne)
+{
+    startWithoutSettings();
+    ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (settingsFile().replaceWithData ("", 0));
+    EXPECT_EQ (readAllSettings().size(), 0);
+
+    EXPECT_EQ (storeSetting ("key", "v"), SettingsWrite::saved);
+    EXPECT_EQ (readSetting ("key"), "v");
+    EXPECT_FALSE (setAsideFile (1).exists());
+    EXPECT_EQ (takeSettingsNotice(), "");
+}
+
+// Whatever else sits where the settings file belongs is not waited on, read without
+// end or written over: it reads as no keys and the first write sets it aside as it is.
+// (Read only in a child that a hang, a runaway read or write cannot take down with
+// the run.)
+class SettingsFileInItsPlace : public ::testing::TestWithParam<t618test::NotASettingsFile>
+{
+};
+
+TEST_P (SettingsFileInItsPlace, ReadsAsNoKeysAndIsSetAsideByTheFirstWrite)
+{
+    startWithoutSettings();
+    ASSERT_TRUE (t618test::makeNotASettingsFile (GetParam(), settingsFile()));
+
+    EXPECT_EQ (t618test::runBoundedInChildProcess (
+                   []
+                   {
+                       EXPECT_EQ (readAllSettings().size(), 0);
+                       EXPECT_EQ (storeSetting ("after", "1"), SettingsWrite::saved);
+                       EXPECT_EQ (readSetting ("after"), "1");
+                   }),
+               0);
+
+    EXPECT_TRUE (t618test::isNotASettingsFile (GetParam(), setAsideFile())) << "set aside as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P (Kinds, SettingsFileInItsPlace, ::testing::ValuesIn (t618test::allNotSettingsFiles),
+                          t618test::PrintedName());
+
+// A write that fails half way (here at the file size limit, as on a full disk) leaves
+// the file as it was: the new bytes go to a file of their own, never over the old one.
+TEST (SettingsFile, AWriteThatFailsHalfWayLeavesTheFileAsItWas)
+{
+    startWithoutSettings();
+    ASSERT_EQ (storeSetting ("kept", "1"), SettingsWrite::saved);
+    const auto before = settingsFile().loadFileAsString();
+
+    EXPECT_EQ (t618test::runInChildProcess (
+                   [size = (rlim_t) settingsFile().getSize()]
+                   {
+                       // Room for the old file's size, not for the new one.
+                       const rlimit limit { size, size };
+                       std::signal (SIGXFSZ, SIG_IGN);
+                       ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &limit), 0);
+                       EXPECT_EQ (storeSetting ("big", juce::String::repeatedString ("x", 1 << 16)),
+                                  SettingsWrite::notSaved);
+                   }),
+               0);
+
+    EXPECT_EQ (settingsFile().loadFileAsString(), before);
+    EXPECT_TRUE (strayFiles().isEmpty()) << strayFiles().joinIntoString (", ");
 }

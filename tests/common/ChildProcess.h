@@ -1,17 +1,22 @@
 #pragma once
 
 // Runs part of a test in a forked child process: for limits that must not touch the
-// test process (setrlimit), and for checks of file permissions, which the superuser
-// ignores. The child's gtest failures are printed by the child and fail the parent.
+// test process (setrlimit), for code that may hang or run away when faulty, and for
+// checks of file permissions, which the superuser ignores. The child's gtest
+// failures are printed by the child and fail the parent.
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <grp.h>
 #include <pwd.h>
+#include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +46,45 @@ inline int runInChildProcess (const std::function<void()>& body)
             return -1;
 
     return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+}
+
+namespace detail
+{
+/** The process's address space now, in bytes (0 when unknown). */
+inline rlim_t addressSpaceInUse()
+{
+    std::ifstream status ("/proc/self/status");
+    for (std::string line; std::getline (status, line);)
+        if (line.rfind ("VmSize:", 0) == 0)
+            return (rlim_t) std::stoull (line.substr (line.find (':') + 1)) * 1024; // kB
+    return 0;
+}
+} // namespace detail
+
+/** Runs body as runInChildProcess does, in a child that cannot fill the disk or the
+    memory and is ended after a minute: for code that, when faulty, would wait, read
+    or write without end (a FIFO, a device). Such a child ends abnormally (-1) instead
+    of taking the machine or the test run with it. The minute only stops a hang; the
+    code under test is not timed. */
+inline int runBoundedInChildProcess (const std::function<void()>& body)
+{
+    constexpr rlim_t maxFileBytes = 64 << 20, extraMemoryBytes = (rlim_t) 1 << 30;
+    constexpr unsigned int hangSeconds = 60;
+    return runInChildProcess (
+        [&body]
+        {
+            const rlimit files { maxFileBytes, maxFileBytes };
+            const rlimit memory { detail::addressSpaceInUse() + extraMemoryBytes,
+                                  detail::addressSpaceInUse() + extraMemoryBytes };
+            std::signal (SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the child
+            if (::setrlimit (RLIMIT_FSIZE, &files) != 0 || ::setrlimit (RLIMIT_AS, &memory) != 0)
+            {
+                ADD_FAILURE() << "could not limit the child";
+                return;
+            }
+            ::alarm (hangSeconds);
+            body();
+        });
 }
 
 namespace detail

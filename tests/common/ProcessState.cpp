@@ -3,6 +3,8 @@
 // T618_TEST_LINKS_<LAYER> says which layers this binary links (tests/CMakeLists.txt).
 #if T618_TEST_LINKS_BANK
 #include "bank/BankPaths.h"
+#include "bank/SettingsFile.h"
+#include "bank/UnreadableSettings.h"
 #endif
 #if T618_TEST_LINKS_CORE
 #include "core/GlobalSettingsLoader.h"
@@ -20,6 +22,8 @@ void resetProcessState()
 {
 #if T618_TEST_LINKS_BANK
     t618::bank::resetBankRootForTests();
+    t618::bank::resetPendingSettingsForTests();
+    t618::bank::resetSettingsNoticeForTests();
 #endif
 #if T618_TEST_LINKS_CORE
     t618::core::resetGlobalSettingsForTests();

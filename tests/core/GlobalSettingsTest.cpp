@@ -1,5 +1,8 @@
 // The per-user GUI settings: acceptance of stored values, loading once per process,
-// the one-time migration of older files, and writers in two processes at once.
+// the one-time migration of older files (none of which can stall or flood the first
+// start), a first start on a host's thread while another process keeps the settings
+// file busy, an unreadable settings file kept aside, and writers in two processes at
+// once.
 
 #include <gtest/gtest.h>
 
@@ -7,8 +10,14 @@
 
 #include "bank/BankPaths.h"
 #include "bank/Favourites.h"
+#include "bank/PluginThreadMark.h"
 #include "bank/PresetFile.h"
 #include "bank/SettingsFile.h"
+#include "bank/UnreadableSettings.h"
+#include "common/ChildProcess.h"
+#include "common/MessagePump.h"
+#include "common/SettingsFixtures.h"
+#include "common/TestNames.h"
 #include "core/GlobalSettingsLoader.h"
 #include "core/LegacySettingsMigration.h"
 #include "core/PluginProcessor.h"
@@ -243,13 +252,19 @@ TEST (GlobalSettings, TwoProcessesWritingAtOnceKeepEachOthersKeys)
             storeSetting (prefix + juce::String (i), "x");
     };
 
-    // The child writes from a thread of its own, which waits for the lock as long as
-    // it takes; the parent from the message thread, which defers a write when the
-    // other holds the lock too long and makes it before its next one. A child that
-    // deferred on its message thread and quit at once could only try once more.
+    // The child writes from a thread of the plug-in's own, which waits for the lock as
+    // long as it takes, each write right after the last; the parent from the message
+    // thread, which waits at most half a second and gets its turn between the child's
+    // writes. A child that deferred on its message thread and quit at once could only
+    // try once more.
     if (const auto* child = std::getenv ("T618_SETTINGS_CHILD"); child != nullptr && juce::String (child) == "1")
     {
-        std::thread writer ([&] { writeKeys ("child_"); });
+        std::thread writer (
+            [&]
+            {
+                const bank::PluginThreadMark ours;
+                writeKeys ("child_");
+            });
         writer.join();
         return;
     }
@@ -264,15 +279,16 @@ TEST (GlobalSettings, TwoProcessesWritingAtOnceKeepEachOthersKeys)
     ASSERT_EQ (process.getExitCode(), 0u) << output;
     ASSERT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
 
-    int missing = 0;
+    juce::StringArray missing;
     bank::updateSettingsFile (
         [&] (juce::PropertySet& f)
         {
-            for (int i = 0; i < writes; ++i)
-                missing +=
-                    ! f.containsKey ("parent_" + juce::String (i)) + ! f.containsKey ("child_" + juce::String (i));
+            for (const auto* prefix : { "parent_", "child_" })
+                for (int i = 0; i < writes; ++i)
+                    if (! f.containsKey (prefix + juce::String (i)))
+                        missing.add (prefix + juce::String (i));
         });
-    EXPECT_EQ (missing, 0);
+    EXPECT_TRUE (missing.isEmpty()) << "missing: " << missing.joinIntoString (", ");
 }
 
 TEST (GlobalSettings, AMigratedFavouriteBeginningWithATildeReadsBack)
@@ -288,3 +304,86 @@ TEST (GlobalSettings, AMigratedFavouriteBeginningWithATildeReadsBack)
     preset.deleteFile();
     getSettingsFolder().deleteRecursively();
 }
+
+// In a VST 3 host on Linux the host's own thread makes the first processor (the
+// framework's message thread is the wrapper's). While another process keeps the
+// settings file busy, making it waits for nothing: the GUI keys are read as stored,
+// and the migration is made by the retry on the message thread once the file is free,
+// its seeded keys taken into the shared settings then.
+TEST (GlobalSettings, AFirstProcessorOnAHostThreadWaitsForNoBusyFileAndMigratesLater)
+{
+    storeSetting ("iir_range", "8");
+    writePreset (bank::getDefaultPresetFile(), { { ids::glblBtn, "1" } });
+
+    t618test::HeldSettingsLock held;
+    std::unique_ptr<PluginProcessor> processor;
+    ASSERT_TRUE (t618test::endsWhileHeld (held, [&processor] { processor = std::make_unique<PluginProcessor>(); }))
+        << "making the processor waited for the lock";
+    EXPECT_EQ (globalGuiSettings().curveRange.load(), 8.0f);
+    EXPECT_TRUE (globalGuiSettings().labelsOn.load());
+    EXPECT_EQ (bank::readSetting ("zrbank_migrated"), "");
+
+    held.release();
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (bank::readSetting ("zrbank_migrated").isEmpty() && juce::Time::getMillisecondCounter() < end)
+        t618test::pumpMessages (20);
+    EXPECT_EQ (bank::readSetting ("zrbank_migrated"), "1");
+    EXPECT_EQ (bank::readSetting ("labels_on"), "0");
+    EXPECT_FALSE (globalGuiSettings().labelsOn.load()) << "the seeded key reaches the shared settings";
+    EXPECT_EQ (globalGuiSettings().curveRange.load(), 8.0f);
+}
+
+// A settings file the parser refuses is kept aside byte for byte by the first start,
+// which goes on from the defaults and leaves one notice for the first window.
+TEST (GlobalSettings, AnUnreadableSettingsFileIsKeptAsideAtTheFirstStart)
+{
+    const juce::String unreadable = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                                    "  <VALUE name=\"iir_range\" val=\"8\"/>\n"
+                                    "  <VALUE name=\"note\" val=\"Salt & pepper\"/>\n</PROPERTIES>\n";
+    const auto file = bank::makeGlobalSettingsOptions().getDefaultFile();
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithData (unreadable.toRawUTF8(), unreadable.getNumBytesAsUTF8()));
+
+    PluginProcessor processor;
+    EXPECT_EQ (globalGuiSettings().curveRange.load(), 26.0f);
+    EXPECT_EQ (bank::readSetting ("zrbank_migrated"), "1");
+
+    const auto aside = file.getSiblingFile ("T618 Solenne_Globals.unreadable-"
+                                            + juce::Time::getCurrentTime().formatted ("%Y-%m-%d") + ".settings");
+    EXPECT_EQ (aside.loadFileAsString(), unreadable);
+    EXPECT_TRUE (bank::takeSettingsNotice().contains (aside.getFileName()));
+}
+
+// An older settings file that is not a regular file of a settings file's size (a FIFO,
+// a link to a device, a folder, a huge file) is neither waited on, read without end nor
+// copied by the first start, nor is such an older favourites file; the start goes on.
+// (Read only in a child that a hang, a runaway read or write cannot take down with
+// the run.)
+class OlderSettingsFileInItsPlace : public ::testing::TestWithParam<t618test::NotASettingsFile>
+{
+};
+
+TEST_P (OlderSettingsFileInItsPlace, IsNeitherWaitedOnNorCopied)
+{
+    const auto settingsFolder = getSettingsFolder();
+    const auto olderGlobals = settingsFolder.getParentDirectory().getChildFile ("T618 Solenne_Globals.settings");
+    const auto olderFavourites =
+        settingsFolder.getParentDirectory().getParentDirectory().getChildFile ("T618 Solenne_Presets.settings");
+    ASSERT_TRUE (t618test::makeNotASettingsFile (GetParam(), olderGlobals));
+    ASSERT_TRUE (t618test::makeNotASettingsFile (GetParam(), olderFavourites));
+
+    EXPECT_EQ (t618test::runBoundedInChildProcess (
+                   []
+                   {
+                       loadGlobalSettings();
+                       EXPECT_EQ (bank::readSetting ("zrbank_migrated"), "1");
+                   }),
+               0);
+
+    EXPECT_FALSE (settingsFolder.getChildFile ("T618 Solenne_Presets.settings").exists());
+    EXPECT_TRUE (t618test::isNotASettingsFile (GetParam(), olderGlobals)) << "older files stay";
+    EXPECT_TRUE (t618test::isNotASettingsFile (GetParam(), olderFavourites));
+}
+
+INSTANTIATE_TEST_SUITE_P (Kinds, OlderSettingsFileInItsPlace, ::testing::ValuesIn (t618test::allNotSettingsFiles),
+                          t618test::PrintedName());

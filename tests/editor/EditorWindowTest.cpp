@@ -1,9 +1,10 @@
 // The window as a whole: what it takes from a new or restored session, what it
-// tells the host, the keyboard focus, the status left by the processor, the
-// presses that close the browser and the about box, the help switch click, and the
-// text fields a window at rest keeps (none).
+// tells the host, the keyboard focus, the status left by the processor and by the
+// settings file's reader, the presses that close the browser and the about box, the
+// help switch click, and the text fields a window at rest keeps (none).
 
 #include "bank/BankPaths.h"
+#include "bank/SettingsFile.h"
 #include "core/GlobalGuiSettings.h"
 #include "tests/common/ProcessorValues.h"
 #include "tests/editor/EditorTestSupport.h"
@@ -94,6 +95,25 @@ TEST (EditorWindow, TheProcessorsNoticeIsShownOnceForEightSeconds)
     editor.timerCallback (gui::PluginEditor::resizeHelpTimer);
     EXPECT_NE (editor.getHelpLine().getShownHelpText(), "The Default preset could not be written.");
     core::globalGuiSettings().tooltipsOn = true;
+}
+
+// The settings file could not be read and was set aside when the first processor
+// started: the first window says so, later ones do not.
+TEST (EditorWindow, TheFirstWindowTellsOfAnUnreadableSettingsFile)
+{
+    const auto file = bank::makeGlobalSettingsOptions().getDefaultFile();
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithText ("<PROPERTIES><VALUE name=\"a\" val=\"&\"/></PROPERTIES>"));
+
+    FakeMachine machine;
+    OpenEditor first (machine);
+    auto& editor = first.open();
+    const auto& status = editor.getHelpLine().getStatusText();
+    EXPECT_TRUE (status.startsWith ("The settings file could not be read")) << status;
+    auto image = t618test::render (editor); // paint places the help line
+    EXPECT_TRUE (editor.getHelpLine().fits (status, (float) editor.getHeight())) << "the whole notice shows";
+    OpenEditor second (machine);
+    EXPECT_EQ (second.open().getHelpLine().getStatusText(), "");
 }
 
 TEST (EditorWindow, AClickOnTheHelpLineSwitchesTheTooltips)
