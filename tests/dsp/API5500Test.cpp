@@ -259,19 +259,32 @@ TEST (API5500, JumpToDriftedGainSettlesTheGlide)
 //==============================================================================
 // A shelf whose gain is 0 passes its input unchanged and only keeps it; when the
 // gain opens, its memories must be where they would be had it filtered all along.
+// When the cutoff changes while the shelf is silent: halfway through the silence
+// (the memories have long forgotten it when the gain opens), in the last silent
+// block, or between the last silent block and the one that opens the gain.
+enum class CutoffMove
+{
+    none,
+    midway,
+    lastSilentBlock,
+    asTheGainOpens
+};
+
 struct SilentShelfCase
 {
     int mode;
     double cutoff;
     double heldSeconds; // at gain 0 before the gain opens
-    bool moveCutoff;    // a cutoff change while silent
+    CutoffMove cutoffMove;
     bool gainRamp;
 };
 
 inline std::ostream& operator<< (std::ostream& o, const SilentShelfCase& c)
 {
-    return o << "mode" << c.mode << "_" << c.cutoff << "Hz_held" << c.heldSeconds << "s"
-             << (c.moveCutoff ? "_cutoffMoved" : "") << (c.gainRamp ? "_ramp" : "");
+    static const char* const moves[] = { "", "_cutoffMoved", "_cutoffMovedInLastSilentBlock",
+                                         "_cutoffMovedAsTheGainOpens" };
+    return o << "mode" << c.mode << "_" << c.cutoff << "Hz_held" << c.heldSeconds << "s" << moves[(int) c.cutoffMove]
+             << (c.gainRamp ? "_ramp" : "");
 }
 
 class API5500SilentShelf : public ::testing::TestWithParam<SilentShelfCase>
@@ -308,19 +321,27 @@ TEST_P (API5500SilentShelf, OpeningThePathSoundsAsIfItHadFilteredAllAlong)
     ramp.setCurrentAndTargetValue (0.0);
     double instant = 0.0;
 
+    const int moveBlock = c.cutoffMove == CutoffMove::midway            ? heldBlocks / 2
+                          : c.cutoffMove == CutoffMove::lastSilentBlock ? heldBlocks - 1
+                          : c.cutoffMove == CutoffMove::asTheGainOpens  ? heldBlocks
+                                                                        : -1;
+
     juce::Random noise (9);
     juce::AudioBuffer<double> b (channels, block);
     double worst = 0.0;
     for (int n = 0; n < totalBlocks; ++n)
     {
-        if (c.moveCutoff && n == heldBlocks / 2)
+        if (n == heldBlocks)
+        {
+            EXPECT_GT (f.getHeldSamples(), 0) << "a silent shelf keeps its input instead of filtering it";
+        }
+        if (n == moveBlock)
         {
             f.setCutoff (movedCutoff);
             tune (movedCutoff);
         }
         if (n == heldBlocks)
         {
-            EXPECT_GT (f.getHeldSamples(), 0) << "a silent shelf keeps its input instead of filtering it";
             f.setGain (openGain);
             ramp.setTargetValue (openGain);
             instant = openGain;
@@ -352,11 +373,98 @@ TEST_P (API5500SilentShelf, OpeningThePathSoundsAsIfItHadFilteredAllAlong)
     EXPECT_LT (worst, 1e-7);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, API5500SilentShelf,
-                          ::testing::Values (SilentShelfCase { API5500::lowShelf, 100, 0.1, false, false },
-                                             SilentShelfCase { API5500::lowShelf, 100, 0.1, false, true },
-                                             SilentShelfCase { API5500::highShelf, 8000, 0.1, true, false },
-                                             SilentShelfCase { API5500::lowShelf, 20, 1.0, false, true },
-                                             SilentShelfCase { API5500::lowShelf, 20, 1.0, true, false },
-                                             SilentShelfCase { API5500::highShelf, 60, 2.0, false, false }),
+INSTANTIATE_TEST_SUITE_P (
+    Cases, API5500SilentShelf,
+    ::testing::Values (SilentShelfCase { API5500::lowShelf, 100, 0.1, CutoffMove::none, false },
+                       SilentShelfCase { API5500::lowShelf, 100, 0.1, CutoffMove::none, true },
+                       SilentShelfCase { API5500::highShelf, 8000, 0.1, CutoffMove::midway, false },
+                       SilentShelfCase { API5500::lowShelf, 20, 1.0, CutoffMove::none, true },
+                       SilentShelfCase { API5500::lowShelf, 20, 1.0, CutoffMove::midway, false },
+                       SilentShelfCase { API5500::highShelf, 60, 2.0, CutoffMove::none, false },
+                       // The held input must run with the cutoff it came in under.
+                       SilentShelfCase { API5500::lowShelf, 100, 0.1, CutoffMove::asTheGainOpens, false },
+                       SilentShelfCase { API5500::lowShelf, 100, 0.1, CutoffMove::lastSilentBlock, true },
+                       SilentShelfCase { API5500::highShelf, 200, 0.1, CutoffMove::asTheGainOpens, true }),
+    t618test::PrintedName());
+
+//==============================================================================
+// Only a gain of exactly 0 silences the filtered path: the smallest step of the
+// shelf gain (0.0001) still adds its filtered term, on both sides of 0.
+struct SmallShelfGainCase
+{
+    int mode;
+    double cutoff;
+    double gain;
+    bool gainRamp;
+};
+
+inline std::ostream& operator<< (std::ostream& o, const SmallShelfGainCase& c)
+{
+    return o << "mode" << c.mode << "_" << c.cutoff << "Hz_g" << c.gain << (c.gainRamp ? "_ramp" : "");
+}
+
+class API5500SmallShelfGain : public ::testing::TestWithParam<SmallShelfGainCase>
+{
+};
+
+TEST_P (API5500SmallShelfGain, AddsItsFilteredTerm)
+{
+    const auto c = GetParam();
+    constexpr double rate = 48000, q = 0.5;
+    constexpr int block = 512, channels = 2;
+    // Past the glide from 0 (11025 steps, two per stereo frame) by a few blocks.
+    constexpr int blocks = (API5500::gainRampSteps / channels) / block + 6;
+
+    API5500 f ("shelf");
+    f.setMode (c.mode);
+    f.gainRampEnabled = c.gainRamp;
+    f.prepare (specAt (rate, channels));
+    f.setCutoff (c.cutoff);
+    f.setGain (c.gain);
+
+    // The state-variable filter's equations on every sample; the glide is linear
+    // from 0 over its steps, advanced once per channel each frame.
+    const double g = std::tan (juce::MathConstants<double>::pi * c.cutoff / rate);
+    const double k = 1.0 / q, h = 1.0 / (1.0 + k * g + g * g);
+    double s1[channels] {}, s2[channels] {};
+    long steps = 0;
+
+    juce::Random noise (17);
+    juce::AudioBuffer<double> b (channels, block);
+    double worst = 0.0;
+    for (int n = 0; n < blocks; ++n)
+    {
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < block; ++i)
+                b.setSample (ch, i, noise.nextDouble() * 0.8 - 0.4);
+        const juce::AudioBuffer<double> input (b);
+        f.processBlock (b);
+
+        for (int i = 0; i < block; ++i)
+        {
+            steps = std::min (steps + channels, (long) API5500::gainRampSteps);
+            const double G = c.gainRamp ? c.gain * (double) steps / API5500::gainRampSteps : c.gain;
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                const double x = input.getSample (ch, i);
+                const double hp = h * (x - (k + g) * s1[ch] - s2[ch]);
+                const double bp = g * hp + s1[ch];
+                s1[ch] = g * hp + bp;
+                const double lp = g * bp + s2[ch];
+                s2[ch] = g * bp + lp;
+                const double want = x + (c.mode == API5500::lowShelf ? lp : hp) * G / q;
+                worst = std::max (worst, std::abs (b.getSample (ch, i) - want));
+            }
+        }
+    }
+    EXPECT_DOUBLE_EQ (c.gainRamp ? f.getRampValue() : f.getInstantGain(), c.gain) << "the glide has ended";
+    // The filtered term reaches 1e-5 and more here; the state flush leaves far less than this.
+    EXPECT_LT (worst, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, API5500SmallShelfGain,
+                          ::testing::Values (SmallShelfGainCase { API5500::lowShelf, 200, 0.0001, false },
+                                             SmallShelfGainCase { API5500::lowShelf, 200, -0.0001, true },
+                                             SmallShelfGainCase { API5500::highShelf, 6000, 0.0001, true },
+                                             SmallShelfGainCase { API5500::highShelf, 6000, -0.0001, false }),
                           t618test::PrintedName());

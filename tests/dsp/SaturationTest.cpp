@@ -27,6 +27,7 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 using namespace t618;
@@ -334,6 +335,89 @@ TEST (SaturationUnit, DriveThresholdAndClamp)
         EXPECT_DOUBLE_EQ (f.unit.getDriveRamp (0).getTargetValue(), (double) c.amount);
     }
 }
+
+//==============================================================================
+namespace
+{
+// A drive just above the 0.0001 threshold, held (not gliding), still blends in its
+// shaped copy in every block form: only a drive of exactly 0 passes the signal.
+enum class BlockForm
+{
+    eachChannel,  // processBlock, channel by channel
+    bothChannels, // processChannels
+    jointFolds    // processFolds, the trackers stepped together
+};
+
+struct SmallDriveCase
+{
+    int mode;
+    float drive;
+    BlockForm form;
+
+    friend std::ostream& operator<< (std::ostream& os, const SmallDriveCase& c)
+    {
+        static const char* const forms[] = { "each channel", "both channels", "joint folds" };
+        return os << (c.mode == 1 ? "fold" : "cubic") << " drive " << c.drive << " " << forms[(int) c.form];
+    }
+};
+
+class UnitSmallHeldDrive : public ::testing::TestWithParam<SmallDriveCase>
+{
+};
+} // namespace
+
+TEST_P (UnitSmallHeldDrive, BlendsItsShapedCopy)
+{
+    const auto c = GetParam();
+    UnitFixture f (c.mode, c.drive);
+    constexpr int n = 4800, block = 256;
+
+    const auto left = testSignal (n, 0.8), right = testSignal (n, -0.6, 211.0);
+    auto l = left, r = right;
+
+    for (int start = 0; start < n; start += block)
+    {
+        const int len = std::min (block, n - start);
+        double* channels[] = { l.data() + start, r.data() + start };
+        if (c.form == BlockForm::eachChannel)
+        {
+            f.unit.processBlock (channels[0], len, 0);
+            f.unit.processBlock (channels[1], len, 1);
+        }
+        else if (c.form == BlockForm::bothChannels)
+        {
+            f.unit.processChannels (channels, 2, len);
+        }
+        else
+        {
+            P_939* units[] = { &f.unit };
+            double* const* pairs[] = { channels };
+            P_939::processFolds (units, pairs, &len, 1);
+        }
+    }
+
+    double worst = 0.0;
+    for (const auto& [in, out] : { std::pair { &left, &l }, std::pair { &right, &r } })
+    {
+        colour_ref::Unit ref;
+        ref.fold = c.mode == 1;
+        ref.d = (double) c.drive;
+        ref.a = colour_ref::trackerCoefficient (3.0, kRate);
+        for (size_t i = 0; i < in->size(); ++i)
+            worst = std::max (worst, std::abs ((*out)[i] - ref.process ((*in)[i])));
+    }
+    // The blended copy moves the signal by 1e-5 and more here; single-precision shaping
+    // keeps well within this of the formula.
+    EXPECT_LT (worst, 1.0e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P (Drives, UnitSmallHeldDrive,
+                          ::testing::Values (SmallDriveCase { 0, 0.0002f, BlockForm::eachChannel },
+                                             SmallDriveCase { 0, 0.0009f, BlockForm::bothChannels },
+                                             SmallDriveCase { 1, 0.0002f, BlockForm::eachChannel },
+                                             SmallDriveCase { 1, 0.0009f, BlockForm::bothChannels },
+                                             SmallDriveCase { 1, 0.0005f, BlockForm::jointFolds }),
+                          t618test::PrintedName());
 
 TEST (SaturationUnit, OtherChannelsPassUntouched)
 {
