@@ -22,6 +22,7 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
         iirCopyPending.store (true);
         curveFollowUpCount.store (curveFollowUps);
         curveFollowUpPending.store (true);
+        wakeOnMessageThread();
         return;
     }
 
@@ -32,7 +33,10 @@ void PluginProcessor::timerCallback (int timerID)
 {
     switch (timerID)
     {
-        case meterTimer: tickMeters(); break;
+        case meterTimer:
+            leaveStandby(); // started by a preparation on another thread
+            tickMeters();
+            break;
         case leftReleaseTimer:
             meters.releaseHold (LevelMeters::left);
             stopTimer (leftReleaseTimer);
@@ -49,6 +53,7 @@ void PluginProcessor::timerCallback (int timerID)
 
 void PluginProcessor::tickMetersFromWindow()
 {
+    leaveStandby();
     meterTicksFromWindow = true;
     // Also one started by a preparation on another thread as the window took over.
     if (isTimerRunning (meterTimer))
@@ -59,6 +64,8 @@ void PluginProcessor::tickMetersFromWindow()
 
 void PluginProcessor::housekeepingTimerFired()
 {
+    leaveStandby(); // started by a preparation on another thread
+
     // Standing by for a window whose ticks come: nothing to do, unless a value that
     // must go back to its default is pending (it may be what keeps the window's loop
     // from its blanks).
@@ -72,10 +79,14 @@ void PluginProcessor::housekeepingTimerFired()
         return;
     }
     housekeepingTick();
+    // Not from a constructor off the message thread: the watch is the message thread's.
+    if (juce::MessageManager::existsAndIsCurrentThread() && hasNothingToDo())
+        enterStandby();
 }
 
 void PluginProcessor::tickHousekeepingFromWindow()
 {
+    leaveStandby();
     lastWindowHousekeepingMs = juce::Time::getMillisecondCounter();
     if (! housekeepingFromWindow)
     {
@@ -87,6 +98,7 @@ void PluginProcessor::tickHousekeepingFromWindow()
 
 void PluginProcessor::windowTicksEnded()
 {
+    leaveStandby();
     meterTicksFromWindow = false;
     if (metersTicking)
         startTimer (meterTimer, meterPeriodMs);
@@ -184,5 +196,6 @@ void PluginProcessor::requestCurveRefresh() noexcept
 {
     if (chains->getMeasurement().isReady())
         curveRefreshRequested.store (true);
+    wakeOnMessageThread();
 }
 } // namespace t618::core

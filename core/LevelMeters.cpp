@@ -204,6 +204,22 @@ void LevelMeters::releaseHold (Channel channel) noexcept
     release[(size_t) channel].store (1);
 }
 
+bool LevelMeters::settle()
+{
+    absorbPendingLevels();
+    return isAtRest();
+}
+
+bool LevelMeters::isAtRest() const noexcept
+{
+    if (metersNeedReset.load() != 0 || holdRequest[left].load() || holdRequest[right].load())
+        return false;
+    for (const auto& ramp : ramps)
+        if (ramp.isSmoothing())
+            return false;
+    return true;
+}
+
 //==============================================================================
 double LevelMeters::readRamp (int direction, int channel, int kind) const noexcept
 {

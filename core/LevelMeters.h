@@ -103,6 +103,12 @@ public:
     /** A channel's hold ran out: its held meters may fall. */
     void releaseHold (Channel channel) noexcept;
 
+    /** Folds the blocks measured since the last fold into the ramps and answers
+        whether the meters are at rest: no ramp moves, and no hold or reset waits for
+        a tick. At rest, ticks change nothing until a block that moves a meter comes
+        (blocks of silence at the resting levels move none). */
+    bool settle();
+
     /** Held meters: rms picks the held RMS, else the held peak. stereo: the input has
         two channels. Bad arguments answer idleLevel. */
     float getMeterLevel (bool linked, int direction, bool rms, int channel, bool stereo);
@@ -122,6 +128,7 @@ private:
     void measureChannel (const juce::AudioBuffer<double>& block, int direction, int channel,
                          int numInputChannels) noexcept;
     void absorbPendingLevels();
+    bool isAtRest() const noexcept;
     void applyHeldLevel (juce::SmoothedValue<double>& ramp, Channel channel, float level);
     static void applyFollowerLevel (juce::SmoothedValue<double>& ramp, float level);
     double readRamp (int direction, int channel, int kind) const noexcept;

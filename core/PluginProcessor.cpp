@@ -53,6 +53,7 @@ PluginProcessor::~PluginProcessor()
 {
     messageThreadHold.holdDuringDestruction();
 
+    StandbyWatch::leave (standbyMember);
     for (const int id : { housekeepingTimer, meterTimer, leftReleaseTimer, rightReleaseTimer, curveFollowUpTimer })
         stopTimer (id);
 
@@ -77,6 +78,7 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
+    leaveStandby();
     // Without a factory (tests, tools), the framework's generic editor moves every parameter.
     if (makeEditor)
         return makeEditor (*this);
@@ -142,6 +144,13 @@ void PluginProcessor::markBadParameter (int index) noexcept
     if (juce::MessageManager::existsAndIsCurrentThread() && housekeepingFromWindow
         && getTimerInterval (housekeepingTimer) != housekeepingPeriodMs)
         startTimer (housekeepingTimer, housekeepingPeriodMs);
+    wakeOnMessageThread();
+}
+
+void PluginProcessor::requestReprepare() noexcept
+{
+    reprepareRequested.store (true);
+    wakeOnMessageThread();
 }
 
 void PluginProcessor::stampBlock (juce::uint32 startMs, juce::uint32 durationMs) noexcept
@@ -188,6 +197,7 @@ void PluginProcessor::prepareChains (double sampleRate, int maximumBlockSize)
     metersTicking = true;
     if (! meterTicksFromWindow)
         startTimer (meterTimer, meterPeriodMs);
+    wakeForPreparation();
 
     chains->getMain().bindSmoothedParameters();
     chains->getMain().prepare (maximumBlockSize, (int) preparedSpec.numChannels, sampleRate);

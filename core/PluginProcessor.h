@@ -8,6 +8,7 @@
 #include "core/LevelMeters.h"
 #include "core/LoadedPresetState.h"
 #include "core/MessageThreadHold.h"
+#include "core/StandbyWatch.h"
 #include "core/UnknownSessionEntries.h"
 #include "core/WindowChains.h"
 #include "model/PresetData.h"
@@ -193,7 +194,7 @@ public:
 
     /** Asks the housekeeping tick to prepare again with the last sizes (after a block
         whose output was not finite). */
-    void requestReprepare() noexcept { reprepareRequested.store (true); }
+    void requestReprepare() noexcept;
     bool isReprepareRequested() const noexcept { return reprepareRequested.load(); }
     /** Bit i: parameter i received a non-finite value and goes back to its default. */
     juce::uint64 getBadParameterMask() const noexcept { return badParameterMask.load(); }
@@ -265,6 +266,23 @@ public:
         timers take over. */
     void windowTicksEnded();
 
+    //==============================================================================
+    // Standing by. A closed instance with nothing to do (meters at rest, nothing to
+    // repair, measure or report) stops its meter and housekeeping timers and joins the
+    // process-wide StandbyWatch: each of their ticks would wake the framework's timer
+    // thread twice and the message thread once, for nothing. Events of the message
+    // thread (a parameter change, a curve request, a preparation, an editor opening)
+    // wake it at once; what the audio thread leaves (levels for the meters, a value to
+    // repair, a failed block) waits for the watch's next round, since starting a timer
+    // takes a lock the audio thread must not take.
+
+    /** True while its own timers stand still and the watch looks after it. */
+    bool isStandingBy() const noexcept { return standingBy.load(); }
+    /** An editor opened on this instance, or closed: none stands by while one is open.
+        Message thread. */
+    void windowOpened();
+    void windowClosed();
+
     static constexpr int housekeepingPeriodMs = 40;
     /** The housekeeping timer's period while a window runs the ticks. */
     static constexpr int housekeepingStandbyMs = 200;
@@ -331,6 +349,30 @@ private:
     bool housekeepingFromWindow = false;
     juce::uint32 lastWindowHousekeepingMs = 0;
     void housekeepingTimerFired();
+
+    // Standing by (Standby.cpp): message thread, but for the flag.
+    class StandbyMember : public StandbyWatch::Member
+    {
+    public:
+        explicit StandbyMember (PluginProcessor& p) : processor (p) {}
+        void standbyRound() override { processor.standbyRound(); }
+
+    private:
+        PluginProcessor& processor;
+    };
+    StandbyMember standbyMember { *this };
+    std::atomic<bool> standingBy { false };
+    int openWindows = 0;
+    bool hasNothingToDo();
+    void enterStandby();
+    void leaveStandby();
+    void standbyRound();
+    /** Wakes a standing instance at once when called on the message thread; elsewhere
+        (the audio thread) the watch's next round finds what was left. */
+    void wakeOnMessageThread();
+    /** A preparation, on whatever thread the host prepares: the timers start there,
+        and their first tick leaves the watch. */
+    void wakeForPreparation();
     std::atomic<double> guiSampleRate { 44100.0 };
     std::atomic<int> irReady { 0 };
 

@@ -121,6 +121,8 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
 
     ticks.startTimer (stateTimer, statePeriodMs);
     ticks.startTimer (displayTimer, displayPeriodMs);
+    // The processor's timers stand by no more while a window is open.
+    processor.windowOpened();
     // On screen the window's vertical blank runs the processor's meter and housekeeping
     // ticks too: their own timers would wake the message thread between the blanks.
     ticks.onHandOver = [this] (bool onVBlank)
@@ -171,6 +173,7 @@ PluginEditor::~PluginEditor()
     if (ticks.runOnVBlank())
         ticks.onHandOver (false); // the processor's own timers run again
     ticks.onHandOver = nullptr;
+    processor.windowClosed();
 
     if (bankBar != nullptr)
         compare.keepShownName();

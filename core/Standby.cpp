@@ -1,0 +1,79 @@
+// The processor's standby: while it is closed and has nothing to do, its meter and
+// housekeeping timers stand still and the process-wide watch looks after it.
+
+#include "core/PluginProcessor.h"
+
+#include "core/SignalChains.h"
+
+namespace t618::core
+{
+bool PluginProcessor::hasNothingToDo()
+{
+    // A window runs the ticks, or reads the meters.
+    if (openWindows > 0 || getActiveEditor() != nullptr || housekeepingFromWindow || meterTicksFromWindow.load())
+        return false;
+
+    // Work for the housekeeping tick (a curve request waits anyway until a preparation).
+    if (badParameterMask.load() != 0 || reprepareRequested.load() || curveFollowUpPending.load()
+        || (curveRefreshRequested.load() && irReady.load() == 1)
+        || chains->getMain().getLatencySamples() != getLatencySamples())
+        return false;
+    for (const int id : { curveFollowUpTimer, leftReleaseTimer, rightReleaseTimer })
+        if (isTimerRunning (id))
+            return false;
+
+    // Meters moving, or levels since the last tick that move them.
+    return meters.settle();
+}
+
+void PluginProcessor::enterStandby()
+{
+    stopTimer (meterTimer);
+    stopTimer (housekeepingTimer);
+    standingBy.store (true);
+    StandbyWatch::join (standbyMember);
+}
+
+void PluginProcessor::leaveStandby()
+{
+    if (! standingBy.exchange (false))
+        return;
+    StandbyWatch::leave (standbyMember);
+    startTimer (housekeepingTimer, housekeepingFromWindow ? housekeepingStandbyMs : housekeepingPeriodMs);
+    if (metersTicking.load() && ! meterTicksFromWindow.load())
+        startTimer (meterTimer, meterPeriodMs);
+}
+
+void PluginProcessor::standbyRound()
+{
+    if (! hasNothingToDo())
+        leaveStandby();
+}
+
+void PluginProcessor::wakeOnMessageThread()
+{
+    if (standingBy.load() && juce::MessageManager::existsAndIsCurrentThread())
+        leaveStandby();
+}
+
+void PluginProcessor::wakeForPreparation()
+{
+    if (! standingBy.load())
+        return;
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        leaveStandby();
+    else
+        startTimer (housekeepingTimer, housekeepingPeriodMs);
+}
+
+void PluginProcessor::windowOpened()
+{
+    ++openWindows;
+    leaveStandby();
+}
+
+void PluginProcessor::windowClosed()
+{
+    openWindows = juce::jmax (0, openWindows - 1);
+}
+} // namespace t618::core

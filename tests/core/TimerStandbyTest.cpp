@@ -1,0 +1,422 @@
+// A closed instance with nothing to do stands by: its meter and housekeeping timers
+// stop and it joins the process-wide standby watch. What wakes it, and how soon:
+// events of the message thread at once, what the audio thread leaves within one
+// round of the watch. Every duty of the timers still runs. The timers and the
+// watch are driven by calling their callbacks in steps of virtual time.
+
+#include <gtest/gtest.h>
+
+#include "common/ProcessorValues.h"
+#include "common/TestNames.h"
+#include "core/PluginProcessor.h"
+#include "core/StandbyWatch.h"
+#include "dsp/SubProcessor.h"
+#include "model/Identifiers.h"
+
+#include <functional>
+#include <limits>
+#include <map>
+#include <thread>
+
+using namespace t618;
+using namespace t618::core;
+
+namespace
+{
+/** Runs a processor's timers and the standby watch as the message loop would, in
+    steps of virtual time: each running timer's callback is called when its period
+    has passed since it started or last fired. */
+class TimerSteps
+{
+public:
+    static constexpr int stepMs = 10;
+
+    explicit TimerSteps (PluginProcessor& p) : processor (p) {}
+
+    /** Called at every step before the timers (a host's audio, for one). */
+    std::function<void()> everyStep;
+
+    void run (int ms)
+    {
+        for (int t = 0; t < ms; t += stepMs)
+            step();
+    }
+
+    /** Steps until done() holds; answers the virtual milliseconds that took, or -1
+        when it still did not hold after maxMs. */
+    int runUntil (const std::function<bool()>& done, int maxMs)
+    {
+        for (int t = 0; t <= maxMs; t += stepMs)
+        {
+            if (done())
+                return t;
+            step();
+        }
+        return -1;
+    }
+
+private:
+    struct Countdown
+    {
+        bool armed = false;
+        int left = 0;
+    };
+
+    static void advance (Countdown& c, const std::function<int()>& interval, const std::function<void()>& fire)
+    {
+        const int period = interval();
+        if (period <= 0)
+        {
+            c.armed = false;
+            return;
+        }
+        if (! c.armed)
+            c = { true, period };
+        c.left -= stepMs;
+        if (c.left > 0)
+            return;
+        fire();
+        c.armed = false;
+    }
+
+    void step()
+    {
+        if (everyStep)
+            everyStep();
+        for (const int id :
+             { PluginProcessor::meterTimer, PluginProcessor::leftReleaseTimer, PluginProcessor::rightReleaseTimer,
+               PluginProcessor::housekeepingTimer, PluginProcessor::curveFollowUpTimer })
+            advance (
+                timers[id], [this, id] { return processor.getTimerInterval (id); },
+                [this, id] { processor.timerCallback (id); });
+        advance (
+            watch, [] { return StandbyWatch::isRunning() ? StandbyWatch::roundMs : 0; },
+            [] { StandbyWatch::runRound(); });
+    }
+
+    PluginProcessor& processor;
+    std::map<int, Countdown> timers;
+    Countdown watch;
+};
+
+/** Neither of the two timers that tick for ever runs. */
+bool ownTimersStill (PluginProcessor& p)
+{
+    return ! p.isTimerRunning (PluginProcessor::meterTimer) && ! p.isTimerRunning (PluginProcessor::housekeepingTimer);
+}
+
+/** Long enough for anything an instance does after an event to end: the curve's
+    follow-ups (1 s), a hold (1 s) and the held peak's fall (2 s). */
+constexpr int settleMs = 30000;
+
+struct PreparedInstance
+{
+    PreparedInstance()
+    {
+        p.setRateAndBufferSizeDetails (48000.0, 512);
+        p.prepareToPlay (48000.0, 512);
+    }
+
+    /** Runs the timers until it stands by; answers false if it never does. */
+    bool standBy()
+    {
+        return steps.runUntil ([this] { return p.isStandingBy(); }, settleMs) >= 0;
+    }
+
+    PluginProcessor p;
+    TimerSteps steps { p };
+};
+
+juce::AudioBuffer<float> constantBlock (float value)
+{
+    juce::AudioBuffer<float> block (2, 512);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            block.setSample (ch, i, value);
+    return block;
+}
+
+/** One block as the host's audio thread hands it over, on a thread of its own. */
+void processOnAudioThread (PluginProcessor& p, float value)
+{
+    std::thread audio (
+        [&p, value]
+        {
+            auto block = constantBlock (value);
+            juce::MidiBuffer midi;
+            const juce::ScopedLock hostLock (p.getCallbackLock());
+            p.processBlock (block, midi);
+        });
+    audio.join();
+}
+
+/** Host automation, as the VST 3 client passes it on from the audio thread. */
+void automateOnAudioThread (PluginProcessor& p, const juce::String& id, float normalised)
+{
+    auto* parameter = p.getValueTreeState().getParameter (id);
+    std::thread audio (
+        [parameter, normalised]
+        {
+            parameter->setValue (normalised);
+            parameter->sendValueChangedMessageToListeners (normalised);
+        });
+    audio.join();
+}
+} // namespace
+
+//==============================================================================
+TEST (TimerStandby, AClosedInstanceAtRestStopsItsTimersAndJoinsTheOneWatch)
+{
+    PreparedInstance a, b;
+    const int ms = a.steps.runUntil ([&a] { return ownTimersStill (a.p); }, settleMs);
+    ASSERT_GE (ms, 0) << "still awake after " << settleMs << " ms";
+    // The curve's follow-ups after the preparation run first.
+    EXPECT_GE (ms, PluginProcessor::curveFollowUps * PluginProcessor::curveFollowUpPeriodMs);
+    EXPECT_TRUE (a.p.isStandingBy());
+    EXPECT_FALSE (a.p.isTimerRunning (PluginProcessor::curveFollowUpTimer));
+    EXPECT_EQ (StandbyWatch::countMembers(), 1);
+    EXPECT_TRUE (StandbyWatch::isRunning());
+
+    ASSERT_TRUE (b.standBy());
+    EXPECT_EQ (StandbyWatch::countMembers(), 2) << "one watch for both";
+
+    // Quiet rounds leave it standing by.
+    a.steps.run (10 * StandbyWatch::roundMs);
+    EXPECT_TRUE (a.p.isStandingBy());
+    EXPECT_TRUE (ownTimersStill (a.p));
+}
+
+TEST (TimerStandby, AnUnpreparedInstanceStandsByToo)
+{
+    PluginProcessor p;
+    TimerSteps steps (p);
+    EXPECT_GE (steps.runUntil ([&p] { return p.isStandingBy(); }, settleMs), 0);
+    EXPECT_TRUE (ownTimersStill (p));
+}
+
+TEST (TimerStandby, TheLastInstanceGoneStopsTheWatch)
+{
+    {
+        PreparedInstance a;
+        ASSERT_TRUE (a.standBy());
+        EXPECT_TRUE (StandbyWatch::isRunning());
+    }
+    EXPECT_EQ (StandbyWatch::countMembers(), 0);
+    EXPECT_FALSE (StandbyWatch::isRunning());
+}
+
+TEST (TimerStandby, NeverWhileAWindowIsOpen)
+{
+    PreparedInstance s;
+    ASSERT_TRUE (s.standBy());
+    s.p.windowOpened();
+    EXPECT_FALSE (s.p.isStandingBy()) << "the editor opening wakes it at once";
+    EXPECT_TRUE (s.p.isTimerRunning (PluginProcessor::meterTimer));
+    EXPECT_TRUE (s.p.isTimerRunning (PluginProcessor::housekeepingTimer));
+    s.steps.run (settleMs);
+    EXPECT_FALSE (s.p.isStandingBy());
+
+    s.p.windowClosed();
+    EXPECT_TRUE (s.standBy());
+}
+
+TEST (TimerStandby, NeverWhileAWindowRunsTheTicks)
+{
+    PreparedInstance s;
+    ASSERT_TRUE (s.standBy());
+    s.p.tickHousekeepingFromWindow();
+    s.p.tickMetersFromWindow();
+    EXPECT_FALSE (s.p.isStandingBy());
+    EXPECT_EQ (s.p.getTimerInterval (PluginProcessor::housekeepingTimer), PluginProcessor::housekeepingStandbyMs);
+    EXPECT_FALSE (s.p.isTimerRunning (PluginProcessor::meterTimer)) << "the window runs the meter ticks";
+    s.steps.run (settleMs);
+    EXPECT_FALSE (s.p.isStandingBy());
+
+    s.p.windowTicksEnded();
+    EXPECT_TRUE (s.standBy());
+}
+
+TEST (TimerStandby, SilentBlocksKeepItStandingBy)
+{
+    PreparedInstance s;
+    auto silence = constantBlock (0.0f);
+    juce::MidiBuffer midi;
+    s.steps.everyStep = [&]
+    {
+        silence.clear();
+        s.p.processBlock (silence, midi);
+    };
+    ASSERT_TRUE (s.standBy());
+    const int woke = s.steps.runUntil ([&s] { return ! s.p.isStandingBy(); }, 20 * StandbyWatch::roundMs);
+    EXPECT_EQ (woke, -1) << "woken by silence after " << woke << " ms";
+}
+
+TEST (TimerStandby, MetersHeldWhileTheHostStoppedFallOnceSilentBlocksCome)
+{
+    PreparedInstance s;
+    s.steps.run (PluginProcessor::meterPeriodMs); // the tick after the preparation
+    processOnAudioThread (s.p, 0.5f);
+    // The hold runs out, with no block after it: nothing moves, so it stands by.
+    ASSERT_TRUE (s.standBy());
+    EXPECT_NEAR (s.p.getMeterLevel (true, 0, false, 0), -6.02f, 0.1f);
+
+    processOnAudioThread (s.p, 0.0f);
+    StandbyWatch::runRound();
+    EXPECT_FALSE (s.p.isStandingBy()) << "the silent block starts the fall";
+    ASSERT_TRUE (s.standBy());
+    EXPECT_FLOAT_EQ (s.p.getMeterLevel (true, 0, false, 0), PluginProcessor::idleLevel);
+    EXPECT_FLOAT_EQ (s.p.getSlowMeterLevel (true, 0, 0), LevelMeters::floorLevel);
+}
+
+//==============================================================================
+// What wakes a standing instance, how soon, and the duty then done.
+
+namespace
+{
+enum class Soon
+{
+    atOnce,   // a message-thread event: its timers run again before the call returns
+    nextRound // the audio thread's: the watch's next round sees it
+};
+
+struct WakeCase
+{
+    const char* name;
+    Soon soon;
+    /** What happens to the standing instance. */
+    std::function<void (PluginProcessor&)> event;
+    /** Checked once it stands by again: the duty was done. */
+    std::function<void (PluginProcessor&, juce::uint32 measurementsBefore)> dutyDone;
+};
+
+void PrintTo (const WakeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<WakeCase> wakeCases()
+{
+    return {
+        { "a parameter change", Soon::atOnce,
+          [] (PluginProcessor& p) { t618test::setPlain (p, ids::eq2GainSldr, 6.0f); },
+          [] (PluginProcessor& p, juce::uint32 before)
+          {
+              EXPECT_FLOAT_EQ (p.getIirChain().controls.get (parameterIndex (ids::eq2GainSldr)), 6.0f)
+                  << "the measured chain has it";
+              EXPECT_GE (p.getCurveMeasurementCount() - before, (juce::uint32) PluginProcessor::curveFollowUps + 1)
+                  << "one measurement with the new value, then the follow-ups";
+          } },
+        { "a curve request", Soon::atOnce, [] (PluginProcessor& p) { p.requestCurveRefresh(); },
+          [] (PluginProcessor& p, juce::uint32 before) { EXPECT_GE (p.getCurveMeasurementCount() - before, 1u); } },
+        { "a preparation", Soon::atOnce,
+          [] (PluginProcessor& p)
+          {
+              p.setRateAndBufferSizeDetails (44100.0, 256);
+              p.prepareToPlay (44100.0, 256);
+          },
+          [] (PluginProcessor& p, juce::uint32)
+          {
+              EXPECT_DOUBLE_EQ (p.getLevelMeters().getSampleRate(), 44100.0);
+              EXPECT_EQ (p.getLatencySamples(), p.getMainChain().getLatencySamples());
+          } },
+        { "a non-finite value on the message thread", Soon::atOnce,
+          [] (PluginProcessor& p)
+          {
+              auto* mix = p.getValueTreeState().getParameter (ids::mixSldr);
+              mix->setValue (std::numeric_limits<float>::quiet_NaN());
+              mix->sendValueChangedMessageToListeners (std::numeric_limits<float>::quiet_NaN());
+          },
+          [] (PluginProcessor& p, juce::uint32)
+          {
+              EXPECT_FLOAT_EQ (t618test::plainValue (p, ids::mixSldr), t618test::defaultOf (ids::mixSldr));
+              EXPECT_EQ (p.getBadParameterMask(), 0u);
+          } },
+        { "audio reaching the meters", Soon::nextRound,
+          [] (PluginProcessor& p)
+          {
+              processOnAudioThread (p, 0.5f);
+              processOnAudioThread (p, 0.0f);
+          },
+          [] (PluginProcessor& p, juce::uint32)
+          {
+              // Risen, held, fallen to rest.
+              EXPECT_FLOAT_EQ (p.getMeterLevel (true, 0, false, 0), PluginProcessor::idleLevel);
+              EXPECT_FLOAT_EQ (p.getMeterLevel (true, 1, true, 0), PluginProcessor::idleLevel);
+              EXPECT_FLOAT_EQ (p.getSlowMeterLevel (true, 0, 0), LevelMeters::floorLevel);
+          } },
+        { "host automation", Soon::nextRound,
+          [] (PluginProcessor& p)
+          {
+              auto* gain =
+                  dynamic_cast<juce::RangedAudioParameter*> (p.getValueTreeState().getParameter (ids::eq2GainSldr));
+              automateOnAudioThread (p, ids::eq2GainSldr, gain->convertTo0to1 (-4.0f));
+          },
+          [] (PluginProcessor& p, juce::uint32 before)
+          {
+              EXPECT_FLOAT_EQ (p.getIirChain().controls.get (parameterIndex (ids::eq2GainSldr)), -4.0f);
+              EXPECT_GE (p.getCurveMeasurementCount() - before, (juce::uint32) PluginProcessor::curveFollowUps + 1);
+          } },
+        { "a non-finite automation value", Soon::nextRound,
+          [] (PluginProcessor& p) { automateOnAudioThread (p, ids::mixSldr, std::numeric_limits<float>::quiet_NaN()); },
+          [] (PluginProcessor& p, juce::uint32)
+          {
+              EXPECT_FLOAT_EQ (t618test::plainValue (p, ids::mixSldr), t618test::defaultOf (ids::mixSldr));
+              EXPECT_EQ (p.getBadParameterMask(), 0u);
+          } },
+        { "a non-finite output", Soon::nextRound,
+          [] (PluginProcessor& p)
+          {
+              p.getMainChain().controls.store (param::mix, 77.0f); // only a re-preparation restores it
+              std::thread audio ([&p] { p.requestReprepare(); });
+              audio.join();
+          },
+          [] (PluginProcessor& p, juce::uint32)
+          {
+              EXPECT_FALSE (p.isReprepareRequested());
+              EXPECT_FLOAT_EQ (p.getMainChain().controls.get (param::mix), t618test::plainValue (p, ids::mixSldr));
+          } },
+    };
+}
+
+class TimerStandbyWakes : public ::testing::TestWithParam<WakeCase>
+{
+};
+} // namespace
+
+TEST_P (TimerStandbyWakes, SoonAndTheDutyIsDone)
+{
+    const auto& c = GetParam();
+    PreparedInstance s;
+    // The transport stopped: the host hands over silent blocks.
+    auto silence = constantBlock (0.0f);
+    juce::MidiBuffer midi;
+    s.steps.everyStep = [&]
+    {
+        silence.clear();
+        s.p.processBlock (silence, midi);
+    };
+    ASSERT_TRUE (s.standBy());
+    const auto measurements = s.p.getCurveMeasurementCount();
+
+    c.event (s.p);
+    if (c.soon == Soon::atOnce)
+    {
+        EXPECT_FALSE (s.p.isStandingBy());
+        EXPECT_TRUE (s.p.isTimerRunning (PluginProcessor::housekeepingTimer));
+        EXPECT_TRUE (s.p.isTimerRunning (PluginProcessor::meterTimer));
+    }
+    else
+    {
+        EXPECT_TRUE (s.p.isStandingBy()) << "the audio thread starts no timer";
+        EXPECT_TRUE (ownTimersStill (s.p));
+        StandbyWatch::runRound();
+        EXPECT_FALSE (s.p.isStandingBy()) << "seen by the next round";
+        EXPECT_TRUE (s.p.isTimerRunning (PluginProcessor::housekeepingTimer));
+        EXPECT_TRUE (s.p.isTimerRunning (PluginProcessor::meterTimer));
+    }
+
+    ASSERT_TRUE (s.standBy()) << "stands by again once done";
+    c.dutyDone (s.p, measurements);
+}
+
+INSTANTIATE_TEST_SUITE_P (Events, TimerStandbyWakes, ::testing::ValuesIn (wakeCases()), t618test::PrintedName());
