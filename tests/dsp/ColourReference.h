@@ -97,6 +97,13 @@ struct Transformer
 
     void setup()
     {
+        setGeometry();
+        buildTable();
+    }
+
+    /** The band-pass, bell geometry and time constants for the present centre; the state stays. */
+    void setGeometry()
+    {
         const double f = std::min (std::max (centre, floorHz), 0.49 * fs);
         const double w = 2.0 * pi * f / fs;
         cosW = std::cos (w);
@@ -110,7 +117,10 @@ struct Transformer
         thr = thresholdDb <= -100.0 ? 1e-6 : std::max (std::pow (10.0, thresholdDb / 20.0), 1e-6);
         dc = std::exp (-2.0 * pi * 8.0 / fs);
         ampCoef = std::exp (-1.0 / (0.01 * fs));
+    }
 
+    void buildTable()
+    {
         table.assign (513, 0.0);
         table[0] = 1.0 - std::tanh (bias) * std::tanh (bias);
         for (int i = 1; i <= 512; ++i)
