@@ -39,8 +39,8 @@ inline std::int32_t roundToInt (T x) noexcept
     return (std::int32_t) (c + (c < (T) 0 ? -half : half));
 }
 
-/** pi split in three, for each precision, so that k times the first two parts is
-    exact for every k the sine's range allows. */
+/** pi split in three, so that k times the first two parts is exact for every k
+    the sine's range allows. */
 template <typename T>
 struct PiSplit;
 
@@ -49,13 +49,6 @@ struct PiSplit<double> // exact for |k| < 2^26
 {
     static constexpr double a = 3.1415926218032837, b = 3.1786509424591713e-08, c = 1.2246467991473532e-16;
     static constexpr double inverse = 0.31830988618379067154;
-};
-
-template <>
-struct PiSplit<float> // exact for |k| < 2^12
-{
-    static constexpr float a = 3.140625f, b = 9.67502593994140625e-4f, c = 1.509957990978376432e-7f;
-    static constexpr float inverse = 0.318309886183790672f;
 };
 
 /** x less the nearest whole multiple k of pi (so within [-pi/2, pi/2]), and (-1)^k. */
@@ -80,74 +73,57 @@ constexpr double kLog2e = 1.4426950408889634074;
 /** Arguments up to this magnitude keep the sine's range reduction exact enough. */
 constexpr double kSinFastLimit = 1.0e6;
 
+namespace detail
+{
+constexpr double inverseFactorial (int k)
+{
+    double f = 1.0; // exact for every k used here
+    for (int i = 2; i <= k; ++i)
+        f *= (double) i;
+    return 1.0 / f;
+}
+
+/** The factor p of x + x^3 p(x^2), the sine's Taylor terms from x^K to x^Top, by Horner. */
+template <int K, int Top>
+inline double sineTerms (double x2) noexcept
+{
+    constexpr double c = (((K - 1) / 2) % 2 == 0 ? 1.0 : -1.0) * inverseFactorial (K);
+    if constexpr (K == Top)
+        return c;
+    else
+        return sineTerms<K + 2, Top> (x2) * x2 + c;
+}
+} // namespace detail
+
+/** sin(x) by its odd Taylor polynomial to x^Top, without range reduction.
+    Rounded to float it is the float nearest sin(x) for every float x (each one
+    checked) with |x| up to 0.45 to x^11, 0.6 to x^13, pi/2 to x^17 and 1.9 to x^19. */
+template <int Top>
+inline double sinTaylor (double x) noexcept
+{
+    const double x2 = x * x;
+    return x + x * x2 * detail::sineTerms<3, Top> (x2);
+}
+
+/** sin(x) for |x| <= pi/2, without range reduction: bit for bit what sin gives there. */
+inline double sinHalfPi (double x) noexcept
+{
+    return sinTaylor<17> (x);
+}
+
 /** sin(x) for |x| <= kSinFastLimit; reduces by whole multiples of pi, so the
     polynomial only ever sees [-pi/2, pi/2] and stays accurate near every zero. */
 inline double sin (double x) noexcept
 {
     double sign;
     const double r = detail::reduceByPi (x, sign);
-    const double r2 = r * r;
-    double p = 1.0 / 355687428096000.0;
-    p = p * r2 - 1.0 / 1307674368000.0;
-    p = p * r2 + 1.0 / 6227020800.0;
-    p = p * r2 - 1.0 / 39916800.0;
-    p = p * r2 + 1.0 / 362880.0;
-    p = p * r2 - 1.0 / 5040.0;
-    p = p * r2 + 1.0 / 120.0;
-    p = p * r2 - 1.0 / 6.0;
-    return sign * (r + r * r2 * p);
+    return sign * sinHalfPi (r);
 }
 
-/** sin(x) for |x| <= 2 without range reduction (the fold's inner sines never leave [-1.9, 1.9]). */
+/** sin(x) for |x| <= 1.9 without range reduction (the fold's inner sines never leave [-0.8, 1.9]). */
 inline double sinSmall (double x) noexcept
 {
-    const double x2 = x * x;
-    double p = -1.0 / 1307674368000.0;
-    p = p * x2 + 1.0 / 6227020800.0;
-    p = p * x2 - 1.0 / 39916800.0;
-    p = p * x2 + 1.0 / 362880.0;
-    p = p * x2 - 1.0 / 5040.0;
-    p = p * x2 + 1.0 / 120.0;
-    p = p * x2 - 1.0 / 6.0;
-    return x + x * x2 * p;
-}
-
-// The fold works in single precision; its sines need no more than that. Two
-// short polynomials evaluated in float: twice the lanes of the double ones, and
-// fewer terms. Each stays within 2e-7 of the library sine over its range.
-
-/** Arguments up to this magnitude keep the float sine's range reduction exact enough. */
-constexpr float kSinFloatLimit = 4096.0f;
-
-namespace detail
-{
-/** The odd Taylor polynomial of the sine to x^13, in float. */
-inline float sinPolynomial (float x) noexcept
-{
-    const float x2 = x * x;
-    float p = 1.0f / 6227020800.0f;
-    p = p * x2 - 1.0f / 39916800.0f;
-    p = p * x2 + 1.0f / 362880.0f;
-    p = p * x2 - 1.0f / 5040.0f;
-    p = p * x2 + 1.0f / 120.0f;
-    p = p * x2 - 1.0f / 6.0f;
-    return x + x * x2 * p;
-}
-} // namespace detail
-
-/** sin(x) in float for |x| <= kSinFloatLimit, reduced by whole multiples of pi to
-    [-pi/2, pi/2]; written so loops over it vectorise. */
-inline float sinFloat (float x) noexcept
-{
-    float sign;
-    const float r = detail::reduceByPi (x, sign);
-    return sign * detail::sinPolynomial (r);
-}
-
-/** sin(x) in float for |x| <= 2, without range reduction. */
-inline float sinSmallFloat (float x) noexcept
-{
-    return detail::sinPolynomial (x);
+    return sinTaylor<19> (x);
 }
 
 /** 2^k and e^r - 1 with y = k ln2 + r, |r| <= ln2 / 2; |y| <= 700. */

@@ -41,20 +41,36 @@ inline float cubicClip (float u) noexcept
     return cubicPasses (clampUnit (u));
 }
 
+// The fold works in single precision and takes each sine as the float nearest it.
+// Each is worked out in double, far finer than a float, and rounded once: a float
+// polynomial would be an ulp or two off now and then, which the nested sines and
+// a voicing that lowers the signal into the fold and raises it after magnify.
+// Every polynomial used gives that nearest float over its range, so a shorter one
+// where the arguments are small gives the same fold.
+
 /** The first sine of the fold; huge arguments (and NaN) take the library sine. */
 inline float foldFirstSine (float u) noexcept
 {
-    return std::abs (u) <= fast::kSinFloatLimit ? fast::sinFloat (u) : (float) std::sin ((double) u);
+    const double du = (double) u;
+    return std::abs (du) <= fast::kSinFastLimit ? (float) fast::sin (du) : (float) std::sin (du);
 }
 
-/** The nested sines after the first one, given b = sin(u); their arguments stay within [-0.8, 1.9]. */
-inline float foldRest (float b) noexcept
+/** The nested sines after the first one, given b = sin(u), each taken by sine
+    (a double sine exact to float over the arguments it gets). */
+template <typename Sine>
+inline float foldRestBy (float b, Sine sine) noexcept
 {
     const float b2 = b * b, b4 = b2 * b2, b8 = b4 * b4;
-    const float c = fast::sinSmallFloat (b8 + b - 0.1f);
+    const float c = (float) sine ((double) (b8 + b - 0.1f));
     const float c2 = c * c, c4 = c2 * c2;
-    const float e1 = fast::sinSmallFloat (c4 + c - 0.1f);
+    const float e1 = (float) sine ((double) (c4 + c - 0.1f));
     return e1 * e1 + e1 - 0.1f;
+}
+
+/** The nested sines for any b in [-1, 1]: their arguments stay within [-0.8, 1.9]. */
+inline float foldRest (float b) noexcept
+{
+    return foldRestBy (b, [] (double x) { return fast::sinSmall (x); });
 }
 
 /** The fold's shaped value before its DC tracker. */

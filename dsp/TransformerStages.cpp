@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace t618::dsp
@@ -78,6 +80,39 @@ inline double describingFromTable (const double* table, double peak) noexcept
 
 constexpr int kChunk = 64;
 
+// What a stage holds counts as died away once it is this small: its part in the
+// output lies far under anything audible (as for the fold's tracker at drive 0).
+constexpr double kSettled = 1.0e-12;
+
+inline bool settled (double v) noexcept
+{
+    return std::abs (v) <= kSettled;
+}
+
+/** The bits of n samples or-ed together, each without its sign: 0 when all are
+    zeros of either sign (NaN is not). */
+T618_VECTOR_CLONES
+std::uint64_t soundBits (const double* x, int n) noexcept
+{
+    std::uint64_t sound = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint64_t bits;
+        std::memcpy (&bits, x + i, sizeof (bits));
+        sound |= bits << 1;
+    }
+    return sound;
+}
+
+/** Whether the first `channels` channels of a buffer hold only zeros. */
+bool isSilent (const juce::AudioBuffer<double>& buffer, int channels) noexcept
+{
+    for (int c = 0; c < channels; ++c)
+        if (soundBits (buffer.getReadPointer (c), buffer.getNumSamples()) != 0)
+            return false;
+    return true;
+}
+
 /** Per-chunk scratch of the transformer stages: the recursions (band-pass,
     envelope, bell, DC blocker) run as short sequential loops over it, and the
     pure per-sample maths between them runs in vectorised kernels. */
@@ -93,19 +128,12 @@ struct Scratch
 template <int N, bool WithAmp>
 struct SideChainSteps
 {
-    double b0, b1, b2, a1, a2, att, rel, ampCoef;
+    double b0, b2, a1, a2, att, rel, ampCoef;
     double z1[(size_t) N], z2[(size_t) N], e[(size_t) N], m[(size_t) N];
 
     template <typename State>
     SideChainSteps (const TransformerGeometry& g, double ampCoefficient, State* const* st) noexcept
-        : b0 (g.b0),
-          b1 (g.b1),
-          b2 (g.b2),
-          a1 (g.a1),
-          a2 (g.a2),
-          att (g.attackCoef),
-          rel (g.releaseCoef),
-          ampCoef (ampCoefficient)
+        : b0 (g.b0), b2 (g.b2), a1 (g.a1), a2 (g.a2), att (g.attackCoef), rel (g.releaseCoef), ampCoef (ampCoefficient)
     {
         for (int c = 0; c < N; ++c)
         {
@@ -123,7 +151,9 @@ struct SideChainSteps
         {
             const double in = x[c][i];
             const double wi = b0 * in + z1[c];
-            z1[c] = b1 * in - a1 * wi + z2[c];
+            // b1 is 0 (so b1 x - a1 w + s2 rounds as s2 - a1 w): left out, the
+            // recursion this loop waits on is one step shorter.
+            z1[c] = z2[c] - a1 * wi;
             z2[c] = b2 * in - a2 * wi;
 
             const double aw = std::abs (wi);
@@ -219,8 +249,9 @@ void bellCoefficients (int len, double dbAtZero, double dbPerControl, double cos
 }
 
 /** The bell on the input, plus the DC-blocked residue at its weight, of N channels,
-    a sample at a time between load and store. */
-template <int N>
+    a sample at a time between load and store; without Shapes only the residue's DC
+    blocker runs and the input stays as it is. */
+template <int N, bool Shapes>
 struct BellSteps
 {
     double dcCoef;
@@ -243,13 +274,16 @@ struct BellSteps
         for (int c = 0; c < N; ++c)
         {
             const Scratch& tc = t[c];
-            const double in = x[c][i];
-            const double y = tc.b0[i] * in + s1[c];
-            s1[c] = tc.b1[i] * in - tc.b1[i] * y + s2[c];
-            s2[c] = tc.b2[i] * in - tc.a2[i] * y;
             h[c] = dcCoef * h[c] + tc.r[i] - p[c];
             p[c] = tc.r[i];
-            x[c][i] = y + tc.weight[i] * h[c];
+            if constexpr (Shapes)
+            {
+                const double in = x[c][i];
+                const double y = tc.b0[i] * in + s1[c];
+                s1[c] = tc.b1[i] * in - tc.b1[i] * y + s2[c];
+                s2[c] = tc.b2[i] * in - tc.a2[i] * y;
+                x[c][i] = y + tc.weight[i] * h[c];
+            }
         }
     }
 
@@ -271,12 +305,12 @@ struct BellSteps
     was filled a chunk earlier. The two touch different samples and different parts of
     the state, so where the lengths agree they run in one loop and their recursions
     overlap instead of waiting one after the other. */
-template <int N, bool WithAmp, typename State>
+template <int N, bool WithAmp, bool Shapes, typename State>
 void chunkPair (const TransformerGeometry& g, double ampCoef, double* const* next, int nextLen, Scratch* nextScratch,
                 double* const* x, int len, const Scratch* scratch, State* const* st) noexcept
 {
     SideChainSteps<N, WithAmp> side (g, ampCoef, st);
-    BellSteps<N> bell (g.dcCoef, st);
+    BellSteps<N, Shapes> bell (g.dcCoef, st);
     const int both = nextLen == len ? len : 0;
 
     for (int i = 0; i < both; ++i)
@@ -295,8 +329,9 @@ void chunkPair (const TransformerGeometry& g, double ampCoef, double* const* nex
 
 /** A transformer stage over the first `channels` channels, chunk by chunk and two
     channels at a time where there are two; shapeChunk (scratch, len) fills one
-    channel's control, weights, residue and bell coefficients from its side chain. */
-template <bool WithAmp, typename State, typename ShapeChunk>
+    channel's control, weights, residue and bell coefficients from its side chain
+    (without Shapes, the residue alone: the bell does not run and the input stays). */
+template <bool WithAmp, bool Shapes, typename State, typename ShapeChunk>
 void runStage (juce::AudioBuffer<double>& buffer, int channels, std::vector<State>& states,
                const TransformerGeometry& g, double ampCoef, ShapeChunk&& shapeChunk) noexcept
 {
@@ -308,7 +343,7 @@ void runStage (juce::AudioBuffer<double>& buffer, int channels, std::vector<Stat
         const int count = std::min (2, channels - c);
         State* st[2] = { &states[(size_t) c], &states[(size_t) (c + count - 1)] };
         double* xc[2] = { buffer.getWritePointer (c), buffer.getWritePointer (c + count - 1) };
-        const auto pair = count == 2 ? &chunkPair<2, WithAmp, State> : &chunkPair<1, WithAmp, State>;
+        const auto pair = count == 2 ? &chunkPair<2, WithAmp, Shapes, State> : &chunkPair<1, WithAmp, Shapes, State>;
 
         // Each chunk's side chain runs a chunk ahead of its bell and harmonics.
         for (int start = -kChunk, chunk = 0; start < n; start += kChunk, ++chunk)
@@ -413,13 +448,13 @@ void TransformerDrive::process (juce::AudioBuffer<double>& buffer) noexcept
     const double halfPiDrive = drive * juce::MathConstants<double>::halfPi;
     const double invDrive = 1.0 / drive, invThreshold = 1.0 / g.threshold;
 
-    runStage<true> (buffer, channels, states, g, ampCoef,
-                    [&] (Scratch& t, int len)
-                    {
-                        const bool holds = controlAndWeight (len, invThreshold, mix, t);
-                        driveResidue (len, drive, halfPiDrive, tanhBias, invDrive, table.data(), t);
-                        bellCoefficients (len, bellOffsetDb, bellRangeDb, g.cosW, g.alpha, holds, t);
-                    });
+    runStage<true, true> (buffer, channels, states, g, ampCoef,
+                          [&] (Scratch& t, int len)
+                          {
+                              const bool holds = controlAndWeight (len, invThreshold, mix, t);
+                              driveResidue (len, drive, halfPiDrive, tanhBias, invDrive, table.data(), t);
+                              bellCoefficients (len, bellOffsetDb, bellRangeDb, g.cosW, g.alpha, holds, t);
+                          });
 }
 
 //==============================================================================
@@ -436,6 +471,7 @@ void TremorStage::prepare (const juce::dsp::ProcessSpec& spec)
     sampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
     numChannels = std::max (1, (int) spec.numChannels);
     states.assign ((size_t) numChannels, ChannelState {});
+    activity = Activity::whole;
 
     const int len = rampLengthSamples (rampSeconds, sampleRate);
     for (auto* ramp : { &centreHz, &bellGainDb, &bellDepthDb, &harmonicMix })
@@ -450,7 +486,7 @@ void TremorStage::prepare (const juce::dsp::ProcessSpec& spec)
 void TremorStage::reset() noexcept
 {
     std::fill (states.begin(), states.end(), ChannelState {});
-    idle = false;
+    activity = Activity::whole;
     snapRamps();
     updateCoefficients();
     stale.store (false);
@@ -492,6 +528,35 @@ bool TremorStage::gainsHeldAtZero() const noexcept
     return true;
 }
 
+bool TremorStage::chooseActivity (const juce::AudioBuffer<double>& buffer, int channels) noexcept
+{
+    if (! gainsHeldAtZero())
+    {
+        activity = Activity::whole;
+        return true;
+    }
+
+    if (activity == Activity::idle)
+    {
+        if (isSilent (buffer, channels))
+            return false;
+        activity = Activity::passing; // from the rest it settled at
+        return true;
+    }
+
+    // A flat bell adds only its ringing to the input; once that has died away the
+    // input passes exactly (a flat bell from rest passes every sample as it is).
+    if (activity == Activity::whole
+        && std::all_of (states.begin(), states.end(),
+                        [] (const ChannelState& s) { return settled (s.z1) && settled (s.z2); }))
+    {
+        for (auto& s : states)
+            s.z1 = s.z2 = 0.0;
+        activity = Activity::passing;
+    }
+    return true;
+}
+
 void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
 {
     const int n = buffer.getNumSamples();
@@ -500,18 +565,9 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
     for (auto* ramp : { &centreHz, &bellGainDb, &bellDepthDb, &harmonicMix })
         ramp->skip (n);
 
-    // A flat bell (A = 1, so b0 = 1 and b2 = a2) from rest keeps its memories at 0
-    // and passes every sample exactly, and the harmonics' weight is 0.
-    if (gainsHeldAtZero())
-    {
-        idle = true;
+    const int channels = std::min (buffer.getNumChannels(), (int) states.size());
+    if (! chooseActivity (buffer, channels))
         return;
-    }
-    if (idle)
-    {
-        std::fill (states.begin(), states.end(), ChannelState {});
-        idle = false;
-    }
 
     if (stale.exchange (false) || std::abs (centreHz.getCurrentValue() - centreCache) > 1.0e-6)
         updateCoefficients();
@@ -521,30 +577,47 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
     const double depthDb = bellDepthDb.getCurrentValue();
     const double hmix = harmonicMix.getCurrentValue();
     const double offset = liveBiasTanh - tanhBias; // 0 while bias keeps its fixed value
-    const int channels = std::min (buffer.getNumChannels(), (int) states.size());
     const double invDrive = 1.0 / drive, invThreshold = 1.0 / g.threshold;
+
+    if (activity == Activity::passing)
+    {
+        // The harmonics weigh nothing at a mix of 0, but their DC blocker and the side
+        // chain follow the input at any gain.
+        runStage<false, false> (buffer, channels, states, g, 0.0,
+                                [&] (Scratch& t, int len)
+                                { tremorResidue (len, drive, liveBiasTanh, offset, invDrive, t); });
+
+        const auto died = [] (const ChannelState& s)
+        { return settled (s.s1) && settled (s.s2) && settled (s.env) && settled (s.prevResidue) && settled (s.hp); };
+        if (std::all_of (states.begin(), states.end(), died))
+        {
+            std::fill (states.begin(), states.end(), ChannelState {});
+            activity = Activity::idle;
+        }
+        return;
+    }
 
     // A bell whose depth is 0 has the same gain for every control value.
     const bool fixedBell = depthDb == 0.0;
     Bell fixed;
     fixed.set (fast::exp (kLn10Over40 * gainDb), g.cosW, g.alpha);
-    runStage<false> (buffer, channels, states, g, 0.0,
-                     [&] (Scratch& t, int len)
-                     {
-                         const bool holds = controlAndWeight (len, invThreshold, hmix, t);
-                         tremorResidue (len, drive, liveBiasTanh, offset, invDrive, t);
+    runStage<false, true> (buffer, channels, states, g, 0.0,
+                           [&] (Scratch& t, int len)
+                           {
+                               const bool holds = controlAndWeight (len, invThreshold, hmix, t);
+                               tremorResidue (len, drive, liveBiasTanh, offset, invDrive, t);
 
-                         if (fixedBell)
-                         {
-                             std::fill (t.b0, t.b0 + len, fixed.b0);
-                             std::fill (t.b1, t.b1 + len, fixed.b1);
-                             std::fill (t.b2, t.b2 + len, fixed.b2);
-                             std::fill (t.a2, t.a2 + len, fixed.a2);
-                         }
-                         else
-                         {
-                             bellCoefficients (len, gainDb, depthDb, g.cosW, g.alpha, holds, t);
-                         }
-                     });
+                               if (fixedBell)
+                               {
+                                   std::fill (t.b0, t.b0 + len, fixed.b0);
+                                   std::fill (t.b1, t.b1 + len, fixed.b1);
+                                   std::fill (t.b2, t.b2 + len, fixed.b2);
+                                   std::fill (t.a2, t.a2 + len, fixed.a2);
+                               }
+                               else
+                               {
+                                   bellCoefficients (len, gainDb, depthDb, g.cosW, g.alpha, holds, t);
+                               }
+                           });
 }
 } // namespace t618::dsp

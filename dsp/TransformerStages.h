@@ -120,10 +120,19 @@ public:
     /** Ends all four ramps at their targets (the chain's reset block). */
     void snapRamps() noexcept;
 
-    /** With its bell flat and no harmonics (all three gains at 0 and staying there)
-        the stage passes the signal exactly as it is, so it does no work; when a gain
-        leaves 0 it starts again from rest, as after a reset. */
-    bool isIdle() const noexcept { return idle; }
+    /** How much of the stage runs. With its three gains at 0 (and staying there) the
+        bell is flat and the harmonics weigh nothing, so the output is the input plus
+        whatever the bell still rings. */
+    enum class Activity
+    {
+        whole,   // every sample as the law has it
+        passing, // gains at 0 and the bell's ringing died away: the input passes exactly, while
+                 // the side chain, the residue and its DC blocker keep following it (a gain
+                 // leaving 0 finds them where the law has them)
+        idle     // all of that died away too: a silent input costs nothing
+    };
+    Activity getActivity() const noexcept { return activity; }
+    bool isIdle() const noexcept { return activity == Activity::idle; }
 
     double sampleRate = 44100.0;
     int numChannels = 2;
@@ -159,8 +168,11 @@ private:
     double liveBiasTanh = tanhBias;
     double centreCache = -1.0;
     std::vector<ChannelState> states;
-    bool idle = false;
+    Activity activity = Activity::whole;
 
     bool gainsHeldAtZero() const noexcept;
+    /** Where the stage stands for this block (gains at 0 or not, what it still holds);
+        answers false when an idle stage has nothing to do. */
+    bool chooseActivity (const juce::AudioBuffer<double>& buffer, int channels) noexcept;
 };
 } // namespace t618::dsp

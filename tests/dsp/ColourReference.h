@@ -28,6 +28,24 @@ inline double foldShape (double u)
     return e1 * e1 + e1 - 0.1;
 }
 
+/** The sine of a float as the float nearest it: the library's double sine, rounded once. */
+inline float sineToFloat (float x)
+{
+    return (float) std::sin ((double) x);
+}
+
+/** The fold as it is defined, in single precision: every sine is the float nearest
+    the sine of a float argument, every power a chain of float squares. */
+inline float foldShapeFloat (float u)
+{
+    const float b = sineToFloat (u);
+    const float b2 = b * b, b4 = b2 * b2;
+    const float c = sineToFloat (b4 * b4 + b - 0.1f);
+    const float c2 = c * c;
+    const float e1 = sineToFloat (c2 * c2 + c - 0.1f);
+    return e1 * e1 + e1 - 0.1f;
+}
+
 /** One saturation unit at a constant drive d (already clamped), with tracker coefficient a. */
 struct Unit
 {
@@ -79,6 +97,13 @@ struct Transformer
 
     void setup()
     {
+        setGeometry();
+        buildTable();
+    }
+
+    /** The band-pass, bell geometry and time constants for the present centre; the state stays. */
+    void setGeometry()
+    {
         const double f = std::min (std::max (centre, floorHz), 0.49 * fs);
         const double w = 2.0 * pi * f / fs;
         cosW = std::cos (w);
@@ -92,7 +117,10 @@ struct Transformer
         thr = thresholdDb <= -100.0 ? 1e-6 : std::max (std::pow (10.0, thresholdDb / 20.0), 1e-6);
         dc = std::exp (-2.0 * pi * 8.0 / fs);
         ampCoef = std::exp (-1.0 / (0.01 * fs));
+    }
 
+    void buildTable()
+    {
         table.assign (513, 0.0);
         table[0] = 1.0 - std::tanh (bias) * std::tanh (bias);
         for (int i = 1; i <= 512; ++i)

@@ -25,6 +25,8 @@
 #include "dsp/Saturation.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <ostream>
 #include <utility>
@@ -114,16 +116,41 @@ TEST (FastMath, ShortSineStaysWithinRelativeBoundOnItsRange)
     EXPECT_LT (hi, 2.0);
 }
 
-TEST (FastMath, FloatSinesStayWithinTheirBound)
+TEST (FastMath, FoldSinesAreTheSineRoundedToFloat)
 {
-    // The fold's sines are single precision: within 2e-7 of the library sine over
-    // their ranges, near every multiple of pi included.
-    double worst = 0.0, worstSmall = 0.0;
-    auto check = [&worst] (float x)
-    { worst = std::max (worst, std::abs ((double) fast::sinFloat (x) - std::sin ((double) x))); };
-    for (double x = -12.0; x <= 12.0; x += 1.0e-4)
-        check ((float) x);
-    for (int k = -1300; k <= 1300; ++k)
+    // The fold takes each sine of a float argument as the float nearest it: the
+    // double sines, rounded once, give exactly that over the ranges the fold feeds
+    // them (checked for every float there when the polynomials were chosen; here a
+    // spread of them, and the floats around every multiple of pi).
+    int wrongSin = 0, wrongHalfPi = 0, wrong11 = 0, wrong13 = 0, wrong19 = 0;
+    auto check = [&] (float x)
+    {
+        const float nearest = colour_ref::sineToFloat (x);
+        const double a = std::abs ((double) x);
+        wrongSin += (float) fast::sin ((double) x) != nearest ? 1 : 0;
+        if (a < colour_ref::pi / 2.0)
+            wrongHalfPi += fast::sinHalfPi ((double) x) != fast::sin ((double) x) ? 1 : 0;
+        if (a <= 0.45)
+            wrong11 += (float) fast::sinTaylor<11> ((double) x) != nearest ? 1 : 0;
+        if (a <= 0.6)
+            wrong13 += (float) fast::sinTaylor<13> ((double) x) != nearest ? 1 : 0;
+        if (a <= 1.9)
+            wrong19 += (float) fast::sinSmall ((double) x) != nearest ? 1 : 0;
+    };
+
+    // Every 211th float from 0 to 2, both signs (a few million).
+    for (std::uint32_t bits = 0; bits <= 0x40000000u; bits += 211u)
+    {
+        float x;
+        std::memcpy (&x, &bits, sizeof (x));
+        check (x);
+        check (-x);
+    }
+    // Every float where each short polynomial is hardest pressed, at the top of its range.
+    for (const float top : { 0.45f, 0.6f, 1.5707963f, 1.9f })
+        for (float x = top * 0.99f; x <= top; x = std::nextafter (x, 2.0f))
+            check (x);
+    for (int k = -2000; k <= 2000; ++k)
     {
         float lo = (float) (k * colour_ref::pi), hi = lo;
         check (lo);
@@ -135,16 +162,17 @@ TEST (FastMath, FloatSinesStayWithinTheirBound)
             check (hi);
         }
     }
-    for (double x = -(double) fast::kSinFloatLimit; x <= fast::kSinFloatLimit; x += 0.0137)
+    for (double x = 2.0; x <= fast::kSinFastLimit; x *= 1.0001)
+    {
         check ((float) x);
-    for (double x = -2.0; x <= 2.0; x += 1.0e-5)
-        worstSmall =
-            std::max (worstSmall, std::abs ((double) fast::sinSmallFloat ((float) x) - std::sin ((double) (float) x)));
+        check ((float) -x);
+    }
 
-    EXPECT_LT (worst, 2.0e-7);
-    EXPECT_LT (worstSmall, 2.0e-7);
-    EXPECT_EQ (fast::sinFloat (0.0f), 0.0f);
-    EXPECT_EQ (fast::sinSmallFloat (0.0f), 0.0f);
+    EXPECT_EQ (wrongSin, 0);
+    EXPECT_EQ (wrongHalfPi, 0);
+    EXPECT_EQ (wrong11, 0);
+    EXPECT_EQ (wrong13, 0);
+    EXPECT_EQ (wrong19, 0);
 }
 
 TEST (FastMath, TanhAndExpStayWithinRelativeBound)
@@ -265,6 +293,41 @@ TEST (SaturationUnit, CubicClipPointsAtFullDrive)
     double y = 1.0e-4;
     f.unit.processSample (y, 0);
     EXPECT_NEAR (y / 1.0e-4, 3.375 * 0.6309574, 1.0e-5);
+}
+
+TEST (SaturationUnit, FoldIsTheSinglePrecisionFormulaToTheBit)
+{
+    // At drive 1 the output is the shaped copy alone, float (e - m) x +4 dB, where e
+    // is the fold in single precision and m its tracker: block and sample forms
+    // against the formula, from tiny arguments (a negative voicing lowers the signal
+    // into the fold and raises it after) to ones past the fast sine's range; the
+    // block form takes shorter sines where a chunk's arguments are small.
+    const double a = colour_ref::trackerCoefficient (3.0, kRate);
+    for (const double amplitude : { 1.0e-3, 0.2, 0.45, 1.4, 40.0, 3.0e6 })
+    {
+        UnitFixture blockForm (1, 1.0f), sampleForm (1, 1.0f);
+        const auto x = testSignal (4096, amplitude);
+        auto viaBlock = x, viaSamples = x;
+        blockForm.unit.processBlock (viaBlock.data(), (int) viaBlock.size(), 0);
+        for (auto& v : viaSamples)
+            sampleForm.unit.processSample (v, 0);
+
+        double m = (double) saturation::kFoldRestValue;
+        int wrong = 0;
+        double worst = 0.0;
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const float e = colour_ref::foldShapeFloat ((float) x[i]);
+            m = (1.0 - a) * (double) e + a * m;
+            const double expected = (double) ((float) ((double) e - m) * 1.5848932f);
+            for (const double got : { viaBlock[i], viaSamples[i] })
+            {
+                wrong += got != expected ? 1 : 0;
+                worst = std::max (worst, std::abs (got - expected));
+            }
+        }
+        EXPECT_EQ (wrong, 0) << "amplitude " << amplitude << ": worst " << worst;
+    }
 }
 
 TEST (SaturationUnit, FoldZeroInputValue)

@@ -5,9 +5,11 @@
 #include "dsp/DspCommon.h"
 #include "dsp/TransformerStages.h"
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <ostream>
+#include <vector>
 
 using namespace t618;
 using namespace t618::dsp;
@@ -228,39 +230,159 @@ TEST (TremorStage, GainZeroIsBitTransparent)
             ASSERT_EQ (b.getSample (c, i), in.getSample (c, i)) << c << " " << i;
 }
 
-TEST (TremorStage, IdleAtZeroGainsAndStartsFromRestWhenAGainLeavesZero)
+//==============================================================================
+// The Tremor Gain moving to and from 0 through the chain's target law, the stage
+// against the formula with ramps of its own: the stage may skip work at 0 only
+// where that changes nothing, and must come back from the state the law gives.
+namespace
 {
-    TremorStage idleFirst, fresh;
-    idleFirst.prepare (spec());
-    fresh.prepare (spec());
+/** The targets the chain sets for a Tremor Gain g, without jitter. */
+TremorStage::Targets tremorTargets (double g)
+{
+    const double f = 15.57 * g + 7.83;
+    const double d = std::min ((f - 15.0) / 3.0, 1.0);
+    const double s = d < 0.0 ? 0.0 : d * d * (3.0 - 2.0 * d);
+    return { std::max (f, 2.0), g, std::max (s * g, 0.0), std::max (g, 0.0) };
+}
 
-    auto b = burstBuffer (2, 9000, 7.83, 0.2, 0.9);
-    const auto in = b;
-    idleFirst.process (b);
-    EXPECT_TRUE (idleFirst.isIdle());
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 9000; ++i)
-            ASSERT_EQ (b.getSample (c, i), in.getSample (c, i));
+/** A stretch of a scenario: the Tremor Gain set at its start, and a 30 Hz tone
+    (level 0 for silence) over it. */
+struct Stretch
+{
+    double seconds, gain, level;
+};
 
-    // A gain that only starts to move already does work, from rest.
-    for (auto* s : { &idleFirst, &fresh })
+struct GainScenario
+{
+    const char* name;
+    std::vector<Stretch> stretches;
+
+    friend std::ostream& operator<< (std::ostream& os, const GainScenario& c) { return os << c.name; }
+};
+
+/** The formula's stage with the four ramps the chain steers, advanced per block
+    and read at the block's end as the stage does. */
+struct RampedTremorModel
+{
+    colour_ref::Transformer law;
+    juce::SmoothedValue<double> centre { 7.83 }, gain { 0.0 }, depth { 0.0 }, mix { 0.0 };
+
+    RampedTremorModel()
     {
-        s->bellGainDb.setTargetValue (1.0);
-        s->harmonicMix.setTargetValue (0.5);
+        law.tremor = true;
+        law.fs = kRate;
+        law.floorHz = 2.0;
+        law.q = 0.9;
+        law.drive = 2.5;
+        for (auto* r : ramps())
+            r->reset (rampLengthSamples (0.12, kRate));
     }
-    const auto source = burstBuffer (2, 4000, 23.4, 0.1, 0.7);
-    auto x = source, y = source;
-    idleFirst.process (x);
-    fresh.process (y);
-    EXPECT_FALSE (idleFirst.isIdle());
-    bool changed = false;
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 4000; ++i)
+
+    std::array<juce::SmoothedValue<double>*, 4> ramps() { return { &centre, &gain, &depth, &mix }; }
+
+    void setTargets (const TremorStage::Targets& t)
+    {
+        centre.setTargetValue (t.centreHz);
+        gain.setTargetValue (t.bellGainDb);
+        depth.setTargetValue (t.bellDepthDb);
+        mix.setTargetValue (t.harmonicMix);
+    }
+
+    void process (double* x, int n)
+    {
+        for (auto* r : ramps())
+            r->skip (n);
+        law.centre = centre.getCurrentValue();
+        law.bellGainDb = gain.getCurrentValue();
+        law.bellDepthDb = depth.getCurrentValue();
+        law.mix = mix.getCurrentValue();
+        law.setGeometry();
+        for (int i = 0; i < n; ++i)
+            x[i] = law.process (x[i]);
+    }
+};
+
+/** Runs a scenario through the stage and the formula in 480-sample blocks; answers
+    the largest difference, and calls afterBlock (stage, stretch) after each block. */
+template <typename AfterBlock>
+double worstAgainstFormula (TremorStage& stage, const std::vector<Stretch>& stretches, AfterBlock&& afterBlock)
+{
+    constexpr int block = 480;
+    RampedTremorModel model;
+    double worst = 0.0;
+    int t = 0;
+    juce::AudioBuffer<double> b (1, block);
+    std::vector<double> expected ((size_t) block);
+    for (size_t k = 0; k < stretches.size(); ++k)
+    {
+        const auto& s = stretches[k];
+        stage.setTargets (tremorTargets (s.gain), true);
+        model.setTargets (tremorTargets (s.gain));
+        const int end = t + (int) std::lround (s.seconds * kRate);
+        for (; t < end; t += block)
         {
-            ASSERT_EQ (x.getSample (c, i), y.getSample (c, i)) << c << " " << i;
-            changed = changed || x.getSample (c, i) != source.getSample (c, i);
+            for (int i = 0; i < block; ++i)
+            {
+                expected[(size_t) i] = s.level * std::sin (2.0 * colour_ref::pi * 30.0 * (t + i) / kRate);
+                b.setSample (0, i, expected[(size_t) i]);
+            }
+            stage.process (b);
+            model.process (expected.data(), block);
+            for (int i = 0; i < block; ++i)
+                worst = std::max (worst, std::abs (b.getSample (0, i) - expected[(size_t) i]));
+            afterBlock (stage, k);
         }
-    EXPECT_TRUE (changed);
+    }
+    return worst;
+}
+
+double dbfs (double v)
+{
+    return 20.0 * std::log10 (std::max (v, 1.0e-30));
+}
+
+class TremorGainToAndFromZero : public ::testing::TestWithParam<GainScenario>
+{
+};
+} // namespace
+
+TEST_P (TremorGainToAndFromZero, FollowsTheFormula)
+{
+    TremorStage stage;
+    stage.prepare (spec (1));
+    const double worst = worstAgainstFormula (stage, GetParam().stretches, [] (auto&, size_t) {});
+    EXPECT_LT (worst, 1.0e-9) << dbfs (worst) << " dBFS";
+}
+
+// A 30 Hz tone at -6 dBFS. The bell rings on for a while after the gain reaches 0,
+// the envelope a good deal longer; after 1.5 s of silence it still holds about 1e-3.
+INSTANTIATE_TEST_SUITE_P (
+    Scenarios, TremorGainToAndFromZero,
+    ::testing::Values (GainScenario { "raised from 0", { { 0.5, 0.0, 0.5 }, { 0.6, 1.0, 0.5 } } },
+                       GainScenario { "lowered to 0", { { 0.5, 1.0, 0.5 }, { 1.5, 0.0, 0.5 } } },
+                       GainScenario { "a tone starts as the gain leaves 0", { { 0.5, 0.0, 0.0 }, { 0.6, 1.0, 0.5 } } },
+                       GainScenario { "held at 0 through silence and raised again",
+                                      { { 0.4, 1.0, 0.5 }, { 1.5, 0.0, 0.0 }, { 0.4, 1.0, 0.5 } } }),
+    t618test::PrintedName());
+
+TEST (TremorStage, GoesIdleOnceWhatItHoldsHasDiedAwayAndComesBackFromThere)
+{
+    // A stage that has run goes idle in a long silence at gain 0 (and not while
+    // it still rings), and a gain leaving 0 brings it back as the formula says.
+    TremorStage stage;
+    stage.prepare (spec (1));
+    int idleBlocks = 0;
+    bool idleWithGain = false;
+    const std::vector<Stretch> scenario { { 0.3, 1.0, 0.5 }, { 10.0, 0.0, 0.0 }, { 0.4, 1.0, 0.5 } };
+    const double worst = worstAgainstFormula (stage, scenario,
+                                              [&] (const TremorStage& s, size_t stretch)
+                                              {
+                                                  idleBlocks += s.isIdle() ? 1 : 0;
+                                                  idleWithGain = idleWithGain || (s.isIdle() && stretch != 1);
+                                              });
+    EXPECT_LT (worst, 1.0e-9) << dbfs (worst) << " dBFS";
+    EXPECT_GT (idleBlocks, 200) << "at least the last 2 s of the 10 s silence are idle";
+    EXPECT_FALSE (idleWithGain);
 }
 
 TEST (TremorStage, SilenceStaysSilent)

@@ -170,6 +170,16 @@ static void tremorBench (benchmark::State& state, double level)
         state, [&] (auto& b) { stage.process (b); }, level);
 }
 
+// At Tremor Gain 0 the stage passes a signal exactly while its side chain follows
+// it; silence costs nothing once what the stage holds has died away.
+static void tremorAtZeroBench (benchmark::State& state, double level)
+{
+    TremorStage stage;
+    stage.prepare (kSpec);
+    runStage (
+        state, [&] (auto& b) { stage.process (b); }, level);
+}
+
 static void transformerBench (benchmark::State& state, double level)
 {
     TransformerDrive drive;
@@ -185,6 +195,14 @@ static void BM_TremorStage (benchmark::State& s)
 static void BM_TremorStageQuiet (benchmark::State& s)
 {
     tremorBench (s, 0.01);
+}
+static void BM_TremorStageAtZero (benchmark::State& s)
+{
+    tremorAtZeroBench (s, 1.0);
+}
+static void BM_TremorStageAtZeroSilent (benchmark::State& s)
+{
+    tremorAtZeroBench (s, 0.0);
 }
 static void BM_TransformerDrive (benchmark::State& s)
 {
@@ -264,6 +282,8 @@ BENCHMARK (BM_VoicingStage);
 BENCHMARK (BM_ParallelDriveStage);
 BENCHMARK (BM_TremorStage);
 BENCHMARK (BM_TremorStageQuiet);
+BENCHMARK (BM_TremorStageAtZero);
+BENCHMARK (BM_TremorStageAtZeroSilent);
 BENCHMARK (BM_TransformerDrive);
 BENCHMARK (BM_TransformerDriveQuiet);
 BENCHMARK (BM_MixStage);
