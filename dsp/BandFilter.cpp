@@ -368,9 +368,17 @@ bool BandFilter::endSpan (int numSamples) noexcept
     bool pieceEnds = runLeft <= 0;
     if (runGridded)
     {
-        advanceRamps (numSamples);
+        // The ramps step once per piece of this engine's own, not per span: another
+        // engine's grid may split the piece, and single-precision steps of the parts
+        // do not add up to the step of the whole.
+        rampAdvance += numSamples;
         updateCountdown -= numSamples;
         pieceEnds = pieceEnds || updateCountdown <= 0;
+        if (pieceEnds)
+        {
+            advanceRamps (rampAdvance);
+            rampAdvance = 0;
+        }
     }
     return pieceEnds;
 }
