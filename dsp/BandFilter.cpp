@@ -355,11 +355,16 @@ void BandFilter::finishPlan() noexcept
 {
     if (type != ownPeak)
         return;
-    // The sections keep the designs the plan ran last; an uncascaded second pair
-    // follows the first, ready for a change of shape.
+    // The sections keep the designs the plan ran last. An uncascaded second pair
+    // follows the first in its design only: its memories stay as its last run left
+    // them, and were made with the coefficients it last ran with, which it keeps
+    // aside for its first sample when the shape brings it back.
     keepSectionDesigns();
     if (! cascaded)
+    {
+        stages[1].keepPrevious();
         stages[1].coefficients = stages[0].coefficients;
+    }
 }
 
 bool BandFilter::endSpan (int numSamples) noexcept

@@ -498,7 +498,12 @@ TEST_P (EqBandShapeRoundTrip, FollowsThePlainModel)
                             << back << "; before it " << dbfs (worstBeforeBack) << " dBFS)";
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, EqBandShapeRoundTrip,
-                          ::testing::Values (RoundTripCase { "LB_small_blocks", 2, 44100, 5, 81.457f, 8.0f,
-                                                             EqBand::contour, 0.0f, true }),
-                          t618test::PrintedName());
+INSTANTIATE_TEST_SUITE_P (
+    Cases, EqBandShapeRoundTrip,
+    ::testing::Values (
+        RoundTripCase { "HMB_cut", 3, 48000, 256, 2500.0f, -12.0f, EqBand::contour, 0.0f, true },
+        RoundTripCase { "HB_boost_moved", 3, 48000, 256, 9000.0f, 9.0f, EqBand::contour, 12000.0f, true },
+        RoundTripCase { "HB_x2_stereo_linked", 3, 44100, 100, 7000.0f, -6.0f, EqBand::contourX2, 5000.0f, false },
+        RoundTripCase { "HMB_small_blocks", 3, 96000, 7, 3300.0f, 7.0f, EqBand::contour, 1800.0f, true },
+        RoundTripCase { "LB_small_blocks", 2, 44100, 5, 81.457f, 8.0f, EqBand::contour, 0.0f, true }),
+    t618test::PrintedName());
