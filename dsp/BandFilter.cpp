@@ -355,11 +355,16 @@ void BandFilter::finishPlan() noexcept
 {
     if (type != ownPeak)
         return;
-    // The sections keep the designs the plan ran last; an uncascaded second pair
-    // follows the first, ready for a change of shape.
+    // The sections keep the designs the plan ran last. An uncascaded second pair
+    // follows the first in its design only: its memories stay as its last run left
+    // them, and were made with the coefficients it last ran with, which it keeps
+    // aside for its first sample when the shape brings it back.
     keepSectionDesigns();
     if (! cascaded)
+    {
+        stages[1].keepPrevious();
         stages[1].coefficients = stages[0].coefficients;
+    }
 }
 
 bool BandFilter::endSpan (int numSamples) noexcept
@@ -368,9 +373,17 @@ bool BandFilter::endSpan (int numSamples) noexcept
     bool pieceEnds = runLeft <= 0;
     if (runGridded)
     {
-        advanceRamps (numSamples);
+        // The ramps step once per piece of this engine's own, not per span: another
+        // engine's grid may split the piece, and single-precision steps of the parts
+        // do not add up to the step of the whole.
+        rampAdvance += numSamples;
         updateCountdown -= numSamples;
         pieceEnds = pieceEnds || updateCountdown <= 0;
+        if (pieceEnds)
+        {
+            advanceRamps (rampAdvance);
+            rampAdvance = 0;
+        }
     }
     return pieceEnds;
 }

@@ -162,6 +162,7 @@ private:
     bool rampPending = false;
     int coefficientUpdates = 0;
     int runLeft = 0, runChannels = 0;
+    int rampAdvance = 0; // samples of the piece under way, owed to the ramps
     bool runGridded = false;
 
     void setPair (int firstRamp, float* values, float left, float right) noexcept;

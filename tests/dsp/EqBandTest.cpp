@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "BandReference.h"
 #include "FilterReference.h"
 #include "common/TestNames.h"
 #include "dsp/EqBand.h"
@@ -396,3 +397,113 @@ INSTANTIATE_TEST_SUITE_P (Cases, EqBandSteps,
                                              SnapCase { 2, std::numeric_limits<float>::quiet_NaN(), 800.0f },
                                              SnapCase { 3, std::numeric_limits<float>::infinity(), 2520.0f }),
                           t618test::PrintedName());
+
+//==============================================================================
+// A shape switched away from Contour and back: while the band runs one section
+// per engine (and no dip), the engines' idle sections keep their memories as
+// they were and only their designs follow the settings; the band must go on
+// exactly as the plain model of the band does, sample by sample, drift and all.
+struct RoundTripCase
+{
+    const char* name;
+    int kind;
+    double rate;
+    int block;
+    float frequency, gainDb;
+    int contourShape;
+    float frequencyInBell; // moved to while in Bell; 0 keeps it
+    bool dualMono;
+};
+
+inline std::ostream& operator<< (std::ostream& o, const RoundTripCase& c)
+{
+    return o << c.name;
+}
+
+class EqBandShapeRoundTrip : public ::testing::TestWithParam<RoundTripCase>
+{
+};
+
+TEST_P (EqBandShapeRoundTrip, FollowsThePlainModel)
+{
+    const auto c = GetParam();
+    const float intervalMs = c.kind == 2 ? 39.0f : 7.0f;
+    EqBand band (c.kind, c.name);
+    band_ref::Band model (c.kind);
+    band.prepare (specAt (c.rate));
+    model.prepare (c.rate);
+
+    const auto both = [&] (auto&& toBand, auto&& toModel)
+    {
+        toBand (band);
+        toModel (model);
+    };
+    both ([&] (EqBand& b) { b.setDualMono (c.dualMono); }, [&] (band_ref::Band& m) { m.dualMono = c.dualMono; });
+    both ([&] (EqBand& b) { b.setFrequency (c.frequency); }, [&] (band_ref::Band& m) { m.setFrequency (c.frequency); });
+    both ([&] (EqBand& b) { b.setGainDb (c.gainDb); }, [&] (band_ref::Band& m) { m.setGainDb (c.gainDb); });
+    both ([&] (EqBand& b) { b.setShape (c.contourShape); }, [&] (band_ref::Band& m) { m.setShape (c.contourShape); });
+
+    // Bell from 100 ms, a move at 150 ms, Contour again from 200 ms; to 320 ms.
+    const auto frameAt = [&] (double seconds) { return (int) (seconds * c.rate) / c.block * c.block; };
+    const int toBell = frameAt (0.1), move = frameAt (0.15), back = frameAt (0.2), total = frameAt (0.32);
+
+    juce::Random noise (5), drift (9);
+    juce::AudioBuffer<double> ours (2, c.block), theirs (2, c.block);
+    double worst = 0.0, worstBeforeBack = 0.0;
+    int worstFrame = -1;
+    for (int pos = 0; pos < total; pos += c.block)
+    {
+        if (pos == toBell)
+            both ([] (EqBand& b) { b.setShape (EqBand::bell); }, [] (band_ref::Band& m) { m.setShape (2); });
+        if (pos == move && c.frequencyInBell > 0.0f)
+            both ([&] (EqBand& b) { b.setFrequency (c.frequencyInBell); },
+                  [&] (band_ref::Band& m) { m.setFrequency (c.frequencyInBell); });
+        if (pos == back)
+            both ([&] (EqBand& b) { b.setShape (c.contourShape); },
+                  [&] (band_ref::Band& m) { m.setShape (c.contourShape); });
+
+        // The chain's drift: fresh gain factors and jitter every block.
+        const float left = 0.08f * drift.nextFloat(), right = 0.08f * drift.nextFloat(),
+                    jitter = 0.15f * drift.nextFloat();
+        band.setDrift (EqBand::gainDriftIndex, left, right);
+        band.setDriftTiming (jitter, intervalMs);
+        model.gainDrift[0] = left;
+        model.gainDrift[1] = right;
+        model.driftJitter = jitter;
+        model.driftIntervalMs = intervalMs;
+
+        // Noise at -12 dBFS RMS.
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < c.block; ++i)
+                ours.setSample (ch, i, 0.435 * (2.0 * noise.nextDouble() - 1.0));
+        theirs.makeCopyOf (ours, true);
+        band.process (ours);
+        model.process (theirs);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < c.block; ++i)
+            {
+                const double d = std::abs (ours.getSample (ch, i) - theirs.getSample (ch, i));
+                if (pos < back)
+                    worstBeforeBack = std::max (worstBeforeBack, d);
+                if (d > worst)
+                {
+                    worst = d;
+                    worstFrame = pos + i;
+                }
+            }
+    }
+    const auto dbfs = [] (double v) { return toDb (std::max (v, 1e-300)); };
+    EXPECT_LT (worst, 1e-9) << "worst " << dbfs (worst) << " dBFS at frame " << worstFrame << " (back to Contour at "
+                            << back << "; before it " << dbfs (worstBeforeBack) << " dBFS)";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, EqBandShapeRoundTrip,
+    ::testing::Values (
+        RoundTripCase { "HMB_cut", 3, 48000, 256, 2500.0f, -12.0f, EqBand::contour, 0.0f, true },
+        RoundTripCase { "HB_boost_moved", 3, 48000, 256, 9000.0f, 9.0f, EqBand::contour, 12000.0f, true },
+        RoundTripCase { "HB_x2_stereo_linked", 3, 44100, 100, 7000.0f, -6.0f, EqBand::contourX2, 5000.0f, false },
+        RoundTripCase { "HMB_small_blocks", 3, 96000, 7, 3300.0f, 7.0f, EqBand::contour, 1800.0f, true },
+        RoundTripCase { "LB_small_blocks", 2, 44100, 5, 81.457f, 8.0f, EqBand::contour, 0.0f, true }),
+    t618test::PrintedName());
