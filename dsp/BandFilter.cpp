@@ -167,8 +167,6 @@ void BandFilter::updateCoefficients (const DesignTarget* target) noexcept
         }
         BandSubFilter::PairJob job;
         BandSubFilter::makePairJob (sections[0], sections[1], job);
-        stages[0].keepPrevious();
-        stages[1].keepPrevious();
         job.out = &stages[0].coefficients;
         job.copy = &stages[1].coefficients;
         BandSubFilter::designPairs (&job, 1);
@@ -179,8 +177,6 @@ void BandFilter::updateCoefficients (const DesignTarget* target) noexcept
     if (! (sideMoved (0) | sideMoved (1)))
         return;
 
-    if (target == nullptr)
-        stages[0].keepPrevious();
     auto& out = target != nullptr ? target->plan.coefficientsFor (target->firstSection) : stages[0].coefficients;
     if (type == peak)
     {
@@ -357,14 +353,10 @@ void BandFilter::finishPlan() noexcept
         return;
     // The sections keep the designs the plan ran last. An uncascaded second pair
     // follows the first in its design only: its memories stay as its last run left
-    // them, and were made with the coefficients it last ran with, which it keeps
-    // aside for its first sample when the shape brings it back.
+    // them, as the direct form's do when a shape brings it back.
     keepSectionDesigns();
     if (! cascaded)
-    {
-        stages[1].keepPrevious();
         stages[1].coefficients = stages[0].coefficients;
-    }
 }
 
 bool BandFilter::endSpan (int numSamples) noexcept

@@ -60,52 +60,32 @@ struct alignas (16) BiquadLanes
     }
 };
 
-/** One biquad section of a stereo engine: its lanes of coefficients and its
-    memories per lane. The section is the transposed direct form II,
-        y = b0 x + z1,  z1' = b1 x - a1 y + z2,  z2' = b2 x - a2 y,
-    with the sum regrouped so that an output waits on the one before it by a
-    product and a difference only:
-        y = ((b0 x + b1 x') + z2) - a1 y',  z2' = b2 x' - a2 y',
-    so the memories are the previous input x', the previous output y' and z2. Where
-    the coefficients change, the first frame takes z1 and z2 from the previous
-    frame with the old coefficients, as the direct form does. */
+/** One transposed direct form II section of a stereo engine: its lanes of
+    coefficients and its two memories per lane. */
 struct alignas (16) StereoBiquad
 {
     BiquadLanes coefficients { { 1.0, 1.0 }, {}, {}, {}, {} }; // the identity
-    double xp[2] {}, yp[2] {}, z2[2] {};
-    // Coefficients changed outside a plan: the ones the memories were last run with.
-    BiquadLanes previous {};
-    bool changed = false;
+    double z1[2] {}, z2[2] {};
 
-    /** Call before the coefficients are changed outside a plan. */
-    void keepPrevious() noexcept
+    void clear() noexcept { z1[0] = z1[1] = z2[0] = z2[1] = 0.0; }
+
+    /** Memories near zero cleared on the first `lanes` lanes (see flushSmall). */
+    void flush (int lanes) noexcept
     {
-        if (! changed)
-            previous = coefficients;
-        changed = true;
+        for (int l = 0; l < lanes; ++l)
+        {
+            flushSmall (z1[l]);
+            flushSmall (z2[l]);
+        }
     }
-
-    void clear() noexcept
-    {
-        xp[0] = xp[1] = yp[0] = yp[1] = z2[0] = z2[1] = 0.0;
-        changed = false;
-    }
-
-    /** The direct form's memories flushed where near zero (see flushSmall), on the
-        first `lanes` lanes, with the coefficients last run: z1 and z2 are formed
-        from x', y' and z2, each flushed, and where one was, memories are set that
-        give the flushed pair. */
-    void flush (int lanes, const BiquadLanes& c) noexcept;
 };
 
 /** Sections in series over one channel (right null: lane 0 only) or two, in
     place, sample by sample through the whole cascade: the sections' recursions
     overlap instead of waiting on one another, and each section rounds exactly
-    as it would alone. Section k runs coefficients[k] on the memories of sections[k];
-    where before[k] is not null, its coefficients changed from before[k] at the
-    first sample. */
-void runCascade (const BiquadLanes* coefficients, const BiquadLanes* const* before, StereoBiquad* const* sections,
-                 int count, double* left, double* right, int n) noexcept;
+    as it would alone. Section k runs coefficients[k] on the memories of sections[k]. */
+void runCascade (const BiquadLanes* coefficients, StereoBiquad* const* sections, int count, double* left, double* right,
+                 int n) noexcept;
 
 /** The pieces of a run of one or more filter engines laid out before any sample is
     filtered: each span's length, the coefficients each section runs with there, and

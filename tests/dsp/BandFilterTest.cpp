@@ -5,6 +5,9 @@
 #include "dsp/BandFilter.h"
 #include "dsp/BandSubFilter.h"
 
+#include <utility>
+#include <vector>
+
 using namespace t618;
 using namespace t618::dsp;
 
@@ -350,4 +353,64 @@ TEST (BandFilter, ResetEndsGlideAndRepeatedTargetChangesNothing)
 
     f.setGain (2.0f); // same target: no new glide
     EXPECT_FALSE (f.isRamping());
+}
+
+// A filter far below the rate (the chain's subsonic high-pass at 88.2 kHz) turns
+// any change in rounding into an audible drift of its output, so every section
+// rounds as the transposed direct form does, sample by sample, across coefficient
+// changes at any block size.
+TEST (BandFilter, RoundsAsTheDirectFormAcrossChangesAtAnyBlockSize)
+{
+    for (int block : { 1, 2, 7, 64, 1024 })
+    {
+        SCOPED_TRACE (block);
+        BandFilter f (BandFilter::highPass);
+        f.setSmoothingEnabled (false);
+        f.prepare (specAt (88200, 2));
+        f.setQ (0.707f);
+        f.setFrequency (4.92f);
+
+        const int total = 44100;
+        juce::AudioBuffer<double> buffer (2, total);
+        juce::Random noise (3);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < total; ++i)
+                buffer.setSample (ch, i, 0.4 * (2.0 * noise.nextDouble() - 1.0));
+        const juce::AudioBuffer<double> input (buffer);
+
+        // The frequency jitters every 2679 samples, as the chain's drift moves it.
+        std::vector<std::pair<int, Biquad>> designs { { 0, sideBiquad (f, 0) } };
+        juce::Random jitter (11);
+        for (int pos = 0; pos < total; pos += block)
+        {
+            const int n = std::min (block, total - pos);
+            juce::AudioBuffer<double> view (buffer.getArrayOfWritePointers(), 2, pos, n);
+            f.process (view);
+            if (pos / 2679 != (pos + n) / 2679)
+            {
+                f.setFrequency ((float) (4.92 * (1.0 + 0.003 * jitter.nextDouble())));
+                designs.push_back ({ pos + n, sideBiquad (f, 0) });
+            }
+        }
+        ASSERT_GT (designs.size(), 10u);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            double z1 = 0.0, z2 = 0.0;
+            size_t next = 0;
+            Biquad c {};
+            int mismatches = 0;
+            for (int i = 0; i < total; ++i)
+            {
+                for (; next < designs.size() && designs[next].first <= i; ++next)
+                    c = designs[next].second;
+                const double x = input.getSample (ch, i);
+                const double y = c.b0 * x + z1;
+                z1 = c.b1 * x - c.a1 * y + z2;
+                z2 = c.b2 * x - c.a2 * y;
+                mismatches += y != buffer.getSample (ch, i) ? 1 : 0;
+            }
+            EXPECT_EQ (mismatches, 0) << "channel " << ch;
+        }
+    }
 }
