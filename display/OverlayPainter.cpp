@@ -20,6 +20,7 @@ using palette::plotFill;
 const juce::Colour darkNumber (0xff141418), offGainGlow (0xffd43407);
 // How far a dot draws from its centre: its glow (radii) and its selection ring (units).
 constexpr float dotReach = 4.0f, dotRingReach = 8.0f;
+constexpr int plotBorderWidth = 1; // pixels of the plot's outline, left uncovered
 } // namespace
 
 const juce::String OverlayPainter::hintStripText = juce::String::fromUTF8 (
@@ -40,9 +41,10 @@ void OverlayPainter::paint (juce::Graphics& g, const DisplayView& view)
         g.setFont (juce::Font (13.0f * view.axes.getScale()));
         g.drawFittedText (waitingText, plot, juce::Justification::centred, 1);
     }
-    paintLevelLabels (g, view);
     paintBandSpan (g, view);
     paintHintStrip (g, view);
+    // Over the shading and the strip, so they never dim a label.
+    paintLevelLabels (g, view);
     paintNoteMarks (g, view);
     paintDots (g, view);
     paintHint (g, view);
@@ -54,20 +56,18 @@ void OverlayPainter::paintLevelLabels (juce::Graphics& g, const DisplayView& vie
     // the plot's colour, so it reads the same over a full trace as over an empty plot.
     const auto& axes = view.axes;
     const float s = axes.getScale();
-    const auto plot = axes.getPlotArea();
     const juce::Font font (10.5f * s);
     g.setFont (font);
     const float step = axes.getLevelStep();
     const int n = axes.getLevelStepCount();
-    const int boxH = roundHalfEven (12.0 * s), boxW = roundHalfEven (30.0 * s);
-    const int boxX = plot.getRight() - boxW - roundHalfEven (4.0 * s);
+    const int boxW = roundHalfEven (30.0 * s);
     const int pad = roundHalfEven (2.0 * s);
     for (int i = -n; i <= n; ++i)
     {
         const float level = (float) i * step;
         const auto text =
             std::abs (level) < 0.01f ? juce::String ("0") : (level > 0.0f ? "+" : "") + juce::String ((int) level);
-        const juce::Rectangle<int> box (boxX, roundHalfEven (axes.gainToY (level)) - boxH / 2, boxW, boxH);
+        const auto box = levelLabelBox (axes, level);
         const int textW = std::min (boxW, roundHalfEven (font.getStringWidthFloat (text)));
         g.setColour (plotFill);
         g.fillRoundedRectangle (box.withLeft (box.getRight() - textW - 2 * pad).withWidth (textW + 3 * pad).toFloat(),
@@ -75,6 +75,19 @@ void OverlayPainter::paintLevelLabels (juce::Graphics& g, const DisplayView& vie
         g.setColour (accent.withAlpha (0.85f));
         g.drawFittedText (text, box, juce::Justification::centredRight, 1);
     }
+}
+
+juce::Rectangle<int> OverlayPainter::levelLabelBox (const PlotAxes& axes, float level)
+{
+    const float s = axes.getScale();
+    const auto plot = axes.getPlotArea();
+    const int boxH = roundHalfEven (12.0 * s), boxW = roundHalfEven (30.0 * s);
+    // Centred on its line, but inside the plot's border: a label at the plot's edge
+    // would cover the frequency labels or keys below it, or stick out above.
+    const int y =
+        juce::jlimit (plot.getY() + plotBorderWidth, std::max (plot.getY(), plot.getBottom() - plotBorderWidth - boxH),
+                      roundHalfEven (axes.gainToY (level)) - boxH / 2);
+    return { plot.getRight() - boxW - roundHalfEven (4.0 * s), y, boxW, boxH };
 }
 
 void OverlayPainter::paintBandSpan (juce::Graphics& g, const DisplayView& view)

@@ -22,6 +22,9 @@ public:
     CurveLayer& getCurves() noexcept { return curves; }
     const CurveLayer& getCurves() const noexcept { return curves; }
 
+    /** The box a level label of the curve is drawn in, right-justified. */
+    static juce::Rectangle<int> levelLabelBox (const PlotAxes& axes, float level);
+
     /** A short hint boxed over the plot, until it is cleared. */
     void setHint (const juce::String& text) { hint = text; }
     const juce::String& getHint() const noexcept { return hint; }

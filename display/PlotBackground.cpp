@@ -17,7 +17,8 @@ using palette::accent;
 using palette::dimText;
 using palette::plotFill;
 const juce::Colour plotBorder (0x26ffffff), decadeLine (0x1effffff), minorLine (0x0cffffff);
-const juce::Colour whiteKey (0x5cffffff), blackKey (0xff15151a), cLabel (0xff101014);
+// Light enough that the octave names stand 6 : 1 from their keys.
+const juce::Colour whiteKey (0x8cffffff), blackKey (0xff15151a), cLabel (0xff101014);
 constexpr int notesPerOctave = 12;
 constexpr float labelFrequencies[] {
     20.0f, 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f, 20000.0f

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace t618;
 using t618::gui::IRGraph;
@@ -380,6 +381,56 @@ TEST_F (DisplayFixture, DestructionEndsEveryOpenGestureAndClearsTheSolo)
     EXPECT_EQ (counter.endsOf (ids::eq2GainSldr), 1);
     EXPECT_EQ (processor->getMainChain().soloBand.load(), -1);
     EXPECT_EQ (processor->getIirChain().soloBand.load(), -1);
+}
+
+/** The solo the main chain holds at each gesture end a host hears. */
+struct GestureEndWatcher : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureEndWatcher (core::PluginProcessor& p) : processor (p)
+    {
+        for (auto* param : processor.getParameters())
+            param->addListener (this);
+    }
+    ~GestureEndWatcher() override
+    {
+        for (auto* param : processor.getParameters())
+            param->removeListener (this);
+    }
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool starting) override
+    {
+        if (! starting)
+            soloAtEnds.push_back (processor.getMainChain().soloBand.load());
+    }
+
+    core::PluginProcessor& processor;
+    std::vector<int> soloAtEnds;
+};
+
+// A display that goes in the middle of a group drag ends every gesture it opened
+// first, while it is still whole: a host hears each end before the display takes
+// anything else down (its solo still stands then).
+TEST_F (DisplayFixture, DestructionEndsTheGesturesOfAGroupDragFirst)
+{
+    set (ids::eq2GainSldr, 3.0f);
+    set (ids::eq3GainSldr, -3.0f);
+    const juce::ModifierKeys shiftClick (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier);
+    for (int b : { 1, 2 })
+    {
+        graph->mouseDown (at (dotPos (b), shiftClick));
+        graph->mouseUp (at (dotPos (b), shiftClick));
+    }
+    GestureEndWatcher watcher (*processor);
+    graph->mouseDown (at (dotPos (1)));
+    graph->mouseDrag (at (dotPos (1) + juce::Point<float> (20.0f, -10.0f)));
+    ASSERT_EQ (graph->getEdits().getGestures().getOpenCount(), 4); // two bands, frequency and gain
+    graph->getEdits().setSolo (3, false);
+
+    graph.reset();
+    ASSERT_EQ (watcher.soloAtEnds.size(), 4u);
+    for (int solo : watcher.soloAtEnds)
+        EXPECT_EQ (solo, 3) << "a gesture ended after the display began to go";
+    EXPECT_EQ (processor->getMainChain().soloBand.load(), -1);
 }
 
 TEST_F (DisplayFixture, HelpFollowsTheDraggedAxisTheHoveredDotOrTheCard)

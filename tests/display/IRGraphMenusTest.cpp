@@ -183,6 +183,45 @@ TEST_F (DisplayFixture, AnalyserChoicesReachTheAnalyserAtOnce)
     EXPECT_FLOAT_EQ (graph->getAnalyser().getOutputChannel().getTilt(), 3.0f);
 }
 
+class ResolutionNames : public DisplayFixture, public ::testing::WithParamInterface<int>
+{
+};
+
+// Each resolution row is named by the FFT length it gives the analyser, and is the
+// ticked row once chosen.
+TEST_P (ResolutionNames, TheNamedLengthIsTheLengthTheAnalyserTakes)
+{
+    const juce::String name (GetParam());
+    auto rowNamed = [&]() -> const gui::InlineMenu::Item*
+    {
+        clickChip (*graph, gui::DisplayChipRow::analyserChip);
+        if (host.pages.size() < 3)
+            return nullptr;
+        for (const auto& row : host.pages[2])
+            if (row.text == name && ! row.header && ! row.separator)
+                return &row;
+        return nullptr;
+    };
+    const auto* row = rowNamed();
+    ASSERT_NE (row, nullptr);
+    host.choose (row->id);
+    auto& analyser = graph->getAnalyser();
+    analyser.timerCallback();
+    EXPECT_EQ (analyser.getOutputChannel().getSize(), GetParam());
+    EXPECT_EQ (analyser.getInputChannel().getSize(), GetParam());
+
+    row = rowNamed();
+    ASSERT_NE (row, nullptr);
+    EXPECT_TRUE (row->ticked);
+}
+
+std::string fftLengthName (const ::testing::TestParamInfo<int>& length)
+{
+    return "Fft" + std::to_string (length.param);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, ResolutionNames, ::testing::Values (2048, 4096, 8192), fftLengthName);
+
 TEST_F (DisplayFixture, FreezeBelongsToTheWindowAndIsNeverWritten)
 {
     t618test::TestEditorHost otherHost;

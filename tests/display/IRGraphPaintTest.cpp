@@ -3,12 +3,18 @@
 
 #include "DisplayTestSupport.h"
 
+#include "common/TestNames.h"
+#include "display/OverlayPainter.h"
+#include "display/PlotBackground.h"
+
 #include "model/Identifiers.h"
 #include "tools/common/PinkNoise.h"
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 using namespace t618;
@@ -317,6 +323,207 @@ TEST_F (PaintFixture, TheKeysNameEveryOctave)
         EXPECT_GT (dark, 4) << gui::noteName (note);
     }
 }
+
+// WCAG 2: the relative luminance of an opaque colour, and the contrast of two.
+double luminance (juce::Colour c)
+{
+    auto linear = [] (juce::uint8 v)
+    {
+        const double x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow ((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+}
+
+double contrastRatio (juce::Colour a, juce::Colour b)
+{
+    const double la = luminance (a), lb = luminance (b);
+    return (std::max (la, lb) + 0.05) / (std::min (la, lb) + 0.05);
+}
+
+/** How a label reads on the pixels it is drawn over, in an area that holds only the
+    label and its background: the commonest colour there is the background, the one
+    that stands farthest from it is the label's ink. */
+double inkContrast (const juce::Image& image, juce::Rectangle<int> area, int skipRow)
+{
+    std::map<juce::uint32, int> counts;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            ++counts[image.getPixelAt (x, y).getARGB()];
+    if (counts.empty())
+        return 1.0;
+    const auto common = std::max_element (counts.begin(), counts.end(),
+                                          [] (const auto& a, const auto& b) { return a.second < b.second; });
+    const juce::Colour under (common->first);
+    double best = 1.0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        if (std::abs (y - skipRow) > 1)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                best = std::max (best, contrastRatio (image.getPixelAt (x, y), under));
+    return best;
+}
+
+/** Where a label lies with nothing but its background, but for the row of a grid
+    line through it. */
+struct LabelArea
+{
+    juce::String text;
+    juce::Rectangle<int> area;
+    int lineRow = -10;
+};
+using LabelAreas = std::vector<LabelArea>;
+
+/** A kind of label, and where each of its texts lies. */
+struct LabelKind
+{
+    const char* name;
+    bool piano;
+    float range;
+    LabelAreas (*areas) (const gui::PlotAxes&);
+};
+
+inline void PrintTo (const LabelKind& k, std::ostream* os)
+{
+    *os << k.name;
+}
+
+LabelAreas frequencyLabelAreas (const gui::PlotAxes& axes)
+{
+    const auto labels = axes.getLabelArea();
+    const int w = juce::roundToInt (40.0f * axes.getScale());
+    LabelAreas areas;
+    for (float f : { 20.0f, 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f, 20000.0f })
+        areas.push_back (
+            { juce::String (f) + " Hz",
+              { juce::roundToInt (axes.frequencyToX (f)) - w / 2, labels.getY(), w, labels.getHeight() } });
+    return areas;
+}
+
+LabelAreas analyserScaleAreas (const gui::PlotAxes& axes)
+{
+    const auto plot = axes.getPlotArea();
+    const float s = axes.getScale();
+    const int h = juce::roundToInt (12.0f * s), x = plot.getRight() + juce::roundToInt (3.0f * s);
+    const float floorDb = gui::getAnalyserFloor();
+    LabelAreas areas;
+    for (float level = 0.0f; level >= floorDb - 0.01f; level -= 10.0f)
+    {
+        const float y = (float) plot.getBottom() - (float) plot.getHeight() * (level - floorDb) / -floorDb;
+        areas.push_back ({ juce::String (level) + " dB", { x, juce::roundToInt (y) - h / 2, axes.getWidth() - x, h } });
+    }
+    return areas;
+}
+
+LabelAreas curveLevelAreas (const gui::PlotAxes& axes)
+{
+    LabelAreas areas;
+    const int n = axes.getLevelStepCount();
+    for (int i = -n; i <= n; ++i)
+    {
+        const float level = (float) i * axes.getLevelStep();
+        areas.push_back ({ juce::String (level) + " dB", gui::OverlayPainter::levelLabelBox (axes, level),
+                           juce::roundToInt (axes.gainToY (level)) });
+    }
+    return areas;
+}
+
+LabelAreas octaveNameAreas (const gui::PlotAxes& axes)
+{
+    // Below the black keys and inside the C's own white key: its fill and the name's ink.
+    LabelAreas areas;
+    const int firstC = (axes.lowestNote() + 11) / 12 * 12;
+    for (int note = firstC; note <= axes.highestNote(); note += 12)
+    {
+        const auto key = axes.keyArea (note);
+        const int top = (int) std::ceil (key.getY() + 0.6f * key.getHeight()) + 1;
+        const auto whole = key.getSmallestIntegerContainer();
+        areas.push_back ({ gui::noteName (note), juce::Rectangle<int> (whole.getX() + 2, top, whole.getWidth() - 4,
+                                                                       whole.getBottom() - 1 - top) });
+    }
+    return areas;
+}
+
+class LabelContrast : public PaintFixture, public ::testing::WithParamInterface<LabelKind>
+{
+};
+
+// Every label reads at the default size: its ink stands at least 4.5 : 1 (the WCAG
+// measure for text) from the pixels it is drawn on.
+TEST_P (LabelContrast, EveryLabelReadsOnWhatLiesUnderIt)
+{
+    core::globalGuiSettings().pianoOn = GetParam().piano;
+    graph->syncSharedSettings();
+    graph->setRange (GetParam().range);
+    const auto image = draw();
+    const auto& axes = graph->getAxes();
+    for (const auto& label : GetParam().areas (axes))
+    {
+        ASSERT_FALSE (label.area.isEmpty()) << label.text;
+        EXPECT_GE (inkContrast (image, label.area, label.lineRow), 4.5) << label.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, LabelContrast,
+                          ::testing::Values (LabelKind { "FrequencyLabels", false, 12.0f, frequencyLabelAreas },
+                                             LabelKind { "AnalyserScale", false, 12.0f, analyserScaleAreas },
+                                             LabelKind { "CurveLevels", false, 12.0f, curveLevelAreas },
+                                             LabelKind { "OctaveNames", true, 12.0f, octaveNameAreas }),
+                          t618test::PrintedName());
+
+/** A range of the curve and a kind of strip under the plot. */
+struct StripCase
+{
+    int range;
+    bool piano;
+};
+
+inline void PrintTo (const StripCase& c, std::ostream* os)
+{
+    *os << "Range " << c.range << (c.piano ? " keys" : " frequencies");
+}
+
+class StripsAroundThePlot : public PaintFixture, public ::testing::WithParamInterface<StripCase>
+{
+};
+
+// What the plot draws stays inside it: the strip under it (frequency labels or keys)
+// and the gap above it show the still background alone, at every range, also where
+// a level label sits at the plot's edge.
+TEST_P (StripsAroundThePlot, NothingOfThePlotCoversThem)
+{
+    core::globalGuiSettings().pianoOn = GetParam().piano;
+    graph->syncSharedSettings();
+    graph->setRange ((float) GetParam().range);
+    const auto image = draw();
+    gui::PlotBackground bare;
+    bare.draw (graph->getAxes(), GetParam().piano, 1.0f);
+    ASSERT_EQ (bare.getImage().getBounds(), image.getBounds());
+
+    const auto plot = graph->getAxes().getPlotArea();
+    const int headerBottom = graph->getAxes().getHeaderArea().getBottom();
+    int covered = 0;
+    juce::Rectangle<int> where;
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        if (y >= plot.getY() && y < plot.getBottom())
+            continue;
+        if (y < headerBottom)
+            continue;
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (! t618test::sameColour (image.getPixelAt (x, y), bare.getImage().getPixelAt (x, y)))
+            {
+                ++covered;
+                where = where.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                        : where.getUnion (juce::Rectangle<int> (x, y, 1, 1));
+            }
+    }
+    EXPECT_EQ (covered, 0) << "within " << where.toString();
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, StripsAroundThePlot,
+                          ::testing::Values (StripCase { 3, false }, StripCase { 6, false }, StripCase { 12, false },
+                                             StripCase { 26, false }, StripCase { 3, true }, StripCase { 12, true }),
+                          t618test::PrintedName());
 
 // The first time the window widens to show the display, the analyser's traces appear
 // in a picture that held none: what the window shows after the repaints it was
