@@ -8,6 +8,7 @@
 #include "core/LevelMeters.h"
 #include "core/LoadedPresetState.h"
 #include "core/MessageThreadHold.h"
+#include "core/ParameterTreeFlush.h"
 #include "core/StandbyWatch.h"
 #include "core/UnknownSessionEntries.h"
 #include "core/WindowChains.h"
@@ -336,6 +337,8 @@ private:
     std::recursive_mutex DisplayMutex;
 
     juce::AudioProcessorValueTreeState parameters;
+    // Stands by with the instance: waking copies into the tree what changed meanwhile.
+    ParameterTreeFlush treeFlush { parameters };
     juce::AudioParameterBool* bypassParameter = nullptr;
     /** The parameters' plain values by param::Index, as the tree keeps them. */
     std::array<std::atomic<float>*, param::count> parameterValues {};

@@ -30,6 +30,7 @@ void PluginProcessor::enterStandby()
 {
     stopTimer (meterTimer);
     stopTimer (housekeepingTimer);
+    treeFlush.flushAndStop();
     standingBy.store (true);
     StandbyWatch::join (standbyMember);
 }
@@ -39,6 +40,7 @@ void PluginProcessor::leaveStandby()
     if (! standingBy.exchange (false))
         return;
     StandbyWatch::leave (standbyMember);
+    treeFlush.flushAndRun();
     startTimer (housekeepingTimer, housekeepingFromWindow ? housekeepingStandbyMs : housekeepingPeriodMs);
     if (metersTicking.load() && ! meterTicksFromWindow.load())
         startTimer (meterTimer, meterPeriodMs);

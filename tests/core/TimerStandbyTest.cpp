@@ -1,5 +1,5 @@
 // A closed instance with nothing to do stands by: its meter and housekeeping timers
-// stop and it joins the process-wide standby watch. What wakes it, and how soon:
+// and its parameter tree's timer stop and it joins the process-wide standby watch. What wakes it, and how soon:
 // events of the message thread at once, what the audio thread leaves within one
 // round of the watch. Every duty of the timers still runs. The timers and the
 // watch are driven by calling their callbacks in steps of virtual time.
@@ -8,6 +8,7 @@
 
 #include "common/ProcessorValues.h"
 #include "common/TestNames.h"
+#include "core/ParameterTreeFlush.h"
 #include "core/PluginProcessor.h"
 #include "core/StandbyWatch.h"
 #include "dsp/SubProcessor.h"
@@ -90,19 +91,27 @@ private:
                 timers[id], [this, id] { return processor.getTimerInterval (id); },
                 [this, id] { processor.timerCallback (id); });
         advance (
+            treeTimer, [this] { return treeFlush.getTimerInterval(); }, [this] { treeFlush.flushAndRun(); });
+        advance (
             watch, [] { return StandbyWatch::isRunning() ? StandbyWatch::roundMs : 0; },
             [] { StandbyWatch::runRound(); });
     }
 
     PluginProcessor& processor;
+    ParameterTreeFlush treeFlush { processor.getValueTreeState() };
     std::map<int, Countdown> timers;
-    Countdown watch;
+    Countdown treeTimer, watch;
 };
 
 /** Neither of the two timers that tick for ever runs. */
 bool ownTimersStill (PluginProcessor& p)
 {
     return ! p.isTimerRunning (PluginProcessor::meterTimer) && ! p.isTimerRunning (PluginProcessor::housekeepingTimer);
+}
+
+bool treeTimerRuns (PluginProcessor& p)
+{
+    return ParameterTreeFlush (p.getValueTreeState()).isTimerRunning();
 }
 
 /** Long enough for anything an instance does after an event to end: the curve's
@@ -174,6 +183,8 @@ TEST (TimerStandby, AClosedInstanceAtRestStopsItsTimersAndJoinsTheOneWatch)
     EXPECT_GE (ms, PluginProcessor::curveFollowUps * PluginProcessor::curveFollowUpPeriodMs);
     EXPECT_TRUE (a.p.isStandingBy());
     EXPECT_FALSE (a.p.isTimerRunning (PluginProcessor::curveFollowUpTimer));
+    EXPECT_FALSE (treeTimerRuns (a.p)) << "the parameter tree's timer stands by too, not every "
+                                       << ParameterTreeFlush (a.p.getValueTreeState()).getTimerInterval() << " ms";
     EXPECT_EQ (StandbyWatch::countMembers(), 1);
     EXPECT_TRUE (StandbyWatch::isRunning());
 
@@ -409,14 +420,104 @@ TEST_P (TimerStandbyWakes, SoonAndTheDutyIsDone)
     {
         EXPECT_TRUE (s.p.isStandingBy()) << "the audio thread starts no timer";
         EXPECT_TRUE (ownTimersStill (s.p));
+        EXPECT_FALSE (treeTimerRuns (s.p));
         StandbyWatch::runRound();
         EXPECT_FALSE (s.p.isStandingBy()) << "seen by the next round";
         EXPECT_TRUE (s.p.isTimerRunning (PluginProcessor::housekeepingTimer));
         EXPECT_TRUE (s.p.isTimerRunning (PluginProcessor::meterTimer));
     }
+    EXPECT_TRUE (treeTimerRuns (s.p)) << "awake, the parameter tree's timer runs again";
 
     ASSERT_TRUE (s.standBy()) << "stands by again once done";
     c.dutyDone (s.p, measurements);
 }
 
 INSTANTIATE_TEST_SUITE_P (Events, TimerStandbyWakes, ::testing::ValuesIn (wakeCases()), t618test::PrintedName());
+
+//==============================================================================
+// The parameter tree of a standing instance: its listeners still hear of every
+// change in time, at most the tree's slowest period after it.
+
+namespace
+{
+/** The framework's tree timer: its slowest period, while values do not change, and
+    its quickest after a tick that copied nothing (as the first after waking). */
+constexpr int treeSlowestPeriodMs = 500, treeQuickPeriodMs = 50;
+
+struct TreeCase
+{
+    const char* name;
+    /** The tree hears of it within this time. */
+    int withinMs;
+    /** Sets the second band's gain to -4 dB on the thread the case names. */
+    std::function<void (PluginProcessor&)> change;
+};
+
+void PrintTo (const TreeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+/** The last value of one parameter that the tree's listeners heard of. */
+class TreeValueListener : private juce::ValueTree::Listener
+{
+public:
+    TreeValueListener (juce::ValueTree stateTree, const juce::String& parameterId)
+        : tree (std::move (stateTree)), id (parameterId)
+    {
+        tree.addListener (this);
+    }
+
+    ~TreeValueListener() override { tree.removeListener (this); }
+
+    /** NaN until a change is heard. */
+    float heard = std::numeric_limits<float>::quiet_NaN();
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree& child, const juce::Identifier& property) override
+    {
+        if (child.getProperty ("id").toString() == id && property == juce::Identifier ("value"))
+            heard = (float) child.getProperty (property);
+    }
+
+    juce::ValueTree tree;
+    juce::String id;
+};
+
+std::vector<TreeCase> treeCases()
+{
+    return {
+        // Waking restarts the tree's timer at its quick pace.
+        { "from the message thread", treeQuickPeriodMs,
+          [] (PluginProcessor& p) { t618test::setPlain (p, ids::eq2GainSldr, -4.0f); } },
+        // The round that wakes it copies it.
+        { "from the audio thread", StandbyWatch::roundMs,
+          [] (PluginProcessor& p)
+          {
+              auto* gain =
+                  dynamic_cast<juce::RangedAudioParameter*> (p.getValueTreeState().getParameter (ids::eq2GainSldr));
+              automateOnAudioThread (p, ids::eq2GainSldr, gain->convertTo0to1 (-4.0f));
+          } },
+    };
+}
+
+class TimerStandbyTree : public ::testing::TestWithParam<TreeCase>
+{
+};
+} // namespace
+
+TEST_P (TimerStandbyTree, AChangeReachesTheTreeListenersInTime)
+{
+    const auto& c = GetParam();
+    PreparedInstance s;
+    ASSERT_TRUE (s.standBy());
+    TreeValueListener listener (s.p.getValueTreeState().state, ids::eq2GainSldr);
+
+    c.change (s.p);
+    const int ms = s.steps.runUntil ([&listener] { return listener.heard == -4.0f; }, 4 * treeSlowestPeriodMs);
+    ASSERT_GE (ms, 0) << "the tree never heard of it";
+    EXPECT_LE (ms, c.withinMs);
+    EXPECT_LE (ms, treeSlowestPeriodMs) << "no later than without standing by";
+}
+
+INSTANTIATE_TEST_SUITE_P (Changes, TimerStandbyTree, ::testing::ValuesIn (treeCases()), t618test::PrintedName());
