@@ -44,6 +44,15 @@ inline juce::PixelARGB columnPixel (TraceColumns::ColumnRows rows, const juce::P
     return row < rows.first ? juce::PixelARGB (0, 0, 0, 0) : row >= rows.end ? solid : edges[row];
 }
 
+/** The rows in which two columns' pixels can differ: clear above both their edge rows,
+    the one colour below both, so from the higher first row to the lower end. A column
+    without edge rows still says where its clear part ends and its colour begins (the
+    whole column clear, say, when the area lies below the image), so it counts too. */
+inline TraceColumns::ColumnRows rowsThatMayDiffer (TraceColumns::ColumnRows a, TraceColumns::ColumnRows b) noexcept
+{
+    return { std::min (a.first, b.first), std::max (a.end, b.end) };
+}
+
 /** The rows between a top and a bottom (pixels, top above). */
 struct Span
 {
@@ -245,7 +254,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         const int solidRow = shown == 0 ? h : juce::jlimit (first, h, (int) std::ceil (low));
         columnRows[(size_t) c] = { first, solidRow };
         changedRows[(size_t) c] =
-            columnRows[(size_t) c].getUnion (incremental ? previousRows[(size_t) c] : ColumnRows { 0, h });
+            rowsThatMayDiffer (columnRows[(size_t) c], incremental ? previousRows[(size_t) c] : ColumnRows { 0, h });
         edgeStart[(size_t) c] = (int) edgeCount;
         edgeCount += (size_t) (solidRow - first);
         auto* column = edgePixels.data() + edgeStart[(size_t) c] - first; // indexed by row

@@ -122,6 +122,7 @@ private:
     /** Both meter-mode buttons follow the stored meter mode. */
     void followMeterModeEntry();
     void updateViewability();
+    void releaseKeysOnPanelPress (juce::Component* pressed);
     void stateTick();
     void layoutRepaintTick();
     juce::String extra (const juce::String& id) const;

@@ -347,8 +347,15 @@ bool WindowSizing::takeResize()
     }
 
     processor.getWindowMemory().layoutWidth = getEffectiveLayoutWidth();
-    processor.setWindowSizeEntries (window.getWidth(), scaledFromHeight (getPersistentHeight(), getLayoutWidth()),
-                                    getPersistentHeight());
+
+    // Only a size the user made is stored (a drag, or one the window asked for itself):
+    // a host passes sizes of its own too, a small one while it attaches the window for
+    // one, and stored, that would open every later window at it.
+    const bool dragged = environment.isMouseButtonDown();
+    userResizePending = userResizePending || dragged;
+    if (dragged || window.getLocalBounds() == requestedBounds)
+        processor.setWindowSizeEntries (window.getWidth(), scaledFromHeight (getPersistentHeight(), getLayoutWidth()),
+                                        getPersistentHeight());
     return true;
 }
 
@@ -446,8 +453,10 @@ bool WindowSizing::storeDefaultSize()
 
 void WindowSizing::saveSizeWhenReleased()
 {
-    if (environment.isMouseButtonDown()
-        || (window.getWidth() == lastSavedSize.x && window.getHeight() == lastSavedSize.y))
+    if (environment.isMouseButtonDown() || ! userResizePending)
+        return;
+    userResizePending = false;
+    if (window.getWidth() == lastSavedSize.x && window.getHeight() == lastSavedSize.y)
         return;
     writeWindowState (false);
     lastSavedSize = { window.getWidth(), window.getHeight() };

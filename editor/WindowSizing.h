@@ -82,7 +82,8 @@ public:
     bool storeDefaultSize();
 
     // The timers' steps.
-    /** A size the mouse made is stored once the button is released (100 ms). */
+    /** A size the mouse made is stored once the button is released (100 ms); the
+        sizes a host passes on its own are not. */
     void saveSizeWhenReleased();
     /** A size the host refused is asked for again (30 ms). */
     void retryDeferredResize();
@@ -122,6 +123,7 @@ private:
     bool resizeGuard = false;
     juce::Rectangle<int> lastDisplayArea;
     juce::Point<int> lastSavedSize;
+    bool userResizePending = false; // resized while the mouse button was down, not stored yet
     ReaperHeightRestore reaper;
 
     LAFs::ButtonLAF layoutSwitchLaf { 27, false };

@@ -12,6 +12,12 @@ constexpr float containsTolerance = 1.0f;
 constexpr float strokeAccuracy = 1.0f;
 } // namespace
 
+MSlider::MSlider()
+{
+    setWantsKeyboardFocus (true);
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+}
+
 bool MSlider::inLabelRect (float x, float y)
 {
     const float w = (float) getWidth(), h = (float) getHeight();

@@ -20,7 +20,9 @@ public:
     static constexpr int curve = 4;
     static constexpr float noStep = -1.0f;
 
-    MSlider() = default;
+    /** A press takes the keyboard focus, so the arrow keys move the control pressed
+        last; Tab passes over its value label, which only its own click opens. */
+    MSlider();
     ~MSlider() override = default;
 
     bool hitTest (int x, int y) override;

@@ -225,6 +225,9 @@ juce::Label* SliderLAF::createSliderTextBox (juce::Slider& s)
     l->setColour (juce::Label::backgroundColourId, juce::Colour (0xff000000).withAlpha (labelBackgroundAlpha));
     l->setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0xff000000));
     l->setColour (juce::Label::outlineColourId, juce::Colour (0x00000000));
+    // A click opens the label's editor, which takes the keys then; the label itself
+    // never holds the focus, or the arrows would move this slider after another was pressed.
+    l->setMouseClickGrabsKeyboardFocus (false);
     return l;
 }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <ostream>
 #include <vector>
 
 using namespace t618;
@@ -549,6 +550,59 @@ TEST_F (PaintFixture, AfterWideningTheWindowShowsTheWholeDisplay)
     }
     expectScreenAsFresh (screen);
 }
+
+// The window goes from its smallest size to its largest (after a change of the host's
+// scale, or at the same scale) and is repainted before the analyser's next frame: the
+// traces are drawn at the new size from the spectra of the old one, whose areas then
+// end below the image on the right, and the frames after it draw them in at the new
+// size. What the window shows is every pixel of the display as a fresh rendering draws it.
+struct ResizeCase
+{
+    const char* name;
+    float scaleBefore;
+};
+
+void PrintTo (const ResizeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TracesAfterAResize : public PaintFixture, public ::testing::WithParamInterface<ResizeCase>
+{
+};
+
+TEST_P (TracesAfterAResize, TheWindowShowsTheWholeDisplay)
+{
+    const juce::Rectangle<int> smallest (0, 0, 360, 227), largest (0, 0, 1129, 712); // 546 x 344, 1712 x 1080
+    host.setVisible (true);
+    host.setSize (smallest.getWidth(), smallest.getHeight());
+    graph->setBounds (smallest);
+    graph->getAnalyser().stopTicking();
+    auto* screen = &t618test::ScreenImage::attachTo (host, GetParam().scaleBefore);
+    host.repaint();
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        playNoiseFrame();
+        screen->refresh();
+    }
+
+    screen = &t618test::ScreenImage::attachTo (host, 1.0f);
+    host.setSize (largest.getWidth(), largest.getHeight());
+    graph->setBounds (largest);
+    host.repaint();
+    screen->refresh();
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        playNoiseFrame();
+        screen->refresh();
+    }
+    expectScreenAsFresh (*screen);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, TracesAfterAResize,
+                          ::testing::Values (ResizeCase { "AtTheSameScale", 1.0f },
+                                             ResizeCase { "AfterTheScaleWentFromTwoToOne", 2.0f }),
+                          [] (const ::testing::TestParamInfo<ResizeCase>& c) { return std::string (c.param.name); });
 
 // With the pointer over the plot the readout names the analyser's peak near it, and
 // follows the traces as they move: what the window shows after the repaints it was

@@ -147,6 +147,15 @@ public:
 
     void closeButtonPressed() override { onClose(); }
 
+    /** The host's own key handler: every key that reaches the host's window is printed,
+        as a host's shortcuts would see it. */
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        std::printf ("host key: %s\n", key.getTextDescription().toRawUTF8());
+        std::fflush (stdout);
+        return true;
+    }
+
 private:
     std::function<void()> onClose;
 };

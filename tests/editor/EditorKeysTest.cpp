@@ -1,0 +1,123 @@
+// Keys in the window: the arrows move the control pressed last or none, a key the
+// window does not use is left to the host, and a text field that opens holds the keys.
+// A real window under the X server, driven through its peer as the server drives it.
+
+#include <gtest/gtest.h>
+
+#include "EditorTestSupport.h"
+#include "common/MessagePump.h"
+#include "common/X11Atoms.h"
+
+using namespace t618;
+using t618test::FakeMachine;
+using t618test::OpenEditor;
+
+namespace
+{
+const bool windowManagerAtomsMade = (t618test::ensureWindowManagerAtoms(), true);
+
+class EditorKeys : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (windowManagerAtomsMade);
+        editor.addToDesktop (0);
+        t618test::pumpMessages (100);
+        ASSERT_NE (editor.getPeer(), nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (editor.isOnDesktop())
+            editor.removeFromDesktop();
+    }
+
+    juce::ComponentPeer& peer() { return *editor.getPeer(); }
+
+    /** A left click at the middle of the component, as the server delivers it. */
+    void press (juce::Component& c)
+    {
+        const auto at = editor.getLocalPoint (&c, c.getLocalBounds().getCentre()).toFloat();
+        peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
+                                 juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, time += 100);
+        peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {}, 1.0f, 0.0f, time += 50);
+        t618test::pumpMessages (20);
+    }
+
+    /** Whether the window used the key; one it does not use goes on to the host. */
+    bool key (const juce::KeyPress& k) { return peer().handleKeyPress (k); }
+
+    gui::PluginGUI& panel() { return editor.getPanel(); }
+    /** The stepped frequency knob of the HI MID band. */
+    gui::MSlider& steppedKnob() { return panel().getBand (2).stepped; }
+    /** The gain fader of the HIGH band. */
+    gui::MSlider& gainFader() { return panel().getBand (3).gain; }
+
+    juce::int64 time = juce::Time::currentTimeMillis();
+    FakeMachine machine;
+    OpenEditor e { machine };
+    gui::PluginEditor& editor = e.open();
+};
+} // namespace
+
+TEST_F (EditorKeys, TheArrowsMoveTheControlPressedLastOnly)
+{
+    ASSERT_TRUE (steppedKnob().isShowing());
+    const double gain = gainFader().getValue(), step = steppedKnob().getValue();
+    press (gainFader());
+    press (steppedKnob());
+    for (int i = 0; i < 3; ++i)
+        key (juce::KeyPress (juce::KeyPress::upKey));
+
+    EXPECT_EQ (gainFader().getValue(), gain) << "the fader pressed before the knob moved";
+    EXPECT_NE (steppedKnob().getValue(), step) << "the knob pressed last did not move";
+}
+
+TEST_F (EditorKeys, AfterASwitchIsPressedTheArrowsMoveNoControl)
+{
+    const double gain = gainFader().getValue();
+    press (gainFader());
+    press (panel().getMeterButton (false));
+
+    EXPECT_FALSE (key (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_EQ (gainFader().getValue(), gain);
+}
+
+TEST_F (EditorKeys, AKeyTheWindowDoesNotUseIsLeftToTheHost)
+{
+    press (gainFader());
+    EXPECT_FALSE (key (juce::KeyPress ('q', {}, 'q')));
+    EXPECT_FALSE (key (juce::KeyPress (juce::KeyPress::spaceKey)));
+    EXPECT_FALSE (key (juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::commandModifier, 0)));
+}
+
+TEST_F (EditorKeys, TabNeverOpensAValueLabel)
+{
+    press (gainFader());
+    for (int i = 0; i < 8; ++i)
+    {
+        key (juce::KeyPress (juce::KeyPress::tabKey));
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_EQ (dynamic_cast<juce::TextEditor*> (focused), nullptr) << "Tab " << i + 1 << " opened a label";
+        ASSERT_EQ (dynamic_cast<juce::Label*> (focused), nullptr) << "Tab " << i + 1 << " focused a label";
+    }
+}
+
+TEST_F (EditorKeys, TheNameFieldOfSaveAsHoldsTheKeys)
+{
+    editor.getBar().onToggleBrowser();
+    t618test::pumpMessages (50);
+    press (editor.getBrowser().getButtons().get (gui::BrowserButtons::Action::saveAs));
+    auto* name = editor.getBrowser().getPanels().getSavePanel().getEditor (gui::SavePanel::Field::name);
+    ASSERT_NE (name, nullptr);
+    ASSERT_TRUE (name->isShowing());
+
+    EXPECT_TRUE (name->hasKeyboardFocus (true));
+    EXPECT_TRUE (peer().isFocused()) << "the window does not hold the server's input focus";
+    name->selectAll();
+    EXPECT_TRUE (key (juce::KeyPress ('x', {}, 'x')));
+    EXPECT_EQ (name->getText(), "x");
+    EXPECT_TRUE (key (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (editor.getBrowser().getPanels().getSavePanel().isVisible());
+}
