@@ -41,7 +41,7 @@ void SubProcessor::process (juce::AudioBuffer<double>& buffer)
                 f->redrawDrift();
         }
 
-    resetThisBlock = resetRequested.exchange (false);
+    resetThisBlock = takeRaised (resetRequested);
     if (resetThisBlock)
         reset();
 
