@@ -155,8 +155,10 @@ void PluginProcessor::requestReprepare() noexcept
 
 void PluginProcessor::stampBlock (juce::uint32 startMs, juce::uint32 durationMs) noexcept
 {
-    blockDurationMs.store (durationMs);
-    lastBlockStartMs.store (startMs);
+    // Release stores (plain moves on x86-64; a sequentially consistent store is a
+    // locked exchange, on every block).
+    blockDurationMs.store (durationMs, std::memory_order_release);
+    lastBlockStartMs.store (startMs, std::memory_order_release);
 }
 
 //==============================================================================

@@ -236,8 +236,8 @@ void API5500::catchUp() noexcept
 
 void API5500::processBlock (juce::AudioBuffer<double>& block) noexcept
 {
-    const bool drifted = driftChanged.exchange (0) != 0;
-    const bool gained = gainChanged.exchange (0) != 0;
+    const bool drifted = takeRaised (driftChanged);
+    const bool gained = takeRaised (gainChanged);
 
     if (drifted || gained)
     {

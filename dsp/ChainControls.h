@@ -62,9 +62,25 @@ public:
     /** The change flag of a group (and band), or noFlag for a group without one. */
     static int flagFor (ChangeGroup group, int band) noexcept;
 
-    void raiseFlag (int flag) noexcept { changeFlags[(size_t) flag].store (1); }
-    /** Reads and clears a change flag in one step. */
-    bool takeFlag (int flag) noexcept { return changeFlags[(size_t) flag].exchange (0) != 0; }
+    void raiseFlag (int flag) noexcept
+    {
+        changeFlags[(size_t) flag].store (1);
+        anyFlagRaised.store (true);
+    }
+    /** Reads and clears a change flag in one step (a plain read first: a flag is
+        almost always down, and a locked exchange on every block costs). */
+    bool takeFlag (int flag) noexcept
+    {
+        auto& f = changeFlags[(size_t) flag];
+        return f.load (std::memory_order_relaxed) != 0 && f.exchange (0) != 0;
+    }
+    /** Whether any flag may have been raised since the last call, cleared in one step:
+        a block with no change then skips every flag. A flag raised after this call
+        raises it again, so nothing waits longer than the next block. */
+    bool takeAnyFlagRaised() noexcept
+    {
+        return anyFlagRaised.load (std::memory_order_relaxed) && anyFlagRaised.exchange (false);
+    }
     bool peekFlag (int flag) const noexcept { return changeFlags[(size_t) flag].load() != 0; }
 
     //==============================================================================
@@ -127,5 +143,6 @@ public:
 private:
     std::array<juce::Atomic<float>, param::count> values;
     std::array<std::atomic<unsigned char>, numFlags> changeFlags;
+    std::atomic<bool> anyFlagRaised { false };
 };
 } // namespace t618::dsp

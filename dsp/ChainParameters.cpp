@@ -85,6 +85,10 @@ void SubProcessor::applyChangedParameters (bool immediate)
     if (smoother.isActive() && immediate)
         smoother.jumpAll();
 
+    // Most blocks follow no change at all.
+    if (! controls.takeAnyFlagRaised() && ! immediate && idleSkipping)
+        return;
+
     for (int b = 0; b < param::numBands; ++b)
         applyBandChanges (b, immediate);
 

@@ -41,7 +41,7 @@ void SubProcessor::process (juce::AudioBuffer<double>& buffer)
                 f->redrawDrift();
         }
 
-    resetThisBlock = resetRequested.exchange (false);
+    resetThisBlock = takeRaised (resetRequested);
     if (resetThisBlock)
         reset();
 
@@ -51,14 +51,17 @@ void SubProcessor::process (juce::AudioBuffer<double>& buffer)
         return;
     }
 
-    smoother.beginBlock (controls.rampRequest.exchange (0) == ChainControls::presetRampRequested);
+    const bool presetRamp = controls.rampRequest.load (std::memory_order_relaxed) != 0
+                            && controls.rampRequest.exchange (0) == ChainControls::presetRampRequested;
+    bool moving = smoother.beginBlock (presetRamp);
 
     const int total = buffer.getNumSamples();
-    int pos = 0;
-    while (pos < total)
+    for (int pos = 0, piece = 0; pos < total; ++piece)
     {
+        if (piece > 0 || ! idleSkipping)
+            moving = smoother.anyMoving();
         int n;
-        if (smoother.anyMoving())
+        if (moving)
         {
             n = limitSubBlock (std::min (smoother.samplesToGridPoint(), total - pos));
             if (smoother.atGridPoint())
@@ -72,7 +75,10 @@ void SubProcessor::process (juce::AudioBuffer<double>& buffer)
         }
         n = std::min (n, total - pos);
 
-        smoother.advance (n);
+        if (moving || ! idleSkipping)
+            smoother.advance (n);
+        else
+            smoother.advanceAtRest (n);
 
         if (pos == 0 && n == total)
             processWithBypass (buffer);
@@ -254,9 +260,9 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     const bool mainGainsPerSample = smoother.isActive() && smoother.entry (smooth::mainOut).gainsValid;
     const bool trimGainsPerSample = smoother.isActive() && smoother.entry (smooth::trimOut).gainsValid;
     const double mainTarget =
-        dbToGain (smoother.isActive() ? smoother.entry (smooth::mainOut).raw : stored (param::mainOut));
+        smoother.isActive() ? smoother.entry (smooth::mainOut).rawGain : dbToGain (stored (param::mainOut));
     const double trimTarget =
-        dbToGain (smoother.isActive() ? smoother.entry (smooth::trimOut).raw : stored (param::trimOut));
+        smoother.isActive() ? smoother.entry (smooth::trimOut).rawGain : dbToGain (stored (param::trimOut));
     if (jump)
     {
         mainOutGain.setCurrentAndTargetValue (mainTarget);

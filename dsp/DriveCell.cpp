@@ -81,6 +81,7 @@ void DriveCell::setLevel (float v)
         }
     }
 
+    gainLinear = gainFromDbFloat (gainDb);
     foldUnit->setDrive (foldDrive);
     cubicUnit->setDrive (cubicDrive);
 }
@@ -101,7 +102,7 @@ void DriveCell::processChannels (double* const* channels, int numChannels, int n
     cubicUnit->processChannels (channels, numChannels, numSamples);
     foldUnit->processChannels (channels, numChannels, numSamples);
 
-    const float g = gainFromDbFloat (gainDb);
+    const float g = gainLinear;
 
     if (! gainStarted || ! gainRamped)
     {

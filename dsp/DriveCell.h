@@ -69,6 +69,7 @@ private:
     std::unique_ptr<P_939> foldUnit;
     std::unique_ptr<P_939> cubicUnit;
     float gainDb = 0.0f;
+    float gainLinear = 1.0f; // of gainDb, worked out when the level is set
     juce::SmoothedValue<double> gain;
     bool gainStarted = false;
     float smootherCutoff = 15.0f;

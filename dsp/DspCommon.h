@@ -1,9 +1,19 @@
 #pragma once
 
+#include <atomic>
 #include <cmath>
 
 namespace t618::dsp
 {
+/** Reads and clears a flag that is almost always clear: a plain read first, and the
+    locked exchange (which costs on every block) only when it is set. A flag set
+    just after the read is taken by the next call. */
+template <typename T>
+inline bool takeRaised (std::atomic<T>& flag) noexcept
+{
+    return flag.load (std::memory_order_relaxed) != T {} && flag.exchange (T {}) != T {};
+}
+
 // Levels at or below this many dB are treated as true silence, not a tiny gain.
 constexpr double kSilenceDb = -100.0;
 

@@ -14,6 +14,7 @@ void OpAmpStage::prepare (double sampleRate, float voicing)
     if (std::isfinite (voicing))
         driveRamp.setCurrentAndTargetValue (driveForVoicing (voicing));
     drivePair = { 0.0, 0.0 };
+    startGain = 1.0;
 }
 
 double OpAmpStage::driveForVoicing (float voicing) noexcept
@@ -44,6 +45,13 @@ bool anyBeyond (const double* x, const double* g, int n, double positive, double
 }
 } // namespace
 
+void OpAmpStage::setDrivePair (double previousDb, double currentDb) noexcept
+{
+    if (! (previousDb == drivePair.first))
+        startGain = std::pow (10.0, previousDb / 20.0);
+    drivePair = { previousDb, currentDb };
+}
+
 void OpAmpStage::process (double* const* channels, int numChannels, int numSamples,
                           std::atomic<float>& peakDb) const noexcept
 {
@@ -52,8 +60,9 @@ void OpAmpStage::process (double* const* channels, int numChannels, int numSampl
 
     const double start = drivePair.first;
     const double end = drivePair.second;
-    const double step = std::pow (10.0, (end - start) / (20.0 * numSamples));
-    const double startGain = std::pow (10.0, start / 20.0);
+    // A drive that holds steps by 10^0, exactly 1.
+    const double step =
+        end == start && std::isfinite (start) ? 1.0 : std::pow (10.0, (end - start) / (20.0 * numSamples));
 
     constexpr double hPos = (1.0 - knee) * positiveCeiling;
     constexpr double hNeg = (1.0 - knee) * negativeCeiling;

@@ -35,7 +35,7 @@ public:
     const juce::SmoothedValue<double>& getDriveRamp() const noexcept { return driveRamp; }
 
     /** Drive in dB at the start and at the end of the current block. */
-    void setDrivePair (double previousDb, double currentDb) noexcept { drivePair = { previousDb, currentDb }; }
+    void setDrivePair (double previousDb, double currentDb) noexcept;
     const std::pair<double, double>& getDrivePair() const noexcept { return drivePair; }
 
     /** Processes the channels in place and raises peakDb to the block's overshoot. */
@@ -45,6 +45,9 @@ private:
     static double driveForVoicing (float voicing) noexcept;
 
     std::pair<double, double> drivePair { 0.0, 0.0 };
+    // The start gain, 10^(dB/20) of the pair's first value: a drive that holds
+    // keeps it from block to block.
+    double startGain = 1.0;
     juce::SmoothedValue<double> driveRamp { 0.0 };
 };
 } // namespace t618::dsp

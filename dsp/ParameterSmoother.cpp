@@ -46,6 +46,17 @@ void ParameterSmoother::Entry::stepOnce() noexcept
     }
 }
 
+void ParameterSmoother::Entry::readSource (bool reuseMapping)
+{
+    const float v = source->get();
+    if (reuseMapping && rawKnown && sameBits (v, raw))
+        return;
+    raw = v;
+    rawPosition = toPosition (v);
+    rawGain = dbToGain ((double) v);
+    rawKnown = true;
+}
+
 //==============================================================================
 void ParameterSmoother::bind (ChainControls& controls)
 {
@@ -57,6 +68,7 @@ void ParameterSmoother::bind (ChainControls& controls)
         auto& e = entries[(size_t) spec.smoothSlot];
         e.spec = &spec;
         e.source = &controls.stored (i);
+        e.rawKnown = false;
     }
     active = true;
 }
@@ -77,18 +89,18 @@ void ParameterSmoother::jumpAll()
 {
     for (auto& e : entries)
     {
-        e.raw = e.source->get();
-        e.rawPosition = e.toPosition (e.raw);
+        e.readSource (reuseRawMapping);
         e.current = e.target = e.rawPosition;
         e.rampCounter = rampSteps;
         e.lastApplied = e.raw;
-        e.gain = dbToGain ((double) e.raw);
+        e.gain = e.rawGain;
         e.gainsValid = false;
     }
 }
 
-void ParameterSmoother::beginBlock (bool presetRamp)
+bool ParameterSmoother::beginBlock (bool presetRamp)
 {
+    bool moving = false;
     for (int i = 0; i < smooth::count; ++i)
     {
         auto& e = entries[(size_t) i];
@@ -99,32 +111,35 @@ void ParameterSmoother::beginBlock (bool presetRamp)
                 e.rampStart = e.gain;
             else
                 e.rampStart = std::isnan (e.lastApplied) ? (double) valueNow (i) : (double) e.lastApplied;
-            e.raw = e.source->get();
-            e.rawPosition = e.toPosition (e.raw);
+            e.readSource (reuseRawMapping);
             e.current = e.target = e.rawPosition;
             e.rampCounter = 0;
         }
         else
         {
-            e.raw = e.source->get();
-            e.rawPosition = e.toPosition (e.raw);
+            e.readSource (reuseRawMapping);
             e.target = e.rawPosition;
         }
         if (isGain && e.current == e.target && e.rampCounter >= rampSteps)
-            e.gain = dbToGain ((double) e.raw);
+            e.gain = e.rawGain;
+        moving = moving || isMoving (i);
     }
+    return moving;
+}
+
+bool ParameterSmoother::isMoving (int slot) const noexcept
+{
+    const auto& e = entries[(size_t) slot];
+    if (e.current != e.target || e.rampCounter < rampSteps)
+        return true;
+    return ! isGainSlot (slot) && (std::isnan (e.lastApplied) || ! sameBits (e.lastApplied, e.raw));
 }
 
 bool ParameterSmoother::anyMoving() const
 {
     for (int i = 0; i < smooth::count; ++i)
-    {
-        const auto& e = entries[(size_t) i];
-        if (e.current != e.target || e.rampCounter < rampSteps)
+        if (isMoving (i))
             return true;
-        if (! isGainSlot (i) && (std::isnan (e.lastApplied) || ! sameBits (e.lastApplied, e.raw)))
-            return true;
-    }
     return false;
 }
 
@@ -152,6 +167,19 @@ float ParameterSmoother::currentValue (int slot) const noexcept
 {
     const auto& e = entries[(size_t) slot];
     return std::isnan (e.lastApplied) ? e.raw : e.lastApplied;
+}
+
+void ParameterSmoother::advanceAtRest (int n) noexcept
+{
+    // What advance does to entries that all stand at their targets.
+    for (int i = 0; i < smooth::count; ++i)
+    {
+        auto& e = entries[(size_t) i];
+        e.rampCounter = std::min (rampSteps, e.rampCounter + n);
+        if (isGainSlot (i))
+            e.gainsValid = false;
+    }
+    phase = (phase + n) % gridSamples;
 }
 
 void ParameterSmoother::advance (int n)

@@ -36,15 +36,25 @@ public:
         double gain = 1.0;
         bool gainsValid = false;
         double gains[gridSamples] {};
+        // What raw maps to, kept until raw changes: a block that reads the same
+        // value again does not work its position and gain out again.
+        double rawGain = 1.0;
+        bool rawKnown = false;
 
         double toPosition (float v) const;
         float fromPosition (double p) const;
         void stepOnce() noexcept;
+        /** Reads the stored value into raw, rawPosition and rawGain. */
+        void readSource (bool reuseMapping);
     };
 
     /** Binds every entry to its stored value and range, and switches smoothing on. */
     void bind (ChainControls& controls);
     bool isActive() const noexcept { return active; }
+
+    /** Whether a stored value that reads the same as before keeps its worked-out
+        position and gain (on by default); off works them out on every read. */
+    void setReusesRawMapping (bool reuse) noexcept { reuseRawMapping = reuse; }
 
     /** Rates and ramp length for the sample rate; the grid starts again. */
     void prepare (double sampleRate);
@@ -53,11 +63,12 @@ public:
     void jumpAll();
 
     /** Reads the stored values at the start of a block; presetRamp starts the linear
-        ramp of a preset change from where each entry stands. */
-    void beginBlock (bool presetRamp);
+        ramp of a preset change from where each entry stands. Returns anyMoving(). */
+    bool beginBlock (bool presetRamp);
 
     /** Whether any entry still moves or waits to be applied. */
     bool anyMoving() const;
+    bool isMoving (int slot) const noexcept;
 
     bool atGridPoint() const noexcept { return phase == 0; }
     int samplesToGridPoint() const noexcept { return gridSamples - phase; }
@@ -77,6 +88,8 @@ public:
 
     /** Moves every entry n samples on and fills the per-sample gains. */
     void advance (int n);
+    /** The same when no entry moves (anyMoving() is false): only the counters go on. */
+    void advanceAtRest (int n) noexcept;
 
     const Entry& entry (int slot) const noexcept { return entries[(size_t) slot]; }
     int getRampSteps() const noexcept { return rampSteps; }
@@ -88,5 +101,6 @@ private:
     int rampSteps = 1;
     int phase = 0;
     bool active = false;
+    bool reuseRawMapping = true;
 };
 } // namespace t618::dsp

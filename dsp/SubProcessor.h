@@ -111,6 +111,16 @@ public:
         bit for bit. */
     void seedRandomSources (juce::int64 seed) noexcept;
 
+    /** On (the default), a block skips the per-block work whose result cannot have
+        changed: the change flags when none was raised, and the mapping of a stored
+        value that is the same as last block. Off does all of it every block; tests
+        hold the two against each other, sample for sample. */
+    void setIdleSkipping (bool on) noexcept
+    {
+        idleSkipping = on;
+        smoother.setReusesRawMapping (on);
+    }
+
     /** Wall clock of the resonance and subsonic jitter; tests replace it. */
     using MillisecondClock = ChainDrift::MillisecondClock;
     void setClock (MillisecondClock c) noexcept { drift.setClock (c); }
@@ -206,6 +216,7 @@ private:
     //==============================================================================
     std::atomic<bool> resetRequested { false };
     bool resetThisBlock = false;
+    bool idleSkipping = true;
 
     RateContext& rates;
     const juce::String name;

@@ -569,7 +569,7 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
     if (! chooseActivity (buffer, channels))
         return;
 
-    if (stale.exchange (false) || std::abs (centreHz.getCurrentValue() - centreCache) > 1.0e-6)
+    if (takeRaised (stale) || std::abs (centreHz.getCurrentValue() - centreCache) > 1.0e-6)
         updateCoefficients();
 
     const auto& g = geometry;

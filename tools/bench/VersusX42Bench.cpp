@@ -1,13 +1,21 @@
 // One stereo instance of the plug-in beside x42-eq (a plain linear 4-band EQ with
 // shelves, high-pass and low-pass, every section on and every gain away from 0 dB
-// so none of it can be skipped), on the same noise, in the same run: 48 kHz,
-// 256-sample blocks, 0.5 s of warm-up. Each iteration processes one block through
-// each of them in turn and times both, so a busy machine slows both alike.
+// so none of it can be skipped), on the same noise, in the same run, at 48 kHz
+// after 0.5 s of warm-up. Each iteration processes 1024 samples through each of
+// three in turn and times them: the plug-in prepared for and run in blocks of the
+// benchmark's size, x42-eq in the same blocks, and a second instance of the
+// plug-in in one block of 1024. A busy machine slows all three alike.
 //
-// BM_VersusX42/setting:<n>: 0 the factory defaults, 1 oversampling and the Hammer
-// on, 2 every band at +6 dB (with its drift), both shelves, both filters, Tremor
-// 0.5 and voicing +50. Counters: "t618_x" and "x42_x" (seconds of audio per second
-// of CPU; 100 means 1 % of one core) and "ratio" (t618_x / x42_x).
+// BM_VersusX42/setting:<s>/block:<n>: setting 0 the factory defaults, 1 oversampling
+// and the Hammer on, 2 every band at +6 dB (with its drift), both shelves, both
+// filters, Tremor 0.5 and voicing +50; n the block size (32, 64, 256, 1024).
+// Counters: "t618_x" and "x42_x" (seconds of audio per second of CPU at n; 100
+// means 1 % of one core), "ratio" (t618_x / x42_x), "per_sample_vs_1024" (the
+// plug-in's cost per sample at n over its cost per sample at 1024) and "fixed_us"
+// (what a block costs beyond its samples, from the two: for blocks of n taking
+// F + n s each, F = (time at n - time at 1024) / (1024 / n - 1) per 1024 samples).
+// The machine is shared and wall-clock figures wander: compare medians of
+// repetitions (--benchmark_repetitions=5 --benchmark_report_aggregates_only=true).
 //
 // x42-eq is only run, as a yardstick: its LV2 bundle (Debian package x42-plugins,
 // `apt-get install x42-plugins`) is loaded with dlopen from LV2_PATH or the usual
@@ -38,7 +46,8 @@ using namespace t618;
 namespace
 {
 constexpr double kRate = 48000.0;
-constexpr int kBlock = 256;
+// Every block size divides this; the reference instance runs in blocks of it.
+constexpr int kLongBlock = 1024;
 constexpr int kChannels = 2;
 constexpr double kWarmUpSeconds = 0.5;
 constexpr double kNoiseSeconds = 4.0;
@@ -47,7 +56,7 @@ constexpr double kNoiseSeconds = 4.0;
 struct Noise
 {
     std::vector<float> channels[kChannels];
-    int frames = (int) (kNoiseSeconds * kRate) / kBlock * kBlock;
+    int frames = (int) (kNoiseSeconds * kRate) / kLongBlock * kLongBlock;
 
     Noise()
     {
@@ -60,9 +69,10 @@ struct Noise
         }
     }
 
-    const float* block (int index, int channel) const
+    /** The samples from position on (wrapping at whole long blocks). */
+    const float* at (long long position, int channel) const
     {
-        return channels[channel].data() + (size_t) ((index * kBlock) % frames);
+        return channels[channel].data() + (size_t) (position % frames);
     }
 };
 
@@ -75,7 +85,7 @@ void setPlain (core::PluginProcessor& p, const juce::String& id, float plain)
 /** A prepared instance at one of the benchmark's settings, from the factory
     defaults (not the user's Default preset, which would make the figures the
     machine's). */
-std::unique_ptr<core::PluginProcessor> makeT618 (int setting)
+std::unique_ptr<core::PluginProcessor> makeT618 (int setting, int blockSize)
 {
     auto p = std::make_unique<core::PluginProcessor>();
     for (const auto& spec : parameterTable())
@@ -98,8 +108,8 @@ std::unique_ptr<core::PluginProcessor> makeT618 (int setting)
         setPlain (*p, ids::voicingSldr, 50.0f);
     }
 
-    p->setRateAndBufferSizeDetails (kRate, kBlock);
-    p->prepareToPlay (kRate, kBlock);
+    p->setRateAndBufferSizeDetails (kRate, blockSize);
+    p->prepareToPlay (kRate, blockSize);
     return p;
 }
 
@@ -162,7 +172,7 @@ public:
         descriptor->connect_port (handle, 1, notifyOut.data());
 
         for (auto& o : out)
-            o.resize (kBlock);
+            o.resize (kLongBlock);
         if (descriptor->activate != nullptr)
             descriptor->activate (handle);
         active = true;
@@ -182,7 +192,8 @@ public:
 
     bool isReady() const noexcept { return active; }
 
-    void run (const float* left, const float* right) noexcept
+    /** numSamples (at most kLongBlock) from left and right. */
+    void run (const float* left, const float* right, int numSamples) noexcept
     {
         // An output sequence is told its capacity before every run.
         auto* notify = reinterpret_cast<LV2_Atom*> (notifyOut.data());
@@ -192,7 +203,7 @@ public:
         descriptor->connect_port (handle, firstAudioPort + 1, out[0].data());
         descriptor->connect_port (handle, firstAudioPort + 2, const_cast<float*> (right));
         descriptor->connect_port (handle, firstAudioPort + 3, out[1].data());
-        descriptor->run (handle, kBlock);
+        descriptor->run (handle, (uint32_t) numSamples);
     }
 
     const float* output (int channel) const noexcept { return out[channel].data(); }
@@ -275,52 +286,81 @@ void BM_VersusX42 (benchmark::State& state)
 
     juce::ScopedNoDenormals noDenormals; // as a host's audio thread runs
     const Noise noise;
-    auto t618 = makeT618 ((int) state.range (0));
-    juce::AudioBuffer<float> work (kChannels, kBlock);
+    const int setting = (int) state.range (0);
+    const int block = (int) state.range (1);
+    const int blocksPerLong = kLongBlock / block;
+    auto t618 = makeT618 (setting, block);
+    auto reference = makeT618 (setting, kLongBlock);
+    juce::AudioBuffer<float> work (kChannels, block), longWork (kChannels, kLongBlock);
     juce::MidiBuffer midi;
 
-    int index = 0;
+    // The copy into the host's buffer is timed with the plug-in: x42-eq reads its
+    // input where it lies, a VST 3 host hands over a buffer it filled.
+    long long position = 0;
     auto runT618 = [&]
     {
-        for (int ch = 0; ch < kChannels; ++ch)
-            work.copyFrom (ch, 0, noise.block (index, ch), kBlock);
-        t618->processBlock (work, midi);
-        benchmark::DoNotOptimize (work.getReadPointer (0));
+        for (int b = 0; b < blocksPerLong; ++b)
+        {
+            for (int ch = 0; ch < kChannels; ++ch)
+                work.copyFrom (ch, 0, noise.at (position + b * block, ch), block);
+            t618->processBlock (work, midi);
+            benchmark::DoNotOptimize (work.getReadPointer (0));
+        }
     };
     auto runX42 = [&]
     {
-        x42.run (noise.block (index, 0), noise.block (index, 1));
-        benchmark::DoNotOptimize (x42.output (0));
+        for (int b = 0; b < blocksPerLong; ++b)
+        {
+            x42.run (noise.at (position + b * block, 0), noise.at (position + b * block, 1), block);
+            benchmark::DoNotOptimize (x42.output (0));
+        }
+    };
+    auto runReference = [&]
+    {
+        for (int ch = 0; ch < kChannels; ++ch)
+            longWork.copyFrom (ch, 0, noise.at (position, ch), kLongBlock);
+        reference->processBlock (longWork, midi);
+        benchmark::DoNotOptimize (longWork.getReadPointer (0));
     };
 
-    for (; index < (int) (kWarmUpSeconds * kRate) / kBlock; ++index)
+    for (; position < (long long) (kWarmUpSeconds * kRate); position += kLongBlock)
     {
         runT618();
         runX42();
+        runReference();
     }
 
-    double t618Seconds = 0.0, x42Seconds = 0.0;
+    double t618Seconds = 0.0, x42Seconds = 0.0, referenceSeconds = 0.0;
     for (auto _ : state)
     {
-        // The copy into the host's buffer is timed with the plug-in: x42-eq reads
-        // its input where it lies, a VST 3 host hands over a buffer it filled.
         const auto t0 = std::chrono::steady_clock::now();
         runT618();
         const auto t1 = std::chrono::steady_clock::now();
         runX42();
         const auto t2 = std::chrono::steady_clock::now();
+        runReference();
+        const auto t3 = std::chrono::steady_clock::now();
         t618Seconds += seconds (t0, t1);
         x42Seconds += seconds (t1, t2);
-        ++index;
+        referenceSeconds += seconds (t2, t3);
+        position += kLongBlock;
     }
 
-    const double audio = (double) state.iterations() * kBlock / kRate;
+    const auto iterations = (double) state.iterations();
+    const double audio = iterations * kLongBlock / kRate;
     const double t618Factor = audio / t618Seconds, x42Factor = audio / x42Seconds;
     state.counters["t618_x"] = t618Factor;
     state.counters["x42_x"] = x42Factor;
     state.counters["ratio"] = t618Factor / x42Factor;
+    state.counters["per_sample_vs_1024"] = t618Seconds / referenceSeconds;
+    state.counters["fixed_us"] =
+        blocksPerLong > 1 ? 1.0e6 * (t618Seconds - referenceSeconds) / iterations / (blocksPerLong - 1) : 0.0;
 #endif
 }
 } // namespace
 
-BENCHMARK (BM_VersusX42)->ArgName ("setting")->DenseRange (0, 2)->MinTime (4.0)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_VersusX42)
+    ->ArgNames ({ "setting", "block" })
+    ->ArgsProduct ({ { 0, 1, 2 }, { 32, 64, 256, kLongBlock } })
+    ->MinTime (2.0)
+    ->Unit (benchmark::kMicrosecond);
