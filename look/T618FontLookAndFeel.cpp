@@ -1,5 +1,6 @@
 #include "look/T618FontLookAndFeel.h"
 
+#include "look/FallbackTypeface.h"
 #include "resources/Resources.h"
 
 namespace t618::gui
@@ -18,6 +19,20 @@ SharedRecord& sharedRecord()
     static SharedRecord record;
     return record;
 }
+
+// One set of system faces for both Inter faces, scaled to Inter's em.
+std::shared_ptr<FallbackFaces> makeFallbacks()
+{
+    const FreeTypeFace inter (resources::InterMedium_ttf, (size_t) resources::InterMedium_ttfSize);
+    return std::make_shared<FallbackFaces> (inter.heightInEms());
+}
+
+// An embedded Inter face that hands what it lacks to the system's faces.
+juce::Typeface::Ptr interWithFallback (const void* data, int size, std::shared_ptr<FallbackFaces> fallbacks)
+{
+    return new FallbackTypeface (juce::Typeface::createSystemTypefaceFor (data, (size_t) size), data, (size_t) size,
+                                 std::move (fallbacks));
+}
 } // namespace
 
 std::shared_ptr<T618FontLookAndFeel> T618FontLookAndFeel::getShared()
@@ -33,11 +48,11 @@ std::shared_ptr<T618FontLookAndFeel> T618FontLookAndFeel::getShared()
 }
 
 T618FontLookAndFeel::T618FontLookAndFeel()
-    : mediumTypeface (
-        juce::Typeface::createSystemTypefaceFor (resources::InterMedium_ttf, (size_t) resources::InterMedium_ttfSize)),
-      italicTypeface (juce::Typeface::createSystemTypefaceFor (resources::InterSemiBoldItalic_ttf,
-                                                               (size_t) resources::InterSemiBoldItalic_ttfSize))
 {
+    const auto fallbacks = makeFallbacks();
+    mediumTypeface = interWithFallback (resources::InterMedium_ttf, resources::InterMedium_ttfSize, fallbacks);
+    italicTypeface =
+        interWithFallback (resources::InterSemiBoldItalic_ttf, resources::InterSemiBoldItalic_ttfSize, fallbacks);
     // The framework empties its typeface cache when the default face changes.
     setDefaultSansSerifTypeface (mediumTypeface);
 }

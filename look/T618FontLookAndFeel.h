@@ -24,6 +24,8 @@ public:
         go to the system lookup. */
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
 
+    /** Inter Medium and Inter SemiBold Italic; a character Inter lacks is drawn
+        with a system face that has it. */
     juce::Typeface::Ptr mediumTypeface;
     juce::Typeface::Ptr italicTypeface;
 

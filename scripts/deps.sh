@@ -15,6 +15,9 @@ PACKAGES=(
     zlib1g-dev
     libxsimd-dev lv2-dev
     fonts-inter
+    # Faces for names in scripts Inter lacks: Arabic and Hebrew, Chinese, Japanese
+    # and Korean, emoji in outlines (a colour emoji face has none to draw).
+    fonts-dejavu-core fonts-droid-fallback fonts-symbola
     libgtest-dev libbenchmark-dev
     xvfb xauth
 )
