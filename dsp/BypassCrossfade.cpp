@@ -16,11 +16,11 @@ BypassCrossfade::BypassCrossfade() : delay (std::make_unique<DelayLine> (maximum
 {
 }
 
-void BypassCrossfade::prepare (const juce::dsp::ProcessSpec& spec, bool bypassed)
+void BypassCrossfade::prepare (const juce::dsp::ProcessSpec& spec, bool bypassed, int chainLatency)
 {
     sizeScratch (dryBuffer, (int) spec.numChannels, (int) spec.maximumBlockSize);
     ramp.reset (std::max (1, (int) std::floor (fadeSeconds * spec.sampleRate)), bypassed ? 1.0 : 0.0);
-    delay->prepare (spec);
+    delay->prepare (spec, chainLatency);
 }
 
 BypassCrossfade::Path BypassCrossfade::choosePath (bool bypassOn, bool switchesAtOnce) noexcept

@@ -26,8 +26,9 @@ public:
         bypassed
     };
 
-    /** Sizes the dry copy and the line, and stands the ramp at the bypass state. */
-    void prepare (const juce::dsp::ProcessSpec& spec, bool bypassed);
+    /** Sizes the dry copy and the line (for delays up to the chain latency), and
+        stands the ramp at the bypass state. */
+    void prepare (const juce::dsp::ProcessSpec& spec, bool bypassed, int chainLatency);
 
     /** This block's path. switchesAtOnce: the chain cannot crossfade now (the
         measurement chain, polarity inverted or fading, the reset block), so bypass

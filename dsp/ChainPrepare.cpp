@@ -121,7 +121,7 @@ void SubProcessor::prepare (int blockSize, int numChannels, double sampleRate)
     trimOutGain.reset (fs, outputGainSeconds);
     trimOutGain.setCurrentAndTargetValue (dbToGain (stored (param::trimOut)));
 
-    bypass.prepare (spec, bypassTargetOn());
+    bypass.prepare (spec, bypassTargetOn(), delayedLatency());
     polarityRamp.reset (fade, stored (param::polarity) != 0.0f ? 1.0 : 0.0);
     hpfEngageRamp.reset (fade, stored (param::hpOn) != 0.0f && stored (param::hpStep) != 0.0f
                                        && controls.isEngaged (ChainControls::engageHighPass)
@@ -177,11 +177,20 @@ void SubProcessor::prepareBands()
     subsonicFilter.setFrequency ((float) ChainDrift::subsonicBaseHz);
 }
 
+int SubProcessor::delayedLatency() const noexcept
+{
+    int total = 0;
+    for (const auto& s : sections)
+        total += s.getLatency (delayOrder());
+    return total;
+}
+
 void SubProcessor::prepareDelaysAndOversampling()
 {
-    mixDelay->prepare (spec);
+    // Each line holds no more than it can be asked for at this rate (updateOversampling).
+    mixDelay->prepare (spec, delayedLatency());
     for (auto& s : sections)
-        s.prepare (spec);
+        s.prepare (spec, delayOrder());
     latencyEnabled = true;
     updateOversampling();
 }
@@ -197,20 +206,13 @@ void SubProcessor::updateOversampling()
         if (! latencyEnabled)
             return;
 
-        if (main && spec.sampleRate <= 96000.0)
+        // The delays stand in for the latency of the order the rate selects, so the
+        // latency never changes with the switch; order 0 has none.
+        for (auto& s : sections)
         {
-            const int order = spec.sampleRate < 88200.0 ? 2 : 1;
-            for (auto& s : sections)
-            {
-                const int lat = s.getLatency (order);
-                s.getDelayLine().setDelaySamples (-1, lat);
-                total += lat;
-            }
-        }
-        else
-        {
-            for (auto& s : sections)
-                s.getDelayLine().setDelaySamples (-1, 0);
+            const int lat = s.getLatency (delayOrder());
+            s.getDelayLine().setDelaySamples (-1, lat);
+            total += lat;
         }
         mixDelay->setDelaySamples (-1, total);
         bypass.getDelayLine().setDelaySamples (-1, total);

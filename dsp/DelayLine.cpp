@@ -9,17 +9,31 @@ DelayLine::DelayLine (int maximumDelaySamples) : capacity (std::max (maximumDela
 {
 }
 
+void DelayLine::prepare (const juce::dsp::ProcessSpec& spec, int maximumDelaySamples)
+{
+    // One block beyond the longest delay lets a block pass in a few runs (see
+    // processChannel); the walk itself needs only the delay plus one.
+    sizeRing ((int) spec.numChannels, std::max (0, maximumDelaySamples) + std::max (1, (int) spec.maximumBlockSize));
+    sampleRate = spec.sampleRate;
+}
+
 void DelayLine::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    capacity = std::max (1, (int) spec.sampleRate);
-    const int channels = (int) spec.numChannels;
+    sizeRing ((int) spec.numChannels, std::max (1, (int) spec.sampleRate));
+    sampleRate = spec.sampleRate;
+}
 
+void DelayLine::sizeRing (int channels, int newCapacity)
+{
+    capacity = newCapacity;
     if (buffer.getNumChannels() != channels || buffer.getNumSamples() != capacity)
         buffer.setSize (channels, capacity, false, false, true);
 
     writePos.assign ((size_t) channels, 0);
     readPos.assign ((size_t) channels, 0);
-    sampleRate = spec.sampleRate;
+    // A delay beyond the ring would stall the walk of processChannel.
+    for (auto& d : delay)
+        d = clampDelay (d);
     buffer.clear();
 }
 

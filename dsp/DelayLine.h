@@ -11,15 +11,22 @@ namespace t618::dsp
     compensation: the dry paths are lined up with sections that run oversampled.
 
     No interpolation and no smoothing: a new delay takes effect at the next pop.
-    The ring holds one second once prepared, far more than any latency in use.
+    The chain sizes each ring for the longest delay its owner can ask plus one
+    block (a few hundred samples), so a session of many instances at a high rate
+    does not hold and clear seconds of silence in every line.
 */
 class DelayLine
 {
 public:
     explicit DelayLine (int maximumDelaySamples);
 
-    /** Sizes the ring to one second at the new rate and clears it. The stored
-        delays are kept as they are. */
+    /** Sizes the ring for delays up to maximumDelaySamples walked in blocks of up
+        to the spec's block size, and clears it. The stored delays are kept, brought
+        within the new ring. Allocates only when the ring grows. */
+    void prepare (const juce::dsp::ProcessSpec& spec, int maximumDelaySamples);
+
+    /** The same with a ring of one second at the new rate, for a line whose
+        longest delay is not known. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Clears the ring and its positions, as prepare does, without resizing; the
@@ -56,6 +63,7 @@ private:
     double delay[2] { 0.0, 0.0 };
     int capacity = 4;
 
+    void sizeRing (int channels, int newCapacity);
     double clampDelay (double d) const noexcept;
     // The ring is written forwards; the sample pushed d pushes before the one at
     // `index` lies d places behind it.

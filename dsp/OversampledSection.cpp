@@ -32,9 +32,9 @@ void OversampledSection::createOversamplers (int numChannels)
     resetAllOversamplers();
 }
 
-void OversampledSection::prepare (const juce::dsp::ProcessSpec& spec)
+void OversampledSection::prepare (const juce::dsp::ProcessSpec& spec, int delayOrder)
 {
-    delayLine.prepare (spec);
+    delayLine.prepare (spec, getLatency (delayOrder));
 
     const int c = juce::jmax (1, (int) spec.numChannels);
     history.setSize (c, historyLength, false, true, false);

@@ -28,7 +28,9 @@ public:
     /** Builds the oversamplers for a channel count (message thread). */
     void createOversamplers (int numChannels);
 
-    void prepare (const juce::dsp::ProcessSpec& spec);
+    /** Sizes the history and the oversamplers; the delay line holds the latency of
+        the oversampler of delayOrder, the one it stands in for (0: no delay). */
+    void prepare (const juce::dsp::ProcessSpec& spec, int delayOrder);
 
     HalfBandOversampler& getOversampler (int order) noexcept { return *oversamplers[(size_t) order]; }
     DelayLine& getDelayLine() noexcept { return delayLine; }

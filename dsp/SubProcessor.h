@@ -143,6 +143,13 @@ public:
     ParallelDriveStage& getParallelStage() noexcept { return parallelStage; }
     const OutputSection& getOutputSection() const noexcept { return outputSection; }
     const TransformerDrive& getTransformerDrive() const noexcept { return hammer.getDrive(); }
+    /** The mix and bypass lines, then the voicing, band-drive and output sections'
+        (tests look at their sizes and may give them other rings). */
+    std::array<DelayLine*, 5> getDelayLines() noexcept
+    {
+        return { mixDelay.get(), &bypass.getDelayLine(), &sections[0].getDelayLine(), &sections[1].getDelayLine(),
+                 &sections[2].getDelayLine() };
+    }
     /** The four drifting filters: low shelf, high shelf and the Hammer's two. */
     std::array<const API5500*, 4> getDriftingFilters() const noexcept
     {
@@ -212,6 +219,11 @@ private:
     float stored (int index) const noexcept { return controls.get (index); }
     bool isIir() const noexcept { return ! main; }
     bool runsDelays() const noexcept { return main && spec.sampleRate <= 96000.0; }
+    /** The order of the oversamplers whose latency the delay lines stand in for: the
+        one the rate selects, whatever the switch; 0 (none) where no delays run. */
+    int delayOrder() const noexcept { return runsDelays() ? (spec.sampleRate < 88200.0 ? 2 : 1) : 0; }
+    /** The latency of the three sections together at delayOrder(). */
+    int delayedLatency() const noexcept;
 
     //==============================================================================
     std::atomic<bool> resetRequested { false };

@@ -407,8 +407,11 @@ void TransformerDrive::reset() noexcept
     std::fill (states.begin(), states.end(), ChannelState {});
 }
 
-void TransformerDrive::buildTable()
+namespace
 {
+std::array<double, TransformerDrive::tableSize> describingTable (double bias)
+{
+    std::array<double, TransformerDrive::tableSize> table {};
     const double tb = std::tanh (bias);
     table[0] = 1.0 - tb * tb;
 
@@ -416,7 +419,7 @@ void TransformerDrive::buildTable()
     for (size_t j = 0; j < s.size(); ++j)
         s[j] = std::sin (((double) j + 0.5) * kTwoPi / 256.0);
 
-    for (int i = 1; i < tableSize; ++i)
+    for (int i = 1; i < TransformerDrive::tableSize; ++i)
     {
         const double a = (double) i * 32.0 / 512.0;
         double sum = 0.0;
@@ -424,6 +427,16 @@ void TransformerDrive::buildTable()
             sum += (std::tanh (a * sj + bias) - tb) * sj;
         table[(size_t) i] = (2.0 / 256.0) * sum / a;
     }
+    return table;
+}
+} // namespace
+
+void TransformerDrive::buildTable()
+{
+    // 131 000 tanh, a few milliseconds: every chain's drive has the default bias, so
+    // that table is worked out once per process and copied.
+    static const auto defaultBiasTable = describingTable (defaultBias);
+    table = bias == defaultBias ? defaultBiasTable : describingTable (bias);
 }
 
 void TransformerDrive::updateCoefficients() noexcept

@@ -31,6 +31,7 @@ class TransformerDrive
 {
 public:
     static constexpr int tableSize = 513;
+    static constexpr double defaultBias = 0.15;
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     /** Clears every channel's state; the chain calls it when the Hammer comes back. */
@@ -54,7 +55,7 @@ public:
     double releaseSeconds = 0.25;
     double thresholdDb = -33.0;
     double drive = 4.0;
-    double bias = 0.15;
+    double bias = defaultBias;
 
     /** Harmonic mix; the chain rewrites it before every block. */
     double mix = 1.0;

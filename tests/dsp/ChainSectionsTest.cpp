@@ -215,7 +215,7 @@ TEST (ChainOversampling, FactorFollowsTheRateAndTheSwitch)
 TEST (SectionHistory, KeepsTheLastTwoHundredFiftySixSamples)
 {
     OversampledSection section;
-    section.prepare ({ 48000.0, 512, 2 });
+    section.prepare ({ 48000.0, 512, 2 }, 2);
     juce::AudioBuffer<double> block (2, 300);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 300; ++i)

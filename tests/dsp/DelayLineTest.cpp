@@ -186,3 +186,92 @@ TEST (DelayLine, DelayBlockDelaysFirstTwoChannelsOnly)
         EXPECT_DOUBLE_EQ (block.getSample (2, i), 2000.0 + i + 1);
     }
 }
+
+TEST (DelayLine, PrepareForALongestDelayHoldsItAndOneBlock)
+{
+    DelayLine line (500);
+    line.prepare ({ 192000.0, 512, 2 }, 18);
+    EXPECT_EQ (line.getCapacity(), 18 + 512);
+    EXPECT_EQ (line.getNumChannels(), 2);
+
+    line.prepare ({ 48000.0, 0, 1 }, 0); // even a block of nothing leaves room for the sample just pushed
+    EXPECT_EQ (line.getCapacity(), 1);
+    EXPECT_EQ (line.getNumChannels(), 1);
+}
+
+TEST (DelayLine, AShorterRingBringsAStoredDelayWithinIt)
+{
+    DelayLine line (500);
+    line.prepare (specAt (48000.0), 18);
+    line.setDelaySamples (-1, 18.0);
+
+    line.prepare ({ 48000.0, 4, 2 }, 0);
+    ASSERT_EQ (line.getCapacity(), 4);
+    EXPECT_DOUBLE_EQ (line.getDelaySamples (0), 3.0);
+    EXPECT_DOUBLE_EQ (line.getDelaySamples (1), 3.0);
+
+    // A block longer than the ring still walks through it.
+    juce::AudioBuffer<double> block (2, 10);
+    for (int i = 0; i < 10; ++i)
+        block.setSample (0, i, i + 1.0);
+    line.delayBlock (block);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_DOUBLE_EQ (block.getSample (0, i), i >= 3 ? i - 2.0 : 0.0);
+}
+
+struct RingCase
+{
+    int delay;
+    int blockSize;
+};
+
+inline std::ostream& operator<< (std::ostream& o, const RingCase& c)
+{
+    return o << "delay" << c.delay << " block" << c.blockSize;
+}
+
+class DelayLineRing : public ::testing::TestWithParam<RingCase>
+{
+};
+
+// A ring of the longest delay plus one block against a ring of one second, driven
+// as the chain drives them: blocks of any length up to the block size, delayed in
+// place or only advanced, on both channels.
+TEST_P (DelayLineRing, ItsLengthNeverChangesTheOutput)
+{
+    const auto c = GetParam();
+    const juce::dsp::ProcessSpec spec { 48000.0, (juce::uint32) c.blockSize, 2 };
+    DelayLine tight (500), oneSecond (500);
+    tight.prepare (spec, c.delay);
+    oneSecond.prepare (spec);
+    ASSERT_LT (tight.getCapacity(), oneSecond.getCapacity());
+    for (auto* line : { &tight, &oneSecond })
+    {
+        line->setDelaySamples (0, c.delay);
+        line->setDelaySamples (1, c.delay / 2);
+    }
+
+    juce::Random random (c.delay * 7919 + c.blockSize);
+    std::vector<double> a ((size_t) c.blockSize), b ((size_t) c.blockSize);
+    long long t = 0;
+    for (int round = 0; round < 2000; ++round)
+    {
+        const int n = 1 + random.nextInt (c.blockSize);
+        const bool replace = random.nextInt (4) != 0;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int i = 0; i < n; ++i)
+                a[(size_t) i] = b[(size_t) i] = std::sin (0.01 * (double) (t + i) + ch) + 1.0e-3 * (t + i);
+            tight.processChannel (ch, a.data(), n, replace);
+            oneSecond.processChannel (ch, b.data(), n, replace);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (a[(size_t) i], b[(size_t) i]) << "round " << round << " channel " << ch << " sample " << i;
+        }
+        t += n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, DelayLineRing,
+                          ::testing::Values (RingCase { 0, 1 }, RingCase { 0, 512 }, RingCase { 6, 64 },
+                                             RingCase { 18, 1 }, RingCase { 18, 512 }, RingCase { 18, 4096 }),
+                          t618test::PrintedName());
