@@ -94,7 +94,11 @@ void ZRBankBrowser::bindParts()
 
     search.onKey = [this] (const juce::KeyPress& key) { return handleKey (key, KeySource::searchBox); };
 
-    strip.getStatusText = [this] { return search.getStatusText(); };
+    strip.getStatusText = [this]
+    {
+        const auto why = lists.describeEmptyList();
+        return why.isNotEmpty() ? why : search.getStatusText();
+    };
     strip.canOpenDetail = [this] { return ! panels.isOpen() && lists.hasSelectedPreset(); };
     strip.onDetailClicked = [this]
     {
