@@ -272,7 +272,9 @@ void ZRBankBrowser::rebuildViewLater()
 void ZRBankBrowser::installIndex (juce::uint64 newFingerprint, std::shared_ptr<const bank::BankIndex> newIndex,
                                   juce::uint32 passGeneration, const juce::String& passMessage)
 {
-    if (index.install (std::move (newIndex), passGeneration) && isVisible())
+    // A pass that found the bank as it was hands back the installed index: nothing to
+    // search or paint again.
+    if (index.install (std::move (newIndex), passGeneration) == BrowserIndex::Install::installed && isVisible())
     {
         if (bankView.getView() == BankView::View::search && ! panels.isSavePanelOpen())
         {
