@@ -330,6 +330,26 @@ TEST_F (BrowserFrame, KeyStateChangesAreTakenOnlyWhileOpenWithAPanel)
     EXPECT_TRUE (browser->keyStateChanged (true));
 }
 
+// Left alone over a bank nobody touches, the open browser's passes hand back the
+// index it has: nothing new is installed, searched or painted.
+TEST_F (BrowserFrame, AnUntouchedBankLeavesTheInstalledIndexAsItIs)
+{
+    writePreset (*processor, "Pads/Warm", "round");
+    writePreset (*processor, "Keys/Piano");
+    open();
+    pollAndInstall();
+    const auto installed = browser->getIndex().get();
+    ASSERT_NE (installed, nullptr);
+    ASSERT_EQ (installed->entries.size(), 3u);
+
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        pollAndInstall();
+        EXPECT_EQ (browser->getIndex().get(), installed) << "pass " << pass;
+    }
+    EXPECT_TRUE (message().isEmpty());
+}
+
 // A folder the user may not read opens as an empty list that says why, in the list
 // and in the strip; once it may be read again its presets show.
 TEST_F (BrowserFrame, AFolderThatCannotBeReadSaysSo)
