@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bank/FileStamp.h"
+
 #include <juce_core/juce_core.h>
 
 #include <unordered_map>
@@ -22,6 +24,7 @@ struct BankIndex
         juce::StringArray foldedTags;     // each tag folded, same order
         bool readAttempted = false;       // the file was read for this row
         bool readOk = false;              // and that read succeeded
+        FileStamp stamp;                  // the file's stamp when the row was made; unknown from a plain walk
     };
 
     std::vector<Entry> entries;                      // in index order

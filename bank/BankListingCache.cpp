@@ -12,18 +12,6 @@ namespace t618::bank
 {
 namespace
 {
-bool sameTime (const timespec& a, const timespec& b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-/** Whether time t lies more than the settling time before now (whole seconds, so
-    the margin errs on the long side). */
-bool hasSettled (const timespec& t, const timespec& now)
-{
-    return t.tv_sec + BankListingCache::kSettleSeconds < now.tv_sec;
-}
-
 bool leadsToFolder (const juce::String& path)
 {
     struct stat info;
@@ -31,24 +19,9 @@ bool leadsToFolder (const juce::String& path)
 }
 } // namespace
 
-bool BankListingCache::readStamp (const juce::File& folder, Stamp& stamp)
+bool BankListingCache::stillHolds (const Listing& listing, const FileStamp& now)
 {
-    struct stat info;
-    if (::stat (folder.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode))
-        return false;
-
-    stamp.device = info.st_dev;
-    stamp.inode = info.st_ino;
-    stamp.modified = info.st_mtim;
-    stamp.changed = info.st_ctim;
-    return true;
-}
-
-bool BankListingCache::stillHolds (const Listing& listing, const Stamp& now)
-{
-    const auto& was = listing.stamp;
-    if (! listing.kept || was.device != now.device || was.inode != now.inode || ! sameTime (was.modified, now.modified)
-        || ! sameTime (was.changed, now.changed))
+    if (! listing.kept || listing.stamp != now)
         return false;
 
     // A link's target can change without its folder changing.
@@ -61,8 +34,8 @@ bool BankListingCache::stillHolds (const Listing& listing, const Stamp& now)
 
 const BankListingCache::Listing& BankListingCache::listingOf (const juce::File& folder)
 {
-    Stamp now;
-    if (folder == juce::File() || ! readStamp (folder, now))
+    FileStamp now;
+    if (! readFileStamp (folder, now) || ! now.isFolder)
     {
         listings.erase (folder.getFullPathName());
         missing.serial = ++serials;
@@ -73,15 +46,15 @@ const BankListingCache::Listing& BankListingCache::listingOf (const juce::File& 
     if (listing.serial != 0 && stillHolds (listing, now))
         return listing;
 
-    timespec clock {};
-    ::clock_gettime (CLOCK_REALTIME, &clock);
-    const auto entries = listFolderEntries (folder, HiddenEntries::include);
+    const auto clock = currentTimeNs();
+    auto access = FolderAccess::granted;
+    const auto entries = listFolderEntries (folder, HiddenEntries::include, &access);
 
     Listing fresh;
     fresh.stamp = now;
-    // Either time having settled is enough: a later change moves both to the present.
-    fresh.kept = hasSettled (now.modified, clock) || hasSettled (now.changed, clock);
+    fresh.kept = now.hasSettled (clock);
     fresh.serial = ++serials;
+    fresh.refused = access == FolderAccess::refused;
     ++reads;
     for (const auto& entry : entries)
     {
@@ -106,6 +79,11 @@ juce::Array<juce::File> BankListingCache::presetsIn (const juce::File& folder)
 bool BankListingCache::hasVisibleEntries (const juce::File& folder)
 {
     return listingOf (folder).hasVisibleEntries;
+}
+
+bool BankListingCache::isRefused (const juce::File& folder)
+{
+    return listingOf (folder).refused;
 }
 
 int BankListingCache::addSubfoldersOf (const juce::File& folder, juce::Array<juce::File>& list)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "bank/FileStamp.h"
+
 #include <juce_core/juce_core.h>
 
-#include <ctime>
-#include <sys/types.h>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -37,38 +37,29 @@ public:
     /** Whether the folder holds any entry whose name does not begin with ".". */
     bool hasVisibleEntries (const juce::File& folder);
 
+    /** Whether permissions keep the folder's entries from being listed (then it lists
+        no presets and no sub-folders). */
+    bool isRefused (const juce::File& folder);
+
     /** How many folder listings were read from the file system so far. */
     int listingsRead() const { return reads; }
 
-    /** Seconds a folder's times must lie before its listing for the listing to be
-        kept: more than the coarsest time stamps (two seconds on FAT) and a clock tick. */
-    static constexpr int kSettleSeconds = 3;
-
 private:
-    struct Stamp
-    {
-        dev_t device = 0;
-        ino_t inode = 0;
-        timespec modified {};
-        timespec changed {};
-    };
-
     struct Listing
     {
-        Stamp stamp;
+        FileStamp stamp;
         bool kept = false;                                // its times had settled when it was read
         int serial = 0;                                   // rises with every listing made
         std::vector<std::pair<juce::String, bool>> links; // full path, leads to a folder
         juce::Array<juce::File> presets;
         juce::Array<juce::File> subfolders; // listing order
         bool hasVisibleEntries = false;
+        bool refused = false;
     };
 
     /** The folder's listing, read afresh unless the kept one still holds. */
     const Listing& listingOf (const juce::File& folder);
-    /** False when the path is not a folder. */
-    static bool readStamp (const juce::File& folder, Stamp& stamp);
-    static bool stillHolds (const Listing& listing, const Stamp& now);
+    static bool stillHolds (const Listing& listing, const FileStamp& now);
     /** Appends the folder's sub-folders depth first; answers the newest serial met. */
     int addSubfoldersOf (const juce::File& folder, juce::Array<juce::File>& list);
 

@@ -61,10 +61,13 @@ void sortInBankOrder (juce::Array<juce::File>& files)
                       [] (const juce::File& a, const juce::File& b) { return compareBankOrder (a, b) < 0; });
 }
 
+bool comesBeforeInIndex (const BankIndex::Entry& a, const BankIndex::Entry& b)
+{
+    return a.file.getFullPathName().compareNatural (b.file.getFullPathName(), false) < 0;
+}
+
 void sortIndexEntries (std::vector<BankIndex::Entry>& entries)
 {
-    std::stable_sort (entries.begin(), entries.end(),
-                      [] (const BankIndex::Entry& a, const BankIndex::Entry& b)
-                      { return a.file.getFullPathName().compareNatural (b.file.getFullPathName(), false) < 0; });
+    std::stable_sort (entries.begin(), entries.end(), comesBeforeInIndex);
 }
 } // namespace t618::bank

@@ -20,4 +20,7 @@ void sortInBankOrder (juce::Array<juce::File>& files);
     ignoring case. Unlike the bank order, rows of a folder "Pads 2" come before those
     of "Pads", as a blank sorts before "/". */
 void sortIndexEntries (std::vector<BankIndex::Entry>& entries);
+
+/** The order of sortIndexEntries: whether row a comes before row b. */
+bool comesBeforeInIndex (const BankIndex::Entry& a, const BankIndex::Entry& b);
 } // namespace t618::bank

@@ -54,7 +54,7 @@ void BankPollThread::run()
     const auto changeCounter = generation;
     const auto root = fixedRoot == juce::File() ? getBankRoot() : fixedRoot;
 
-    if (auto result = runBankPollPass (root, previous, changeCounter, this, read))
+    if (auto result = runBankPollPass (root, previous, changeCounter, this, read, &memory))
         if (onComplete)
             onComplete (std::move (*result));
 }

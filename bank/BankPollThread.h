@@ -10,7 +10,9 @@ namespace t618::bank
 {
 /** The bank poll thread, "T618 preset bank poll": runs one poll pass over the bank
     root per start and hands each finished result to its completion callback, on the
-    poll thread. A pass told to stop posts nothing.
+    poll thread. A pass told to stop posts nothing. Each pass goes on from what the
+    one before saw of the bank (BankPollMemory), so a bank nobody touched costs one
+    status call per folder.
 
     The thread is never killed: stopping asks the pass to end (it checks between
     entries and between file reads, and every read is capped at 1 MiB) and waits for
@@ -53,6 +55,8 @@ private:
     // Written only while no pass runs.
     std::shared_ptr<const BankIndex> previousIndex;
     juce::uint32 generation = 0;
+    // What one pass leaves the next; the passes' own.
+    BankPollMemory memory;
 
     JUCE_DECLARE_NON_COPYABLE (BankPollThread)
 };

@@ -13,6 +13,12 @@ namespace t618::bank
 {
 namespace
 {
+/** The file name without the preset extension. */
+juce::String presetNameOf (const juce::File& file)
+{
+    return file.getFileName().dropLastCharacters (ids::presetExtension.length());
+}
+
 struct Walk
 {
     const juce::Thread* thread;
@@ -22,13 +28,6 @@ struct Walk
     const PresetReadFunction& read;
 
     bool stopRequested() const { return thread != nullptr && thread->threadShouldExit(); }
-
-    bool isIndexedPreset (const FolderEntry& entry) const
-    {
-        const auto extensionLength = ids::presetExtension.length();
-        return entry.name.length() > extensionLength && entry.name.endsWithIgnoreCase (ids::presetExtension)
-               && ! isTemporaryFileName (entry.name.dropLastCharacters (extensionLength));
-    }
 
     // Adds the preset's row; false when the walk must stop.
     bool addRow (const FolderEntry& entry, const juce::String& folderPath)
@@ -40,7 +39,7 @@ struct Walk
             if (const auto it = previous->rowByPath.find (path); it != previous->rowByPath.end())
             {
                 const auto& old = previous->entries[(size_t) it->second];
-                if (old.modificationTime == entry.modificationTime && old.readAttempted)
+                if (stillHolds (old, {}, entry.modificationTime))
                 {
                     index->entries.push_back (old);
                     return true;
@@ -48,17 +47,10 @@ struct Walk
             }
         }
 
-        BankIndex::Entry row;
-        row.file = entry.file;
-        row.modificationTime = entry.modificationTime;
-
-        const auto name = entry.name.dropLastCharacters (ids::presetExtension.length());
-
         if (budget <= 0)
         {
             ++index->unreadCount;
-            row.searchText = foldForSearch (name + " " + folderPath);
-            index->entries.push_back (std::move (row));
+            index->entries.push_back (makeIndexRow (entry.file, entry.modificationTime, folderPath, false));
             return true;
         }
 
@@ -66,16 +58,7 @@ struct Walk
             return false;
 
         --budget;
-        PresetData record;
-        row.readAttempted = true;
-        row.readOk = read ? read (entry.file, record) : readPresetFile (entry.file, record);
-        row.description = record.note;
-        row.tags = record.tags;
-        for (const auto& tag : row.tags)
-            row.foldedTags.add (foldForSearch (tag));
-        row.searchText =
-            foldForSearch (name + " " + folderPath + " " + row.description + " " + row.tags.joinIntoString (" "));
-        index->entries.push_back (std::move (row));
+        index->entries.push_back (makeIndexRow (entry.file, entry.modificationTime, folderPath, true, read));
         return true;
     }
 
@@ -122,7 +105,7 @@ struct Walk
                 continue;
             }
 
-            if (index == nullptr || ! isIndexedPreset (entry))
+            if (index == nullptr || ! isIndexedPresetName (entry.name))
                 continue;
 
             if (! addRow (entry, frame.folderPath))
@@ -143,6 +126,65 @@ juce::uint64 scanBankFolder (const juce::File& root, const juce::File& folder, c
     return walk.scan (folder, folderPath);
 }
 
+bool isIndexedPresetName (const juce::String& name)
+{
+    const auto extensionLength = ids::presetExtension.length();
+    return name.length() > extensionLength && name.endsWithIgnoreCase (ids::presetExtension)
+           && ! isTemporaryFileName (name.dropLastCharacters (extensionLength));
+}
+
+BankIndex::Entry makeIndexRow (const juce::File& file, juce::int64 modificationTime, const juce::String& folderPath,
+                               bool readFile, const PresetReadFunction& read)
+{
+    if (! readFile)
+    {
+        BankIndex::Entry row;
+        row.file = file;
+        row.modificationTime = modificationTime;
+        row.searchText = foldForSearch (presetNameOf (file) + " " + folderPath);
+        return row;
+    }
+
+    PresetData record;
+    const auto ok = read ? read (file, record) : readPresetFile (file, record);
+    return makeIndexRow (file, modificationTime, folderPath, record, ok);
+}
+
+BankIndex::Entry makeIndexRow (const juce::File& file, juce::int64 modificationTime, const juce::String& folderPath,
+                               const PresetData& record, bool readOk)
+{
+    BankIndex::Entry row;
+    row.file = file;
+    row.modificationTime = modificationTime;
+    row.readAttempted = true;
+    row.readOk = readOk;
+    row.description = record.note;
+    row.tags = record.tags;
+    for (const auto& tag : row.tags)
+        row.foldedTags.add (foldForSearch (tag));
+    // The record's own name plays no part: the row is found by its file's name.
+    row.searchText = foldForSearch (presetNameOf (file) + " " + folderPath + " " + row.description + " "
+                                    + row.tags.joinIntoString (" "));
+    return row;
+}
+
+bool stillHolds (const BankIndex::Entry& row, const FileStamp& stamp, juce::int64 modificationTime)
+{
+    if (! row.readAttempted)
+        return false;
+    if (row.stamp.isKnown() && stamp.isKnown())
+        return row.stamp == stamp;
+    return row.modificationTime == modificationTime;
+}
+
+void mapIndexRows (BankIndex& index)
+{
+    index.rowByPath.clear();
+    index.rowByPath.reserve (index.entries.size());
+    for (size_t row = 0; row < index.entries.size(); ++row)
+        index.rowByPath.emplace (index.entries[row].file.getFullPathName(), (int) row);
+}
+
 bool buildBankIndex (const juce::File& root, const juce::Thread* thread, BankIndex& index, const BankIndex* previous,
                      int budget, const PresetReadFunction& read)
 {
@@ -157,12 +199,7 @@ bool buildBankIndex (const juce::File& root, const juce::Thread* thread, BankInd
         return false;
 
     sortIndexEntries (index.entries);
-
-    index.rowByPath.clear();
-    index.rowByPath.reserve (index.entries.size());
-    for (size_t row = 0; row < index.entries.size(); ++row)
-        index.rowByPath.emplace (index.entries[row].file.getFullPathName(), (int) row);
-
+    mapIndexRows (index);
     return true;
 }
 } // namespace t618::bank

@@ -29,6 +29,29 @@ juce::uint64 scanBankFolder (const juce::File& root, const juce::File& folder, c
                              BankIndex* index, const BankIndex* previous, int& budget,
                              const PresetReadFunction& read = {});
 
+/** Whether a file of that name gets an index row: the preset extension in any case,
+    and not a temporary file of the writer. */
+bool isIndexedPresetName (const juce::String& fileName);
+
+/** A new index row for a preset file in folderPath (below the root, "/" between
+    names, empty for the root): read for its description and tags when readFile is
+    true (with read, else readPresetFile), else listed by name and folder only. */
+BankIndex::Entry makeIndexRow (const juce::File& file, juce::int64 modificationTime, const juce::String& folderPath,
+                               bool readFile, const PresetReadFunction& read = {});
+
+/** The same row for a preset whose record is already known (readOk: it was read). */
+BankIndex::Entry makeIndexRow (const juce::File& file, juce::int64 modificationTime, const juce::String& folderPath,
+                               const PresetData& record, bool readOk);
+
+/** Whether a row of an earlier index still stands for its file, which now has that
+    stamp and time: a row that was read, of the same file unchanged. Rows with a
+    stamp compare stamps (a rewrite within the same second shows); rows without one
+    compare the time. */
+bool stillHolds (const BankIndex::Entry& row, const FileStamp& stamp, juce::int64 modificationTime);
+
+/** Enters every row's full path with its row number into the index's path map. */
+void mapIndexRows (BankIndex& index);
+
 /** Fills index afresh from the whole bank (rows in index order, the path map, the
     fingerprint). False when root is not a folder or thread was told to stop. */
 bool buildBankIndex (const juce::File& root, const juce::Thread* thread, BankIndex& index, const BankIndex* previous,

@@ -1,5 +1,6 @@
 #include "bank/FolderEntries.h"
 
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -24,7 +25,10 @@ bool isDotOrDotDot (const char* name)
 class FolderReader
 {
 public:
-    explicit FolderReader (const juce::File& folder) : dir (::opendir (folder.getFullPathName().toRawUTF8())) {}
+    explicit FolderReader (const juce::File& folder)
+        : dir (::opendir (folder.getFullPathName().toRawUTF8())), openError (dir == nullptr ? errno : 0)
+    {
+    }
     ~FolderReader()
     {
         if (dir != nullptr)
@@ -45,9 +49,12 @@ public:
     }
 
     int fd() const { return ::dirfd (dir); }
+    /** errno of the failed opening; 0 when the folder is open. */
+    int getOpenError() const { return openError; }
 
 private:
     DIR* dir;
+    const int openError;
 
     JUCE_DECLARE_NON_COPYABLE (FolderReader)
 };
@@ -91,11 +98,12 @@ juce::String textFromFileSystem (const char* bytes)
     return isValidUtf8Name (bytes) ? juce::String (juce::CharPointer_UTF8 (bytes)) : juce::String();
 }
 
-std::vector<FolderEntry> listFolderEntries (const juce::File& folder, HiddenEntries hidden)
+std::vector<FolderEntry> listFolderEntries (const juce::File& folder, HiddenEntries hidden, FolderAccess* access)
 {
     std::vector<FolderEntry> entries;
     FolderReader reader (folder);
     const auto base = folderPrefix (folder);
+    auto refused = reader.getOpenError() == EACCES;
 
     while (const auto* name = reader.next())
     {
@@ -104,7 +112,11 @@ std::vector<FolderEntry> listFolderEntries (const juce::File& folder, HiddenEntr
 
         struct stat info;
         if (::fstatat (reader.fd(), name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        {
+            // A folder that may be listed but not searched shows its names only.
+            refused = refused || errno == EACCES;
             continue;
+        }
 
         FolderEntry entry;
         entry.name = juce::String (juce::CharPointer_UTF8 (name));
@@ -112,6 +124,7 @@ std::vector<FolderEntry> listFolderEntries (const juce::File& folder, HiddenEntr
         entry.isFolder = S_ISDIR (info.st_mode);
         entry.isLink = S_ISLNK (info.st_mode);
         entry.modificationTime = (juce::int64) info.st_mtime * 1000;
+        entry.stamp = makeFileStamp (info);
 
         struct stat target;
         entry.leadsToFolder =
@@ -121,6 +134,8 @@ std::vector<FolderEntry> listFolderEntries (const juce::File& folder, HiddenEntr
         entries.push_back (std::move (entry));
     }
 
+    if (access != nullptr)
+        *access = refused ? FolderAccess::refused : FolderAccess::granted;
     return entries;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bank/FileStamp.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -28,6 +30,7 @@ struct FolderEntry
     bool isLink = false;
     bool leadsToFolder = false;       // a folder, or a link that resolves to one
     juce::int64 modificationTime = 0; // ms since the epoch, whole seconds times 1000
+    FileStamp stamp;                  // of the entry itself, a link not followed
 };
 
 enum class HiddenEntries
@@ -36,13 +39,22 @@ enum class HiddenEntries
     include
 };
 
+/** Whether the file system let a folder's entries be listed and looked at. */
+enum class FolderAccess
+{
+    granted,
+    refused // its permissions keep this user out: it cannot be listed, or its entries cannot be looked at
+};
+
 /** The entries of a folder, in the order the file system lists them, not recursive;
     entries whose names are not valid UTF-8 and entries that vanish while being listed
-    are left out. Empty for a folder that cannot be listed. One status call per entry
-    (two for a link), so the bank walks stay cheap. Every listing of a bank folder goes
-    through here, never through the framework's directory iterator, which makes text
-    of any name it meets. */
-std::vector<FolderEntry> listFolderEntries (const juce::File& folder, HiddenEntries hidden);
+    are left out. Empty for a folder that cannot be listed; access (when given) says
+    whether permissions kept the listing out. One status call per entry (two for a
+    link), so the bank walks stay cheap. Every listing of a bank folder goes through
+    here, never through the framework's directory iterator, which makes text of any
+    name it meets. */
+std::vector<FolderEntry> listFolderEntries (const juce::File& folder, HiddenEntries hidden,
+                                            FolderAccess* access = nullptr);
 
 /** listFolderEntries without the names beginning with ".". */
 std::vector<FolderEntry> listVisibleEntries (const juce::File& folder);

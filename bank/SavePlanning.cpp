@@ -73,10 +73,15 @@ bool sameFileStamp (const LoadedFileStamp& a, const LoadedFileStamp& b)
 SavePlan planPresetSave (const juce::File& loaded, const LoadedFileStamp& loadedStamp, const juce::File& folder,
                          bool saveAs, const juce::String& name)
 {
-    if (const auto e = validatePresetName (name); e.isNotEmpty())
-        return refuse (e.substring (0, 1).toUpperCase() + e.substring (1));
-
     const auto fileName = name + ids::presetExtension;
+
+    // The rules are for new names. A SAVE under the name the loaded preset's file
+    // already has writes that file over, whatever today's rules say of its name (an
+    // older version, another program or another system may have given it).
+    const auto keepsItsName = ! saveAs && loaded != juce::File()
+                              && samePath (childFileForName (loaded.getParentDirectory(), fileName), loaded);
+    if (const auto e = validatePresetName (name); e.isNotEmpty() && ! keepsItsName)
+        return refuse (e.substring (0, 1).toUpperCase() + e.substring (1));
 
     if (saveAs)
     {

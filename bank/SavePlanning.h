@@ -36,7 +36,9 @@ LoadedFileStamp readLoadedFileStamp (const juce::File& file);
 bool sameFileStamp (const LoadedFileStamp& a, const LoadedFileStamp& b);
 
 /** Plans a SAVE (saveAs false: over the loaded preset, renaming it when the name
-    changed) or a SAVE AS (a new file in folder). name is trimmed by the caller. */
+    changed) or a SAVE AS (a new file in folder). name is trimmed by the caller. The
+    name rules hold for every new name; a SAVE under the loaded file's own name is
+    not held to them. */
 SavePlan planPresetSave (const juce::File& loaded, const LoadedFileStamp& loadedStamp, const juce::File& folder,
                          bool saveAs, const juce::String& name);
 

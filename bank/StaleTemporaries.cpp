@@ -6,6 +6,7 @@
 #include "model/Identifiers.h"
 
 #include <algorithm>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
@@ -39,6 +40,9 @@ struct FolderContents
     it after a name of one of its temporary forms. */
 std::optional<Candidate> candidateOf (const char* name)
 {
+    if (! isSweptTemporaryName (name))
+        return std::nullopt;
+
     const auto fileName = textFromFileSystem (name);
     const auto extensionLength = ids::presetExtension.length();
     if (fileName.length() <= extensionLength || ! fileName.endsWith (ids::presetExtension))
@@ -186,6 +190,15 @@ public:
         return std::move (outcome);
     }
 
+    /** Deals with the candidates of one open folder, whose bank-relative path (with a
+        "/" after it, empty for the root) is prefix; does not go below it. */
+    TemporarySweep sweepOne (int folder, const juce::String& prefix)
+    {
+        const auto contents = readFolder (folder);
+        dealWithAll (folder, contents.candidates, prefix);
+        return std::move (outcome);
+    }
+
 private:
     /** A folder on the way down: which folder it is, its name in the one above, and
         its sub-folders still to visit (the next one last). */
@@ -210,14 +223,20 @@ private:
         auto contents = readFolder (folder);
         std::reverse (contents.subfolders.begin(), contents.subfolders.end());
         levels.push_back ({ info.st_dev, info.st_ino, std::move (name), std::move (contents.subfolders) });
-
-        juce::StringArray names;
-        bool namesRead = false;
-        for (const auto& candidate : contents.candidates)
-            dealWith (folder, candidate, names, namesRead);
+        if (! contents.candidates.empty())
+            dealWithAll (folder, contents.candidates, folderPath());
     }
 
-    void dealWith (int folder, const Candidate& candidate, juce::StringArray& names, bool& namesRead)
+    void dealWithAll (int folder, const std::vector<Candidate>& candidates, const juce::String& prefix)
+    {
+        juce::StringArray names;
+        bool namesRead = false;
+        for (const auto& candidate : candidates)
+            dealWith (folder, candidate, names, namesRead, prefix);
+    }
+
+    void dealWith (int folder, const Candidate& candidate, juce::StringArray& names, bool& namesRead,
+                   const juce::String& prefix)
     {
         const auto* name = candidate.name.c_str();
         struct stat info;
@@ -243,7 +262,7 @@ private:
                 }
                 if (auto recovered = recoverTemporaryFile (folder, name, candidate.stem, names))
                 {
-                    recovered->path = folderPath() + recovered->path;
+                    recovered->path = prefix + recovered->path;
                     outcome.recovered.push_back (std::move (*recovered));
                 }
                 break;
@@ -280,5 +299,44 @@ TemporarySweep sweepStaleTemporaries (const juce::File& root, const juce::Thread
         return {};
 
     return Sweep (thread, now.toMilliseconds() - kStaleTemporaryAgeMs).run (folder);
+}
+
+TemporarySweep sweepStaleTemporariesIn (const juce::File& root, const juce::StringArray& folders,
+                                        const juce::Thread* thread, juce::Time now)
+{
+    TemporarySweep all;
+    for (const auto& relative : folders)
+    {
+        if (thread != nullptr && thread->threadShouldExit())
+            break;
+
+        auto fd = ::open (root.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (const auto& name : juce::StringArray::fromTokens (relative, "/", ""))
+        {
+            if (fd < 0 || name.isEmpty())
+                break;
+            const auto below = ::openat (fd, name.toRawUTF8(), kOpenFolderFlags);
+            ::close (fd);
+            fd = below;
+        }
+        if (fd < 0)
+            continue;
+
+        const auto prefix = relative.isEmpty() ? juce::String() : relative + "/";
+        auto one = Sweep (thread, now.toMilliseconds() - kStaleTemporaryAgeMs).sweepOne (fd, prefix);
+        ::close (fd);
+        all.removed += one.removed;
+        for (auto& recovered : one.recovered)
+            all.recovered.push_back (std::move (recovered));
+    }
+    return all;
+}
+
+bool isSweptTemporaryName (const char* name)
+{
+    static const auto extension = ids::presetExtension.toStdString();
+    const auto length = std::strlen (name);
+    return length > extension.size() && std::strstr (name, "_temp") != nullptr
+           && std::memcmp (name + length - extension.size(), extension.data(), extension.size()) == 0;
 }
 } // namespace t618::bank

@@ -37,4 +37,16 @@ struct TemporarySweep
     Hidden folders and names that are not UTF-8 are left alone. Stops at the next
     folder when thread is told to stop. */
 TemporarySweep sweepStaleTemporaries (const juce::File& root, const juce::Thread* thread, juce::Time now);
+
+/** sweepStaleTemporaries in the given folders only (paths below root, "/" between
+    folder names, empty for root itself), not below them: for a poll that knows
+    which folders hold temporary files. Each folder is opened from root one name
+    at a time without following links; a folder that is not there any more, or is
+    reached only through a link, is left alone. */
+TemporarySweep sweepStaleTemporariesIn (const juce::File& root, const juce::StringArray& folders,
+                                        const juce::Thread* thread, juce::Time now);
+
+/** Whether an entry name (as the file system gives it) has a form of the writer's
+    temporary names that a sweep looks at. Cheap for every other name. */
+bool isSweptTemporaryName (const char* name);
 } // namespace t618::bank

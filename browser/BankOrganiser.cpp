@@ -229,7 +229,7 @@ void BankOrganiser::movePreset (const juce::String& path, int destination)
 
     juce::String starError;
     const auto k = bank::retargetFavourites (file, moved, starError);
-    index.noteStaleFile (file);
+    index.noteMovedPreset (file, moved);
     bankView.setFolderIndex (destination);
     host.rebuildLists();
     lists.selectPresetRow (moved);
@@ -302,7 +302,7 @@ void BankOrganiser::moveFolder (const juce::String& path, int destination)
 
     juce::String starError;
     const auto k = bank::retargetFavourites (folder, moved, starError);
-    index.noteStaleFolder (folder);
+    index.noteMovedFolder (folder, moved);
     bankView.setFolderIndex (destination);
     host.rebuildLists();
 

@@ -40,6 +40,7 @@ bool BankView::showFolder (int i)
     folderIndex = i;
     view = View::folder;
     presets = listings.presetsIn (folders[i]);
+    shownFolderRefused = listings.isRefused (folders[i]);
     return true;
 }
 

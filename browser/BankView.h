@@ -50,6 +50,8 @@ public:
     const juce::Array<juce::File>& getFolders() const { return folders; }
     /** The folder the folder view shows, or none when the index lies outside the list. */
     juce::File getShownFolder() const;
+    /** Whether the folder view shows a folder whose permissions keep its presets from being listed. */
+    bool isShownFolderRefused() const { return view == View::folder && shownFolderRefused; }
     int indexOfFolder (const juce::File& folder) const;
 
     const juce::Array<juce::File>& getPresets() const { return presets; }
@@ -79,6 +81,7 @@ private:
     juce::Array<juce::File> presets;
     bank::BankListingCache listings;
     int folderIndex = 0;
+    bool shownFolderRefused = false;
     View view;
     juce::StringArray favourites;
     juce::String storedFavourites; // the text favourites were read from

@@ -1,5 +1,7 @@
 #include "browser/BrowserListBox.h"
 
+#include "browser/BrowserPalette.h"
+
 namespace t618::gui
 {
 BrowserListBox::BrowserListBox (const juce::String& name, juce::ListBoxModel* listModel)
@@ -20,5 +22,26 @@ bool BrowserListBox::keyPressed (const juce::KeyPress& key)
     if (after != before && onSelectionMovedByKey)
         onSelectionMovedByKey (after);
     return true;
+}
+
+void BrowserListBox::setEmptyText (const juce::String& text)
+{
+    if (text == emptyText)
+        return;
+    emptyText = text;
+    repaint();
+}
+
+void BrowserListBox::paintOverChildren (juce::Graphics& g)
+{
+    juce::ListBox::paintOverChildren (g);
+    if (emptyText.isEmpty() || getModel() == nullptr || getModel()->getNumRows() > 0)
+        return;
+
+    const auto height = (float) getRowHeight();
+    g.setColour (browserColours::get (browserColours::dimText));
+    g.setFont (juce::Font (0.55f * height));
+    g.drawFittedText (emptyText, getLocalBounds().reduced (juce::roundToInt (0.5f * height)),
+                      juce::Justification::centred, 4);
 }
 } // namespace t618::gui

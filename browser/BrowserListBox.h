@@ -14,10 +14,18 @@ public:
     BrowserListBox (const juce::String& name, juce::ListBoxModel* listModel);
 
     bool keyPressed (const juce::KeyPress& key) override;
+    void paintOverChildren (juce::Graphics& g) override;
+
+    /** A sentence shown across the list while it has no rows (empty: none). */
+    void setEmptyText (const juce::String& text);
+    const juce::String& getEmptyText() const { return emptyText; }
 
     /** Asked first; true means the key was consumed. */
     std::function<bool (const juce::KeyPress&)> onKey;
     /** The list's own key handling moved the selection to this row. */
     std::function<void (int)> onSelectionMovedByKey;
+
+private:
+    juce::String emptyText;
 };
 } // namespace t618::gui

@@ -148,6 +148,7 @@ bool BrowserLists::showFolderOf (const juce::File& preset)
 
 void BrowserLists::presetRowsReplaced()
 {
+    fileList.setEmptyText (describeEmptyList());
     fileList.updateContent();
     fileList.deselectAllRows();
     fileList.repaint();
@@ -160,6 +161,16 @@ void BrowserLists::foldersReread (const juce::File& preset)
     catList.updateContent();
     selectFolderRow (folderRowOfView (bankView));
     reselect (preset);
+}
+
+juce::String BrowserLists::describeEmptyList() const
+{
+    if (! bankView.isShownFolderRefused())
+        return {};
+    const auto i = bankView.getFolderIndex();
+    const auto folder =
+        i == 0 ? juce::String ("The preset bank") : "The folder \"" + bankView.getFolderLabel (i) + "\"";
+    return folder + " cannot be read (permissions?), so its presets cannot be listed.";
 }
 
 //==============================================================================

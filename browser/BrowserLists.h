@@ -38,6 +38,9 @@ public:
     bool showFolderOf (const juce::File& preset);
     /** The preset rows were replaced: listed from the top, nothing selected. */
     void presetRowsReplaced();
+    /** Why the preset list shows no presets when a reason is to be told (the folder
+        shown cannot be read), else empty. It stands in the empty list. */
+    juce::String describeEmptyList() const;
     /** The preset rows changed in place. */
     void updatePresetRows() { fileList.updateContent(); }
     /** The folders were read again: the row of the view selected, the preset reselected. */

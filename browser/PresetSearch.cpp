@@ -134,31 +134,19 @@ void PresetSearch::run()
     juce::Array<juce::File> rows;
     int matches = 0;
 
-    if (const auto& shown = index.get(); shown != nullptr)
-    {
-        for (const auto& entry : shown->entries)
+    index.visitCurrentRows (
+        [&] (const bank::BankIndex::Entry& entry)
         {
-            if (index.isStale (entry.file))
-                continue;
-
             if (starFilter && ! bankView.isFavourite (entry.file))
-                continue;
-
-            bool all = true;
+                return;
             for (const auto& word : words)
                 if (! bank::matchesSearchWord (word, entry.searchText, entry.foldedTags))
-                {
-                    all = false;
-                    break;
-                }
-            if (! all)
-                continue;
+                    return;
 
             ++matches;
             if (rows.size() < maxRows)
                 rows.add (entry.file);
-        }
-    }
+        });
 
     bankView.showSearchResults (rows, matches);
     countLabel.setText (juce::String (rows.size()) + " / " + juce::String (matches), juce::dontSendNotification);

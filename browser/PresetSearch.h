@@ -13,8 +13,9 @@ namespace t618::gui
 {
 /** Search over the installed bank index: the search field, the star filter and the
     match counter. Every keystroke runs the whole query on the message thread; at
-    most 500 rows are listed, every match is counted, and presets this browser moved
-    away stay hidden until a newer index.
+    most 500 rows are listed, every match is counted, and what this browser removed,
+    renamed or moved is left out, or found under its new name, at once, before a
+    newer index knows it.
 
     The field exists only while the browser is open: it is made when the browser
     opens and dropped when it closes, so a closed browser keeps no text editor (each

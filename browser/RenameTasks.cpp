@@ -106,7 +106,7 @@ void RenameTasks::applyFolderPanel (const juce::File& renameTarget, const juce::
 
         juce::String starError;
         bank::retargetFavourites (old, newFolder, starError);
-        index.noteStaleFolder (old);
+        index.noteMovedFolder (old, newFolder);
 
         const auto loaded = processor.getLoadedPreset().getFile();
         if (loaded != juce::File() && loaded.isAChildOf (old))
@@ -249,8 +249,6 @@ void RenameTasks::applyRename (const PresetData& record, const juce::File& file,
 
     juce::String starError;
     bank::retargetFavourites (file, newFile, starError);
-    if (newFile != file)
-        index.noteStaleFile (file);
 
     const auto loaded = processor.getLoadedPreset().getFile();
     const auto wasLoaded = loaded == file;
@@ -262,6 +260,8 @@ void RenameTasks::applyRename (const PresetData& record, const juce::File& file,
     const auto written = bank::rewritePresetMetadata (newFile, renamed);
     if (written)
         processor.getLoadedPreset().restampAfterOwnRewrite (newFile, beforeRewrite);
+    // The search finds it under its new name, with what the file now holds, at once.
+    index.noteMovedPreset (file, newFile, written ? renamed : record, true);
 
     if (wasLoaded || (loaded == juce::File() && host.getLoadedName() == oldName))
         host.loadedPresetRenamed (renamed.name);

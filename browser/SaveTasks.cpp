@@ -172,7 +172,7 @@ void SaveTasks::applySave (const juce::String& name, const juce::String& descrip
         }
 
         bank::retargetFavourites (plan.renameFrom, plan.target, starError);
-        index.noteStaleFile (plan.renameFrom);
+        index.noteMovedPreset (plan.renameFrom, plan.target, record, true);
     }
     else
     {

@@ -94,7 +94,11 @@ void ZRBankBrowser::bindParts()
 
     search.onKey = [this] (const juce::KeyPress& key) { return handleKey (key, KeySource::searchBox); };
 
-    strip.getStatusText = [this] { return search.getStatusText(); };
+    strip.getStatusText = [this]
+    {
+        const auto why = lists.describeEmptyList();
+        return why.isNotEmpty() ? why : search.getStatusText();
+    };
     strip.canOpenDetail = [this] { return ! panels.isOpen() && lists.hasSelectedPreset(); };
     strip.onDetailClicked = [this]
     {
@@ -268,7 +272,9 @@ void ZRBankBrowser::rebuildViewLater()
 void ZRBankBrowser::installIndex (juce::uint64 newFingerprint, std::shared_ptr<const bank::BankIndex> newIndex,
                                   juce::uint32 passGeneration, const juce::String& passMessage)
 {
-    if (index.install (std::move (newIndex), passGeneration) && isVisible())
+    // A pass that found the bank as it was hands back the installed index: nothing to
+    // search or paint again.
+    if (index.install (std::move (newIndex), passGeneration) == BrowserIndex::Install::installed && isVisible())
     {
         if (bankView.getView() == BankView::View::search && ! panels.isSavePanelOpen())
         {

@@ -190,3 +190,26 @@ TEST (SavePlanning, SpellingOnDisk)
     EXPECT_EQ (getOnDiskFileName (bankFile ("WARM.T618Preset")), "warm.T618Preset");
     EXPECT_TRUE (hasChangedOnDisk (bankFile ("WARM.T618Preset"), LoadedFileStamp::fromTime (1700000000000)));
 }
+
+// The name rules are for new names: a SAVE that writes the loaded preset over under
+// the name its file already has goes ahead whatever today's rules say of that name
+// (the file may come from an older version, another program or another system),
+// while a new name, by SAVE or by SAVE AS, is held to them as ever.
+TEST (SavePlanning, SavingOverTheLoadedPresetKeepsItsNameWhateverTheRules)
+{
+    for (const auto* name : { "Airy.", "CON", "Pad: warm", "Who?" })
+    {
+        const auto loaded = getBankRoot().getChildFile ("Odd").getChildFile (juce::String (name) + ".T618Preset");
+        makeFile (loaded);
+        const auto stamp = readLoadedFileStamp (loaded);
+
+        const auto plan = planPresetSave (loaded, stamp, {}, false, name);
+        EXPECT_EQ (plan.error, "") << name;
+        EXPECT_EQ (plan.target, loaded) << name;
+        EXPECT_EQ (plan.renameFrom, juce::File()) << name;
+        EXPECT_FALSE (plan.newFile) << name;
+
+        EXPECT_EQ (planPresetSave (loaded, stamp, {}, false, "Breezy.").error, "Names cannot end with a dot.") << name;
+        EXPECT_NE (planPresetSave (loaded, stamp, getBankRoot(), true, name).error, "") << name;
+    }
+}

@@ -5,6 +5,7 @@
 #include "BrowserTestSupport.h"
 
 #include "bank/Favourites.h"
+#include "common/FilePermissions.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -327,4 +328,63 @@ TEST_F (BrowserFrame, KeyStateChangesAreTakenOnlyWhileOpenWithAPanel)
     EXPECT_FALSE (browser->keyStateChanged (true));
     browser->getSaving().doSave (true);
     EXPECT_TRUE (browser->keyStateChanged (true));
+}
+
+// Left alone over a bank nobody touches, the open browser's passes hand back the
+// index it has: nothing new is installed, searched or painted.
+TEST_F (BrowserFrame, AnUntouchedBankLeavesTheInstalledIndexAsItIs)
+{
+    writePreset (*processor, "Pads/Warm", "round");
+    writePreset (*processor, "Keys/Piano");
+    open();
+    pollAndInstall();
+    const auto installed = browser->getIndex().get();
+    ASSERT_NE (installed, nullptr);
+    ASSERT_EQ (installed->entries.size(), 3u);
+
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        pollAndInstall();
+        EXPECT_EQ (browser->getIndex().get(), installed) << "pass " << pass;
+    }
+    EXPECT_TRUE (message().isEmpty());
+}
+
+// A folder the user may not read opens as an empty list that says why, in the list
+// and in the strip; once it may be read again its presets show.
+TEST_F (BrowserFrame, AFolderThatCannotBeReadSaysSo)
+{
+    writePreset (*processor, "Locked/Secret");
+    writePreset (*processor, "Open/Plain");
+    const auto locked = bankFile ("Locked");
+    const juce::String sentence =
+        "The folder \"Locked\" cannot be read (permissions?), so its presets cannot be listed.";
+    open();
+
+    ASSERT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), 0), 0);
+    t618test::runWithPermissionsEnforced (
+        [&]
+        {
+            browser->rebuildLists();
+            showFolder ("Locked");
+            EXPECT_TRUE (rowNames (*browser).isEmpty());
+            EXPECT_EQ (browser->getLists().getPresetList().getEmptyText(), sentence);
+            browser->getStrip().clearMessage();
+            EXPECT_EQ (browser->getStrip().getText(), sentence);
+
+            showFolder ("Open");
+            EXPECT_EQ (rowNames (*browser), juce::StringArray ({ "Plain" }));
+            EXPECT_EQ (browser->getLists().getPresetList().getEmptyText(), "");
+            EXPECT_NE (browser->getStrip().getText(), sentence);
+        });
+
+    ASSERT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), 0755), 0);
+    t618test::runWithPermissionsEnforced (
+        [&]
+        {
+            browser->rebuildLists();
+            showFolder ("Locked");
+            EXPECT_EQ (rowNames (*browser), juce::StringArray ({ "Secret" }));
+            EXPECT_EQ (browser->getLists().getPresetList().getEmptyText(), "");
+        });
 }

@@ -241,3 +241,43 @@ TEST_F (BrowserRenaming, TheLoadedRecordFollowsIntoSubfoldersWhoseNamesBeginWith
     EXPECT_EQ (loadedFile(), bankFile ("Keys/~Deep/Low.T618Preset"));
     EXPECT_TRUE (loadedFile().existsAsFile());
 }
+
+// The browser knows at once what it renamed: a preset renamed, or the folder that
+// holds it, from the results of a standing search stays in them under its new name
+// (found by it, and still by the words it had), though the installed index still
+// names it as before; the index built after the change then takes over.
+TEST_F (BrowserRenaming, WhatIsRenamedFromTheSearchResultsStaysInThem)
+{
+    writePreset (*processor, "Keys/Round Piano", "round");
+    pollAndInstall();
+    search ("round");
+    ASSERT_EQ (rowNames (*browser), juce::StringArray ({ "Round Piano", "Warm" }));
+
+    selectPreset ("Pads/Warm");
+    browser->getRenaming().doRename();
+    ASSERT_TRUE (savePanel().isVisible());
+    panelField (SavePanel::Field::name).setText ("Hot", false);
+    pressOk();
+    ASSERT_EQ (message(), "Renamed to Hot");
+    EXPECT_EQ (rowNames (*browser), juce::StringArray ({ "Round Piano", "Hot" }));
+    EXPECT_EQ (browser->getSearch().getCountLabel().getText(), "2 / 2");
+    EXPECT_EQ (browser->getLists().getSelectedFile(), bankFile ("Pads/Hot.T618Preset"));
+    search ("hot");
+    EXPECT_EQ (rowNames (*browser), juce::StringArray ({ "Hot" }));
+
+    search ("");
+    browser->getRenaming().beginRenameFolder (bankFile ("Keys"));
+    panelField (SavePanel::Field::name).setText ("Pianos", false);
+    pressOk();
+    ASSERT_EQ (message(), "Folder renamed to \"Pianos\".");
+    search ("round");
+    EXPECT_EQ (rowNames (*browser), juce::StringArray ({ "Hot", "Round Piano" }));
+    search ("pianos");
+    EXPECT_EQ (browser->getBankView().getPresets(),
+               juce::Array<juce::File> ({ bankFile ("Pianos/Round Piano.T618Preset") }));
+
+    pollAndInstall();
+    EXPECT_FALSE (browser->getIndex().hasStaleMarks());
+    search ("round");
+    EXPECT_EQ (rowNames (*browser), juce::StringArray ({ "Hot", "Round Piano" }));
+}

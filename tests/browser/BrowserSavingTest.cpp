@@ -301,3 +301,38 @@ TEST_F (BrowserSaving, EscapeClosesThePanelAndTabWalksItsFields)
     EXPECT_FALSE (savePanel().isVisible());
     EXPECT_TRUE (browser->isVisible());
 }
+
+// A preset whose name today's rules would refuse for a new one (made by an older
+// version, another program or another system) is saved over under the name it has:
+// SAVE keeps the name, and the rules are for new names.
+class BrowserSavingOddNames : public BrowserSaving, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P (BrowserSavingOddNames, SaveWritesThePresetOverUnderItsOwnName)
+{
+    const juce::String name = GetParam();
+    const auto odd = writePreset (*processor, "Pads/" + name, "before");
+    browser->rebuildLists();
+    load (odd);
+
+    browser->getSaving().doSave (false);
+    ASSERT_TRUE (savePanel().isVisible());
+    EXPECT_TRUE (panelField (SavePanel::Field::name).isReadOnly());
+    EXPECT_EQ (panelField (SavePanel::Field::name).getText(), name);
+    panelField (SavePanel::Field::description).setText ("after", false);
+    pressOk();
+
+    EXPECT_EQ (message(), "Saved " + name);
+    EXPECT_FALSE (savePanel().isVisible());
+    EXPECT_EQ (readPreset (odd).note, "after");
+    EXPECT_EQ (loadedFile(), odd);
+}
+
+INSTANTIATE_TEST_SUITE_P (BrowserSaving, BrowserSavingOddNames, ::testing::Values ("Airy.", "CON", "Pad: warm", "Who?"),
+                          [] (const ::testing::TestParamInfo<const char*>& param)
+                          {
+                              return juce::String (param.param)
+                                  .retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")
+                                  .toStdString();
+                          });

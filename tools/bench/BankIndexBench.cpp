@@ -1,7 +1,10 @@
 // Speed of the bank poll pass over a generated bank of 2000 presets in 100 folders.
-// Targets on one core: the first pass under 1 s, an unchanged pass under 20 ms.
+// Targets on one core: the first pass under 1 s, an unchanged pass under 20 ms. The
+// poll thread's own passes go on from the one before (unchangedPollPass): over an
+// untouched bank they look at each folder once and build nothing.
 
 #include "bank/BankIndex.h"
+#include "bank/BankPollPass.h"
 #include "bank/BankScan.h"
 #include "bank/PresetFile.h"
 
@@ -82,4 +85,19 @@ void unchangedIndexPass (benchmark::State& state)
     }
 }
 BENCHMARK (unchangedIndexPass)->Unit (benchmark::kMillisecond);
+
+void unchangedPollPass (benchmark::State& state)
+{
+    const auto& root = bank().root;
+    BankPollMemory memory;
+    auto previous = runBankPollPass (root, nullptr, 0, nullptr, {}, &memory)->index;
+
+    for (auto _ : state)
+    {
+        const auto result = runBankPollPass (root, previous, 0, nullptr, {}, &memory);
+        if (result->index != previous)
+            state.SkipWithError ("an untouched bank gave a new snapshot");
+    }
+}
+BENCHMARK (unchangedPollPass)->Unit (benchmark::kMillisecond);
 } // namespace

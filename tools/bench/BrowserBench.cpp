@@ -8,6 +8,11 @@
 // the preset bar (browser closed or open) and an arrow key in the preset list
 // must each stay under 20 ms. Run them alone with
 //   build/tools/t618_bench --benchmark_filter='BM_Step'
+//
+// The open browser left alone over 30k presets in 1,530 folders of Unicode and odd
+// names may cost at most 2 % of a core more than the closed one (every thread of
+// the process counted, the poll passes' included). Run it alone, under Xvfb, with
+//   build/tools/t618_bench --benchmark_filter='BM_IdleOpenBrowser'
 
 #include "bank/BankPaths.h"
 #include "bank/BankScan.h"
@@ -17,9 +22,13 @@
 #include "core/PluginProcessor.h"
 #include "model/Identifiers.h"
 
+#include "tests/common/MessagePump.h"
+
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -58,11 +67,40 @@ enum class Shape
 {
     fiftyPerFolder,
     nestedFolders, // 20 groups of 50 folders of 20 presets: 1,020 folders
-    oneFolder
+    oneFolder,
+    oddNames // 30 groups of 50 folders of 20 presets, Unicode and odd names: 1,530 folders
 };
 
 constexpr int kGroups = 20;
 constexpr int kFoldersPerGroup = 50;
+constexpr int kOddGroups = 30;
+
+/** Words of the names a big bank out in the world holds: accents, ligatures, other
+    scripts, an emoji, digits that sort naturally, dashes, a trailing dot, doubled
+    blanks, signs. */
+const char* const kOddWords[] = { "\xc3\x89"
+                                  "clair",
+                                  "Stra\xc3\x9f"
+                                  "e",
+                                  "\xc3\x86r\xc3\xb8",
+                                  "\xe6\x97\xa5\xe6\x9c\xac\xe3\x81\xae\xe9\x9f\xb3",
+                                  "\xce\xa9mega",
+                                  "\xf0\x9f\x8e\x9b Desk",
+                                  "Pad 2",
+                                  "pad 10",
+                                  "W\xc3\xa4rme \xe2\x80\x94 Tape",
+                                  "Airy.",
+                                  "#hash",
+                                  "semi;colon",
+                                  "two  blanks",
+                                  "\xc4\xb2ssel",
+                                  "na\xc3\xafve caf\xc3\xa9" };
+constexpr int kOddWordCount = (int) (sizeof (kOddWords) / sizeof (kOddWords[0]));
+
+juce::String oddWord (int i)
+{
+    return juce::String (juce::CharPointer_UTF8 (kOddWords[i % kOddWordCount]));
+}
 
 /** The folder (below root) that preset i of a bank of that shape goes into. */
 juce::File folderFor (const juce::File& root, Shape shape, int i, int count)
@@ -76,9 +114,24 @@ juce::File folderFor (const juce::File& root, Shape shape, int i, int count)
             return root.getChildFile ("Group " + juce::String (leaf / kFoldersPerGroup))
                 .getChildFile ("Folder " + juce::String (leaf % kFoldersPerGroup));
         }
+        case Shape::oddNames:
+        {
+            const auto leaf = (i * kOddGroups * kFoldersPerGroup) / count;
+            const auto group = leaf / kFoldersPerGroup;
+            return root.getChildFile ("Group " + juce::String (group) + " " + oddWord (group))
+                .getChildFile (oddWord (leaf + 3) + " " + juce::String (leaf % kFoldersPerGroup));
+        }
         case Shape::fiftyPerFolder: break;
     }
     return root.getChildFile ("Folder " + juce::String (i / kPresetsPerFolder));
+}
+
+/** The file name of preset i of a bank of that shape. */
+juce::String presetNameFor (Shape shape, int i)
+{
+    if (shape == Shape::oddNames)
+        return oddWord (i) + " " + juce::String (i) + " " + oddWord (i / 7 + 1);
+    return "Preset " + juce::String (i);
 }
 
 /** The bank holding exactly count presets (spread as shape says), a processor and
@@ -115,7 +168,7 @@ struct BrowserBank
             if (! folder.isDirectory())
                 folder.createDirectory();
             const auto& bytes = templates[(size_t) (i % kTemplates)];
-            folder.getChildFile ("Preset " + juce::String (i) + ids::presetExtension)
+            folder.getChildFile (presetNameFor (shape, i) + ids::presetExtension)
                 .replaceWithData (bytes.getData(), bytes.getSize());
         }
 
@@ -293,4 +346,55 @@ void BM_StepArrowKey (benchmark::State& state)
     browser.setVisible (false);
 }
 BENCHMARK (BM_StepArrowKey)->ArgName ("oneFolder")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+/** CPU time of the whole process so far, every thread counted, ended ones too (the
+    poll thread ends after each pass, so its time is gone from /proc/self/task). */
+double processCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+/** Runs the message loop for about ms milliseconds, asleep between events as a
+    host's loop is, and answers the process's CPU time over the wall time in percent. */
+double processPercentWhileIdle (int ms)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto wall0 = Clock::now();
+    const auto cpu0 = processCpuSeconds();
+    const auto end = wall0 + std::chrono::milliseconds (ms);
+    while (Clock::now() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
+    const auto cpu = processCpuSeconds() - cpu0;
+    return 100.0 * cpu / std::chrono::duration<double> (Clock::now() - wall0).count();
+}
+
+constexpr int kHugeBank = 30000;
+
+/** The browser left open over 30k presets in 1,530 folders of odd names, nothing
+    touched, against the same process with the browser closed. Before measuring,
+    the open browser's first passes finish (they read the bank's descriptions). */
+void BM_IdleOpenBrowser (benchmark::State& state)
+{
+    auto& browser = browserWith (kHugeBank, Shape::oddNames);
+    constexpr int settleMs = 8000, measureMs = 12000;
+    for (auto _ : state)
+    {
+        browser.setBrowserVisible (false);
+        processPercentWhileIdle (1000);
+        const auto closed = processPercentWhileIdle (measureMs);
+
+        browser.setBrowserVisible (true);
+        processPercentWhileIdle (settleMs);
+        const auto open = processPercentWhileIdle (measureMs);
+        browser.setBrowserVisible (false);
+
+        state.counters["closedPercent"] = closed;
+        state.counters["openPercent"] = open;
+        state.counters["extraPercent"] = open - closed;
+    }
+    state.counters["folders"] = browser.getBankView().getFolders().size();
+}
+BENCHMARK (BM_IdleOpenBrowser)->Iterations (1)->Unit (benchmark::kSecond);
 } // namespace
