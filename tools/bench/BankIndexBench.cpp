@@ -7,6 +7,7 @@
 #include "bank/BankPollPass.h"
 #include "bank/BankScan.h"
 #include "bank/PresetFile.h"
+#include "tools/bench/BenchPreset.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,11 +24,7 @@ struct GeneratedBank
 {
     GeneratedBank()
     {
-        PresetData record;
-        for (int i = 0; i < 50; ++i)
-            record.values["zr_t618_p" + juce::String (i)] = (float) i * 0.25f;
-        record.note = "A warm pad with a slow attack and a long release.";
-        record.tags = { "Warm", "Pad", "Slow" };
+        const PresetData record = bench::typicalPreset();
 
         for (int folder = 0; folder < kFolders; ++folder)
             for (int preset = 0; preset < kPresetsPerFolder; ++preset)

@@ -8,6 +8,7 @@
 #include "bank/BankPollThread.h"
 #include "bank/PresetFile.h"
 #include "model/Identifiers.h"
+#include "tools/bench/BenchPreset.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,11 +29,7 @@ struct HugeBank
 {
     HugeBank()
     {
-        PresetData record;
-        for (int i = 0; i < 50; ++i)
-            record.values["zr_t618_p" + juce::String (i)] = (float) i * 0.25f;
-        record.note = "A warm pad with a slow attack and a long release.";
-        record.tags = { "Warm", "Pad", "Slow" };
+        const PresetData record = bench::typicalPreset();
 
         const auto model = root.getChildFile ("model" + ids::presetExtension);
         root.createDirectory();
