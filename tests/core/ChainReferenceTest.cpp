@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "StoredFloats.h"
+
 #include "tools/chainprint/ChainRender.h"
 
 #include <cmath>
@@ -28,21 +30,9 @@ constexpr double kCurveLimitDb = 0.01;
 // single-precision transform's own noise would dominate a comparison in dB.
 constexpr double kCurveFloorDb = -60.0;
 
-std::vector<float> readReference (const std::string& name, std::string& problem)
+std::vector<float> read (const std::string& name, std::string& problem)
 {
-    const auto file = juce::File (T618_TEST_DATA_DIR).getChildFile ("chain-reference").getChildFile (name + ".f32");
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-    {
-        problem = "missing " + file.getFullPathName().toStdString()
-                  + " (t618_chainprint --write-reference tests/core/data/chain-reference)";
-        return {};
-    }
-    juce::MemoryInputStream in (bytes, false);
-    std::vector<float> values ((size_t) (bytes.getSize() / sizeof (float)));
-    for (auto& v : values)
-        v = in.readFloat();
-    return values;
+    return t618test::readStoredFloats ("chain-reference", name, "--write-reference", problem);
 }
 
 double toDb (double x)
@@ -90,7 +80,7 @@ protected:
 TEST_P (ChainReference, OutputNullsAgainstTheStoredOutput)
 {
     std::string problem;
-    const auto reference = readReference (name(), problem);
+    const auto reference = read (name(), problem);
     ASSERT_TRUE (problem.empty()) << problem;
     const auto frames = referenceFrames (rateAndBlock());
     ASSERT_EQ (reference.size(), 2 * frames.size()) << name() << ": the stored frames do not match the render";
@@ -117,7 +107,7 @@ TEST_P (ChainReference, OutputNullsAgainstTheStoredOutput)
 TEST_P (ChainReference, MeasuredCurveMatchesTheStoredMagnitudes)
 {
     std::string problem;
-    const auto reference = readReference ("curve-" + name(), problem);
+    const auto reference = read ("curve-" + name(), problem);
     ASSERT_TRUE (problem.empty()) << problem;
     const auto curve = measureCurve (setting(), rateAndBlock());
     ASSERT_EQ (curve.size(), reference.size()) << name();

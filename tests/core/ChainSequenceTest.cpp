@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "StoredFloats.h"
+
 #include "tools/chainprint/AutomationRender.h"
 
 #include <cctype>
@@ -28,21 +30,9 @@ namespace
 {
 constexpr double kNullLimitDbfs = -100.0;
 
-std::vector<float> readStored (const std::string& name, std::string& problem)
+std::vector<float> read (const std::string& name, std::string& problem)
 {
-    const auto file = juce::File (T618_TEST_DATA_DIR).getChildFile ("chain-sequences").getChildFile (name + ".f32");
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-    {
-        problem = "missing " + file.getFullPathName().toStdString()
-                  + " (t618_chainprint --write-sequences tests/core/data/chain-sequences)";
-        return {};
-    }
-    juce::MemoryInputStream in (bytes, false);
-    std::vector<float> values ((size_t) (bytes.getSize() / sizeof (float)));
-    for (auto& v : values)
-        v = in.readFloat();
-    return values;
+    return t618test::readStoredFloats ("chain-sequences", name, "--write-sequences", problem);
 }
 
 double toDb (double x)
@@ -101,7 +91,7 @@ TEST_P (ChainSequence, OutputNullsAgainstTheStoredOutput)
 {
     const auto& s = sequence();
     std::string problem;
-    const auto stored = readStored (s.name, problem);
+    const auto stored = read (s.name, problem);
     ASSERT_TRUE (problem.empty()) << problem;
 
     const auto out = renderSequence (s);
