@@ -39,8 +39,9 @@ protected:
     void press (juce::Component& c)
     {
         const auto at = editor.getLocalPoint (&c, c.getLocalBounds().getCentre()).toFloat();
+        // Presses a second apart: never one double-click over two components.
         peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
-                                 juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, time += 100);
+                                 juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, time += 1000);
         peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {}, 1.0f, 0.0f, time += 50);
         t618test::pumpMessages (20);
     }
@@ -54,7 +55,14 @@ protected:
     /** The gain fader of the HIGH band. */
     gui::MSlider& gainFader() { return panel().getBand (3).gain; }
 
-    juce::int64 time = juce::Time::currentTimeMillis();
+    // The mouse's history is the process's: each test's events come well after the
+    // last test's, whatever order the tests run in.
+    static juce::int64 nextStart()
+    {
+        static juce::int64 start = juce::Time::currentTimeMillis();
+        return start += 600000;
+    }
+    juce::int64 time = nextStart();
     FakeMachine machine;
     OpenEditor e { machine };
     gui::PluginEditor& editor = e.open();
