@@ -21,7 +21,7 @@ public:
     explicit DelayLine (int maximumDelaySamples);
 
     /** Sizes the ring for delays up to maximumDelaySamples walked in blocks of up
-        to the spec's block size, and clears it. The stored delays are kept, brought
+        to the largest block the host will send, and clears it. The stored delays are kept, brought
         within the new ring. Allocates only when the ring grows. */
     void prepare (const juce::dsp::ProcessSpec& spec, int maximumDelaySamples);
 
