@@ -453,7 +453,7 @@ double TransformerDrive::describingGain (double peak) const noexcept
 
 void TransformerDrive::process (juce::AudioBuffer<double>& buffer) noexcept
 {
-    if (stale.exchange (false))
+    if (takeRaised (stale))
         updateCoefficients();
 
     const auto& g = geometry;
