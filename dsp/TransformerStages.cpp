@@ -80,10 +80,6 @@ inline double describingFromTable (const double* table, double peak) noexcept
 
 constexpr int kChunk = 64;
 
-// What a stage holds counts as died away once it is this small: its part in the
-// output lies far under anything audible (as for the fold's tracker at drive 0).
-constexpr double kSettled = 1.0e-12;
-
 inline bool settled (double v) noexcept
 {
     return std::abs (v) <= kSettled;
