@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "dsp/DspCommon.h"
 #include "dsp/SoloTarget.h"
 #include "model/ParameterTable.h"
 
@@ -67,20 +68,13 @@ public:
         changeFlags[(size_t) flag].store (1);
         anyFlagRaised.store (true);
     }
-    /** Reads and clears a change flag in one step (a plain read first: a flag is
-        almost always down, and a locked exchange on every block costs). */
-    bool takeFlag (int flag) noexcept
-    {
-        auto& f = changeFlags[(size_t) flag];
-        return f.load (std::memory_order_relaxed) != 0 && f.exchange (0) != 0;
-    }
+    /** Reads and clears a change flag in one step (see takeRaised: a flag is almost
+        always down). */
+    bool takeFlag (int flag) noexcept { return takeRaised (changeFlags[(size_t) flag]); }
     /** Whether any flag may have been raised since the last call, cleared in one step:
         a block with no change then skips every flag. A flag raised after this call
         raises it again, so nothing waits longer than the next block. */
-    bool takeAnyFlagRaised() noexcept
-    {
-        return anyFlagRaised.load (std::memory_order_relaxed) && anyFlagRaised.exchange (false);
-    }
+    bool takeAnyFlagRaised() noexcept { return takeRaised (anyFlagRaised); }
     bool peekFlag (int flag) const noexcept { return changeFlags[(size_t) flag].load() != 0; }
 
     //==============================================================================

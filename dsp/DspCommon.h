@@ -49,4 +49,9 @@ inline void flushSmall (double& x) noexcept
     if (std::abs (x) <= kFlushThreshold)
         x = 0.0;
 }
+
+// What a stage still holds (a tracker's distance from its rest, a bell's ringing)
+// counts as died away once it is this small: its part in the output lies far under
+// anything audible, so the stage may stop working it out.
+constexpr double kSettled = 1.0e-12;
 } // namespace t618::dsp

@@ -259,7 +259,7 @@ void P_939::runIdleFold (double* x, int len, int channel) noexcept
     double m = t.state;
 
     // The same steps as processSample at drive 0, and the same test before each.
-    for (int k = 0; k < len && ! (std::abs (m - e0) <= kIdleSettled); ++k)
+    for (int k = 0; k < len && ! (std::abs (m - e0) <= kSettled); ++k)
     {
         m = b * e0 + a * m;
         x[k] = x[k] + (double) ((float) (e0 - m) * saturation::kFoldOutputGain);

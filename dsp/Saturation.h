@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "dsp/ChannelStage.h"
+#include "dsp/DspCommon.h"
 #include "dsp/FastMath.h"
 #include "dsp/RateContext.h"
 
@@ -233,15 +234,13 @@ private:
     };
 
     // A fold held at drive 0 adds only (e0 - m) x +4 dB, its tracker's distance from
-    // the fold's zero-input value e0. Once that is below this, far under anything
-    // audible, the tracker stops and the unit passes the signal untouched.
-    static constexpr double kIdleSettled = 1.0e-12;
-
+    // the fold's zero-input value e0. Once that is settled (kSettled), the tracker
+    // stops and the unit passes the signal untouched.
     bool idleSettled (int channel) const noexcept
     {
         const auto& ramp = drive[channel];
         return ! ramp.isSmoothing() && ramp.getTargetValue() == 0.0
-               && std::abs (tracker[channel].state - (double) foldAtZero) <= kIdleSettled;
+               && std::abs (tracker[channel].state - (double) foldAtZero) <= kSettled;
     }
 
     void snapDrives() noexcept;

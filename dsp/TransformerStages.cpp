@@ -80,10 +80,6 @@ inline double describingFromTable (const double* table, double peak) noexcept
 
 constexpr int kChunk = 64;
 
-// What a stage holds counts as died away once it is this small: its part in the
-// output lies far under anything audible (as for the fold's tracker at drive 0).
-constexpr double kSettled = 1.0e-12;
-
 inline bool settled (double v) noexcept
 {
     return std::abs (v) <= kSettled;
@@ -453,7 +449,7 @@ double TransformerDrive::describingGain (double peak) const noexcept
 
 void TransformerDrive::process (juce::AudioBuffer<double>& buffer) noexcept
 {
-    if (stale.exchange (false))
+    if (takeRaised (stale))
         updateCoefficients();
 
     const auto& g = geometry;

@@ -7,7 +7,7 @@
 
 namespace t618test
 {
-/** The big-endian floats t618_chainprint writes into one of the test data
+/** The little-endian floats t618_chainprint writes into one of the test data
     folders; empty, with `problem` saying how to write them, where missing. */
 inline std::vector<float> readStoredFloats (const std::string& folder, const std::string& name,
                                             const std::string& writeOption, std::string& problem)

@@ -21,6 +21,47 @@ std::vector<double> impulseThrough (API5500& f, int channels = 1, int length = 6
     return impulseResponse (length, 0, channels, [&] (juce::AudioBuffer<double>& b) { f.processBlock (b); });
 }
 
+/** A shelf mode's state-variable equations, run on every sample of up to two
+    channels: the reference the shelf is held against sample by sample. */
+struct ShelfModel
+{
+    int mode;
+    double q, rate;
+    double k = 1.0 / q, g = 0.0, h = 0.0;
+    double s1[2] {}, s2[2] {};
+
+    ShelfModel (int shelfMode, double shelfQ, double sampleRate, double cutoff)
+        : mode (shelfMode), q (shelfQ), rate (sampleRate)
+    {
+        tune (cutoff);
+    }
+
+    void tune (double cutoff)
+    {
+        g = std::tan (juce::MathConstants<double>::pi * cutoff / rate);
+        h = 1.0 / (1.0 + k * g + g * g);
+    }
+
+    /** The output for input x on a channel, at shelf gain G. */
+    double next (int channel, double x, double G)
+    {
+        const double hp = h * (x - (k + g) * s1[channel] - s2[channel]);
+        const double bp = g * hp + s1[channel];
+        s1[channel] = g * hp + bp;
+        const double lp = g * bp + s2[channel];
+        s2[channel] = g * bp + lp;
+        return x + (mode == API5500::lowShelf ? lp : hp) * G / q;
+    }
+};
+
+/** Noise within +-0.4 on every channel of the block. */
+void fillNoise (juce::AudioBuffer<double>& b, juce::Random& noise)
+{
+    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            b.setSample (ch, i, noise.nextDouble() * 0.8 - 0.4);
+}
+
 // What each mode should be, from the state-variable responses at the limited cutoff.
 std::complex<double> expectedResponse (int mode, double fc, double q, double G, double f, double fs)
 {
@@ -306,16 +347,7 @@ TEST_P (API5500SilentShelf, OpeningThePathSoundsAsIfItHadFilteredAllAlong)
     f.setCutoff (c.cutoff);
     f.setGain (0.0);
 
-    // The reference: the state-variable filter's equations, run on every sample.
-    double s1[channels] {}, s2[channels] {};
-    double g = 0, h = 0;
-    const double k = 1.0 / q;
-    auto tune = [&] (double fc)
-    {
-        g = std::tan (juce::MathConstants<double>::pi * fc / rate);
-        h = 1.0 / (1.0 + k * g + g * g);
-    };
-    tune (c.cutoff);
+    ShelfModel model (c.mode, q, rate, c.cutoff);
     juce::SmoothedValue<double> ramp;
     ramp.reset (API5500::gainRampSteps);
     ramp.setCurrentAndTargetValue (0.0);
@@ -338,7 +370,7 @@ TEST_P (API5500SilentShelf, OpeningThePathSoundsAsIfItHadFilteredAllAlong)
         if (n == moveBlock)
         {
             f.setCutoff (movedCutoff);
-            tune (movedCutoff);
+            model.tune (movedCutoff);
         }
         if (n == heldBlocks)
         {
@@ -346,9 +378,7 @@ TEST_P (API5500SilentShelf, OpeningThePathSoundsAsIfItHadFilteredAllAlong)
             ramp.setTargetValue (openGain);
             instant = openGain;
         }
-        for (int ch = 0; ch < channels; ++ch)
-            for (int i = 0; i < block; ++i)
-                b.setSample (ch, i, noise.nextDouble() * 0.8 - 0.4);
+        fillNoise (b, noise);
         const juce::AudioBuffer<double> input (b);
         f.processBlock (b);
 
@@ -358,13 +388,7 @@ TEST_P (API5500SilentShelf, OpeningThePathSoundsAsIfItHadFilteredAllAlong)
             const double G = c.gainRamp ? ramp.getCurrentValue() : instant;
             for (int ch = 0; ch < channels; ++ch)
             {
-                const double x = input.getSample (ch, i);
-                const double hp = h * (x - (k + g) * s1[ch] - s2[ch]);
-                const double bp = g * hp + s1[ch];
-                s1[ch] = g * hp + bp;
-                const double lp = g * bp + s2[ch];
-                s2[ch] = g * bp + lp;
-                const double want = x + (c.mode == API5500::lowShelf ? lp : hp) * G / q;
+                const double want = model.next (ch, input.getSample (ch, i), G);
                 worst = std::max (worst, std::abs (b.getSample (ch, i) - want));
             }
         }
@@ -422,11 +446,8 @@ TEST_P (API5500SmallShelfGain, AddsItsFilteredTerm)
     f.setCutoff (c.cutoff);
     f.setGain (c.gain);
 
-    // The state-variable filter's equations on every sample; the glide is linear
-    // from 0 over its steps, advanced once per channel each frame.
-    const double g = std::tan (juce::MathConstants<double>::pi * c.cutoff / rate);
-    const double k = 1.0 / q, h = 1.0 / (1.0 + k * g + g * g);
-    double s1[channels] {}, s2[channels] {};
+    // The glide is linear from 0 over its steps, advanced once per channel each frame.
+    ShelfModel model (c.mode, q, rate, c.cutoff);
     long steps = 0;
 
     juce::Random noise (17);
@@ -434,9 +455,7 @@ TEST_P (API5500SmallShelfGain, AddsItsFilteredTerm)
     double worst = 0.0;
     for (int n = 0; n < blocks; ++n)
     {
-        for (int ch = 0; ch < channels; ++ch)
-            for (int i = 0; i < block; ++i)
-                b.setSample (ch, i, noise.nextDouble() * 0.8 - 0.4);
+        fillNoise (b, noise);
         const juce::AudioBuffer<double> input (b);
         f.processBlock (b);
 
@@ -446,13 +465,7 @@ TEST_P (API5500SmallShelfGain, AddsItsFilteredTerm)
             const double G = c.gainRamp ? c.gain * (double) steps / API5500::gainRampSteps : c.gain;
             for (int ch = 0; ch < channels; ++ch)
             {
-                const double x = input.getSample (ch, i);
-                const double hp = h * (x - (k + g) * s1[ch] - s2[ch]);
-                const double bp = g * hp + s1[ch];
-                s1[ch] = g * hp + bp;
-                const double lp = g * bp + s2[ch];
-                s2[ch] = g * bp + lp;
-                const double want = x + (c.mode == API5500::lowShelf ? lp : hp) * G / q;
+                const double want = model.next (ch, input.getSample (ch, i), G);
                 worst = std::max (worst, std::abs (b.getSample (ch, i) - want));
             }
         }

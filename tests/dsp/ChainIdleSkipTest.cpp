@@ -10,7 +10,6 @@
 
 #include <cstring>
 #include <functional>
-#include <string>
 #include <vector>
 
 using namespace t618;
@@ -141,12 +140,7 @@ TEST_P (ChainIdleSkip, OutputEqualsTheChainThatSkipsNothing)
     }
 }
 
-std::string skipCaseName (const ::testing::TestParamInfo<SkipCase>& info)
-{
-    return testNameOf (info.param.name);
-}
-
-INSTANTIATE_TEST_SUITE_P (Automations, ChainIdleSkip, ::testing::ValuesIn (skipCases()), skipCaseName);
+INSTANTIATE_TEST_SUITE_P (Automations, ChainIdleSkip, ::testing::ValuesIn (skipCases()), PrintedName());
 
 TEST (ChainControlsChangeHint, AFlagRaisedAfterTheHintWasTakenRaisesItAgain)
 {

@@ -72,22 +72,32 @@ void printFingerprints()
         }
 }
 
-bool writeFloats (const juce::File& file, const std::vector<float>& values)
+/** Writes <name>.f32 into the folder; says so on stderr where it cannot. */
+bool writeFloats (const juce::File& folder, const std::string& name, const std::vector<float>& values)
 {
     // float32, little-endian, whatever the machine.
     juce::MemoryOutputStream data;
     for (const float v : values)
         data.writeFloat (v);
-    return file.replaceWithData (data.getData(), data.getDataSize());
+    if (folder.getChildFile (name + ".f32").replaceWithData (data.getData(), data.getDataSize()))
+        return true;
+    std::fprintf (stderr, "cannot write %s\n", name.c_str());
+    return false;
+}
+
+/** Creates the folder the data goes into; says so on stderr where it cannot. */
+bool createFolder (const juce::File& folder)
+{
+    if (folder.createDirectory())
+        return true;
+    std::fprintf (stderr, "cannot create %s\n", folder.getFullPathName().toRawUTF8());
+    return false;
 }
 
 int writeReference (const juce::File& folder)
 {
-    if (! folder.createDirectory())
-    {
-        std::fprintf (stderr, "cannot create %s\n", folder.getFullPathName().toRawUTF8());
+    if (! createFolder (folder))
         return 1;
-    }
     size_t bytes = 0;
     for (const auto& s : settings())
         for (const auto& r : runs)
@@ -102,12 +112,8 @@ int writeReference (const juce::File& folder)
             const std::vector<float> magnitudes (curve.begin(), curve.end());
 
             const auto name = referenceName (s, r.rate);
-            if (! writeFloats (folder.getChildFile (name + ".f32"), frames)
-                || ! writeFloats (folder.getChildFile ("curve-" + name + ".f32"), magnitudes))
-            {
-                std::fprintf (stderr, "cannot write %s\n", name.c_str());
+            if (! writeFloats (folder, name, frames) || ! writeFloats (folder, "curve-" + name, magnitudes))
                 return 1;
-            }
             bytes += 4 * (frames.size() + magnitudes.size());
         }
     std::printf ("wrote %zu bytes of reference data to %s\n", bytes, folder.getFullPathName().toRawUTF8());
@@ -116,11 +122,8 @@ int writeReference (const juce::File& folder)
 
 int writeSequences (const juce::File& folder)
 {
-    if (! folder.createDirectory())
-    {
-        std::fprintf (stderr, "cannot create %s\n", folder.getFullPathName().toRawUTF8());
+    if (! createFolder (folder))
         return 1;
-    }
     size_t bytes = 0;
     for (const auto& s : sequences())
     {
@@ -129,11 +132,8 @@ int writeSequences (const juce::File& folder)
         for (const int i : sequenceFrames (s, out))
             for (int ch = 0; ch < out.channels; ++ch)
                 frames.push_back ((float) out.at (i, ch));
-        if (! writeFloats (folder.getChildFile (s.name + ".f32"), frames))
-        {
-            std::fprintf (stderr, "cannot write %s\n", s.name.c_str());
+        if (! writeFloats (folder, s.name, frames))
             return 1;
-        }
         bytes += 4 * frames.size();
     }
     std::printf ("wrote %zu bytes of sequence data to %s\n", bytes, folder.getFullPathName().toRawUTF8());
@@ -151,20 +151,14 @@ std::vector<Sequence> comparisonRuns (int count)
 
 int writeRuns (const juce::File& folder, int count)
 {
-    if (! folder.createDirectory())
-    {
-        std::fprintf (stderr, "cannot create %s\n", folder.getFullPathName().toRawUTF8());
+    if (! createFolder (folder))
         return 1;
-    }
     for (const auto& s : comparisonRuns (count))
     {
         const auto out = renderSequence (s);
         const std::vector<float> samples (out.samples.begin(), out.samples.end());
-        if (! writeFloats (folder.getChildFile (s.name + ".f32"), samples))
-        {
-            std::fprintf (stderr, "cannot write %s\n", s.name.c_str());
+        if (! writeFloats (folder, s.name, samples))
             return 1;
-        }
     }
     std::printf ("wrote every frame of %zu runs to %s\n", sequences().size() + (size_t) count,
                  folder.getFullPathName().toRawUTF8());
