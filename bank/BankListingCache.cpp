@@ -71,19 +71,17 @@ const BankListingCache::Listing& BankListingCache::listingOf (const juce::File& 
     return listing;
 }
 
-juce::Array<juce::File> BankListingCache::presetsIn (const juce::File& folder)
+juce::Array<juce::File> BankListingCache::presetsIn (const juce::File& folder, FolderAccess* access)
 {
-    return listingOf (folder).presets;
+    const auto& listing = listingOf (folder);
+    if (access != nullptr)
+        *access = listing.refused ? FolderAccess::refused : FolderAccess::granted;
+    return listing.presets;
 }
 
 bool BankListingCache::hasVisibleEntries (const juce::File& folder)
 {
     return listingOf (folder).hasVisibleEntries;
-}
-
-bool BankListingCache::isRefused (const juce::File& folder)
-{
-    return listingOf (folder).refused;
 }
 
 int BankListingCache::addSubfoldersOf (const juce::File& folder, juce::Array<juce::File>& list)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank/FileStamp.h"
+#include "bank/FolderEntries.h"
 
 #include <juce_core/juce_core.h>
 
@@ -28,18 +29,16 @@ namespace t618::bank
 class BankListingCache
 {
 public:
-    /** listPresetsInFolder (folder). */
-    juce::Array<juce::File> presetsIn (const juce::File& folder);
+    /** listPresetsInFolder (folder); access (when given) says whether permissions kept
+        the folder's entries from being listed (then it lists no presets and no
+        sub-folders), from the same look at the folder. */
+    juce::Array<juce::File> presetsIn (const juce::File& folder, FolderAccess* access = nullptr);
 
     /** Every sub-folder of root at any depth (collectSubfolders) in bank order. */
     juce::Array<juce::File> subfoldersInBankOrder (const juce::File& root);
 
     /** Whether the folder holds any entry whose name does not begin with ".". */
     bool hasVisibleEntries (const juce::File& folder);
-
-    /** Whether permissions keep the folder's entries from being listed (then it lists
-        no presets and no sub-folders). */
-    bool isRefused (const juce::File& folder);
 
     /** How many folder listings were read from the file system so far. */
     int listingsRead() const { return reads; }

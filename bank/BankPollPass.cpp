@@ -13,7 +13,6 @@ void addLook (BankSurvey::Outcome& outcome, BankSurvey::Outcome later)
     outcome.stopped = outcome.stopped || later.stopped;
     outcome.changed.merge (later.changed);
     outcome.gone.merge (later.gone);
-    outcome.foldersRead += later.foldersRead;
 }
 } // namespace
 

@@ -110,7 +110,6 @@ BankSurvey::Outcome BankSurvey::look (const juce::File& bankRoot, const juce::Th
         if (record.seenInLook == 0 || ! record.settled || record.stamp != stamp || ! record.watched || due
             || reported.everything || reported.folders.count (path) > 0)
         {
-            ++outcome.foldersRead;
             if (read (folder, stamp, record, nowNs))
                 outcome.changed.insert (path);
         }

@@ -61,7 +61,6 @@ public:
         bool stopped = false;                     // the thread was told to stop: nothing is known
         std::unordered_set<juce::String> changed; // folders new, or whose entries differ (full paths)
         std::unordered_set<juce::String> gone;    // folders seen before and no longer there
-        int foldersRead = 0;                      // listed again in this look
 
         bool foundChanges() const { return ! changed.empty() || ! gone.empty(); }
     };
@@ -74,7 +73,6 @@ public:
 
     /** Forgets everything: the next look reads every folder. */
     void forget();
-    bool isEmpty() const { return folders.empty(); }
 
     /** The fingerprint of the whole bank at the last look. */
     juce::uint64 getFingerprint() const;

@@ -1,8 +1,6 @@
 #include "bank/FileStamp.h"
 
-#include <cerrno>
 #include <ctime>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace t618::bank
@@ -46,19 +44,6 @@ bool FileStamp::hasSettled (juce::int64 nowNs) const
 {
     const auto limit = nowNs - (juce::int64) kSettleSeconds * kNanosPerSecond;
     return modifiedNs < limit || changedNs < limit;
-}
-
-bool readFileStampAt (int folderFd, const char* name, FileStamp& stamp, int* errorCode)
-{
-    struct stat info;
-    if (::fstatat (folderFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-    {
-        if (errorCode != nullptr)
-            *errorCode = errno;
-        return false;
-    }
-    stamp = makeFileStamp (info);
-    return true;
 }
 
 bool readFileStamp (const juce::File& path, FileStamp& stamp)

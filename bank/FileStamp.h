@@ -51,11 +51,6 @@ struct FileStamp
 /** The stamp of what a status call answered. */
 FileStamp makeFileStamp (const struct stat& info);
 
-/** The stamp of the entry name in the open folder folderFd, of a link itself when it
-    is one; false when there is no such entry any more. errorCode (when given) gets
-    errno of a failed call. */
-bool readFileStampAt (int folderFd, const char* name, FileStamp& stamp, int* errorCode = nullptr);
-
 /** The stamp of what path leads to (links followed); false when it leads nowhere. */
 bool readFileStamp (const juce::File& path, FileStamp& stamp);
 

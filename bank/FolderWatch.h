@@ -39,8 +39,6 @@ public:
     /** What was reported since the last call, without waiting. */
     Changes takeChanges();
 
-    int getNumWatched() const { return (int) pathByWatch.size(); }
-
 private:
     int fd = -1;
     std::unordered_map<int, juce::String> pathByWatch;

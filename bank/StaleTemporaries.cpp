@@ -43,12 +43,12 @@ std::optional<Candidate> candidateOf (const char* name)
     if (! isSweptTemporaryName (name))
         return std::nullopt;
 
+    // Its bytes end in the extension after at least one more; no text: not UTF-8.
     const auto fileName = textFromFileSystem (name);
-    const auto extensionLength = ids::presetExtension.length();
-    if (fileName.length() <= extensionLength || ! fileName.endsWith (ids::presetExtension))
+    if (fileName.isEmpty())
         return std::nullopt;
 
-    const auto withoutExtension = fileName.dropLastCharacters (extensionLength);
+    const auto withoutExtension = fileName.dropLastCharacters (ids::presetExtension.length());
     const auto form = classifyTemporaryFileName (withoutExtension);
     if (form == TemporaryName::none)
         return std::nullopt;
@@ -192,12 +192,14 @@ public:
 
     /** Deals with the candidates of one open folder, whose bank-relative path (with a
         "/" after it, empty for the root) is prefix; does not go below it. */
-    TemporarySweep sweepOne (int folder, const juce::String& prefix)
+    void sweepOne (int folder, const juce::String& prefix)
     {
         const auto contents = readFolder (folder);
         dealWithAll (folder, contents.candidates, prefix);
-        return std::move (outcome);
     }
+
+    /** What the sweeps of sweepOne did. */
+    TemporarySweep takeOutcome() { return std::move (outcome); }
 
 private:
     /** A folder on the way down: which folder it is, its name in the one above, and
@@ -304,7 +306,7 @@ TemporarySweep sweepStaleTemporaries (const juce::File& root, const juce::Thread
 TemporarySweep sweepStaleTemporariesIn (const juce::File& root, const juce::StringArray& folders,
                                         const juce::Thread* thread, juce::Time now)
 {
-    TemporarySweep all;
+    Sweep sweep (thread, now.toMilliseconds() - kStaleTemporaryAgeMs);
     for (const auto& relative : folders)
     {
         if (thread != nullptr && thread->threadShouldExit())
@@ -322,14 +324,10 @@ TemporarySweep sweepStaleTemporariesIn (const juce::File& root, const juce::Stri
         if (fd < 0)
             continue;
 
-        const auto prefix = relative.isEmpty() ? juce::String() : relative + "/";
-        auto one = Sweep (thread, now.toMilliseconds() - kStaleTemporaryAgeMs).sweepOne (fd, prefix);
+        sweep.sweepOne (fd, relative.isEmpty() ? juce::String() : relative + "/");
         ::close (fd);
-        all.removed += one.removed;
-        for (auto& recovered : one.recovered)
-            all.recovered.push_back (std::move (recovered));
     }
-    return all;
+    return sweep.takeOutcome();
 }
 
 bool isSweptTemporaryName (const char* name)

@@ -39,8 +39,9 @@ bool BankView::showFolder (int i)
         return false;
     folderIndex = i;
     view = View::folder;
-    presets = listings.presetsIn (folders[i]);
-    shownFolderRefused = listings.isRefused (folders[i]);
+    auto access = bank::FolderAccess::granted;
+    presets = listings.presetsIn (folders[i], &access);
+    shownFolderRefused = access == bank::FolderAccess::refused;
     return true;
 }
 

@@ -31,6 +31,7 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
 
 void PluginProcessor::timerCallback (int timerID)
 {
+    noteMessageThread();
     switch (timerID)
     {
         case meterTimer:
@@ -86,6 +87,7 @@ void PluginProcessor::housekeepingTimerFired()
 
 void PluginProcessor::tickHousekeepingFromWindow()
 {
+    noteMessageThread();
     leaveStandby();
     lastWindowHousekeepingMs = juce::Time::getMillisecondCounter();
     if (! housekeepingFromWindow)

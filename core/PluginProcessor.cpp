@@ -140,9 +140,9 @@ void PluginProcessor::markBadParameter (int index) noexcept
     if (index >= 0 && index < badParameterMaskBits)
         badParameterMask.fetch_or ((juce::uint64) 1 << index);
     // On the message thread the value may be echoing between a slider and its
-    // parameter, which keeps an open window from its ticks: the timer repairs.
-    if (juce::MessageManager::existsAndIsCurrentThread() && housekeepingFromWindow
-        && getTimerInterval (housekeepingTimer) != housekeepingPeriodMs)
+    // parameter, which keeps an open window from its ticks: the timer repairs. (Only
+    // the window's tick sets the flag, so the thread is known by then.)
+    if (isOnMessageThread() && housekeepingFromWindow && getTimerInterval (housekeepingTimer) != housekeepingPeriodMs)
         startTimer (housekeepingTimer, housekeepingPeriodMs);
     wakeOnMessageThread();
 }

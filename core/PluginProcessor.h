@@ -373,6 +373,12 @@ private:
     /** Wakes a standing instance at once when called on the message thread; elsewhere
         (the audio thread) the watch's next round finds what was left. */
     void wakeOnMessageThread();
+    /** The message thread as the instance's timers and the window's housekeeping ticks
+        meet it (none before): code that may run on the audio thread compares with it,
+        as asking the framework (MessageManager::existsAndIsCurrentThread) locks a mutex. */
+    std::atomic<juce::Thread::ThreadID> messageThread { nullptr };
+    void noteMessageThread() noexcept;
+    bool isOnMessageThread() const noexcept;
     /** A preparation, on whatever thread the host prepares: the timers start there,
         and their first tick leaves the watch. */
     void wakeForPreparation();

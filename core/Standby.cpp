@@ -54,8 +54,19 @@ void PluginProcessor::standbyRound()
 
 void PluginProcessor::wakeOnMessageThread()
 {
-    if (standingBy.load() && juce::MessageManager::existsAndIsCurrentThread())
+    // Only a timer's tick stands an instance by, so the thread is known by then.
+    if (standingBy.load() && isOnMessageThread())
         leaveStandby();
+}
+
+void PluginProcessor::noteMessageThread() noexcept
+{
+    messageThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+}
+
+bool PluginProcessor::isOnMessageThread() const noexcept
+{
+    return juce::Thread::getCurrentThreadId() == messageThread.load (std::memory_order_relaxed);
 }
 
 void PluginProcessor::wakeForPreparation()

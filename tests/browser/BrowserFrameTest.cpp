@@ -350,6 +350,23 @@ TEST_F (BrowserFrame, AnUntouchedBankLeavesTheInstalledIndexAsItIs)
     EXPECT_TRUE (message().isEmpty());
 }
 
+// Showing a folder looks at it once, for its presets and for whether it could be
+// read alike: a folder changed just now, which is listed afresh on every look, is
+// listed once.
+TEST_F (BrowserFrame, ShowingAFolderListsItOnce)
+{
+    writePreset (*processor, "Fresh/Warm");
+    open();
+    browser->rebuildLists();
+    writePreset (*processor, "Fresh/Cold");
+    const auto& listings = browser->getBankView().getListings();
+    const auto reads = listings.listingsRead();
+
+    browser->getLists().showFolder (browser->getBankView().indexOfFolder (bankFile ("Fresh")));
+    EXPECT_EQ (listings.listingsRead(), reads + 1);
+    EXPECT_EQ (rowNames (*browser), juce::StringArray ({ "Cold", "Warm" }));
+}
+
 // A folder the user may not read opens as an empty list that says why, in the list
 // and in the strip; once it may be read again its presets show.
 TEST_F (BrowserFrame, AFolderThatCannotBeReadSaysSo)

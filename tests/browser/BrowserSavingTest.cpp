@@ -5,6 +5,7 @@
 
 #include "bank/PresetRules.h"
 #include "browser/BrowserPalette.h"
+#include "common/TestNames.h"
 
 using namespace browsertest;
 
@@ -331,8 +332,4 @@ TEST_P (BrowserSavingOddNames, SaveWritesThePresetOverUnderItsOwnName)
 
 INSTANTIATE_TEST_SUITE_P (BrowserSaving, BrowserSavingOddNames, ::testing::Values ("Airy.", "CON", "Pad: warm", "Who?"),
                           [] (const ::testing::TestParamInfo<const char*>& param)
-                          {
-                              return juce::String (param.param)
-                                  .retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")
-                                  .toStdString();
-                          });
+                          { return t618test::testNameOf (param.param); });

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MutexLocks.h"
 #include "common/ProcessorValues.h"
 #include "common/TestNames.h"
 #include "core/ParameterTreeFlush.h"
@@ -521,3 +522,63 @@ TEST_P (TimerStandbyTree, AChangeReachesTheTreeListenersInTime)
 }
 
 INSTANTIATE_TEST_SUITE_P (Changes, TimerStandbyTree, ::testing::ValuesIn (treeCases()), t618test::PrintedName());
+
+//==============================================================================
+// What the audio thread hands a standing instance, as the processor takes it from
+// the framework, takes no lock: the next round wakes the instance.
+
+namespace
+{
+struct AudioThreadCall
+{
+    const char* name;
+    std::function<void (PluginProcessor&)> call;
+};
+
+void PrintTo (const AudioThreadCall& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<AudioThreadCall> audioThreadCalls()
+{
+    return {
+        { "a parameter change", [] (PluginProcessor& p) { p.parameterChanged (ids::eq2GainSldr, -4.0f); } },
+        { "a non-finite parameter value",
+          [] (PluginProcessor& p) { p.parameterChanged (ids::mixSldr, std::numeric_limits<float>::quiet_NaN()); } },
+        { "a curve request", [] (PluginProcessor& p) { p.requestCurveRefresh(); } },
+        { "a re-preparation request", [] (PluginProcessor& p) { p.requestReprepare(); } },
+    };
+}
+
+class TimerStandbyAudioThread : public ::testing::TestWithParam<AudioThreadCall>
+{
+};
+} // namespace
+
+TEST_P (TimerStandbyAudioThread, TakesNoLock)
+{
+    if (! t618test::MutexLockCounter::isCounting())
+        GTEST_SKIP() << "a sanitizer build keeps its own mutex functions";
+
+    const auto& c = GetParam();
+    PreparedInstance s;
+    ASSERT_TRUE (s.standBy());
+
+    int locks = -1;
+    std::thread audio (
+        [&]
+        {
+            t618test::MutexLockCounter counter;
+            c.call (s.p);
+            locks = counter.count();
+        });
+    audio.join();
+    EXPECT_EQ (locks, 0);
+    EXPECT_TRUE (s.p.isStandingBy());
+    StandbyWatch::runRound();
+    EXPECT_FALSE (s.p.isStandingBy()) << "seen by the next round";
+}
+
+INSTANTIATE_TEST_SUITE_P (Calls, TimerStandbyAudioThread, ::testing::ValuesIn (audioThreadCalls()),
+                          t618test::PrintedName());

@@ -22,11 +22,10 @@
 #include "core/PluginProcessor.h"
 #include "model/Identifiers.h"
 
-#include "tests/common/MessagePump.h"
+#include "tools/bench/MessageLoop.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -356,18 +355,13 @@ double processCpuSeconds()
     return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
 }
 
-/** Runs the message loop for about ms milliseconds, asleep between events as a
-    host's loop is, and answers the process's CPU time over the wall time in percent. */
+/** Runs the message loop for about ms milliseconds and answers the process's CPU
+    time over the wall time in percent. */
 double processPercentWhileIdle (int ms)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto wall0 = Clock::now();
     const auto cpu0 = processCpuSeconds();
-    const auto end = wall0 + std::chrono::milliseconds (ms);
-    while (Clock::now() < end)
-        juce::dispatchNextMessageOnSystemQueue (false);
-    const auto cpu = processCpuSeconds() - cpu0;
-    return 100.0 * cpu / std::chrono::duration<double> (Clock::now() - wall0).count();
+    const auto wall = t618bench::runMessageLoop (ms);
+    return 100.0 * (processCpuSeconds() - cpu0) / wall;
 }
 
 constexpr int kHugeBank = 30000;

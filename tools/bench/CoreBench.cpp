@@ -24,7 +24,7 @@
 #include "core/LevelMeters.h"
 #include "core/PluginProcessor.h"
 #include "model/Identifiers.h"
-#include "tests/common/MessagePump.h"
+#include "tools/bench/MessageLoop.h"
 #include "tools/bench/ThreadWakeups.h"
 
 #include <atomic>
@@ -91,17 +91,6 @@ void BM_MetersAndTaps (benchmark::State& state)
     state.SetItemsProcessed ((int64_t) state.iterations() * block * 2);
 }
 
-/** Runs the message loop as a host does, asleep until the next event, for about ms. */
-double runMessageLoop (int ms)
-{
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    const auto end = start + std::chrono::milliseconds (ms);
-    while (Clock::now() < end)
-        juce::dispatchNextMessageOnSystemQueue (false);
-    return std::chrono::duration<double> (Clock::now() - start).count();
-}
-
 /** A host's audio thread with the transport stopped: a silent block for every
     instance every 512 samples at 48 kHz, under each one's callback lock. */
 class SilentHostAudio
@@ -160,7 +149,7 @@ void BM_IdleInstanceWakeups (benchmark::State& state)
         p->prepareToPlay (48000.0, 512);
         instances.push_back (std::move (p));
         if (state.range (2) != 0)
-            runMessageLoop (37);
+            t618bench::runMessageLoop (37);
     }
     std::unique_ptr<SilentHostAudio> audio;
     if (state.range (1) != 0)
@@ -168,9 +157,9 @@ void BM_IdleInstanceWakeups (benchmark::State& state)
 
     for (auto _ : state)
     {
-        runMessageLoop (settleMs);
+        t618bench::runMessageLoop (settleMs);
         const auto before = t618bench::readThreadWakeups();
-        const double seconds = runMessageLoop (measureMs);
+        const double seconds = t618bench::runMessageLoop (measureMs);
         const auto counts = t618bench::wakeupsBetween (before, t618bench::readThreadWakeups());
 
         const long messageThread = (long) getpid();

@@ -3,7 +3,7 @@
 // The message thread's share of one core while audio runs in real time on a thread
 // of its own, as a host would run it: what an open window costs.
 
-#include "tests/common/MessagePump.h"
+#include "tools/bench/MessageLoop.h"
 #include "tools/render/DisplayScene.h"
 
 #include <atomic>
@@ -26,17 +26,14 @@ inline double threadCpuSeconds()
     thread; answers the message thread's CPU time over the wall time, in percent. */
 inline double messageThreadPercent (t618::render::DisplayScene& scene, int settleMs, int measureMs)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto settle = Clock::now() + std::chrono::milliseconds (settleMs);
-    while (Clock::now() < settle)
-        juce::dispatchNextMessageOnSystemQueue (false);
+    runMessageLoop (settleMs);
 
     std::atomic<bool> running { true };
     std::thread audio (
         [&]
         {
             const auto blockTime = std::chrono::microseconds ((long) (1.0e6 * 512 / 48000.0));
-            auto next = Clock::now();
+            auto next = std::chrono::steady_clock::now();
             while (running.load())
             {
                 scene.processBlock();
@@ -45,14 +42,9 @@ inline double messageThreadPercent (t618::render::DisplayScene& scene, int settl
             }
         });
 
-    const auto wall0 = Clock::now();
     const double cpu0 = threadCpuSeconds();
-    // The message loop as a host runs it: asleep until the next event.
-    const auto end = wall0 + std::chrono::milliseconds (measureMs);
-    while (Clock::now() < end)
-        juce::dispatchNextMessageOnSystemQueue (false);
+    const double wall = runMessageLoop (measureMs);
     const double cpu = threadCpuSeconds() - cpu0;
-    const double wall = std::chrono::duration<double> (Clock::now() - wall0).count();
 
     running.store (false);
     audio.join();
