@@ -103,6 +103,23 @@ void cascadeMono (const BiquadLanes* c, StereoBiquad* const* s, double* x, int n
     }
 }
 
+/** StereoBiquad::flush, both lanes of each memory at once: a select on the pair in
+    place of four compares and branches. The same values come out (NaN stays). */
+void flushMemories (StereoBiquad& s, int lanes) noexcept
+{
+    if (lanes != 2)
+    {
+        s.flush (lanes);
+        return;
+    }
+    const Lanes threshold (kFlushThreshold), zero (0.0);
+    for (double* memory : { s.z1, s.z2 })
+    {
+        const Lanes z = Lanes::load_aligned (memory);
+        xsimd::select (xsimd::abs (z) <= threshold, zero, z).store_aligned (memory);
+    }
+}
+
 template <size_t Count>
 void cascade (const BiquadLanes* c, StereoBiquad* const* s, double* left, double* right, int n) noexcept
 {
@@ -170,7 +187,7 @@ void CascadePlan::run (double* left, double* right, int lanes) noexcept
                         right != nullptr ? right + offset : nullptr, span.length);
         for (int k = 0; k < numSections; ++k)
             if ((span.flushMask >> k) & 1u)
-                sections[k]->flush (lanes);
+                flushMemories (*sections[k], lanes);
         offset += span.length;
     }
 

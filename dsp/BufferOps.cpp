@@ -11,6 +11,20 @@ void scaleSamples (double* x, int n, double g) noexcept
         x[i] *= g;
 }
 T618_VECTOR_CLONES
+void copyScaled (double* dst, const double* src, int n, double g) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        dst[i] = src[i] * g;
+}
+
+T618_VECTOR_CLONES
+void addScaledTwice (double* dst, const double* src, int n, double g1, double g2) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        dst[i] = dst[i] + src[i] * g1 * g2;
+}
+
+T618_VECTOR_CLONES
 void blendTowards (double* out, const double* dry, int n, double v) noexcept
 {
     for (int i = 0; i < n; ++i)

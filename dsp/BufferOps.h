@@ -25,6 +25,12 @@ inline void copyInto (juce::AudioBuffer<double>& dst, const juce::AudioBuffer<do
 /** x[i] *= g over n samples: the framework's multiply, in the build the CPU runs best. */
 void scaleSamples (double* x, int n, double g) noexcept;
 
+/** dst[i] = src[i] g: a copy and scaleSamples in one pass, rounded alike. */
+void copyScaled (double* dst, const double* src, int n, double g) noexcept;
+
+/** dst[i] += (src[i] g1) g2: two scaleSamples and an add in one pass, rounded alike. */
+void addScaledTwice (double* dst, const double* src, int n, double g1, double g2) noexcept;
+
 /** scaleSamples on each of the channels. */
 inline void scaleChannels (double* const* channels, int numChannels, int n, double g) noexcept
 {

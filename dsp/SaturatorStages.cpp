@@ -313,28 +313,31 @@ void ParallelDriveStage::process (juce::AudioBuffer<double>& buffer) noexcept
     // A buffer flagged clear counts as silence, whatever its memory holds.
     const bool sourceClear = buffer.hasBeenCleared();
 
+    // The padded copy, taken in one pass (silence pads to zeros).
     for (int c = 0; c < numChannels; ++c)
     {
         if (sourceClear)
             juce::FloatVectorOperations::clear (copy.getWritePointer (c), numSamples);
         else
-            juce::FloatVectorOperations::copy (copy.getWritePointer (c), buffer.getReadPointer (c), numSamples);
+            copyScaled (copy.getWritePointer (c), buffer.getReadPointer (c), numSamples, kParallelPad);
     }
 
     double* const* copies = copy.getArrayOfWritePointers();
-    scaleChannels (copies, numChannels, numSamples, kParallelPad);
     cell.process (copy);
     quad.process (copy);
     stagedCell.process (copy);
-    scaleChannels (copies, numChannels, numSamples, kParallelRestore);
-    scaleChannels (copies, numChannels, numSamples, kParallelReturn);
 
+    // Restored and returned onto the input in one pass.
     for (int c = 0; c < numChannels; ++c)
     {
         if (sourceClear)
+        {
+            scaleSamples (copies[c], numSamples, kParallelRestore);
+            scaleSamples (copies[c], numSamples, kParallelReturn);
             buffer.copyFrom (c, 0, copy, c, 0, numSamples);
+        }
         else
-            buffer.addFrom (c, 0, copy, c, 0, numSamples);
+            addScaledTwice (buffer.getWritePointer (c), copies[c], numSamples, kParallelRestore, kParallelReturn);
     }
 }
 } // namespace t618::dsp

@@ -3,11 +3,14 @@
 #include "dsp/DspCommon.h"
 #include "dsp/FastMath.h"
 
+#include <xsimd/xsimd.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 
 namespace t618::dsp
 {
@@ -118,64 +121,109 @@ struct Scratch
     double b0[kChunk], b1[kChunk], b2[kChunk], a2[kChunk];
 };
 
+/** N channels' values side by side: a plain double for one channel, both of a pair
+    in one SSE2 register (the baseline every x86-64 has). Each lane rounds as the
+    scalar steps do, nothing is fused, and the envelope's attack or release is a
+    select: a branch on it would be mispredicted about as often as noise crosses
+    its envelope. */
+using ChannelPair = xsimd::batch<double, xsimd::sse2>;
+template <int N>
+using Lanes = std::conditional_t<N == 2, ChannelPair, double>;
+
+/** The lanes of channel c's values, get (c). */
+template <int N, typename Get>
+inline Lanes<N> lanesOf (Get&& get) noexcept
+{
+    if constexpr (N == 2)
+        return ChannelPair { get (0), get (1) };
+    else
+        return get (0);
+}
+
+/** Each channel's lane handed to put (c, value). */
+template <int N, typename Put>
+inline void spread (const Lanes<N>& v, Put&& put) noexcept
+{
+    if constexpr (N == 2)
+    {
+        alignas (16) double lane[2];
+        v.store_aligned (lane);
+        put (0, lane[0]);
+        put (1, lane[1]);
+    }
+    else
+        put (0, v);
+}
+
+inline double magnitude (double v) noexcept
+{
+    return std::abs (v);
+}
+inline ChannelPair magnitude (const ChannelPair& v) noexcept
+{
+    return xsimd::abs (v);
+}
+
+/** The envelope's coefficient: attack while the band-passed magnitude rises above it. */
+inline double envelopeCoef (double aw, double e, double att, double rel) noexcept
+{
+    return aw > e ? att : rel;
+}
+inline ChannelPair envelopeCoef (const ChannelPair& aw, const ChannelPair& e, double att, double rel) noexcept
+{
+    return xsimd::select (aw > e, ChannelPair (att), ChannelPair (rel));
+}
+
 /** Side-chain band-pass and envelope of N channels (N = 1 or 2: two channels'
-    recursions overlap), and the drive's amplitude smoother (coefficient ampCoef)
-    when WithAmp, a sample at a time between load and store. */
+    recursions run in one register's lanes), and the drive's amplitude smoother
+    (coefficient ampCoef) when WithAmp, a sample at a time between load and store. */
 template <int N, bool WithAmp>
 struct SideChainSteps
 {
+    using V = Lanes<N>;
     double b0, b2, a1, a2, att, rel, ampCoef;
-    double z1[(size_t) N], z2[(size_t) N], e[(size_t) N], m[(size_t) N];
+    V z1, z2, e, m;
 
     template <typename State>
     SideChainSteps (const TransformerGeometry& g, double ampCoefficient, State* const* st) noexcept
         : b0 (g.b0), b2 (g.b2), a1 (g.a1), a2 (g.a2), att (g.attackCoef), rel (g.releaseCoef), ampCoef (ampCoefficient)
     {
-        for (int c = 0; c < N; ++c)
-        {
-            z1[c] = st[c]->s1;
-            z2[c] = st[c]->s2;
-            e[c] = st[c]->env;
-            if constexpr (WithAmp)
-                m[c] = st[c]->amp;
-        }
+        z1 = lanesOf<N> ([st] (int c) { return st[c]->s1; });
+        z2 = lanesOf<N> ([st] (int c) { return st[c]->s2; });
+        e = lanesOf<N> ([st] (int c) { return st[c]->env; });
+        if constexpr (WithAmp)
+            m = lanesOf<N> ([st] (int c) { return st[c]->amp; });
     }
 
     void step (const double* const* x, int i, Scratch* t) noexcept
     {
-        for (int c = 0; c < N; ++c)
-        {
-            const double in = x[c][i];
-            const double wi = b0 * in + z1[c];
-            // b1 is 0 (so b1 x - a1 w + s2 rounds as s2 - a1 w): left out, the
-            // recursion this loop waits on is one step shorter.
-            z1[c] = z2[c] - a1 * wi;
-            z2[c] = b2 * in - a2 * wi;
+        const V in = lanesOf<N> ([x, i] (int c) { return x[c][i]; });
+        const V wi = b0 * in + z1;
+        // b1 is 0 (so b1 x - a1 w + s2 rounds as s2 - a1 w): left out, the
+        // recursion this loop waits on is one step shorter.
+        z1 = z2 - a1 * wi;
+        z2 = b2 * in - a2 * wi;
 
-            const double aw = std::abs (wi);
-            const double coef = aw > e[c] ? att : rel;
-            e[c] = e[c] * coef + (1.0 - coef) * aw;
-            t[c].w[i] = wi;
-            t[c].env[i] = e[c];
-            if constexpr (WithAmp)
-            {
-                m[c] = ampCoef * m[c] + (1.0 - ampCoef) * std::abs (wi);
-                t[c].amp[i] = m[c];
-            }
+        const V aw = magnitude (wi);
+        const V coef = envelopeCoef (aw, e, att, rel);
+        e = e * coef + (1.0 - coef) * aw;
+        spread<N> (wi, [t, i] (int c, double v) { t[c].w[i] = v; });
+        spread<N> (e, [t, i] (int c, double v) { t[c].env[i] = v; });
+        if constexpr (WithAmp)
+        {
+            m = ampCoef * m + (1.0 - ampCoef) * magnitude (wi);
+            spread<N> (m, [t, i] (int c, double v) { t[c].amp[i] = v; });
         }
     }
 
     template <typename State>
     void store (State* const* st) const noexcept
     {
-        for (int c = 0; c < N; ++c)
-        {
-            st[c]->s1 = z1[c];
-            st[c]->s2 = z2[c];
-            st[c]->env = e[c];
-            if constexpr (WithAmp)
-                st[c]->amp = m[c];
-        }
+        spread<N> (z1, [st] (int c, double v) { st[c]->s1 = v; });
+        spread<N> (z2, [st] (int c, double v) { st[c]->s2 = v; });
+        spread<N> (e, [st] (int c, double v) { st[c]->env = v; });
+        if constexpr (WithAmp)
+            spread<N> (m, [st] (int c, double v) { st[c]->amp = v; });
     }
 };
 
@@ -244,55 +292,52 @@ void bellCoefficients (int len, double dbAtZero, double dbPerControl, double cos
     }
 }
 
-/** The bell on the input, plus the DC-blocked residue at its weight, of N channels,
-    a sample at a time between load and store; without Shapes only the residue's DC
-    blocker runs and the input stays as it is. */
+/** The bell on the input, plus the DC-blocked residue at its weight, of N channels
+    (in lanes, as the side chain's), a sample at a time between load and store;
+    without Shapes only the residue's DC blocker runs and the input stays as it is. */
 template <int N, bool Shapes>
 struct BellSteps
 {
+    using V = Lanes<N>;
     double dcCoef;
-    double s1[(size_t) N], s2[(size_t) N], h[(size_t) N], p[(size_t) N];
+    V s1, s2, h, p;
 
     template <typename State>
     BellSteps (double dcCoefficient, State* const* st) noexcept : dcCoef (dcCoefficient)
     {
-        for (int c = 0; c < N; ++c)
-        {
-            s1[c] = st[c]->z1;
-            s2[c] = st[c]->z2;
-            h[c] = st[c]->hp;
-            p[c] = st[c]->prevResidue;
-        }
+        s1 = lanesOf<N> ([st] (int c) { return st[c]->z1; });
+        s2 = lanesOf<N> ([st] (int c) { return st[c]->z2; });
+        h = lanesOf<N> ([st] (int c) { return st[c]->hp; });
+        p = lanesOf<N> ([st] (int c) { return st[c]->prevResidue; });
     }
 
     void step (double* const* x, int i, const Scratch* t) noexcept
     {
-        for (int c = 0; c < N; ++c)
+        const V r = lanesOf<N> ([t, i] (int c) { return t[c].r[i]; });
+        h = dcCoef * h + r - p;
+        p = r;
+        if constexpr (Shapes)
         {
-            const Scratch& tc = t[c];
-            h[c] = dcCoef * h[c] + tc.r[i] - p[c];
-            p[c] = tc.r[i];
-            if constexpr (Shapes)
-            {
-                const double in = x[c][i];
-                const double y = tc.b0[i] * in + s1[c];
-                s1[c] = tc.b1[i] * in - tc.b1[i] * y + s2[c];
-                s2[c] = tc.b2[i] * in - tc.a2[i] * y;
-                x[c][i] = y + tc.weight[i] * h[c];
-            }
+            const V in = lanesOf<N> ([x, i] (int c) { return x[c][i]; });
+            const V b0 = lanesOf<N> ([t, i] (int c) { return t[c].b0[i]; });
+            const V b1 = lanesOf<N> ([t, i] (int c) { return t[c].b1[i]; });
+            const V b2 = lanesOf<N> ([t, i] (int c) { return t[c].b2[i]; });
+            const V a2 = lanesOf<N> ([t, i] (int c) { return t[c].a2[i]; });
+            const V weight = lanesOf<N> ([t, i] (int c) { return t[c].weight[i]; });
+            const V y = b0 * in + s1;
+            s1 = b1 * in - b1 * y + s2;
+            s2 = b2 * in - a2 * y;
+            spread<N> (y + weight * h, [x, i] (int c, double v) { x[c][i] = v; });
         }
     }
 
     template <typename State>
     void store (State* const* st) const noexcept
     {
-        for (int c = 0; c < N; ++c)
-        {
-            st[c]->z1 = s1[c];
-            st[c]->z2 = s2[c];
-            st[c]->hp = h[c];
-            st[c]->prevResidue = p[c];
-        }
+        spread<N> (s1, [st] (int c, double v) { st[c]->z1 = v; });
+        spread<N> (s2, [st] (int c, double v) { st[c]->z2 = v; });
+        spread<N> (h, [st] (int c, double v) { st[c]->hp = v; });
+        spread<N> (p, [st] (int c, double v) { st[c]->prevResidue = v; });
     }
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <vector>
 
 using namespace t618;
 using namespace t618::dsp;
@@ -80,3 +81,33 @@ INSTANTIATE_TEST_SUITE_P (Cases, BlendByRamp,
                                              BlendCase { "fadeOutFinished", 960, 1.0, 0.0, 960, 32 },
                                              BlendCase { "twoStepRampStartsOnItsLastStep", 2, 0.0, 1.0, 0, 16 }),
                           t618test::PrintedName());
+
+//==============================================================================
+// The one-pass kernels round exactly as the passes they stand for: a copy and a
+// scale, and two scales and the framework's add, over lengths that exercise every
+// vector width's tail.
+TEST (FusedScaling, RoundsAsTheSeparatePasses)
+{
+    const double pad = 0.07079457843841377, restore = 14.125375446227547, gain = 0.0005623413251903491;
+    for (int n : { 0, 1, 3, 7, 8, 33, 257 })
+    {
+        std::vector<double> src ((size_t) n), dst ((size_t) n);
+        for (int i = 0; i < n; ++i)
+        {
+            src[(size_t) i] = std::sin (0.37 * i + 0.1) * (1.0 + i);
+            dst[(size_t) i] = std::cos (0.21 * i) * 0.3;
+        }
+
+        std::vector<double> copied ((size_t) n), expected (src);
+        copyScaled (copied.data(), src.data(), n, pad);
+        scaleSamples (expected.data(), n, pad);
+        EXPECT_EQ (copied, expected) << n;
+
+        std::vector<double> added (dst), scaled (src), twoPass (dst);
+        addScaledTwice (added.data(), src.data(), n, restore, gain);
+        scaleSamples (scaled.data(), n, restore);
+        scaleSamples (scaled.data(), n, gain);
+        juce::FloatVectorOperations::add (twoPass.data(), scaled.data(), n);
+        EXPECT_EQ (added, twoPass) << n;
+    }
+}

@@ -5,6 +5,7 @@
 #include "dsp/DspCommon.h"
 #include "dsp/TransformerStages.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -495,4 +496,75 @@ TEST (TremorStage, CentreFloorAndLimit)
         EXPECT_NEAR (bandPassMagnitude (stage.getGeometry(), c.expected, kRate), 1.0, 1.0e-9) << c.centre;
         EXPECT_DOUBLE_EQ (stage.getCentreCache(), c.centre);
     }
+}
+
+//==============================================================================
+// A stereo pair runs its two channels side by side; each must come out bit for bit
+// as a one-channel stage fed that channel alone (the one-channel path is the plain
+// scalar recursion). The input is noise with a burst, so the envelopes attack and
+// release at random moments; the Tremor also starts at gain 0 (its side chain only
+// follows the input) and then opens, so what it tracked while passing shows.
+namespace
+{
+juce::AudioBuffer<double> noisyBurst (int samples)
+{
+    auto b = burstBuffer (2, samples, 61.0, 0.01, 0.7);
+    juce::Random r (35);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < samples; ++i)
+            b.addSample (c, i, 0.2 * (r.nextDouble() - 0.5));
+    return b;
+}
+
+template <typename Stage, typename Run>
+void expectPairRunsAsEachChannelAlone (Run&& run)
+{
+    constexpr int samples = 9000;
+    auto stereo = noisyBurst (samples);
+    Stage pair;
+    pair.prepare (spec (2));
+    run (pair, stereo);
+
+    const auto source = noisyBurst (samples);
+    for (int c = 0; c < 2; ++c)
+    {
+        juce::AudioBuffer<double> mono (1, samples);
+        mono.copyFrom (0, 0, source, c, 0, samples);
+        Stage alone;
+        alone.prepare (spec (1));
+        run (alone, mono);
+        for (int i = 0; i < samples; ++i)
+            ASSERT_EQ (stereo.getSample (c, i), mono.getSample (0, i)) << "channel " << c << ", sample " << i;
+    }
+}
+} // namespace
+
+TEST (TransformerStages, StereoPairRunsAsEachChannelAlone)
+{
+    // Blocks of 300 (chunks of the stage's 64 and a tail), the Hammer's drive.
+    expectPairRunsAsEachChannelAlone<TransformerDrive> (
+        [] (TransformerDrive& d, juce::AudioBuffer<double>& b)
+        {
+            d.mix = 0.8;
+            for (int start = 0; start < b.getNumSamples(); start += 300)
+            {
+                juce::AudioBuffer<double> part (b.getArrayOfWritePointers(), b.getNumChannels(), start,
+                                                std::min (300, b.getNumSamples() - start));
+                d.process (part);
+            }
+        });
+
+    // The Tremor passing at gain 0 for the first third, then whole.
+    expectPairRunsAsEachChannelAlone<TremorStage> (
+        [] (TremorStage& s, juce::AudioBuffer<double>& b)
+        {
+            for (int start = 0; start < b.getNumSamples(); start += 300)
+            {
+                if (start == 3000)
+                    setTremorValues (s, 23.4, 1.0, 1.0, 1.0);
+                juce::AudioBuffer<double> part (b.getArrayOfWritePointers(), b.getNumChannels(), start,
+                                                std::min (300, b.getNumSamples() - start));
+                s.process (part);
+            }
+        });
 }
