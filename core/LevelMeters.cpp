@@ -1,5 +1,6 @@
 #include "core/LevelMeters.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace t618::core
@@ -21,12 +22,33 @@ double rampSeconds (int kind) noexcept
 // Raises a hand-over slot to level. The audio thread is the only producer; the
 // message thread only swaps the slot back to empty, so the loop ends at once
 // unless that swap lands in between.
-void raiseTo (std::atomic<float>& slot, float level) noexcept
+void raiseTo (std::atomic<double>& slot, double level) noexcept
 {
     auto current = slot.load (std::memory_order_relaxed);
     while (current < level && ! slot.compare_exchange_weak (current, level, std::memory_order_release))
     {
     }
+}
+
+/** A channel's RMS and peak magnitudes (LevelMeters::blockMagnitude). */
+struct Magnitudes
+{
+    double rms, peak;
+};
+
+Magnitudes channelMagnitudes (const juce::AudioBuffer<double>& block, int channel, int numInputChannels) noexcept
+{
+    if (channel >= numInputChannels)
+        return { LevelMeters::idleMagnitude, LevelMeters::idleMagnitude };
+    const int n = block.getNumSamples();
+    if (channel < 0 || channel >= block.getNumChannels() || block.hasBeenCleared() || n <= 0)
+        return { 0.0, 0.0 };
+
+    const auto range = block.findMinMax (channel, 0, n);
+    const double peakMagnitude = std::max (std::abs (range.getStart()), std::abs (range.getEnd()));
+    const double rmsMagnitude = block.getRMSLevel (channel, 0, n);
+    // NaN reads as silence.
+    return { rmsMagnitude > 0.0 ? rmsMagnitude : 0.0, peakMagnitude > 0.0 ? peakMagnitude : 0.0 };
 }
 } // namespace
 
@@ -35,7 +57,7 @@ LevelMeters::LevelMeters()
     for (auto& slot : pendingHighest)
         slot.store (noLevel);
     for (auto& slot : pendingLatest)
-        slot.store (floorLevel);
+        slot.store (0.0);
     for (auto& r : release)
         r.store (0);
     for (auto& h : holdRequest)
@@ -44,46 +66,50 @@ LevelMeters::LevelMeters()
 }
 
 //==============================================================================
+double LevelMeters::blockMagnitude (const juce::AudioBuffer<double>& block, int channel, int measure,
+                                    int numInputChannels) noexcept
+{
+    const auto m = channelMagnitudes (block, channel, numInputChannels);
+    if (measure == peak)
+        return m.peak;
+    if (measure == rms)
+        return m.rms;
+    return channel >= numInputChannels ? idleMagnitude : 0.0;
+}
+
+float LevelMeters::levelOf (double magnitude) noexcept
+{
+    if (! (magnitude > 0.0))
+        return floorLevel;
+    return (float) juce::jmax (20.0 * std::log10 (magnitude), (double) floorLevel);
+}
+
 float LevelMeters::measureBlock (const juce::AudioBuffer<double>& block, int channel, int measure,
                                  int numInputChannels) noexcept
 {
-    if (channel >= numInputChannels)
-        return idleLevel;
-    if (channel < 0 || channel >= block.getNumChannels() || block.hasBeenCleared())
-        return floorLevel;
-
-    const int n = block.getNumSamples();
-    double m = 0.0;
-    if (measure == peak)
-    {
-        const auto range = block.findMinMax (channel, 0, n);
-        m = juce::jmax (std::abs (range.getStart()), std::abs (range.getEnd()));
-    }
-    else if (measure == rms)
-        m = block.getRMSLevel (channel, 0, n);
-
-    if (! (m > 0.0))
-        return floorLevel;
-    return (float) juce::jmax (20.0 * std::log10 (m), (double) floorLevel);
+    return levelOf (blockMagnitude (block, channel, measure, numInputChannels));
 }
 
 void LevelMeters::measureChannel (const juce::AudioBuffer<double>& block, int direction, int channel,
                                   int numInputChannels) noexcept
 {
-    const float rmsLevel = measureBlock (block, channel, rms, numInputChannels);
-    const float peakLevel = measureBlock (block, channel, peak, numInputChannels);
-    const float followerLevel = channel < numInputChannels ? rmsLevel : floorLevel;
+    // Magnitudes go over as they are: the level is a rising function of them, so the
+    // highest magnitude gives the highest level, and the message thread takes the
+    // logarithm once per reading instead of the audio thread once per block.
+    const auto m = channelMagnitudes (block, channel, numInputChannels);
+    const double rmsMagnitude = m.rms, peakMagnitude = m.peak;
+    const double followerMagnitude = channel < numInputChannels ? rmsMagnitude : 0.0;
 
     // A non-finite level (only a broken chain output could give one) is dropped.
-    if (std::isfinite (rmsLevel))
-        raiseTo (pendingHighest[(size_t) meterIndex (direction, channel, heldRms)], rmsLevel);
-    if (std::isfinite (peakLevel))
-        raiseTo (pendingHighest[(size_t) meterIndex (direction, channel, heldPeak)], peakLevel);
-    if (std::isfinite (followerLevel))
+    if (std::isfinite (rmsMagnitude))
+        raiseTo (pendingHighest[(size_t) meterIndex (direction, channel, heldRms)], rmsMagnitude);
+    if (std::isfinite (peakMagnitude))
+        raiseTo (pendingHighest[(size_t) meterIndex (direction, channel, heldPeak)], peakMagnitude);
+    if (std::isfinite (followerMagnitude))
     {
         const auto i = (size_t) meterIndex (direction, channel, follower);
-        pendingLatest[i].store (followerLevel, std::memory_order_release);
-        raiseTo (pendingHighest[i], followerLevel);
+        pendingLatest[i].store (followerMagnitude, std::memory_order_release);
+        raiseTo (pendingHighest[i], followerMagnitude);
     }
 }
 
@@ -151,13 +177,14 @@ void LevelMeters::absorbPendingLevels()
             for (int kind = 0; kind < numKinds; ++kind)
             {
                 const auto i = (size_t) meterIndex (direction, channel, kind);
-                const float highest = pendingHighest[i].exchange (noLevel, std::memory_order_acquire);
-                if (highest == noLevel)
+                const double highestMagnitude = pendingHighest[i].exchange (noLevel, std::memory_order_acquire);
+                if (highestMagnitude == noLevel)
                     continue;
+                const float highest = levelOf (highestMagnitude);
                 if (kind == follower)
                 {
                     applyFollowerLevel (ramps[i], highest);
-                    applyFollowerLevel (ramps[i], pendingLatest[i].load (std::memory_order_acquire));
+                    applyFollowerLevel (ramps[i], levelOf (pendingLatest[i].load (std::memory_order_acquire)));
                 }
                 else
                 {

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <atomic>
-#include <limits>
 
 namespace t618::core
 {
@@ -87,6 +86,17 @@ public:
     static float measureBlock (const juce::AudioBuffer<double>& block, int channel, int measure,
                                int numInputChannels) noexcept;
 
+    /** The linear magnitude (peak or RMS) measureBlock takes the level of: 0 for a
+        floor reading, idleMagnitude for a channel the input does not have. */
+    static double blockMagnitude (const juce::AudioBuffer<double>& block, int channel, int measure,
+                                  int numInputChannels) noexcept;
+
+    /** A magnitude's level in dB (floor -100); rises with the magnitude. */
+    static float levelOf (double magnitude) noexcept;
+
+    /** The magnitude whose level is idleLevel. */
+    static constexpr double idleMagnitude = 0.001;
+
     //==============================================================================
     // Message thread
 
@@ -133,10 +143,10 @@ private:
     static void applyFollowerLevel (juce::SmoothedValue<double>& ramp, float level);
     double readRamp (int direction, int channel, int kind) const noexcept;
 
-    // Hand-over from the audio thread: the highest level since the last fold, and
-    // (followers) the latest level. noLevel means no block since the last fold.
-    static constexpr float noLevel = -std::numeric_limits<float>::infinity();
-    std::array<std::atomic<float>, numMeters> pendingHighest, pendingLatest;
+    // Hand-over from the audio thread, as linear magnitudes: the highest since the
+    // last fold, and (followers) the latest. noLevel means no block since the last fold.
+    static constexpr double noLevel = -1.0;
+    std::array<std::atomic<double>, numMeters> pendingHighest, pendingLatest;
     std::atomic<juce::uint32> idleRequests { 0 };
     juce::uint32 idleRequestsSeen = 0;
 
@@ -148,6 +158,6 @@ private:
     std::array<std::atomic<int>, numChannels> release;
     std::array<std::atomic<bool>, numChannels> holdRequest;
 
-    static_assert (std::atomic<float>::is_always_lock_free, "meter hand-over must be lock-free");
+    static_assert (std::atomic<double>::is_always_lock_free, "meter hand-over must be lock-free");
 };
 } // namespace t618::core

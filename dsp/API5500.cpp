@@ -203,7 +203,9 @@ void API5500::hold (juce::AudioBuffer<double>& block, int channels) noexcept
         std::copy (x, x + first, ring + heldWrite);
         std::copy (x + first, x + keep, ring);
     }
-    heldWrite = (heldWrite + keep) % heldCapacity;
+    heldWrite += keep; // less than two rings: one wrap at most, and no division
+    if (heldWrite >= heldCapacity)
+        heldWrite -= heldCapacity;
     // Counted up to one past the ring: the samples before it are gone.
     heldCount = (int) std::min ((juce::int64) heldCount + n, (juce::int64) heldCapacity + 1);
 }

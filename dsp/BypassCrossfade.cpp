@@ -41,9 +41,7 @@ BypassCrossfade::Path BypassCrossfade::choosePath (bool bypassOn, bool switchesA
 
 void BypassCrossfade::followProcessed (juce::AudioBuffer<double>& buffer) noexcept
 {
-    const int c = std::min (2, buffer.getNumChannels());
-    for (int ch = 0; ch < c; ++ch)
-        delay->processChannel (ch, buffer.getWritePointer (ch), buffer.getNumSamples(), false);
+    delay->processChannels (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples(), false);
 }
 
 void BypassCrossfade::captureDry (const juce::AudioBuffer<double>& buffer)

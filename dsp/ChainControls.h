@@ -28,7 +28,14 @@ public:
     /** A stored parameter value (the plain value, never normalised or clamped). */
     float get (int index) const noexcept { return values[(size_t) index].get(); }
     juce::Atomic<float>& stored (int index) noexcept { return values[(size_t) index]; }
-    void store (int index, float value) noexcept { values[(size_t) index].exchange (value); }
+    void store (int index, float value) noexcept
+    {
+        values[(size_t) index].exchange (value);
+        writes.fetch_add (1, std::memory_order_release);
+    }
+    /** Grows with every store: a reader that sees the same count as before may skip
+        reading the values again. */
+    juce::uint32 writeCount() const noexcept { return writes.load (std::memory_order_acquire); }
 
     /** The transformer type: a chain value that is no host parameter. */
     juce::Atomic<float> txEmu { 0.0f };
@@ -138,5 +145,6 @@ private:
     std::array<juce::Atomic<float>, param::count> values;
     std::array<std::atomic<unsigned char>, numFlags> changeFlags;
     std::atomic<bool> anyFlagRaised { false };
+    std::atomic<juce::uint32> writes { 0 };
 };
 } // namespace t618::dsp

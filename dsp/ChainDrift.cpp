@@ -2,6 +2,7 @@
 
 #include "dsp/API5500.h"
 #include "dsp/BandFilter.h"
+#include "dsp/DspCommon.h"
 #include "dsp/EqBand.h"
 #include "dsp/SteppedFilter.h"
 #include "dsp/TransformerStages.h"
@@ -69,9 +70,14 @@ void ChainDrift::update (int n, double sampleRate, const Inputs& in, bool rampTr
     // Band gain drift, the two channels drawn apart (the band decides whether to use both).
     for (int b = 0; b < param::numBands; ++b)
     {
-        float a = driftAmountForGain (*driftRanges[b], *driftAmounts[b], in.bandGainDb[(size_t) b]);
-        if (a < 0.0f)
-            a = fallbackDriftPercent;
+        // The amount follows the gain, which rarely moves: looked up again only when it does.
+        auto& amount = bandAmounts[(size_t) b];
+        if (! amount.known || ! sameBits (amount.gainDb, in.bandGainDb[(size_t) b]))
+        {
+            const float found = driftAmountForGain (*driftRanges[b], *driftAmounts[b], in.bandGainDb[(size_t) b]);
+            amount = { in.bandGainDb[(size_t) b], found < 0.0f ? fallbackDriftPercent : found, true };
+        }
+        const float a = amount.percent;
         const double uL = random.u(), uR = random.u();
         const float left = applies ? (float) (uL * a) : 0.0f;
         const float right = applies ? (float) (uR * a) : 0.0f;

@@ -69,7 +69,15 @@ public:
 private:
     void jitterResonance (SteppedFilter& filter, float stepValue, juce::uint32& lastTime, juce::uint32 now);
 
+    struct BandAmount
+    {
+        float gainDb = 0.0f;
+        float percent = 0.0f;
+        bool known = false;
+    };
+
     const bool applies;
+    std::array<BandAmount, param::numBands> bandAmounts;
     Variation random;
     MillisecondClock clock = &juce::Time::getMillisecondCounter;
     double tremorClock = 1.0e12;

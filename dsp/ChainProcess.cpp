@@ -138,9 +138,7 @@ void SubProcessor::pushBypassedBlock (juce::AudioBuffer<double>& block)
         return;
     for (auto& s : sections)
         s.pushBypassed (block);
-    const int c = std::min (2, block.getNumChannels());
-    for (int ch = 0; ch < c; ++ch)
-        mixDelay->processChannel (ch, block.getWritePointer (ch), block.getNumSamples(), false);
+    mixDelay->processChannels (block.getArrayOfWritePointers(), block.getNumChannels(), block.getNumSamples(), false);
 }
 
 //==============================================================================
@@ -286,10 +284,7 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     copyInto (workBuffer, buffer);
     const bool mixWetAlone = main && mixStage.passesWetAlone();
     if (mixWetAlone)
-    {
-        for (int ch = 0; ch < std::min (2, workBuffer.getNumChannels()); ++ch)
-            mixDelay->processChannel (ch, workBuffer.getWritePointer (ch), n, false);
-    }
+        mixDelay->processChannels (workBuffer.getArrayOfWritePointers(), workBuffer.getNumChannels(), n, false);
     else if (main)
     {
         copyInto (dryBuffer, workBuffer);
@@ -520,6 +515,11 @@ void SubProcessor::processHighPassPair (juce::AudioBuffer<double>& buffer)
 void SubProcessor::processSoloListen (juce::AudioBuffer<double>& buffer, int band)
 {
     SoloListenFilter::Sources s;
+    if (band == solo::none) // nothing soloed asks for any source
+    {
+        listenFilter.process (buffer, band, s);
+        return;
+    }
     for (int b = 0; b < param::numBands; ++b)
     {
         s.bandFrequency[b] = currentValueOf (smooth::bandFreq0 + b, param::bandFreq (b));

@@ -94,24 +94,45 @@ void DelayLine::processChannel (int channel, double* x, int n, bool replace) noe
 {
     if (channel < 0 || channel > 1 || channel >= buffer.getNumChannels())
         return;
+    double* ring = buffer.getWritePointer (channel);
+    walk (&x, &ring, 1, n, replace, writePos[(size_t) channel], readPos[(size_t) channel], (int) delay[channel]);
+}
 
+void DelayLine::processChannels (double* const* x, int numChannels, int n, bool replace) noexcept
+{
+    const int c = std::min ({ numChannels, 2, buffer.getNumChannels() });
+    // Two channels that stand at the same places with the same delay walk together.
+    if (c == 2 && writePos[0] == writePos[1] && readPos[0] == readPos[1] && (int) delay[0] == (int) delay[1])
+    {
+        double* rings[2] = { buffer.getWritePointer (0), buffer.getWritePointer (1) };
+        int w = writePos[0], r = readPos[0];
+        walk (x, rings, 2, n, replace, w, r, (int) delay[0]);
+        writePos[0] = writePos[1] = w;
+        readPos[0] = readPos[1] = r;
+        return;
+    }
+    for (int ch = 0; ch < c; ++ch)
+        processChannel (ch, x[ch], n, replace);
+}
+
+void DelayLine::walk (double* const* x, double* const* rings, int channels, int n, bool replace, int& w, int& r,
+                      int d) noexcept
+{
     // The same push-then-pop walk as push() and pop(), a run at a time over which
     // neither index wraps: the run is written into the ring, then (when replacing)
     // its delayed samples are read back, which may include ones just written. A run
     // stays shorter than capacity - d, so no read finds a place the walk would only
     // overwrite later in the run.
-    double* ring = buffer.getWritePointer (channel);
-    int w = writePos[(size_t) channel];
-    int r = readPos[(size_t) channel];
-    const int d = (int) delay[channel];
-
     for (int i = 0; i < n;)
     {
         const int index = delayedIndex (r, d);
         const int run = std::min ({ n - i, capacity - w, capacity - index, capacity - r, capacity - d });
-        std::copy (x + i, x + i + run, ring + w);
-        if (replace)
-            std::copy (ring + index, ring + index + run, x + i);
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            std::copy (x[ch] + i, x[ch] + i + run, rings[ch] + w);
+            if (replace)
+                std::copy (rings[ch] + index, rings[ch] + index + run, x[ch] + i);
+        }
 
         w += run;
         r += run;
@@ -121,15 +142,10 @@ void DelayLine::processChannel (int channel, double* x, int n, bool replace) noe
             r = 0;
         i += run;
     }
-
-    writePos[(size_t) channel] = w;
-    readPos[(size_t) channel] = r;
 }
 
 void DelayLine::delayBlock (juce::AudioBuffer<double>& block) noexcept
 {
-    const int channels = std::min ({ block.getNumChannels(), 2, buffer.getNumChannels() });
-    for (int ch = 0; ch < channels; ++ch)
-        processChannel (ch, block.getWritePointer (ch), block.getNumSamples(), true);
+    processChannels (block.getArrayOfWritePointers(), block.getNumChannels(), block.getNumSamples(), true);
 }
 } // namespace t618::dsp

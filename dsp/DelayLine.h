@@ -47,6 +47,10 @@ public:
         replace is true, otherwise only advanced in step with the signal. */
     void processChannel (int channel, double* x, int n, bool replace) noexcept;
 
+    /** processChannel on channels 0 and 1 (those of numChannels the line has), in one
+        walk while the two stand in step. */
+    void processChannels (double* const* x, int numChannels, int n, bool replace) noexcept;
+
     /** Delays channels 0 and 1 of the buffer in place by their stored delays. */
     void delayBlock (juce::AudioBuffer<double>& block) noexcept;
     void process (juce::AudioBuffer<double>& block) noexcept { delayBlock (block); }
@@ -64,6 +68,8 @@ private:
     int capacity = 4;
 
     void sizeRing (int channels, int newCapacity);
+    void walk (double* const* x, double* const* rings, int channels, int n, bool replace, int& w, int& r,
+               int d) noexcept;
     double clampDelay (double d) const noexcept;
     // The ring is written forwards; the sample pushed d pushes before the one at
     // `index` lies d places behind it.

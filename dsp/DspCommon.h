@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 namespace t618::dsp
 {
@@ -12,6 +13,12 @@ template <typename T>
 inline bool takeRaised (std::atomic<T>& flag) noexcept
 {
     return flag.load (std::memory_order_relaxed) != T {} && flag.exchange (T {}) != T {};
+}
+
+/** The same float, bit for bit (a NaN matches itself; 0 and -0 differ). */
+inline bool sameBits (float a, float b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof (float)) == 0;
 }
 
 // Levels at or below this many dB are treated as true silence, not a tiny gain.

@@ -230,7 +230,10 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
 {
     const int total = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();
+    // The grid step is a power of two: its remainders and round-ups are masks, not
+    // divisions (several of which would cost more than the rest of the set-up).
     const juce::int64 step = (juce::int64) (16 << oversamplingShift);
+    const juce::int64 offGrid = step - 1;
     const bool withDip = shape == contour || shape == contourX2;
 
     if (! driftEnabled && lawPending)
@@ -281,7 +284,7 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
         if (driftEnabled)
         {
             const double interval = (1.0 + driftJitter) * driftIntervalMs * 0.001 * sampleRate;
-            const bool onGrid = position % step == 0;
+            const bool onGrid = (position & offGrid) == 0;
             const bool driftDue = elapsed >= interval;
 
             if (onGrid && (driftDue || lawPending))
@@ -295,9 +298,9 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
             // Pieces end on grid points, so the law never runs inside a piece.
             const auto wait = (juce::int64) std::ceil (std::max (interval - elapsed, 0.0));
             const juce::int64 target = position + wait;
-            juce::int64 next = step * ((target + step - 1) / step) - position;
+            juce::int64 next = ((target + offGrid) & ~offGrid) - position;
             if (lawPending)
-                next = std::min (next, step - position % step);
+                next = std::min (next, step - (position & offGrid));
             piece = next <= 0 ? 1 : (int) std::min ((juce::int64) piece, next);
         }
 

@@ -90,18 +90,16 @@ void OversampledSection::writeHistory (const juce::AudioBuffer<double>& block) n
 void OversampledSection::feedHistory (juce::AudioBuffer<double>& block, bool delayMode) noexcept
 {
     writeHistory (block);
-
-    const int c = juce::jmin (2, block.getNumChannels());
-    for (int ch = 0; ch < c; ++ch)
-        delayLine.processChannel (ch, block.getWritePointer (ch), block.getNumSamples(), delayMode);
+    delayLine.processChannels (block.getArrayOfWritePointers(), block.getNumChannels(), block.getNumSamples(),
+                               delayMode);
 }
 
 void OversampledSection::pushBypassed (const juce::AudioBuffer<double>& block) noexcept
 {
     writeHistory (block);
-    const int c = juce::jmin (2, block.getNumChannels());
-    for (int ch = 0; ch < c; ++ch)
-        delayLine.processChannel (ch, const_cast<double*> (block.getReadPointer (ch)), block.getNumSamples(), false);
+    // Only advanced, never written back.
+    delayLine.processChannels (const_cast<double* const*> (block.getArrayOfReadPointers()), block.getNumChannels(),
+                               block.getNumSamples(), false);
 }
 
 void OversampledSection::prime (HalfBandOversampler& oversampler, int blockSize) noexcept

@@ -4,19 +4,10 @@
 #include "model/ParameterRange.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace t618::dsp
 {
-namespace
-{
-bool sameBits (float a, float b) noexcept
-{
-    return std::memcmp (&a, &b, sizeof (float)) == 0;
-}
-} // namespace
-
 double ParameterSmoother::Entry::toPosition (float v) const
 {
     if (spec == nullptr)
@@ -58,7 +49,7 @@ void ParameterSmoother::Entry::readSource (bool reuseMapping)
 }
 
 //==============================================================================
-void ParameterSmoother::bind (ChainControls& controls)
+void ParameterSmoother::bind (ChainControls& chainControls)
 {
     for (int i = 0; i < param::count; ++i)
     {
@@ -67,9 +58,11 @@ void ParameterSmoother::bind (ChainControls& controls)
             continue;
         auto& e = entries[(size_t) spec.smoothSlot];
         e.spec = &spec;
-        e.source = &controls.stored (i);
+        e.source = &chainControls.stored (i);
         e.rawKnown = false;
     }
+    controls = &chainControls;
+    resting = false;
     active = true;
 }
 
@@ -83,10 +76,12 @@ void ParameterSmoother::prepare (double fs)
     }
     rampSteps = std::max (1, (int) std::floor (0.005 * fs));
     phase = 0;
+    resting = false;
 }
 
 void ParameterSmoother::jumpAll()
 {
+    resting = false;
     for (auto& e : entries)
     {
         e.readSource (reuseRawMapping);
@@ -100,6 +95,12 @@ void ParameterSmoother::jumpAll()
 
 bool ParameterSmoother::beginBlock (bool presetRamp)
 {
+    const juce::uint32 writes = controls != nullptr ? controls->writeCount() : writesRead + 1;
+    if (resting && ! presetRamp && reuseRawMapping && writes == writesRead)
+        return false;
+    writesRead = writes;
+    resting = false;
+
     bool moving = false;
     for (int i = 0; i < smooth::count; ++i)
     {
@@ -161,6 +162,7 @@ float ParameterSmoother::valueNow (int slot) const
 void ParameterSmoother::invalidate (int slot) noexcept
 {
     entries[(size_t) slot].lastApplied = std::numeric_limits<float>::quiet_NaN();
+    resting = false;
 }
 
 float ParameterSmoother::currentValue (int slot) const noexcept
@@ -171,19 +173,25 @@ float ParameterSmoother::currentValue (int slot) const noexcept
 
 void ParameterSmoother::advanceAtRest (int n) noexcept
 {
-    // What advance does to entries that all stand at their targets.
-    for (int i = 0; i < smooth::count; ++i)
+    // What advance does to entries that all stand at their targets; once done it
+    // stays done until something moves an entry.
+    if (! resting)
     {
-        auto& e = entries[(size_t) i];
-        e.rampCounter = std::min (rampSteps, e.rampCounter + n);
-        if (isGainSlot (i))
-            e.gainsValid = false;
+        for (int i = 0; i < smooth::count; ++i)
+        {
+            auto& e = entries[(size_t) i];
+            e.rampCounter = std::min (rampSteps, e.rampCounter + n);
+            if (isGainSlot (i))
+                e.gainsValid = false;
+        }
+        resting = true;
     }
     phase = (phase + n) % gridSamples;
 }
 
 void ParameterSmoother::advance (int n)
 {
+    resting = false;
     for (int i = 0; i < smooth::count; ++i)
     {
         auto& e = entries[(size_t) i];

@@ -49,7 +49,7 @@ public:
     };
 
     /** Binds every entry to its stored value and range, and switches smoothing on. */
-    void bind (ChainControls& controls);
+    void bind (ChainControls& chainControls);
     bool isActive() const noexcept { return active; }
 
     /** Whether a stored value that reads the same as before keeps its worked-out
@@ -63,7 +63,9 @@ public:
     void jumpAll();
 
     /** Reads the stored values at the start of a block; presetRamp starts the linear
-        ramp of a preset change from where each entry stands. Returns anyMoving(). */
+        ramp of a preset change from where each entry stands. Returns anyMoving().
+        While every entry rests and no value was stored since the last read, it reads
+        nothing (unless the raw mapping is worked out on every read). */
     bool beginBlock (bool presetRamp);
 
     /** Whether any entry still moves or waits to be applied. */
@@ -79,7 +81,11 @@ public:
     /** The entry's value now: the glide's value, then the preset ramp. */
     float valueNow (int slot) const;
 
-    void markApplied (int slot, float value) noexcept { entries[(size_t) slot].lastApplied = value; }
+    void markApplied (int slot, float value) noexcept
+    {
+        entries[(size_t) slot].lastApplied = value;
+        resting = false;
+    }
     /** Makes the next grid point apply the entry again. */
     void invalidate (int slot) noexcept;
 
@@ -98,6 +104,9 @@ public:
 
 private:
     std::array<Entry, smooth::count> entries;
+    const ChainControls* controls = nullptr;
+    juce::uint32 writesRead = 0; // the controls' write count when the values were last read
+    bool resting = false;        // every entry stood still through the last advanceAtRest
     int rampSteps = 1;
     int phase = 0;
     bool active = false;

@@ -299,3 +299,25 @@ TEST (LevelMeters, BlockLevelsByMeasure)
     auto tiny = constantBlock (1, 10, 1.0e-9);
     EXPECT_EQ (LevelMeters::measureBlock (tiny, 0, LevelMeters::peak, 1), -100.0f) << "the floor";
 }
+
+// The audio thread hands magnitudes over and the reading takes their level: the
+// loudest block still reads exactly as its own level.
+TEST (LevelMeters, HeldMetersReadTheLoudestBlocksLevelToTheBit)
+{
+    LevelMeters m;
+    const auto quiet = constantBlock (2, 64, 0.1, 0.2);
+    auto loud = constantBlock (2, 64, 0.37, 0.05);
+    loud.setSample (0, 9, -0.61);
+    for (const auto& b : { quiet, loud, quiet })
+        m.updateInputMeters (b, 2);
+
+    EXPECT_EQ (m.getMeterLevel (false, LevelMeters::input, false, LevelMeters::left, true),
+               LevelMeters::measureBlock (loud, 0, LevelMeters::peak, 2));
+    EXPECT_EQ (m.getMeterLevel (false, LevelMeters::input, true, LevelMeters::left, true),
+               LevelMeters::measureBlock (loud, 0, LevelMeters::rms, 2));
+    EXPECT_EQ (m.getMeterLevel (false, LevelMeters::input, true, LevelMeters::right, true),
+               LevelMeters::measureBlock (quiet, 1, LevelMeters::rms, 2));
+    EXPECT_EQ (m.getSlowMeterLevel (false, LevelMeters::input, LevelMeters::left, true),
+               LevelMeters::measureBlock (loud, 0, LevelMeters::rms, 2));
+    EXPECT_EQ (LevelMeters::levelOf (LevelMeters::idleMagnitude), LevelMeters::idleLevel);
+}

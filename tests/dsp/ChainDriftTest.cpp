@@ -131,6 +131,24 @@ INSTANTIATE_TEST_SUITE_P (
                        DriftCase { 1, std::numeric_limits<float>::quiet_NaN(), 30.0f }),
     t618test::PrintedName());
 
+// The amount is looked up again only when the gain moved: a rig that starts at
+// another gain must reach the same drift as one that stood at the new gain all along.
+TEST (BandDriftGain, TheAmountFollowsAGainThatMovedBetweenBlocks)
+{
+    DriftRig moved (true), steady (true);
+    moved.inputs.bandGainDb = { 0.0f, 0.0f, 0.0f, 3.5f };
+    steady.inputs.bandGainDb = { 0.0f, 0.0f, 0.0f, 12.0f };
+    moved.update (64);
+    steady.update (64);
+    EXPECT_NE (moved.hb.getGainDrift (0), steady.hb.getGainDrift (0)) << "2 % against 8 % of the same draw";
+
+    moved.inputs.bandGainDb[3] = 12.0f;
+    moved.update (64);
+    steady.update (64);
+    EXPECT_EQ (moved.hb.getGainDrift (0), steady.hb.getGainDrift (0));
+    EXPECT_EQ (moved.hb.getGainDrift (1), steady.hb.getGainDrift (1));
+}
+
 namespace
 {
 struct TremorCase

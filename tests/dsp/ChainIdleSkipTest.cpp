@@ -63,6 +63,18 @@ std::vector<SkipCase> skipCases()
                   c.setParameter (ids::trimOutS, 0.05f * (float) (k % 7));
               }
           } },
+        { "levels and tremor stored after a long rest",
+          {},
+          [] (SubProcessor& c, int k)
+          {
+              // Values without a change flag: only the stored value tells the chain.
+              if (k == 300)
+                  c.setParameter (ids::outGainBtn, -6.0f);
+              if (k == 330)
+                  c.setParameter (ids::trimOutS, 2.0f);
+              if (k == 360)
+                  c.setParameter (ids::trGainBtn, 0.5f);
+          } },
         { "voicing shelves and mix",
           { { &ids::osBtn, 1.0f }, { &ids::hammerActvBtn, 1.0f } },
           [] (SubProcessor& c, int k)

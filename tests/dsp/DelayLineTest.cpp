@@ -275,3 +275,66 @@ INSTANTIATE_TEST_SUITE_P (Cases, DelayLineRing,
                           ::testing::Values (RingCase { 0, 1 }, RingCase { 0, 512 }, RingCase { 6, 64 },
                                              RingCase { 18, 1 }, RingCase { 18, 512 }, RingCase { 18, 4096 }),
                           t618test::PrintedName());
+
+struct JointCase
+{
+    const char* name;
+    int leftDelay, rightDelay;
+    bool monoBlocks; // some blocks reach channel 0 only, so the channels' places part
+};
+
+inline std::ostream& operator<< (std::ostream& o, const JointCase& c)
+{
+    return o << c.name;
+}
+
+class DelayLineJoint : public ::testing::TestWithParam<JointCase>
+{
+};
+
+// Both channels in one call against one channel at a time: the same samples, in
+// step or not, delays equal or not.
+TEST_P (DelayLineJoint, BothChannelsAtOnceEqualOneAtATime)
+{
+    const auto c = GetParam();
+    const juce::dsp::ProcessSpec spec { 48000.0, 64, 2 };
+    DelayLine joint (500), single (500);
+    for (auto* line : { &joint, &single })
+    {
+        line->prepare (spec, 24);
+        line->setDelaySamples (0, c.leftDelay);
+        line->setDelaySamples (1, c.rightDelay);
+    }
+
+    juce::Random random (c.leftDelay * 31 + c.rightDelay);
+    juce::AudioBuffer<double> a (2, 64), b (2, 64);
+    long long t = 0;
+    for (int round = 0; round < 1000; ++round)
+    {
+        const int n = 1 + random.nextInt (64);
+        const bool replace = random.nextInt (4) != 0;
+        const int channels = c.monoBlocks && random.nextInt (5) == 0 ? 1 : 2;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+            {
+                const double v = std::sin (0.01 * (double) (t + i) + ch) + 1.0e-3 * (double) (t + i);
+                a.setSample (ch, i, v);
+                b.setSample (ch, i, v);
+            }
+        joint.processChannels (a.getArrayOfWritePointers(), channels, n, replace);
+        for (int ch = 0; ch < channels; ++ch)
+            single.processChannel (ch, b.getWritePointer (ch), n, replace);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i))
+                    << "round " << round << " channel " << ch << " sample " << i;
+        t += n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, DelayLineJoint,
+                          ::testing::Values (JointCase { "InStep", 24, 24, false },
+                                             JointCase { "OtherDelays", 24, 7, false },
+                                             JointCase { "PartedByMonoBlocks", 24, 24, true },
+                                             JointCase { "NoDelay", 0, 0, false }),
+                          t618test::PrintedName());
