@@ -123,3 +123,20 @@ function(t618_patch_juce_module)
         set(${ARG_OUT} "${copy}" PARENT_SCOPE)
     endif()
 endfunction()
+
+# t618_switched_patches(<variable> <OPTION>:<Patch>...)
+#
+# Sets the variable to the patch files cmake/<Patch>.patch whose option T618_<OPTION> is
+# on, in the order given: each framework patch can be switched off on its own.
+function(t618_switched_patches variable)
+    set(patches "")
+    foreach(switch IN LISTS ARGN)
+        string(REPLACE ":" ";" switch "${switch}")
+        list(GET switch 0 option)
+        list(GET switch 1 patch)
+        if(T618_${option})
+            list(APPEND patches "${PROJECT_SOURCE_DIR}/cmake/${patch}.patch")
+        endif()
+    endforeach()
+    set(${variable} "${patches}" PARENT_SCOPE)
+endfunction()
