@@ -31,22 +31,41 @@
 #
 #   tools/window-cost.sh [build folder] [seconds] [rounds]   (defaults: build, 20, 1)
 #   T618_BUNDLE=<bundle folder> tools/window-cost.sh         (another build's bundle)
+#   tools/window-cost.sh <build>,<build>... [seconds] [rounds] (builds compared)
 #
 # With several rounds every run is made once a round, the runs of a round one after
 # another, and each figure is the median of its rounds: a shared or virtual machine
 # varies by half a percent of a core from one run to the next.
+#
+# Builds given apart by commas are compared: each folder holds a host (tools/t618_host)
+# and the bundle built with it (T618Solenne_artefacts), as a build folder does, and each
+# differs from the first in what it was built with (a framework patch switched off, say).
+# A round makes each kind of run once with every build, one after another, so a change
+# of the machine's load falls on all of them alike. For each kind and build it prints
+# the medians and the lowest and highest of the rounds, and its difference from the
+# first build: the median of the rounds' differences and their lowest and highest. A
+# difference whose range holds zero is inside the run-to-run spread.
+# T618_WINDOW_RUNS names the kinds of run to make (closed, empty, narrow, wide, wide8k;
+# all unless named), so a comparison can keep to the windows a change concerns.
 #
 # Needs Xvfb (the test dependencies install it); the machine should be otherwise
 # quiet. Runs in a home folder of its own, so the user's settings and presets are
 # never touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD="${1:-build}"
+BUILDS="${1:-build}"
 SECONDS_MEASURED="${2:-20}"
 ROUNDS="${3:-1}"
+IFS=, read -r -a BUILD_LIST <<< "$BUILDS"
+BUILD="${BUILD_LIST[0]}"
 HOST="$BUILD/tools/t618_host"
 SETTLE=5
-[ -x "$HOST" ] || { echo "Build the host first: cmake --build $BUILD --target t618_host" >&2; exit 1; }
+for build in "${BUILD_LIST[@]}"; do
+    [ -x "$build/tools/t618_host" ] || {
+        echo "Build the host first: cmake --build $build --target t618_host" >&2
+        exit 1
+    }
+done
 
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
@@ -101,6 +120,16 @@ measure() {
               printf "%.2f %.0f %.2f", 100 * (c1["other"] - c0["other"] + stand) / 1e9 / s,
                      (w1["other"] - w0["other"] + w1["stand-in"] - w0["stand-in"]) / s, 100 * stand / 1e9 / s }' \
         "$WORK/t0" "$WORK/t1"
+}
+
+# The bundle a build folder holds.
+bundle_of() {
+    local bundle
+    for bundle in "$1"/T618Solenne_artefacts/*/VST3/"T618 Solenne.vst3"; do
+        [ -d "$bundle" ] && echo "$bundle" && return
+    done
+    echo "No bundle in $1: cmake --build $1 --target T618Solenne_VST3" >&2
+    exit 1
 }
 
 # The median of the numbers given, one a line.
@@ -159,8 +188,61 @@ run_all() {
     done
 }
 
+# One kind of run of the comparison: its settings file, then the host's options.
+compared_run() {
+    case "$1" in
+        closed) settings 1 0 && measure --no-editor ;;
+        empty) settings 1 0 && measure --no-editor --empty-window ;;
+        narrow) settings 0 0 && measure ;;
+        wide) settings 1 0 && measure ;;
+        wide8k) settings 1 13 && measure ;;
+        *) echo "No such kind of run: $1" >&2 && exit 1 ;;
+    esac
+}
+
+# Prints the median, lowest and highest of the numbers given, one a line.
+spread() {
+    sort -g | awk '{ v[NR] = $1 } END {
+        m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+        printf "%.2f [%.2f, %.2f]", m, v[1], v[NR] }'
+}
+
+compare_all() {
+    local round kind i field label
+    local kinds="${T618_WINDOW_RUNS:-closed empty narrow wide wide8k}"
+    for ((round = 0; round < ROUNDS; ++round)); do
+        for kind in $kinds; do
+            for i in "${!BUILD_LIST[@]}"; do
+                HOST="${BUILD_LIST[$i]}/tools/t618_host" T618_BUNDLE="$(bundle_of "${BUILD_LIST[$i]}")" \
+                    compared_run "$kind" >> "$WORK/compare.$kind.$i"
+                echo >> "$WORK/compare.$kind.$i"
+            done
+        done
+    done
+    echo "Medians [lowest, highest] of $ROUNDS rounds; each build beside ${BUILD_LIST[0]}: the rounds' differences"
+    for kind in $kinds; do
+        for field in 1 2; do
+            label="% of a core"
+            [ "$field" = 2 ] && label="wake-ups/s"
+            for i in "${!BUILD_LIST[@]}"; do
+                printf '%-8s %-12s %-40s %s' "$kind" "$label" "${BUILD_LIST[$i]}" \
+                    "$(awk -v f="$field" '{ print $f }' "$WORK/compare.$kind.$i" | spread)"
+                if [ "$i" != 0 ]; then
+                    printf '   beside the first %s' "$(paste -d ' ' "$WORK/compare.$kind.$i" "$WORK/compare.$kind.0" |
+                        awk -v f="$field" '{ print $f - $(f + 3) }' | spread)"
+                fi
+                echo
+            done
+        done
+    done
+}
+
 if [ -n "${T618_WINDOW_COST_IN_XVFB:-}" ]; then
-    run_all
+    if [ "${#BUILD_LIST[@]}" -gt 1 ]; then
+        compare_all
+    else
+        run_all
+    fi
 else
-    T618_WINDOW_COST_IN_XVFB=1 xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$BUILD" "$SECONDS_MEASURED" "$ROUNDS"
+    T618_WINDOW_COST_IN_XVFB=1 xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$BUILDS" "$SECONDS_MEASURED" "$ROUNDS"
 fi
