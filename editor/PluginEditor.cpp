@@ -147,6 +147,10 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
         helpLine.showStatus (notice, noticeMs);
 
     disableButtonKeyboardFocus (*this);
+    // When the window gains the server's focus with no control holding the keys, the
+    // framework hands them to the first component that wants them (a band's shape
+    // selector, whose value the arrows would then move); the window itself takes them.
+    setWantsKeyboardFocus (true);
     sizing.relayoutKeepingHeight();
     compare.open();
 }
