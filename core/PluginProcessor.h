@@ -8,6 +8,8 @@
 #include "core/LevelMeters.h"
 #include "core/LoadedPresetState.h"
 #include "core/MessageThreadHold.h"
+#include "core/ParameterListeners.h"
+#include "core/ParameterRows.h"
 #include "core/ParameterTreeFlush.h"
 #include "core/SessionWindowState.h"
 #include "core/StandbyWatch.h"
@@ -39,10 +41,7 @@ namespace t618::core
 class SignalChains;
 
 /** The plug-in instance the host creates for each insert. */
-class PluginProcessor : public juce::AudioProcessor,
-                        public juce::AudioProcessorValueTreeState::Listener,
-                        public juce::MultiTimer,
-                        public SlotHost
+class PluginProcessor : public juce::AudioProcessor, public juce::MultiTimer, public SlotHost
 {
 public:
     /** Makes the editor the host asks for; the module's entry point hands in the
@@ -76,10 +75,14 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void timerCallback (int timerID) override;
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    /** A parameter's new plain value, as its row's listener hands it on: runs on
+        whatever thread changed it (the audio thread for host automation). */
+    void parameterChanged (param::Index index, float newValue);
 
     //==============================================================================
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
+    /** The host parameters by param::Index, for the window's edits. */
+    const ParameterRows& getParameterRows() const noexcept { return parameterRows; }
     const juce::StringArray& getParameterIds() const noexcept { return parameterIds; }
 
     /** What the window asks of the two chains. */
@@ -328,8 +331,9 @@ private:
     ParameterTreeFlush treeFlush { parameters };
     SessionWindowState windowState { parameters, loadedPreset.stateLock };
     juce::AudioParameterBool* bypassParameter = nullptr;
-    /** The parameters' plain values by param::Index, as the tree keeps them. */
-    std::array<std::atomic<float>*, param::count> parameterValues {};
+    ParameterRows parameterRows { parameters };
+    // Hands each change to parameterChanged by its row; made once the instance is set up.
+    std::unique_ptr<ParameterListeners> parameterListeners;
 
     // Crossing between threads without a lock.
     std::atomic<bool> stateChangedFlag { false };

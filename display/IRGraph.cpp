@@ -14,7 +14,7 @@ IRGraph::IRGraph (core::PluginProcessor& p, ResponseSource source, ResponseVersi
       curve (std::move (source), std::move (version)),
       analyser (p),
       readout (axes, analyser),
-      edits (p.getValueTreeState(), bands,
+      edits (p.getParameterRows(), bands,
              [&p] (int band, bool alone)
              {
                  p.getWindowChains().setSolo (band, alone);

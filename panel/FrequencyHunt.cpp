@@ -4,21 +4,13 @@
 
 namespace t618::gui::FrequencyHunt
 {
-namespace
-{
-const juce::String& gainId (int band)
-{
-    return *parameterSpec (param::bandGain (band)).id;
-}
-} // namespace
-
 void forceBand (PanelChains& chains, int band, int mode)
 {
     for (const int chain : { PanelChains::mainChain, PanelChains::iirChain })
     {
         chains.setHuntBand (chain, band);
         chains.exchangeHuntMode (chain, mode);
-        chains.setParameter (chain, gainId (band), chains.getStoredBandGain (chain, band));
+        chains.setParameter (chain, param::bandGain (band), chains.getStoredBandGain (chain, band));
     }
     chains.requestRemeasure();
 }
@@ -30,7 +22,7 @@ void release (PanelChains& chains)
         chains.setHuntBand (chain, noBand);
         chains.exchangeHuntMode (chain, off);
         for (int band = 0; band < param::numBands; ++band)
-            chains.setParameter (chain, gainId (band), chains.getStoredBandGain (chain, band));
+            chains.setParameter (chain, param::bandGain (band), chains.getStoredBandGain (chain, band));
     }
     chains.requestRemeasure();
 }

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "model/ParameterTable.h"
+
 namespace t618::gui
 {
 /** What the panel's gestures touch in the two signal chains: the hunted band and
@@ -27,7 +29,8 @@ public:
     virtual void exchangeHuntMode (int chain, int mode) = 0;
     /** The last gain given to the chain for a band (0 LB .. 3 HB), in dB. */
     virtual float getStoredBandGain (int chain, int band) const = 0;
-    virtual void setParameter (int chain, const juce::String& id, float value) = 0;
+    /** Hands a parameter value to the chain by its index, as a host change does. */
+    virtual void setParameter (int chain, param::Index index, float value) = 0;
 
     /** Exchanges the engage flag of a control id; an id without one changes nothing. */
     virtual void setSectionEngaged (int chain, const juce::String& id, int value) = 0;

@@ -33,10 +33,9 @@ float ProcessorChains::getStoredBandGain (int chain, int band) const
     return chains.getStoredValue (chain, param::bandGain (band));
 }
 
-void ProcessorChains::setParameter (int chain, const juce::String& id, float value)
+void ProcessorChains::setParameter (int chain, param::Index index, float value)
 {
-    if (const int index = parameterIndex (id); index >= 0)
-        chains.setParameter (chain, index, value);
+    chains.setParameter (chain, index, value);
 }
 
 void ProcessorChains::setSectionEngaged (int chain, const juce::String& id, int value)

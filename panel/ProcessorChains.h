@@ -20,7 +20,7 @@ public:
     int getHuntBand (int chain) const override;
     void exchangeHuntMode (int chain, int mode) override;
     float getStoredBandGain (int chain, int band) const override;
-    void setParameter (int chain, const juce::String& id, float value) override;
+    void setParameter (int chain, param::Index index, float value) override;
     void setSectionEngaged (int chain, const juce::String& id, int value) override;
     int getEngageFlag (int chain, const juce::String& id) const override;
     void requestRemeasure() override;

@@ -155,7 +155,7 @@ struct PartsFixture : ::testing::Test
     gui::DisplayBands bands;
     gui::DisplaySettings settings;
     std::vector<std::pair<int, bool>> solos;
-    gui::BandEdits edits { processor->getValueTreeState(), bands,
+    gui::BandEdits edits { processor->getParameterRows(), bands,
                            [this] (int band, bool alone) { solos.emplace_back (band, alone); } };
     RecordingHost host;
     NoTimers timers;

@@ -37,9 +37,9 @@ struct RecordingChains : PanelChains
         record ("huntMode", chain, juce::String (mode));
     }
     float getStoredBandGain (int chain, int band) const override { return storedGains[chain][band]; }
-    void setParameter (int chain, const juce::String& id, float value) override
+    void setParameter (int chain, t618::param::Index index, float value) override
     {
-        record ("set", chain, id + "=" + juce::String (value));
+        record ("set", chain, *t618::parameterSpec (index).id + "=" + juce::String (value));
     }
     void setSectionEngaged (int chain, const juce::String& id, int value) override
     {
