@@ -118,7 +118,32 @@ void DelayLine::processChannels (double* const* x, int numChannels, int n, bool 
 void DelayLine::walk (double* const* x, double* const* rings, int channels, int n, bool replace, int& w, int& r,
                       int d) noexcept
 {
-    // The same push-then-pop walk as push() and pop(), a run at a time over which
+    // With the indices in step and the block no longer than the ring holds beyond the
+    // delay, no read finds a place the block writes later: the block goes in whole and
+    // comes out whole, each in at most two runs (the ring's end, then its start).
+    if (w == r && n <= capacity - d)
+    {
+        const int index = delayedIndex (r, d);
+        const int writeHead = std::min (n, capacity - w);
+        const int readHead = std::min (n, capacity - index);
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            std::copy (x[ch], x[ch] + writeHead, rings[ch] + w);
+            std::copy (x[ch] + writeHead, x[ch] + n, rings[ch]);
+            if (replace)
+            {
+                std::copy (rings[ch] + index, rings[ch] + index + readHead, x[ch]);
+                std::copy (rings[ch], rings[ch] + (n - readHead), x[ch] + readHead);
+            }
+        }
+        w += n;
+        if (w >= capacity)
+            w -= capacity;
+        r = w;
+        return;
+    }
+
+    // Otherwise the same push-then-pop walk as push() and pop(), a run at a time over which
     // neither index wraps: the run is written into the ring, then (when replacing)
     // its delayed samples are read back, which may include ones just written. A run
     // stays shorter than capacity - d, so no read finds a place the walk would only

@@ -21,6 +21,12 @@ inline bool sameBits (float a, float b) noexcept
     return std::memcmp (&a, &b, sizeof (float)) == 0;
 }
 
+/** The same double, bit for bit. */
+inline bool sameBits (double a, double b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof (double)) == 0;
+}
+
 // Levels at or below this many dB are treated as true silence, not a tiny gain.
 constexpr double kSilenceDb = -100.0;
 

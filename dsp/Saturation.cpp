@@ -322,10 +322,8 @@ void P_939::processChannels (double* const* channels, int numChannels, int numSa
     if (numSamples <= 0)
         return;
 
-    if (snapPending)
-        snapDrives();
-
-    if (! active)
+    // Most units sit at drive 0 most of the time: their chunks would all pass.
+    if (passesUntouched (numChannels))
         return;
 
     if (! fold || numChannels < 2)

@@ -216,6 +216,21 @@ public:
     static void processFolds (P_939* const* units, double* const* const* channels, const int* numSamples,
                               int count) noexcept;
 
+    /** Whether a block of numChannels would leave every channel untouched: inactive,
+        or every shaped channel held at drive 0 with nothing left to move (a fold's
+        tracker settled). Takes a pending snap of the drives first, as processing does. */
+    bool passesUntouched (int numChannels) noexcept
+    {
+        if (snapPending)
+            snapDrives();
+        if (! active)
+            return true;
+        for (int c = 0; c < std::min (numChannels, 2); ++c)
+            if (drive[c].isSmoothing() || (float) drive[c].getTargetValue() != 0.0f || (fold && ! idleSettled (c)))
+                return false;
+        return true;
+    }
+
     float getAmount() const noexcept { return amount; }
     float getSmootherCutoff() const noexcept { return smootherCutoff; }
     int getMode() const noexcept { return mode; }

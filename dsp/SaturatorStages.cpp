@@ -148,13 +148,21 @@ void SaturatorQuad::startChunk (const double* const* channels, int start, int nu
 {
     jassert (numSamples <= chunkLength);
     shapedChannels = std::min (numChannels, 2); // the units shape channels 0 and 1 only
-    for (int c = 0; c < shapedChannels; ++c)
+    // A branch whose two units would each pass the chunk untouched equals the input:
+    // it is not copied, and finishChunk reads the input in its place.
+    const auto holds = [this] (P_939& cubic, P_939& fold)
     {
+        const bool passes = cubic.passesUntouched (shapedChannels) && fold.passesUntouched (shapedChannels);
+        return passes ? 0 : shapedChannels;
+    };
+    drivenHeld = holds (*drivenCubic, *drivenFold);
+    referenceHeld = holds (*referenceCubic, *referenceFold);
+    for (int c = 0; c < drivenHeld; ++c)
         std::copy (channels[c] + start, channels[c] + start + numSamples, driven[c]);
+    for (int c = 0; c < referenceHeld; ++c)
         std::copy (channels[c] + start, channels[c] + start + numSamples, reference[c]);
-    }
-    drivenCubic->processChannels (drivenPtrs, shapedChannels, numSamples);
-    referenceCubic->processChannels (referencePtrs, shapedChannels, numSamples);
+    drivenCubic->processChannels (drivenPtrs, drivenHeld, numSamples);
+    referenceCubic->processChannels (referencePtrs, referenceHeld, numSamples);
 }
 
 void SaturatorQuad::foldSteps (P_939*& drivenUnit, double* const*& drivenChannels, P_939*& referenceUnit,
@@ -172,8 +180,8 @@ void SaturatorQuad::finishChunk (double* const* channels, int start, int numChan
     for (int c = 0; c < numChannels; ++c)
     {
         double* x = channels[c] + start;
-        const double* dv = c < shapedChannels ? driven[c] : x;
-        const double* rv = c < shapedChannels ? reference[c] : x;
+        const double* dv = c < drivenHeld ? driven[c] : x;
+        const double* rv = c < referenceHeld ? reference[c] : x;
 
         for (int k = 0; k < numSamples; ++k)
             x[k] = (dv[k] - rv[k] + x[k]) * g;

@@ -60,7 +60,7 @@ public:
 
     /** The quad in three steps over numSamples (at most chunkLength) samples from
         start, as process() runs them: startChunk copies the first two channels into
-        both branches and runs the cubics; the caller runs the two folds, each on its
+        each branch that will shape them and runs the cubics; the caller runs the two folds, each on its
         branch (foldSteps); finishChunk adds the branches' difference to the
         channels and applies the output gain. */
     static constexpr int chunkLength = 256;
@@ -82,6 +82,7 @@ private:
     double* drivenPtrs[2] = { driven[0], driven[1] };
     double* referencePtrs[2] = { reference[0], reference[1] };
     int shapedChannels = 0;
+    int drivenHeld = 0, referenceHeld = 0; // the channels each branch holds a copy of
 
     JUCE_DECLARE_NON_COPYABLE (SaturatorQuad)
 };

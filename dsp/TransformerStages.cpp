@@ -422,6 +422,17 @@ void TransformerGeometry::compute (double fs, double f, double floorHz, double q
     a1 = -2.0 * cosW / norm;
     a2 = (1.0 - alpha) / norm;
 
+    // A gliding centre moves only the terms above; the rest (three exponentials and
+    // a power) are worked out again only when one of their own inputs changes.
+    if (slowTermsKept && sameBits (fs, keptFs) && sameBits (attackSeconds, keptAttack)
+        && sameBits (releaseSeconds, keptRelease) && sameBits (thresholdDb, keptThresholdDb))
+        return;
+    slowTermsKept = true;
+    keptFs = fs;
+    keptAttack = attackSeconds;
+    keptRelease = releaseSeconds;
+    keptThresholdDb = thresholdDb;
+
     attackCoef = std::exp (-1.0 / (std::max (attackSeconds, 1.0e-5) * fs));
     releaseCoef = std::exp (-1.0 / (std::max (releaseSeconds, 1.0e-5) * fs));
 

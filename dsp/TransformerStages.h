@@ -20,6 +20,11 @@ struct TransformerGeometry
     /** f is raised to floorHz and limited to 0.49 fs. */
     void compute (double fs, double f, double floorHz, double q, double attackSeconds, double releaseSeconds,
                   double thresholdDb) noexcept;
+
+private:
+    // The inputs the envelope, threshold and DC terms were last worked out from.
+    double keptFs = 0.0, keptAttack = 0.0, keptRelease = 0.0, keptThresholdDb = 0.0;
+    bool slowTermsKept = false;
 };
 
 //==============================================================================

@@ -271,6 +271,43 @@ TEST_P (DelayLineRing, ItsLengthNeverChangesTheOutput)
     }
 }
 
+// Blocks walked through the tight ring against one push and one pop a sample.
+TEST_P (DelayLineRing, BlocksEqualPushThenPopSampleBySample)
+{
+    const auto c = GetParam();
+    const juce::dsp::ProcessSpec spec { 48000.0, (juce::uint32) c.blockSize, 2 };
+    DelayLine blocks (500), samples (500);
+    for (auto* line : { &blocks, &samples })
+    {
+        line->prepare (spec, c.delay);
+        line->setDelaySamples (0, c.delay);
+        line->setDelaySamples (1, c.delay / 2);
+    }
+
+    juce::Random random (c.delay * 104729 + c.blockSize);
+    juce::AudioBuffer<double> a (2, c.blockSize);
+    long long t = 0;
+    for (int round = 0; round < 2000; ++round)
+    {
+        const int n = 1 + random.nextInt (c.blockSize);
+        const bool replace = random.nextInt (4) != 0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                a.setSample (ch, i, std::sin (0.01 * (double) (t + i) + ch) + 1.0e-3 * (double) (t + i));
+        const auto before = a;
+        blocks.processChannels (a.getArrayOfWritePointers(), 2, n, replace);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+            {
+                samples.push (ch, before.getSample (ch, i));
+                const double popped = samples.pop (ch);
+                ASSERT_EQ (a.getSample (ch, i), replace ? popped : before.getSample (ch, i))
+                    << "round " << round << " channel " << ch << " sample " << i;
+            }
+        t += n;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Cases, DelayLineRing,
                           ::testing::Values (RingCase { 0, 1 }, RingCase { 0, 512 }, RingCase { 6, 64 },
                                              RingCase { 18, 1 }, RingCase { 18, 512 }, RingCase { 18, 4096 }),

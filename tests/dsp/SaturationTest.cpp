@@ -628,6 +628,42 @@ TEST (SaturationUnit, IdleFoldStopsOnceItsTrackerSettles)
     EXPECT_NE (a.unit.getTracker (0).getState(), settled);
 }
 
+TEST (SaturationUnit, AUnitLongAtRestStillHearsANewDrive)
+{
+    // A unit at drive 0 whose trackers have settled passes whole blocks without
+    // looking at them; a drive set after a long rest must still be heard, from the
+    // same sample as the sample form hears it.
+    for (int mode : { 0, 1 })
+    {
+        UnitFixture a (mode, 0.6f), b (mode, 0.6f);
+        for (auto* f : { &a, &b })
+            f->unit.setSmootherCutoff (100.0f);
+
+        constexpr int n = 96000, block = 32, restAt = 2048, driveAt = 89984;
+        std::vector<double> x[2] = { testSignal (n, 0.8), testSignal (n, 0.6, 331.0) };
+        const auto in = x[1];
+        std::vector<double> y[2] = { x[0], x[1] };
+        for (int start = 0; start < n; start += block)
+        {
+            if (start == restAt || start == driveAt)
+                for (auto* f : { &a, &b })
+                    f->unit.setDrive (start == restAt ? 0.0f : 0.4f);
+            double* channels[2] = { x[0].data() + start, x[1].data() + start };
+            a.unit.processChannels (channels, 2, block);
+            for (int c = 0; c < 2; ++c)
+                for (int i = start; i < start + block; ++i)
+                    b.unit.processSample (y[c][(size_t) i], c);
+        }
+        for (int c = 0; c < 2; ++c)
+        {
+            EXPECT_EQ (x[c], y[c]) << "mode " << mode << " channel " << c;
+            EXPECT_EQ (a.unit.getTracker (c).getState(), b.unit.getTracker (c).getState()) << "mode " << mode;
+        }
+        EXPECT_EQ (x[1][(size_t) driveAt - 1], in[(size_t) driveAt - 1]) << "mode " << mode << ": at rest";
+        EXPECT_NE (x[1][(size_t) driveAt + 100], in[(size_t) driveAt + 100]) << "mode " << mode << ": heard";
+    }
+}
+
 TEST (SaturationUnit, HugeFoldArgumentsTakeTheLibrarySine)
 {
     const float huge[] = { 1.5e6f, -4.0e7f, 1.0e20f, -3.0e38f };

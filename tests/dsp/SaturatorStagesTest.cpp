@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <utility>
 
 using namespace t618;
 using namespace t618::dsp;
@@ -175,6 +176,72 @@ TEST (SaturatorQuad, AddsTheBranchDifferenceToTheDrySample)
         worst = std::max (worst, std::abs (x.getSample (0, i) - expected));
     }
     EXPECT_LT (worst, 4.0e-6);
+}
+
+TEST (SaturatorQuad, AfterALongRestANewAmountIsHeardAsItsUnitsShapeIt)
+{
+    // Four units at rest pass a chunk without their branches being copied; a drive
+    // set after a long rest must still reach the output, sample for sample as the
+    // four units give it one sample at a time.
+    RateContext context;
+    context.setSampleRate (kRate);
+    SaturatorQuad quad (&context);
+    quad.prepare (spec (2, 32));
+    quad.setSmootherCutoff (100.0f);
+    quad.setParameters (0.5f, 0.3f, 0.2f);
+
+    P_939 referenceCubic (&context), drivenCubic (&context), referenceFold (&context), drivenFold (&context);
+    const std::pair<P_939*, const P_939*> units[] = { { &referenceCubic, &quad.getReferenceCubic() },
+                                                      { &drivenCubic, &quad.getDrivenCubic() },
+                                                      { &referenceFold, &quad.getReferenceFold() },
+                                                      { &drivenFold, &quad.getDrivenFold() } };
+    const auto follow = [&]
+    {
+        for (const auto& [unit, quadUnit] : units)
+            unit->setDrive (quadUnit->getAmount());
+    };
+    for (const auto& [unit, quadUnit] : units)
+    {
+        unit->prepare (kRate);
+        unit->setMode (quadUnit->getMode());
+        unit->setSmootherCutoff (100.0f);
+        unit->setDrive (0.0f);
+    }
+    follow();
+
+    constexpr int n = 96000, block = 32, restAt = 2048, driveAt = 89984;
+    auto x = toneBuffer (2, n, 0.7);
+    const auto in = x;
+    auto y = x;
+    for (int start = 0; start < n; start += block)
+    {
+        if (start == restAt || start == driveAt)
+        {
+            const bool rest = start == restAt; // amount 0 too: it raises the driven branch
+            quad.setParameters (rest ? 0.0f : 0.5f, rest ? 0.0f : 0.4f, rest ? 0.0f : 0.3f);
+            follow();
+        }
+        juce::AudioBuffer<double> view (x.getArrayOfWritePointers(), 2, start, block);
+        quad.process (view);
+        const double g = (double) quad.getOutputGain();
+        for (int c = 0; c < 2; ++c)
+            for (int i = start; i < start + block; ++i)
+            {
+                const double dry = y.getSample (c, i);
+                double reference = dry, driven = dry;
+                referenceCubic.processSample (reference, c);
+                referenceFold.processSample (reference, c);
+                drivenCubic.processSample (driven, c);
+                drivenFold.processSample (driven, c);
+                y.setSample (c, i, (driven - reference + dry) * g);
+            }
+    }
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (x.getSample (c, i), y.getSample (c, i)) << "channel " << c << " sample " << i;
+    EXPECT_EQ (x.getSample (1, driveAt - 1), in.getSample (1, driveAt - 1)) << "at rest";
+    const double g = (double) quad.getOutputGain();
+    EXPECT_NE (x.getSample (1, driveAt + 100), in.getSample (1, driveAt + 100) * g) << "heard";
 }
 
 //==============================================================================

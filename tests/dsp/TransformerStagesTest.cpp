@@ -140,6 +140,43 @@ INSTANTIATE_TEST_SUITE_P (Centres, TransformerGeometryLimits,
                                              GeometryCase { 1000.0, 1000.0, 96000.0 }),
                           t618test::PrintedName());
 
+// The envelope, threshold and DC terms are kept while only the centre glides; a
+// change of any of their own inputs, after however many glides, is taken at once.
+TEST (TransformerGeometry, EachSlowInputStillMovesItsTermsAfterTheCentreGlides)
+{
+    struct Inputs
+    {
+        double fs = 48000.0, attack = 0.01, release = 0.1, thresholdDb = -12.0;
+    };
+    const auto computed = [] (TransformerGeometry& g, const Inputs& in, double centre)
+    { g.compute (in.fs, centre, 20.0, 0.7, in.attack, in.release, in.thresholdDb); };
+    const auto same = [] (const TransformerGeometry& a, const TransformerGeometry& b)
+    {
+        return a.b0 == b.b0 && a.b2 == b.b2 && a.a1 == b.a1 && a.a2 == b.a2 && a.cosW == b.cosW && a.alpha == b.alpha
+               && a.attackCoef == b.attackCoef && a.releaseCoef == b.releaseCoef && a.threshold == b.threshold
+               && a.dcCoef == b.dcCoef;
+    };
+
+    for (int which = 0; which < 4; ++which)
+    {
+        Inputs in;
+        TransformerGeometry gliding;
+        for (int step = 0; step < 1000; ++step)
+            computed (gliding, in, 100.0 + 0.1 * step);
+
+        Inputs moved = in;
+        (which == 0 ? moved.fs : which == 1 ? moved.attack : which == 2 ? moved.release : moved.thresholdDb) *= 1.5;
+        computed (gliding, moved, 200.0);
+        TransformerGeometry fresh;
+        computed (fresh, moved, 200.0);
+        EXPECT_TRUE (same (gliding, fresh)) << "input " << which;
+
+        TransformerGeometry stale;
+        computed (stale, in, 200.0);
+        EXPECT_FALSE (same (gliding, stale)) << "input " << which;
+    }
+}
+
 TEST (TransformerDrive, CoefficientLimits)
 {
     TransformerDrive drive;
