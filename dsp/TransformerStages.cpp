@@ -2,6 +2,7 @@
 
 #include "dsp/DspCommon.h"
 #include "dsp/FastMath.h"
+#include "dsp/SimdDispatch.h"
 
 #include <xsimd/xsimd.hpp>
 
