@@ -19,6 +19,14 @@ function(t618_add_layer name)
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${target} PUBLIC t618_juce)
     t618_precompile_headers(${target} KIND layers)
+    # A file named *Avx2.cpp holds the AVX2 instantiations of fast paths chosen at
+    # run time (dsp/SimdDispatch.h). It alone is compiled for AVX2 and FMA, and
+    # without the framework's precompiled header: inline code compiled for AVX2
+    # could otherwise stand in, at link time, for the copy the other files call.
+    # Contraction stays off, so its lanes round as the SSE2 build's do.
+    file(GLOB avx2_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${LAYER_DIR}/*Avx2.cpp")
+    set_source_files_properties(${avx2_sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON
+                                COMPILE_OPTIONS "-mavx2;-mfma;-ffp-contract=off")
     foreach(dep IN LISTS LAYER_DEPENDS)
         target_link_libraries(${target} PUBLIC t618_${dep})
     endforeach()
@@ -27,7 +35,7 @@ function(t618_add_layer name)
         # Nothing in the signal chain reads the floating-point exception flags, so
         # its sources are built without trap semantics: that lets loops with
         # clamps and selects vectorise. Contraction into FMA stays off, so the
-        # kernels' wider builds (see dsp/FastMath.h) round exactly as the
+        # kernels' wider builds (see dsp/SimdDispatch.h) round exactly as the
         # baseline build does.
         target_compile_options(${target} PRIVATE -fno-trapping-math -ffp-contract=off)
     endif()

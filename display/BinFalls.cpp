@@ -2,9 +2,10 @@
 
 #include "model/FloatCompare.h"
 
-#include <limits>
+#include <xsimd/xsimd.hpp>
 
-#include "display/Lanes.h"
+#include <cstdint>
+#include <limits>
 
 namespace t618::gui
 {
@@ -89,83 +90,89 @@ void BinFalls::moveBin (int bin, float& in, const Frame& frame) noexcept
     }
 }
 
-#if defined(__SSE2__)
 namespace
 {
-using lanes::choose;
+using Four = xsimd::batch<float, xsimd::sse2>;
+using FourInts = xsimd::batch<std::int32_t, xsimd::sse2>;
+using FourBools = Four::batch_bool_type;
+using FourIntBools = FourInts::batch_bool_type;
+
+/** The same lanes set, as a mask for floats. */
+FourBools forFloats (const FourIntBools& mask) noexcept
+{
+    return FourBools (xsimd::bitwise_cast<Four> (xsimd::bitwise_cast (mask)).data);
+}
+
+/** The same lanes set, as a mask for integers. */
+FourIntBools forInts (const FourBools& mask) noexcept
+{
+    return FourIntBools (xsimd::bitwise_cast<FourInts> (xsimd::bitwise_cast (mask)).data);
+}
 
 /** approximatelyEqual, lane by lane. */
-__m128 approximatelyEqual (__m128 a, __m128 b) noexcept
+FourBools approximatelyEqual (const Four& a, const Four& b) noexcept
 {
-    const auto absA = lanes::absolute (a), absB = lanes::absolute (b);
-    const auto finite = _mm_and_ps (lanes::isFinite (a), lanes::isFinite (b));
-    const auto difference = lanes::absolute (_mm_sub_ps (a, b));
-    const auto near =
-        _mm_or_ps (_mm_cmple_ps (difference, _mm_set1_ps (std::numeric_limits<float>::min())),
-                   _mm_cmple_ps (difference, _mm_mul_ps (_mm_set1_ps (std::numeric_limits<float>::epsilon()),
-                                                         _mm_max_ps (absA, absB))));
-    return choose (finite, near, _mm_cmpeq_ps (a, b));
+    const auto absA = xsimd::abs (a), absB = xsimd::abs (b);
+    const auto finite = xsimd::isfinite (a) & xsimd::isfinite (b);
+    const auto difference = xsimd::abs (a - b);
+    const auto near = (difference <= Four (std::numeric_limits<float>::min()))
+                      | (difference <= Four (std::numeric_limits<float>::epsilon()) * xsimd::max (absA, absB));
+    return (finite & near) | (~finite & (a == b));
 }
 } // namespace
 
 bool BinFalls::moveFourBins (int bin, float* in, const Frame& frame) noexcept
 {
     // moveBin's steps, each worked out in every lane and chosen by its condition.
+    using xsimd::select;
     const auto i = (size_t) bin;
-    const auto input = _mm_loadu_ps (in);
-    const auto standing = _mm_loadu_ps (level.data() + i), heading = _mm_loadu_ps (target.data() + i),
-               step = _mm_loadu_ps (slope.data() + i);
-    const auto left = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (stepsLeft.data() + i));
-    const auto floor = _mm_set1_ps (frame.floor);
-    const auto advance = _mm_set1_epi32 (frame.advance);
-    const auto zero = _mm_setzero_si128();
+    const auto input = Four::load_unaligned (in);
+    const auto standing = Four::load_unaligned (level.data() + i), heading = Four::load_unaligned (target.data() + i),
+               step = Four::load_unaligned (slope.data() + i);
+    const auto left = FourInts::load_unaligned (stepsLeft.data() + i);
+    const Four floor (frame.floor);
+    const FourInts advance (frame.advance), zero (0);
 
     // A quieter frame.
-    const auto arrives = _mm_xor_si128 (_mm_cmpgt_epi32 (left, advance), _mm_set1_epi32 (-1));
-    auto l = choose (_mm_castsi128_ps (arrives), heading,
-                     _mm_add_ps (standing, _mm_mul_ps (_mm_set1_ps ((float) frame.advance), step)));
-    auto n = choose (arrives, zero, _mm_sub_epi32 (left, advance));
-    const auto aims = _mm_andnot_ps (approximatelyEqual (heading, floor), _mm_castsi128_ps (_mm_set1_epi32 (-1)));
-    const auto aimsI = _mm_castps_si128 (aims);
-    auto t = choose (aims, floor, heading);
+    const auto arrives = ~(left > advance);
+    auto l = select (forFloats (arrives), heading, standing + Four ((float) frame.advance) * step);
+    auto n = select (arrives, zero, left - advance);
+    const auto aims = ~approximatelyEqual (heading, floor);
+    const auto aimsI = forInts (aims);
+    auto t = select (aims, floor, heading);
     auto s = step;
     if (frame.length <= 0)
     {
-        l = choose (aims, floor, l);
-        n = choose (aimsI, zero, n);
+        l = select (aims, floor, l);
+        n = select (aimsI, zero, n);
     }
     else
     {
-        s = choose (aims, _mm_div_ps (_mm_sub_ps (floor, l), _mm_set1_ps ((float) frame.length)), s);
-        n = choose (aimsI, _mm_set1_epi32 (frame.length), n);
+        s = select (aims, (floor - l) / Four ((float) frame.length), s);
+        n = select (aimsI, FourInts (frame.length), n);
     }
 
     // A louder one.
-    const auto rises = _mm_cmpgt_ps (input, standing);
-    const auto risesI = _mm_castps_si128 (rises);
-    l = choose (rises, input, l);
-    t = choose (rises, input, t);
-    s = choose (rises, step, s);
-    n = choose (risesI, zero, n);
+    const auto rises = input > standing;
+    const auto risesI = forInts (rises);
+    l = select (rises, input, l);
+    t = select (rises, input, t);
+    s = select (rises, step, s);
+    n = select (risesI, zero, n);
 
     // The frame's own step.
-    const auto moving = _mm_cmpgt_epi32 (n, zero);
-    n = _mm_add_epi32 (n, moving); // minus one where moving
-    const auto stillMoving = _mm_castsi128_ps (_mm_cmpgt_epi32 (n, zero));
-    l = choose (_mm_castsi128_ps (moving), choose (stillMoving, _mm_add_ps (l, s), t), l);
-    const auto shown = choose (_mm_castsi128_ps (moving), l, t);
+    const auto moving = n > zero;
+    n = n + xsimd::bitwise_cast (moving); // minus one where moving
+    const auto stillMoving = forFloats (n > zero);
+    const auto movingF = forFloats (moving);
+    l = select (movingF, select (stillMoving, l + s, t), l);
+    const auto shown = select (movingF, l, t);
 
-    _mm_storeu_ps (level.data() + i, l);
-    _mm_storeu_ps (target.data() + i, t);
-    _mm_storeu_ps (slope.data() + i, s);
-    _mm_storeu_si128 (reinterpret_cast<__m128i*> (stepsLeft.data() + i), n);
-    _mm_storeu_ps (in, shown);
+    l.store_unaligned (level.data() + i);
+    t.store_unaligned (target.data() + i);
+    s.store_unaligned (slope.data() + i);
+    n.store_unaligned (stepsLeft.data() + i);
+    shown.store_unaligned (in);
     return true;
 }
-#else
-bool BinFalls::moveFourBins (int, float*, const Frame&) noexcept
-{
-    return false;
-}
-#endif
 } // namespace t618::gui

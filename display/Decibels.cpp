@@ -1,12 +1,10 @@
 #include "display/Decibels.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <limits>
+#include <xsimd/xsimd.hpp>
 
-#include "display/Lanes.h"
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace t618::gui
 {
@@ -23,97 +21,59 @@ constexpr float coefficients[] { 7.0376836292E-2f,  -1.1514610310E-1f, 1.1676998
                                  2.0000714765E-1f,  -2.4999993993E-1f, 3.3333331174E-1f };
 constexpr std::uint32_t mantissaBits = 0x007fffffu, halfExponent = 0x3f000000u;
 
-#if ! defined(__SSE2__)
-float log10OfNormal (float x) noexcept
+using Four = xsimd::batch<float, xsimd::sse2>;
+using FourInts = xsimd::batch<std::int32_t, xsimd::sse2>;
+using FourBits = xsimd::batch<std::uint32_t, xsimd::sse2>;
+
+/** log10 (x) for a normal x > 0 in four lanes. */
+Four log10OfNormal (const Four& x) noexcept
 {
-    std::uint32_t bits = 0;
-    std::memcpy (&bits, &x, sizeof bits);
+    const auto bits = xsimd::bitwise_cast<FourBits> (x);
     // f in [1/2, 1), x = 2^e * f
-    int e = (int) (bits >> 23) - 126;
-    const std::uint32_t fractionBits = (bits & mantissaBits) | halfExponent;
-    float f = 0.0f;
-    std::memcpy (&f, &fractionBits, sizeof f);
-    const bool small = f < halfRootTwo;
-    e -= small ? 1 : 0;
-    f = (small ? f + f : f) - 1.0f;
+    auto e = xsimd::bitwise_cast<FourInts> (bits >> 23) - FourInts (126);
+    auto f = xsimd::bitwise_cast<Four> ((bits & FourBits (mantissaBits)) | FourBits (halfExponent));
+    const auto small = f < Four (halfRootTwo);
+    e = e + xsimd::bitwise_cast<FourInts> (xsimd::bitwise_cast (small)); // minus one where small
+    f = xsimd::select (small, f + f, f) - Four (1.0f);
 
-    const float z = f * f;
-    float p = coefficients[0];
+    const auto z = f * f;
+    auto p = Four (coefficients[0]);
     for (int i = 1; i < 9; ++i)
-        p = p * f + coefficients[i];
-    float y = f * (z * p);
-    y = y - 0.5f * z;
-    float r = (f + y) * log10ELow;
-    r += y * log10EHigh;
-    r += f * log10EHigh;
-    const float fe = (float) e;
-    r += fe * log10TwoLow;
-    r += fe * log10TwoHigh;
+        p = p * f + Four (coefficients[i]);
+    auto y = f * (z * p);
+    y = y - Four (0.5f) * z;
+    auto r = (f + y) * Four (log10ELow);
+    r = r + y * Four (log10EHigh);
+    r = r + f * Four (log10EHigh);
+    const auto fe = xsimd::to_float (e);
+    r = r + fe * Four (log10TwoLow);
+    r = r + fe * Four (log10TwoHigh);
     return r;
 }
-#else
-using lanes::choose;
-
-/** log10OfNormal in four lanes, step for step. */
-__m128 log10OfNormal (__m128 x) noexcept
-{
-    const auto bits = _mm_castps_si128 (x);
-    auto e = _mm_sub_epi32 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (126));
-    auto f = _mm_castsi128_ps (
-        _mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi32 ((int) mantissaBits)), _mm_set1_epi32 ((int) halfExponent)));
-    const auto small = _mm_cmplt_ps (f, _mm_set1_ps (halfRootTwo));
-    e = _mm_add_epi32 (e, _mm_castps_si128 (small)); // minus one where small
-    f = _mm_sub_ps (choose (small, _mm_add_ps (f, f), f), _mm_set1_ps (1.0f));
-
-    const auto z = _mm_mul_ps (f, f);
-    auto p = _mm_set1_ps (coefficients[0]);
-    for (int i = 1; i < 9; ++i)
-        p = _mm_add_ps (_mm_mul_ps (p, f), _mm_set1_ps (coefficients[i]));
-    auto y = _mm_mul_ps (f, _mm_mul_ps (z, p));
-    y = _mm_sub_ps (y, _mm_mul_ps (_mm_set1_ps (0.5f), z));
-    auto r = _mm_mul_ps (_mm_add_ps (f, y), _mm_set1_ps (log10ELow));
-    r = _mm_add_ps (r, _mm_mul_ps (y, _mm_set1_ps (log10EHigh)));
-    r = _mm_add_ps (r, _mm_mul_ps (f, _mm_set1_ps (log10EHigh)));
-    const auto fe = _mm_cvtepi32_ps (e);
-    r = _mm_add_ps (r, _mm_mul_ps (fe, _mm_set1_ps (log10TwoLow)));
-    r = _mm_add_ps (r, _mm_mul_ps (fe, _mm_set1_ps (log10TwoHigh)));
-    return r;
-}
-#endif
 } // namespace
 
 void toDecibels (float* values, int count, float scale, float lowest) noexcept
 {
-#if defined(__SSE2__)
-    const auto smallestNormal = _mm_set1_ps (std::numeric_limits<float>::min());
+    const Four smallestNormal (std::numeric_limits<float>::min()), floor (lowest);
     auto four = [&] (float* at)
     {
-        const auto v = _mm_loadu_ps (at);
-        const auto m = _mm_and_ps (lanes::isFinite (v), _mm_mul_ps (v, _mm_set1_ps (scale)));
+        const auto v = Four::load_unaligned (at);
+        const auto m = xsimd::select (xsimd::isfinite (v), v * Four (scale), Four (0.0f));
         // Below the smallest normal float the decibels lie under -758, below any floor.
-        const auto normal = _mm_and_ps (_mm_cmpge_ps (m, smallestNormal), lanes::isFinite (m));
-        const auto db = _mm_max_ps (_mm_set1_ps (lowest), _mm_mul_ps (_mm_set1_ps (20.0f), log10OfNormal (m)));
-        _mm_storeu_ps (at, choose (normal, db, _mm_set1_ps (lowest)));
+        const auto normal = (m >= smallestNormal) & xsimd::isfinite (m);
+        const auto db = xsimd::max (floor, Four (20.0f) * log10OfNormal (m));
+        xsimd::select (normal, db, floor).store_unaligned (at);
     };
     int i = 0;
-    for (; i + 4 <= count; i += 4)
+    for (; i + (int) Four::size <= count; i += (int) Four::size)
         four (values + i);
     // The last few go through the lanes too, so every value has the one arithmetic.
     if (i < count)
     {
-        float rest[4] {};
+        float rest[Four::size] {};
         std::copy (values + i, values + count, rest);
         four (rest);
         std::copy (rest, rest + (count - i), values + i);
     }
-#else
-    for (int i = 0; i < count; ++i)
-    {
-        const float m = std::isfinite (values[i]) ? values[i] * scale : 0.0f;
-        values[i] = m >= std::numeric_limits<float>::min() && std::isfinite (m)
-                        ? std::max (lowest, 20.0f * log10OfNormal (m))
-                        : lowest;
-    }
-#endif
 }
 } // namespace t618::gui

@@ -12,8 +12,8 @@ namespace t618::gui
     the frame, the background and the overlay are stored by row: across a row their
     pixels lie side by side, and the framework's integer blend is done for eight at
     once, step for step the same arithmetic, so every pixel comes out as one at a
-    time would. Only where the processor has AVX2 (hasAvx2); elsewhere the caller
-    composes column by column. */
+    time would. Only where the processor has AVX2 (dsp/SimdDispatch.h); elsewhere
+    the caller composes column by column. */
 struct FrameStrips
 {
     static constexpr int columnsPerStrip = 8;

@@ -1,6 +1,7 @@
 #include "dsp/BandDrive.h"
 
 #include "dsp/FastMath.h"
+#include "dsp/SimdDispatch.h"
 
 namespace t618::dsp
 {

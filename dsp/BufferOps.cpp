@@ -1,6 +1,6 @@
 #include "dsp/BufferOps.h"
 
-#include "dsp/FastMath.h"
+#include "dsp/SimdDispatch.h"
 
 namespace t618::dsp
 {

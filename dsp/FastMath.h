@@ -5,17 +5,6 @@
 
 namespace t618::dsp
 {
-// Marks a pure loop kernel for wider-vector builds chosen at load time on CPUs
-// that have AVX-512 or AVX2; others run the baseline build. The DSP sources are
-// compiled without FMA contraction, so every build rounds each operation alike
-// and gives bit-identical results. A ThreadSanitizer build keeps the baseline only:
-// the load-time resolvers would run before the sanitizer has set itself up.
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
-#define T618_VECTOR_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "default")))
-#else
-#define T618_VECTOR_CLONES
-#endif
-
 namespace fast
 {
 // Branch-free replacements for std::sin, std::exp and std::tanh on the colour

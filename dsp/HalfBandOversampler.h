@@ -7,10 +7,13 @@
 
 namespace t618::dsp
 {
+struct HalfBandKernels;
+
 /** The chain's oversampler: the framework's half-band polyphase IIR oversampling
     (maximum quality, integer latency), sample for sample the same output, but with
     the two channels of a pair run side by side in one vector register and each
-    stage's filter memories held in registers over the whole block.
+    stage's filter memories held in registers over the whole block (see
+    HalfBandKernels.h; the instruction set is chosen when the oversampler is made).
 
     Orders 0 to 3 (1x to 8x). Everything is sized by initProcessing(); processing
     allocates nothing.
@@ -46,6 +49,7 @@ private:
 
     const int numChannels;
     const int order;
+    const HalfBandKernels& kernels; // the instruction set's, chosen when made
     std::vector<std::unique_ptr<Stage>> stages;
     juce::AudioBuffer<double> copyStage; // order 0 only: the block passes through a copy
 

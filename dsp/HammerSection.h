@@ -60,7 +60,7 @@ private:
     API5500 bell { "TXTR" };
     API5500 highPass { "TXHP" };
     TransformerDrive drive;
-    const double defaultMix = drive.mix;
+    const double defaultMix = drive.getMix();
     LinearRamp ramp;
     bool active = false;
     juce::SmoothedValue<double> driveShare { 0.0 };

@@ -1,6 +1,7 @@
 #include "dsp/OpAmpStage.h"
 
 #include "dsp/FastMath.h"
+#include "dsp/SimdDispatch.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "dsp/Saturation.h"
 
 #include "dsp/DspCommon.h"
+#include "dsp/SimdDispatch.h"
 
 #include <xsimd/xsimd.hpp>
 

@@ -2,6 +2,7 @@
 
 #include "dsp/DspCommon.h"
 #include "dsp/FastMath.h"
+#include "dsp/SimdDispatch.h"
 
 #include <xsimd/xsimd.hpp>
 
@@ -488,14 +489,15 @@ void TransformerDrive::buildTable()
     // 131 000 tanh, a few milliseconds: every chain's drive has the default bias, so
     // that table is worked out once per process and copied.
     static const auto defaultBiasTable = describingTable (defaultBias);
-    table = bias == defaultBias ? defaultBiasTable : describingTable (bias);
+    table = settings.bias == defaultBias ? defaultBiasTable : describingTable (settings.bias);
 }
 
 void TransformerDrive::updateCoefficients() noexcept
 {
-    geometry.compute (sampleRate, centreHz, 20.0, q, attackSeconds, releaseSeconds, thresholdDb);
+    geometry.compute (sampleRate, settings.centreHz, 20.0, settings.q, settings.attackSeconds, settings.releaseSeconds,
+                      settings.thresholdDb);
     ampCoef = std::exp (-1.0 / (0.01 * sampleRate));
-    tanhBias = std::tanh (bias);
+    tanhBias = std::tanh (settings.bias);
 }
 
 double TransformerDrive::describingGain (double peak) const noexcept
@@ -510,6 +512,7 @@ void TransformerDrive::process (juce::AudioBuffer<double>& buffer) noexcept
 
     const auto& g = geometry;
     const int channels = std::min (buffer.getNumChannels(), (int) states.size());
+    const double drive = settings.drive;
     const double halfPiDrive = drive * juce::MathConstants<double>::halfPi;
     const double invDrive = 1.0 / drive, invThreshold = 1.0 / g.threshold;
 
@@ -518,7 +521,8 @@ void TransformerDrive::process (juce::AudioBuffer<double>& buffer) noexcept
                           {
                               const bool holds = controlAndWeight (len, invThreshold, mix, t);
                               driveResidue (len, drive, halfPiDrive, tanhBias, invDrive, table.data(), t);
-                              bellCoefficients (len, bellOffsetDb, bellRangeDb, g.cosW, g.alpha, holds, t);
+                              bellCoefficients (len, settings.bellOffsetDb, settings.bellRangeDb, g.cosW, g.alpha,
+                                                holds, t);
                           });
 }
 

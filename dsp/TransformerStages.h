@@ -46,27 +46,31 @@ public:
     /** Harmonic mix, 0 upwards. */
     void setMix (double newMix) noexcept { mix = newMix; }
 
+    /** The settings every chain's drive keeps; a test may try others. */
+    struct Settings
+    {
+        double centreHz = 180.0;
+        double q = 0.7;
+        double bellOffsetDb = 0.3;
+        double bellRangeDb = 0.55;
+        double attackSeconds = 0.2;
+        double releaseSeconds = 0.25;
+        double thresholdDb = -33.0;
+        double drive = 4.0;
+        double bias = defaultBias; // its table is built in prepare()
+    };
+
+    /** New settings, between blocks: the coefficients follow before the next one. */
+    void setSettings (const Settings& newSettings) noexcept
+    {
+        settings = newSettings;
+        stale.store (true);
+    }
+    const Settings& getSettings() const noexcept { return settings; }
+    double getMix() const noexcept { return mix; }
+
     void buildTable();
     void updateCoefficients() noexcept;
-
-    // Fixed settings.
-    double sampleRate = 44100.0;
-    int numChannels = 2;
-    double centreHz = 180.0;
-    double q = 0.7;
-    double bellOffsetDb = 0.3;
-    double bellRangeDb = 0.55;
-    double attackSeconds = 0.2;
-    double releaseSeconds = 0.25;
-    double thresholdDb = -33.0;
-    double drive = 4.0;
-    double bias = defaultBias;
-
-    /** Harmonic mix; the chain rewrites it before every block. */
-    double mix = 1.0;
-
-    /** Set to have the coefficients recomputed before the next block. */
-    std::atomic<bool> stale { true };
 
     const std::array<double, tableSize>& getTable() const noexcept { return table; }
     const TransformerGeometry& getGeometry() const noexcept { return geometry; }
@@ -90,6 +94,14 @@ public:
     const ChannelState& getChannelState (int channel) const noexcept { return states[(size_t) channel]; }
 
 private:
+    Settings settings;
+    double sampleRate = 44100.0;
+    int numChannels = 2;
+    /** Harmonic mix; the chain rewrites it before every block. */
+    double mix = 1.0;
+    /** Raised to have the coefficients recomputed before the next block. */
+    std::atomic<bool> stale { true };
+
     std::array<double, tableSize> table {};
     double ampCoef = 0.0;
     TransformerGeometry geometry;

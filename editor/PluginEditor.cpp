@@ -289,7 +289,7 @@ void PluginEditor::paint (juce::Graphics& g)
 void PluginEditor::paintOverChildren (juce::Graphics& g)
 {
     if (! about.isShown())
-        helpLine.paint (g, (float) getHeight(), panel.huntingActive, panel.huntBlink.getLevel());
+        helpLine.paint (g, (float) getHeight(), panel.isHunting(), panel.getHuntBlink().getLevel());
 }
 
 void PluginEditor::resized()
@@ -488,7 +488,7 @@ void PluginEditor::timerCallback (int timerID)
             sizing.retryDeferredResize();
             if ((int) processor.getGuiSampleRate() != (int) display.getSampleRate())
                 display.setSampleRate ((float) processor.getGuiSampleRate());
-            helpLine.tick (panel.huntingActive);
+            helpLine.tick (panel.isHunting());
             break;
 
         case layoutRepaintTimer: layoutRepaintTick(); break;

@@ -136,9 +136,9 @@ public:
 
     //==============================================================================
     // Frequency hunting, read by the editor for its blinking help-line text.
-    bool huntingActive = false;
+    bool isHunting() const noexcept { return huntingActive; }
     /** The hunting text's opacity: it falls from full to nothing and rises again. */
-    AlphaFader huntBlink { FrequencyHunt::blinkStep, FrequencyHunt::blinkStep, 1.0f };
+    const AlphaFader& getHuntBlink() const noexcept { return huntBlink; }
 
     // The controls, for the editor and for tests.
     Band& getBand (int band) { return *bands[(size_t) band]; }
@@ -158,8 +158,13 @@ protected:
     /** The mouse position in the panel's coordinates, as the last real-time ask
         found it (tests stand in their own). */
     virtual juce::Point<int> getMousePositionInPanel() const;
+    /** The hunting text's opacity, for tests that stop it partway. */
+    AlphaFader& getHuntBlinkForTests() noexcept { return huntBlink; }
 
 private:
+    bool huntingActive = false;
+    AlphaFader huntBlink { FrequencyHunt::blinkStep, FrequencyHunt::blinkStep, 1.0f };
+
     //==============================================================================
     /** One child built from its row, with the look it is drawn with (none for the readout and the light). */
     struct Child

@@ -1,6 +1,9 @@
 #include "common/ProcessState.h"
 
 // T618_TEST_LINKS_<LAYER> says which layers this binary links (tests/CMakeLists.txt).
+#if T618_TEST_LINKS_DSP
+#include "dsp/SimdDispatch.h"
+#endif
 #if T618_TEST_LINKS_BANK
 #include "bank/BankPaths.h"
 #include "bank/SettingsFile.h"
@@ -20,6 +23,9 @@ namespace t618test
 {
 void resetProcessState()
 {
+#if T618_TEST_LINKS_DSP
+    t618::dsp::simd::forceForTests (t618::dsp::simd::detected());
+#endif
 #if T618_TEST_LINKS_BANK
     t618::bank::resetBankRootForTests();
     t618::bank::resetPendingSettingsForTests();

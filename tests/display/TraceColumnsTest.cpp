@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/SimdLevels.h"
 #include "common/TestNames.h"
 #include "core/AnalyserTap.h"
 #include "display/AnalyserChannel.h"
@@ -175,43 +176,79 @@ TEST (TraceColumns, DrawingIntoAFrameOverTheLastPictureEqualsDrawingAfresh)
     const auto traces = analyserTraces(), later = laterTraces();
     const auto first = listOf (traces), second = listOf (later);
 
-    // A width of whole strips of eight columns, and one with columns left over.
-    for (const int w : { width, width - 5 })
-    {
-        SCOPED_TRACE (w);
-        // The traces a few pixels into a frame, under an overlay with a mark over them.
-        const juce::Point<int> origin (7, 5);
-        juce::Image background (juce::Image::RGB, w + 10, height + 8, false);
-        background.clear (background.getBounds(), plotFill);
-        juce::Image overlay (juce::Image::ARGB, w + 10, height + 8, true);
-        overlay.clear ({ 300, 0, 40, height }, juce::Colours::white.withAlpha (0.5f));
-        auto frameOf = [&] { return juce::Image (juce::Image::RGB, w + 10, height + 8, true); };
-        auto reusedFrame = frameOf(), freshFrame = frameOf();
-        const TraceColumns::Backdrop reusedBackdrop { reusedFrame, background, overlay, origin },
-            freshBackdrop { freshFrame, background, overlay, origin };
+    // A width of whole strips of eight columns, and one with columns left over, in
+    // each instruction set (strips of eight are composed in AVX2 only).
+    for (const auto level : t618test::simdLevels())
+        for (const int w : { width, width - 5 })
+        {
+            SCOPED_TRACE (w);
+            SCOPED_TRACE (t618test::nameOf (level));
+            const t618test::ScopedSimdLevel lanes (level);
+            // The traces a few pixels into a frame, under an overlay with a mark over them.
+            const juce::Point<int> origin (7, 5);
+            juce::Image background (juce::Image::RGB, w + 10, height + 8, false);
+            background.clear (background.getBounds(), plotFill);
+            juce::Image overlay (juce::Image::ARGB, w + 10, height + 8, true);
+            overlay.clear ({ 300, 0, 40, height }, juce::Colours::white.withAlpha (0.5f));
+            auto frameOf = [&] { return juce::Image (juce::Image::RGB, w + 10, height + 8, true); };
+            auto reusedFrame = frameOf(), freshFrame = frameOf();
+            const TraceColumns::Backdrop reusedBackdrop { reusedFrame, background, overlay, origin },
+                freshBackdrop { freshFrame, background, overlay, origin };
 
-        juce::Image reused (juce::Image::ARGB, w, height, false), fresh (juce::Image::ARGB, w, height, false);
-        TraceColumns columns, freshColumns;
-        columns.render (reused, 1.0f, first.data(), (int) first.size(), &reusedBackdrop);
-        EXPECT_TRUE (columns.render (reused, 1.0f, second.data(), (int) second.size(), &reusedBackdrop));
-        freshColumns.render (fresh, 1.0f, second.data(), (int) second.size(), &freshBackdrop);
-        for (int y = 0; y < reusedFrame.getHeight(); ++y)
-            for (int x = 0; x < reusedFrame.getWidth(); ++x)
-                ASSERT_EQ (reusedFrame.getPixelAt (x, y).getARGB(), freshFrame.getPixelAt (x, y).getARGB())
-                    << x << ", " << y;
-        // The image catches up when asked, and is drawn over as the last picture again.
-        EXPECT_TRUE (columns.isImageBehind());
-        columns.updateImage (reused);
-        EXPECT_FALSE (columns.isImageBehind());
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < w; ++x)
-                ASSERT_EQ (reused.getPixelAt (x, y).getARGB(), fresh.getPixelAt (x, y).getARGB()) << x << ", " << y;
-        columns.render (reused, 1.0f, first.data(), (int) first.size(), &reusedBackdrop);
-        EXPECT_TRUE (columns.render (reused, 1.0f, second.data(), (int) second.size()));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < w; ++x)
-                ASSERT_EQ (reused.getPixelAt (x, y).getARGB(), fresh.getPixelAt (x, y).getARGB()) << x << ", " << y;
+            juce::Image reused (juce::Image::ARGB, w, height, false), fresh (juce::Image::ARGB, w, height, false);
+            TraceColumns columns, freshColumns;
+            columns.render (reused, 1.0f, first.data(), (int) first.size(), &reusedBackdrop);
+            EXPECT_TRUE (columns.render (reused, 1.0f, second.data(), (int) second.size(), &reusedBackdrop));
+            freshColumns.render (fresh, 1.0f, second.data(), (int) second.size(), &freshBackdrop);
+            for (int y = 0; y < reusedFrame.getHeight(); ++y)
+                for (int x = 0; x < reusedFrame.getWidth(); ++x)
+                    ASSERT_EQ (reusedFrame.getPixelAt (x, y).getARGB(), freshFrame.getPixelAt (x, y).getARGB())
+                        << x << ", " << y;
+            // The image catches up when asked, and is drawn over as the last picture again.
+            EXPECT_TRUE (columns.isImageBehind());
+            columns.updateImage (reused);
+            EXPECT_FALSE (columns.isImageBehind());
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ (reused.getPixelAt (x, y).getARGB(), fresh.getPixelAt (x, y).getARGB()) << x << ", " << y;
+            columns.render (reused, 1.0f, first.data(), (int) first.size(), &reusedBackdrop);
+            EXPECT_TRUE (columns.render (reused, 1.0f, second.data(), (int) second.size()));
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ (reused.getPixelAt (x, y).getARGB(), fresh.getPixelAt (x, y).getARGB()) << x << ", " << y;
+        }
+}
+
+TEST (TraceColumns, EveryInstructionSetComposesTheSameFrame)
+{
+    const auto traces = analyserTraces(), later = laterTraces();
+    const auto first = listOf (traces), second = listOf (later);
+    juce::Image background (juce::Image::RGB, width + 3, height, false);
+    background.clear (background.getBounds(), plotFill);
+    juce::Image overlay (juce::Image::ARGB, width + 3, height, true);
+    overlay.clear ({ 300, 0, 40, height }, juce::Colours::white.withAlpha (0.5f));
+
+    std::vector<juce::Image> frames, images;
+    for (const auto level : t618test::simdLevels())
+    {
+        const t618test::ScopedSimdLevel lanes (level);
+        frames.emplace_back (juce::Image::RGB, width + 3, height, true);
+        images.emplace_back (juce::Image::ARGB, width + 3, height, false);
+        const TraceColumns::Backdrop backdrop { frames.back(), background, overlay, {} };
+        TraceColumns columns;
+        columns.render (images.back(), 1.0f, first.data(), (int) first.size(), &backdrop);
+        columns.render (images.back(), 1.0f, second.data(), (int) second.size(), &backdrop);
+        columns.updateImage (images.back());
     }
+    for (size_t i = 1; i < frames.size(); ++i)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width + 3; ++x)
+            {
+                ASSERT_EQ (frames[i].getPixelAt (x, y).getARGB(), frames[0].getPixelAt (x, y).getARGB())
+                    << x << ", " << y;
+                ASSERT_EQ (images[i].getPixelAt (x, y).getARGB(), images[0].getPixelAt (x, y).getARGB())
+                    << x << ", " << y;
+            }
 }
 
 /** A line falling from a height at the left to x = split, then level at another. */

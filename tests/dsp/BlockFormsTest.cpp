@@ -363,6 +363,6 @@ TEST (TransformerChannels, TremorChannelsMatchMono)
 
 TEST (TransformerChannels, DriveChannelsMatchMono)
 {
-    checkChannelsMatchMono<TransformerDrive> ([] (TransformerDrive& s) { s.mix = 0.7; });
+    checkChannelsMatchMono<TransformerDrive> ([] (TransformerDrive& s) { s.setMix (0.7); });
 }
 } // namespace

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "common/SimdLevels.h"
 #include "common/TestNames.h"
 #include "dsp/HalfBandOversampler.h"
 
 #include <cmath>
 #include <ostream>
+#include <vector>
 
 using namespace t618::dsp;
 
@@ -20,7 +22,8 @@ struct OversamplerCase
 {
     int order;
     int channels;
-    int blockChannels; // the blocks handed in may have fewer channels than prepared
+    int blockChannels;      // the blocks handed in may have fewer channels than prepared
+    bool sse2Lanes = false; // the SSE2 kernels where the processor would take AVX2 ones
 
     friend std::ostream& operator<< (std::ostream& os, const OversamplerCase& c)
     {
@@ -46,6 +49,8 @@ double sourceSample (int channel, int i)
 TEST_P (HalfBandOversamplerMatchesFramework, SameLatencyAndSamples)
 {
     const auto c = GetParam();
+    const auto level = c.sse2Lanes ? t618::dsp::simd::Level::sse2 : t618::dsp::simd::detected();
+    const t618test::ScopedSimdLevel lanes (level);
     constexpr int maxBlock = 96;
     juce::dsp::Oversampling<double> reference ((size_t) c.channels, (size_t) c.order,
                                                juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, true, true);
@@ -99,9 +104,20 @@ TEST_P (HalfBandOversamplerMatchesFramework, SameLatencyAndSamples)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (OrdersAndChannels, HalfBandOversamplerMatchesFramework,
-                          ::testing::Values (OversamplerCase { 0, 2, 2 }, OversamplerCase { 1, 2, 2 },
-                                             OversamplerCase { 2, 2, 2 }, OversamplerCase { 3, 2, 2 },
-                                             OversamplerCase { 2, 1, 1 }, OversamplerCase { 1, 1, 1 },
-                                             OversamplerCase { 2, 3, 3 }, OversamplerCase { 2, 2, 1 }),
+namespace
+{
+std::vector<OversamplerCase> casesIn (bool sse2Lanes)
+{
+    std::vector<OversamplerCase> cases { { 0, 2, 2 }, { 1, 2, 2 }, { 2, 2, 2 }, { 3, 2, 2 },
+                                         { 2, 1, 1 }, { 1, 1, 1 }, { 2, 3, 3 }, { 2, 2, 1 } };
+    for (auto& c : cases)
+        c.sse2Lanes = sse2Lanes;
+    return cases;
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P (OrdersAndChannels, HalfBandOversamplerMatchesFramework, ::testing::ValuesIn (casesIn (false)),
                           t618test::PrintedName());
+// The same in the SSE2 kernels, which a processor with AVX2 would not run otherwise.
+INSTANTIATE_TEST_SUITE_P (OrdersAndChannelsInSse2Lanes, HalfBandOversamplerMatchesFramework,
+                          ::testing::ValuesIn (casesIn (true)), t618test::PrintedName());

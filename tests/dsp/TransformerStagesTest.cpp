@@ -123,7 +123,9 @@ TEST_P (TransformerGeometryLimits, BandPassPeaksAtZeroDbAtTheLimitedCentre)
 {
     const auto c = GetParam();
     TransformerDrive drive;
-    drive.centreHz = c.centre;
+    TransformerDrive::Settings settings;
+    settings.centreHz = c.centre;
+    drive.setSettings (settings);
     drive.prepare (spec (2, c.rate));
     const auto& g = drive.getGeometry();
 
@@ -180,9 +182,11 @@ TEST (TransformerGeometry, EachSlowInputStillMovesItsTermsAfterTheCentreGlides)
 TEST (TransformerDrive, CoefficientLimits)
 {
     TransformerDrive drive;
-    drive.thresholdDb = -120.0;
-    drive.attackSeconds = 1.0e-7;
-    drive.releaseSeconds = 0.0;
+    TransformerDrive::Settings limits;
+    limits.thresholdDb = -120.0;
+    limits.attackSeconds = 1.0e-7;
+    limits.releaseSeconds = 0.0;
+    drive.setSettings (limits);
     drive.prepare (spec());
     const auto& g = drive.getGeometry();
     EXPECT_EQ (g.threshold, 1.0e-6);
@@ -191,8 +195,9 @@ TEST (TransformerDrive, CoefficientLimits)
     EXPECT_DOUBLE_EQ (g.dcCoef, std::exp (-2.0 * colour_ref::pi * 8.0 / kRate));
     EXPECT_DOUBLE_EQ (drive.getAmpCoef(), std::exp (-1.0 / (0.01 * kRate)));
 
-    drive.thresholdDb = -33.0;
-    drive.stale.store (true);
+    auto usual = drive.getSettings();
+    usual.thresholdDb = -33.0;
+    drive.setSettings (usual);
     juce::AudioBuffer<double> empty (2, 0);
     drive.process (empty);
     EXPECT_NEAR (drive.getGeometry().threshold, std::pow (10.0, -33.0 / 20.0), 1e-15);
@@ -202,7 +207,7 @@ TEST (TransformerDrive, MatchesTheFormulaSampleBySample)
 {
     TransformerDrive drive;
     drive.prepare (spec());
-    drive.mix = 0.7;
+    drive.setMix (0.7);
 
     colour_ref::Transformer ref;
     ref.fs = kRate;
@@ -582,7 +587,7 @@ TEST (TransformerStages, StereoPairRunsAsEachChannelAlone)
     expectPairRunsAsEachChannelAlone<TransformerDrive> (
         [] (TransformerDrive& d, juce::AudioBuffer<double>& b)
         {
-            d.mix = 0.8;
+            d.setMix (0.8);
             for (int start = 0; start < b.getNumSamples(); start += 300)
             {
                 juce::AudioBuffer<double> part (b.getArrayOfWritePointers(), b.getNumChannels(), start,

@@ -55,12 +55,12 @@ TEST_F (RecordingPanelFixture, ARightPressOnTheHighGainForcesItInBothChainsUntil
 {
     pressOn (panel->getBand (3).gain, rightButton);
     EXPECT_EQ (recorder->take(), forcedCalls (*recorder, 3, gui::FrequencyHunt::boost));
-    EXPECT_TRUE (panel->huntingActive);
+    EXPECT_TRUE (panel->isHunting());
     EXPECT_FALSE (wheelsEnabled (*panel));
 
     releaseOn (panel->getBand (0).frequency, rightButton); // any control, any button
     EXPECT_EQ (recorder->take(), releasedCalls (*recorder));
-    EXPECT_FALSE (panel->huntingActive);
+    EXPECT_FALSE (panel->isHunting());
     EXPECT_FALSE (wheelsEnabled (*panel)) << "the wheel comes back a moment after the release";
     pumpMessages (400);
     EXPECT_TRUE (wheelsEnabled (*panel));
@@ -82,7 +82,7 @@ TEST_F (RecordingPanelFixture, OnlyARightPressOnABandControlHunts)
     pressOn (panel->getBand (0).gain, leftButton);
     pressOn (panel->getBand (0).onSwitch, rightButton);
     EXPECT_TRUE (recorder->take().empty());
-    EXPECT_FALSE (panel->huntingActive);
+    EXPECT_FALSE (panel->isHunting());
 }
 
 TEST_F (RecordingPanelFixture, APressOnThePanelBetweenAKnobsArtworkStillHuntsItsBand)
@@ -95,11 +95,11 @@ TEST_F (RecordingPanelFixture, APressOnThePanelBetweenAKnobsArtworkStillHuntsIts
 TEST_F (RecordingPanelFixture, ASecondPressDuringAHuntForcesTheNewBandWithoutRestartingTheBlink)
 {
     pressOn (panel->getBand (0).gain, rightButton);
-    panel->huntBlink.setLevel (0.3f);
+    panel->getHuntBlinkForTests().setLevel (0.3f);
     recorder->take();
     pressOn (panel->getBand (3).frequency, rightButton);
     EXPECT_EQ (recorder->take(), forcedCalls (*recorder, 3, gui::FrequencyHunt::boost));
-    EXPECT_FLOAT_EQ (panel->huntBlink.getLevel(), 0.3f);
+    EXPECT_FLOAT_EQ (panel->getHuntBlink().getLevel(), 0.3f);
 }
 
 TEST_F (RecordingPanelFixture, TheWheelIsDroppedWhileTheHuntHoldsTheRightButton)
@@ -119,12 +119,12 @@ TEST_F (RecordingPanelFixture, ALostReleaseEndsTheHuntAtTheNextTick)
 
     panel->realtime = rightButton; // still held
     panel->tick();
-    EXPECT_TRUE (panel->huntingActive);
+    EXPECT_TRUE (panel->isHunting());
     EXPECT_TRUE (recorder->take().empty());
 
     panel->realtime = {}; // released, but the host never delivered the release
     panel->tick();
-    EXPECT_FALSE (panel->huntingActive);
+    EXPECT_FALSE (panel->isHunting());
     EXPECT_EQ (recorder->take(), releasedCalls (*recorder));
 }
 
@@ -133,21 +133,21 @@ TEST_F (RecordingPanelFixture, TheBlinkFallsAndRisesWhileHunting)
     panel->setSize (372, 689);
     pressOn (panel->getBand (0).gain, rightButton);
     int steps = 0;
-    while (panel->huntBlink.isFalling() && steps < 100)
+    while (panel->getHuntBlink().isFalling() && steps < 100)
     {
         panel->timerCallback (gui::PluginGUI::meterTimer);
         ++steps;
     }
     EXPECT_EQ (steps, 29);
-    EXPECT_EQ (panel->huntBlink.getLevel(), 0.0f);
+    EXPECT_EQ (panel->getHuntBlink().getLevel(), 0.0f);
     steps = 0;
-    while (! panel->huntBlink.isFalling() && steps < 100)
+    while (! panel->getHuntBlink().isFalling() && steps < 100)
     {
         panel->timerCallback (gui::PluginGUI::meterTimer);
         ++steps;
     }
     EXPECT_EQ (steps, 29);
-    EXPECT_EQ (panel->huntBlink.getLevel(), 1.0f);
+    EXPECT_EQ (panel->getHuntBlink().getLevel(), 1.0f);
 }
 
 TEST_F (PanelFixture, TheAudibleAndTheMeasuredChainsHearTheHuntedBand)

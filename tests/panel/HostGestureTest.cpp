@@ -81,7 +81,7 @@ TEST_F (HostGesture, ClosingThePanelMidHuntEndsTheGesture)
     auto& gain = panel->getBand (3).gain;
     pressControl (gain, rightButton);
     pressOn (gain, rightButton); // the panel hears the press too and starts the hunt
-    ASSERT_TRUE (panel->huntingActive);
+    ASSERT_TRUE (panel->isHunting());
     panel.reset();
     EXPECT_EQ (recorder.of (indexOf (processor, ids::eq4GainSldr)).replace ("c", ""), "[]");
 }

@@ -108,6 +108,7 @@ struct TestPanel : t618::gui::PluginGUI
 
     juce::ModifierKeys getRealtimeModifiers() const override { return realtime; }
     juce::Point<int> getMousePositionInPanel() const override { return mouse; }
+    using PluginGUI::getHuntBlinkForTests;
 
     void stopAllTimers()
     {

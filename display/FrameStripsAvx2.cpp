@@ -1,8 +1,12 @@
+// The frame's strips in AVX2 registers. They work on bytes, 16-bit words and
+// gathered words, which xsimd has no batches of (no byte shuffles, saturating packs
+// or masked gathers), so the instructions are named here; the file is compiled for
+// AVX2 alone and chosen at run time like every other (dsp/SimdDispatch.h). Nothing
+// inline from a header is called, so no copy compiled here can stand in for a
+// baseline one.
+
 #include "display/FrameStrips.h"
 
-#include "display/Avx2.h"
-
-#include <algorithm>
 #include <climits>
 
 #include <immintrin.h>
@@ -12,7 +16,7 @@ namespace t618::gui
 namespace
 {
 /** Eight RGB pixels (24 bytes, read exactly) as native ARGB words with no alpha. */
-T618_AVX2 inline __m256i loadRGB (const std::uint8_t* p) noexcept
+inline __m256i loadRGB (const std::uint8_t* p) noexcept
 {
     const auto low = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p));       // bytes 0-15
     const auto high = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p + 16)); // bytes 16-23
@@ -22,7 +26,7 @@ T618_AVX2 inline __m256i loadRGB (const std::uint8_t* p) noexcept
 }
 
 /** Eight native ARGB words written as RGB pixels (24 bytes, written exactly). */
-T618_AVX2 inline void storeRGB (std::uint8_t* p, __m256i pixels) noexcept
+inline void storeRGB (std::uint8_t* p, __m256i pixels) noexcept
 {
     const auto gather = _mm_setr_epi8 (0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -128, -128, -128, -128);
     const auto low = _mm_shuffle_epi8 (_mm256_castsi256_si128 (pixels), gather);
@@ -33,7 +37,7 @@ T618_AVX2 inline void storeRGB (std::uint8_t* p, __m256i pixels) noexcept
 
 /** PixelRGB::blend on four pixels widened to 16-bit words: each channel becomes
     src + (dst * (256 - src alpha)) >> 8. */
-T618_AVX2 inline __m256i blendWords (__m256i dst, __m256i src) noexcept
+inline __m256i blendWords (__m256i dst, __m256i src) noexcept
 {
     // Each pixel's alpha in all four of its words.
     const auto alpha = _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (src, 0xff), 0xff);
@@ -44,7 +48,7 @@ T618_AVX2 inline __m256i blendWords (__m256i dst, __m256i src) noexcept
 /** PixelRGB::blend of eight premultiplied ARGB pixels over eight RGB ones, each
     channel held to 255 as the framework holds it. (The alpha lane comes out as
     something; RGB has none.) A clear source leaves the pixel as it was. */
-T618_AVX2 inline __m256i blend (__m256i dst, __m256i src) noexcept
+inline __m256i blend (__m256i dst, __m256i src) noexcept
 {
     const auto zero = _mm256_setzero_si256();
     const auto low = blendWords (_mm256_unpacklo_epi8 (dst, zero), _mm256_unpacklo_epi8 (src, zero));
@@ -52,8 +56,8 @@ T618_AVX2 inline __m256i blend (__m256i dst, __m256i src) noexcept
     return _mm256_packus_epi16 (low, high);
 }
 
-T618_AVX2 void composeStrips (const FrameStrips::Planes& planes, const FrameStrips::Columns& columns, int count,
-                              ColumnRows* changed) noexcept
+void composeStrips (const FrameStrips::Planes& planes, const FrameStrips::Columns& columns, int count,
+                    ColumnRows* changed) noexcept
 {
     constexpr int n = FrameStrips::columnsPerStrip;
     constexpr int prefetchRows = 6;
@@ -63,19 +67,25 @@ T618_AVX2 void composeStrips (const FrameStrips::Planes& planes, const FrameStri
     const auto* edges = static_cast<const int*> (columns.edges);
     for (int c0 = 0; c0 + n <= count; c0 += n)
     {
-        ColumnRows span;
+        int spanFirst = INT_MAX, spanEnd = INT_MIN;
         alignas (32) int first[n], end[n], base[n];
         for (int i = 0; i < n; ++i)
         {
             const auto c = c0 + i;
-            span = span.getUnion (columns.mayHaveChanged[c]);
+            const auto may = columns.mayHaveChanged[c];
+            if (may.first < may.end)
+            {
+                spanFirst = may.first < spanFirst ? may.first : spanFirst;
+                spanEnd = may.end > spanEnd ? may.end : spanEnd;
+            }
             first[i] = columns.edgeRows[c].first;
             end[i] = columns.edgeRows[c].end;
             base[i] = columns.edgeStart[c] - first[i]; // an edge row's index in edges, less the row
         }
-        if (span.isEmpty())
+        if (spanFirst >= spanEnd)
         {
-            std::fill (changed + c0, changed + c0 + n, ColumnRows {});
+            for (int i = 0; i < n; ++i)
+                changed[c0 + i] = ColumnRows {};
             continue;
         }
         const auto firstRows = _mm256_load_si256 (reinterpret_cast<const __m256i*> (first));
@@ -83,14 +93,14 @@ T618_AVX2 void composeStrips (const FrameStrips::Planes& planes, const FrameStri
         const auto bases = _mm256_load_si256 (reinterpret_cast<const __m256i*> (base));
         auto changedFirst = _mm256_set1_epi32 (INT_MAX), changedEnd = _mm256_set1_epi32 (INT_MIN);
 
-        auto* frame = planes.frame + 3 * c0 + span.first * planes.frameLine;
-        const auto* background = planes.background + 3 * c0 + span.first * planes.backgroundLine;
-        const auto* overlay = planes.overlay + 4 * c0 + span.first * planes.overlayLine;
-        for (int row = span.first; row < span.end; ++row)
+        auto* frame = planes.frame + 3 * c0 + spanFirst * planes.frameLine;
+        const auto* background = planes.background + 3 * c0 + spanFirst * planes.backgroundLine;
+        const auto* overlay = planes.overlay + 4 * c0 + spanFirst * planes.overlayLine;
+        for (int row = spanFirst; row < spanEnd; ++row)
         {
             // Each row lies in pages of its own, which no hardware prefetcher crosses:
             // the rows a few ahead are asked for now.
-            if (row + prefetchRows < span.end)
+            if (row + prefetchRows < spanEnd)
             {
                 _mm_prefetch (reinterpret_cast<const char*> (frame + prefetchRows * planes.frameLine), _MM_HINT_T0);
                 _mm_prefetch (reinterpret_cast<const char*> (frame + prefetchRows * planes.frameLine + 23),

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "display/TraceInk.h"
+
+#include <xsimd/xsimd.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// ColumnShader's rows side by side, one to a lane of an xsimd batch of architecture
+// A: included by ColumnShader.cpp (SSE2, four rows) and ColumnShaderAvx2.cpp (AVX2,
+// eight), each instantiating it for its own architecture only.
+namespace t618::gui::columnlanes
+{
+static_assert ((TraceLayer::places & (TraceLayer::places - 1)) == 0, "a mean over the places must be exact");
+constexpr float perPlace = 1.0f / (float) TraceLayer::places;
+
+/** Rows' colours, premultiplied, a channel to a batch and a row to a lane. */
+template <typename A>
+struct Lanes
+{
+    using Float = xsimd::batch<float, A>;
+    Float r = Float (0.0f), g = Float (0.0f), b = Float (0.0f), a = Float (0.0f);
+
+    /** Ink::over in every lane, step for step the same arithmetic. */
+    void over (const Ink& top, const Float& coverage) noexcept
+    {
+        const auto keep = Float (1.0f) - Float (top.a) * coverage;
+        r = Float (top.r) * coverage + r * keep;
+        g = Float (top.g) * coverage + g * keep;
+        b = Float (top.b) * coverage + b * keep;
+        a = Float (top.a) * coverage + a * keep;
+    }
+};
+
+/** How much of each row, from its top to its bottom, an area whose edge lies at y covers at one place. */
+template <typename Float>
+inline Float areaShare (const Float& rowBottom, float y) noexcept
+{
+    return xsimd::min (xsimd::max (rowBottom - Float (y), Float (0.0f)), Float (1.0f));
+}
+
+/** How much of each row a line spanning [top, bottom] covers at one place. */
+template <typename Float>
+inline Float lineShare (const Float& rowTop, const Float& rowBottom, float top, float bottom) noexcept
+{
+    return xsimd::max (Float (0.0f), xsimd::min (rowBottom, Float (bottom)) - xsimd::max (rowTop, Float (top)));
+}
+
+/** Ink::toPixel in every lane, as native ARGB words: each level held to 0..255 as
+    the scalar clamp holds it. */
+template <typename A>
+inline xsimd::batch<std::int32_t, A> toPixels (const Lanes<A>& ink) noexcept
+{
+    using Int = xsimd::batch<std::int32_t, A>;
+    auto level = [] (const xsimd::batch<float, A>& v)
+    {
+        const auto rounded = xsimd::to_int (v * xsimd::batch<float, A> (255.0f) + xsimd::batch<float, A> (0.5f));
+        return xsimd::min (xsimd::max (rounded, Int (0)), Int (255));
+    };
+    return (level (ink.a) << 24) | (level (ink.r) << 16) | (level (ink.g) << 8) | level (ink.b);
+}
+
+/** Writes the pixels of rows [from, to) into column (native ARGB words, indexed by
+    row), Float::size rows at a time. */
+template <typename A>
+void shadeRows (const TraceLayer* layers, int count, int from, int to, void* column) noexcept
+{
+    using Float = xsimd::batch<float, A>;
+    using Int = xsimd::batch<std::int32_t, A>;
+    constexpr std::size_t lanes = Float::size;
+    alignas (A::alignment()) std::int32_t steps[lanes];
+    for (std::size_t i = 0; i < lanes; ++i)
+        steps[i] = (std::int32_t) i;
+    const auto laneRows = Int::load_aligned (steps);
+
+    auto* words = static_cast<unsigned char*> (column);
+    for (int row = from; row < to; row += (int) lanes)
+    {
+        const auto rowTop = xsimd::to_float (Int (row) + laneRows);
+        const auto rowBottom = rowTop + Float (1.0f);
+        Lanes<A> ink;
+        for (int t = 0; t < count; ++t)
+        {
+            const auto* at = layers[t].samples;
+            auto areaSum = areaShare (rowBottom, at[0].area);
+            auto lineSum = lineShare (rowTop, rowBottom, at[0].lineTop, at[0].lineBottom);
+            for (int k = 1; k < TraceLayer::places; ++k)
+            {
+                areaSum = areaSum + areaShare (rowBottom, at[k].area);
+                lineSum = lineSum + lineShare (rowTop, rowBottom, at[k].lineTop, at[k].lineBottom);
+            }
+            ink.over (layers[t].fill, areaSum * Float (perPlace));
+            ink.over (layers[t].stroke, lineSum * Float (perPlace));
+        }
+        alignas (A::alignment()) std::int32_t pixels[lanes];
+        toPixels (ink).store_aligned (pixels);
+        const int done = to - row < (int) lanes ? to - row : (int) lanes;
+        std::memcpy (words + sizeof (std::int32_t) * (size_t) row, pixels, sizeof (std::int32_t) * (size_t) done);
+    }
+}
+
+/** shadeRows for AVX2 (ColumnShaderAvx2.cpp); call it only where simd::current() is AVX2. */
+void shadeRowsAvx2 (const TraceLayer* layers, int count, int from, int to, void* column) noexcept;
+} // namespace t618::gui::columnlanes

@@ -1,0 +1,38 @@
+#pragma once
+
+// Named only, so that the vector lanes' files (which include no framework header)
+// can read an Ink.
+namespace juce
+{
+class Colour;
+class PixelARGB;
+} // namespace juce
+
+namespace t618::gui
+{
+/** Where a trace's line stands at one place across a pixel column: the top of the
+    area under it and the span its 1-unit line covers, in pixels. */
+struct TraceSample
+{
+    float area = 0.0f, lineTop = 0.0f, lineBottom = 0.0f;
+};
+
+/** A colour with its alpha, premultiplied, as floats: one "over" step per layer. */
+struct Ink
+{
+    float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+
+    static Ink of (juce::Colour c) noexcept;
+    void over (const Ink& top, float coverage) noexcept;
+    juce::PixelARGB toPixel() const noexcept;
+};
+
+/** One trace in one pixel column: its samples at the column's places, and its colours. */
+struct TraceLayer
+{
+    static constexpr int places = 4;
+
+    const TraceSample* samples = nullptr;
+    Ink fill, stroke;
+};
+} // namespace t618::gui
