@@ -55,6 +55,13 @@ void BandFilter::resetRamps() noexcept
         ramps[i].reset (rampLength);
         ramps[i].setCurrentAndTargetValue (values[i]);
     }
+    movingRamps = 0;
+}
+
+void BandFilter::noteRamp (int index) noexcept
+{
+    const auto bit = 1u << index;
+    movingRamps = ramps[(size_t) index].isSmoothing() ? movingRamps | bit : movingRamps & ~bit;
 }
 
 void BandFilter::setPair (int firstRamp, float* values, float left, float right) noexcept
@@ -66,6 +73,8 @@ void BandFilter::setPair (int firstRamp, float* values, float left, float right)
     {
         ramps[(size_t) firstRamp].setTargetValue (left);
         ramps[(size_t) firstRamp + 1].setTargetValue (right);
+        noteRamp (firstRamp);
+        noteRamp (firstRamp + 1);
         return;
     }
 
@@ -74,6 +83,8 @@ void BandFilter::setPair (int firstRamp, float* values, float left, float right)
     // Keep the ramps in step, so turning smoothing back on does not glide from stale values.
     ramps[(size_t) firstRamp].setCurrentAndTargetValue (left);
     ramps[(size_t) firstRamp + 1].setCurrentAndTargetValue (right);
+    noteRamp (firstRamp);
+    noteRamp (firstRamp + 1);
     updateCoefficients();
 }
 
@@ -94,18 +105,11 @@ void BandFilter::setGain (float left, float right) noexcept
     setPair (4, gain, left, right);
 }
 
-bool BandFilter::isRamping() const noexcept
-{
-    for (auto& r : ramps)
-        if (r.isSmoothing())
-            return true;
-    return false;
-}
-
 void BandFilter::reset() noexcept
 {
     for (auto& r : ramps)
         r.setCurrentAndTargetValue (r.getTargetValue());
+    movingRamps = 0;
 
     if (smoothingEnabled)
         updateCoefficients();
@@ -151,8 +155,7 @@ void BandFilter::updateCoefficients (const DesignTarget* target) noexcept
     // out as it was), into the plan's span or, without one, into the running stages.
     if (type == ownPeak)
     {
-        const bool moved = sections[0].applyParameters (frequency[0], q[0], gain[0])
-                           | sections[1].applyParameters (frequency[1], q[1], gain[1]);
+        const bool moved = applySection (0) | applySection (1);
         if (! moved)
             return;
         // Filled in place: a job built elsewhere and copied would be read back
@@ -207,6 +210,26 @@ void BandFilter::keepSectionDesigns() noexcept
 {
     for (int side = 0; side < 2; ++side)
         sections[(size_t) side].takeDesign (stages[0].coefficients.getSide (side));
+}
+
+bool BandFilter::applySection (int side) noexcept
+{
+    // The section limits a frequency and turns a Q into a bandwidth again only when
+    // their inputs moved: the drift glides the gains alone.
+    auto& d = sideDesigns[(size_t) side];
+    auto& section = sections[(size_t) side];
+    const float f = frequency[side], qs = q[side], gs = gain[side];
+    if (f == d.frequency && qs == d.q)
+    {
+        if (gs == d.gain)
+            return false;
+        d.gain = gs;
+        return section.applyGain (gs);
+    }
+    d.frequency = f;
+    d.q = qs;
+    d.gain = gs;
+    return section.applyParameters (f, qs, gs);
 }
 
 bool BandFilter::sideMoved (int side) noexcept
@@ -311,8 +334,15 @@ void BandFilter::DesignQueue::run() noexcept
 
 void BandFilter::advanceRamps (int numSamples) noexcept
 {
-    for (auto& r : ramps)
-        r.skip (numSamples);
+    // A ramp at rest already holds its target, where a skip would leave it.
+    for (auto moving = movingRamps; moving != 0; moving &= moving - 1u)
+    {
+        const int i = __builtin_ctz (moving);
+        auto& ramp = ramps[(size_t) i];
+        ramp.skip (numSamples);
+        if (! ramp.isSmoothing())
+            movingRamps &= ~(1u << i);
+    }
 }
 
 void BandFilter::beginRun (int numSamples, int numChannels) noexcept
@@ -331,22 +361,6 @@ void BandFilter::beginRun (int numSamples, int numChannels) noexcept
         updateCountdown = 0;
 }
 
-int BandFilter::nextSpan (CascadePlan& plan, int firstSection, DesignQueue& queue) noexcept
-{
-    if (! runGridded)
-        return runLeft;
-
-    if (updateCountdown <= 0)
-    {
-        const DesignTarget target { plan, firstSection, queue };
-        updateCoefficients (&target);
-        if (! isRamping())
-            rampPending = false;
-        updateCountdown = updateInterval << oversamplingShift;
-    }
-    return juce::jmin (runLeft, updateCountdown);
-}
-
 void BandFilter::finishPlan() noexcept
 {
     if (type != ownPeak)
@@ -357,27 +371,6 @@ void BandFilter::finishPlan() noexcept
     keepSectionDesigns();
     if (! cascaded)
         stages[1].coefficients = stages[0].coefficients;
-}
-
-bool BandFilter::endSpan (int numSamples) noexcept
-{
-    runLeft -= numSamples;
-    bool pieceEnds = runLeft <= 0;
-    if (runGridded)
-    {
-        // The ramps step once per piece of this engine's own, not per span: another
-        // engine's grid may split the piece, and single-precision steps of the parts
-        // do not add up to the step of the whole.
-        rampAdvance += numSamples;
-        updateCountdown -= numSamples;
-        pieceEnds = pieceEnds || updateCountdown <= 0;
-        if (pieceEnds)
-        {
-            advanceRamps (rampAdvance);
-            rampAdvance = 0;
-        }
-    }
-    return pieceEnds;
 }
 
 void BandFilter::process (const juce::dsp::ProcessContextReplacing<double>& context) noexcept

@@ -60,7 +60,7 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
     bool isSmoothingEnabled() const noexcept { return smoothingEnabled; }
     bool isCascaded() const noexcept { return cascaded; }
-    bool isRamping() const noexcept;
+    bool isRamping() const noexcept { return movingRamps != 0; }
     int getRampLengthSamples() const noexcept { return rampLength; }
 
     /** The values the coefficients were last computed from (after the engine's limit). */
@@ -113,8 +113,36 @@ public:
 
     void beginRun (int numSamples, int numChannels) noexcept;
     /** The engine's stages are the plan's sections from firstSection on. */
-    int nextSpan (CascadePlan& plan, int firstSection, DesignQueue& queue) noexcept;
-    bool endSpan (int numSamples) noexcept;
+    int nextSpan (CascadePlan& plan, int firstSection, DesignQueue& queue) noexcept
+    {
+        if (! runGridded)
+            return runLeft;
+        if (updateCountdown <= 0)
+        {
+            const DesignTarget target { plan, firstSection, queue };
+            updateCoefficients (&target);
+            if (! isRamping())
+                rampPending = false;
+            updateCountdown = updateInterval << oversamplingShift;
+        }
+        return juce::jmin (runLeft, updateCountdown);
+    }
+    bool endSpan (int numSamples) noexcept
+    {
+        runLeft -= numSamples;
+        if (! runGridded)
+            return runLeft <= 0;
+        // The ramps step once per piece of this engine's own, not per span: another
+        // engine's grid may split the piece, and single-precision steps of the parts
+        // do not add up to the step of the whole.
+        rampAdvance += numSamples;
+        updateCountdown -= numSamples;
+        if (runLeft > 0 && updateCountdown > 0)
+            return false;
+        advanceRamps (rampAdvance);
+        rampAdvance = 0;
+        return true;
+    }
     void finishPlan() noexcept;
 
     struct DesignTarget
@@ -136,7 +164,8 @@ public:
 
 private:
     /** A framework design kept with the inputs it came from, so an unchanged side
-        is not designed again and the trigonometry waits for a frequency or Q change. */
+        is not designed again and the trigonometry waits for a frequency or Q change.
+        For type 3 the inputs last handed to the side's section. */
     struct SideDesign
     {
         float frequency = -1.0f, q = -1.0f, gain = -1.0f;
@@ -155,7 +184,9 @@ private:
     std::array<StereoBiquad, 2> stages;
     std::array<SideDesign, 2> sideDesigns;
     std::array<BandSubFilter, 2> sections; // type 3 designs: left and right
-    std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, 6> ramps; // fL fR qL qR gL gR
+    static constexpr int numRamps = 6;
+    std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, numRamps> ramps; // fL fR qL qR gL gR
+    std::uint32_t movingRamps = 0; // bit i: ramps[i] is gliding (the drift mostly moves the gains alone)
     int oversamplingShift = 0;
     int rampLength = 0;
     int updateCountdown = 0;
@@ -167,9 +198,12 @@ private:
 
     void setPair (int firstRamp, float* values, float left, float right) noexcept;
     void resetRamps() noexcept;
+    /** Brings ramp `index`'s bit in movingRamps up to date. */
+    void noteRamp (int index) noexcept;
     const DesignTarget* attachedPlan = nullptr;
 
     void updateCoefficients (const DesignTarget* target = nullptr) noexcept;
+    bool applySection (int side) noexcept;
     bool sideMoved (int side) noexcept;
     void makePeakJob (PeakJob& job) noexcept;
     static void designPeaks (const PeakJob* jobs, int count) noexcept;

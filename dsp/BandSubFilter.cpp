@@ -41,15 +41,6 @@ bool BandSubFilter::applyQ (double q) noexcept
     return true;
 }
 
-bool BandSubFilter::applyGain (double linearGain) noexcept
-{
-    const double gn = juce::jlimit (0.01, 5.0, linearGain);
-    if (gn == gain)
-        return false;
-    gain = gn;
-    return true;
-}
-
 void BandSubFilter::setFrequency (double hz) noexcept
 {
     if (applyFrequency (hz))

@@ -65,6 +65,15 @@ public:
     bool setParameters (double hz, double q, double linearGain) noexcept;
     /** The same values stored without a design (a pair design follows); true when any moved. */
     bool applyParameters (double hz, double q, double linearGain) noexcept;
+    /** The gain alone, stored without a design; true when it moved. */
+    bool applyGain (double linearGain) noexcept
+    {
+        const double gn = juce::jlimit (0.01, 5.0, linearGain);
+        if (gn == gain)
+            return false;
+        gain = gn;
+        return true;
+    }
 
     /** The inputs of the designs of a left and a right section, and where they go. */
     struct PairJob
@@ -140,6 +149,5 @@ private:
     void storeCoefficients (const Coefficients& c) noexcept;
     bool applyFrequency (double hz) noexcept;
     bool applyQ (double q) noexcept;
-    bool applyGain (double linearGain) noexcept;
 };
 } // namespace t618::dsp

@@ -172,11 +172,14 @@ void CascadePlan::addSpan (int n, std::uint32_t flushMask) noexcept
 
 void CascadePlan::run (double* left, double* right, int lanes) noexcept
 {
-    // Sections not written in a span keep their coefficients from the span before.
+    // Sections not written in a span keep their coefficients from the span before
+    // (while the bands glide, every span writes them all).
+    const std::uint32_t allSections = (1u << numSections) - 1u;
     for (int i = 0; i < numSpans; ++i)
-        for (int k = 0; k < numSections; ++k)
-            if (((spans[i].written >> k) & 1u) == 0)
-                spans[i].coefficients[k] = i == 0 ? sections[k]->coefficients : spans[i - 1].coefficients[k];
+        if ((spans[i].written & allSections) != allSections)
+            for (int k = 0; k < numSections; ++k)
+                if (((spans[i].written >> k) & 1u) == 0)
+                    spans[i].coefficients[k] = i == 0 ? sections[k]->coefficients : spans[i - 1].coefficients[k];
 
     int offset = 0;
     for (int i = 0; i < numSpans; ++i)
@@ -185,9 +188,8 @@ void CascadePlan::run (double* left, double* right, int lanes) noexcept
         if (left != nullptr)
             runCascade (span.coefficients, sections, numSections, left + offset,
                         right != nullptr ? right + offset : nullptr, span.length);
-        for (int k = 0; k < numSections; ++k)
-            if ((span.flushMask >> k) & 1u)
-                flushMemories (*sections[k], lanes);
+        for (auto mask = span.flushMask & allSections; mask != 0; mask &= mask - 1u)
+            flushMemories (*sections[__builtin_ctz (mask)], lanes);
         offset += span.length;
     }
 

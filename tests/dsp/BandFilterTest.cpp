@@ -355,6 +355,98 @@ TEST (BandFilter, ResetEndsGlideAndRepeatedTargetChangesNothing)
     EXPECT_FALSE (f.isRamping());
 }
 
+namespace
+{
+void expectSameCoefficients (const BandFilter& got, const BandFilter& expected)
+{
+    for (int side = 0; side < 2; ++side)
+    {
+        const auto a = got.getSideCoefficients (side), b = expected.getSideCoefficients (side);
+        EXPECT_EQ (a.b0, b.b0) << "side " << side;
+        EXPECT_EQ (a.b1, b.b1) << "side " << side;
+        EXPECT_EQ (a.b2, b.b2) << "side " << side;
+        EXPECT_EQ (a.a1, b.a1) << "side " << side;
+        EXPECT_EQ (a.a2, b.a2) << "side " << side;
+    }
+}
+
+/** Designs straight from the values, with no glide. */
+void setDirect (BandFilter& f, double rate, float left, float right, float q, float gain)
+{
+    f.setSmoothingEnabled (false);
+    f.prepare (specAt (rate));
+    f.setFrequency (left, right);
+    f.setQ (q);
+    f.setGain (gain);
+}
+
+void processSilence (BandFilter& f, int numSamples)
+{
+    juce::AudioBuffer<double> buffer (2, numSamples);
+    buffer.clear();
+    f.process (buffer);
+}
+} // namespace
+
+// Only the gliding ramps are stepped: glides that start apart each run to their
+// own end, and the coefficients land where a direct design of the targets does.
+TEST (BandFilter, GlidesStartedApartEachReachTheirTargets)
+{
+    for (int type : { 0, 2, 3 })
+    {
+        SCOPED_TRACE (type);
+        BandFilter f (type);
+        f.prepare (specAt (48000));
+        f.setGain (2.0f);
+        processSilence (f, 300);
+        f.setFrequency (3000.0f, 4000.0f);
+        processSilence (f, 800); // the gain has arrived, the frequency is under way
+        EXPECT_TRUE (f.isRamping());
+        EXPECT_FLOAT_EQ (f.getGain (0), 2.0f);
+        EXPECT_LT (f.getFrequency (0), 3000.0f);
+        f.setQ (2.0f);
+        processSilence (f, 2000);
+        EXPECT_FALSE (f.isRamping());
+
+        BandFilter direct (type);
+        setDirect (direct, 48000, 3000.0f, 4000.0f, 2.0f, 2.0f);
+        expectSameCoefficients (f, direct);
+    }
+}
+
+// The own sections take a frequency and a Q again only when their inputs moved; a
+// new rate moves the section's limits, so every input is handed over again then.
+TEST (BandFilter, OwnSectionsFollowEachInputThatMoves)
+{
+    BandFilter f (3);
+    f.setSmoothingEnabled (false);
+    f.prepare (specAt (48000));
+    f.setFrequency (1000.0f);
+    f.setQ (1.0f);
+    f.setGain (2.0f);
+    f.setQ (2.0f);
+    EXPECT_DOUBLE_EQ (f.getSection (0).getBandwidth(), 0.5);
+    f.setFrequency (2000.0f, 2500.0f);
+    EXPECT_DOUBLE_EQ (f.getSection (0).getFrequency(), 2000.0);
+    EXPECT_DOUBLE_EQ (f.getSection (1).getFrequency(), 2500.0);
+    f.setGain (3.0f);
+    EXPECT_DOUBLE_EQ (f.getSection (1).getGain(), 3.0);
+
+    BandFilter direct (3);
+    setDirect (direct, 48000, 2000.0f, 2500.0f, 2.0f, 3.0f);
+    expectSameCoefficients (f, direct);
+
+    // Limited by the section at 48 kHz, below its limit at 96 kHz.
+    const float high = (float) (BandFilter::maxFrequencyRatio * 48000.0);
+    f.setFrequency (high);
+    EXPECT_DOUBLE_EQ (f.getSection (0).getFrequency(), 48000.0 / 2.125);
+    f.prepare (specAt (96000));
+    EXPECT_DOUBLE_EQ (f.getSection (0).getFrequency(), (double) high);
+
+    setDirect (direct, 96000, high, high, 2.0f, 3.0f);
+    expectSameCoefficients (f, direct);
+}
+
 // A filter far below the rate (the chain's subsonic high-pass at 88.2 kHz) turns
 // any change in rounding into an audible drift of its output, so every section
 // rounds as the transposed direct form does, sample by sample, across coefficient
