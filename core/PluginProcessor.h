@@ -4,11 +4,14 @@
 
 #include "core/ABSlotStore.h"
 #include "core/AnalyserFeed.h"
+#include "core/CompareTarget.h"
 #include "core/ControlSnapshot.h"
+#include "core/DisplaySource.h"
 #include "core/LevelMeters.h"
 #include "core/LoadedPresetState.h"
 #include "core/MessageThreadHold.h"
 #include "core/ParameterTreeFlush.h"
+#include "core/PresetTarget.h"
 #include "core/StandbyWatch.h"
 #include "core/UnknownSessionEntries.h"
 #include "core/WindowChains.h"
@@ -41,7 +44,10 @@ class SignalChains;
 class PluginProcessor : public juce::AudioProcessor,
                         public juce::AudioProcessorValueTreeState::Listener,
                         public juce::MultiTimer,
-                        public SlotHost
+                        public SlotHost,
+                        public PresetTarget,
+                        public DisplaySource,
+                        public CompareTarget
 {
 public:
     /** Makes the editor the host asks for; the module's entry point hands in the
@@ -78,13 +84,13 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     //==============================================================================
-    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
+    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept override { return parameters; }
     const juce::StringArray& getParameterIds() const noexcept { return parameterIds; }
 
     /** What the window asks of the two chains. */
-    WindowChains& getWindowChains() noexcept;
+    WindowChains& getWindowChains() noexcept override;
     /** The controls as the window shows them now (message thread; no lock). */
-    ControlSnapshot getControlSnapshot() const noexcept;
+    ControlSnapshot getControlSnapshot() const noexcept override;
     // The chains themselves, for the core and for tests (include dsp/SubProcessor.h).
     dsp::SubProcessor& getMainChain() noexcept;
     dsp::SubProcessor& getIirChain() noexcept;
@@ -94,23 +100,23 @@ public:
     // Presets in and out of the live state (message thread).
 
     /** The live state as a preset record (every parameter but "Dump Info", and the extras). */
-    PresetData capturePresetData (const juce::String& name, const juce::String& note) const;
+    PresetData capturePresetData (const juce::String& name, const juce::String& note) const override;
     /** The live state for an A/B slot: no bypass, no extras. */
     PresetData captureSlotState() const override;
     /** Makes the record the live state and the start point of both A/B slots. */
-    void applyPresetData (const PresetData& record, const juce::String& name);
+    void applyPresetData (const PresetData& record, const juce::String& name) override;
     /** Once per instance: starts from the "Default" preset, keeping the live bypass. */
     void loadStartupDefault();
     /** Keeps the state from before a preset load (the browser calls it first). */
-    void stashPreLoadState();
+    void stashPreLoadState() override;
     /** The preset's baseline takes the current A/B slot's reference values. */
     void resetBaselineFromSlot();
 
     /** The loaded preset and what goes with it; any thread. */
-    LoadedPresetState& getLoadedPreset() noexcept { return loadedPreset; }
+    LoadedPresetState& getLoadedPreset() noexcept override { return loadedPreset; }
     const LoadedPresetState& getLoadedPreset() const noexcept { return loadedPreset; }
     /** The A/B slots; message thread. */
-    ABSlotStore& getABSlots() noexcept { return abSlots; }
+    ABSlotStore& getABSlots() noexcept override { return abSlots; }
     const ABSlotStore& getABSlots() const noexcept { return abSlots; }
     /** True while a restore off the message thread waits to seed the slots. */
     bool isSlotSeedingPending() const { return slotSeeder.isUpdatePending(); }
@@ -123,6 +129,8 @@ public:
     juce::StringArray applyPresetExtras (const PresetData& record);
     /** Every parameter's plain value by id. */
     ParameterValueMap snapshotParameterValues() const override;
+    /** Written presets snap their values to these parameters' steps. */
+    const juce::AudioProcessor* getStepSnapping() const noexcept override { return this; }
 
     //==============================================================================
     // Per-instance values that are not parameters, as children of the session state.
@@ -159,9 +167,10 @@ public:
     LevelMeters& getLevelMeters() noexcept { return meters; }
 
     // Analyser taps: the consumer side belongs to the EQ display's analyser.
-    AnalyserTap& analyserIn() noexcept { return analyser.analyserIn; }
-    AnalyserTap& analyserOut() noexcept { return analyser.analyserOut; }
-    int getAnalyserFftOrder() const noexcept { return analyser.analyserFftOrder.load(); }
+    AnalyserTap& analyserIn() noexcept override { return analyser.analyserIn; }
+    AnalyserTap& analyserOut() noexcept override { return analyser.analyserOut; }
+    int getAnalyserFftOrder() const noexcept override { return analyser.analyserFftOrder.load(); }
+    double getAudioSampleRate() const noexcept override { return getSampleRate(); }
     void prepareAnalyser();
     /** Audio thread: the block's mono mix into a tap, zeros while bypassed. */
     void pushAnalyserBlock (const juce::AudioBuffer<double>& block, AnalyserTap& tap) noexcept;
@@ -212,14 +221,14 @@ public:
 
     /** When the last audio block started and how long it lasts, in milliseconds of
         juce::Time::getMillisecondCounter (written by the audio thread). */
-    juce::uint32 getLastBlockStartMs() const noexcept { return lastBlockStartMs.load(); }
-    juce::uint32 getBlockDurationMs() const noexcept { return blockDurationMs.load(); }
+    juce::uint32 getLastBlockStartMs() const noexcept override { return lastBlockStartMs.load(); }
+    juce::uint32 getBlockDurationMs() const noexcept override { return blockDurationMs.load(); }
     /** Stamps a block (the audio callbacks; tests stand in for audio with it). */
     void stampBlock (juce::uint32 startMs, juce::uint32 durationMs) noexcept;
 
     /** The host's own bypass; nothing in this module sets it, since the host's bypass
         reaches the processor as its bypass parameter (tests set it). */
-    bool isHostBypassed() const noexcept { return hostBypassed.load(); }
+    bool isHostBypassed() const noexcept override { return hostBypassed.load(); }
     void setHostBypassed (bool bypassed) noexcept { hostBypassed.store (bypassed); }
 
     const juce::String& getWrapperName() const noexcept { return wrapperName; }
@@ -240,6 +249,11 @@ public:
         bool reopenBrowserInFavorites = false;
     };
     WindowMemory& getWindowMemory() noexcept { return windowMemory; }
+    bool reopensBrowserInFavorites() const noexcept override { return windowMemory.reopenBrowserInFavorites; }
+    void setReopenBrowserInFavorites (bool favorites) noexcept override
+    {
+        windowMemory.reopenBrowserInFavorites = favorites;
+    }
 
     //==============================================================================
     enum TimerIds

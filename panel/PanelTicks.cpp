@@ -11,7 +11,6 @@
 #include "panel/AudioActivity.h"
 #include "panel/FrequencyHunt.h"
 #include "panel/NearestStep.h"
-#include "panel/ProcessorChains.h"
 #include "panel/RealtimeModifiers.h"
 #include "panel/SliderSettings.h"
 #include "resources/ImageLoading.h"
@@ -46,7 +45,7 @@ void PluginGUI::updateFilterAlphas()
         { highShelfGain, highShelfSwitch },
     };
     for (const auto& [control, onOff] : pairs)
-        if (SwitchOutSections::isSectionEngaged (*chains, control->getName())) // a switched-out one stays dimmed
+        if (SwitchOutSections::isSectionEngaged (chains, control->getName())) // a switched-out one stays dimmed
             control->setAlpha (onOff->getToggleState() ? 1.0f : filterOffAlpha);
 }
 
@@ -82,7 +81,7 @@ void PluginGUI::setMetersPaused (bool paused)
     }
     if (! ticks.isTimerRunning (meterTimer))
     {
-        chains->takeOpAmpPeak();
+        chains.takeOpAmpPeak();
         ticks.startTimer (meterTimer, meterPeriodMs);
     }
 }
@@ -133,7 +132,7 @@ void PluginGUI::updateBandGainStrips()
     {
         auto& band = **it;
         const float alpha = band.gain.getAlpha();
-        if (! SwitchOutSections::isSectionEngaged (*chains, band.gain.getName()))
+        if (! SwitchOutSections::isSectionEngaged (chains, band.gain.getName()))
             continue; // a switched-out section keeps its own look
         if (band.onSwitch.getToggleState() && alpha < alphaEdge)
         {
@@ -153,7 +152,7 @@ void PluginGUI::updateBandGainStrips()
 void PluginGUI::tickMeters()
 {
     const bool recent = audioIsRecent();
-    opAmpLight->tick (chains->takeOpAmpPeak(), recent);
+    opAmpLight->tick (chains.takeOpAmpPeak(), recent);
     meter->floored = IOMeter::floorFor (bypass->getToggleState(), recent, processor.isHostBypassed());
 
     if (huntingActive)

@@ -10,7 +10,6 @@
 #include "panel/AudioActivity.h"
 #include "panel/FrequencyHunt.h"
 #include "panel/NearestStep.h"
-#include "panel/ProcessorChains.h"
 #include "panel/RealtimeModifiers.h"
 #include "panel/SliderSettings.h"
 #include "resources/ImageLoading.h"
@@ -67,12 +66,12 @@ PluginGUI::Band::Band (PluginGUI& panel, int b)
 }
 
 //==============================================================================
-PluginGUI::PluginGUI (core::PluginProcessor& p) : PluginGUI (p, std::make_unique<ProcessorChains> (p))
+PluginGUI::PluginGUI (core::PluginProcessor& p) : PluginGUI (p, p.getWindowChains())
 {
 }
 
-PluginGUI::PluginGUI (core::PluginProcessor& p, std::unique_ptr<PanelChains> c)
-    : juce::AudioProcessorEditor (p), processor (p), chains (std::move (c))
+PluginGUI::PluginGUI (core::PluginProcessor& p, core::WindowChains& c)
+    : juce::AudioProcessorEditor (p), processor (p), chains (c)
 {
     buildChildren();
 
@@ -114,11 +113,11 @@ PluginGUI::~PluginGUI()
 
     // Neither a forced band nor a switched-out section may outlive the editor.
     if (huntingActive)
-        FrequencyHunt::release (*chains);
+        FrequencyHunt::release (chains);
     for (const auto* id : SwitchOutSections::switchableControls())
-        if (chains->getEngageFlag (PanelChains::mainChain, *id) == 0)
-            for (const int chain : { PanelChains::mainChain, PanelChains::iirChain })
-                chains->setSectionEngaged (chain, *id, 1);
+        if (chains.getEngageFlag (core::WindowChains::mainChain, *id) == 0)
+            for (const int chain : { core::WindowChains::mainChain, core::WindowChains::iirChain })
+                chains.setSectionEngaged (chain, *id, 1);
 
     buttonAttachments.clear();
     sliderAttachments.clear();

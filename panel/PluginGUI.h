@@ -11,7 +11,6 @@
 #include "panel/IOMeter.h"
 #include "panel/MSlider.h"
 #include "panel/OpAmpLed.h"
-#include "panel/PanelChains.h"
 #include "panel/PanelControls.h"
 #include "panel/PanelLayout.h"
 #include "panel/SliderLAF.h"
@@ -90,7 +89,7 @@ public:
 
     explicit PluginGUI (core::PluginProcessor& processor);
     /** With chains of the caller's (tests stand in recording ones). */
-    PluginGUI (core::PluginProcessor& processor, std::unique_ptr<PanelChains> chains);
+    PluginGUI (core::PluginProcessor& processor, core::WindowChains& chains);
     ~PluginGUI() override;
 
     //==============================================================================
@@ -149,7 +148,7 @@ public:
     /** A control of a switch-out section by its id, or nullptr. */
     MSlider* getSectionControl (const juce::String& id) const;
     const juce::Image& getBackgroundImage() const { return backgroundImage; }
-    PanelChains& getChains() { return *chains; }
+    core::WindowChains& getChains() { return chains; }
 
 protected:
     /** The mouse buttons and keys as the X server has them now: a round trip
@@ -216,7 +215,7 @@ private:
 
     //==============================================================================
     core::PluginProcessor& processor;
-    std::unique_ptr<PanelChains> chains;
+    core::WindowChains& chains;
     juce::Image backgroundImage;
 
     // The looks before the controls they draw, so they outlive them.
