@@ -4,6 +4,7 @@
 #include "bank/FolderHandle.h"
 #include "bank/PresetFile.h"
 #include "model/Identifiers.h"
+#include "model/WindowState.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -360,7 +361,7 @@ bool storeWindowStateInDefault (int windowHeight, bool plotOn)
     }
 
     setExtraValue (*xml, ids::wHeight, juce::String (windowHeight));
-    setExtraValue (*xml, ids::plotterBtn, plotOn ? "2" : "1");
+    setExtraValue (*xml, ids::plotterBtn, layoutText (layoutFor (plotOn)));
 
     const auto folder = file.getParentDirectory();
     if (! folder.isDirectory() && ensureFolderExists (folder).failed())

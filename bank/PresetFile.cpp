@@ -5,6 +5,7 @@
 #include "bank/SmallFileRead.h"
 #include "bank/XmlSafety.h"
 #include "model/Identifiers.h"
+#include "model/WindowState.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -147,7 +148,7 @@ void appendDefaultWindowState (juce::XmlElement& root, const juce::File& default
         appendExtra (root, ids::wHeight, juce::String (height));
 
     if (const auto plot = readDefaultPlotterSwitch(); plot >= 0)
-        appendExtra (root, ids::plotterBtn, plot == 1 ? "2" : "1");
+        appendExtra (root, ids::plotterBtn, layoutText (layoutFor (plot == 1)));
 
     if (defaultFile.existsAsFile())
         if (const auto old = loadPresetXml (defaultFile);
@@ -410,13 +411,10 @@ int parsePlotterSwitchValue (const juce::String& text)
     if (! std::isfinite (value) || value != std::floor (value))
         return -1;
 
-    if (value == 1.0)
-        return 0;
+    if (value != (double) narrowLayoutCode && value != (double) wideLayoutCode)
+        return -1;
 
-    if (value == 2.0)
-        return 1;
-
-    return -1;
+    return decodeLayout ((int) value) == WindowLayout::wide ? 1 : 0;
 }
 
 juce::String mapLegacyParameterId (const juce::String& storedId)

@@ -4,6 +4,7 @@
 
 #include "core/AnalyserTap.h"
 #include "core/ControlSnapshot.h"
+#include "core/ParameterRows.h"
 #include "core/WindowChains.h"
 
 namespace t618::core
@@ -20,8 +21,8 @@ public:
 
     /** The controls as the window shows them now (no lock). */
     virtual ControlSnapshot getControlSnapshot() const noexcept = 0;
-    /** The host parameters the display's edits go to. */
-    virtual juce::AudioProcessorValueTreeState& getValueTreeState() noexcept = 0;
+    /** The host parameters by param::Index, which the display's edits go to. */
+    virtual const ParameterRows& getParameterRows() const noexcept = 0;
     virtual WindowChains& getWindowChains() noexcept = 0;
 
     /** The analyser's taps: the block before and after the chain. */

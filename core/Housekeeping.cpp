@@ -12,13 +12,12 @@ namespace t618::core
 {
 // Runs on whatever thread changed the parameter (the audio thread for host
 // automation): only atomics and the chain's atomic setter, no lock.
-void PluginProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+void PluginProcessor::parameterChanged (param::Index index, float newValue)
 {
-    auto* raw = parameters.getRawParameterValue (parameterID);
-    if (std::isfinite (newValue) && (raw == nullptr || std::isfinite (raw->load())))
+    if (std::isfinite (newValue) && std::isfinite (parameterRows.value (index)))
     {
         requestCurveRefresh();
-        chains->getMain().setParameter (parameterID, newValue);
+        chains->getMain().setParameter (index, newValue);
         iirCopyPending.store (true);
         curveFollowUpCount.store (curveFollowUps);
         curveFollowUpPending.store (true);
@@ -26,7 +25,7 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
         return;
     }
 
-    markBadParameter (parameterIds.indexOf (parameterID));
+    markBadParameter (index);
 }
 
 void PluginProcessor::timerCallback (int timerID)
@@ -125,10 +124,12 @@ void PluginProcessor::housekeepingTick()
 {
     // Parameters that received a non-finite value go back to their defaults, host notified.
     const auto mask = badParameterMask.exchange (0);
-    for (int i = 0; i < parameterIds.size() && i < badParameterMaskBits; ++i)
+    for (int i = 0; i < param::count && i < badParameterMaskBits; ++i)
         if ((mask >> i) & 1u)
-            if (auto* p = parameters.getParameter (parameterIds[i]))
-                p->setValueNotifyingHost (p->getDefaultValue());
+        {
+            auto& p = parameterRows.parameter ((param::Index) i);
+            p.setValueNotifyingHost (p.getDefaultValue());
+        }
 
     if (reprepareRequested.exchange (false) && lastPreparedSampleRate > 0.0 && lastPreparedBlockSize > 0)
     {
@@ -173,7 +174,7 @@ void PluginProcessor::copyParametersToIir()
     const auto controls = getControlSnapshot();
     for (int i = 0; i < param::count; ++i)
         if (const float v = controls.value (i); std::isfinite (v))
-            chains->getIir().setParameter (i, v);
+            chains->getIir().setParameter ((param::Index) i, v);
 }
 
 std::vector<double> PluginProcessor::copyCurveMagnitudes()

@@ -26,13 +26,11 @@ PluginProcessor::PluginProcessor (EditorFactory editorFactory)
     loadGlobalSettings();
 
     bypassParameter = dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter (ids::bypassBtn));
-    for (size_t i = 0; i < parameterValues.size(); ++i)
-        parameterValues[i] = parameters.getRawParameterValue (*parameterSpec ((int) i).id);
     chains->getMain().setHostBypassFlag (&hostBypassed);
     chains->getIir().setHostBypassFlag (&hostBypassed);
 
-    for (const auto& id : parameterIds)
-        parameters.addParameterListener (id, this);
+    parameterListeners = std::make_unique<ParameterListeners> (parameters, [this] (param::Index index, float value)
+                                                               { parameterChanged (index, value); });
 
     writeFactoryDefaultIfMissing();
     loadStartupDefault();
@@ -57,8 +55,7 @@ PluginProcessor::~PluginProcessor()
     for (const int id : { housekeepingTimer, meterTimer, leftReleaseTimer, rightReleaseTimer, curveFollowUpTimer })
         stopTimer (id);
 
-    for (const auto& id : parameterIds)
-        parameters.removeParameterListener (id, this);
+    parameterListeners.reset();
 }
 
 //==============================================================================
@@ -98,9 +95,8 @@ WindowChains& PluginProcessor::getWindowChains() noexcept
 ControlSnapshot PluginProcessor::getControlSnapshot() const noexcept
 {
     ControlSnapshot snapshot;
-    for (size_t i = 0; i < parameterValues.size(); ++i)
-        snapshot.values[i] =
-            parameterValues[i] != nullptr ? parameterValues[i]->load() : parameterSpec ((int) i).defaultValue;
+    for (int i = 0; i < param::count; ++i)
+        snapshot.values[(size_t) i] = parameterRows.value ((param::Index) i);
     chains->readInto (snapshot);
     return snapshot;
 }
@@ -221,9 +217,8 @@ void PluginProcessor::prepareChains (double sampleRate, int maximumBlockSize)
     guiSampleRate.store (sampleRate);
     prepareAnalyser();
 
-    for (const auto& id : parameterIds)
-        if (auto* raw = parameters.getRawParameterValue (id))
-            parameterChanged (id, raw->load());
+    for (int i = 0; i < param::count; ++i)
+        parameterChanged ((param::Index) i, parameterRows.value ((param::Index) i));
 
     chains->getMain().applyChangedParameters (true);
 }

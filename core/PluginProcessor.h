@@ -10,8 +10,11 @@
 #include "core/LevelMeters.h"
 #include "core/LoadedPresetState.h"
 #include "core/MessageThreadHold.h"
+#include "core/ParameterListeners.h"
+#include "core/ParameterRows.h"
 #include "core/ParameterTreeFlush.h"
 #include "core/PresetTarget.h"
+#include "core/SessionWindowState.h"
 #include "core/StandbyWatch.h"
 #include "core/UnknownSessionEntries.h"
 #include "core/WindowChains.h"
@@ -42,7 +45,6 @@ class SignalChains;
 
 /** The plug-in instance the host creates for each insert. */
 class PluginProcessor : public juce::AudioProcessor,
-                        public juce::AudioProcessorValueTreeState::Listener,
                         public juce::MultiTimer,
                         public SlotHost,
                         public PresetTarget,
@@ -81,10 +83,14 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void timerCallback (int timerID) override;
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    /** A parameter's new plain value, as its row's listener hands it on: runs on
+        whatever thread changed it (the audio thread for host automation). */
+    void parameterChanged (param::Index index, float newValue);
 
     //==============================================================================
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept override { return parameters; }
+    /** The host parameters by param::Index, for the window's edits. */
+    const ParameterRows& getParameterRows() const noexcept override { return parameterRows; }
     const juce::StringArray& getParameterIds() const noexcept { return parameterIds; }
 
     /** What the window asks of the two chains. */
@@ -124,29 +130,15 @@ public:
     /** Every value of the record that differs from the live one, each in a host
         gesture, with the chain's preset crossfade around them. */
     void applyParameterValues (const PresetData& record) override;
-    /** The plot switch and meter mode of the record into the EXTRA children; answers
-        the ids written. */
-    juce::StringArray applyPresetExtras (const PresetData& record);
     /** Every parameter's plain value by id. */
     ParameterValueMap snapshotParameterValues() const override;
     /** Written presets snap their values to these parameters' steps. */
     const juce::AudioProcessor* getStepSnapping() const noexcept override { return this; }
 
     //==============================================================================
-    // Per-instance values that are not parameters, as children of the session state.
-
-    /** The "value" of the first child of that type and id (ignoring case), or "-1". */
-    juce::String getStateChildValue (const juce::String& id, const juce::String& type) const;
-    /** Sets every such child's "value", or appends one when there is none. */
-    void setStateChildValue (const juce::var& value, const juce::String& id, const juce::String& type);
-    /** The value of the first EXTRA child with that id (ignoring case), or empty. */
-    juce::String getExtraValue (const juce::String& id) const;
-    /** True when no editor has stored a window size or version in this instance. */
-    bool hasNoEditorState() const;
-    /** The state tree's own width property, which also counts as a stored width. */
-    void setStateTreeWidth (int width);
-    /** The tree's width property and the EXTRA width and height, in one step. */
-    void setWindowSizeEntries (int treeWidth, int width, int height);
+    /** The per-instance window state, kept in the session state; any thread. */
+    SessionWindowState& getSessionWindowState() noexcept { return windowState; }
+    const SessionWindowState& getSessionWindowState() const noexcept { return windowState; }
 
     /** The processor's channel mode; this system has no channel roles. */
     int getChannelMode() const noexcept { return 0; }
@@ -353,9 +345,11 @@ private:
     juce::AudioProcessorValueTreeState parameters;
     // Stands by with the instance: waking copies into the tree what changed meanwhile.
     ParameterTreeFlush treeFlush { parameters };
+    SessionWindowState windowState { parameters, loadedPreset.stateLock };
     juce::AudioParameterBool* bypassParameter = nullptr;
-    /** The parameters' plain values by param::Index, as the tree keeps them. */
-    std::array<std::atomic<float>*, param::count> parameterValues {};
+    ParameterRows parameterRows { parameters };
+    // Hands each change to parameterChanged by its row; made once the instance is set up.
+    std::unique_ptr<ParameterListeners> parameterListeners;
 
     // Crossing between threads without a lock.
     std::atomic<bool> stateChangedFlag { false };

@@ -24,7 +24,7 @@ PresetData PluginProcessor::capturePresetData (const juce::String& name, const j
 
     for (const auto& extra : kExtraSpecs)
     {
-        const auto text = getExtraValue (extra.id);
+        const auto text = windowState.getStoredText (extra.id);
         if (text.isNotEmpty())
             record.extras[extra.id] = text;
     }
@@ -58,7 +58,7 @@ void PluginProcessor::applyPresetData (const PresetData& source, const juce::Str
     }
 
     applyParameterValues (record);
-    loadedPreset.addStashedExtraIds (applyPresetExtras (record));
+    loadedPreset.addStashedExtraIds (windowState.applyPresetExtras (record));
     loadedPreset.countSeeding(); // a seeding still left by an earlier restore is stale now
 
     abSlots.seedBothSlots (name);
@@ -89,7 +89,7 @@ void PluginProcessor::stashPreLoadState()
 {
     auto record = capturePresetData ({}, {});
     if (record.extras.count (ids::ioMeterModeBtn) == 0)
-        record.extras[ids::ioMeterModeBtn] = "1";
+        record.extras[ids::ioMeterModeBtn] = meterModeText (MeterMode::rms);
     loadedPreset.stashBeforeLoad (record);
 }
 

@@ -1,5 +1,4 @@
-// The session state the host stores with its project, its restore, and the
-// per-instance values kept as children of the state tree.
+// The session state the host stores with its project, and its restore.
 
 #include "core/PluginProcessor.h"
 
@@ -155,64 +154,6 @@ void PluginProcessor::SlotSeeder::handleAsyncUpdate()
     processor.loadedPreset.advanceGeneration();
 }
 
-//==============================================================================
-juce::String PluginProcessor::getStateChildValue (const juce::String& id, const juce::String& type) const
-{
-    const juce::ScopedLock lock (loadedPreset.stateLock);
-    for (const auto& c : parameters.state)
-        if (c.getType().toString().equalsIgnoreCase (type) && c.getProperty ("id").toString().equalsIgnoreCase (id))
-            return c.getProperty ("value").toString();
-    return "-1";
-}
-
-void PluginProcessor::setStateChildValue (const juce::var& value, const juce::String& id, const juce::String& type)
-{
-    const juce::ScopedLock lock (loadedPreset.stateLock);
-    bool found = false;
-    for (auto c : parameters.state)
-        if (c.getType().toString().equalsIgnoreCase (type) && c.getProperty ("id").toString().equalsIgnoreCase (id))
-        {
-            c.setProperty ("value", value, nullptr);
-            found = true;
-        }
-    if (found)
-        return;
-    juce::ValueTree child { juce::Identifier (type) };
-    child.setProperty ("id", id, nullptr);
-    child.setProperty ("value", value, nullptr);
-    parameters.state.appendChild (child, nullptr);
-}
-
-juce::String PluginProcessor::getExtraValue (const juce::String& id) const
-{
-    const juce::ScopedLock lock (loadedPreset.stateLock);
-    for (const auto& c : parameters.state)
-        if (c.getType().toString() == ids::extraType && c.getProperty ("id").toString().equalsIgnoreCase (id))
-            return c.getProperty ("value").toString();
-    return {};
-}
-
-bool PluginProcessor::hasNoEditorState() const
-{
-    const juce::ScopedLock lock (loadedPreset.stateLock);
-    return ! parameters.state.hasProperty (ids::wWidth) && getExtraValue (ids::wWidth).isEmpty()
-           && getExtraValue (ids::version).isEmpty();
-}
-
-void PluginProcessor::setStateTreeWidth (int width)
-{
-    const juce::ScopedLock lock (loadedPreset.stateLock);
-    parameters.state.setProperty (ids::wWidth, width, nullptr);
-}
-
-void PluginProcessor::setWindowSizeEntries (int treeWidth, int width, int height)
-{
-    const juce::ScopedLock lock (loadedPreset.stateLock);
-    setStateTreeWidth (treeWidth);
-    setStateChildValue (width, ids::wWidth, ids::extraType);
-    setStateChildValue (height, ids::wHeight, ids::extraType);
-}
-
 ParameterValueMap PluginProcessor::snapshotParameterValues() const
 {
     ParameterValueMap values;
@@ -242,15 +183,4 @@ void PluginProcessor::applyParameterValues (const PresetData& record)
     requestPresetRamp (chains->getMain());
 }
 
-juce::StringArray PluginProcessor::applyPresetExtras (const PresetData& record)
-{
-    juce::StringArray written;
-    for (const auto* id : { &ids::plotterBtn, &ids::ioMeterModeBtn })
-        if (const auto it = record.extras.find (*id); it != record.extras.end())
-        {
-            setStateChildValue (it->second.getIntValue(), *id, ids::extraType);
-            written.add (*id);
-        }
-    return written;
-}
 } // namespace t618::core

@@ -51,9 +51,9 @@ float SignalChains::getStoredValue (int chain, int parameterIndex) const
     return getChain (chain).controls.get (parameterIndex);
 }
 
-void SignalChains::setParameter (int chain, int parameterIndex, float value)
+void SignalChains::setParameter (int chain, param::Index index, float value)
 {
-    getChain (chain).setParameter (parameterIndex, value);
+    getChain (chain).setParameter (index, value);
 }
 
 int SignalChains::engageIndexOf (const juce::String& controlId) noexcept

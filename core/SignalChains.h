@@ -37,7 +37,7 @@ public:
     void exchangeHuntMode (int chain, int mode) override;
     int getHuntMode (int chain) const override;
     float getStoredValue (int chain, int parameterIndex) const override;
-    void setParameter (int chain, int parameterIndex, float value) override;
+    void setParameter (int chain, param::Index index, float value) override;
     void setSectionEngaged (int chain, const juce::String& controlId, int value) override;
     int getEngageFlag (int chain, const juce::String& controlId) const override;
     void setSolo (int band, bool alone) override;

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "model/ParameterTable.h"
+
 namespace t618::core
 {
 /** What the window asks of the processor's two signal chains without knowing them:
@@ -45,7 +47,7 @@ public:
         it was handed, before hunting. */
     virtual float getStoredValue (int chain, int parameterIndex) const = 0;
     /** Hands a parameter value to the chain, as a host change does. */
-    virtual void setParameter (int chain, int parameterIndex, float value) = 0;
+    virtual void setParameter (int chain, param::Index index, float value) = 0;
 
     /** Exchanges the engage flag of the section a control switches out (1 on, 0 out);
         a control without one changes nothing. */

@@ -13,15 +13,9 @@ constexpr float coarseOctaveStep = 0.0144f, fineOctaveStep = 1.0f / 12.0f;
 constexpr float staircaseGainStep = 0.5f, plainGainStep = 0.1f, fineGainStep = 1.0f;
 constexpr float switchOnAbove = 0.5f;
 constexpr float freeBandGain = 0.05f;
-
-const juce::String& idOf (int parameterIndex)
-{
-    static const juce::String none;
-    return parameterIndex >= 0 && parameterIndex < param::count ? *parameterSpec (parameterIndex).id : none;
-}
 } // namespace
 
-BandEdits::BandEdits (juce::AudioProcessorValueTreeState& parameters, const DisplayBands& b, SoloWriter writer)
+BandEdits::BandEdits (const core::ParameterRows& parameters, const DisplayBands& b, SoloWriter writer)
     : gestures (parameters), bands (b), writeSolo (std::move (writer))
 {
 }
@@ -33,22 +27,19 @@ BandEdits::~BandEdits()
 
 float BandEdits::getRawValue (int parameterIndex) const
 {
-    return gestures.getRawValue (idOf (parameterIndex));
+    return exists (parameterIndex) ? gestures.getRawValue ((param::Index) parameterIndex) : 0.0f;
 }
 
 void BandEdits::setParameter (int parameterIndex, float plainValue)
 {
-    gestures.setParameter (idOf (parameterIndex), plainValue);
-}
-
-bool BandEdits::exists (int parameterIndex) const
-{
-    return gestures.exists (idOf (parameterIndex));
+    if (exists (parameterIndex))
+        gestures.setParameter ((param::Index) parameterIndex, plainValue);
 }
 
 juce::NormalisableRange<float> BandEdits::getRange (int parameterIndex) const
 {
-    return gestures.getRange (idOf (parameterIndex));
+    return exists (parameterIndex) ? gestures.getRange ((param::Index) parameterIndex)
+                                   : juce::NormalisableRange<float>();
 }
 
 bool BandEdits::touches (int b, const Selection& selected, int other)
@@ -332,8 +323,9 @@ void BandEdits::followSolo (int b)
 void BandEdits::beginMove (int b)
 {
     const auto p = band::parametersOf (b);
-    gestures.beginGesture (idOf (p.frequency));
-    if (! band::isFilter (b))
-        gestures.beginGesture (idOf (p.gain));
+    if (exists (p.frequency))
+        gestures.beginGesture ((param::Index) p.frequency);
+    if (! band::isFilter (b) && exists (p.gain))
+        gestures.beginGesture ((param::Index) p.gain);
 }
 } // namespace t618::gui

@@ -22,7 +22,7 @@ public:
     /** Writes a solo (band or -1, alone) into both chains. */
     using SoloWriter = std::function<void (int band, bool alone)>;
 
-    BandEdits (juce::AudioProcessorValueTreeState& parameters, const DisplayBands& bands, SoloWriter writeSolo);
+    BandEdits (const core::ParameterRows& parameters, const DisplayBands& bands, SoloWriter writeSolo);
     ~BandEdits();
 
     /** The display then shows the new solo. */
@@ -76,9 +76,10 @@ private:
     int soloBand = -1;
     bool soloAlone = false;
 
+    // By param::Index; a band's noParameter reads as 0 and changes nothing.
     float getRawValue (int parameterIndex) const;
     void setParameter (int parameterIndex, float plainValue);
-    bool exists (int parameterIndex) const;
+    static bool exists (int parameterIndex) { return core::ParameterRows::contains (parameterIndex); }
     juce::NormalisableRange<float> getRange (int parameterIndex) const;
     static bool touches (int band, const Selection& selected, int other);
 

@@ -14,7 +14,7 @@ IRGraph::IRGraph (core::DisplaySource& s, ResponseSource response, ResponseVersi
       curve (std::move (response), std::move (version)),
       analyser (s),
       readout (axes, analyser),
-      edits (s.getValueTreeState(), bands,
+      edits (s.getParameterRows(), bands,
              [&s] (int band, bool alone)
              {
                  auto& chains = s.getWindowChains();

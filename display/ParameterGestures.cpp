@@ -5,7 +5,7 @@
 
 namespace t618::gui
 {
-ParameterGestures::ParameterGestures (juce::AudioProcessorValueTreeState& t) : tree (t)
+ParameterGestures::ParameterGestures (const core::ParameterRows& r) : rows (r)
 {
 }
 
@@ -14,38 +14,28 @@ ParameterGestures::~ParameterGestures()
     endGestures();
 }
 
-float ParameterGestures::getRawValue (const juce::String& id) const
+float ParameterGestures::getRawValue (param::Index index) const
 {
-    if (auto* raw = tree.getRawParameterValue (id))
-        return raw->load();
-    return 0.0f;
+    return rows.value (index);
 }
 
-bool ParameterGestures::exists (const juce::String& id) const
+juce::NormalisableRange<float> ParameterGestures::getRange (param::Index index) const
 {
-    return tree.getParameter (id) != nullptr;
+    return rows.parameter (index).getNormalisableRange();
 }
 
-juce::NormalisableRange<float> ParameterGestures::getRange (const juce::String& id) const
+bool ParameterGestures::isOpen (param::Index index) const
 {
-    if (auto* p = tree.getParameter (id))
-        return p->getNormalisableRange();
-    return {};
+    return std::find (openGestures.begin(), openGestures.end(), &rows.parameter (index)) != openGestures.end();
 }
 
-bool ParameterGestures::isOpen (const juce::String& id) const
+void ParameterGestures::beginGesture (param::Index index)
 {
-    auto* p = tree.getParameter (id);
-    return p != nullptr && std::find (openGestures.begin(), openGestures.end(), p) != openGestures.end();
-}
-
-void ParameterGestures::beginGesture (const juce::String& id)
-{
-    auto* p = tree.getParameter (id);
-    if (p == nullptr || std::find (openGestures.begin(), openGestures.end(), p) != openGestures.end())
+    if (isOpen (index))
         return;
-    p->beginChangeGesture();
-    openGestures.push_back (p);
+    auto& p = rows.parameter (index);
+    p.beginChangeGesture();
+    openGestures.push_back (&p);
 }
 
 void ParameterGestures::endGestures()
@@ -55,16 +45,16 @@ void ParameterGestures::endGestures()
     openGestures.clear();
 }
 
-void ParameterGestures::setParameter (const juce::String& id, float plainValue)
+void ParameterGestures::setParameter (param::Index index, float plainValue)
 {
-    auto* p = tree.getParameter (id);
-    if (p == nullptr || ! std::isfinite (plainValue))
+    if (! std::isfinite (plainValue))
         return;
-    const bool single = std::find (openGestures.begin(), openGestures.end(), p) == openGestures.end();
+    auto& p = rows.parameter (index);
+    const bool single = ! isOpen (index);
     if (single)
-        p->beginChangeGesture();
-    p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
+        p.beginChangeGesture();
+    p.setValueNotifyingHost (p.convertTo0to1 (plainValue));
     if (single)
-        p->endChangeGesture();
+        p.endChangeGesture();
 }
 } // namespace t618::gui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "core/ParameterRows.h"
 
 #include <vector>
 
@@ -8,29 +8,29 @@ namespace t618::gui
 {
 /** Every edit the display makes to a host parameter, inside a change gesture: a
     drag opens one gesture per touched parameter and keeps it until the release;
-    any other single change is wrapped in a gesture of its own. A missing
-    parameter or a non-finite value changes nothing. */
+    any other single change is wrapped in a gesture of its own. A parameter reaches
+    it by its param::Index (its row), never by its id. A non-finite value changes
+    nothing. */
 class ParameterGestures
 {
 public:
-    explicit ParameterGestures (juce::AudioProcessorValueTreeState& tree);
+    explicit ParameterGestures (const core::ParameterRows& rows);
     ~ParameterGestures();
 
-    /** The parameter's plain value, 0 when there is no such parameter. */
-    float getRawValue (const juce::String& id) const;
-    bool exists (const juce::String& id) const;
-    /** The plain range of the parameter (0..1 when missing). */
-    juce::NormalisableRange<float> getRange (const juce::String& id) const;
+    /** The parameter's plain value. */
+    float getRawValue (param::Index index) const;
+    /** The plain range of the parameter. */
+    juce::NormalisableRange<float> getRange (param::Index index) const;
 
-    void beginGesture (const juce::String& id);
+    void beginGesture (param::Index index);
     void endGestures();
-    void setParameter (const juce::String& id, float plainValue);
+    void setParameter (param::Index index, float plainValue);
 
-    bool isOpen (const juce::String& id) const;
+    bool isOpen (param::Index index) const;
     int getOpenCount() const noexcept { return (int) openGestures.size(); }
 
 private:
-    juce::AudioProcessorValueTreeState& tree;
+    const core::ParameterRows& rows;
     std::vector<juce::RangedAudioParameter*> openGestures;
 
     JUCE_DECLARE_NON_COPYABLE (ParameterGestures)

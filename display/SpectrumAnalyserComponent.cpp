@@ -2,7 +2,6 @@
 
 #include "display/AnalyserFloor.h"
 #include "display/PixelScale.h"
-#include "model/Identifiers.h"
 
 #include <limits>
 
@@ -72,9 +71,8 @@ void SpectrumAnalyserComponent::setTilt (float dbPerOctave) noexcept
 
 bool SpectrumAnalyserComponent::isProcessorIdle() const
 {
-    if (auto* bypass = source.getValueTreeState().getRawParameterValue (ids::bypassBtn))
-        if (bypass->load() > bypassOnAbove)
-            return true;
+    if (source.getParameterRows().value (param::bypass) > bypassOnAbove)
+        return true;
     if (source.isHostBypassed())
         return true;
     // Unsigned, so the counter's wrap-around still gives the right age.

@@ -4,8 +4,8 @@ namespace t618::dsp
 {
 ChainControls::ChainControls()
 {
-    for (int i = 0; i < param::count; ++i)
-        values[(size_t) i] = parameterSpec (i).defaultValue;
+    for (int i = 0; i < param::chainCount; ++i)
+        values[(size_t) i] = chainValueSpec (i).defaultValue;
     for (auto& g : effectiveGain)
         g = 0.0f;
     for (auto& f : engageFlags)
@@ -33,7 +33,8 @@ int ChainControls::flagFor (ChangeGroup group, int band) noexcept
         case ChangeGroup::mix: return flagMix;
         case ChangeGroup::structure: return flagStructure;
         case ChangeGroup::none:
-        case ChangeGroup::bandStepped: break;
+        case ChangeGroup::bandStepped:
+        case ChangeGroup::transformerType: break;
     }
     return noFlag;
 }

@@ -25,7 +25,8 @@ public:
     ChainControls();
 
     //==============================================================================
-    /** A stored parameter value (the plain value, never normalised or clamped). */
+    /** A stored value by param::Index, the transformer type too (the plain value,
+        never normalised or clamped). */
     float get (int index) const noexcept { return values[(size_t) index].get(); }
     juce::Atomic<float>& stored (int index) noexcept { return values[(size_t) index]; }
     void store (int index, float value) noexcept
@@ -36,9 +37,6 @@ public:
     /** Grows with every store: a reader that sees the same count as before may skip
         reading the values again. */
     juce::uint32 writeCount() const noexcept { return writes.load (std::memory_order_acquire); }
-
-    /** The transformer type: a chain value that is no host parameter. */
-    juce::Atomic<float> txEmu { 0.0f };
 
     /** The bypass value as the processor's analyser tap reads it. */
     juce::Atomic<float> bypassForAnalyser { 0.0f };
@@ -142,7 +140,7 @@ public:
     bool huntedGain (float requested, float& applied) const noexcept;
 
 private:
-    std::array<juce::Atomic<float>, param::count> values;
+    std::array<juce::Atomic<float>, param::chainCount> values;
     std::array<std::atomic<unsigned char>, numFlags> changeFlags;
     std::atomic<bool> anyFlagRaised { false };
     std::atomic<juce::uint32> writes { 0 };

@@ -109,7 +109,7 @@ void SubProcessor::prepare (int blockSize, int numChannels, double sampleRate)
     const float voicing = currentValueOf (smooth::voicing, param::voicing);
 
     // The transformer type starts at 0.
-    controls.txEmu.exchange (0.0f);
+    controls.stored (param::transformerType).exchange (0.0f);
     hammer.prepare (spec, stored (param::hammer) != 0.0f, main, voicing);
     opAmp.prepare (fs, voicing);
 

@@ -51,30 +51,30 @@ void SubProcessor::seedRandomSources (juce::int64 seed) noexcept
 //==============================================================================
 juce::Atomic<float>* SubProcessor::getStoredValue (const juce::String& id) noexcept
 {
-    if (id == ids::txEmuSldr)
-        return &controls.txEmu;
-    const int index = parameterIndex (id);
+    const int index = chainValueIndex (id);
     return index >= 0 ? &controls.stored (index) : nullptr;
 }
 
 void SubProcessor::setParameter (const juce::String& id, float value)
 {
-    if (id == ids::txEmuSldr)
+    if (const int index = chainValueIndex (id); index >= 0)
+        setParameter ((param::Index) index, value);
+}
+
+void SubProcessor::setParameter (param::Index index, float value)
+{
+    if (index < 0 || index >= param::chainCount || index == param::infoDump)
+        return; // the chain never acts on "Dump Info"
+
+    const auto& row = chainValueSpec (index);
+    if (row.group == ChangeGroup::transformerType)
     {
-        controls.txEmu.exchange (value);
+        // Picks a row of the transformer's filter table at once; nothing glides.
+        controls.stored (index).exchange (value);
         hammer.setType (value);
         return;
     }
-    if (const int index = parameterIndex (id); index >= 0)
-        setParameter (index, value);
-}
 
-void SubProcessor::setParameter (int index, float value)
-{
-    if (index < 0 || index >= param::count || index == param::infoDump)
-        return; // the chain never acts on "Dump Info"
-
-    const auto& row = parameterSpec (index);
     controls.store (index, value);
 
     if (row.group == ChangeGroup::bandStepped)

@@ -67,12 +67,14 @@ public:
     }
 
     //==============================================================================
-    /** Stores a parameter value and raises its group's change flag; any thread. */
-    void setParameter (int index, float value);
-    /** The same by id; an id that is no parameter of the chain changes nothing. */
+    /** Stores a value and acts on it as its row's change group says (raises the
+        group's change flag, or applies it at once); any thread. */
+    void setParameter (param::Index index, float value);
+    /** The same by id, for files, tools and tests; an id the chain does not take
+        changes nothing. */
     void setParameter (const juce::String& id, float value);
 
-    /** The chain's stored value for a parameter id, or nullptr for an id it does not keep. */
+    /** The chain's stored value for an id, or nullptr for an id it does not keep. */
     juce::Atomic<float>* getStoredValue (const juce::String& id) noexcept;
 
     void setBandGain (int band, float value);

@@ -2,20 +2,10 @@
 
 #include "editor/HelpTopics.h"
 #include "model/Identifiers.h"
+#include "model/WindowState.h"
 
 namespace t618::gui
 {
-namespace
-{
-constexpr int extraFlagOn = 2;
-
-float extraFlag (core::PluginProcessor& processor, const juce::String& id)
-{
-    const int stored = processor.getStateChildValue (id, ids::extraType).getIntValue();
-    return stored == extraFlagOn ? 1.0f : 0.0f;
-}
-} // namespace
-
 bool HelpInputs::operator== (const HelpInputs& other) const noexcept
 {
     return values == other.values && meterModePeak == other.meterModePeak && wideLayout == other.wideLayout;
@@ -25,8 +15,9 @@ HelpInputs readHelpInputs (core::PluginProcessor& processor)
 {
     HelpInputs inputs;
     inputs.values = processor.getControlSnapshot().values;
-    inputs.meterModePeak = extraFlag (processor, ids::ioMeterModeBtn);
-    inputs.wideLayout = extraFlag (processor, ids::plotterBtn);
+    const auto window = processor.getSessionWindowState().read();
+    inputs.meterModePeak = window.meterMode == MeterMode::peak ? 1.0f : 0.0f;
+    inputs.wideLayout = window.layout == WindowLayout::wide ? 1.0f : 0.0f;
     return inputs;
 }
 

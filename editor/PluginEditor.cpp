@@ -9,6 +9,7 @@
 #include "editor/DisplayGeometry.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
+#include "model/WindowState.h"
 
 namespace t618::gui
 {
@@ -32,14 +33,6 @@ constexpr ReferenceRect abButtonRect { 524.0f, 7.0f, 80.0f, 38.0f };
 constexpr ReferenceRect hpfPosButtonRect { 168.0f, 791.0f, 56.0f, 84.0f };
 constexpr ReferenceRect layoutSwitchRect { 692.0f, 607.0f, 26.0f, 82.0f };
 constexpr float designUnit = 0.5f;
-
-/** The stored meter mode of the peak readout. */
-constexpr int peakMeterMode = 2;
-
-int layoutEntryFor (bool wide)
-{
-    return wide ? 2 : 1;
-}
 } // namespace
 
 PluginEditor::PluginEditor (core::PluginProcessor& p) : PluginEditor (p, EditorEnvironment::real (p))
@@ -50,7 +43,7 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
     : juce::AudioProcessorEditor (p),
       processor (p),
       environment (std::move (env)),
-      freshState (p.hasNoEditorState()),
+      freshState (p.getSessionWindowState().isEmpty()),
       lookAndFeel (T618FontLookAndFeel::getShared()),
       helpLine (p, environment, *this,
                 { [this] (bool run)
@@ -137,7 +130,7 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
         ticks.stopTimer (processorHousekeepingTimer);
         processor.windowTicksEnded();
     };
-    setExtra (ids::kVersionText, ids::version);
+    processor.getSessionWindowState().stampVersion();
     addMouseListener (this, true);
 
     // The instance's own notice, and what the settings file's reader had to do, which
@@ -147,6 +140,10 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
         helpLine.showStatus (notice, noticeMs);
 
     disableButtonKeyboardFocus (*this);
+    // When the window gains the server's focus with no control holding the keys, the
+    // framework hands them to the first component that wants them (a band's shape
+    // selector, whose value the arrows would then move); the window itself takes them.
+    setWantsKeyboardFocus (true);
     sizing.relayoutKeepingHeight();
     compare.open();
 }
@@ -177,7 +174,7 @@ PluginEditor::~PluginEditor()
 
     if (bankBar != nullptr)
         compare.keepShownName();
-    setExtra (layoutEntryFor (sizing.isWide()), ids::plotterBtn);
+    processor.getSessionWindowState().setLayout (layoutFor (sizing.isWide()));
     sizing.close();
 
     removeMouseListener (this);
@@ -192,13 +189,14 @@ PluginEditor::~PluginEditor()
 //==============================================================================
 void PluginEditor::applyFreshWindowState()
 {
+    auto& state = processor.getSessionWindowState();
     if (const int h = bank::readDefaultWindowHeight(); h > 0)
-        setExtra (h, ids::wHeight);
+        state.setHeight (h);
     if (const int p = bank::readDefaultPlotterSwitch(); p >= 0)
-        setExtra (layoutEntryFor (p == 1), ids::plotterBtn);
+        state.setLayout (layoutFor (p == 1));
     // The user's last layout choice wins over the one stored in the Default preset.
     if (const int g = core::globalGuiSettings().analyserOpen.load(); g >= 0)
-        setExtra (layoutEntryFor (g == 1), ids::plotterBtn);
+        state.setLayout (layoutFor (g == 1));
 }
 
 void PluginEditor::showPresetName (const juce::String& name)
@@ -250,7 +248,7 @@ void PluginEditor::presetLoaded (const juce::String& name)
 
 void PluginEditor::followMeterModeEntry()
 {
-    const bool peak = extra (ids::ioMeterModeBtn).getIntValue() == peakMeterMode;
+    const bool peak = processor.getSessionWindowState().read().meterMode == MeterMode::peak;
     panel.getMeterButton (false).setToggleState (peak, juce::sendNotification);
     panel.getMeterButton (true).setToggleState (peak, juce::sendNotification);
 }
@@ -439,7 +437,7 @@ void PluginEditor::switchLayoutClicked()
         layoutRepaintPeriod = layoutRepaintPeriodMs;
         ticks.startTimer (layoutRepaintTimer, layoutRepaintPeriod);
     };
-    setExtra (layoutEntryFor (wide), ids::plotterBtn);
+    processor.getSessionWindowState().setLayout (layoutFor (wide));
     core::globalGuiSettings().analyserOpen.exchange (wide ? 1 : 0);
     bank::storeSetting (core::settingsKeys::analyserOpen, wide ? 1 : 0);
     processor.markStateChanged();
@@ -561,17 +559,6 @@ void PluginEditor::updateViewability()
     paused = hidden;
     display.setPaused (paused);
     panel.setMetersPaused (paused);
-}
-
-//==============================================================================
-juce::String PluginEditor::extra (const juce::String& id) const
-{
-    return processor.getStateChildValue (id, ids::extraType);
-}
-
-void PluginEditor::setExtra (const juce::var& value, const juce::String& id)
-{
-    processor.setStateChildValue (value, id, ids::extraType);
 }
 
 //==============================================================================

@@ -125,8 +125,6 @@ private:
     void releaseKeysOnPanelPress (juce::Component* pressed);
     void stateTick();
     void layoutRepaintTick();
-    juce::String extra (const juce::String& id) const;
-    void setExtra (const juce::var& value, const juce::String& id);
 
     //==============================================================================
     /** Set while the editor is torn down; declared first, so it outlives every other

@@ -6,6 +6,7 @@
 #include "editor/HostDetection.h"
 #include "editor/WindowGeometry.h"
 #include "model/Identifiers.h"
+#include "model/WindowState.h"
 
 #include <cmath>
 
@@ -47,7 +48,7 @@ void WindowSizing::open()
     constrainer->cornerDragTest = [this] { return isResizeCornerDragged (window); };
     window.setConstrainer (constrainer.get());
 
-    const int storedHeight = extra (ids::wHeight).getIntValue();
+    const int storedHeight = stored().read().height;
     relayout (true);
     lastSavedSize = { window.getWidth(), window.getHeight() };
 
@@ -120,40 +121,30 @@ bool WindowSizing::inReaper() const
     return isReaperHost (environment.hostPath());
 }
 
-juce::String WindowSizing::extra (const juce::String& id) const
+core::SessionWindowState& WindowSizing::stored() const
 {
-    return processor.getStateChildValue (id, ids::extraType);
-}
-
-void WindowSizing::setExtra (const juce::var& value, const juce::String& id)
-{
-    processor.setStateChildValue (value, id, ids::extraType);
+    return processor.getSessionWindowState();
 }
 
 //==============================================================================
 void WindowSizing::applyLayout (bool useStoredSize)
 {
-    int f = extra (ids::plotterBtn).getIntValue() - 1;
-    if (f < 0 || f > 1)
-        f = isWide() ? 1 : 0;
+    const auto entries = stored().read();
+    auto layout = entries.layout.value_or (layoutFor (isWide()));
 
-    if (useStoredSize)
+    if (useStoredSize && entries.aspect > 0.0f)
     {
-        const float W = extra (ids::wWidth).getFloatValue(), H = extra (ids::wHeight).getFloatValue();
-        if (W > 1.0f && H > 1.0f)
-        {
-            const float r = W / H;
-            f = std::abs (r - narrowAspect) > std::abs (r - wideAspect) ? 1 : 0; // the nearer aspect decides
-        }
+        const float r = entries.aspect; // the nearer aspect decides
+        layout = layoutFor (std::abs (r - narrowAspect) > std::abs (r - wideAspect));
     }
 
-    setExtra (f + 1, ids::plotterBtn);
-    layoutSwitch.setToggleState (f != 0, juce::dontSendNotification);
+    stored().setLayout (layout);
+    layoutSwitch.setToggleState (layout == WindowLayout::wide, juce::dontSendNotification);
 
     const bool forced = links.browserShown() && ! isWide();
     if (forced != browserForcesWide)
     {
-        const int storedHeight = extra (ids::wHeight).getIntValue();
+        const int storedHeight = stored().read().height;
         rememberedNarrowHeight = forced ? (storedHeight > 1 ? storedHeight : window.getHeight()) : 0;
         heightWhenForced = 0;
         browserForcesWide = forced;
@@ -164,8 +155,8 @@ void WindowSizing::applyLayout (bool useStoredSize)
     const float L = browserForcesWide ? wideWidth : getLayoutWidth();
     processor.getWindowMemory().layoutWidth = L;
 
-    const int stored = extra (ids::wHeight).getIntValue();
-    const int storedHeight = stored > 1 ? stored : (int) referenceHeight;
+    const int height = stored().read().height;
+    const int storedHeight = height > 1 ? height : (int) referenceHeight;
 
     const auto area = environment.displayUserArea (window);
     const float s = getDesktopScale (window), a = L / referenceHeight;
@@ -178,8 +169,8 @@ void WindowSizing::applyLayout (bool useStoredSize)
     const int width = roundAway ((float) H * a);
 
     const int d = browserForcesWide && rememberedNarrowHeight > 0 ? rememberedNarrowHeight : H;
-    setExtra (scaledFromHeight (d, getLayoutWidth()), ids::wWidth);
-    setExtra (d, ids::wHeight);
+    stored().setWidth (scaledFromHeight (d, getLayoutWidth()));
+    stored().setHeight (d);
 
     if (constrainer != nullptr)
         constrainer->setMinimumSize (juce::jmin (minimumSizeFor (minimumWidth, narrowWidth), (int) w90),
@@ -200,14 +191,14 @@ void WindowSizing::relayout (bool useStoredSize)
     deferredResizeCount = 0;
 
     applyLayout (useStoredSize);
-    const auto width = extra (ids::wWidth), height = extra (ids::wHeight);
+    const auto entries = stored().read();
     updateSizeLimits();
 
     // A one-pixel nudge makes every host take the size again.
     requestedBounds = { 0, 0, window.getWidth() + 1, window.getHeight() + 1 };
     window.setSize (window.getWidth() + 1, window.getHeight() + 1);
-    setExtra (width, ids::wWidth);
-    setExtra (height, ids::wHeight);
+    stored().setWidth (entries.width);
+    stored().setHeight (entries.height);
 
     applyLayout (useStoredSize);
     relayoutInProgress = false;
@@ -227,7 +218,7 @@ void WindowSizing::relayoutKeepingHeight()
 {
     if (browserForcesWide && heightWhenForced > 0 && heightWhenForced != window.getHeight())
         rememberedNarrowHeight = 0;
-    setExtra (getPersistentHeight(), ids::wHeight);
+    stored().setHeight (getPersistentHeight());
     relayout (false);
     if (browserForcesWide)
         heightWhenForced = window.getHeight();
@@ -252,14 +243,14 @@ void WindowSizing::followBrowser()
     browserForcesWide = false;
     rememberedNarrowHeight = 0;
     heightWhenForced = 0;
-    setExtra (h, ids::wHeight);
+    stored().setHeight (h);
     relayout (false);
     window.repaint();
 }
 
 void WindowSizing::switchLayout()
 {
-    setExtra (window.getHeight(), ids::wHeight);
+    stored().setHeight (window.getHeight());
     relayout (false);
 }
 
@@ -354,8 +345,8 @@ bool WindowSizing::takeResize()
     const bool dragged = environment.isMouseButtonDown();
     userResizePending = userResizePending || dragged;
     if (dragged || window.getLocalBounds() == requestedBounds)
-        processor.setWindowSizeEntries (window.getWidth(), scaledFromHeight (getPersistentHeight(), getLayoutWidth()),
-                                        getPersistentHeight());
+        stored().setSizeEntries (window.getWidth(), scaledFromHeight (getPersistentHeight(), getLayoutWidth()),
+                                 getPersistentHeight());
     return true;
 }
 
@@ -434,20 +425,20 @@ void WindowSizing::scaleChanged (float previousScale)
 void WindowSizing::writeWindowState (bool withTreeProperty)
 {
     const bool wide = isWide();
-    setExtra (wide ? 2 : 1, ids::plotterBtn);
-    setExtra (getPersistentHeight(), ids::wHeight);
-    setExtra (scaledFromHeight (getPersistentHeight(), wide ? wideWidth : narrowWidth), ids::wWidth);
+    stored().setLayout (layoutFor (wide));
+    stored().setHeight (getPersistentHeight());
+    stored().setWidth (scaledFromHeight (getPersistentHeight(), wide ? wideWidth : narrowWidth));
     if (withTreeProperty)
-        processor.setStateTreeWidth (window.getWidth());
+        stored().setTreeWidth (window.getWidth());
 }
 
 bool WindowSizing::storeDefaultSize()
 {
-    processor.setStateTreeWidth (window.getWidth());
+    stored().setTreeWidth (window.getWidth());
     const int h = getPersistentHeight();
     const bool wide = isWide();
-    setExtra (h, ids::wHeight);
-    setExtra (scaledFromHeight (h, wide ? wideWidth : narrowWidth), ids::wWidth);
+    stored().setHeight (h);
+    stored().setWidth (scaledFromHeight (h, wide ? wideWidth : narrowWidth));
     return bank::saveWindowStateToDefault (h, wide);
 }
 

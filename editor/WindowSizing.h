@@ -103,8 +103,7 @@ private:
     int minimumSizeFor (int standard, float reference) const;
     bool inReaper() const;
     bool inArdour() const;
-    juce::String extra (const juce::String& id) const;
-    void setExtra (const juce::var& value, const juce::String& id);
+    core::SessionWindowState& stored() const;
 
     juce::AudioProcessorEditor& window;
     core::PluginProcessor& processor;

@@ -4,6 +4,7 @@
 
 #include "model/ParameterTable.h"
 
+#include "model/IdLookups.h"
 #include "model/ParameterText.h"
 #include "model/StepTables.h"
 
@@ -197,6 +198,21 @@ const std::array<ParameterSpec, param::count> table { {
     toggle (&ids::dualMonoBtn, "Dual Mono", false, onOffText, G::dualMono),
     toggle (&ids::hpfPosBtn, "HPF Pos", true, hpfPositionText, G::none),
 } };
+
+// The values only the chain takes, from param::count on.
+const std::array<ParameterSpec, param::chainCount - param::count> chainOnly { {
+    ranged (&ids::txEmuSldr, "TX Type", { 0.0f, 2.0f, 1.0f, 1.0f, false, true }, 0.0f, oneDecimalText, nullptr,
+            G::transformerType, noBand, smooth::none),
+} };
+
+using Positions = std::unordered_map<juce::String, int>;
+
+int positionOf (const Positions& positions, const juce::String& id) noexcept
+{
+    IdLookups::note();
+    const auto it = positions.find (id);
+    return it == positions.end() ? -1 : it->second;
+}
 } // namespace
 
 int ParameterSpec::numSteps() const noexcept
@@ -213,19 +229,34 @@ const std::array<ParameterSpec, param::count>& parameterTable() noexcept
     return table;
 }
 
+// The maps are built on first use; afterwards a lookup allocates nothing.
 int parameterIndex (const juce::String& id) noexcept
 {
-    // Built on first use; afterwards a lookup allocates nothing, so the audio
-    // thread may use it.
     static const auto positions = []
     {
-        std::unordered_map<juce::String, int> m;
+        Positions m;
         for (int i = 0; i < param::count; ++i)
             m.emplace (*table[(size_t) i].id, i);
         return m;
     }();
-    const auto it = positions.find (id);
-    return it == positions.end() ? -1 : it->second;
+    return positionOf (positions, id);
+}
+
+const ParameterSpec& chainValueSpec (int index) noexcept
+{
+    return index < param::count ? table[(size_t) index] : chainOnly[(size_t) (index - param::count)];
+}
+
+int chainValueIndex (const juce::String& id) noexcept
+{
+    static const auto positions = []
+    {
+        Positions m;
+        for (int i = 0; i < param::chainCount; ++i)
+            m.emplace (*chainValueSpec (i).id, i);
+        return m;
+    }();
+    return positionOf (positions, id);
 }
 
 juce::String parameterText (const ParameterSpec& spec, float value, float linked)

@@ -42,7 +42,12 @@ enum Index : int
     mix,
     dualMono,
     hpfPosition,
-    count
+    count,
+
+    // Values the chain takes by index like the parameters, though no host
+    // parameter carries them.
+    transformerType = count,
+    chainCount
 };
 
 constexpr Index bandOn (int band)
@@ -113,7 +118,8 @@ enum class ChangeGroup : std::uint8_t
     highShelfFreq,
     highShelfGain,
     mix,
-    dualMono
+    dualMono,
+    transformerType // no host parameter: applied at once, no flag, no glide
 };
 
 /** A value's text; linked is the value of the row's linked parameter (a band gain
@@ -154,6 +160,14 @@ inline const ParameterSpec& parameterSpec (int index) noexcept
 
 /** The position of a parameter id, or -1 for an id that is no host parameter. */
 int parameterIndex (const juce::String& id) noexcept;
+
+/** A row of the values the chain takes: a host parameter's below param::count, then
+    those only the chain takes (the transformer type). */
+const ParameterSpec& chainValueSpec (int index) noexcept;
+
+/** The position of a value the chain takes by its id (from files, tools and tests),
+    or -1 for an id the chain does not take. */
+int chainValueIndex (const juce::String& id) noexcept;
 
 /** The text of a value as the host shows it (linked: see ValueToText). */
 juce::String parameterText (const ParameterSpec& spec, float value, float linked = 0.0f);

@@ -7,20 +7,22 @@
 
 namespace t618
 {
-/** A non-parameter value that presets carry, and whether it only describes the window. */
+/** A non-parameter value that presets carry, whether it only describes the window,
+    and whether loading a preset puts it into the instance. */
 struct ExtraSpec
 {
     const char* id;
     bool windowOnly;
+    bool appliedOnLoad;
 };
 
 /** Every non-parameter value a preset keeps, in the order the writer emits them. */
 inline constexpr std::array<ExtraSpec, 5> kExtraSpecs { {
-    { "zr_t618_wwidth", true },
-    { "zr_t618_wheight", true },
-    { "zr_t731_plotter_btn", false },
-    { "zr_t618_iometermode_btn", false },
-    { "zr_t618_version", false },
+    { "zr_t618_wwidth", true, false },
+    { "zr_t618_wheight", true, false },
+    { "zr_t731_plotter_btn", false, true },
+    { "zr_t618_iometermode_btn", false, true },
+    { "zr_t618_version", false, false },
 } };
 
 /** One preset in memory: what the bank store reads from and writes to a preset file. */

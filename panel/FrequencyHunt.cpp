@@ -11,7 +11,7 @@ using core::WindowChains;
 /** Hands the chain its own stored gain of a band again, which hunting then forces or frees. */
 void resendGain (WindowChains& chains, int chain, int band)
 {
-    const int index = param::bandGain (band);
+    const auto index = param::bandGain (band);
     chains.setParameter (chain, index, chains.getStoredValue (chain, index));
 }
 } // namespace

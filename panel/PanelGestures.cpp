@@ -8,6 +8,7 @@
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
 #include "model/StepTables.h"
+#include "model/WindowState.h"
 #include "panel/AudioActivity.h"
 #include "panel/FrequencyHunt.h"
 #include "panel/NearestStep.h"
@@ -68,7 +69,7 @@ void PluginGUI::onMeterButtonClicked (MToggleButton& clicked)
     if (other.getToggleState() != peak)
         other.setToggleState (peak, juce::dontSendNotification);
     meter->mode = peak ? IOMeter::peakMode : IOMeter::rmsMode;
-    processor.setStateChildValue (peak ? meterModePeak : meterModeRms, ids::ioMeterModeBtn, ids::extraType);
+    processor.getSessionWindowState().setMeterMode (peak ? MeterMode::peak : MeterMode::rms);
     processor.markStateChanged();
 }
 

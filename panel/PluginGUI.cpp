@@ -7,6 +7,7 @@
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
 #include "model/StepTables.h"
+#include "model/WindowState.h"
 #include "panel/AudioActivity.h"
 #include "panel/FrequencyHunt.h"
 #include "panel/NearestStep.h"
@@ -298,7 +299,7 @@ void PluginGUI::setInitialStep (Band& band)
 
 void PluginGUI::setMeterModeFromState()
 {
-    const bool peak = processor.getStateChildValue (ids::ioMeterModeBtn, ids::extraType).getIntValue() == meterModePeak;
+    const bool peak = processor.getSessionWindowState().read().meterMode == MeterMode::peak;
     meterIn->setToggleState (peak, juce::dontSendNotification);
     meterOut->setToggleState (peak, juce::dontSendNotification);
     meter->mode = peak ? IOMeter::peakMode : IOMeter::rmsMode;

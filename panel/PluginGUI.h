@@ -159,9 +159,6 @@ protected:
     virtual juce::Point<int> getMousePositionInPanel() const;
 
 private:
-    // Meter-mode entry values.
-    static constexpr int meterModeRms = 1, meterModePeak = 2;
-
     //==============================================================================
     /** One child built from its row, with the look it is drawn with (none for the readout and the light). */
     struct Child

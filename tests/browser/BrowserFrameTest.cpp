@@ -239,9 +239,13 @@ TEST_F (BrowserFrame, EverySixthTickStartsAPassAndFavouritesChangedElsewhereShow
     browser->rebuildLists();
     browser->getLists().showFavourites();
     open();
+    // The ticks are counted here: a tick of the real timer in between (a slow pass
+    // on a loaded machine) would move the poll into the five below.
+    browser->stopTimer();
     browser->getIndex().waitUntilIdle (-1);
     t618test::pumpMessages (20);
     ASSERT_TRUE (browser->getBankView().getPresets().isEmpty());
+    ASSERT_EQ (browser->getTickCount() % ZRBankBrowser::ticksPerPoll, 0);
 
     juce::String error;
     bank::toggleFavourite (warm, error); // as another instance would

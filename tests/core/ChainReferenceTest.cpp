@@ -22,9 +22,11 @@
 using namespace t618;
 using namespace t618::chainprint;
 
+using t618test::kNullLimitDbfs;
+using t618test::toDb;
+
 namespace
 {
-constexpr double kNullLimitDbfs = -100.0;
 constexpr double kCurveLimitDb = 0.01;
 // Below this the curve is far outside any range the display shows, and the
 // single-precision transform's own noise would dominate a comparison in dB.
@@ -33,11 +35,6 @@ constexpr double kCurveFloorDb = -60.0;
 std::vector<float> read (const std::string& name, std::string& problem)
 {
     return t618test::readStoredFloats ("chain-reference", name, "--write-reference", problem);
-}
-
-double toDb (double x)
-{
-    return 20.0 * std::log10 (x);
 }
 
 struct ReferenceCase

@@ -26,18 +26,15 @@
 using namespace t618;
 using namespace t618::chainprint;
 
+using t618test::kNullLimitDbfs;
+using t618test::toDb;
+
 namespace
 {
-constexpr double kNullLimitDbfs = -100.0;
 
 std::vector<float> read (const std::string& name, std::string& problem)
 {
     return t618test::readStoredFloats ("chain-sequences", name, "--write-sequences", problem);
-}
-
-double toDb (double x)
-{
-    return 20.0 * std::log10 (x);
 }
 
 struct SequenceCase

@@ -92,7 +92,7 @@ TEST (ProcessorLifecycle, NonFiniteParameterValueIsResetToItsDefault)
     PluginProcessor p;
     auto& chain = p.getMainChain();
     chain.controls.store (param::mix, 12.0f);
-    p.parameterChanged (ids::mixSldr, std::numeric_limits<float>::quiet_NaN());
+    p.parameterChanged (param::mix, std::numeric_limits<float>::quiet_NaN());
     EXPECT_FLOAT_EQ (chain.controls.get (param::mix), 12.0f) << "the chain keeps its previous value";
     EXPECT_NE (p.getBadParameterMask(), 0u);
 

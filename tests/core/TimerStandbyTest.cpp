@@ -543,9 +543,9 @@ void PrintTo (const AudioThreadCall& c, std::ostream* os)
 std::vector<AudioThreadCall> audioThreadCalls()
 {
     return {
-        { "a parameter change", [] (PluginProcessor& p) { p.parameterChanged (ids::eq2GainSldr, -4.0f); } },
+        { "a parameter change", [] (PluginProcessor& p) { p.parameterChanged (param::bandGain (1), -4.0f); } },
         { "a non-finite parameter value",
-          [] (PluginProcessor& p) { p.parameterChanged (ids::mixSldr, std::numeric_limits<float>::quiet_NaN()); } },
+          [] (PluginProcessor& p) { p.parameterChanged (param::mix, std::numeric_limits<float>::quiet_NaN()); } },
         { "a curve request", [] (PluginProcessor& p) { p.requestCurveRefresh(); } },
         { "a re-preparation request", [] (PluginProcessor& p) { p.requestReprepare(); } },
     };

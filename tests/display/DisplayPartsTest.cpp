@@ -155,8 +155,7 @@ struct PartsFixture : ::testing::Test
     gui::DisplayBands bands;
     gui::DisplaySettings settings;
     std::vector<std::pair<int, bool>> solos;
-    gui::BandEdits edits { source->parameters, bands,
-                           [this] (int band, bool alone) { solos.emplace_back (band, alone); } };
+    gui::BandEdits edits { source->rows, bands, [this] (int band, bool alone) { solos.emplace_back (band, alone); } };
     RecordingHost host;
     NoTimers timers;
     juce::Component display;

@@ -19,7 +19,10 @@ struct FakeChains : t618::core::WindowChains
     void exchangeHuntMode (int chain, int mode) override { huntMode[chain] = mode; }
     int getHuntMode (int chain) const override { return huntMode[chain]; }
     float getStoredValue (int chain, int index) const override { return stored[chain][(size_t) index]; }
-    void setParameter (int chain, int index, float value) override { stored[chain][(size_t) index] = value; }
+    void setParameter (int chain, t618::param::Index index, float value) override
+    {
+        stored[chain][(size_t) index] = value;
+    }
     void setSectionEngaged (int, const juce::String&, int) override {}
     int getEngageFlag (int, const juce::String&) const override { return 1; }
     void setSolo (int band, bool alone) override
@@ -56,7 +59,7 @@ struct FakeDisplaySource : t618::core::DisplaySource
     {
         t618::core::ControlSnapshot snapshot;
         for (int i = 0; i < t618::param::count; ++i)
-            snapshot.values[(size_t) i] = parameters.getRawParameterValue (*t618::parameterSpec (i).id)->load();
+            snapshot.values[(size_t) i] = rows.value (t618::param::Index (i));
         const int main = t618::core::WindowChains::mainChain;
         snapshot.huntedBand = chains.huntBand[main];
         snapshot.huntMode = chains.huntMode[main];
@@ -69,7 +72,7 @@ struct FakeDisplaySource : t618::core::DisplaySource
         snapshot.engaged.fill (true);
         return snapshot;
     }
-    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept override { return parameters; }
+    const t618::core::ParameterRows& getParameterRows() const noexcept override { return rows; }
     t618::core::WindowChains& getWindowChains() noexcept override { return chains; }
     t618::core::AnalyserTap& analyserIn() noexcept override { return analyser.analyserIn; }
     t618::core::AnalyserTap& analyserOut() noexcept override { return analyser.analyserOut; }
@@ -97,6 +100,7 @@ struct FakeDisplaySource : t618::core::DisplaySource
     StubProcessor holder;
     juce::AudioProcessorValueTreeState parameters { holder, nullptr, juce::Identifier (t618::ids::stateType),
                                                     makeLayout() };
+    t618::core::ParameterRows rows { parameters };
     FakeChains chains;
     t618::core::AnalyserFeed analyser;
     double rate;

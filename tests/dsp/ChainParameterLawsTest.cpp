@@ -137,6 +137,20 @@ TEST (TransformerType, ATypeWithoutARowChangesNothing)
     }
 }
 
+TEST (TransformerType, IsTakenByIndexAndAppliedAtOnceWithoutAFlag)
+{
+    TestChain c ("main", 48000.0, 64, 2);
+    auto& chain = c.chain;
+    for (int flag = 0; flag < ChainControls::numFlags; ++flag)
+        chain.takeFlag (flag);
+    chain.setParameter (param::transformerType, 2.0f);
+    EXPECT_FLOAT_EQ (chain.controls.get (param::transformerType), 2.0f);
+    EXPECT_EQ (chain.getStoredValue (ids::txEmuSldr), &chain.controls.stored (param::transformerType));
+    EXPECT_DOUBLE_EQ (chain.getDriftingFilters()[3]->getCutoff(), 13.59) << "the row of type 2, at once";
+    for (int flag = 0; flag < ChainControls::numFlags; ++flag)
+        EXPECT_FALSE (chain.peekFlag (flag)) << flag;
+}
+
 TEST (VoicingTargets, AStoredVoicingSurvivesAPreparation)
 {
     // The voicing is applied early in a preparation, before the ramps are set up;

@@ -92,6 +92,28 @@ TEST_F (EditorKeys, AfterASwitchIsPressedTheArrowsMoveNoControl)
     EXPECT_EQ (gainFader().getValue(), gain);
 }
 
+// The server's focus can come and go at any time (the user visits the host, or the
+// window's first focus arrives late): coming back hands the keys to no control.
+TEST_F (EditorKeys, WhenTheWindowRegainsTheFocusTheArrowsMoveNoControl)
+{
+    const double gain = gainFader().getValue(), shape = panel().getBand (3).shape.getValue();
+    for (const bool pressSwitchFirst : { false, true })
+    {
+        if (pressSwitchFirst)
+        {
+            press (gainFader());
+            press (panel().getMeterButton (false));
+        }
+        peer().handleFocusLoss();
+        peer().handleFocusGain();
+        t618test::pumpMessages (20);
+
+        EXPECT_FALSE (key (juce::KeyPress (juce::KeyPress::upKey))) << "after a switch: " << pressSwitchFirst;
+        EXPECT_EQ (gainFader().getValue(), gain);
+        EXPECT_EQ (panel().getBand (3).shape.getValue(), shape);
+    }
+}
+
 TEST_F (EditorKeys, AKeyTheWindowDoesNotUseIsLeftToTheHost)
 {
     press (gainFader());

@@ -61,11 +61,8 @@ struct OpenEditor
 
     void close() { editor.reset(); }
 
-    juce::String extra (const juce::String& id) { return processor.getStateChildValue (id, t618::ids::extraType); }
-    void setExtra (const juce::var& v, const juce::String& id)
-    {
-        processor.setStateChildValue (v, id, t618::ids::extraType);
-    }
+    juce::String extra (const juce::String& id) { return processor.getSessionWindowState().getEntryText (id); }
+    void setExtra (const juce::var& v, const juce::String& id) { processor.getSessionWindowState().setEntry (id, v); }
 
     FakeMachine& machine;
     t618::core::PluginProcessor processor;

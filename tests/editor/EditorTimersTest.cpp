@@ -66,9 +66,9 @@ struct PreparedEditor
 TEST (EditorTimers, ARestoredSessionShowsItsPresetAndKeepsTheOpenWindowsSize)
 {
     core::PluginProcessor other;
-    other.setStateChildValue (2, ids::ioMeterModeBtn, ids::extraType);
+    other.getSessionWindowState().setEntry (ids::ioMeterModeBtn, 2);
     other.getLoadedPreset().setName ({});
-    other.setStateChildValue (900, ids::wHeight, ids::extraType);
+    other.getSessionWindowState().setEntry (ids::wHeight, 900);
     juce::MemoryBlock session;
     other.getStateInformation (session);
 

@@ -43,8 +43,8 @@ TEST (HelpSnapshot, ValuesAreTheParametersSwitchesAsOneOrZero)
     core::PluginProcessor p;
     t618test::setPlain (p, ids::eq2GainSldr, -4.5f);
     t618test::setPlain (p, ids::hammerActvBtn, 1.0f);
-    p.setStateChildValue (2, ids::ioMeterModeBtn, ids::extraType);
-    p.setStateChildValue (1, ids::plotterBtn, ids::extraType);
+    p.getSessionWindowState().setEntry (ids::ioMeterModeBtn, 2);
+    p.getSessionWindowState().setEntry (ids::plotterBtn, 1);
 
     gui::HelpValues values;
     gui::collectHelpValues (p, values);

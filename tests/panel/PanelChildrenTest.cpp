@@ -358,7 +358,7 @@ TEST_P (MeterModeAtStart, OnlyTwoMeansPeak)
     const auto c = GetParam();
     core::PluginProcessor processor;
     if (c.stored != nullptr)
-        processor.setStateChildValue (juce::String (c.stored), ids::ioMeterModeBtn, ids::extraType);
+        processor.getSessionWindowState().setEntry (ids::ioMeterModeBtn, juce::String (c.stored));
     gui::PluginGUI panel (processor);
     EXPECT_EQ (panel.getMeterButton (false).getToggleState(), c.peak);
     EXPECT_EQ (panel.getMeterButton (true).getToggleState(), c.peak);

@@ -45,9 +45,9 @@ struct RecordingChains : WindowChains
                 return storedGains[chain][b];
         return 0.0f;
     }
-    void setParameter (int chain, int parameterIndex, float value) override
+    void setParameter (int chain, t618::param::Index index, float value) override
     {
-        record ("set", chain, *t618::parameterSpec (parameterIndex).id + "=" + juce::String (value));
+        record ("set", chain, *t618::parameterSpec (index).id + "=" + juce::String (value));
     }
     void setSectionEngaged (int chain, const juce::String& id, int value) override
     {

@@ -186,11 +186,11 @@ TEST_F (SteppedFixture, ClickingTheOutMeterButtonWhileBothAreOffSelectsPeak)
     out.setToggleState (true, juce::sendNotificationSync); // the click's own flip, then its callback
     EXPECT_TRUE (in.getToggleState());
     EXPECT_EQ (panel->getMeter().mode, gui::IOMeter::peakMode);
-    EXPECT_EQ (processor.getStateChildValue (ids::ioMeterModeBtn, ids::extraType), "2");
+    EXPECT_EQ (processor.getSessionWindowState().getEntryText (ids::ioMeterModeBtn), "2");
     EXPECT_TRUE (processor.takeStateChanged());
 
     in.setToggleState (false, juce::sendNotificationSync);
     EXPECT_FALSE (out.getToggleState());
     EXPECT_EQ (panel->getMeter().mode, gui::IOMeter::rmsMode);
-    EXPECT_EQ (processor.getStateChildValue (ids::ioMeterModeBtn, ids::extraType), "1");
+    EXPECT_EQ (processor.getSessionWindowState().getEntryText (ids::ioMeterModeBtn), "1");
 }

@@ -44,8 +44,8 @@ void BM_FirstWindowOpen (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     core::PluginProcessor processor;
-    processor.setStateChildValue (state.range (0) != 0 ? 2 : 1, ids::plotterBtn, ids::extraType);
-    processor.setStateChildValue (689, ids::wHeight, ids::extraType);
+    processor.getSessionWindowState().setLayout (layoutFor (state.range (0) != 0));
+    processor.getSessionWindowState().setHeight (689);
 
     for (auto _ : state)
     {

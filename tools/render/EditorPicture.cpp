@@ -25,10 +25,10 @@ gui::EditorEnvironment pointerOn (core::PluginProcessor& processor, std::functio
 juce::Image editorIn (DisplayScene& scene, bool wide)
 {
     auto& processor = scene.getProcessor();
-    processor.setStateChildValue (wide ? 2 : 1, ids::plotterBtn, ids::extraType);
-    processor.setStateChildValue ((int) gui::PluginEditor::referenceHeight, ids::wHeight, ids::extraType);
-    processor.setStateChildValue ((int) (wide ? gui::PluginEditor::wideWidth : gui::PluginEditor::narrowWidth),
-                                  ids::wWidth, ids::extraType);
+    auto& state = processor.getSessionWindowState();
+    state.setLayout (layoutFor (wide));
+    state.setHeight ((int) gui::PluginEditor::referenceHeight);
+    state.setWidth ((int) (wide ? gui::PluginEditor::wideWidth : gui::PluginEditor::narrowWidth));
 
     gui::PluginEditor* shown = nullptr;
     auto env = pointerOn (processor,
