@@ -7,14 +7,17 @@
 #include "core/CompareTarget.h"
 #include "core/ControlSnapshot.h"
 #include "core/DisplaySource.h"
+#include "core/HelpSource.h"
 #include "core/LevelMeters.h"
 #include "core/LoadedPresetState.h"
 #include "core/MessageThreadHold.h"
+#include "core/PanelSource.h"
 #include "core/ParameterListeners.h"
 #include "core/ParameterRows.h"
 #include "core/ParameterTreeFlush.h"
 #include "core/PresetTarget.h"
 #include "core/SessionWindowState.h"
+#include "core/SizingTarget.h"
 #include "core/StandbyWatch.h"
 #include "core/UnknownSessionEntries.h"
 #include "core/WindowChains.h"
@@ -49,7 +52,10 @@ class PluginProcessor : public juce::AudioProcessor,
                         public SlotHost,
                         public PresetTarget,
                         public DisplaySource,
-                        public CompareTarget
+                        public CompareTarget,
+                        public PanelSource,
+                        public HelpSource,
+                        public SizingTarget
 {
 public:
     /** Makes the editor the host asks for; the module's entry point hands in the
@@ -137,8 +143,8 @@ public:
 
     //==============================================================================
     /** The per-instance window state, kept in the session state; any thread. */
-    SessionWindowState& getSessionWindowState() noexcept { return windowState; }
-    const SessionWindowState& getSessionWindowState() const noexcept { return windowState; }
+    SessionWindowState& getSessionWindowState() noexcept override { return windowState; }
+    const SessionWindowState& getSessionWindowState() const noexcept override { return windowState; }
 
     /** The processor's channel mode; this system has no channel roles. */
     int getChannelMode() const noexcept { return 0; }
@@ -148,11 +154,11 @@ public:
     static constexpr float idleLevel = LevelMeters::idleLevel;
     void resetMeters() { meters.reset(); }
     void tickMeters();
-    float getMeterLevel (bool linked, int direction, bool rms, int channel)
+    float getMeterLevel (bool linked, int direction, bool rms, int channel) override
     {
         return meters.getMeterLevel (linked, direction, rms, channel, hasStereoInput());
     }
-    float getSlowMeterLevel (bool linked, int direction, int channel)
+    float getSlowMeterLevel (bool linked, int direction, int channel) override
     {
         return meters.getSlowMeterLevel (linked, direction, channel, hasStereoInput());
     }
@@ -207,8 +213,8 @@ public:
 
     /** The window or the panel changed something the host must learn of; the
         panel's timer takes it (any thread). */
-    void markStateChanged() noexcept { stateChangedFlag.store (true); }
-    bool takeStateChanged() noexcept { return stateChangedFlag.exchange (false); }
+    void markStateChanged() noexcept override { stateChangedFlag.store (true); }
+    bool takeStateChanged() noexcept override { return stateChangedFlag.exchange (false); }
     bool isStateChangePending() const noexcept { return stateChangedFlag.load(); }
 
     /** When the last audio block started and how long it lasts, in milliseconds of
@@ -241,6 +247,8 @@ public:
         bool reopenBrowserInFavorites = false;
     };
     WindowMemory& getWindowMemory() noexcept { return windowMemory; }
+    float getLayoutWidth() const noexcept override { return windowMemory.layoutWidth; }
+    void setLayoutWidth (float width) noexcept override { windowMemory.layoutWidth = width; }
     bool reopensBrowserInFavorites() const noexcept override { return windowMemory.reopenBrowserInFavorites; }
     void setReopenBrowserInFavorites (bool favorites) noexcept override
     {

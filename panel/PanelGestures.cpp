@@ -4,7 +4,6 @@
 #include "panel/PluginGUI.h"
 
 #include "core/GlobalGuiSettings.h"
-#include "core/PluginProcessor.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
 #include "model/StepTables.h"
@@ -69,8 +68,8 @@ void PluginGUI::onMeterButtonClicked (MToggleButton& clicked)
     if (other.getToggleState() != peak)
         other.setToggleState (peak, juce::dontSendNotification);
     meter->mode = peak ? IOMeter::peakMode : IOMeter::rmsMode;
-    processor.getSessionWindowState().setMeterMode (peak ? MeterMode::peak : MeterMode::rms);
-    processor.markStateChanged();
+    source.getSessionWindowState().setMeterMode (peak ? MeterMode::peak : MeterMode::rms);
+    source.markStateChanged();
 }
 
 void PluginGUI::sliderValueChanged (juce::Slider* slider)

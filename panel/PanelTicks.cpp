@@ -4,7 +4,6 @@
 #include "panel/PluginGUI.h"
 
 #include "core/GlobalGuiSettings.h"
-#include "core/PluginProcessor.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
 #include "model/StepTables.h"
@@ -101,7 +100,7 @@ void PluginGUI::timerCallback (int timerID)
 void PluginGUI::tickMain()
 {
     updateFilterAlphas();
-    if (processor.takeStateChanged())
+    if (source.takeStateChanged())
         infoDump->triggerClick(); // flips the hidden parameter: the host sees a change
     updateFilterStrips();
     updateBandGainStrips();
@@ -153,7 +152,7 @@ void PluginGUI::tickMeters()
 {
     const bool recent = audioIsRecent();
     opAmpLight->tick (chains.takeOpAmpPeak(), recent);
-    meter->floored = IOMeter::floorFor (bypass->getToggleState(), recent, processor.isHostBypassed());
+    meter->floored = IOMeter::floorFor (bypass->getToggleState(), recent, source.isHostBypassed());
 
     if (huntingActive)
     {
@@ -165,8 +164,8 @@ void PluginGUI::tickMeters()
 
 bool PluginGUI::audioIsRecent() const
 {
-    return AudioActivity::isRecent (juce::Time::getMillisecondCounter(), processor.getLastBlockStartMs(),
-                                    processor.getBlockDurationMs());
+    return AudioActivity::isRecent (juce::Time::getMillisecondCounter(), source.getLastBlockStartMs(),
+                                    source.getBlockDurationMs());
 }
 
 //==============================================================================

@@ -3,7 +3,6 @@
 #include "panel/PluginGUI.h"
 
 #include "core/GlobalGuiSettings.h"
-#include "core/PluginProcessor.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
 #include "model/StepTables.h"
@@ -67,12 +66,12 @@ PluginGUI::Band::Band (PluginGUI& panel, int b)
 }
 
 //==============================================================================
-PluginGUI::PluginGUI (core::PluginProcessor& p) : PluginGUI (p, p.getWindowChains())
+PluginGUI::PluginGUI (core::PanelSource& s) : PluginGUI (s, s.getWindowChains())
 {
 }
 
-PluginGUI::PluginGUI (core::PluginProcessor& p, core::WindowChains& c)
-    : juce::AudioProcessorEditor (p), processor (p), chains (c)
+PluginGUI::PluginGUI (core::PanelSource& s, core::WindowChains& c)
+    : juce::AudioProcessorEditor (s.getValueTreeState().processor), source (s), chains (c)
 {
     buildChildren();
 
@@ -142,7 +141,7 @@ juce::LookAndFeel* PluginGUI::lookFor (const PanelControls::Row& row)
 void PluginGUI::buildChildren()
 {
     using PanelControls::Kind;
-    auto& state = processor.getValueTreeState();
+    auto& state = source.getValueTreeState();
     children.reserve (PanelControls::rows().size());
     for (const auto& row : PanelControls::rows())
     {
@@ -152,10 +151,10 @@ void PluginGUI::buildChildren()
         else if (PanelControls::isButton (row.kind))
             component = std::make_unique<MToggleButton>();
         else if (row.kind == Kind::readout)
-            component = std::make_unique<IOMeter> ([this] { return processor.getSlowMeterLevel (true, 0, 0); },
-                                                   [this] { return processor.getMeterLevel (true, 0, false, 0); },
-                                                   [this] { return processor.getSlowMeterLevel (true, 1, 0); },
-                                                   [this] { return processor.getMeterLevel (true, 1, false, 0); });
+            component = std::make_unique<IOMeter> ([this] { return source.getSlowMeterLevel (true, 0, 0); },
+                                                   [this] { return source.getMeterLevel (true, 0, false, 0); },
+                                                   [this] { return source.getSlowMeterLevel (true, 1, 0); },
+                                                   [this] { return source.getMeterLevel (true, 1, false, 0); });
         else
         {
             component = std::make_unique<OpAmpLed>();
@@ -299,7 +298,7 @@ void PluginGUI::setInitialStep (Band& band)
 
 void PluginGUI::setMeterModeFromState()
 {
-    const bool peak = processor.getSessionWindowState().read().meterMode == MeterMode::peak;
+    const bool peak = source.getSessionWindowState().read().meterMode == MeterMode::peak;
     meterIn->setToggleState (peak, juce::dontSendNotification);
     meterOut->setToggleState (peak, juce::dontSendNotification);
     meter->mode = peak ? IOMeter::peakMode : IOMeter::rmsMode;

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "core/PanelSource.h"
 #include "look/AlphaFader.h"
 #include "look/MToggleButton.h"
 #include "look/VBlankTimers.h"
@@ -22,11 +23,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace t618::core
-{
-class PluginProcessor;
-}
 
 namespace t618::gui
 {
@@ -87,9 +83,9 @@ public:
         JUCE_DECLARE_NON_COPYABLE (Band)
     };
 
-    explicit PluginGUI (core::PluginProcessor& processor);
+    explicit PluginGUI (core::PanelSource& source);
     /** With chains of the caller's (tests stand in recording ones). */
-    PluginGUI (core::PluginProcessor& processor, core::WindowChains& chains);
+    PluginGUI (core::PanelSource& source, core::WindowChains& chains);
     ~PluginGUI() override;
 
     //==============================================================================
@@ -211,7 +207,7 @@ private:
     bool audioIsRecent() const;
 
     //==============================================================================
-    core::PluginProcessor& processor;
+    core::PanelSource& source;
     core::WindowChains& chains;
     juce::Image backgroundImage;
 
