@@ -23,9 +23,14 @@ void tickEveryBar (juce::Component& c)
 }
 } // namespace
 
-BankOrganiser::BankOrganiser (core::PluginProcessor& p, BankView& shownBank, BrowserLists& browserLists,
+BankOrganiser::BankOrganiser (core::PresetTarget& p, BankView& shownBank, BrowserLists& browserLists,
                               BrowserIndex& bankIndex, BrowserHost& browserHost, juce::Component& owner)
-    : processor (p), bankView (shownBank), lists (browserLists), index (bankIndex), host (browserHost), browser (owner)
+    : presetTarget (p),
+      bankView (shownBank),
+      lists (browserLists),
+      index (bankIndex),
+      host (browserHost),
+      browser (owner)
 {
 }
 
@@ -98,8 +103,8 @@ void BankOrganiser::trashPreset (const juce::File& file)
                            "Could not move that preset to the Trash (permissions?). It was NOT deleted."))
         return;
 
-    if (processor.getLoadedPreset().getFile() == file)
-        noteOwnDelete (file, processor.getLoadedPreset().getName());
+    if (presetTarget.getLoadedPreset().getFile() == file)
+        noteOwnDelete (file, presetTarget.getLoadedPreset().getName());
 
     juce::String starError;
     bank::removeFavouritesUnder (file, starError);
@@ -155,9 +160,9 @@ void BankOrganiser::trashFolder (const juce::File& folder)
     if (! moveItemToTrash (folder, folder.isDirectory(), gone, "Could not move that folder to the Trash."))
         return;
 
-    const auto loaded = processor.getLoadedPreset().getFile();
+    const auto loaded = presetTarget.getLoadedPreset().getFile();
     if (loaded != juce::File() && loaded.isAChildOf (folder))
-        noteOwnDelete (loaded, processor.getLoadedPreset().getName());
+        noteOwnDelete (loaded, presetTarget.getLoadedPreset().getName());
 
     juce::String starError;
     bank::removeFavouritesUnder (folder, starError);
@@ -171,7 +176,7 @@ void BankOrganiser::trashFolder (const juce::File& folder)
 
 void BankOrganiser::noteOwnDelete (const juce::File& file, const juce::String& name)
 {
-    processor.getLoadedPreset().forgetDeletedFile (file, name);
+    presetTarget.getLoadedPreset().forgetDeletedFile (file, name);
     tickEveryBar (*browser.getTopLevelComponent());
 }
 
@@ -224,8 +229,8 @@ void BankOrganiser::movePreset (const juce::String& path, int destination)
                            "Could not move " + quoted (name) + " to " + label))
         return;
 
-    if (processor.getLoadedPreset().getFile() == file)
-        processor.getLoadedPreset().moveTo (moved, presetNameOf (moved));
+    if (presetTarget.getLoadedPreset().getFile() == file)
+        presetTarget.getLoadedPreset().moveTo (moved, presetNameOf (moved));
 
     juce::String starError;
     const auto k = bank::retargetFavourites (file, moved, starError);
@@ -296,9 +301,10 @@ void BankOrganiser::moveFolder (const juce::String& path, int destination)
                            "Could not move folder " + quoted (name) + " to " + label))
         return;
 
-    const auto loaded = processor.getLoadedPreset().getFile();
+    const auto loaded = presetTarget.getLoadedPreset().getFile();
     if (loaded != juce::File() && loaded.isAChildOf (folder))
-        processor.getLoadedPreset().moveTo (rebaseInto (loaded, folder, moved), processor.getLoadedPreset().getName());
+        presetTarget.getLoadedPreset().moveTo (rebaseInto (loaded, folder, moved),
+                                               presetTarget.getLoadedPreset().getName());
 
     juce::String starError;
     const auto k = bank::retargetFavourites (folder, moved, starError);

@@ -4,7 +4,7 @@
 #include "browser/BrowserHost.h"
 #include "browser/BrowserIndex.h"
 #include "browser/BrowserLists.h"
-#include "core/PluginProcessor.h"
+#include "core/PresetTarget.h"
 
 #include <functional>
 #include <optional>
@@ -19,7 +19,7 @@ class BankOrganiser
 {
 public:
     /** browser: the browser in its window, whose preset bars learn of a deleted loaded preset at once. */
-    BankOrganiser (core::PluginProcessor& processor, BankView& bankView, BrowserLists& lists, BrowserIndex& index,
+    BankOrganiser (core::PresetTarget& presetTarget, BankView& bankView, BrowserLists& lists, BrowserIndex& index,
                    BrowserHost& host, juce::Component& browser);
 
     /** DELETE: asks, then moves the selected preset (or the folder shown, when the folder list was used last) to the Trash. */
@@ -54,7 +54,7 @@ private:
         starred now, or nothing after the error was shown. */
     std::optional<bool> toggleFavouriteOf (const juce::File& file);
 
-    core::PluginProcessor& processor;
+    core::PresetTarget& presetTarget;
     BankView& bankView;
     BrowserLists& lists;
     BrowserIndex& index;

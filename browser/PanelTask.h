@@ -5,19 +5,19 @@
 #include "browser/BrowserIndex.h"
 #include "browser/BrowserLists.h"
 #include "browser/InlinePanels.h"
-#include "core/PluginProcessor.h"
+#include "core/PresetTarget.h"
 
 namespace t618::gui
 {
-/** What the edit panel's tasks work with: the processor and its loaded-preset
+/** What the edit panel's tasks work with: the instance and its loaded-preset
     record, the bank view and its lists, the index's stale marks, the panels and
     the browser around them. */
 class PanelTask
 {
 protected:
-    PanelTask (core::PluginProcessor& p, BankView& shownBank, BrowserLists& browserLists, BrowserIndex& bankIndex,
+    PanelTask (core::PresetTarget& p, BankView& shownBank, BrowserLists& browserLists, BrowserIndex& bankIndex,
                InlinePanels& inlinePanels, BrowserHost& browserHost)
-        : processor (p),
+        : presetTarget (p),
           bankView (shownBank),
           lists (browserLists),
           index (bankIndex),
@@ -36,7 +36,7 @@ protected:
         return false;
     }
 
-    core::PluginProcessor& processor;
+    core::PresetTarget& presetTarget;
     BankView& bankView;
     BrowserLists& lists;
     BrowserIndex& index;

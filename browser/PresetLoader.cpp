@@ -47,9 +47,9 @@ int wrap (int target, int count)
 }
 } // namespace
 
-PresetLoader::PresetLoader (core::PluginProcessor& p, BankView& shownBank, BrowserLists& browserLists,
+PresetLoader::PresetLoader (core::PresetTarget& p, BankView& shownBank, BrowserLists& browserLists,
                             const PresetSearch& browserSearch, InlinePanels& inlinePanels, BrowserHost& browserHost)
-    : processor (p),
+    : presetTarget (p),
       bankView (shownBank),
       lists (browserLists),
       search (browserSearch),
@@ -76,9 +76,9 @@ void PresetLoader::loadRow (int row, bool closeAfter)
     }
 
     const auto name = presetNameOf (file);
-    processor.stashPreLoadState();
-    processor.applyPresetData (record, name);
-    processor.getLoadedPreset().record (file, name, stamp);
+    presetTarget.stashPreLoadState();
+    presetTarget.applyPresetData (record, name);
+    presetTarget.getLoadedPreset().record (file, name, stamp);
 
     if (panels.isSavePanelOpen())
         panels.closeSavePanel();
@@ -96,7 +96,7 @@ void PresetLoader::showFolderOfLoadedPreset()
 {
     if (bankView.getView() != BankView::View::folder)
         return;
-    const auto loaded = processor.getLoadedPreset().getFile();
+    const auto loaded = presetTarget.getLoadedPreset().getFile();
     if (loaded != juce::File() && loaded.existsAsFile() && ! bankView.getPresets().contains (loaded))
         lists.showFolderOf (loaded);
 }
@@ -120,7 +120,7 @@ void PresetLoader::step (int delta)
     }
 
     int loadedRow = -1;
-    const auto loaded = processor.getLoadedPreset().getFile();
+    const auto loaded = presetTarget.getLoadedPreset().getFile();
     if (loaded != juce::File())
         loadedRow = lastIndexOf (presets, loaded);
     if (loadedRow < 0)
@@ -172,7 +172,7 @@ void PresetLoader::stepThroughBank (int delta)
 
     // The loaded preset's place: its file, else a preset of its name beside where it was.
     juce::File current;
-    const auto loaded = processor.getLoadedPreset().getFile();
+    const auto loaded = presetTarget.getLoadedPreset().getFile();
     if (loaded != juce::File() && bankWalk.contains (loaded))
         current = loaded;
 
@@ -273,7 +273,7 @@ juce::String PresetLoader::getViewKey() const
 
 void PresetLoader::selectLoadedPreset()
 {
-    const auto loaded = processor.getLoadedPreset().getFile();
+    const auto loaded = presetTarget.getLoadedPreset().getFile();
     if (loaded == juce::File() || ! loaded.existsAsFile())
         return;
 

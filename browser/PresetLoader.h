@@ -5,7 +5,7 @@
 #include "browser/BrowserLists.h"
 #include "browser/InlinePanels.h"
 #include "browser/PresetSearch.h"
-#include "core/PluginProcessor.h"
+#include "core/PresetTarget.h"
 
 namespace t618::gui
 {
@@ -26,7 +26,7 @@ public:
         juce::String key;
     };
 
-    PresetLoader (core::PluginProcessor& processor, BankView& bankView, BrowserLists& lists, const PresetSearch& search,
+    PresetLoader (core::PresetTarget& presetTarget, BankView& bankView, BrowserLists& lists, const PresetSearch& search,
                   InlinePanels& panels, BrowserHost& host);
 
     /** Loads a row into the processor and records it as the loaded preset; closeAfter closes the browser. */
@@ -46,7 +46,7 @@ private:
     void rememberWalkPosition (int row);
     juce::String getViewKey() const;
 
-    core::PluginProcessor& processor;
+    core::PresetTarget& presetTarget;
     BankView& bankView;
     BrowserLists& lists;
     const PresetSearch& search;

@@ -21,7 +21,7 @@ juce::String describeUnreadable (const juce::File& file, const juce::String& wha
 }
 } // namespace
 
-RenameTasks::RenameTasks (core::PluginProcessor& p, BankView& shownBank, BrowserLists& browserLists,
+RenameTasks::RenameTasks (core::PresetTarget& p, BankView& shownBank, BrowserLists& browserLists,
                           BrowserIndex& bankIndex, InlinePanels& inlinePanels, BrowserHost& browserHost)
     : PanelTask (p, shownBank, browserLists, bankIndex, inlinePanels, browserHost)
 {
@@ -108,10 +108,10 @@ void RenameTasks::applyFolderPanel (const juce::File& renameTarget, const juce::
         bank::retargetFavourites (old, newFolder, starError);
         index.noteMovedFolder (old, newFolder);
 
-        const auto loaded = processor.getLoadedPreset().getFile();
+        const auto loaded = presetTarget.getLoadedPreset().getFile();
         if (loaded != juce::File() && loaded.isAChildOf (old))
-            processor.getLoadedPreset().moveTo (rebaseInto (loaded, old, newFolder),
-                                                processor.getLoadedPreset().getName());
+            presetTarget.getLoadedPreset().moveTo (rebaseInto (loaded, old, newFolder),
+                                                   presetTarget.getLoadedPreset().getName());
 
         panels.closeSavePanel();
         host.rebuildLists();
@@ -250,16 +250,16 @@ void RenameTasks::applyRename (const PresetData& record, const juce::File& file,
     juce::String starError;
     bank::retargetFavourites (file, newFile, starError);
 
-    const auto loaded = processor.getLoadedPreset().getFile();
+    const auto loaded = presetTarget.getLoadedPreset().getFile();
     const auto wasLoaded = loaded == file;
     // The move kept the file's stamp; the loaded record follows it, and the rewrite
     // below refreshes the record only when nothing else wrote the file since the load.
     if (wasLoaded)
-        processor.getLoadedPreset().moveTo (newFile, renamed.name);
+        presetTarget.getLoadedPreset().moveTo (newFile, renamed.name);
     const auto beforeRewrite = bank::readLoadedFileStamp (newFile);
     const auto written = bank::rewritePresetMetadata (newFile, renamed);
     if (written)
-        processor.getLoadedPreset().restampAfterOwnRewrite (newFile, beforeRewrite);
+        presetTarget.getLoadedPreset().restampAfterOwnRewrite (newFile, beforeRewrite);
     // The search finds it under its new name, with what the file now holds, at once.
     index.noteMovedPreset (file, newFile, written ? renamed : record, true);
 
@@ -327,7 +327,7 @@ void RenameTasks::applyMetadata (const juce::File& file)
         host.showMessage ("Could not update that preset's description and tags.");
         return;
     }
-    processor.getLoadedPreset().restampAfterOwnRewrite (file, before);
+    presetTarget.getLoadedPreset().restampAfterOwnRewrite (file, before);
 
     panels.closeSavePanel();
     host.showPresetDetail (lists.getSelectedRow());

@@ -13,7 +13,7 @@ namespace t618::gui
 class RenameTasks : private PanelTask
 {
 public:
-    RenameTasks (core::PluginProcessor& processor, BankView& bankView, BrowserLists& lists, BrowserIndex& index,
+    RenameTasks (core::PresetTarget& presetTarget, BankView& bankView, BrowserLists& lists, BrowserIndex& index,
                  InlinePanels& panels, BrowserHost& host);
 
     void doNewFolder();

@@ -28,8 +28,8 @@ bank::WriteOutcome writeBankPreset (const juce::File& target, const PresetData& 
 }
 } // namespace
 
-SaveTasks::SaveTasks (core::PluginProcessor& p, BankView& shownBank, BrowserLists& browserLists,
-                      BrowserIndex& bankIndex, InlinePanels& inlinePanels, BrowserHost& browserHost)
+SaveTasks::SaveTasks (core::PresetTarget& p, BankView& shownBank, BrowserLists& browserLists, BrowserIndex& bankIndex,
+                      InlinePanels& inlinePanels, BrowserHost& browserHost)
     : PanelTask (p, shownBank, browserLists, bankIndex, inlinePanels, browserHost)
 {
 }
@@ -40,7 +40,7 @@ void SaveTasks::doSave (bool saveAs)
     if (! saveAs)
     {
         panels.closeAll();
-        loaded = processor.getLoadedPreset().getFile();
+        loaded = presetTarget.getLoadedPreset().getFile();
         if (loaded == juce::File())
         {
             host.showMessage ("Nothing loaded to overwrite. Use SAVE AS (or load a preset first).");
@@ -93,7 +93,7 @@ void SaveTasks::confirmSave (bool saveAs, const juce::File& openedFor)
     }
     else
     {
-        const auto loaded = processor.getLoadedPreset().getFile();
+        const auto loaded = presetTarget.getLoadedPreset().getFile();
         name = presetNameOf (loaded);
         if (name.isEmpty())
         {
@@ -124,7 +124,7 @@ void SaveTasks::confirmSave (bool saveAs, const juce::File& openedFor)
 void SaveTasks::applySave (const juce::String& name, const juce::String& description, const juce::String& tagText,
                            bool saveAs)
 {
-    auto record = processor.capturePresetData (name, description);
+    auto record = presetTarget.capturePresetData (name, description);
     record.tags = bank::parseTagList (tagText);
     const auto recordName = record.name;
 
@@ -136,8 +136,8 @@ void SaveTasks::applySave (const juce::String& name, const juce::String& descrip
         return;
     }
 
-    const auto stamp = processor.getLoadedPreset().getStamp();
-    const auto loaded = processor.getLoadedPreset().getFile();
+    const auto stamp = presetTarget.getLoadedPreset().getStamp();
+    const auto loaded = presetTarget.getLoadedPreset().getFile();
     const auto plan = bank::planPresetSave (loaded, stamp, folder, saveAs, recordName);
     if (plan.error.isNotEmpty())
     {
@@ -162,7 +162,8 @@ void SaveTasks::applySave (const juce::String& name, const juce::String& descrip
         if (! bank::moveWithoutReplacing (plan.renameFrom, plan.target))
         {
             const auto oldName = presetNameOf (plan.renameFrom);
-            processor.getLoadedPreset().record (plan.renameFrom, oldName, bank::readLoadedFileStamp (plan.renameFrom));
+            presetTarget.getLoadedPreset().record (plan.renameFrom, oldName,
+                                                   bank::readLoadedFileStamp (plan.renameFrom));
             panels.closeSavePanel();
             host.rebuildLists();
             host.presetLoaded (oldName, {});
@@ -190,7 +191,7 @@ void SaveTasks::applySave (const juce::String& name, const juce::String& descrip
         }
     }
 
-    processor.getLoadedPreset().record (plan.target, recordName, bank::readLoadedFileStamp (plan.target));
+    presetTarget.getLoadedPreset().record (plan.target, recordName, bank::readLoadedFileStamp (plan.target));
     panels.closeSavePanel();
     host.rebuildLists();
     lists.selectPresetRow (plan.target);
@@ -204,7 +205,7 @@ void SaveTasks::applySave (const juce::String& name, const juce::String& descrip
 
 void SaveTasks::saveStartupDefault()
 {
-    auto record = processor.capturePresetData ("Default", startupNote);
+    auto record = presetTarget.capturePresetData ("Default", startupNote);
     const auto target = bank::getDefaultPresetFile();
 
     PresetData existing;
@@ -216,12 +217,12 @@ void SaveTasks::saveStartupDefault()
     }
 
     const auto before = bank::readLoadedFileStamp (target);
-    if (! bank::writePresetFile (target, record, &processor))
+    if (! bank::writePresetFile (target, record, presetTarget.getStepSnapping()))
     {
         host.showMessage ("Could not write the startup default.");
         return;
     }
-    processor.getLoadedPreset().restampAfterOwnRewrite (target, before);
+    presetTarget.getLoadedPreset().restampAfterOwnRewrite (target, before);
 
     host.rebuildLists();
     lists.showFolder (0);

@@ -11,7 +11,7 @@ namespace t618::gui
 class SaveTasks : private PanelTask
 {
 public:
-    SaveTasks (core::PluginProcessor& processor, BankView& bankView, BrowserLists& lists, BrowserIndex& index,
+    SaveTasks (core::PresetTarget& presetTarget, BankView& bankView, BrowserLists& lists, BrowserIndex& index,
                InlinePanels& panels, BrowserHost& host);
 
     /** Opens the panel for SAVE or SAVE AS, or says why not. */

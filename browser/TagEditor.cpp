@@ -14,10 +14,10 @@
 
 namespace t618::gui
 {
-TagEditor::TagEditor (core::PluginProcessor& p, const BankView& shownBank, BrowserLists& browserLists,
+TagEditor::TagEditor (core::PresetTarget& p, const BankView& shownBank, BrowserLists& browserLists,
                       const BrowserIndex& bankIndex, RenameTasks& renameTasks, BrowserHost& browserHost,
                       juce::Component& owner)
-    : processor (p),
+    : presetTarget (p),
       bankView (shownBank),
       lists (browserLists),
       index (bankIndex),
@@ -201,7 +201,7 @@ void TagEditor::toggleTag (const juce::File& preset, const juce::String& tag)
         host.showMessage ("Could not update that preset's tags.");
         return;
     }
-    processor.getLoadedPreset().restampAfterOwnRewrite (preset, before);
+    presetTarget.getLoadedPreset().restampAfterOwnRewrite (preset, before);
 
     if (bankView.getView() != BankView::View::folder)
         host.rebuildViewLater();

@@ -4,7 +4,7 @@
 #include "browser/BrowserIndex.h"
 #include "browser/BrowserLists.h"
 #include "browser/RenameTasks.h"
-#include "core/PluginProcessor.h"
+#include "core/PresetTarget.h"
 #include "look/InlineMenu.h"
 
 #include <vector>
@@ -31,7 +31,7 @@ public:
     static constexpr int menuFirstTagId = 100;
 
     /** browser: the component the menu is shown over. */
-    TagEditor (core::PluginProcessor& processor, const BankView& bankView, BrowserLists& lists,
+    TagEditor (core::PresetTarget& presetTarget, const BankView& bankView, BrowserLists& lists,
                const BrowserIndex& index, RenameTasks& renaming, BrowserHost& host, juce::Component& browser);
 
     juce::TextButton& getButton() { return tagsButton; }
@@ -53,7 +53,7 @@ public:
 private:
     void applyMenuResult (const juce::File& preset, const juce::StringArray& offered, int id);
 
-    core::PluginProcessor& processor;
+    core::PresetTarget& presetTarget;
     const BankView& bankView;
     BrowserLists& lists;
     const BrowserIndex& index;

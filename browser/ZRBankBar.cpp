@@ -12,7 +12,7 @@ constexpr float missingAlpha = 199.0f / 255.0f;
 
 } // namespace
 
-ZRBankBar::ZRBankBar (core::PluginProcessor& p) : processor (p)
+ZRBankBar::ZRBankBar (core::PresetTarget& p) : presetTarget (p)
 {
     setMouseClickGrabsKeyboardFocus (false);
     startTimer (timerPeriodMs);
@@ -149,7 +149,7 @@ void ZRBankBar::paint (juce::Graphics& g)
 
 void ZRBankBar::timerCallback()
 {
-    const auto record = processor.getLoadedPreset().getRecord();
+    const auto record = presetTarget.getLoadedPreset().getRecord();
     const auto& loaded = record.file;
     const auto trashed = record.name == record.missingName ? record.missingFile : juce::File();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PluginProcessor.h"
+#include "core/PresetTarget.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,7 +14,7 @@ namespace t618::gui
 class ZRBankBar : public juce::Component, public juce::Timer
 {
 public:
-    explicit ZRBankBar (core::PluginProcessor& processor);
+    explicit ZRBankBar (core::PresetTarget& presetTarget);
 
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
@@ -47,7 +47,7 @@ private:
     juce::Rectangle<int> getTextArea() const;
     void paintArrowBox (juce::Graphics& g, juce::Rectangle<int> box, bool pointsLeft);
 
-    core::PluginProcessor& processor;
+    core::PresetTarget& presetTarget;
     juce::String presetName { "INIT" };
     bool modified = false;
     bool fileMissing = false;

@@ -24,21 +24,21 @@ juce::Rectangle<int> messageStripBounds (int width, int height, float u)
 }
 } // namespace
 
-ZRBankBrowser::ZRBankBrowser (core::PluginProcessor& p, BrowserEnvironment env)
-    : processor (p),
+ZRBankBrowser::ZRBankBrowser (core::PresetTarget& p, BrowserEnvironment env)
+    : presetTarget (p),
       environment (std::move (env)),
-      bankView (p.getWindowMemory().reopenBrowserInFavorites ? BankView::View::favourites : BankView::View::folder),
+      bankView (p.reopensBrowserInFavorites() ? BankView::View::favourites : BankView::View::folder),
       index (bank::handOverToMessageThread (juce::Component::SafePointer<ZRBankBrowser> (this),
                                             &ZRBankBrowser::installIndex)),
       strip (environment.millisecondCounter),
       lists (bankView, environment.isMouseButtonDown),
       search (bankView, lists, index, *this),
       panels (*this, environment.millisecondCounter),
-      loader (processor, bankView, lists, search, panels, *this),
-      saving (processor, bankView, lists, index, panels, *this),
-      renaming (processor, bankView, lists, index, panels, *this),
-      tags (processor, bankView, lists, index, renaming, *this, *this),
-      organiser (processor, bankView, lists, index, *this, *this),
+      loader (presetTarget, bankView, lists, search, panels, *this),
+      saving (presetTarget, bankView, lists, index, panels, *this),
+      renaming (presetTarget, bankView, lists, index, panels, *this),
+      tags (presetTarget, bankView, lists, index, renaming, *this, *this),
+      organiser (presetTarget, bankView, lists, index, *this, *this),
       menus (bankView, { loader, saving, renaming, tags, organiser }, *this, environment.openFolder, *this),
       hover (bankView, index, { lists, buttons, search, tags }, strip, *this)
 {
@@ -70,7 +70,7 @@ ZRBankBrowser::ZRBankBrowser (core::PluginProcessor& p, BrowserEnvironment env)
 ZRBankBrowser::~ZRBankBrowser()
 {
     index.stopPolling();
-    processor.getWindowMemory().reopenBrowserInFavorites = bankView.getView() == BankView::View::favourites;
+    presetTarget.setReopenBrowserInFavorites (bankView.getView() == BankView::View::favourites);
     setLookAndFeel (nullptr);
 }
 

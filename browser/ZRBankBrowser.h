@@ -19,7 +19,7 @@
 #include "browser/RenameTasks.h"
 #include "browser/SaveTasks.h"
 #include "browser/TagEditor.h"
-#include "core/PluginProcessor.h"
+#include "core/PresetTarget.h"
 
 #include <functional>
 #include <memory>
@@ -65,7 +65,7 @@ public:
     static constexpr int timerPeriodMs = 250;
     static constexpr int ticksPerPoll = 6;
 
-    explicit ZRBankBrowser (core::PluginProcessor& processor,
+    explicit ZRBankBrowser (core::PresetTarget& presetTarget,
                             BrowserEnvironment environment = BrowserEnvironment::real());
     ~ZRBankBrowser() override;
 
@@ -149,7 +149,7 @@ private:
     void bindParts();
     void applyColours();
 
-    core::PluginProcessor& processor;
+    core::PresetTarget& presetTarget;
     const BrowserEnvironment environment;
     BrowserLAF browserLaf;
     BankView bankView;

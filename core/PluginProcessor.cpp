@@ -16,7 +16,7 @@ PluginProcessor::PluginProcessor (EditorFactory editorFactory)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      chains (std::make_unique<SignalChains>()),
+      chains (std::make_unique<SignalChains> ([this] { requestCurveRefresh(); })),
       parameters (*this, nullptr, juce::Identifier (ids::stateType), createParameterLayout()),
       makeEditor (std::move (editorFactory))
 {

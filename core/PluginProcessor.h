@@ -4,14 +4,20 @@
 
 #include "core/ABSlotStore.h"
 #include "core/AnalyserFeed.h"
+#include "core/CompareTarget.h"
 #include "core/ControlSnapshot.h"
+#include "core/DisplaySource.h"
+#include "core/HelpSource.h"
 #include "core/LevelMeters.h"
 #include "core/LoadedPresetState.h"
 #include "core/MessageThreadHold.h"
+#include "core/PanelSource.h"
 #include "core/ParameterListeners.h"
 #include "core/ParameterRows.h"
 #include "core/ParameterTreeFlush.h"
+#include "core/PresetTarget.h"
 #include "core/SessionWindowState.h"
+#include "core/SizingTarget.h"
 #include "core/StandbyWatch.h"
 #include "core/UnknownSessionEntries.h"
 #include "core/WindowChains.h"
@@ -41,7 +47,15 @@ namespace t618::core
 class SignalChains;
 
 /** The plug-in instance the host creates for each insert. */
-class PluginProcessor : public juce::AudioProcessor, public juce::MultiTimer, public SlotHost
+class PluginProcessor : public juce::AudioProcessor,
+                        public juce::MultiTimer,
+                        public SlotHost,
+                        public PresetTarget,
+                        public DisplaySource,
+                        public CompareTarget,
+                        public PanelSource,
+                        public HelpSource,
+                        public SizingTarget
 {
 public:
     /** Makes the editor the host asks for; the module's entry point hands in the
@@ -80,15 +94,15 @@ public:
     void parameterChanged (param::Index index, float newValue);
 
     //==============================================================================
-    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
+    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept override { return parameters; }
     /** The host parameters by param::Index, for the window's edits. */
-    const ParameterRows& getParameterRows() const noexcept { return parameterRows; }
+    const ParameterRows& getParameterRows() const noexcept override { return parameterRows; }
     const juce::StringArray& getParameterIds() const noexcept { return parameterIds; }
 
     /** What the window asks of the two chains. */
-    WindowChains& getWindowChains() noexcept;
+    WindowChains& getWindowChains() noexcept override;
     /** The controls as the window shows them now (message thread; no lock). */
-    ControlSnapshot getControlSnapshot() const noexcept;
+    ControlSnapshot getControlSnapshot() const noexcept override;
     // The chains themselves, for the core and for tests (include dsp/SubProcessor.h).
     dsp::SubProcessor& getMainChain() noexcept;
     dsp::SubProcessor& getIirChain() noexcept;
@@ -98,23 +112,23 @@ public:
     // Presets in and out of the live state (message thread).
 
     /** The live state as a preset record (every parameter but "Dump Info", and the extras). */
-    PresetData capturePresetData (const juce::String& name, const juce::String& note) const;
+    PresetData capturePresetData (const juce::String& name, const juce::String& note) const override;
     /** The live state for an A/B slot: no bypass, no extras. */
     PresetData captureSlotState() const override;
     /** Makes the record the live state and the start point of both A/B slots. */
-    void applyPresetData (const PresetData& record, const juce::String& name);
+    void applyPresetData (const PresetData& record, const juce::String& name) override;
     /** Once per instance: starts from the "Default" preset, keeping the live bypass. */
     void loadStartupDefault();
     /** Keeps the state from before a preset load (the browser calls it first). */
-    void stashPreLoadState();
+    void stashPreLoadState() override;
     /** The preset's baseline takes the current A/B slot's reference values. */
     void resetBaselineFromSlot();
 
     /** The loaded preset and what goes with it; any thread. */
-    LoadedPresetState& getLoadedPreset() noexcept { return loadedPreset; }
+    LoadedPresetState& getLoadedPreset() noexcept override { return loadedPreset; }
     const LoadedPresetState& getLoadedPreset() const noexcept { return loadedPreset; }
     /** The A/B slots; message thread. */
-    ABSlotStore& getABSlots() noexcept { return abSlots; }
+    ABSlotStore& getABSlots() noexcept override { return abSlots; }
     const ABSlotStore& getABSlots() const noexcept { return abSlots; }
     /** True while a restore off the message thread waits to seed the slots. */
     bool isSlotSeedingPending() const { return slotSeeder.isUpdatePending(); }
@@ -124,11 +138,13 @@ public:
     void applyParameterValues (const PresetData& record) override;
     /** Every parameter's plain value by id. */
     ParameterValueMap snapshotParameterValues() const override;
+    /** Written presets snap their values to these parameters' steps. */
+    const juce::AudioProcessor* getStepSnapping() const noexcept override { return this; }
 
     //==============================================================================
     /** The per-instance window state, kept in the session state; any thread. */
-    SessionWindowState& getSessionWindowState() noexcept { return windowState; }
-    const SessionWindowState& getSessionWindowState() const noexcept { return windowState; }
+    SessionWindowState& getSessionWindowState() noexcept override { return windowState; }
+    const SessionWindowState& getSessionWindowState() const noexcept override { return windowState; }
 
     /** The processor's channel mode; this system has no channel roles. */
     int getChannelMode() const noexcept { return 0; }
@@ -138,20 +154,21 @@ public:
     static constexpr float idleLevel = LevelMeters::idleLevel;
     void resetMeters() { meters.reset(); }
     void tickMeters();
-    float getMeterLevel (bool linked, int direction, bool rms, int channel)
+    float getMeterLevel (bool linked, int direction, bool rms, int channel) override
     {
         return meters.getMeterLevel (linked, direction, rms, channel, hasStereoInput());
     }
-    float getSlowMeterLevel (bool linked, int direction, int channel)
+    float getSlowMeterLevel (bool linked, int direction, int channel) override
     {
         return meters.getSlowMeterLevel (linked, direction, channel, hasStereoInput());
     }
     LevelMeters& getLevelMeters() noexcept { return meters; }
 
     // Analyser taps: the consumer side belongs to the EQ display's analyser.
-    AnalyserTap& analyserIn() noexcept { return analyser.analyserIn; }
-    AnalyserTap& analyserOut() noexcept { return analyser.analyserOut; }
-    int getAnalyserFftOrder() const noexcept { return analyser.analyserFftOrder.load(); }
+    AnalyserTap& analyserIn() noexcept override { return analyser.analyserIn; }
+    AnalyserTap& analyserOut() noexcept override { return analyser.analyserOut; }
+    int getAnalyserFftOrder() const noexcept override { return analyser.analyserFftOrder.load(); }
+    double getAudioSampleRate() const noexcept override { return getSampleRate(); }
     void prepareAnalyser();
     /** Audio thread: the block's mono mix into a tap, zeros while bypassed. */
     void pushAnalyserBlock (const juce::AudioBuffer<double>& block, AnalyserTap& tap) noexcept;
@@ -196,20 +213,20 @@ public:
 
     /** The window or the panel changed something the host must learn of; the
         panel's timer takes it (any thread). */
-    void markStateChanged() noexcept { stateChangedFlag.store (true); }
-    bool takeStateChanged() noexcept { return stateChangedFlag.exchange (false); }
+    void markStateChanged() noexcept override { stateChangedFlag.store (true); }
+    bool takeStateChanged() noexcept override { return stateChangedFlag.exchange (false); }
     bool isStateChangePending() const noexcept { return stateChangedFlag.load(); }
 
     /** When the last audio block started and how long it lasts, in milliseconds of
         juce::Time::getMillisecondCounter (written by the audio thread). */
-    juce::uint32 getLastBlockStartMs() const noexcept { return lastBlockStartMs.load(); }
-    juce::uint32 getBlockDurationMs() const noexcept { return blockDurationMs.load(); }
+    juce::uint32 getLastBlockStartMs() const noexcept override { return lastBlockStartMs.load(); }
+    juce::uint32 getBlockDurationMs() const noexcept override { return blockDurationMs.load(); }
     /** Stamps a block (the audio callbacks; tests stand in for audio with it). */
     void stampBlock (juce::uint32 startMs, juce::uint32 durationMs) noexcept;
 
     /** The host's own bypass; nothing in this module sets it, since the host's bypass
         reaches the processor as its bypass parameter (tests set it). */
-    bool isHostBypassed() const noexcept { return hostBypassed.load(); }
+    bool isHostBypassed() const noexcept override { return hostBypassed.load(); }
     void setHostBypassed (bool bypassed) noexcept { hostBypassed.store (bypassed); }
 
     const juce::String& getWrapperName() const noexcept { return wrapperName; }
@@ -230,6 +247,13 @@ public:
         bool reopenBrowserInFavorites = false;
     };
     WindowMemory& getWindowMemory() noexcept { return windowMemory; }
+    float getLayoutWidth() const noexcept override { return windowMemory.layoutWidth; }
+    void setLayoutWidth (float width) noexcept override { windowMemory.layoutWidth = width; }
+    bool reopensBrowserInFavorites() const noexcept override { return windowMemory.reopenBrowserInFavorites; }
+    void setReopenBrowserInFavorites (bool favorites) noexcept override
+    {
+        windowMemory.reopenBrowserInFavorites = favorites;
+    }
 
     //==============================================================================
     enum TimerIds

@@ -17,7 +17,8 @@ constexpr int firstStoredHuntBand = 1;
 constexpr float noDrive = -100.0f;
 } // namespace
 
-SignalChains::SignalChains() : main (rates, ids::chainMain), iir (rates, ids::chainIir)
+SignalChains::SignalChains (std::function<void()> refresh)
+    : main (rates, ids::chainMain), iir (rates, ids::chainIir), curveRefresh (std::move (refresh))
 {
 }
 

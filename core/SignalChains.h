@@ -6,6 +6,8 @@
 #include "dsp/RateContext.h"
 #include "dsp/SubProcessor.h"
 
+#include <functional>
+
 namespace t618::core
 {
 /** The processor's signal parts: the sample-rate context both chains share, the
@@ -15,7 +17,8 @@ namespace t618::core
 class SignalChains final : public WindowChains
 {
 public:
-    SignalChains();
+    /** curveRefresh runs for each request to measure the curve again (any thread). */
+    explicit SignalChains (std::function<void()> curveRefresh);
     ~SignalChains() override;
 
     dsp::RateContext& getRates() noexcept { return rates; }
@@ -39,6 +42,7 @@ public:
     int getEngageFlag (int chain, const juce::String& controlId) const override;
     void setSolo (int band, bool alone) override;
     float takeOpAmpPeak() override;
+    void requestCurveRefresh() override { curveRefresh(); }
 
     /** The chains' part of the window's snapshot: the applied band gains, hunting,
         solo, engage flags and op-amp drive of "main". */
@@ -54,6 +58,7 @@ private:
     // Measures "iir"; declared after the chains, so it goes first.
     dsp::IRProcessor measurement;
     juce::dsp::ProcessSpec preparedSpec { 44100.0, 512, 2 };
+    const std::function<void()> curveRefresh;
 
     JUCE_DECLARE_NON_COPYABLE (SignalChains)
 };

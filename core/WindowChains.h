@@ -9,10 +9,12 @@ namespace t618::core
 /** What the window asks of the processor's two signal chains without knowing them:
     "main", the audio path, and "iir", the twin measured for the EQ curve. The panel
     forces a band for frequency hunting and switches sections out in both; the
-    display solos a band in both; the op-amp light takes the drive of "main".
+    display solos a band in both; the op-amp light takes the drive of "main"; both
+    ask for the curve of "iir" to be measured again after such a change.
 
     Every call is an atomic store, exchange or load: safe on the message thread
-    while the audio thread runs the chain, with no lock and no allocation.
+    while the audio thread runs the chain, with no lock and no allocation. Tests
+    of the window stand in chains that record.
 */
 class WindowChains
 {
@@ -58,5 +60,9 @@ public:
 
     /** The op-amp drive of "main" since the last call (dB over its threshold, -100 none). */
     virtual float takeOpAmpPeak() = 0;
+
+    /** Asks for the curve of "iir" to be measured again once the measurement is
+        ready; a request before then is dropped. Any thread. */
+    virtual void requestCurveRefresh() = 0;
 };
 } // namespace t618::core

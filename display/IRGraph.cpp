@@ -9,16 +9,17 @@ namespace
 constexpr float tiltTenths = 0.1f;
 }
 
-IRGraph::IRGraph (core::PluginProcessor& p, ResponseSource source, ResponseVersion version)
-    : processor (p),
-      curve (std::move (source), std::move (version)),
-      analyser (p),
+IRGraph::IRGraph (core::DisplaySource& s, ResponseSource response, ResponseVersion version)
+    : source (s),
+      curve (std::move (response), std::move (version)),
+      analyser (s),
       readout (axes, analyser),
-      edits (p.getParameterRows(), bands,
-             [&p] (int band, bool alone)
+      edits (s.getParameterRows(), bands,
+             [&s] (int band, bool alone)
              {
-                 p.getWindowChains().setSolo (band, alone);
-                 p.requestCurveRefresh();
+                 auto& chains = s.getWindowChains();
+                 chains.setSolo (band, alone);
+                 chains.requestCurveRefresh();
              }),
       card (*this, *this, { *this, cardHoldTimer, cardFadeTimer }, axes, bands, settings, edits),
       colours (*this, *this, settings, bands, *this, colourSaveTimer),
@@ -180,7 +181,7 @@ void IRGraph::refreshCurve()
 {
     if (! axes.hasPlot())
         return;
-    const auto changes = bands.update (processor.getControlSnapshot(), axes);
+    const auto changes = bands.update (source.getControlSnapshot(), axes);
     if (changes.curves)
         frame.curvesChanged();
     if (curve.update (axes))

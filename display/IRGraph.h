@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "core/PluginProcessor.h"
+#include "core/DisplaySource.h"
 #include "display/BandCardControl.h"
 #include "display/BandColourEditor.h"
 #include "display/BandEdits.h"
@@ -26,7 +26,7 @@ namespace t618::gui
     chips, over the spectrum analyser. Its name is "kPlot".
 
     It owns its parts and orders them: the axes, the bands and the measured curve
-    it reads from the processor, the shared settings it takes, the pointer's
+    it reads from the instance, the shared settings it takes, the pointer's
     editing and the band card, the chips and the colour editor, and the frame
     that composes the picture. They ask for what they need through DisplayHost.
     Every edit goes to the host inside a change gesture; display settings other
@@ -59,7 +59,7 @@ public:
     static constexpr int hintMs = 2500;
 
     /** With a version the curve's magnitudes are copied from the source only when it moved on. */
-    IRGraph (core::PluginProcessor& processor, ResponseSource responseSource, ResponseVersion responseVersion = {});
+    IRGraph (core::DisplaySource& source, ResponseSource responseSource, ResponseVersion responseVersion = {});
     ~IRGraph() override;
 
     void paint (juce::Graphics& g) override;
@@ -109,7 +109,7 @@ public:
     VBlankTimers& getTicks() noexcept { return ticks; }
 
 private:
-    core::PluginProcessor& processor;
+    core::DisplaySource& source;
     PlotAxes axes;
     MeasuredCurve curve;
     DisplayBands bands;

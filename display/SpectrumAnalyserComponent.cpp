@@ -22,8 +22,8 @@ constexpr int repaintStripWidth = 32; // units: columns repainted together as on
 constexpr int maxRepaintRectangles = 4;
 } // namespace
 
-SpectrumAnalyserComponent::SpectrumAnalyserComponent (core::PluginProcessor& p)
-    : processor (p), inputChannel (p.analyserIn()), outputChannel (p.analyserOut())
+SpectrumAnalyserComponent::SpectrumAnalyserComponent (core::DisplaySource& p)
+    : source (p), inputChannel (p.analyserIn()), outputChannel (p.analyserOut())
 {
     startTicking();
     setInterceptsMouseClicks (false, true);
@@ -71,18 +71,18 @@ void SpectrumAnalyserComponent::setTilt (float dbPerOctave) noexcept
 
 bool SpectrumAnalyserComponent::isProcessorIdle() const
 {
-    if (processor.getParameterRows().value (param::bypass) > bypassOnAbove)
+    if (source.getParameterRows().value (param::bypass) > bypassOnAbove)
         return true;
-    if (processor.isHostBypassed())
+    if (source.isHostBypassed())
         return true;
     // Unsigned, so the counter's wrap-around still gives the right age.
-    const juce::uint32 age = juce::Time::getMillisecondCounter() - processor.getLastBlockStartMs();
-    return age >= std::max (idleAfterMs, idleBlockFactor * processor.getBlockDurationMs());
+    const juce::uint32 age = juce::Time::getMillisecondCounter() - source.getLastBlockStartMs();
+    return age >= std::max (idleAfterMs, idleBlockFactor * source.getBlockDurationMs());
 }
 
 void SpectrumAnalyserComponent::timerCallback()
 {
-    const double rate = processor.getSampleRate();
+    const double rate = source.getAudioSampleRate();
     if (! (rate > 0.0))
         return;
 
@@ -106,7 +106,7 @@ void SpectrumAnalyserComponent::timerCallback()
     else
         outputChannel.update (idle, bounds, rate);
 
-    const int wanted = orderSetting > 0 ? orderSetting : processor.getAnalyserFftOrder();
+    const int wanted = orderSetting > 0 ? orderSetting : source.getAnalyserFftOrder();
     if (wanted != outputChannel.getOrder())
     {
         inputChannel.setOrder (wanted);

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "core/PluginProcessor.h"
+#include "core/DisplaySource.h"
 #include "display/AnalyserChannel.h"
 #include "display/TraceColumns.h"
 
@@ -34,7 +34,7 @@ public:
     static constexpr juce::uint32 inputFill = 0x1affffff, outputFill = 0x2a8fb4d6;
     static constexpr float inputStrokeAlpha = 0.45f, outputStrokeAlpha = 0.55f;
 
-    explicit SpectrumAnalyserComponent (core::PluginProcessor& processor);
+    explicit SpectrumAnalyserComponent (core::DisplaySource& source);
     ~SpectrumAnalyserComponent() override;
 
     void paint (juce::Graphics& g) override;
@@ -104,7 +104,7 @@ public:
 private:
     bool timerRunning = false;
     bool drivenByOwner = false;
-    core::PluginProcessor& processor;
+    core::DisplaySource& source;
     bool inputHidden = true;
     bool outputHidden = true;
     bool frozen = false;

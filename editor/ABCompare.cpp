@@ -16,7 +16,7 @@ juce::String slotLetter (int slot)
 }
 } // namespace
 
-ABCompare::ABCompare (core::PluginProcessor& p, Links l) : processor (p), links (std::move (l))
+ABCompare::ABCompare (core::CompareTarget& p, Links l) : instance (p), links (std::move (l))
 {
     abButton.setName (abName);
     abCopyButton.setName (abCopyName);
@@ -24,7 +24,7 @@ ABCompare::ABCompare (core::PluginProcessor& p, Links l) : processor (p), links 
 
 int ABCompare::currentSlot() const
 {
-    return juce::jlimit (0, 1, processor.getABSlots().getCurrentSlot());
+    return juce::jlimit (0, 1, instance.getABSlots().getCurrentSlot());
 }
 
 void ABCompare::setSlotButtonState (int slot)
@@ -37,15 +37,15 @@ void ABCompare::setSlotButtonState (int slot)
 
 void ABCompare::showCurrentSlot()
 {
-    setSlotButtonState (processor.getABSlots().getCurrentSlot());
+    setSlotButtonState (instance.getABSlots().getCurrentSlot());
 }
 
 void ABCompare::open()
 {
-    seenStateRestoreCount = processor.getLoadedPreset().getGeneration();
-    setBaseline (processor.getLoadedPreset().getBaseline());
+    seenStateRestoreCount = instance.getLoadedPreset().getGeneration();
+    setBaseline (instance.getLoadedPreset().getBaseline());
     if (slotBaseline.empty())
-        setBaseline (processor.getABSlots().getSlotBaseline (currentSlot()));
+        setBaseline (instance.getABSlots().getSlotBaseline (currentSlot()));
     if (slotBaseline.empty())
         captureBaseline();
     refreshDifference();
@@ -59,7 +59,7 @@ void ABCompare::setBaseline (core::ParameterValueMap baseline)
     {
         if (id == ids::bypassBtn || id == ids::infoDumpBtn)
             continue;
-        if (const auto* value = processor.getValueTreeState().getRawParameterValue (id))
+        if (const auto* value = instance.getValueTreeState().getRawParameterValue (id))
             compared.emplace_back (value, stored);
     }
 }
@@ -80,7 +80,7 @@ void ABCompare::refreshDifference()
 
 void ABCompare::captureBaseline()
 {
-    setBaseline (processor.snapshotParameterValues());
+    setBaseline (instance.snapshotParameterValues());
 
     if (! slotBaseline.empty())
         handBaselineToProcessor();
@@ -89,21 +89,21 @@ void ABCompare::captureBaseline()
 void ABCompare::handBaselineToProcessor()
 {
     // A session restored since the last sync keeps its baseline until the timer adopts it.
-    processor.getLoadedPreset().adoptBaselineUnlessRestored (seenStateRestoreCount, slotBaseline);
+    instance.getLoadedPreset().adoptBaselineUnlessRestored (seenStateRestoreCount, slotBaseline);
 }
 
 bool ABCompare::hasRestoreToAdopt() const
 {
-    return processor.getLoadedPreset().getGeneration() != seenStateRestoreCount;
+    return instance.getLoadedPreset().getGeneration() != seenStateRestoreCount;
 }
 
 void ABCompare::adoptRestore()
 {
-    auto& loaded = processor.getLoadedPreset();
+    auto& loaded = instance.getLoadedPreset();
     seenStateRestoreCount = loaded.getGeneration();
     setBaseline (loaded.getBaseline());
     if (slotBaseline.empty())
-        setBaseline (processor.getABSlots().getSlotBaseline (currentSlot()));
+        setBaseline (instance.getABSlots().getSlotBaseline (currentSlot()));
 }
 
 //==============================================================================
@@ -117,7 +117,7 @@ void ABCompare::switchClicked()
 
 void ABCompare::switchSlot (int target)
 {
-    auto& slots = processor.getABSlots();
+    auto& slots = instance.getABSlots();
     const int current = slots.getCurrentSlot();
     if (target == current)
     {
@@ -151,7 +151,7 @@ void ABCompare::switchSlot (int target)
 
 void ABCompare::copySlot()
 {
-    auto& slots = processor.getABSlots();
+    auto& slots = instance.getABSlots();
     const int current = currentSlot(), other = 1 - current;
     slots.setSlotName (current, links.shownName());
     slots.setSlotBaseline (current, slotBaseline);
@@ -162,12 +162,12 @@ void ABCompare::copySlot()
 void ABCompare::presetLoaded()
 {
     captureBaseline();
-    processor.getABSlots().setSlotBaseline (currentSlot(), slotBaseline);
+    instance.getABSlots().setSlotBaseline (currentSlot(), slotBaseline);
     links.showModified (false);
 }
 
 void ABCompare::keepShownName()
 {
-    processor.getABSlots().setSlotName (currentSlot(), links.shownName());
+    instance.getABSlots().setSlotName (currentSlot(), links.shownName());
 }
 } // namespace t618::gui

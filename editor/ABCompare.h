@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PluginProcessor.h"
+#include "core/CompareTarget.h"
 #include "look/MToggleButton.h"
 #include "panel/ButtonLAF.h"
 
@@ -32,7 +32,7 @@ public:
         std::function<void (const juce::String&)> report;
     };
 
-    ABCompare (core::PluginProcessor& processor, Links links);
+    ABCompare (core::CompareTarget& instance, Links links);
 
     MToggleButton& getSwitch() noexcept { return abButton; }
     MToggleButton& getCopyButton() noexcept { return abCopyButton; }
@@ -73,7 +73,7 @@ private:
     void handBaselineToProcessor();
     void setSlotButtonState (int slot);
 
-    core::PluginProcessor& processor;
+    core::CompareTarget& instance;
     const Links links;
 
     /** The values the current slot started from, by parameter id. */

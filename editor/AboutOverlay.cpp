@@ -9,7 +9,8 @@ constexpr float blurRadius = 3.0f;
 constexpr float veilOpacity = 0.2f;
 } // namespace
 
-AboutOverlay::AboutOverlay (core::PluginProcessor& p) : aboutBox (p, p.getWrapperName(), p.getOsName())
+AboutOverlay::AboutOverlay (juce::AudioProcessor& owner, const juce::String& format, const juce::String& platform)
+    : aboutBox (owner, format, platform)
 {
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/PluginProcessor.h"
 #include "look/VersionWindowGui.h"
 
 #include <optional>
@@ -15,7 +14,8 @@ namespace t618::gui
 class AboutOverlay
 {
 public:
-    explicit AboutOverlay (core::PluginProcessor& processor);
+    /** The box names the plug-in format the host loaded and the platform. */
+    AboutOverlay (juce::AudioProcessor& owner, const juce::String& formatName, const juce::String& platformName);
 
     VersionWindowGui& getBox() noexcept { return aboutBox; }
     bool isShown() const noexcept { return aboutBox.shownMode != 0; }

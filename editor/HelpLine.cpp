@@ -30,22 +30,22 @@ bool isInside (const juce::Component* c, const juce::Component* container)
 }
 } // namespace
 
-HelpLine::HelpLine (core::PluginProcessor& p, const EditorEnvironment& env, juce::Component& w, Links l)
-    : processor (p), environment (env), window (w), links (std::move (l))
+HelpLine::HelpLine (const core::HelpSource& s, const EditorEnvironment& env, juce::Component& w, Links l)
+    : source (s), environment (env), window (w), links (std::move (l))
 {
 }
 
 void HelpLine::useFont (const juce::Font& typeface)
 {
     font = typeface;
-    fontHeight = fittedFontHeight (processor, font);
+    fontHeight = fittedFontHeight (source, font);
 }
 
-float HelpLine::fittedFontHeight (core::PluginProcessor& p, const juce::Font& f)
+float HelpLine::fittedFontHeight (const core::HelpSource& s, const juce::Font& f)
 {
     static std::once_flag once;
     static float height = HelpLineText::largestFontHeight;
-    std::call_once (once, [&] { height = HelpLineText::fitFontHeight (collectAllHelpTexts (p), f); });
+    std::call_once (once, [&] { height = HelpLineText::fitFontHeight (collectAllHelpTexts (s), f); });
     return height;
 }
 
@@ -135,7 +135,7 @@ void HelpLine::updateHelpText (juce::String id)
 
 juce::String HelpLine::describe (int topic)
 {
-    const auto inputs = readHelpInputs (processor);
+    const auto inputs = readHelpInputs (source);
     if (topic != describedTopic || inputs != describedInputs)
     {
         HelpValues values;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PluginProcessor.h"
+#include "core/HelpSource.h"
 #include "editor/EditorEnvironment.h"
 #include "editor/HelpSnapshot.h"
 #include "look/AlphaFader.h"
@@ -33,7 +33,7 @@ public:
     static constexpr float helpFadeOutStep = 0.1f, helpFadeInStep = 1.0f / 18.0f;
 
     /** The window is the component the line is drawn on and repaints. */
-    HelpLine (core::PluginProcessor& processor, const EditorEnvironment& environment, juce::Component& window,
+    HelpLine (const core::HelpSource& source, const EditorEnvironment& environment, juce::Component& window,
               Links links);
 
     /** The line's font (the window sets it once its look is the default); its height
@@ -74,7 +74,7 @@ public:
     float getFontHeight() const noexcept { return fontHeight; }
 
     /** The process-wide font height, fitted once by the first window. */
-    static float fittedFontHeight (core::PluginProcessor& processor, const juce::Font& font);
+    static float fittedFontHeight (const core::HelpSource& source, const juce::Font& font);
 
 private:
     bool isStatusShowing() const;
@@ -85,7 +85,7 @@ private:
     /** The control help of a topic for the values as they are now. */
     juce::String describe (int topic);
 
-    core::PluginProcessor& processor;
+    const core::HelpSource& source;
     const EditorEnvironment& environment;
     juce::Component& window;
     const Links links;

@@ -11,11 +11,11 @@ bool HelpInputs::operator== (const HelpInputs& other) const noexcept
     return values == other.values && meterModePeak == other.meterModePeak && wideLayout == other.wideLayout;
 }
 
-HelpInputs readHelpInputs (core::PluginProcessor& processor)
+HelpInputs readHelpInputs (const core::HelpSource& source)
 {
     HelpInputs inputs;
-    inputs.values = processor.getControlSnapshot().values;
-    const auto window = processor.getSessionWindowState().read();
+    inputs.values = source.getControlSnapshot().values;
+    const auto window = source.getSessionWindowState().read();
     inputs.meterModePeak = window.meterMode == MeterMode::peak ? 1.0f : 0.0f;
     inputs.wideLayout = window.layout == WindowLayout::wide ? 1.0f : 0.0f;
     return inputs;
@@ -41,8 +41,8 @@ void collectHelpValues (const HelpInputs& inputs, HelpValues& values)
     values.set (ids::plotterBtn, inputs.wideLayout);
 }
 
-void collectHelpValues (core::PluginProcessor& processor, HelpValues& values)
+void collectHelpValues (const core::HelpSource& source, HelpValues& values)
 {
-    collectHelpValues (readHelpInputs (processor), values);
+    collectHelpValues (readHelpInputs (source), values);
 }
 } // namespace t618::gui

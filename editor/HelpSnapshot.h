@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/PluginProcessor.h"
+#include "core/HelpSource.h"
 #include "panel/ControlHelp.h"
 
 #include <array>
 
 namespace t618::gui
 {
-/** Everything the control help texts are written from, as the processor holds it
+/** Everything the control help texts are written from, as the instance holds it
     now: every parameter's value by its index in the parameter table, and the two
     window entries that are switches (the meter mode and the wide layout, 1 when
     their EXTRA entry holds 2). Reading it takes the state lock only for the two
@@ -22,11 +22,11 @@ struct HelpInputs
     bool operator!= (const HelpInputs& other) const noexcept { return ! (*this == other); }
 };
 
-HelpInputs readHelpInputs (core::PluginProcessor& processor);
+HelpInputs readHelpInputs (const core::HelpSource& source);
 
 /** Clears values and fills it with every value the control help texts read: each
     parameter with a help topic and each band's on switch (switches as 1 or 0, band
     shapes as the chain plays them), and the two window entries. */
 void collectHelpValues (const HelpInputs& inputs, HelpValues& values);
-void collectHelpValues (core::PluginProcessor& processor, HelpValues& values);
+void collectHelpValues (const core::HelpSource& source, HelpValues& values);
 } // namespace t618::gui

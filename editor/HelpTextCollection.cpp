@@ -76,7 +76,7 @@ juce::Array<float> helpCandidateValues (const juce::RangedAudioParameter& parame
     return values;
 }
 
-juce::StringArray collectAllHelpTexts (core::PluginProcessor& processor)
+juce::StringArray collectAllHelpTexts (const core::HelpSource& source)
 {
     DistinctTexts texts;
     for (const auto& text : getFixedHelpTexts())
@@ -84,15 +84,14 @@ juce::StringArray collectAllHelpTexts (core::PluginProcessor& processor)
     texts.add (huntingHelpText);
 
     HelpValues base;
-    collectHelpValues (processor, base);
+    collectHelpValues (source, base);
 
     juce::Array<int> topics;
     std::vector<Recorded> recorded;
-    for (auto* p : processor.getParameters())
+    const auto& rows = source.getParameterRows();
+    for (int index = 0; index < param::count; ++index)
     {
-        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
-        if (parameter == nullptr)
-            continue;
+        auto* parameter = &rows.parameter (param::Index (index));
         const auto id = parameter->getParameterID();
         if (const int topic = getHelpTopicForParameter (id); topic != -1)
             topics.addIfNotAlreadyThere (topic);

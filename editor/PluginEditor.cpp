@@ -77,7 +77,7 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
                 },
                 [this] { addAndMakeVisible (panel, 0); } }),
       panel (p),
-      about (p),
+      about (p, p.getWrapperName(), p.getOsName()),
       display (
           p, [&p] { return p.copyCurveMagnitudes(); }, [&p] { return p.getCurveMeasurementCount(); })
 {

@@ -35,9 +35,8 @@ bool isResizeCornerDragged (const juce::Component& window)
 }
 } // namespace
 
-WindowSizing::WindowSizing (juce::AudioProcessorEditor& w, core::PluginProcessor& p, const EditorEnvironment& env,
-                            Links l)
-    : window (w), processor (p), environment (env), links (std::move (l))
+WindowSizing::WindowSizing (juce::AudioProcessorEditor& w, core::SizingTarget& p, const EditorEnvironment& env, Links l)
+    : window (w), instance (p), environment (env), links (std::move (l))
 {
     layoutSwitch.setName (ids::plotterBtn);
 }
@@ -123,7 +122,7 @@ bool WindowSizing::inReaper() const
 
 core::SessionWindowState& WindowSizing::stored() const
 {
-    return processor.getSessionWindowState();
+    return instance.getSessionWindowState();
 }
 
 //==============================================================================
@@ -153,7 +152,7 @@ void WindowSizing::applyLayout (bool useStoredSize)
     links.showPlot (isWide() || browserForcesWide, ! browserForcesWide);
 
     const float L = browserForcesWide ? wideWidth : getLayoutWidth();
-    processor.getWindowMemory().layoutWidth = L;
+    instance.setLayoutWidth (L);
 
     const int height = stored().read().height;
     const int storedHeight = height > 1 ? height : (int) referenceHeight;
@@ -185,7 +184,7 @@ void WindowSizing::applyLayout (bool useStoredSize)
 
 void WindowSizing::relayout (bool useStoredSize)
 {
-    const float oldL = processor.getWindowMemory().layoutWidth;
+    const float oldL = instance.getLayoutWidth();
     preRelayoutBounds = window.getWidth() >= 1 ? window.getLocalBounds() : juce::Rectangle<int>();
     relayoutInProgress = true;
     deferredResizeCount = 0;
@@ -203,7 +202,7 @@ void WindowSizing::relayout (bool useStoredSize)
     applyLayout (useStoredSize);
     relayoutInProgress = false;
 
-    if (oldL > processor.getWindowMemory().layoutWidth)
+    if (oldL > instance.getLayoutWidth())
     {
         if (window.getLocalBounds() != requestedBounds)
             deferredResizePending = true;
@@ -315,7 +314,7 @@ bool WindowSizing::takeResize()
             if (h > 0 && h < window.getHeight())
             {
                 const juce::ScopedValueSetter<bool> guard (resizeGuard, true);
-                window.setSize (scaledFromHeight (h, processor.getWindowMemory().layoutWidth), h);
+                window.setSize (scaledFromHeight (h, instance.getLayoutWidth()), h);
                 return false;
             }
         }
@@ -337,7 +336,7 @@ bool WindowSizing::takeResize()
         centreInParent();
     }
 
-    processor.getWindowMemory().layoutWidth = getEffectiveLayoutWidth();
+    instance.setLayoutWidth (getEffectiveLayoutWidth());
 
     // Only a size the user made is stored (a drag, or one the window asked for itself):
     // a host passes sizes of its own too, a small one while it attaches the window for
@@ -384,7 +383,7 @@ void WindowSizing::fitToDisplay()
 {
     const int h = getMaximumHeight();
     if (h >= 1 && h < window.getHeight())
-        window.setSize (scaledFromHeight (h, processor.getWindowMemory().layoutWidth), h);
+        window.setSize (scaledFromHeight (h, instance.getLayoutWidth()), h);
 }
 
 void WindowSizing::scaleChanged (float previousScale)
@@ -410,7 +409,7 @@ void WindowSizing::scaleChanged (float previousScale)
                 return;
             const int h = getMaximumHeight();
             if (h > 0 && h < window.getHeight())
-                window.setSize (scaledFromHeight (h, processor.getWindowMemory().layoutWidth), h);
+                window.setSize (scaledFromHeight (h, instance.getLayoutWidth()), h);
             else if (environment.vst3Module && window.getHeight() > 1)
             {
                 // The host takes the size again under the new scale.

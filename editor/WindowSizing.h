@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PluginProcessor.h"
+#include "core/SizingTarget.h"
 #include "editor/EditorEnvironment.h"
 #include "editor/ReaperHeightRestore.h"
 #include "editor/T618FitWithinConstrainer.h"
@@ -34,7 +34,7 @@ public:
     };
 
     /** The window is the editor it sizes. */
-    WindowSizing (juce::AudioProcessorEditor& window, core::PluginProcessor& processor,
+    WindowSizing (juce::AudioProcessorEditor& window, core::SizingTarget& instance,
                   const EditorEnvironment& environment, Links links);
 
     juce::ToggleButton& getLayoutSwitch() noexcept { return layoutSwitch; }
@@ -106,7 +106,7 @@ private:
     core::SessionWindowState& stored() const;
 
     juce::AudioProcessorEditor& window;
-    core::PluginProcessor& processor;
+    core::SizingTarget& instance;
     const EditorEnvironment& environment;
     const Links links;
 

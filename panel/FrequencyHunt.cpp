@@ -4,26 +4,38 @@
 
 namespace t618::gui::FrequencyHunt
 {
-void forceBand (PanelChains& chains, int band, int mode)
+namespace
 {
-    for (const int chain : { PanelChains::mainChain, PanelChains::iirChain })
+using core::WindowChains;
+
+/** Hands the chain its own stored gain of a band again, which hunting then forces or frees. */
+void resendGain (WindowChains& chains, int chain, int band)
+{
+    const auto index = param::bandGain (band);
+    chains.setParameter (chain, index, chains.getStoredValue (chain, index));
+}
+} // namespace
+
+void forceBand (WindowChains& chains, int band, int mode)
+{
+    for (const int chain : { WindowChains::mainChain, WindowChains::iirChain })
     {
         chains.setHuntBand (chain, band);
         chains.exchangeHuntMode (chain, mode);
-        chains.setParameter (chain, param::bandGain (band), chains.getStoredBandGain (chain, band));
+        resendGain (chains, chain, band);
     }
-    chains.requestRemeasure();
+    chains.requestCurveRefresh();
 }
 
-void release (PanelChains& chains)
+void release (WindowChains& chains)
 {
-    for (const int chain : { PanelChains::mainChain, PanelChains::iirChain })
+    for (const int chain : { WindowChains::mainChain, WindowChains::iirChain })
     {
         chains.setHuntBand (chain, noBand);
         chains.exchangeHuntMode (chain, off);
         for (int band = 0; band < param::numBands; ++band)
-            chains.setParameter (chain, param::bandGain (band), chains.getStoredBandGain (chain, band));
+            resendGain (chains, chain, band);
     }
-    chains.requestRemeasure();
+    chains.requestCurveRefresh();
 }
 } // namespace t618::gui::FrequencyHunt

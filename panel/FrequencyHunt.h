@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/WindowChains.h"
-#include "panel/PanelChains.h"
 
 // Frequency hunting: while the right button is held on a band's controls the
 // band is forced to +12 dB (or -12 dB) in both chains, so the user hears what
@@ -16,10 +15,10 @@ inline constexpr int noBand = core::WindowChains::noBand;
 
 /** Forces band (0 LB .. 3 HB) in "main", then "iir", with the mode, and asks for the
     curve to be measured again. */
-void forceBand (PanelChains& chains, int band, int mode);
+void forceBand (core::WindowChains& chains, int band, int mode);
 
 /** Ends hunting in "main", then "iir": every band gain is sent again as stored. */
-void release (PanelChains& chains);
+void release (core::WindowChains& chains);
 
 // The hunting text blinks by this much of its opacity per 30 ms tick.
 inline constexpr float blinkStep = 0.035f;

@@ -4,7 +4,6 @@
 #include "panel/PluginGUI.h"
 
 #include "core/GlobalGuiSettings.h"
-#include "core/PluginProcessor.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
 #include "model/StepTables.h"
@@ -12,7 +11,6 @@
 #include "panel/AudioActivity.h"
 #include "panel/FrequencyHunt.h"
 #include "panel/NearestStep.h"
-#include "panel/ProcessorChains.h"
 #include "panel/RealtimeModifiers.h"
 #include "panel/SliderSettings.h"
 #include "panel/UserChange.h"
@@ -70,8 +68,8 @@ void PluginGUI::onMeterButtonClicked (MToggleButton& clicked)
     if (other.getToggleState() != peak)
         other.setToggleState (peak, juce::dontSendNotification);
     meter->mode = peak ? IOMeter::peakMode : IOMeter::rmsMode;
-    processor.getSessionWindowState().setMeterMode (peak ? MeterMode::peak : MeterMode::rms);
-    processor.markStateChanged();
+    source.getSessionWindowState().setMeterMode (peak ? MeterMode::peak : MeterMode::rms);
+    source.markStateChanged();
 }
 
 void PluginGUI::sliderValueChanged (juce::Slider* slider)
@@ -129,8 +127,8 @@ MSlider* PluginGUI::getSectionControl (const juce::String& id) const
 void PluginGUI::setSectionEngagedEverywhere (const SwitchOutSections::Section& section, int value)
 {
     for (const auto* id : section)
-        for (const int chain : { PanelChains::mainChain, PanelChains::iirChain })
-            chains->setSectionEngaged (chain, *id, value);
+        for (const int chain : { core::WindowChains::mainChain, core::WindowChains::iirChain })
+            chains.setSectionEngaged (chain, *id, value);
 
     // A switched-out section's controls are dimmed and take no input.
     const bool engaged = value != 0;
@@ -153,7 +151,7 @@ void PluginGUI::disengageSectionUnderMouse (const SwitchOutSections::Section& se
         return;
     bool anyEngaged = false;
     for (const auto* id : section)
-        anyEngaged = anyEngaged || SwitchOutSections::isSectionEngaged (*chains, *id);
+        anyEngaged = anyEngaged || SwitchOutSections::isSectionEngaged (chains, *id);
     if (! anyEngaged)
         return;
 
@@ -164,7 +162,7 @@ void PluginGUI::engageSection (const SwitchOutSections::Section& section)
 {
     bool allEngaged = true;
     for (const auto* id : section)
-        allEngaged = allEngaged && SwitchOutSections::isSectionEngaged (*chains, *id);
+        allEngaged = allEngaged && SwitchOutSections::isSectionEngaged (chains, *id);
     if (allEngaged)
         return;
 
@@ -174,7 +172,7 @@ void PluginGUI::engageSection (const SwitchOutSections::Section& section)
 bool PluginGUI::anySectionSwitchedOut() const
 {
     for (const auto* id : SwitchOutSections::switchableControls())
-        if (! SwitchOutSections::isSectionEngaged (*chains, *id))
+        if (! SwitchOutSections::isSectionEngaged (chains, *id))
             return true;
     return false;
 }
@@ -289,7 +287,7 @@ void PluginGUI::mouseDown (const juce::MouseEvent& e)
 
 void PluginGUI::startHunt (int band, int mode)
 {
-    FrequencyHunt::forceBand (*chains, band, mode);
+    FrequencyHunt::forceBand (chains, band, mode);
     if (huntingActive)
         return;
     huntingActive = true;
@@ -308,7 +306,7 @@ void PluginGUI::endHunt()
 {
     if (! huntingActive)
         return;
-    FrequencyHunt::release (*chains);
+    FrequencyHunt::release (chains);
     huntingActive = false;
     restartBlink();
     juce::Timer::callAfterDelay (wheelReturnDelayMs,

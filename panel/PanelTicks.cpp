@@ -4,14 +4,12 @@
 #include "panel/PluginGUI.h"
 
 #include "core/GlobalGuiSettings.h"
-#include "core/PluginProcessor.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
 #include "model/StepTables.h"
 #include "panel/AudioActivity.h"
 #include "panel/FrequencyHunt.h"
 #include "panel/NearestStep.h"
-#include "panel/ProcessorChains.h"
 #include "panel/RealtimeModifiers.h"
 #include "panel/SliderSettings.h"
 #include "resources/ImageLoading.h"
@@ -46,7 +44,7 @@ void PluginGUI::updateFilterAlphas()
         { highShelfGain, highShelfSwitch },
     };
     for (const auto& [control, onOff] : pairs)
-        if (SwitchOutSections::isSectionEngaged (*chains, control->getName())) // a switched-out one stays dimmed
+        if (SwitchOutSections::isSectionEngaged (chains, control->getName())) // a switched-out one stays dimmed
             control->setAlpha (onOff->getToggleState() ? 1.0f : filterOffAlpha);
 }
 
@@ -82,7 +80,7 @@ void PluginGUI::setMetersPaused (bool paused)
     }
     if (! ticks.isTimerRunning (meterTimer))
     {
-        chains->takeOpAmpPeak();
+        chains.takeOpAmpPeak();
         ticks.startTimer (meterTimer, meterPeriodMs);
     }
 }
@@ -102,7 +100,7 @@ void PluginGUI::timerCallback (int timerID)
 void PluginGUI::tickMain()
 {
     updateFilterAlphas();
-    if (processor.takeStateChanged())
+    if (source.takeStateChanged())
         infoDump->triggerClick(); // flips the hidden parameter: the host sees a change
     updateFilterStrips();
     updateBandGainStrips();
@@ -133,7 +131,7 @@ void PluginGUI::updateBandGainStrips()
     {
         auto& band = **it;
         const float alpha = band.gain.getAlpha();
-        if (! SwitchOutSections::isSectionEngaged (*chains, band.gain.getName()))
+        if (! SwitchOutSections::isSectionEngaged (chains, band.gain.getName()))
             continue; // a switched-out section keeps its own look
         if (band.onSwitch.getToggleState() && alpha < alphaEdge)
         {
@@ -153,8 +151,8 @@ void PluginGUI::updateBandGainStrips()
 void PluginGUI::tickMeters()
 {
     const bool recent = audioIsRecent();
-    opAmpLight->tick (chains->takeOpAmpPeak(), recent);
-    meter->floored = IOMeter::floorFor (bypass->getToggleState(), recent, processor.isHostBypassed());
+    opAmpLight->tick (chains.takeOpAmpPeak(), recent);
+    meter->floored = IOMeter::floorFor (bypass->getToggleState(), recent, source.isHostBypassed());
 
     if (huntingActive)
     {
@@ -166,8 +164,8 @@ void PluginGUI::tickMeters()
 
 bool PluginGUI::audioIsRecent() const
 {
-    return AudioActivity::isRecent (juce::Time::getMillisecondCounter(), processor.getLastBlockStartMs(),
-                                    processor.getBlockDurationMs());
+    return AudioActivity::isRecent (juce::Time::getMillisecondCounter(), source.getLastBlockStartMs(),
+                                    source.getBlockDurationMs());
 }
 
 //==============================================================================

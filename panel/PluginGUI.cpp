@@ -3,7 +3,6 @@
 #include "panel/PluginGUI.h"
 
 #include "core/GlobalGuiSettings.h"
-#include "core/PluginProcessor.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
 #include "model/StepTables.h"
@@ -11,7 +10,6 @@
 #include "panel/AudioActivity.h"
 #include "panel/FrequencyHunt.h"
 #include "panel/NearestStep.h"
-#include "panel/ProcessorChains.h"
 #include "panel/RealtimeModifiers.h"
 #include "panel/SliderSettings.h"
 #include "resources/ImageLoading.h"
@@ -68,12 +66,12 @@ PluginGUI::Band::Band (PluginGUI& panel, int b)
 }
 
 //==============================================================================
-PluginGUI::PluginGUI (core::PluginProcessor& p) : PluginGUI (p, std::make_unique<ProcessorChains> (p))
+PluginGUI::PluginGUI (core::PanelSource& s) : PluginGUI (s, s.getWindowChains())
 {
 }
 
-PluginGUI::PluginGUI (core::PluginProcessor& p, std::unique_ptr<PanelChains> c)
-    : juce::AudioProcessorEditor (p), processor (p), chains (std::move (c))
+PluginGUI::PluginGUI (core::PanelSource& s, core::WindowChains& c)
+    : juce::AudioProcessorEditor (s.getValueTreeState().processor), source (s), chains (c)
 {
     buildChildren();
 
@@ -115,11 +113,11 @@ PluginGUI::~PluginGUI()
 
     // Neither a forced band nor a switched-out section may outlive the editor.
     if (huntingActive)
-        FrequencyHunt::release (*chains);
+        FrequencyHunt::release (chains);
     for (const auto* id : SwitchOutSections::switchableControls())
-        if (chains->getEngageFlag (PanelChains::mainChain, *id) == 0)
-            for (const int chain : { PanelChains::mainChain, PanelChains::iirChain })
-                chains->setSectionEngaged (chain, *id, 1);
+        if (chains.getEngageFlag (core::WindowChains::mainChain, *id) == 0)
+            for (const int chain : { core::WindowChains::mainChain, core::WindowChains::iirChain })
+                chains.setSectionEngaged (chain, *id, 1);
 
     buttonAttachments.clear();
     sliderAttachments.clear();
@@ -143,7 +141,7 @@ juce::LookAndFeel* PluginGUI::lookFor (const PanelControls::Row& row)
 void PluginGUI::buildChildren()
 {
     using PanelControls::Kind;
-    auto& state = processor.getValueTreeState();
+    auto& state = source.getValueTreeState();
     children.reserve (PanelControls::rows().size());
     for (const auto& row : PanelControls::rows())
     {
@@ -153,10 +151,10 @@ void PluginGUI::buildChildren()
         else if (PanelControls::isButton (row.kind))
             component = std::make_unique<MToggleButton>();
         else if (row.kind == Kind::readout)
-            component = std::make_unique<IOMeter> ([this] { return processor.getSlowMeterLevel (true, 0, 0); },
-                                                   [this] { return processor.getMeterLevel (true, 0, false, 0); },
-                                                   [this] { return processor.getSlowMeterLevel (true, 1, 0); },
-                                                   [this] { return processor.getMeterLevel (true, 1, false, 0); });
+            component = std::make_unique<IOMeter> ([this] { return source.getSlowMeterLevel (true, 0, 0); },
+                                                   [this] { return source.getMeterLevel (true, 0, false, 0); },
+                                                   [this] { return source.getSlowMeterLevel (true, 1, 0); },
+                                                   [this] { return source.getMeterLevel (true, 1, false, 0); });
         else
         {
             component = std::make_unique<OpAmpLed>();
@@ -300,7 +298,7 @@ void PluginGUI::setInitialStep (Band& band)
 
 void PluginGUI::setMeterModeFromState()
 {
-    const bool peak = processor.getSessionWindowState().read().meterMode == MeterMode::peak;
+    const bool peak = source.getSessionWindowState().read().meterMode == MeterMode::peak;
     meterIn->setToggleState (peak, juce::dontSendNotification);
     meterOut->setToggleState (peak, juce::dontSendNotification);
     meter->mode = peak ? IOMeter::peakMode : IOMeter::rmsMode;

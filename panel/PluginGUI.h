@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "core/PanelSource.h"
 #include "look/AlphaFader.h"
 #include "look/MToggleButton.h"
 #include "look/VBlankTimers.h"
@@ -11,7 +12,6 @@
 #include "panel/IOMeter.h"
 #include "panel/MSlider.h"
 #include "panel/OpAmpLed.h"
-#include "panel/PanelChains.h"
 #include "panel/PanelControls.h"
 #include "panel/PanelLayout.h"
 #include "panel/SliderLAF.h"
@@ -23,11 +23,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace t618::core
-{
-class PluginProcessor;
-}
 
 namespace t618::gui
 {
@@ -88,9 +83,9 @@ public:
         JUCE_DECLARE_NON_COPYABLE (Band)
     };
 
-    explicit PluginGUI (core::PluginProcessor& processor);
+    explicit PluginGUI (core::PanelSource& source);
     /** With chains of the caller's (tests stand in recording ones). */
-    PluginGUI (core::PluginProcessor& processor, std::unique_ptr<PanelChains> chains);
+    PluginGUI (core::PanelSource& source, core::WindowChains& chains);
     ~PluginGUI() override;
 
     //==============================================================================
@@ -149,7 +144,7 @@ public:
     /** A control of a switch-out section by its id, or nullptr. */
     MSlider* getSectionControl (const juce::String& id) const;
     const juce::Image& getBackgroundImage() const { return backgroundImage; }
-    PanelChains& getChains() { return *chains; }
+    core::WindowChains& getChains() { return chains; }
 
 protected:
     /** The mouse buttons and keys as the X server has them now: a round trip
@@ -217,8 +212,8 @@ private:
     bool audioIsRecent() const;
 
     //==============================================================================
-    core::PluginProcessor& processor;
-    std::unique_ptr<PanelChains> chains;
+    core::PanelSource& source;
+    core::WindowChains& chains;
     juce::Image backgroundImage;
 
     // The looks before the controls they draw, so they outlive them.

@@ -40,8 +40,8 @@ const std::array<const juce::String*, numSwitchableControls>& switchableControls
     return controls;
 }
 
-bool isSectionEngaged (const PanelChains& chains, const juce::String& id)
+bool isSectionEngaged (const core::WindowChains& chains, const juce::String& id)
 {
-    return chains.getEngageFlag (PanelChains::mainChain, id) != 0;
+    return chains.getEngageFlag (core::WindowChains::mainChain, id) != 0;
 }
 } // namespace t618::gui::SwitchOutSections

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/PanelChains.h"
+#include "core/WindowChains.h"
 
 #include <array>
 
@@ -24,5 +24,5 @@ const std::array<const juce::String*, numSwitchableControls>& switchableControls
 
 /** Whether the main chain runs the section of a control (true for a control
     without a section). */
-bool isSectionEngaged (const PanelChains& chains, const juce::String& id);
+bool isSectionEngaged (const core::WindowChains& chains, const juce::String& id);
 } // namespace t618::gui::SwitchOutSections

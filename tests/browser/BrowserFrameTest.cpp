@@ -30,7 +30,7 @@ using BrowserFrame = BrowserFixture;
 TEST_F (BrowserFrame, FolderListIsTheRootThenEveryFolderInBankOrder)
 {
     for (auto* p : { "Pads 2/a", "Pads/Soft/b", "Pads/c", "bass/d", "Keys 10/e", "Keys 2/f" })
-        writePreset (*processor, p);
+        writePreset (*target, p);
     browser->rebuildLists();
 
     EXPECT_EQ (folderPaths (*browser),
@@ -42,13 +42,13 @@ TEST_F (BrowserFrame, FolderListIsTheRootThenEveryFolderInBankOrder)
 
 TEST_F (BrowserFrame, RebuildKeepsTheShownFolderAndSelectionAndFallsBackToTheRoot)
 {
-    writePreset (*processor, "Pads/Warm");
-    writePreset (*processor, "Pads/Cold");
+    writePreset (*target, "Pads/Warm");
+    writePreset (*target, "Pads/Cold");
     browser->rebuildLists();
     showFolder ("Pads");
     selectPreset ("Pads/Warm");
 
-    writePreset (*processor, "Another/x");
+    writePreset (*target, "Another/x");
     browser->rebuildLists();
     EXPECT_EQ (browser->getBankView().getFolders()[browser->getBankView().getFolderIndex()], bankFile ("Pads"));
     EXPECT_EQ (browser->getLists().getFolderList().getSelectedRow(),
@@ -120,7 +120,7 @@ class BrowserInstallIndex : public BrowserFixture, public ::testing::WithParamIn
 TEST_P (BrowserInstallIndex, FollowsTheRules)
 {
     const auto c = GetParam();
-    const auto preset = writePreset (*processor, "Warm");
+    const auto preset = writePreset (*target, "Warm");
     browser->rebuildLists();
     if (c.visible)
         open();
@@ -169,7 +169,7 @@ TEST_F (BrowserFrame, APresetAPassRecoversIsToldInTheHelpLineOrTheStrip)
 {
     const auto leaveCompleteTemporary = [this] (const juce::String& relativeFolder, const juce::String& name)
     {
-        const auto preset = writePreset (*processor, relativeFolder.isEmpty() ? name : relativeFolder + "/" + name);
+        const auto preset = writePreset (*target, relativeFolder.isEmpty() ? name : relativeFolder + "/" + name);
         const auto temporary = preset.getSiblingFile ("." + name + "_temp0123456789abcdef" + ids::presetExtension);
         ASSERT_TRUE (preset.moveFileTo (temporary));
         struct timespec times[2];
@@ -198,8 +198,8 @@ TEST_F (BrowserFrame, APresetAPassRecoversIsToldInTheHelpLineOrTheStrip)
 
 TEST_F (BrowserFrame, AnIndexArrivingWithTheSearchViewReRunsItAndKeepsTheSelection)
 {
-    const auto a = writePreset (*processor, "Warm pad");
-    const auto b = writePreset (*processor, "Warm lead");
+    const auto a = writePreset (*target, "Warm pad");
+    const auto b = writePreset (*target, "Warm lead");
     browser->rebuildLists();
     open();
     browser->installIndex (browser->getIndex().getFingerprint(), makeIndex ({ a, b }),
@@ -235,7 +235,7 @@ TEST_F (BrowserFrame, MessagesExpireAtTheFirstTickAfterFourSecondsAcrossTheClock
 
 TEST_F (BrowserFrame, EverySixthTickStartsAPassAndFavouritesChangedElsewhereShow)
 {
-    const auto warm = writePreset (*processor, "Warm");
+    const auto warm = writePreset (*target, "Warm");
     browser->rebuildLists();
     browser->getLists().showFavourites();
     open();
@@ -262,13 +262,13 @@ TEST_F (BrowserFrame, EverySixthTickStartsAPassAndFavouritesChangedElsewhereShow
 
 TEST_F (BrowserFrame, ABankChangedOnDiskIsReReadOnceWhenItsPassReturns)
 {
-    writePreset (*processor, "Warm");
+    writePreset (*target, "Warm");
     open();
     pollAndInstall();
     browser->getStrip().clearMessage();
     ASSERT_EQ (rowNames (*browser), juce::StringArray ({ "Default", "Warm" }));
 
-    writePreset (*processor, "Cold"); // another instance
+    writePreset (*target, "Cold"); // another instance
     pollAndInstall();
     EXPECT_EQ (rowNames (*browser), juce::StringArray ({ "Default", "Cold", "Warm" }));
     EXPECT_EQ (message(), bankChanged);
@@ -280,7 +280,7 @@ TEST_F (BrowserFrame, ABankChangedOnDiskIsReReadOnceWhenItsPassReturns)
 
 TEST_F (BrowserFrame, TheWholeBankRemovedGivesAnEmptyRootAndKeepsEveryStar)
 {
-    const auto warm = writePreset (*processor, "Pads/Warm");
+    const auto warm = writePreset (*target, "Pads/Warm");
     juce::String error;
     bank::toggleFavourite (warm, error);
     open();
@@ -298,7 +298,7 @@ TEST_F (BrowserFrame, TheWholeBankRemovedGivesAnEmptyRootAndKeepsEveryStar)
 TEST_F (BrowserFrame, APassResultForABrowserThatIsGoneIsDropped)
 {
     for (int i = 0; i < 50; ++i)
-        writePreset (*processor, "Many/p" + juce::String (i));
+        writePreset (*target, "Many/p" + juce::String (i));
     browser->getIndex().startPass();
     browser->getIndex().waitUntilIdle (-1); // the result is posted, not yet delivered
     browser.reset();
@@ -315,7 +315,7 @@ TEST_F (BrowserFrame, APassResultForABrowserThatIsGoneIsDropped)
 TEST_F (BrowserFrame, ClosingWhileAPassRunsInstallsItsResultSilently)
 {
     for (int i = 0; i < 200; ++i)
-        writePreset (*processor, "Many/p" + juce::String (i));
+        writePreset (*target, "Many/p" + juce::String (i));
     open();
     browser->setBrowserVisible (false);
     browser->getIndex().waitUntilIdle (-1);
@@ -338,8 +338,8 @@ TEST_F (BrowserFrame, KeyStateChangesAreTakenOnlyWhileOpenWithAPanel)
 // index it has: nothing new is installed, searched or painted.
 TEST_F (BrowserFrame, AnUntouchedBankLeavesTheInstalledIndexAsItIs)
 {
-    writePreset (*processor, "Pads/Warm", "round");
-    writePreset (*processor, "Keys/Piano");
+    writePreset (*target, "Pads/Warm", "round");
+    writePreset (*target, "Keys/Piano");
     open();
     pollAndInstall();
     const auto installed = browser->getIndex().get();
@@ -359,10 +359,10 @@ TEST_F (BrowserFrame, AnUntouchedBankLeavesTheInstalledIndexAsItIs)
 // listed once.
 TEST_F (BrowserFrame, ShowingAFolderListsItOnce)
 {
-    writePreset (*processor, "Fresh/Warm");
+    writePreset (*target, "Fresh/Warm");
     open();
     browser->rebuildLists();
-    writePreset (*processor, "Fresh/Cold");
+    writePreset (*target, "Fresh/Cold");
     const auto& listings = browser->getBankView().getListings();
     const auto reads = listings.listingsRead();
 
@@ -375,8 +375,8 @@ TEST_F (BrowserFrame, ShowingAFolderListsItOnce)
 // and in the strip; once it may be read again its presets show.
 TEST_F (BrowserFrame, AFolderThatCannotBeReadSaysSo)
 {
-    writePreset (*processor, "Locked/Secret");
-    writePreset (*processor, "Open/Plain");
+    writePreset (*target, "Locked/Secret");
+    writePreset (*target, "Open/Plain");
     const auto locked = bankFile ("Locked");
     const juce::String sentence =
         "The folder \"Locked\" cannot be read (permissions?), so its presets cannot be listed.";

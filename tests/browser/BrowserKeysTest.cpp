@@ -26,8 +26,8 @@ protected:
     void SetUp() override
     {
         BrowserFixture::SetUp();
-        writePreset (*processor, "Pads/Warm");
-        writePreset (*processor, "Pads/Cold");
+        writePreset (*target, "Pads/Warm");
+        writePreset (*target, "Pads/Cold");
         bankFile ("Empty").createDirectory();
         open();
         pollAndInstall();
@@ -118,8 +118,8 @@ TEST_F (BrowserFixture, AHiddenBrowserTakesNoKeyAndAnOpenPanelTakesEveryKey)
 
 TEST_F (BrowserFixture, MovingThroughThePresetListByKeyLoadsEachPreset)
 {
-    writePreset (*processor, "A");
-    writePreset (*processor, "B");
+    writePreset (*target, "A");
+    writePreset (*target, "B");
     open();
     showFolder ("");
     browser->getLists().getPresetList().selectRow (0);

@@ -1,4 +1,4 @@
-// Loading a row into the processor, and stepping through the view or the bank
+// Loading a row into the instance, and stepping through the view or the bank
 // with wrap-around and the remembered neighbours of a preset that is gone.
 
 #include "BrowserTestSupport.h"
@@ -15,9 +15,9 @@ struct BrowserLoading : BrowserFixture
     {
         BrowserFixture::SetUp();
         // The bank walk: Default, P, Sub/Q, Sub/R.
-        writePreset (*processor, "P");
-        writePreset (*processor, "Sub/Q", "Q's description");
-        writePreset (*processor, "Sub/R");
+        writePreset (*target, "P");
+        writePreset (*target, "Sub/Q", "Q's description");
+        writePreset (*target, "Sub/R");
         browser->rebuildLists();
         browser->onPresetLoaded = [this] (const juce::String& name) { loadedEvents.add (name); };
     }
@@ -49,11 +49,28 @@ TEST_F (BrowserLoading, ALoadRecordsTheFileItsStampFromBeforeTheReadAndItsName)
     EXPECT_EQ (loadedFile(), q);
     EXPECT_EQ (loadedName(), "Q");
     EXPECT_EQ (browser->getLoadedName(), "Q");
-    EXPECT_EQ (processor->getLoadedPreset().getModificationTime(), 1700000000000);
-    EXPECT_EQ (processor->getLoadedPreset().getStamp().size, q.getSize());
+    EXPECT_EQ (target->getLoadedPreset().getModificationTime(), 1700000000000);
+    EXPECT_EQ (target->getLoadedPreset().getStamp().size, q.getSize());
     EXPECT_EQ (loadedEvents, juce::StringArray ({ "Q" }));
     EXPECT_EQ (editorMessages, juce::StringArray ({ "Q's" })); // the description, shortened to fit
     EXPECT_EQ (browser->getLists().getPresetList().getSelectedRow(), browser->getBankView().rowOf (q));
+}
+
+TEST_F (BrowserLoading, ALoadKeepsThePreviousStateThenAppliesTheFilesRecordUnderItsName)
+{
+    target->values[ids::eq2GainSldr] = 5.0f;
+    const auto q = writePreset (*target, "Sub/Q");
+    const auto written = readPreset (q);
+    target->values[ids::eq2GainSldr] = 0.0f;
+    browser->rebuildLists();
+    browser->getLists().showFolderOf (q);
+    browser->getLoader().loadRow (browser->getBankView().rowOf (q), false);
+
+    EXPECT_EQ (target->stashes, 1);
+    EXPECT_TRUE (target->getLoadedPreset().getStash().valid);
+    ASSERT_EQ (target->applied.size(), 1u);
+    EXPECT_EQ (target->applied[0].name, "Q");
+    EXPECT_EQ (target->applied[0].record.values, written.values);
 }
 
 TEST_F (BrowserLoading, AnUnreadableOrVanishedRowLoadsNothingAndSaysWhy)
@@ -199,7 +216,7 @@ TEST_F (BrowserLoading, EmptyViewsAndTinyBanksSaySo)
     browser->stepPreset (-1);
     EXPECT_EQ (editorMessages.getReference (editorMessages.size() - 1), "The bank has no presets.");
 
-    writePreset (*processor, "Only");
+    writePreset (*target, "Only");
     browser->stepPreset (1);
     EXPECT_EQ (editorMessages.getReference (editorMessages.size() - 1), "No other preset in the bank.");
 }
@@ -211,7 +228,7 @@ TEST_F (BrowserLoading, AChangedSearchTextForgetsTheRememberedPosition)
     search ("q");
     browser->getLoader().loadRow (0, false);
     bankFile ("Sub/Q.T618Preset").deleteFile();
-    processor->getLoadedPreset().moveTo (juce::File(), processor->getLoadedPreset().getName());
+    target->getLoadedPreset().moveTo (juce::File(), target->getLoadedPreset().getName());
     browser->setLoadedName ("gone");
 
     search ("sub");
@@ -234,7 +251,7 @@ TEST_F (BrowserLoading, OpeningSelectsTheLoadedPresetInItsFolder)
 
 TEST_F (BrowserLoading, AStepThroughTheWalkMatchesTheWholeListingEitherWay)
 {
-    writePreset (*processor, "Sub/Deeper/S");
+    writePreset (*target, "Sub/Deeper/S");
     bankFile ("Empty").createDirectory();
     browser->rebuildLists();
     const auto whole = bank::listPresetsInFolders (browser->getBankView().getFolders());

@@ -164,7 +164,7 @@ TEST (FileManagerLauncher, GivesThePathAsOneArgumentAndRunsNoShell)
 
 TEST_F (BrowserFixture, ShowInFileManagerOpensTheFolderOfTheRowOrTheView)
 {
-    const auto warm = writePreset (*processor, "Pads/Warm");
+    const auto warm = writePreset (*target, "Pads/Warm");
     open();
     showFolder ("Pads");
     browser->getMenus().showFileMenu (

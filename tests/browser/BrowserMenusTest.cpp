@@ -26,7 +26,7 @@ struct BrowserMenus : BrowserFixture
     void SetUp() override
     {
         BrowserFixture::SetUp();
-        warm = writePreset (*processor, "Pads/Warm", "round", { "pad", "soft" });
+        warm = writePreset (*target, "Pads/Warm", "round", { "pad", "soft" });
         bankFile ("Empty").createDirectory();
         open();
         showFolder ("Pads");

@@ -21,8 +21,8 @@ protected:
         // This test reads the whole bank, so it starts from an empty one.
         t618test::removeTree (root().getFullPathName().toStdString());
         BrowserFixture::SetUp();
-        writePreset (*processor, "Alpha");
-        writePreset (*processor, "Pads/Warm", "Soft and round");
+        writePreset (*target, "Alpha");
+        writePreset (*target, "Pads/Warm", "Soft and round");
 
         for (const auto* folder : { "", "Pads" })
         {

@@ -15,9 +15,9 @@ struct BrowserOrganising : BrowserFixture
     void SetUp() override
     {
         BrowserFixture::SetUp();
-        warm = writePreset (*processor, "Pads/Warm");
-        writePreset (*processor, "Pads/Soft/Deep");
-        writePreset (*processor, "Keys/Piano");
+        warm = writePreset (*target, "Pads/Warm");
+        writePreset (*target, "Pads/Soft/Deep");
+        writePreset (*target, "Keys/Piano");
         browser->rebuildLists();
         open();
     }
@@ -35,7 +35,7 @@ struct BrowserOrganising : BrowserFixture
 
 TEST_F (BrowserOrganising, DeletingTheLoadedPresetAsksThenTrashesItAndMarksTheBar)
 {
-    ZRBankBar bar (*processor);
+    ZRBankBar bar (*target);
     host->addAndMakeVisible (bar);
     browser->getLists().showFolderOf (warm);
     browser->getLoader().loadRow (browser->getBankView().rowOf (warm), false);
@@ -129,7 +129,7 @@ TEST_F (BrowserOrganising, DroppingAPresetOnAFolderMovesItAndTheLoadedRecordFoll
 {
     browser->getLists().showFolderOf (warm);
     browser->getLoader().loadRow (browser->getBankView().rowOf (warm), false);
-    const auto recordedTime = processor->getLoadedPreset().getModificationTime();
+    const auto recordedTime = target->getLoadedPreset().getModificationTime();
 
     browser->getOrganiser().handleDrop (warm.getFullPathName(), folderRow ("Keys"));
     const auto moved = bankFile ("Keys/Warm.T618Preset");
@@ -137,7 +137,7 @@ TEST_F (BrowserOrganising, DroppingAPresetOnAFolderMovesItAndTheLoadedRecordFoll
     EXPECT_EQ (message(), "Moved \"Warm\" to \"Keys\".");
     EXPECT_EQ (loadedFile(), moved);
     EXPECT_EQ (loadedName(), "Warm");
-    EXPECT_EQ (processor->getLoadedPreset().getModificationTime(), recordedTime);
+    EXPECT_EQ (target->getLoadedPreset().getModificationTime(), recordedTime);
     EXPECT_EQ (browser->getBankView().getFolders()[browser->getBankView().getFolderIndex()], bankFile ("Keys"));
     EXPECT_EQ (browser->getBankView().getPresets()[browser->getLists().getPresetList().getSelectedRow()], moved);
 }

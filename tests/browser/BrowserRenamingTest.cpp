@@ -12,8 +12,8 @@ struct BrowserRenaming : BrowserFixture
     void SetUp() override
     {
         BrowserFixture::SetUp();
-        warm = writePreset (*processor, "Pads/Warm", "round", { "pad" });
-        cold = writePreset (*processor, "Pads/Cold");
+        warm = writePreset (*target, "Pads/Warm", "round", { "pad" });
+        cold = writePreset (*target, "Pads/Cold");
         browser->rebuildLists();
         open();
         browser->onLoadedRenamed = [this] (const juce::String& name) { renamedEvents.add (name); };
@@ -232,7 +232,7 @@ TEST_F (BrowserRenaming, EditingDescriptionAndTagsKeepsTheNameFixed)
 
 TEST_F (BrowserRenaming, TheLoadedRecordFollowsIntoSubfoldersWhoseNamesBeginWithATilde)
 {
-    const auto deep = writePreset (*processor, "Pads/~Deep/Low");
+    const auto deep = writePreset (*target, "Pads/~Deep/Low");
     browser->rebuildLists();
     load (deep);
     browser->getRenaming().beginRenameFolder (bankFile ("Pads"));
@@ -248,7 +248,7 @@ TEST_F (BrowserRenaming, TheLoadedRecordFollowsIntoSubfoldersWhoseNamesBeginWith
 // names it as before; the index built after the change then takes over.
 TEST_F (BrowserRenaming, WhatIsRenamedFromTheSearchResultsStaysInThem)
 {
-    writePreset (*processor, "Keys/Round Piano", "round");
+    writePreset (*target, "Keys/Round Piano", "round");
     pollAndInstall();
     search ("round");
     ASSERT_EQ (rowNames (*browser), juce::StringArray ({ "Round Piano", "Warm" }));

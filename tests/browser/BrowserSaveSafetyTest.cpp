@@ -37,7 +37,7 @@ struct BrowserSaveSafety : BrowserFixture
     {
         BrowserFixture::SetUp();
         folder = bankFile ("SaveSafety");
-        warm = writePreset (*processor, "SaveSafety/Warm", "round");
+        warm = writePreset (*target, "SaveSafety/Warm", "round");
         browser->rebuildLists();
         open();
         ASSERT_TRUE (browser->getLists().showFolderOf (warm));

@@ -20,8 +20,8 @@ struct BrowserSaving : BrowserFixture
     void SetUp() override
     {
         BrowserFixture::SetUp();
-        warm = writePreset (*processor, "Pads/Warm", "Soft and round", { "pad", "warm" });
-        cold = writePreset (*processor, "Pads/Cold");
+        warm = writePreset (*target, "Pads/Warm", "Soft and round", { "pad", "warm" });
+        cold = writePreset (*target, "Pads/Cold");
         browser->rebuildLists();
         open();
         browser->onPresetLoaded = [this] (const juce::String& name) { loadedEvents.add (name); };
@@ -175,7 +175,7 @@ TEST_F (BrowserSaving, SaveRefusesWhenAnotherPresetWasLoadedWhileThePanelWasOpen
     load (warm);
     browser->getSaving().doSave (false);
     // A host restore loads another preset meanwhile.
-    processor->getLoadedPreset().record (cold, "Cold", bank::readLoadedFileStamp (cold));
+    target->getLoadedPreset().record (cold, "Cold", bank::readLoadedFileStamp (cold));
     const auto coldBefore = readPreset (cold);
 
     pressOk();
@@ -190,7 +190,7 @@ TEST_F (BrowserSaving, SaveAfterTheRecordWasEmptiedSaysThereIsNothingToOverwrite
 {
     load (warm);
     browser->getSaving().doSave (false);
-    processor->getLoadedPreset().record ({}, "INIT", {});
+    target->getLoadedPreset().record ({}, "INIT", {});
     pressOk();
     EXPECT_EQ (message(), "There is nothing loaded to overwrite any more (the host restored this session's "
                           "state). Use SAVE AS.");
@@ -313,7 +313,7 @@ class BrowserSavingOddNames : public BrowserSaving, public ::testing::WithParamI
 TEST_P (BrowserSavingOddNames, SaveWritesThePresetOverUnderItsOwnName)
 {
     const juce::String name = GetParam();
-    const auto odd = writePreset (*processor, "Pads/" + name, "before");
+    const auto odd = writePreset (*target, "Pads/" + name, "before");
     browser->rebuildLists();
     load (odd);
 

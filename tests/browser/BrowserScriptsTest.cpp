@@ -47,7 +47,7 @@ TEST_P (ScriptNamesInTheBrowser, ListsSearchAndNameFieldDrawEveryCharacter)
 {
     const auto name = GetParam().text();
     const auto visible = t618test::visibleCharacters (name);
-    writePreset (*processor, "Keys/" + name);
+    writePreset (*target, "Keys/" + name);
     open();
     pollAndInstall();
     showFolder ("Keys");

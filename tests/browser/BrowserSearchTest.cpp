@@ -92,8 +92,8 @@ TEST_F (BrowserSearch, EveryWordMustMatchInAnyOrderAndHashWordsSearchTags)
 
 TEST_F (BrowserSearch, TheLitStarConsidersOnlyFavorites)
 {
-    const auto warm = writePreset (*processor, "Warm");
-    writePreset (*processor, "Warmer");
+    const auto warm = writePreset (*target, "Warm");
+    writePreset (*target, "Warmer");
     install ({ makeEntry (warm), makeEntry (bankFile ("Warmer.T618Preset")) });
 
     browser->getSearch().getStarButton().setToggleState (true, juce::dontSendNotification);
@@ -113,8 +113,8 @@ TEST_F (BrowserSearch, TheLitStarConsidersOnlyFavorites)
 // neither the other's row nor its match.
 TEST_F (BrowserSearch, TheLitStarConsidersTheStarredPresetAndNotItsCaseVariant)
 {
-    const auto bright = writePreset (*processor, "Bright");
-    const auto other = writePreset (*processor, "bRIGHT");
+    const auto bright = writePreset (*target, "Bright");
+    const auto other = writePreset (*target, "bRIGHT");
     install ({ makeEntry (bright), makeEntry (other) });
     juce::String error;
     bank::toggleFavourite (bright, error);
@@ -139,7 +139,7 @@ TEST_F (BrowserSearch, PresetsThisBrowserMovedAwayStayHiddenUntilANewerIndex)
 
 TEST_F (BrowserSearch, SpacesOnlyLeaveTheSearchViewForTheFolderShownBefore)
 {
-    writePreset (*processor, "Keys/Piano");
+    writePreset (*target, "Keys/Piano");
     browser->rebuildLists();
     showFolder ("Keys");
     search ("piano");

@@ -66,7 +66,7 @@ protected:
         BrowserFixture::SetUp();
         // The bank walk: Default, P, Sub/Q, Sub/R.
         for (const auto* p : { "P", "Sub/Q", "Sub/R" })
-            writePreset (*processor, p);
+            writePreset (*target, p);
         settleBank();
         browser->rebuildLists();
     }

@@ -27,7 +27,7 @@ struct BrowserTags : BrowserFixture
 
 TEST_F (BrowserTags, OwnTagsFirstThenTheBanksByCountWithTheFirstSpellingMet)
 {
-    const auto preset = writePreset (*processor, "Lead", {}, { "Warm", "bright" });
+    const auto preset = writePreset (*target, "Lead", {}, { "Warm", "bright" });
     std::vector<bank::BankIndex::Entry> entries;
     for (int i = 0; i < 5; ++i)
         entries.push_back (
@@ -49,7 +49,7 @@ TEST_F (BrowserTags, OwnTagsFirstThenTheBanksByCountWithTheFirstSpellingMet)
 
 TEST_F (BrowserTags, AtMostTwelveRowsAndACountOfTheRest)
 {
-    const auto preset = writePreset (*processor, "Lead", {}, { "one", "two", "three" });
+    const auto preset = writePreset (*target, "Lead", {}, { "one", "two", "three" });
     std::vector<bank::BankIndex::Entry> entries;
     for (int i = 0; i < 20; ++i)
         entries.push_back (
@@ -67,7 +67,7 @@ TEST_F (BrowserTags, AtMostTwelveRowsAndACountOfTheRest)
 
 TEST_F (BrowserTags, WithoutAnIndexOnlyTheOwnTagsCountedZero)
 {
-    const auto preset = writePreset (*processor, "Lead", {}, { "Warm" });
+    const auto preset = writePreset (*target, "Lead", {}, { "Warm" });
     browser->getIndex().forget();
     InlineMenu::Page rows;
     juce::StringArray offered;
@@ -82,7 +82,7 @@ TEST_F (BrowserTags, WithoutAnIndexOnlyTheOwnTagsCountedZero)
 
 TEST_F (BrowserTags, ChoosingATagAddsOrRemovesItAndSaysSo)
 {
-    const auto preset = writePreset (*processor, "Lead", {}, { "Warm" });
+    const auto preset = writePreset (*target, "Lead", {}, { "Warm" });
     browser->rebuildLists();
     browser->getLists().showFolderOf (preset);
     browser->getLists().selectPresetRow (preset);

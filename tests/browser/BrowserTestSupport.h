@@ -1,18 +1,18 @@
 #pragma once
 
-// A processor, a bank of presets under the test's own bank root, and a
+// An instance's stand-in, a bank of presets under the test's own bank root, and a
 // browser inside a small host window with the editor's menu surface, driven by
 // the test: timers are called directly, the clock is the test's, and posted
 // messages run when the test pumps them.
 
 #include <gtest/gtest.h>
 
+#include "FakePresetTarget.h"
 #include "bank/BankPaths.h"
 #include "bank/PresetFile.h"
 #include "browser/PresetNames.h"
 #include "browser/ZRBankBrowser.h"
 #include "common/MessagePump.h"
-#include "core/PluginProcessor.h"
 #include "look/InlineMenu.h"
 #include "look/InlineMenuHost.h"
 #include "model/Identifiers.h"
@@ -82,12 +82,12 @@ inline juce::File bankFile (const juce::String& relative)
 }
 
 /** Writes a preset at a bank-relative path ("Pads/Warm" gets the extension). */
-inline juce::File writePreset (core::PluginProcessor& processor, const juce::String& relative,
+inline juce::File writePreset (const core::PresetTarget& instance, const juce::String& relative,
                                const juce::String& note = {}, const juce::StringArray& tags = {})
 {
     const auto file = bankFile (relative + ids::presetExtension);
     file.getParentDirectory().createDirectory();
-    auto record = processor.capturePresetData (file.getFileNameWithoutExtension(), note);
+    auto record = instance.capturePresetData (file.getFileNameWithoutExtension(), note);
     record.tags = tags;
     EXPECT_TRUE (bank::writePresetFile (file, record, nullptr)) << relative;
     return file;
@@ -169,7 +169,7 @@ struct BrowserFixture : ::testing::Test
     void SetUp() override
     {
         root().createDirectory();
-        processor = std::make_unique<core::PluginProcessor>();
+        target = std::make_unique<FakePresetTarget>();
         makeBrowser();
     }
 
@@ -178,7 +178,7 @@ struct BrowserFixture : ::testing::Test
         spareEditor.reset();
         browser.reset();
         host.reset();
-        processor.reset();
+        target.reset();
     }
 
     void makeBrowser()
@@ -193,7 +193,7 @@ struct BrowserFixture : ::testing::Test
             opened.add (f.getFullPathName());
             return true;
         };
-        browser = std::make_unique<ZRBankBrowser> (*processor, environment);
+        browser = std::make_unique<ZRBankBrowser> (*target, environment);
         browser->onMessage = [this] (const juce::String& text) { editorMessages.add (text); };
         host->addChildComponent (*browser);
         browser->setBounds (0, 0, ZRBankBrowser::designWidth, ZRBankBrowser::designHeight);
@@ -270,10 +270,10 @@ struct BrowserFixture : ::testing::Test
         return *spareEditor;
     }
 
-    juce::String loadedName() const { return processor->getLoadedPreset().getName(); }
-    juce::File loadedFile() const { return processor->getLoadedPreset().getFile(); }
+    juce::String loadedName() const { return target->getLoadedPreset().getName(); }
+    juce::File loadedFile() const { return target->getLoadedPreset().getFile(); }
 
-    std::unique_ptr<core::PluginProcessor> processor;
+    std::unique_ptr<FakePresetTarget> target;
     std::unique_ptr<TestHost> host;
     std::unique_ptr<ZRBankBrowser> browser;
     juce::uint32 clockMs = 1000;

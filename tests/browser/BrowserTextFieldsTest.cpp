@@ -40,7 +40,7 @@ TEST_F (BrowserFixture, TextFieldsExistOnlyWhileTheBrowserOrTheirPanelIsOpen)
 
 TEST_F (BrowserFixture, ASearchFieldMadeAgainAtEachOpeningWorksAsTheFirst)
 {
-    writePreset (*processor, "Warm");
+    writePreset (*target, "Warm");
     open();
     pollAndInstall();
     search ("warm");

@@ -11,7 +11,7 @@ struct PresetBar : BrowserFixture
     void SetUp() override
     {
         BrowserFixture::SetUp();
-        bar = std::make_unique<ZRBankBar> (*processor);
+        bar = std::make_unique<ZRBankBar> (*target);
         bar->setBounds (0, 0, 420, 21);
         bar->onStep = [this] (int d) { steps.add (d); };
         bar->onToggleBrowser = [this] { ++toggles; };
@@ -58,8 +58,8 @@ TEST_F (PresetBar, ArrowsStepWithAnyButtonAndTheNameTogglesOnlyWithTheLeft)
 
 TEST_F (PresetBar, TheDeletedMarkFollowsTheLoadedFile)
 {
-    const auto warm = writePreset (*processor, "Warm");
-    processor->getLoadedPreset().record (warm, "Warm", bank::readLoadedFileStamp (warm));
+    const auto warm = writePreset (*target, "Warm");
+    target->getLoadedPreset().record (warm, "Warm", bank::readLoadedFileStamp (warm));
     bar->timerCallback();
     EXPECT_FALSE (bar->isFileMissing());
 
@@ -67,7 +67,7 @@ TEST_F (PresetBar, TheDeletedMarkFollowsTheLoadedFile)
     bar->timerCallback();
     EXPECT_TRUE (bar->isFileMissing());
 
-    writePreset (*processor, "Warm");
+    writePreset (*target, "Warm");
     bar->timerCallback();
     EXPECT_FALSE (bar->isFileMissing());
 }
@@ -75,12 +75,12 @@ TEST_F (PresetBar, TheDeletedMarkFollowsTheLoadedFile)
 TEST_F (PresetBar, ATrashedPresetStaysMarkedWhileItsNameIsLoaded)
 {
     const auto warm = bankFile ("Warm.T618Preset");
-    processor->getLoadedPreset().record (juce::File(), "Warm", {});
-    processor->getLoadedPreset().noteMissingFile (warm, "Warm");
+    target->getLoadedPreset().record (juce::File(), "Warm", {});
+    target->getLoadedPreset().noteMissingFile (warm, "Warm");
     bar->timerCallback();
     EXPECT_TRUE (bar->isFileMissing());
 
-    processor->getLoadedPreset().setName ("Other");
+    target->getLoadedPreset().setName ("Other");
     bar->timerCallback();
     EXPECT_FALSE (bar->isFileMissing());
 }

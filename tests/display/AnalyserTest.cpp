@@ -216,8 +216,8 @@ struct AnalyserFixture : ::testing::Test
 {
     void SetUp() override
     {
-        processor = t618test::makeProcessor (rate, 512);
-        analyser = std::make_unique<SpectrumAnalyserComponent> (*processor);
+        source = t618test::makeSource (rate, 512);
+        analyser = std::make_unique<SpectrumAnalyserComponent> (*source);
         analyser->stopTicking();
         analyser->setBounds (bounds.toNearestInt());
         analyser->setOrderSetting (12);
@@ -230,24 +230,24 @@ struct AnalyserFixture : ::testing::Test
     void TearDown() override
     {
         analyser.reset();
-        processor.reset();
+        source.reset();
     }
 
-    /** One tick with the processor counted as running. */
+    /** One tick with audio counted as running. */
     void tick()
     {
-        processor->stampBlock (juce::Time::getMillisecondCounter(), processor->getBlockDurationMs());
+        source->stampBlock (juce::Time::getMillisecondCounter(), source->getBlockDurationMs());
         analyser->timerCallback();
     }
 
-    std::unique_ptr<t618::core::PluginProcessor> processor;
+    std::unique_ptr<t618test::FakeDisplaySource> source;
     std::unique_ptr<SpectrumAnalyserComponent> analyser;
 };
 
 TEST_F (AnalyserFixture, TheSineSitsWhereTheFrequencyAxisPutsIt)
 {
     const double f = binCentre (300, 12);
-    feed (processor->analyserOut(), sine (f, 0.5f, 4096));
+    feed (source->analyserOut(), sine (f, 0.5f, 4096));
     tick();
 
     const float expectedX =
@@ -276,9 +276,9 @@ class AnalyserIdleRule : public AnalyserFixture, public ::testing::WithParamInte
 TEST_P (AnalyserIdleRule, BypassHostBypassOrSilenceFromTheAudioThreadMakeItIdle)
 {
     const auto& c = GetParam();
-    t618test::setPlain (*processor, t618::ids::bypassBtn, c.bypass ? 1.0f : 0.0f);
-    processor->setHostBypassed (c.hostBypass);
-    processor->stampBlock (juce::Time::getMillisecondCounter() - c.ageMs, c.blockMs);
+    t618test::setPlain (*source, t618::ids::bypassBtn, c.bypass ? 1.0f : 0.0f);
+    source->hostBypassed = c.hostBypass;
+    source->stampBlock (juce::Time::getMillisecondCounter() - c.ageMs, c.blockMs);
     EXPECT_EQ (analyser->isProcessorIdle(), c.idle);
 }
 
@@ -293,9 +293,9 @@ INSTANTIATE_TEST_SUITE_P (Table, AnalyserIdleRule,
 
 TEST_F (AnalyserFixture, IdleTracesFallToTheFloorAndStayThere)
 {
-    feed (processor->analyserIn(), sine (1000.0, 0.5f, 4096));
+    feed (source->analyserIn(), sine (1000.0, 0.5f, 4096));
     tick();
-    processor->stampBlock (juce::Time::getMillisecondCounter() - 1000, processor->getBlockDurationMs());
+    source->stampBlock (juce::Time::getMillisecondCounter() - 1000, source->getBlockDurationMs());
     const float floor = t618::gui::getAnalyserFloor();
     for (int i = 0; i < 40; ++i)
         analyser->timerCallback();
@@ -309,7 +309,7 @@ TEST_F (AnalyserFixture, IdleTracesFallToTheFloorAndStayThere)
 
 TEST_F (AnalyserFixture, AnOrderChangeTakesEffectFromTheNextTickWithLevelsRestartingAtTheFloor)
 {
-    feed (processor->analyserOut(), sine (1000.0, 0.5f, 4096));
+    feed (source->analyserOut(), sine (1000.0, 0.5f, 4096));
     tick();
     analyser->setOrderSetting (13);
     tick();
@@ -317,7 +317,7 @@ TEST_F (AnalyserFixture, AnOrderChangeTakesEffectFromTheNextTickWithLevelsRestar
     EXPECT_EQ (analyser->getInputChannel().getOrder(), 13);
 
     const auto block = sine (1000.0, 0.5f, AnalyserTap::blockLength);
-    feed (processor->analyserOut(), block);
+    feed (source->analyserOut(), block);
     tick();
     const auto& channel = analyser->getOutputChannel();
     EXPECT_EQ (channel.getFallState().size(), 4096);
@@ -330,35 +330,35 @@ TEST_F (AnalyserFixture, TheAutomaticOrderFollowsTheProcessorsBlockSize)
 {
     analyser->setOrderSetting (0);
     tick();
-    EXPECT_EQ (analyser->getOutputChannel().getOrder(), processor->getAnalyserFftOrder());
-    EXPECT_EQ (processor->getAnalyserFftOrder(), 9); // 512-sample blocks
+    EXPECT_EQ (analyser->getOutputChannel().getOrder(), source->getAnalyserFftOrder());
+    EXPECT_EQ (source->getAnalyserFftOrder(), 9); // 512-sample blocks
 }
 
 TEST_F (AnalyserFixture, FreezeEmptiesTheTapsAndKeepsTheTraces)
 {
-    feed (processor->analyserOut(), sine (1000.0, 0.5f, 4096));
+    feed (source->analyserOut(), sine (1000.0, 0.5f, 4096));
     tick();
     const auto path = analyser->getOutputChannel().getPath();
     analyser->setFrozen (true);
-    feed (processor->analyserOut(), sine (3000.0, 0.9f, 4096));
+    feed (source->analyserOut(), sine (3000.0, 0.9f, 4096));
     tick();
-    EXPECT_EQ (processor->analyserOut().getNumReady(), 0);
+    EXPECT_EQ (source->analyserOut().getNumReady(), 0);
     EXPECT_TRUE (analyser->getOutputChannel().getPath() == path);
 }
 
 TEST_F (AnalyserFixture, NoSampleRateNoTick)
 {
-    processor->setRateAndBufferSizeDetails (0.0, 512);
-    feed (processor->analyserOut(), sine (1000.0, 0.5f, 1024));
+    source->rate = 0.0;
+    feed (source->analyserOut(), sine (1000.0, 0.5f, 1024));
     tick();
-    EXPECT_GT (processor->analyserOut().getNumReady(), 0);
+    EXPECT_GT (source->analyserOut().getNumReady(), 0);
 }
 
 TEST_F (AnalyserFixture, FindPeakNearSearchesTheShownTraceAndNeedsOne)
 {
     const double fOut = binCentre (120, 12), fIn = binCentre (700, 12);
-    feed (processor->analyserOut(), sine (fOut, 0.5f, 4096));
-    feed (processor->analyserIn(), sine (fIn, 0.5f, 4096));
+    feed (source->analyserOut(), sine (fOut, 0.5f, 4096));
+    feed (source->analyserIn(), sine (fIn, 0.5f, 4096));
     tick();
     auto xOf = [] (double f)
     { return std::floor (bounds.getWidth() * (float) ((std::log10 (f) - 1.0) / (std::log10 (rate / 2.0) - 1.0))); };
@@ -390,15 +390,15 @@ TEST_F (AnalyserFixture, ASteadyTickAllocatesNothing)
     // Long enough for every slot of the frame and path queues to have been used once.
     for (int i = 0; i < 2 * AnalyserChannel::queueSize; ++i)
     {
-        feed (processor->analyserIn(), block);
-        feed (processor->analyserOut(), block);
+        feed (source->analyserIn(), block);
+        feed (source->analyserOut(), block);
         tick();
     }
     for (int i = 0; i < 5; ++i)
     {
-        feed (processor->analyserIn(), block);
-        feed (processor->analyserOut(), block);
-        processor->stampBlock (juce::Time::getMillisecondCounter(), processor->getBlockDurationMs());
+        feed (source->analyserIn(), block);
+        feed (source->analyserOut(), block);
+        source->stampBlock (juce::Time::getMillisecondCounter(), source->getBlockDurationMs());
         t618test::AllocationCounter counter;
         analyser->timerCallback();
         EXPECT_EQ (counter.count(), 0) << "tick " << i;

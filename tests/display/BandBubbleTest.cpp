@@ -140,7 +140,7 @@ struct CardFixture : DisplayFixture
         graph->getCard().getBubble().onGainText (band, text);
     }
 
-    float plain (const juce::String& id) { return t618test::plainValue (*processor, id); }
+    float plain (const juce::String& id) { return t618test::plainValue (*source, id); }
 };
 
 TEST_F (CardFixture, TheCardShowsTheBandsValues)

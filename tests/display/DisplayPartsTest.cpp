@@ -147,16 +147,15 @@ struct PartsFixture : ::testing::Test
     {
         axes.layout (1092, 689);
         settings.sync (axes.getRange());
-        bands.update (processor->getControlSnapshot(), axes);
+        bands.update (source->getControlSnapshot(), axes);
     }
 
-    std::unique_ptr<core::PluginProcessor> processor = t618test::makeProcessor();
+    std::unique_ptr<t618test::FakeDisplaySource> source = t618test::makeSource();
     gui::PlotAxes axes;
     gui::DisplayBands bands;
     gui::DisplaySettings settings;
     std::vector<std::pair<int, bool>> solos;
-    gui::BandEdits edits { processor->getParameterRows(), bands,
-                           [this] (int band, bool alone) { solos.emplace_back (band, alone); } };
+    gui::BandEdits edits { source->rows, bands, [this] (int band, bool alone) { solos.emplace_back (band, alone); } };
     RecordingHost host;
     NoTimers timers;
     juce::Component display;
@@ -188,16 +187,16 @@ TEST_F (PartsFixture, TheCardAsksForNewFocusOnlyForAnotherBandAndARefreshAfterEa
     EXPECT_EQ (host.count ("focusChanged"), 1);
     EXPECT_TRUE (card.isShown());
 
-    const bool wasOn = t618test::plainValue (*processor, ids::eq3ActBtn) > 0.5f;
+    const bool wasOn = t618test::plainValue (*source, ids::eq3ActBtn) > 0.5f;
     card.getBubble().onPower (2);
     EXPECT_EQ (host.count ("refreshCurve"), 1);
-    EXPECT_EQ (t618test::plainValue (*processor, ids::eq3ActBtn) > 0.5f, ! wasOn);
+    EXPECT_EQ (t618test::plainValue (*source, ids::eq3ActBtn) > 0.5f, ! wasOn);
     EXPECT_TRUE (solos.empty());
 }
 
 TEST_F (PartsFixture, AChipClickWritesTheSettingAndAsksTheDisplayToTakeIt)
 {
-    auto scratch = t618test::makeProcessor();
+    auto scratch = t618test::makeSource();
     gui::SpectrumAnalyserComponent analyser (*scratch);
     gui::DisplayChipRow chips (display, host, settings, analyser);
     chips.get (gui::DisplayChipRow::inChip).onClick();

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/ProcessorValues.h"
+#include "FakeDisplaySource.h"
 #include "core/GlobalGuiSettings.h"
-#include "core/PluginProcessor.h"
 #include "display/AnalyserFloor.h"
 #include "display/DisplayTexts.h"
 #include "display/IRGraph.h"
@@ -16,13 +15,10 @@
 
 namespace t618test
 {
-/** A processor prepared at a rate, as the host would leave it. */
-inline std::unique_ptr<t618::core::PluginProcessor> makeProcessor (double rate = 44100.0, int block = 512)
+/** The display's source as a host would leave an instance prepared at a rate. */
+inline std::unique_ptr<FakeDisplaySource> makeSource (double rate = 44100.0, int block = 512)
 {
-    auto p = std::make_unique<t618::core::PluginProcessor>();
-    p->setRateAndBufferSizeDetails (rate, block);
-    p->prepareToPlay (rate, block);
-    return p;
+    return std::make_unique<FakeDisplaySource> (rate, block);
 }
 
 /** Stands where the editor will: the inline-menu surface the display uses, with a
@@ -76,8 +72,8 @@ struct DisplayFixture : ::testing::Test
     void build (double rate)
     {
         graph.reset();
-        processor = makeProcessor (rate);
-        graph = std::make_unique<t618::gui::IRGraph> (*processor, [this] { return response; });
+        source = makeSource (rate);
+        graph = std::make_unique<t618::gui::IRGraph> (*source, [this] { return response; });
         host.addAndMakeVisible (*graph);
         graph->setBounds (0, 0, 1092, 689);
         graph->setSampleRate ((float) rate);
@@ -87,12 +83,12 @@ struct DisplayFixture : ::testing::Test
     void TearDown() override
     {
         graph.reset();
-        processor.reset();
+        source.reset();
     }
 
     void set (const juce::String& id, float plain)
     {
-        setPlain (*processor, id, plain);
+        setPlain (*source, id, plain);
         graph->refreshCurve();
     }
 
@@ -107,7 +103,7 @@ struct DisplayFixture : ::testing::Test
     }
 
     TestEditorHost host;
-    std::unique_ptr<t618::core::PluginProcessor> processor;
+    std::unique_ptr<FakeDisplaySource> source;
     std::vector<double> response;
     std::unique_ptr<t618::gui::IRGraph> graph;
 };
@@ -119,7 +115,7 @@ inline bool sameColour (juce::Colour a, juce::Colour b, int levels = 3)
            && std::abs (a.getBlue() - b.getBlue()) <= levels && std::abs (a.getAlpha() - b.getAlpha()) <= levels;
 }
 
-/** Counts gesture begins and ends of every parameter of a processor. */
+/** Counts gesture begins and ends of every parameter of a processor (the stand-in's holder). */
 struct GestureCounter : juce::AudioProcessorParameter::Listener
 {
     explicit GestureCounter (juce::AudioProcessor& p) : processor (p)

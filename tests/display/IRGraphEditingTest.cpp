@@ -4,7 +4,6 @@
 #include "DisplayTestSupport.h"
 
 #include "common/TestNames.h"
-#include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 
 #include <cmath>
@@ -33,10 +32,10 @@ struct EditFixture : DisplayFixture
         const juce::String stepIds[] { ids::lbStpBtn, ids::lmbStpBtn, ids::mhbStpBtn, ids::hbStpBtn };
         for (int b = 0; b < 4; ++b)
         {
-            t618test::setPlain (*processor, freqIds[b], freqs[b]);
-            t618test::setPlain (*processor, gainIds[b], gains[b]);
-            t618test::setPlain (*processor, onIds[b], 1.0f);
-            t618test::setPlain (*processor, stepIds[b], 0.0f);
+            t618test::setPlain (*source, freqIds[b], freqs[b]);
+            t618test::setPlain (*source, gainIds[b], gains[b]);
+            t618test::setPlain (*source, onIds[b], 1.0f);
+            t618test::setPlain (*source, stepIds[b], 0.0f);
         }
         graph->refreshCurve();
     }
@@ -55,12 +54,12 @@ struct EditFixture : DisplayFixture
         graph->mouseWheelMove (at (p, mods), w);
     }
 
-    float plain (const juce::String& id) { return t618test::plainValue (*processor, id); }
+    float plain (const juce::String& id) { return t618test::plainValue (*source, id); }
 };
 
 TEST_F (EditFixture, DraggingADotMovesExactlyItsParametersInOneGesturePair)
 {
-    t618test::GestureCounter counter (*processor);
+    t618test::GestureCounter counter (source->holder);
     const auto start = dotPos (2);
     graph->mouseDown (at (start));
     graph->mouseDrag (at (start + juce::Point<float> (40.0f, -30.0f)));
@@ -83,7 +82,7 @@ TEST_F (EditFixture, DraggingADotMovesExactlyItsParametersInOneGesturePair)
 
 TEST_F (EditFixture, APressWithoutMotionStillOpensAndEndsItsGestures)
 {
-    t618test::GestureCounter counter (*processor);
+    t618test::GestureCounter counter (source->holder);
     click (1);
     EXPECT_EQ (counter.totalBegins, 2);
     EXPECT_EQ (counter.totalEnds, 2);
@@ -432,7 +431,7 @@ TEST_F (EditFixture, ASoloFollowsTheBandBeingEdited)
     click (2);
     EXPECT_EQ (graph->getEdits().getSoloBand(), 2);
     EXPECT_TRUE (graph->getEdits().isSoloAlone());
-    EXPECT_EQ (processor->getMainChain().soloBand.load(), 2);
+    EXPECT_EQ (source->chains.soloBand, 2);
 }
 
 TEST_F (EditFixture, DoubleClickAddsTheFirstFreeBandThatCanHoldTheFrequency)

@@ -5,8 +5,6 @@
 
 #include "core/GlobalGuiSettings.h"
 #include "display/AnalyserFloor.h"
-#include "dsp/IRProcessor.h"
-#include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 
 #include <algorithm>
@@ -198,8 +196,8 @@ TEST_F (DisplayFixture, AShapeOrLowPassStepThatIsNotFiniteIsDrawnAsTheChainPlays
     // back; meanwhile the chain plays Bell and a low-pass at its off step.
     const float notFinite = std::numeric_limits<float>::quiet_NaN();
     set (ids::lpActvBtn, 1.0f);
-    processor->getValueTreeState().getRawParameterValue (ids::lmbTypeSldr)->store (notFinite);
-    processor->getValueTreeState().getRawParameterValue (ids::lpfBtn)->store (notFinite);
+    source->parameters.getRawParameterValue (ids::lmbTypeSldr)->store (notFinite);
+    source->parameters.getRawParameterValue (ids::lpfBtn)->store (notFinite);
     graph->refreshCurve();
     EXPECT_EQ (graph->getCard().makeState (1).shape, 2) << "Bell";
     EXPECT_FALSE (graph->getBands().getDot (band::lowPass).active) << "the low-pass is off";
@@ -218,12 +216,12 @@ TEST_F (DisplayFixture, FrequencyHuntingShowsItsForcedGain)
 {
     set (ids::eq3GainSldr, 4.0f);
     // As the panel forces a band: the band and mode, then its gain again.
-    auto& chains = processor->getWindowChains();
+    auto& chains = source->getWindowChains();
     chains.setHuntBand (core::WindowChains::mainChain, 2);
     chains.exchangeHuntMode (core::WindowChains::mainChain, core::WindowChains::huntCut);
     chains.setParameter (core::WindowChains::mainChain, param::bandGain (2), 4.0f);
     graph->refreshCurve();
-    EXPECT_FLOAT_EQ (gui::DisplayBands::read (processor->getControlSnapshot()).gain[2], -12.0f);
+    EXPECT_FLOAT_EQ (gui::DisplayBands::read (source->getControlSnapshot()).gain[2], -12.0f);
     EXPECT_FLOAT_EQ (graph->getBands().getDot (2).gain, -12.0f);
     EXPECT_FLOAT_EQ (graph->getEdits().getBandGainDb (2), 4.0f);
 
@@ -333,10 +331,8 @@ TEST_P (PauseShowMatrix, TimersRunOnlyWhenShownAndNotPausedAndAHiddenPlotNeverKe
 
     const int expected = GetParam().soloKept ? 2 : -1;
     EXPECT_EQ (graph->getEdits().getSoloBand(), expected);
-    EXPECT_EQ (processor->getMainChain().soloBand.load(), expected);
-    EXPECT_EQ (processor->getIirChain().soloBand.load(), expected);
-    EXPECT_EQ (processor->getMainChain().soloAlone.load(), GetParam().soloKept ? 1 : 0);
-    EXPECT_EQ (processor->getIirChain().soloAlone.load(), GetParam().soloKept ? 1 : 0);
+    EXPECT_EQ (source->chains.soloBand, expected);
+    EXPECT_EQ (source->chains.soloAlone, GetParam().soloKept);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -356,21 +352,20 @@ INSTANTIATE_TEST_SUITE_P (
 
 TEST_F (DisplayFixture, SoloReachesBothChainsAndAsksForANewMeasurement)
 {
-    processor->timerCallback (core::PluginProcessor::housekeepingTimer); // takes any request left
+    const int requestsBefore = source->chains.curveRefreshRequests;
     graph->getEdits().setSolo (5, false);
-    EXPECT_EQ (processor->getMainChain().soloBand.load(), 5);
-    EXPECT_EQ (processor->getIirChain().soloBand.load(), 5);
-    EXPECT_EQ (processor->getMainChain().soloAlone.load(), 0);
-    EXPECT_EQ (processor->isCurveRefreshRequested(), processor->getIRProcessor().isReady());
+    EXPECT_EQ (source->chains.soloBand, 5);
+    EXPECT_FALSE (source->chains.soloAlone);
+    EXPECT_EQ (source->chains.curveRefreshRequests, requestsBefore + 1);
     graph->getEdits().setSolo (-1, true); // no band: never alone
     EXPECT_FALSE (graph->getEdits().isSoloAlone());
-    EXPECT_EQ (processor->getIirChain().soloAlone.load(), 0);
+    EXPECT_FALSE (source->chains.soloAlone);
 }
 
 TEST_F (DisplayFixture, DestructionEndsEveryOpenGestureAndClearsTheSolo)
 {
     set (ids::eq2GainSldr, 3.0f);
-    t618test::GestureCounter counter (*processor);
+    t618test::GestureCounter counter (source->holder);
     graph->getEdits().setSolo (3, false);
     graph->mouseDown (at (dotPos (1)));
     EXPECT_EQ (counter.totalBegins, 2); // frequency and gain of the pressed band
@@ -379,14 +374,13 @@ TEST_F (DisplayFixture, DestructionEndsEveryOpenGestureAndClearsTheSolo)
     EXPECT_EQ (counter.totalEnds, 2);
     EXPECT_EQ (counter.endsOf (ids::eq2FreqSldr), 1);
     EXPECT_EQ (counter.endsOf (ids::eq2GainSldr), 1);
-    EXPECT_EQ (processor->getMainChain().soloBand.load(), -1);
-    EXPECT_EQ (processor->getIirChain().soloBand.load(), -1);
+    EXPECT_EQ (source->chains.soloBand, -1);
 }
 
 /** The solo the main chain holds at each gesture end a host hears. */
 struct GestureEndWatcher : juce::AudioProcessorParameter::Listener
 {
-    explicit GestureEndWatcher (core::PluginProcessor& p) : processor (p)
+    explicit GestureEndWatcher (t618test::FakeDisplaySource& s) : source (s), processor (s.holder)
     {
         for (auto* param : processor.getParameters())
             param->addListener (this);
@@ -400,10 +394,11 @@ struct GestureEndWatcher : juce::AudioProcessorParameter::Listener
     void parameterGestureChanged (int, bool starting) override
     {
         if (! starting)
-            soloAtEnds.push_back (processor.getMainChain().soloBand.load());
+            soloAtEnds.push_back (source.chains.soloBand);
     }
 
-    core::PluginProcessor& processor;
+    t618test::FakeDisplaySource& source;
+    juce::AudioProcessor& processor;
     std::vector<int> soloAtEnds;
 };
 
@@ -420,7 +415,7 @@ TEST_F (DisplayFixture, DestructionEndsTheGesturesOfAGroupDragFirst)
         graph->mouseDown (at (dotPos (b), shiftClick));
         graph->mouseUp (at (dotPos (b), shiftClick));
     }
-    GestureEndWatcher watcher (*processor);
+    GestureEndWatcher watcher (*source);
     graph->mouseDown (at (dotPos (1)));
     graph->mouseDrag (at (dotPos (1) + juce::Point<float> (20.0f, -10.0f)));
     ASSERT_EQ (graph->getEdits().getGestures().getOpenCount(), 4); // two bands, frequency and gain
@@ -430,7 +425,7 @@ TEST_F (DisplayFixture, DestructionEndsTheGesturesOfAGroupDragFirst)
     ASSERT_EQ (watcher.soloAtEnds.size(), 4u);
     for (int solo : watcher.soloAtEnds)
         EXPECT_EQ (solo, 3) << "a gesture ended after the display began to go";
-    EXPECT_EQ (processor->getMainChain().soloBand.load(), -1);
+    EXPECT_EQ (source->chains.soloBand, -1);
 }
 
 TEST_F (DisplayFixture, HelpFollowsTheDraggedAxisTheHoveredDotOrTheCard)

@@ -30,7 +30,7 @@ void clickChip (IRGraph& graph, int chip, juce::ModifierKeys mods = juce::Modifi
 TEST_F (DisplayFixture, TheInChipSwitchesTheTraceHereAndInEveryOtherWindowAndWritesTheSetting)
 {
     t618test::TestEditorHost otherHost;
-    IRGraph other (*processor, {});
+    IRGraph other (*source, {});
     otherHost.addAndMakeVisible (other);
     other.setBounds (0, 0, 1092, 689);
 
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P (Table, ResolutionNames, ::testing::Values (2048, 4096,
 TEST_F (DisplayFixture, FreezeBelongsToTheWindowAndIsNeverWritten)
 {
     t618test::TestEditorHost otherHost;
-    IRGraph other (*processor, {});
+    IRGraph other (*source, {});
     otherHost.addAndMakeVisible (other);
 
     clickChip (*graph, gui::DisplayChipRow::analyserChip);
@@ -245,7 +245,7 @@ TEST_F (DisplayFixture, FreezeBelongsToTheWindowAndIsNeverWritten)
 
 TEST_F (DisplayFixture, WithoutAHostNoMenuOpens)
 {
-    IRGraph alone (*processor, {});
+    IRGraph alone (*source, {});
     alone.setBounds (0, 0, 1092, 689);
     alone.getChips().showRangeMenu();
     alone.getChips().showAnalyserMenu();

@@ -37,12 +37,12 @@ struct PaintFixture : t618test::DisplayFixture
     void flatten()
     {
         for (const auto& id : { ids::eq1GainSldr, ids::eq2GainSldr, ids::eq3GainSldr, ids::eq4GainSldr })
-            t618test::setPlain (*processor, id, 0.0f);
-        t618test::setPlain (*processor, ids::lsfGainSldr, 0.0f);
-        t618test::setPlain (*processor, ids::lsGainSldr, 0.0f);
-        t618test::setPlain (*processor, ids::hpfSldr, 0.0f);
-        t618test::setPlain (*processor, ids::lpfBtn, 8.0f);
-        t618test::setPlain (*processor, ids::mhbStpBtn, 0.0f);
+            t618test::setPlain (*source, id, 0.0f);
+        t618test::setPlain (*source, ids::lsfGainSldr, 0.0f);
+        t618test::setPlain (*source, ids::lsGainSldr, 0.0f);
+        t618test::setPlain (*source, ids::hpfSldr, 0.0f);
+        t618test::setPlain (*source, ids::lpfBtn, 8.0f);
+        t618test::setPlain (*source, ids::mhbStpBtn, 0.0f);
         graph->refreshCurve();
     }
 
@@ -59,10 +59,10 @@ struct PaintFixture : t618test::DisplayFixture
         {
             for (int i = 0; i < block.getNumSamples(); ++i)
                 block.setSample (0, i, level * noise.next());
-            processor->analyserIn().write (block);
-            processor->analyserOut().write (block);
+            source->analyserIn().write (block);
+            source->analyserOut().write (block);
         }
-        processor->stampBlock (juce::Time::getMillisecondCounter(), processor->getBlockDurationMs());
+        source->stampBlock (juce::Time::getMillisecondCounter(), source->getBlockDurationMs());
         graph->getAnalyser().timerCallback();
         graph->timerCallback (IRGraph::settingsTimer);
         graph->timerCallback (IRGraph::curveTimer);
@@ -139,8 +139,8 @@ TEST_F (PaintFixture, TheWaitingTextShowsUntilTheFirstMeasurement)
 TEST_F (PaintFixture, AFlatBandDrawsNothingAndABoostedBandFillsInItsColour)
 {
     const auto flat = draw();
-    t618test::setPlain (*processor, ids::eq3FreqSldr, 2000.0f);
-    t618test::setPlain (*processor, ids::eq3GainSldr, 12.0f);
+    t618test::setPlain (*source, ids::eq3FreqSldr, 2000.0f);
+    t618test::setPlain (*source, ids::eq3GainSldr, 12.0f);
     graph->refreshCurve();
     const auto boosted = draw();
 
@@ -155,9 +155,9 @@ TEST_F (PaintFixture, AFlatBandDrawsNothingAndABoostedBandFillsInItsColour)
 TEST_F (PaintFixture, ThePlotAboveTheCurvesShowsOnlyTheBackground)
 {
     const auto flat = draw();
-    t618test::setPlain (*processor, ids::eq2GainSldr, 6.0f);
-    t618test::setPlain (*processor, ids::hpfSldr, 6.0f);
-    t618test::setPlain (*processor, ids::hpActvBtn, 1.0f);
+    t618test::setPlain (*source, ids::eq2GainSldr, 6.0f);
+    t618test::setPlain (*source, ids::hpfSldr, 6.0f);
+    t618test::setPlain (*source, ids::hpActvBtn, 1.0f);
     response.assign (4096, 1.5);
     graph->refreshCurve();
     const auto moved = draw();
@@ -209,9 +209,9 @@ TEST_F (PaintFixture, AnAnalyserLevelLiesOnItsLabel)
     for (int at = 0; at < n; at += core::AnalyserTap::blockLength)
     {
         block.copyFrom (0, 0, impulse.data() + at, core::AnalyserTap::blockLength);
-        processor->analyserOut().write (block);
+        source->analyserOut().write (block);
     }
-    processor->stampBlock (juce::Time::getMillisecondCounter(), processor->getBlockDurationMs());
+    source->stampBlock (juce::Time::getMillisecondCounter(), source->getBlockDurationMs());
     analyser.timerCallback();
     ASSERT_NEAR (analyser.getOutputChannel().getLastFrame()[100], -20.0f, 0.01f);
     const float traceY =
@@ -250,10 +250,10 @@ TEST_F (PaintFixture, TheLevelLabelsStayReadableOverTheTraces)
     {
         for (int i = 0; i < block.getNumSamples(); ++i)
             block.setSample (0, i, random.nextFloat() * 2.0f - 1.0f);
-        processor->analyserIn().write (block);
-        processor->analyserOut().write (block);
+        source->analyserIn().write (block);
+        source->analyserOut().write (block);
     }
-    processor->stampBlock (juce::Time::getMillisecondCounter(), processor->getBlockDurationMs());
+    source->stampBlock (juce::Time::getMillisecondCounter(), source->getBlockDurationMs());
     analyser.timerCallback();
     ASSERT_LT (analyser.getOutputChannel().getPath().getBounds().getY(), 80.0f);
     const auto loud = draw();
@@ -742,9 +742,9 @@ TEST_F (PaintFixture, TheReadoutDrawsWhatThePlainCallsDraw)
 
 TEST_F (PaintFixture, ASwitchedOffBandHoldingGainGlowsOrange)
 {
-    t618test::setPlain (*processor, ids::eq2FreqSldr, 300.0f);
-    t618test::setPlain (*processor, ids::eq2GainSldr, 6.0f);
-    t618test::setPlain (*processor, ids::eq2ActBtn, 0.0f);
+    t618test::setPlain (*source, ids::eq2FreqSldr, 300.0f);
+    t618test::setPlain (*source, ids::eq2GainSldr, 6.0f);
+    t618test::setPlain (*source, ids::eq2ActBtn, 0.0f);
     graph->refreshCurve();
     // Above the dot, off its dashed curve.
     auto probe = [this]
@@ -755,7 +755,7 @@ TEST_F (PaintFixture, ASwitchedOffBandHoldingGainGlowsOrange)
     const auto glow = probe();
     EXPECT_GT (glow.getRed(), glow.getGreen() + 15);
 
-    t618test::setPlain (*processor, ids::eq2GainSldr, 0.0f);
+    t618test::setPlain (*source, ids::eq2GainSldr, 0.0f);
     graph->refreshCurve();
     const auto none = probe();
     EXPECT_LE (none.getRed(), none.getGreen() + 15);
@@ -779,8 +779,8 @@ TEST_F (PaintFixture, LayersAreCachedAtThePixelScaleAndRedrawnWhenDirty)
 
 TEST_F (PaintFixture, DragRendersTheSamePictureAsAFreshDisplay)
 {
-    t618test::setPlain (*processor, ids::eq3GainSldr, 6.0f);
-    t618test::setPlain (*processor, ids::eq1GainSldr, -4.0f);
+    t618test::setPlain (*source, ids::eq3GainSldr, 6.0f);
+    t618test::setPlain (*source, ids::eq1GainSldr, -4.0f);
     graph->refreshCurve();
     draw();
     // Drag band 2 somewhere and back to where a fresh display would draw it.
@@ -794,7 +794,7 @@ TEST_F (PaintFixture, DragRendersTheSamePictureAsAFreshDisplay)
     graph->refreshCurve();
     const auto afterDrag = draw();
 
-    gui::IRGraph fresh (*processor, [this] { return response; });
+    gui::IRGraph fresh (*source, [this] { return response; });
     host.addAndMakeVisible (fresh);
     fresh.setBounds (0, 0, 1092, 689);
     fresh.refreshCurve();

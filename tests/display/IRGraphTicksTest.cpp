@@ -63,10 +63,10 @@ protected:
             graph.getTicks().vblank (start + t);
     }
 
-    std::unique_ptr<core::PluginProcessor> processor = t618test::makeProcessor();
+    std::unique_ptr<t618test::FakeDisplaySource> source = t618test::makeSource();
     int polls = 0;
     t618test::TestEditorHost window;
-    CountingGraph graph { *processor, [this]
+    CountingGraph graph { *source, [this]
                           {
                               ++polls;
                               return std::vector<double>();

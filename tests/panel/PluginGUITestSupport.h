@@ -13,10 +13,10 @@
 
 namespace t618test
 {
-using t618::gui::PanelChains;
+using t618::core::WindowChains;
 
 /** Chains that keep their state in plain values and record every call, in order. */
-struct RecordingChains : PanelChains
+struct RecordingChains : WindowChains
 {
     RecordingChains()
     {
@@ -36,7 +36,15 @@ struct RecordingChains : PanelChains
         huntMode[chain] = mode;
         record ("huntMode", chain, juce::String (mode));
     }
-    float getStoredBandGain (int chain, int band) const override { return storedGains[chain][band]; }
+    int getHuntMode (int chain) const override { return huntMode[chain]; }
+    /** The band gains as stored here; every other parameter 0. */
+    float getStoredValue (int chain, int parameterIndex) const override
+    {
+        for (int b = 0; b < t618::param::numBands; ++b)
+            if (t618::param::bandGain (b) == parameterIndex)
+                return storedGains[chain][b];
+        return 0.0f;
+    }
     void setParameter (int chain, t618::param::Index index, float value) override
     {
         record ("set", chain, *t618::parameterSpec (index).id + "=" + juce::String (value));
@@ -52,13 +60,17 @@ struct RecordingChains : PanelChains
         const auto f = flags[chain].find (id);
         return f == flags[chain].end() ? 1 : f->second;
     }
-    void requestRemeasure() override { calls.push_back ("remeasure"); }
+    void setSolo (int band, bool alone) override
+    {
+        calls.push_back ("solo " + juce::String (band) + (alone ? " alone" : ""));
+    }
     float takeOpAmpPeak() override
     {
         const float v = opAmpPeak;
         opAmpPeak = -100.0f;
         return v;
     }
+    void requestCurveRefresh() override { calls.push_back ("remeasure"); }
 
     static bool isSwitchable (const juce::String& id)
     {
@@ -134,9 +146,9 @@ struct PanelFixture : ::testing::Test
     {
         if (recording)
         {
-            auto chains = std::make_unique<RecordingChains>();
-            recorder = chains.get();
-            panel = std::make_unique<TestPanel> (processor, std::move (chains));
+            ownChains = std::make_unique<RecordingChains>();
+            recorder = ownChains.get();
+            panel = std::make_unique<TestPanel> (processor, *ownChains);
         }
         else
             panel = std::make_unique<TestPanel> (processor);
@@ -172,6 +184,7 @@ struct PanelFixture : ::testing::Test
     }
 
     t618::core::PluginProcessor processor;
+    std::unique_ptr<RecordingChains> ownChains;
     RecordingChains* recorder = nullptr;
     std::unique_ptr<TestPanel> panel;
 };

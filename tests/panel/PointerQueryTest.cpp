@@ -65,7 +65,7 @@ TEST_F (RealPanel, ASwitchedOutSectionIsCheckedOncePerTick)
     if (! haveServer())
         GTEST_SKIP() << "no X server to ask";
     // Switched out while the keys were held: the next ask finds them up and puts it back.
-    for (const int chain : { gui::PanelChains::mainChain, gui::PanelChains::iirChain })
+    for (const int chain : { core::WindowChains::mainChain, core::WindowChains::iirChain })
         panel.getChains().setSectionEngaged (chain, ids::mixSldr, 0);
     panel.timerCallback (gui::PluginGUI::mainTimer);
     EXPECT_TRUE (gui::SwitchOutSections::isSectionEngaged (panel.getChains(), ids::mixSldr));

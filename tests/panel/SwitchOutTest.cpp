@@ -3,7 +3,6 @@
 
 #include "PluginGUITestSupport.h"
 #include "dsp/SubProcessor.h"
-#include "panel/ProcessorChains.h"
 #include "panel/RealtimeModifiers.h"
 
 #include <cstdlib>
@@ -122,12 +121,12 @@ TEST_F (RecordingPanelFixture, SectionsAreWrittenToMainThenIir)
 TEST (SwitchOutSections, AnIdWithoutASectionIsAlwaysEngaged)
 {
     core::PluginProcessor processor;
-    gui::ProcessorChains chains (processor);
-    chains.setSectionEngaged (gui::PanelChains::mainChain, ids::outGainBtn, 0);
+    auto& chains = processor.getWindowChains();
+    chains.setSectionEngaged (core::WindowChains::mainChain, ids::outGainBtn, 0);
     for (const auto& flag : processor.getMainChain().engageFlags)
         EXPECT_EQ (flag.load(), 1);
     EXPECT_TRUE (gui::SwitchOutSections::isSectionEngaged (chains, ids::outGainBtn));
-    chains.setSectionEngaged (gui::PanelChains::mainChain, ids::voicingSldr, 0);
+    chains.setSectionEngaged (core::WindowChains::mainChain, ids::voicingSldr, 0);
     EXPECT_FALSE (gui::SwitchOutSections::isSectionEngaged (chains, ids::voicingSldr));
 }
 

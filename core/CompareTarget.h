@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "core/ABSlotStore.h"
+#include "core/LoadedPresetState.h"
+
+namespace t618::core
+{
+/** What the window's A/B compare reads and keeps in the instance: the two slots,
+    the loaded preset's baseline and restore count, and the live values it compares
+    with them. The processor is the one implementation. Message thread. */
+class CompareTarget
+{
+public:
+    virtual ~CompareTarget() = default;
+
+    virtual ABSlotStore& getABSlots() noexcept = 0;
+    virtual LoadedPresetState& getLoadedPreset() noexcept = 0;
+    /** The host parameters, whose live values the changed dot compares. */
+    virtual juce::AudioProcessorValueTreeState& getValueTreeState() noexcept = 0;
+    /** Every parameter's plain value by id. */
+    virtual ParameterValueMap snapshotParameterValues() const = 0;
+};
+} // namespace t618::core

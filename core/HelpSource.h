@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/ControlSnapshot.h"
+#include "core/ParameterRows.h"
+#include "core/SessionWindowState.h"
+
+namespace t618::core
+{
+/** What the window's help texts are written from: the controls as a snapshot, the
+    window state's switches, and the host parameters with their ranges and
+    defaults. The processor is the one implementation. Message thread. */
+class HelpSource
+{
+public:
+    virtual ~HelpSource() = default;
+
+    virtual ControlSnapshot getControlSnapshot() const noexcept = 0;
+    virtual const SessionWindowState& getSessionWindowState() const noexcept = 0;
+    virtual const ParameterRows& getParameterRows() const noexcept = 0;
+};
+} // namespace t618::core

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "core/SessionWindowState.h"
+#include "core/WindowChains.h"
+
+namespace t618::core
+{
+/** What the knob panel reads and drives of the instance: the host parameters its
+    controls attach to, the chains it hunts and switches sections out in, the level
+    meters, the meter mode in the window state, the flag that tells the host of a
+    change, and whether audio still runs. The processor is the one implementation.
+    Message thread. */
+class PanelSource
+{
+public:
+    virtual ~PanelSource() = default;
+
+    /** The host parameters (their processor is the one the panel edits). */
+    virtual juce::AudioProcessorValueTreeState& getValueTreeState() noexcept = 0;
+    virtual WindowChains& getWindowChains() noexcept = 0;
+
+    /** Direction 0 input, 1 output; channel 0 left, 1 right. */
+    virtual float getMeterLevel (bool linked, int direction, bool rms, int channel) = 0;
+    virtual float getSlowMeterLevel (bool linked, int direction, int channel) = 0;
+
+    /** The window state the meter mode is kept in. */
+    virtual SessionWindowState& getSessionWindowState() noexcept = 0;
+    /** The panel changed something the host must learn of; its timer takes it. */
+    virtual void markStateChanged() noexcept = 0;
+    virtual bool takeStateChanged() noexcept = 0;
+
+    /** Whether the host's own bypass holds, and when the last audio block started
+        and how long it lasts (juce::Time::getMillisecondCounter). */
+    virtual bool isHostBypassed() const noexcept = 0;
+    virtual juce::uint32 getLastBlockStartMs() const noexcept = 0;
+    virtual juce::uint32 getBlockDurationMs() const noexcept = 0;
+};
+} // namespace t618::core

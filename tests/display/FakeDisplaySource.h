@@ -1,0 +1,123 @@
+#pragma once
+
+#include "common/StubProcessor.h"
+#include "core/AnalyserFeed.h"
+#include "core/DisplaySource.h"
+#include "core/HostParameters.h"
+#include "model/Identifiers.h"
+#include "model/ParameterTable.h"
+
+namespace t618test
+{
+/** Chains that keep what the window hands them in plain values: the hunted band
+    and its mode and the solo of "main", each value set, and the requests to
+    measure the curve again. */
+struct FakeChains : t618::core::WindowChains
+{
+    void setHuntBand (int chain, int band) override { huntBand[chain] = band; }
+    int getHuntBand (int chain) const override { return huntBand[chain]; }
+    void exchangeHuntMode (int chain, int mode) override { huntMode[chain] = mode; }
+    int getHuntMode (int chain) const override { return huntMode[chain]; }
+    float getStoredValue (int chain, int index) const override { return stored[chain][(size_t) index]; }
+    void setParameter (int chain, t618::param::Index index, float value) override
+    {
+        stored[chain][(size_t) index] = value;
+    }
+    void setSectionEngaged (int, const juce::String&, int) override {}
+    int getEngageFlag (int, const juce::String&) const override { return 1; }
+    void setSolo (int band, bool alone) override
+    {
+        soloBand = band;
+        soloAlone = alone;
+    }
+    float takeOpAmpPeak() override { return -100.0f; }
+    void requestCurveRefresh() override { ++curveRefreshRequests; }
+
+    int huntBand[numChains] { noBand, noBand };
+    int huntMode[numChains] { huntOff, huntOff };
+    std::array<float, t618::param::count> stored[numChains] {};
+    int soloBand = -1;
+    bool soloAlone = false;
+    int curveRefreshRequests = 0;
+};
+
+/** Stands in for the instance the display reads: the host parameters of the
+    parameter table on a processor that does nothing, chains that keep plain
+    values, the analyser's taps prepared for a block size, and the audio's rate
+    and block times as the test sets them. No chain runs. */
+struct FakeDisplaySource : t618::core::DisplaySource
+{
+    explicit FakeDisplaySource (double sampleRate = 44100.0, int blockSize = 512) : rate (sampleRate)
+    {
+        holder.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        analyser.prepare (blockSize);
+    }
+
+    /** Every parameter's plain value; the peaking gains as "main" applies them,
+        forced to +-12 dB while hunting holds a band. */
+    t618::core::ControlSnapshot getControlSnapshot() const noexcept override
+    {
+        t618::core::ControlSnapshot snapshot;
+        for (int i = 0; i < t618::param::count; ++i)
+            snapshot.values[(size_t) i] = rows.value (t618::param::Index (i));
+        const int main = t618::core::WindowChains::mainChain;
+        snapshot.huntedBand = chains.huntBand[main];
+        snapshot.huntMode = chains.huntMode[main];
+        for (int b = 0; b < t618::band::numPeaking; ++b)
+            snapshot.appliedGain[(size_t) b] =
+                snapshot.isHunted (b) ? (snapshot.huntMode == t618::core::WindowChains::huntBoost ? 12.0f : -12.0f)
+                                      : snapshot.value (t618::param::bandGain (b));
+        snapshot.soloBand = chains.soloBand;
+        snapshot.soloAlone = chains.soloAlone;
+        snapshot.engaged.fill (true);
+        return snapshot;
+    }
+    const t618::core::ParameterRows& getParameterRows() const noexcept override { return rows; }
+    t618::core::WindowChains& getWindowChains() noexcept override { return chains; }
+    t618::core::AnalyserTap& analyserIn() noexcept override { return analyser.analyserIn; }
+    t618::core::AnalyserTap& analyserOut() noexcept override { return analyser.analyserOut; }
+    int getAnalyserFftOrder() const noexcept override { return analyser.analyserFftOrder.load(); }
+    double getAudioSampleRate() const noexcept override { return rate; }
+    bool isHostBypassed() const noexcept override { return hostBypassed; }
+    juce::uint32 getLastBlockStartMs() const noexcept override { return lastBlockStartMs; }
+    juce::uint32 getBlockDurationMs() const noexcept override { return blockDurationMs; }
+
+    /** A block of audio as the audio callbacks stamp it. */
+    void stampBlock (juce::uint32 startMs, juce::uint32 durationMs) noexcept
+    {
+        lastBlockStartMs = startMs;
+        blockDurationMs = durationMs;
+    }
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout makeLayout()
+    {
+        juce::AudioProcessorValueTreeState::ParameterLayout layout;
+        for (const auto& spec : t618::parameterTable())
+            layout.add (t618::core::makeHostParameter (spec, nullptr));
+        return layout;
+    }
+
+    StubProcessor holder;
+    juce::AudioProcessorValueTreeState parameters { holder, nullptr, juce::Identifier (t618::ids::stateType),
+                                                    makeLayout() };
+    t618::core::ParameterRows rows { parameters };
+    FakeChains chains;
+    t618::core::AnalyserFeed analyser;
+    double rate;
+    bool hostBypassed = false;
+    juce::uint32 lastBlockStartMs = 0, blockDurationMs = 0;
+};
+
+/** A parameter's plain value as the stand-in holds it. */
+inline float plainValue (FakeDisplaySource& s, const juce::String& id)
+{
+    return s.parameters.getRawParameterValue (id)->load();
+}
+
+/** Sets a parameter to a plain value as the host would (normalised, host told). */
+inline void setPlain (FakeDisplaySource& s, const juce::String& id, float plain)
+{
+    auto* r = s.parameters.getParameter (id);
+    r->setValueNotifyingHost (r->convertTo0to1 (plain));
+}
+} // namespace t618test
