@@ -1,0 +1,13 @@
+#include "dsp/VectorLoops.h"
+
+#include "dsp/VectorLoopsTable.h"
+
+namespace t618::dsp
+{
+extern const VectorLoops vectorLoopsSse2 = vectorLoopsTable();
+
+const VectorLoops& VectorLoops::forLevel (simd::Level level) noexcept
+{
+    return simd::chooseFor (level, vectorLoopsSse2, vectorLoopsAvx2, vectorLoopsAvx512);
+}
+} // namespace t618::dsp
