@@ -1,29 +1,7 @@
 #include "dsp/BufferOps.h"
 
-#include "dsp/VectorLoops.h"
-
 namespace t618::dsp
 {
-void scaleSamples (double* x, int n, double g) noexcept
-{
-    VectorLoops::chosen().scaleSamples (x, n, g);
-}
-
-void copyScaled (double* dst, const double* src, int n, double g) noexcept
-{
-    VectorLoops::chosen().copyScaled (dst, src, n, g);
-}
-
-void addScaledTwice (double* dst, const double* src, int n, double g1, double g2) noexcept
-{
-    VectorLoops::chosen().addScaledTwice (dst, src, n, g1, g2);
-}
-
-void blendTowards (double* out, const double* dry, int n, double v) noexcept
-{
-    VectorLoops::chosen().blendTowards (out, dry, n, v);
-}
-
 void blendByRamp (juce::AudioBuffer<double>& buffer, const juce::AudioBuffer<double>& dry,
                   const LinearRamp& ramp) noexcept
 {

@@ -139,7 +139,8 @@ void P_939::snapDrives() noexcept
     snapPending = false;
 }
 
-P_939::ChunkKind P_939::chunkDrives (int channel, float* d, int len) noexcept
+// Inlined into each of its three callers: a call costs more than its usual answer.
+inline P_939::ChunkKind P_939::chunkDrives (int channel, float* d, int len) noexcept
 {
     auto& ramp = drive[channel];
 

@@ -44,17 +44,16 @@ struct VectorLoops
     void (*bellCoefficients) (int len, double dbAtZero, double dbPerControl, double cosW, double alpha,
                               bool controlHolds, transformer::Scratch& t) noexcept;
 
-    /** The table for the widest level the processor runs, chosen once for the
-        process: the callers pay a load and an indirect call, as they did for a
-        load-time clone. A level forced for tests leaves it as it is (every table
-        gives the same bits); a test runs each table by forLevel. */
-    static const VectorLoops& chosen() noexcept
-    {
-        static const VectorLoops& loops = forLevel (simd::detected());
-        return loops;
-    }
+    /** The table for the widest level the processor runs, chosen once when the
+        library loads: the callers pay two loads and an indirect call, as they did
+        for a load-time clone. A level forced for tests leaves it as it is (every
+        table gives the same bits); a test runs each table by forLevel. */
+    static const VectorLoops& chosen() noexcept { return *widest; }
 
     static const VectorLoops& forLevel (simd::Level level) noexcept;
+
+private:
+    static const VectorLoops* widest;
 };
 
 extern const VectorLoops vectorLoopsSse2;
