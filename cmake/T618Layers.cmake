@@ -24,9 +24,14 @@ function(t618_add_layer name)
     # without the framework's precompiled header: inline code compiled for AVX2
     # could otherwise stand in, at link time, for the copy the other files call.
     # Contraction stays off, so its lanes round as the SSE2 build's do.
+    # A file named *Avx512.cpp holds the AVX-512 ones, compiled alike for AVX-512F
+    # (with AVX2 and FMA, which every such processor has).
     file(GLOB avx2_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${LAYER_DIR}/*Avx2.cpp")
     set_source_files_properties(${avx2_sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON
                                 COMPILE_OPTIONS "-mavx2;-mfma;-ffp-contract=off")
+    file(GLOB avx512_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${LAYER_DIR}/*Avx512.cpp")
+    set_source_files_properties(${avx512_sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON
+                                COMPILE_OPTIONS "-mavx512f;-mavx2;-mfma;-ffp-contract=off")
     foreach(dep IN LISTS LAYER_DEPENDS)
         target_link_libraries(${target} PUBLIC t618_${dep})
     endforeach()

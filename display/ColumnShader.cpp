@@ -38,7 +38,7 @@ void ColumnShader::shadeEight (const Layer* layers, int count, int from, int to,
 
 void ColumnShader::shade (const Layer* layers, int count, int from, int to, juce::PixelARGB* column) noexcept
 {
-    if (dsp::simd::current() == dsp::simd::Level::avx2)
+    if (dsp::simd::runs (dsp::simd::Level::avx2))
         shadeEight (layers, count, from, to, column);
     else
         shadeFour (layers, count, from, to, column);

@@ -394,7 +394,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         // a time where the processor can; the rest column by column.
         int stripped = 0;
         if (framed == target.getBounds() && frame->pixelStride == 3 && background->pixelStride == 3
-            && overlay->pixelStride == 4 && dsp::simd::current() == dsp::simd::Level::avx2)
+            && overlay->pixelStride == 4 && dsp::simd::runs (dsp::simd::Level::avx2))
         {
             stripped = w - w % FrameStrips::columnsPerStrip;
             FrameStrips::compose ({ framePlane.origin, backgroundPlane.origin, overlayPlane.origin,

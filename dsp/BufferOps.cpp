@@ -1,36 +1,7 @@
 #include "dsp/BufferOps.h"
 
-#include "dsp/SimdDispatch.h"
-
 namespace t618::dsp
 {
-T618_VECTOR_CLONES
-void scaleSamples (double* x, int n, double g) noexcept
-{
-    for (int i = 0; i < n; ++i)
-        x[i] *= g;
-}
-T618_VECTOR_CLONES
-void copyScaled (double* dst, const double* src, int n, double g) noexcept
-{
-    for (int i = 0; i < n; ++i)
-        dst[i] = src[i] * g;
-}
-
-T618_VECTOR_CLONES
-void addScaledTwice (double* dst, const double* src, int n, double g1, double g2) noexcept
-{
-    for (int i = 0; i < n; ++i)
-        dst[i] = dst[i] + src[i] * g1 * g2;
-}
-
-T618_VECTOR_CLONES
-void blendTowards (double* out, const double* dry, int n, double v) noexcept
-{
-    for (int i = 0; i < n; ++i)
-        out[i] = dry[i] + v * (out[i] - dry[i]);
-}
-
 void blendByRamp (juce::AudioBuffer<double>& buffer, const juce::AudioBuffer<double>& dry,
                   const LinearRamp& ramp) noexcept
 {

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "dsp/LinearRamp.h"
+#include "dsp/VectorLoops.h"
 
 namespace t618::dsp
 {
@@ -23,13 +24,22 @@ inline void copyInto (juce::AudioBuffer<double>& dst, const juce::AudioBuffer<do
 }
 
 /** x[i] *= g over n samples: the framework's multiply, in the build the CPU runs best. */
-void scaleSamples (double* x, int n, double g) noexcept;
+inline void scaleSamples (double* x, int n, double g) noexcept
+{
+    VectorLoops::chosen().scaleSamples (x, n, g);
+}
 
 /** dst[i] = src[i] g: a copy and scaleSamples in one pass, rounded alike. */
-void copyScaled (double* dst, const double* src, int n, double g) noexcept;
+inline void copyScaled (double* dst, const double* src, int n, double g) noexcept
+{
+    VectorLoops::chosen().copyScaled (dst, src, n, g);
+}
 
 /** dst[i] += (src[i] g1) g2: two scaleSamples and an add in one pass, rounded alike. */
-void addScaledTwice (double* dst, const double* src, int n, double g1, double g2) noexcept;
+inline void addScaledTwice (double* dst, const double* src, int n, double g1, double g2) noexcept
+{
+    VectorLoops::chosen().addScaledTwice (dst, src, n, g1, g2);
+}
 
 /** scaleSamples on each of the channels. */
 inline void scaleChannels (double* const* channels, int numChannels, int n, double g) noexcept
@@ -39,7 +49,10 @@ inline void scaleChannels (double* const* channels, int numChannels, int n, doub
 }
 
 /** out[i] = dry[i] + v (out[i] - dry[i]) over n samples. */
-void blendTowards (double* out, const double* dry, int n, double v) noexcept;
+inline void blendTowards (double* out, const double* dry, int n, double v) noexcept
+{
+    VectorLoops::chosen().blendTowards (out, dry, n, v);
+}
 
 /** Each channel of the buffer blended with its dry copy by a crossfade ramp's
     values for the block's samples: dry + v (processed - dry). */

@@ -1,7 +1,7 @@
 #include "dsp/OpAmpStage.h"
 
 #include "dsp/FastMath.h"
-#include "dsp/SimdDispatch.h"
+#include "dsp/VectorLoops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,19 +31,6 @@ void OpAmpStage::setVoicing (float voicing)
 namespace
 {
 constexpr int kChunk = 64;
-
-/** Whether any of x[i] * g[i] lies beyond the thresholds. */
-T618_VECTOR_CLONES
-bool anyBeyond (const double* x, const double* g, int n, double positive, double negative) noexcept
-{
-    int beyond = 0;
-    for (int i = 0; i < n; ++i)
-    {
-        const double y = x[i] * g[i];
-        beyond |= (y > positive) | (y < -negative);
-    }
-    return beyond != 0;
-}
 } // namespace
 
 void OpAmpStage::setDrivePair (double previousDb, double currentDb) noexcept
@@ -72,6 +59,7 @@ void OpAmpStage::process (double* const* channels, int numChannels, int numSampl
     // chunk. Samples below the knee are left exactly as they are, so a chunk with
     // none beyond it (the usual case) is only tested, in a vectorised pass.
     double gains[kChunk];
+    const auto& loops = VectorLoops::chosen();
     double d = startGain;
     double over = 1.0;
     for (int first = 0; first < numSamples; first += kChunk)
@@ -89,7 +77,7 @@ void OpAmpStage::process (double* const* channels, int numChannels, int numSampl
         for (int ch = 0; ch < numChannels; ++ch)
         {
             double* x = channels[ch] + first;
-            if (! anyBeyond (x, gains, len, positiveThreshold, negativeThreshold))
+            if (! loops.anyBeyond (x, gains, len, positiveThreshold, negativeThreshold))
                 continue;
 
             for (int i = 0; i < len; ++i)

@@ -1,7 +1,7 @@
 #include "dsp/Saturation.h"
 
 #include "dsp/DspCommon.h"
-#include "dsp/SimdDispatch.h"
+#include "dsp/VectorLoops.h"
 
 #include <xsimd/xsimd.hpp>
 
@@ -12,95 +12,8 @@ namespace t618::dsp
 {
 namespace
 {
-/** x <- (1 - d) x + cubicClip (d x) over one chunk. */
-T618_VECTOR_CLONES
-void cubicBlend (double* x, const float* d, int len) noexcept
-{
-    using namespace saturation;
-
-    for (int k = 0; k < len; ++k)
-        x[k] = (double) (1.0f - d[k]) * x[k] + (double) cubicClip ((float) ((double) d[k] * x[k]));
-}
-
 constexpr int kChunk = 256;
 
-/** x <- (1 - d) x + the fold's output, given its shaped values e and their tracked DC m. */
-T618_VECTOR_CLONES
-void foldBlend (double* x, const float* d, const float* e, const double* m, int len) noexcept
-{
-    for (int k = 0; k < len; ++k)
-    {
-        const float y = (float) ((double) e[k] - m[k]) * saturation::kFoldOutputGain;
-        x[k] = (double) (1.0f - d[k]) * x[k] + (double) y;
-    }
-}
-
-/** e <- the fold's shape of u over one chunk, its first sine by First and the
-    nested ones by Inner. */
-template <typename First, typename Inner>
-inline void foldShapeBy (const float* u, float* e, int len, First first, Inner inner) noexcept
-{
-    for (int k = 0; k < len; ++k)
-        e[k] = saturation::foldRestBy ((float) first ((double) u[k]), inner);
-}
-
-/** e <- the fold's shaped value of d x over one chunk; u is scratch. */
-T618_VECTOR_CLONES
-void foldShape (const double* x, const float* d, float* u, float* e, int len) noexcept
-{
-    using namespace saturation;
-
-    // The drives being small, most chunks' arguments are too, and so are the nested
-    // sines' then: |u| <= 0.25 keeps every argument within 0.43, |u| <= 0.5 within
-    // 0.58, and within +-pi/2 the range reduction takes no multiple of pi. Shorter
-    // polynomials serve them, each exact to float over its range, so every chunk
-    // gets the same fold. NaN counts as widest.
-    constexpr float halfPi = 1.5707963f;
-    int widest = 0;
-    for (int k = 0; k < len; ++k)
-    {
-        u[k] = (float) ((double) d[k] * x[k]);
-        const float a = std::abs (u[k]);
-        const int reach = (! (a <= 0.25f) ? 1 : 0) + (! (a <= 0.5f) ? 1 : 0) + (! (a < halfPi) ? 1 : 0);
-        widest = std::max (widest, reach);
-    }
-
-    const auto to11 = [] (double v) { return fast::sinTaylor<11> (v); };
-    const auto to13 = [] (double v) { return fast::sinTaylor<13> (v); };
-    const auto small = [] (double v) { return fast::sinSmall (v); };
-    if (widest == 0)
-    {
-        foldShapeBy (u, e, len, to11, to11);
-        return;
-    }
-    if (widest == 1)
-    {
-        foldShapeBy (u, e, len, to13, to13);
-        return;
-    }
-    if (widest == 2)
-    {
-        foldShapeBy (
-            u, e, len, [] (double v) { return fast::sinHalfPi (v); }, small);
-        return;
-    }
-
-    // Arguments beyond the fast sine's limit (or NaN) give a wrong but defined
-    // value here and are redone below; one pass does the whole shape.
-    constexpr float limit = (float) fast::kSinFastLimit;
-    int anyOutside = 0;
-    for (int k = 0; k < len; ++k)
-    {
-        e[k] = foldRestBy ((float) fast::sin ((double) u[k]), small);
-        anyOutside |= ! (std::abs (u[k]) <= limit) ? 1 : 0;
-    }
-
-    // Huge (or NaN) arguments are rare: they take the library sine.
-    if (anyOutside != 0)
-        for (int k = 0; k < len; ++k)
-            if (! (std::abs (u[k]) <= limit))
-                e[k] = foldRest ((float) std::sin ((double) u[k]));
-}
 /** Units of up to four fold trackers, each unit's two channels in one SSE2 register
     (the baseline every x86-64 has, so every machine rounds alike; nothing is fused).
     e and tracked hold lanes 2u and 2u + 1 for unit u. */
@@ -226,7 +139,8 @@ void P_939::snapDrives() noexcept
     snapPending = false;
 }
 
-P_939::ChunkKind P_939::chunkDrives (int channel, float* d, int len) noexcept
+// Inlined into each of its three callers: a call costs more than its usual answer.
+inline P_939::ChunkKind P_939::chunkDrives (int channel, float* d, int len) noexcept
 {
     auto& ramp = drive[channel];
 
@@ -273,7 +187,7 @@ void P_939::finishFold (double* x, const float* d, const float* e, int len, int 
 {
     double tracked[kChunk];
     trackFold (e, tracked, len, channel);
-    foldBlend (x, d, e, tracked, len);
+    VectorLoops::chosen().foldBlend (x, d, e, tracked, len);
 }
 
 void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
@@ -288,6 +202,7 @@ void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
         return;
 
     float d[kChunk], u[kChunk], e[kChunk];
+    const auto& loops = VectorLoops::chosen();
 
     for (int start = 0; start < numSamples; start += kChunk)
     {
@@ -305,15 +220,14 @@ void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
         }
 
         // Shaping has no memory, so it runs in kernels the compiler vectorises
-        // (with a wider clone picked at load time where the CPU has one); only the
-        // fold's tracker is a recursion.
+        // (in the widest build the CPU runs); only the fold's tracker is a recursion.
         if (! fold)
         {
-            cubicBlend (x, d, len);
+            loops.cubicBlend (x, d, len);
             continue;
         }
 
-        foldShape (x, d, u, e, len);
+        loops.foldShape (x, d, u, e, len);
         finishFold (x, d, e, len, channel);
     }
 }
@@ -338,6 +252,7 @@ void P_939::processChannels (double* const* channels, int numChannels, int numSa
     float d[2][kChunk], e[2][kChunk], u[kChunk];
     double tracked[2][kChunk];
     bool passing[2] = { false, false };
+    const auto& loops = VectorLoops::chosen();
 
     for (int start = 0; start < numSamples; start += kChunk)
     {
@@ -351,7 +266,7 @@ void P_939::processChannels (double* const* channels, int numChannels, int numSa
             if (kinds[c] == ChunkKind::idleFold)
                 runIdleFold (channels[c] + start, len, c);
             else if (kinds[c] == ChunkKind::shaped)
-                foldShape (channels[c] + start, d[c], u, e[c], len);
+                loops.foldShape (channels[c] + start, d[c], u, e[c], len);
         }
 
         if (kinds[0] != ChunkKind::shaped || kinds[1] != ChunkKind::shaped)
@@ -381,7 +296,7 @@ void P_939::processChannels (double* const* channels, int numChannels, int numSa
         t1.state = m1;
 
         for (int c = 0; c < 2; ++c)
-            foldBlend (channels[c] + start, d[c], e[c], tracked[c], len);
+            loops.foldBlend (channels[c] + start, d[c], e[c], tracked[c], len);
     }
 }
 
@@ -429,13 +344,14 @@ void P_939::processFolds (P_939* const* units, double* const* const* channels, c
     float d[maxLanes][kChunk], e[maxLanes][kChunk], u[kChunk];
     double tracked[maxLanes][kChunk];
     double coeff[maxLanes], m[maxLanes];
+    const auto& loops = VectorLoops::chosen();
 
     for (int lane = 0; lane < lanes; ++lane)
     {
         auto& unit = *units[lane / 2];
         double* x = channels[lane / 2][lane & 1];
         unit.chunkDrives (lane & 1, d[lane], len);
-        foldShape (x, d[lane], u, e[lane], len);
+        loops.foldShape (x, d[lane], u, e[lane], len);
 
         const auto& t = unit.tracker[lane & 1];
         coeff[lane] = t.coefficient;
@@ -455,7 +371,7 @@ void P_939::processFolds (P_939* const* units, double* const* const* channels, c
     for (int lane = 0; lane < lanes; ++lane)
     {
         units[lane / 2]->tracker[lane & 1].state = m[lane];
-        foldBlend (channels[lane / 2][lane & 1], d[lane], e[lane], tracked[lane], len);
+        loops.foldBlend (channels[lane / 2][lane & 1], d[lane], e[lane], tracked[lane], len);
     }
 }
 

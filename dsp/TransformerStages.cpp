@@ -2,7 +2,8 @@
 
 #include "dsp/DspCommon.h"
 #include "dsp/FastMath.h"
-#include "dsp/SimdDispatch.h"
+#include "dsp/TransformerSteps.h"
+#include "dsp/VectorLoops.h"
 
 #include <xsimd/xsimd.hpp>
 
@@ -17,110 +18,21 @@ namespace t618::dsp
 {
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586476925;
-constexpr double kLn10Over40 = 2.302585092994045684 / 40.0; // 10^(x/40) = e^(x ln10 / 40)
-
-/** Smoothstep of the envelope above the threshold, 0..1. */
-inline double controlFromEnvelope (double env, double invThreshold) noexcept
-{
-    // Written with min and max only (a negative F gives 0), so loops over it vectorise.
-    const double fc = std::min (std::max (env * invThreshold, 0.0), 1.0);
-    return fc * fc * (3.0 - 2.0 * fc);
-}
-
-/** tanh(a + bias) - tanh(bias) = tanh(a) (1 - T^2) / (1 + T tanh(a)), T = tanh(bias);
-    with tanh(a) = E / (E + 2), E = e^(2a) - 1, that is E (1 - T^2) / (E (1 + T) + 2).
-    One division, and no cancelling of two nearly equal tanh values, so a silent
-    side chain leaves exactly no residue. */
-inline double tanhRise (double a, double biasTanh) noexcept
-{
-    const double ac = std::min (std::max (a, -20.0), 20.0);
-    const double e = fast::expm1 (2.0 * ac);
-    return e * (1.0 - biasTanh * biasTanh) / (e * (1.0 + biasTanh) + 2.0);
-}
-
-/** Peaking bell at the side chain's centre with amplitude gain A (10^(dB/40)), in TDF-II.
-    Its coefficients are rebuilt only when the control value moves, which a held
-    envelope (a loud or a silent passage) spares entirely. */
-struct Bell
-{
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a2 = 0.0;
-    double forControl = 0.0;
-    bool valid = false;
-
-    void set (double bellA, double cosW, double alpha) noexcept
-    {
-        // Over the common denominator A + alpha: one division per rebuild.
-        const double inv = 1.0 / (bellA + alpha);
-        const double n = bellA * inv;
-
-        const double shaped = (bellA + alpha * bellA * bellA) * inv;
-        b0 = bellA == 1.0 ? 1.0 : shaped; // a flat bell passes exactly
-        b1 = -2.0 * cosW * n;             // equal to a1
-        b2 = (1.0 - alpha * bellA) * n;
-        a2 = (bellA - alpha) * inv;
-    }
-
-    double step (double x, double& z1, double& z2) const noexcept
-    {
-        const double y = b0 * x + z1;
-        z1 = b1 * x - b1 * y + z2;
-        z2 = b2 * x - a2 * y;
-        return y;
-    }
-};
-
-/** The describing function's table read at an estimated tanh input peak, or its 1/U tail. */
-inline double describingFromTable (const double* table, double peak) noexcept
-{
-    const double k = 16.0 * peak;
-    const bool inside = (k >= 0.0) & (k < 512.0);
-    const double kc = inside ? k : 0.0;
-    const int i = (int) kc;
-    const double lerp = table[i] + (table[i + 1] - table[i]) * (kc - (double) i);
-    const double tail = (32.0 / peak) * table[512];
-    return inside ? lerp : tail;
-}
-
-constexpr int kChunk = 64;
+using namespace transformer;
 
 inline bool settled (double v) noexcept
 {
     return std::abs (v) <= kSettled;
 }
 
-/** The bits of n samples or-ed together, each without its sign: 0 when all are
-    zeros of either sign (NaN is not). */
-T618_VECTOR_CLONES
-std::uint64_t soundBits (const double* x, int n) noexcept
-{
-    std::uint64_t sound = 0;
-    for (int i = 0; i < n; ++i)
-    {
-        std::uint64_t bits;
-        std::memcpy (&bits, x + i, sizeof (bits));
-        sound |= bits << 1;
-    }
-    return sound;
-}
-
 /** Whether the first `channels` channels of a buffer hold only zeros. */
 bool isSilent (const juce::AudioBuffer<double>& buffer, int channels) noexcept
 {
     for (int c = 0; c < channels; ++c)
-        if (soundBits (buffer.getReadPointer (c), buffer.getNumSamples()) != 0)
+        if (VectorLoops::chosen().soundBits (buffer.getReadPointer (c), buffer.getNumSamples()) != 0)
             return false;
     return true;
 }
-
-/** Per-chunk scratch of the transformer stages: the recursions (band-pass,
-    envelope, bell, DC blocker) run as short sequential loops over it, and the
-    pure per-sample maths between them runs in vectorised kernels. */
-struct Scratch
-{
-    double w[kChunk], env[kChunk], amp[kChunk], d[kChunk], weight[kChunk], r[kChunk];
-    double b0[kChunk], b1[kChunk], b2[kChunk], a2[kChunk];
-};
 
 /** N channels' values side by side: a plain double for one channel, both of a pair
     in one SSE2 register (the baseline every x86-64 has). Each lane rounds as the
@@ -227,71 +139,6 @@ struct SideChainSteps
             spread<N> (m, [st] (int c, double v) { st[c]->amp = v; });
     }
 };
-
-/** Control d and the harmonics' output weight (1 - d^3/2) mix; answers whether
-    every control of the chunk is its first (a loud or a silent passage holds it). */
-T618_VECTOR_CLONES
-bool controlAndWeight (int len, double invThreshold, double mix, Scratch& t) noexcept
-{
-    const double first = len > 0 ? controlFromEnvelope (t.env[0], invThreshold) : 0.0;
-    int moves = 0;
-    for (int i = 0; i < len; ++i)
-    {
-        const double di = controlFromEnvelope (t.env[i], invThreshold);
-        t.d[i] = di;
-        t.weight[i] = (1.0 - di * di * di / 2.0) * mix;
-        moves |= di != first ? 1 : 0;
-    }
-    return moves == 0;
-}
-
-/** The tremor's raw residue (h - tanhBias)/drive - w. */
-T618_VECTOR_CLONES
-void tremorResidue (int len, double drive, double biasTanh, double offset, double invDrive, Scratch& t) noexcept
-{
-    for (int i = 0; i < len; ++i)
-        t.r[i] = (tanhRise (drive * t.w[i], biasTanh) + offset) * invDrive - t.w[i];
-}
-
-/** The drive's residue (h - tanhBias)/drive - g w, g the describing gain at the estimated peak. */
-T618_VECTOR_CLONES
-void driveResidue (int len, double drive, double halfPiDrive, double biasTanh, double invDrive, const double* table,
-                   Scratch& t) noexcept
-{
-    // The table reads stay scalar (no gathers); the tanh then vectorises on its own.
-    for (int i = 0; i < len; ++i)
-        t.r[i] = describingFromTable (table, halfPiDrive * t.amp[i]);
-
-    for (int i = 0; i < len; ++i)
-        t.r[i] = tanhRise (drive * t.w[i], biasTanh) * invDrive - t.r[i] * t.w[i];
-}
-
-/** Bell coefficients for every sample of a chunk from its controls, A = 10^((dbAtZero + dbPerControl d)/40). */
-T618_VECTOR_CLONES
-void bellCoefficients (int len, double dbAtZero, double dbPerControl, double cosW, double alpha, bool controlHolds,
-                       Scratch& t) noexcept
-{
-    if (len > 0 && controlHolds)
-    {
-        Bell bell;
-        bell.set (fast::exp (kLn10Over40 * (dbAtZero + dbPerControl * t.d[0])), cosW, alpha);
-        std::fill (t.b0, t.b0 + len, bell.b0);
-        std::fill (t.b1, t.b1 + len, bell.b1);
-        std::fill (t.b2, t.b2 + len, bell.b2);
-        std::fill (t.a2, t.a2 + len, bell.a2);
-        return;
-    }
-
-    for (int i = 0; i < len; ++i)
-    {
-        Bell bell;
-        bell.set (fast::exp (kLn10Over40 * (dbAtZero + dbPerControl * t.d[i])), cosW, alpha);
-        t.b0[i] = bell.b0;
-        t.b1[i] = bell.b1;
-        t.b2[i] = bell.b2;
-        t.a2[i] = bell.a2;
-    }
-}
 
 /** The bell on the input, plus the DC-blocked residue at its weight, of N channels
     (in lanes, as the side chain's), a sample at a time between load and store;
@@ -516,13 +363,14 @@ void TransformerDrive::process (juce::AudioBuffer<double>& buffer) noexcept
     const double halfPiDrive = drive * juce::MathConstants<double>::halfPi;
     const double invDrive = 1.0 / drive, invThreshold = 1.0 / g.threshold;
 
+    const auto& loops = VectorLoops::chosen();
     runStage<true, true> (buffer, channels, states, g, ampCoef,
                           [&] (Scratch& t, int len)
                           {
-                              const bool holds = controlAndWeight (len, invThreshold, mix, t);
-                              driveResidue (len, drive, halfPiDrive, tanhBias, invDrive, table.data(), t);
-                              bellCoefficients (len, settings.bellOffsetDb, settings.bellRangeDb, g.cosW, g.alpha,
-                                                holds, t);
+                              const bool holds = loops.controlAndWeight (len, invThreshold, mix, t);
+                              loops.driveResidue (len, drive, halfPiDrive, tanhBias, invDrive, table.data(), t);
+                              loops.bellCoefficients (len, settings.bellOffsetDb, settings.bellRangeDb, g.cosW, g.alpha,
+                                                      holds, t);
                           });
 }
 
@@ -652,9 +500,10 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
     {
         // The harmonics weigh nothing at a mix of 0, but their DC blocker and the side
         // chain follow the input at any gain.
+        const auto& loops = VectorLoops::chosen();
         runStage<false, false> (buffer, channels, states, g, 0.0,
                                 [&] (Scratch& t, int len)
-                                { tremorResidue (len, drive, liveBiasTanh, offset, invDrive, t); });
+                                { loops.tremorResidue (len, drive, liveBiasTanh, offset, invDrive, t); });
 
         const auto died = [] (const ChannelState& s)
         { return settled (s.s1) && settled (s.s2) && settled (s.env) && settled (s.prevResidue) && settled (s.hp); };
@@ -670,11 +519,12 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
     const bool fixedBell = depthDb == 0.0;
     Bell fixed;
     fixed.set (fast::exp (kLn10Over40 * gainDb), g.cosW, g.alpha);
+    const auto& loops = VectorLoops::chosen();
     runStage<false, true> (buffer, channels, states, g, 0.0,
                            [&] (Scratch& t, int len)
                            {
-                               const bool holds = controlAndWeight (len, invThreshold, hmix, t);
-                               tremorResidue (len, drive, liveBiasTanh, offset, invDrive, t);
+                               const bool holds = loops.controlAndWeight (len, invThreshold, hmix, t);
+                               loops.tremorResidue (len, drive, liveBiasTanh, offset, invDrive, t);
 
                                if (fixedBell)
                                {
@@ -685,7 +535,7 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
                                }
                                else
                                {
-                                   bellCoefficients (len, gainDb, depthDb, g.cosW, g.alpha, holds, t);
+                                   loops.bellCoefficients (len, gainDb, depthDb, g.cosW, g.alpha, holds, t);
                                }
                            });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The instruction sets the fast paths run in (dsp/SimdDispatch.h), for tests that
-// hold each of them to its reference on a processor that has both.
+// hold each of them to its reference on a processor that has them.
 
 #include "dsp/SimdDispatch.h"
 
@@ -9,18 +9,21 @@
 
 namespace t618test
 {
-/** SSE2, and AVX2 where this processor runs it. */
+/** SSE2, and each wider level this processor runs. */
 inline std::vector<t618::dsp::simd::Level> simdLevels()
 {
     using t618::dsp::simd::Level;
-    if (t618::dsp::simd::detected() == Level::avx2)
-        return { Level::sse2, Level::avx2 };
-    return { Level::sse2 };
+    std::vector<Level> levels;
+    for (const auto level : { Level::sse2, Level::avx2, Level::avx512 })
+        if (level <= t618::dsp::simd::detected())
+            levels.push_back (level);
+    return levels;
 }
 
 inline const char* nameOf (t618::dsp::simd::Level level)
 {
-    return level == t618::dsp::simd::Level::avx2 ? "AVX2" : "SSE2";
+    using t618::dsp::simd::Level;
+    return level == Level::avx512 ? "AVX512" : level == Level::avx2 ? "AVX2" : "SSE2";
 }
 
 /** The fast paths take the given level while this lives, then the widest again. */

@@ -43,7 +43,7 @@ TEST (ColumnShader, EveryWayGivesThePixelsOfOneRowAtATime)
     using Shade = void (*) (const ColumnShader::Layer*, int, int, int, juce::PixelARGB*) noexcept;
     std::vector<std::pair<const char*, Shade>> ways { { "four", &ColumnShader::shadeFour },
                                                       { "chosen", &ColumnShader::shade } };
-    if (t618::dsp::simd::detected() == t618::dsp::simd::Level::avx2)
+    if (t618::dsp::simd::detected() >= t618::dsp::simd::Level::avx2)
         ways.push_back ({ "eight", &ColumnShader::shadeEight });
 
     juce::Random random (618);

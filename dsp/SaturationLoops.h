@@ -1,0 +1,101 @@
+#pragma once
+
+// The saturators' shaping loops (dsp/Saturation.h), built once per instruction set
+// by dsp/VectorLoopsTable.h. Shaping has no memory, so the compiler vectorises it.
+
+#include "dsp/FastMath.h"
+#include "dsp/SaturationCurves.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace t618::dsp::loops
+{
+namespace
+{
+/** x <- (1 - d) x + cubicClip (d x) over one chunk. */
+[[gnu::flatten]] void cubicBlend (double* x, const float* d, int len) noexcept
+{
+    using namespace saturation;
+
+    for (int k = 0; k < len; ++k)
+        x[k] = (double) (1.0f - d[k]) * x[k] + (double) cubicClip ((float) ((double) d[k] * x[k]));
+}
+
+/** x <- (1 - d) x + the fold's output, given its shaped values e and their tracked DC m. */
+[[gnu::flatten]] void foldBlend (double* x, const float* d, const float* e, const double* m, int len) noexcept
+{
+    for (int k = 0; k < len; ++k)
+    {
+        const float y = (float) ((double) e[k] - m[k]) * saturation::kFoldOutputGain;
+        x[k] = (double) (1.0f - d[k]) * x[k] + (double) y;
+    }
+}
+
+/** e <- the fold's shape of u over one chunk, its first sine by First and the
+    nested ones by Inner. */
+template <typename First, typename Inner>
+inline void foldShapeBy (const float* u, float* e, int len, First first, Inner inner) noexcept
+{
+    for (int k = 0; k < len; ++k)
+        e[k] = saturation::foldRestBy ((float) first ((double) u[k]), inner);
+}
+
+/** e <- the fold's shaped value of d x over one chunk; u is scratch. */
+[[gnu::flatten]] void foldShape (const double* x, const float* d, float* u, float* e, int len) noexcept
+{
+    using namespace saturation;
+
+    // The drives being small, most chunks' arguments are too, and so are the nested
+    // sines' then: |u| <= 0.25 keeps every argument within 0.43, |u| <= 0.5 within
+    // 0.58, and within +-pi/2 the range reduction takes no multiple of pi. Shorter
+    // polynomials serve them, each exact to float over its range, so every chunk
+    // gets the same fold. NaN counts as widest.
+    constexpr float halfPi = 1.5707963f;
+    int widest = 0;
+    for (int k = 0; k < len; ++k)
+    {
+        u[k] = (float) ((double) d[k] * x[k]);
+        const float a = std::abs (u[k]);
+        const int reach = (! (a <= 0.25f) ? 1 : 0) + (! (a <= 0.5f) ? 1 : 0) + (! (a < halfPi) ? 1 : 0);
+        widest = std::max (widest, reach);
+    }
+
+    const auto to11 = [] (double v) { return fast::sinTaylor<11> (v); };
+    const auto to13 = [] (double v) { return fast::sinTaylor<13> (v); };
+    const auto small = [] (double v) { return fast::sinSmall (v); };
+    if (widest == 0)
+    {
+        foldShapeBy (u, e, len, to11, to11);
+        return;
+    }
+    if (widest == 1)
+    {
+        foldShapeBy (u, e, len, to13, to13);
+        return;
+    }
+    if (widest == 2)
+    {
+        foldShapeBy (
+            u, e, len, [] (double v) { return fast::sinHalfPi (v); }, small);
+        return;
+    }
+
+    // Arguments beyond the fast sine's limit (or NaN) give a wrong but defined
+    // value here and are redone below; one pass does the whole shape.
+    constexpr float limit = (float) fast::kSinFastLimit;
+    int anyOutside = 0;
+    for (int k = 0; k < len; ++k)
+    {
+        e[k] = foldRestBy ((float) fast::sin ((double) u[k]), small);
+        anyOutside |= ! (std::abs (u[k]) <= limit) ? 1 : 0;
+    }
+
+    // Huge (or NaN) arguments are rare: they take the library sine.
+    if (anyOutside != 0)
+        for (int k = 0; k < len; ++k)
+            if (! (std::abs (u[k]) <= limit))
+                e[k] = foldRest ((float) std::sin ((double) u[k]));
+}
+} // namespace
+} // namespace t618::dsp::loops

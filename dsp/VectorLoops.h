@@ -1,0 +1,62 @@
+#pragma once
+
+#include "dsp/SimdDispatch.h"
+
+#include <cstdint>
+
+namespace t618::dsp
+{
+namespace transformer
+{
+struct Scratch;
+}
+
+/** The plain per-sample loops of the buffer helpers and the colour stages, which
+    the compiler widens on its own, as one table per instruction set
+    (dsp/SimdDispatch.h): the SSE2 one in VectorLoops.cpp, the others in
+    VectorLoopsAvx2.cpp and VectorLoopsAvx512.cpp. On a processor with AVX-512 its
+    table runs the drive and saturator stages a quarter to a third faster than the
+    AVX2 one. Their bodies are the *Loops.h headers'; every table rounds alike. */
+struct VectorLoops
+{
+    // Buffers (dsp/BufferLoops.h).
+    void (*scaleSamples) (double* x, int n, double g) noexcept;
+    void (*copyScaled) (double* dst, const double* src, int n, double g) noexcept;
+    void (*addScaledTwice) (double* dst, const double* src, int n, double g1, double g2) noexcept;
+    void (*blendTowards) (double* out, const double* dry, int n, double v) noexcept;
+
+    // Drives (dsp/DriveLoops.h).
+    void (*driveChannel) (double* d, int n, double b) noexcept;
+    bool (*anyBeyond) (const double* x, const double* g, int n, double positive, double negative) noexcept;
+
+    // Saturators (dsp/SaturationLoops.h).
+    void (*cubicBlend) (double* x, const float* d, int len) noexcept;
+    void (*foldBlend) (double* x, const float* d, const float* e, const double* m, int len) noexcept;
+    void (*foldShape) (const double* x, const float* d, float* u, float* e, int len) noexcept;
+
+    // Transformer stages (dsp/TransformerLoops.h).
+    std::uint64_t (*soundBits) (const double* x, int n) noexcept;
+    bool (*controlAndWeight) (int len, double invThreshold, double mix, transformer::Scratch& t) noexcept;
+    void (*tremorResidue) (int len, double drive, double biasTanh, double offset, double invDrive,
+                           transformer::Scratch& t) noexcept;
+    void (*driveResidue) (int len, double drive, double halfPiDrive, double biasTanh, double invDrive,
+                          const double* table, transformer::Scratch& t) noexcept;
+    void (*bellCoefficients) (int len, double dbAtZero, double dbPerControl, double cosW, double alpha,
+                              bool controlHolds, transformer::Scratch& t) noexcept;
+
+    /** The table for the widest level the processor runs, chosen once when the
+        library loads: the callers pay two loads and an indirect call, as they did
+        for a load-time clone. A level forced for tests leaves it as it is (every
+        table gives the same bits); a test runs each table by forLevel. */
+    static const VectorLoops& chosen() noexcept { return *widest; }
+
+    static const VectorLoops& forLevel (simd::Level level) noexcept;
+
+private:
+    static const VectorLoops* widest;
+};
+
+extern const VectorLoops vectorLoopsSse2;
+extern const VectorLoops vectorLoopsAvx2;
+extern const VectorLoops vectorLoopsAvx512;
+} // namespace t618::dsp

@@ -1,0 +1,10 @@
+// The per-sample loops widened by the compiler to AVX2 registers.
+
+#include "dsp/VectorLoopsTable.h"
+
+namespace t618::dsp
+{
+extern const VectorLoops vectorLoopsAvx2 = vectorLoopsTable();
+} // namespace t618::dsp
+
+#include "dsp/SimdAvx2Unit.h"

@@ -1,0 +1,26 @@
+#pragma once
+
+// The loops' table as each instruction set's file builds it from the same bodies.
+// Those bodies, and everything they call, live in an unnamed namespace or are
+// inlined into them (flatten), so no copy built for a wider set can stand in, at
+// link time, for the one another file calls.
+
+#include "dsp/BufferLoops.h"
+#include "dsp/DriveLoops.h"
+#include "dsp/SaturationLoops.h"
+#include "dsp/TransformerLoops.h"
+#include "dsp/VectorLoops.h"
+
+namespace t618::dsp
+{
+namespace
+{
+constexpr VectorLoops vectorLoopsTable() noexcept
+{
+    return { &loops::scaleSamples, &loops::copyScaled,      &loops::addScaledTwice,   &loops::blendTowards,
+             &loops::driveChannel, &loops::anyBeyond,       &loops::cubicBlend,       &loops::foldBlend,
+             &loops::foldShape,    &loops::soundBits,       &loops::controlAndWeight, &loops::tremorResidue,
+             &loops::driveResidue, &loops::bellCoefficients };
+}
+} // namespace
+} // namespace t618::dsp

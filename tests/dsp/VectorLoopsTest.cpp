@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include "common/SimdLevels.h"
+#include "common/TestNames.h"
+#include "dsp/TransformerSteps.h"
+#include "dsp/VectorLoops.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <ostream>
+#include <random>
+#include <vector>
+
+using namespace t618::dsp;
+using t618::dsp::simd::Level;
+
+//==============================================================================
+// Every instruction set's build of the widened loops gives the SSE2 build's
+// output bit for bit: the same inputs through each table, over lengths that leave
+// vector tails, and amplitudes that reach every branch of the shapers (tiny, the
+// saturators' shorter sines, beyond the fast sine, and non-finite values).
+namespace
+{
+constexpr int kLengths[] = { 1, 3, 7, 16, 61, 64 };
+constexpr double kAmplitudes[] = { 0.1, 0.4, 1.2, 3.0, 40.0, 1.0e7 };
+
+/** The bits a loop leaves behind, doubles and floats alike. */
+struct Bits
+{
+    std::vector<std::uint64_t> words;
+
+    void add (const double* x, int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            std::uint64_t w;
+            std::memcpy (&w, x + i, sizeof (w));
+            words.push_back (w);
+        }
+    }
+    void add (const float* x, int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            std::uint32_t w;
+            std::memcpy (&w, x + i, sizeof (w));
+            words.push_back (w);
+        }
+    }
+    void add (std::uint64_t w) { words.push_back (w); }
+};
+
+/** The same random inputs for every table: a seed per length and amplitude. */
+struct Inputs
+{
+    Inputs (int length, double amplitude)
+        : n (length), random ((std::uint32_t) (length * 7919) + (std::uint32_t) amplitude)
+    {
+        std::uniform_real_distribution<double> signal (-amplitude, amplitude), unit (0.0, 1.0);
+        for (int i = 0; i < kCapacity; ++i)
+        {
+            x[i] = signal (random);
+            y[i] = signal (random);
+            d[i] = (float) unit (random);
+            e[i] = (float) signal (random);
+        }
+        // A quiet stretch, a silent one and a non-finite sample where there is room.
+        if (n > 8)
+        {
+            x[2] = 0.0;
+            x[3] = -0.0;
+            x[n - 1] = std::numeric_limits<double>::quiet_NaN();
+        }
+    }
+
+    static constexpr int kCapacity = 64;
+    int n;
+    std::mt19937 random;
+    double x[kCapacity], y[kCapacity];
+    float d[kCapacity], e[kCapacity];
+};
+
+/** A transformer chunk's scratch filled from the inputs. */
+void fillScratch (transformer::Scratch& t, const Inputs& in)
+{
+    for (int i = 0; i < transformer::kChunk; ++i)
+    {
+        t.w[i] = in.x[i];
+        t.env[i] = std::abs (in.y[i]);
+        t.amp[i] = std::abs (in.x[i]) * 0.5;
+        t.d[i] = in.d[i];
+    }
+}
+
+void addScratch (Bits& bits, const transformer::Scratch& t, int n)
+{
+    for (const double* row : { t.d, t.weight, t.r, t.b0, t.b1, t.b2, t.a2 })
+        bits.add (row, n);
+}
+
+struct LoopCase
+{
+    const char* name;
+    void (*run) (const VectorLoops& loops, Inputs& in, Bits& out);
+};
+
+std::ostream& operator<< (std::ostream& o, const LoopCase& c)
+{
+    return o << c.name;
+}
+
+const LoopCase kLoops[] = {
+    { "scaleSamples",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          l.scaleSamples (in.x, in.n, 0.7071);
+          out.add (in.x, in.n);
+      } },
+    { "copyScaled",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          l.copyScaled (in.y, in.x, in.n, -1.25);
+          out.add (in.y, in.n);
+      } },
+    { "addScaledTwice",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          l.addScaledTwice (in.y, in.x, in.n, 0.3, 1.7);
+          out.add (in.y, in.n);
+      } },
+    { "blendTowards",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          l.blendTowards (in.y, in.x, in.n, 0.37);
+          out.add (in.y, in.n);
+      } },
+    { "driveChannel",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          l.driveChannel (in.x, in.n, 0.42);
+          out.add (in.x, in.n);
+      } },
+    { "anyBeyond",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          for (const double t : { 0.5, 2.0, 1.0e9 })
+              out.add (l.anyBeyond (in.x, in.y, in.n, t, 0.5 * t) ? 1u : 0u);
+      } },
+    { "cubicBlend",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          l.cubicBlend (in.x, in.d, in.n);
+          out.add (in.x, in.n);
+      } },
+    { "foldBlend",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          l.foldBlend (in.x, in.d, in.e, in.y, in.n);
+          out.add (in.x, in.n);
+      } },
+    { "foldShape",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          float u[Inputs::kCapacity], e[Inputs::kCapacity];
+          l.foldShape (in.x, in.d, u, e, in.n);
+          out.add (u, in.n);
+          out.add (e, in.n);
+      } },
+    { "soundBits",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          out.add (l.soundBits (in.x, in.n));
+          const double zeros[] = { 0.0, -0.0, 0.0, -0.0, 0.0 };
+          out.add (l.soundBits (zeros, 5));
+      } },
+    { "controlAndWeight",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          transformer::Scratch t {};
+          fillScratch (t, in);
+          out.add (l.controlAndWeight (in.n, 1.5, 0.8, t) ? 1u : 0u);
+          addScratch (out, t, in.n);
+      } },
+    { "tremorResidue",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          transformer::Scratch t {};
+          fillScratch (t, in);
+          l.tremorResidue (in.n, 2.5, std::tanh (0.1), 0.01, 1.0 / 2.5, t);
+          addScratch (out, t, in.n);
+      } },
+    { "driveResidue",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          std::vector<double> table (513);
+          for (size_t i = 0; i < table.size(); ++i)
+              table[i] = 1.0 / (1.0 + 0.01 * (double) i);
+          transformer::Scratch t {};
+          fillScratch (t, in);
+          l.driveResidue (in.n, 2.5, 2.5 * 1.5707963267948966, std::tanh (0.1), 1.0 / 2.5, table.data(), t);
+          addScratch (out, t, in.n);
+      } },
+    { "bellCoefficients",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          for (const bool holds : { false, true })
+          {
+              transformer::Scratch t {};
+              fillScratch (t, in);
+              l.bellCoefficients (in.n, -3.0, 6.0, 0.9, 0.2, holds, t);
+              addScratch (out, t, in.n);
+          }
+      } },
+};
+
+Bits runOver (const LoopCase& c, const VectorLoops& loops)
+{
+    Bits bits;
+    for (const int n : kLengths)
+        for (const double amplitude : kAmplitudes)
+        {
+            Inputs in (n, amplitude);
+            c.run (loops, in, bits);
+        }
+    return bits;
+}
+
+} // namespace
+
+class VectorLoopLevels : public ::testing::TestWithParam<LoopCase>
+{
+};
+
+TEST_P (VectorLoopLevels, EveryLevelGivesTheBaselineBits)
+{
+    const auto& c = GetParam();
+    const Bits baseline = runOver (c, vectorLoopsSse2);
+    ASSERT_FALSE (baseline.words.empty());
+    for (const auto level : t618test::simdLevels())
+    {
+        SCOPED_TRACE (t618test::nameOf (level));
+        EXPECT_EQ (runOver (c, VectorLoops::forLevel (level)).words, baseline.words);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Loops, VectorLoopLevels, ::testing::ValuesIn (kLoops), t618test::PrintedName {});
+
+TEST (VectorLoopLevels, TheChosenTableIsTheWidestLevels)
+{
+    const auto widest = t618test::simdLevels().back();
+    EXPECT_EQ (&VectorLoops::chosen(), &VectorLoops::forLevel (widest));
+    EXPECT_EQ (&VectorLoops::forLevel (Level::sse2), &vectorLoopsSse2);
+    EXPECT_EQ (&VectorLoops::forLevel (Level::avx2), &vectorLoopsAvx2);
+    EXPECT_EQ (&VectorLoops::forLevel (Level::avx512), &vectorLoopsAvx512);
+}
