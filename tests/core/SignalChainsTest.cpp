@@ -48,7 +48,7 @@ TEST_P (SignalChainsSolo, ReachesTheHeardAndTheMeasuredChainAlike)
 
 INSTANTIATE_TEST_SUITE_P (Bands, SignalChainsSolo,
                           ::testing::Values (SoloCase { 0, false }, SoloCase { 2, true }, SoloCase { 5, true }),
-                          [] (const auto& info) {
-                              return "Band" + std::to_string (info.param.band)
-                                     + (info.param.alone ? "Alone" : "WithTheRest");
+                          [] (const auto& tested) {
+                              return "Band" + std::to_string (tested.param.band)
+                                     + (tested.param.alone ? "Alone" : "WithTheRest");
                           });
