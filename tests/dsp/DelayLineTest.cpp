@@ -232,6 +232,13 @@ inline std::ostream& operator<< (std::ostream& o, const RingCase& c)
 
 class DelayLineRing : public ::testing::TestWithParam<RingCase>
 {
+protected:
+    /** The case's delay on the left, half of it on the right. */
+    void setDelays (DelayLine& line) const
+    {
+        line.setDelaySamples (0, GetParam().delay);
+        line.setDelaySamples (1, GetParam().delay / 2);
+    }
 };
 
 // A ring of the longest delay plus one block against a ring of one second, driven
@@ -246,10 +253,7 @@ TEST_P (DelayLineRing, ItsLengthNeverChangesTheOutput)
     oneSecond.prepare (spec);
     ASSERT_LT (tight.getCapacity(), oneSecond.getCapacity());
     for (auto* line : { &tight, &oneSecond })
-    {
-        line->setDelaySamples (0, c.delay);
-        line->setDelaySamples (1, c.delay / 2);
-    }
+        setDelays (*line);
 
     juce::Random random (c.delay * 7919 + c.blockSize);
     std::vector<double> a ((size_t) c.blockSize), b ((size_t) c.blockSize);
@@ -280,8 +284,7 @@ TEST_P (DelayLineRing, BlocksEqualPushThenPopSampleBySample)
     for (auto* line : { &blocks, &samples })
     {
         line->prepare (spec, c.delay);
-        line->setDelaySamples (0, c.delay);
-        line->setDelaySamples (1, c.delay / 2);
+        setDelays (*line);
     }
 
     juce::Random random (c.delay * 104729 + c.blockSize);
