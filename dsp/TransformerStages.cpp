@@ -434,7 +434,6 @@ void TremorStage::updateCoefficients() noexcept
     const double f = centreHz.getCurrentValue();
     geometry.compute (sampleRate, f, 2.0, q, attackSeconds, releaseSeconds, thresholdDb);
     centreCache = f;
-    liveBiasTanh = std::tanh (bias);
 }
 
 bool TremorStage::gainsHeldAtZero() const noexcept
@@ -493,7 +492,6 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
     const double gainDb = bellGainDb.getCurrentValue();
     const double depthDb = bellDepthDb.getCurrentValue();
     const double hmix = harmonicMix.getCurrentValue();
-    const double offset = liveBiasTanh - tanhBias; // 0 while bias keeps its fixed value
     const double invDrive = 1.0 / drive, invThreshold = 1.0 / g.threshold;
 
     if (activity == Activity::passing)
@@ -503,7 +501,7 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
         const auto& loops = VectorLoops::chosen();
         runStage<false, false> (buffer, channels, states, g, 0.0,
                                 [&] (Scratch& t, int len)
-                                { loops.tremorResidue (len, drive, liveBiasTanh, offset, invDrive, t); });
+                                { loops.tremorResidue (len, drive, tanhBias, 0.0, invDrive, t); });
 
         const auto died = [] (const ChannelState& s)
         { return settled (s.s1) && settled (s.s2) && settled (s.env) && settled (s.prevResidue) && settled (s.hp); };
@@ -524,7 +522,7 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
                            [&] (Scratch& t, int len)
                            {
                                const bool holds = loops.controlAndWeight (len, invThreshold, hmix, t);
-                               loops.tremorResidue (len, drive, liveBiasTanh, offset, invDrive, t);
+                               loops.tremorResidue (len, drive, tanhBias, 0.0, invDrive, t);
 
                                if (fixedBell)
                                {

@@ -152,23 +152,11 @@ public:
     Activity getActivity() const noexcept { return activity; }
     bool isIdle() const noexcept { return activity == Activity::idle; }
 
-    double sampleRate = 44100.0;
-    int numChannels = 2;
-
-    /** Belongs to the chain's target law; the stage never reads it. */
-    bool rampTremorTargets = true;
-
+    /** The ramps setTargets steers (tests set and read them directly). */
     juce::SmoothedValue<double> centreHz, bellGainDb, bellDepthDb, harmonicMix;
 
-    double rampSeconds = 0.12;
-    double q = 0.9;
-    double attackSeconds = 0.2;
-    double releaseSeconds = 0.25;
-    double thresholdDb = -33.0;
-    double drive = 2.5;
-    double bias = 0.15;
-
-    static constexpr double tanhBias = 0.14888503362331798; // tanh(0.15)
+    /** tanh of the stage's fixed bias, TransformerDrive::defaultBias, to the bit. */
+    static constexpr double tanhBias = 0.14888503362331798;
 
     std::atomic<bool> stale { true };
 
@@ -182,8 +170,17 @@ public:
     };
 
 private:
+    // The stage's fixed settings.
+    static constexpr double rampSeconds = 0.12;
+    static constexpr double q = 0.9;
+    static constexpr double attackSeconds = 0.2;
+    static constexpr double releaseSeconds = 0.25;
+    static constexpr double thresholdDb = -33.0;
+    static constexpr double drive = 2.5;
+
+    double sampleRate = 44100.0;
+    int numChannels = 2;
     TransformerGeometry geometry;
-    double liveBiasTanh = tanhBias;
     double centreCache = -1.0;
     std::vector<ChannelState> states;
     Activity activity = Activity::whole;
