@@ -16,12 +16,12 @@ void PluginProcessor::parameterChanged (param::Index index, float newValue)
 {
     if (std::isfinite (newValue) && std::isfinite (parameterRows.value (index)))
     {
-        requestCurveRefresh();
         chains->getMain().setParameter (index, newValue);
         iirCopyPending.store (true);
         curveFollowUpCount.store (curveFollowUps);
         curveFollowUpPending.store (true);
-        wakeOnMessageThread();
+        // Last, so the message thread it wakes finds every flag above.
+        requestCurveRefresh();
         return;
     }
 

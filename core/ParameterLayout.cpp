@@ -12,7 +12,6 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     for (const auto& spec : parameterTable())
     {
-        parameterIds.add (*spec.id);
         // A band gain's text reads the main chain's stepped switch live.
         const auto* linked = spec.linked >= 0 ? &chains->getMain().controls.stored (spec.linked) : nullptr;
         layout.add (makeHostParameter (spec, linked));

@@ -97,7 +97,6 @@ public:
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept override { return parameters; }
     /** The host parameters by param::Index, for the window's edits. */
     const ParameterRows& getParameterRows() const noexcept override { return parameterRows; }
-    const juce::StringArray& getParameterIds() const noexcept { return parameterIds; }
 
     /** What the window asks of the two chains. */
     WindowChains& getWindowChains() noexcept override;
@@ -323,7 +322,6 @@ private:
     // The chains exist before the parameters, which take their defaults from "main".
     std::unique_ptr<SignalChains> chains;
 
-    juce::StringArray parameterIds;
     juce::String wrapperName, osName; // set by the constructor
     WindowMemory windowMemory;
 

@@ -46,11 +46,4 @@ const Kernel& chooseFor (Level level, const Kernel& sse2, const Kernel& avx2, co
 {
     return level == Level::avx512 ? avx512 : level == Level::avx2 ? avx2 : sse2;
 }
-
-/** The one of three instantiations of a kernel (or a table of them) for current(). */
-template <typename Kernel>
-const Kernel& choose (const Kernel& sse2, const Kernel& avx2, const Kernel& avx512) noexcept
-{
-    return chooseFor (current(), sse2, avx2, avx512);
-}
 } // namespace t618::dsp::simd

@@ -232,14 +232,9 @@ const std::array<ParameterSpec, param::count>& parameterTable() noexcept
 // The maps are built on first use; afterwards a lookup allocates nothing.
 int parameterIndex (const juce::String& id) noexcept
 {
-    static const auto positions = []
-    {
-        Positions m;
-        for (int i = 0; i < param::count; ++i)
-            m.emplace (*table[(size_t) i].id, i);
-        return m;
-    }();
-    return positionOf (positions, id);
+    // Host parameters are the chain values' first rows.
+    const int index = chainValueIndex (id);
+    return index < param::count ? index : -1;
 }
 
 const ParameterSpec& chainValueSpec (int index) noexcept

@@ -41,7 +41,11 @@ float plainFromText (PluginProcessor& p, const juce::String& id, const juce::Str
 TEST (ParameterLayout, CreatesFortyTwoParametersInTableOrder)
 {
     PluginProcessor p;
-    const auto& order = p.getParameterIds();
+    // The order the host sees.
+    juce::StringArray order;
+    for (auto* parameter : p.getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+            order.add (withId->paramID);
     ASSERT_EQ (order.size(), 42);
     EXPECT_EQ (order[0], "zr_t618_infodump_btn");
     EXPECT_EQ (order[1], "zr_t618_bypass_btn");
