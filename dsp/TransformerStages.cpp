@@ -68,6 +68,24 @@ inline void spread (const Lanes<N>& v, Put&& put) noexcept
         put (0, v);
 }
 
+/** The lanes of sample i in an interleaved scratch row, and back. */
+template <int N>
+inline Lanes<N> loadRow (const double* row, int i) noexcept
+{
+    if constexpr (N == 2)
+        return ChannelPair::load_unaligned (row + 2 * i);
+    else
+        return row[i];
+}
+template <int N>
+inline void storeRow (const Lanes<N>& v, double* row, int i) noexcept
+{
+    if constexpr (N == 2)
+        v.store_unaligned (row + 2 * i);
+    else
+        row[i] = v;
+}
+
 inline double magnitude (double v) noexcept
 {
     return std::abs (v);
@@ -89,8 +107,10 @@ inline ChannelPair envelopeCoef (const ChannelPair& aw, const ChannelPair& e, do
 
 /** Side-chain band-pass and envelope of N channels (N = 1 or 2: two channels'
     recursions run in one register's lanes), and the drive's amplitude smoother
-    (coefficient ampCoef) when WithAmp, a sample at a time between load and store. */
-template <int N, bool WithAmp>
+    (coefficient ampCoef) when WithAmp, a sample at a time between load and store.
+    The envelope reaches the scratch only for a stage that shapes (KeepsEnvelope):
+    otherwise nothing reads it there. */
+template <int N, bool WithAmp, bool KeepsEnvelope>
 struct SideChainSteps
 {
     using V = Lanes<N>;
@@ -108,7 +128,7 @@ struct SideChainSteps
             m = lanesOf<N> ([st] (int c) { return st[c]->amp; });
     }
 
-    void step (const double* const* x, int i, Scratch* t) noexcept
+    void step (const double* const* x, int i, Scratch& t) noexcept
     {
         const V in = lanesOf<N> ([x, i] (int c) { return x[c][i]; });
         const V wi = b0 * in + z1;
@@ -120,12 +140,13 @@ struct SideChainSteps
         const V aw = magnitude (wi);
         const V coef = envelopeCoef (aw, e, att, rel);
         e = e * coef + (1.0 - coef) * aw;
-        spread<N> (wi, [t, i] (int c, double v) { t[c].w[i] = v; });
-        spread<N> (e, [t, i] (int c, double v) { t[c].env[i] = v; });
+        storeRow<N> (wi, t.w, i);
+        if constexpr (KeepsEnvelope)
+            storeRow<N> (e, t.env, i);
         if constexpr (WithAmp)
         {
             m = ampCoef * m + (1.0 - ampCoef) * magnitude (wi);
-            spread<N> (m, [t, i] (int c, double v) { t[c].amp[i] = v; });
+            storeRow<N> (m, t.amp, i);
         }
     }
 
@@ -159,19 +180,19 @@ struct BellSteps
         p = lanesOf<N> ([st] (int c) { return st[c]->prevResidue; });
     }
 
-    void step (double* const* x, int i, const Scratch* t) noexcept
+    void step (double* const* x, int i, const Scratch& t) noexcept
     {
-        const V r = lanesOf<N> ([t, i] (int c) { return t[c].r[i]; });
+        const V r = loadRow<N> (t.r, i);
         h = dcCoef * h + r - p;
         p = r;
         if constexpr (Shapes)
         {
             const V in = lanesOf<N> ([x, i] (int c) { return x[c][i]; });
-            const V b0 = lanesOf<N> ([t, i] (int c) { return t[c].b0[i]; });
-            const V b1 = lanesOf<N> ([t, i] (int c) { return t[c].b1[i]; });
-            const V b2 = lanesOf<N> ([t, i] (int c) { return t[c].b2[i]; });
-            const V a2 = lanesOf<N> ([t, i] (int c) { return t[c].a2[i]; });
-            const V weight = lanesOf<N> ([t, i] (int c) { return t[c].weight[i]; });
+            const V b0 = loadRow<N> (t.b0, i);
+            const V b1 = loadRow<N> (t.b1, i);
+            const V b2 = loadRow<N> (t.b2, i);
+            const V a2 = loadRow<N> (t.a2, i);
+            const V weight = loadRow<N> (t.weight, i);
             const V y = b0 * in + s1;
             s1 = b1 * in - b1 * y + s2;
             s2 = b2 * in - a2 * y;
@@ -195,10 +216,10 @@ struct BellSteps
     the state, so where the lengths agree they run in one loop and their recursions
     overlap instead of waiting one after the other. */
 template <int N, bool WithAmp, bool Shapes, typename State>
-void chunkPair (const TransformerGeometry& g, double ampCoef, double* const* next, int nextLen, Scratch* nextScratch,
-                double* const* x, int len, const Scratch* scratch, State* const* st) noexcept
+void chunkPair (const TransformerGeometry& g, double ampCoef, double* const* next, int nextLen, Scratch& nextScratch,
+                double* const* x, int len, const Scratch& scratch, State* const* st) noexcept
 {
-    SideChainSteps<N, WithAmp> side (g, ampCoef, st);
+    SideChainSteps<N, WithAmp, Shapes> side (g, ampCoef, st);
     BellSteps<N, Shapes> bell (g.dcCoef, st);
     const int both = nextLen == len ? len : 0;
 
@@ -217,15 +238,16 @@ void chunkPair (const TransformerGeometry& g, double ampCoef, double* const* nex
 }
 
 /** A transformer stage over the first `channels` channels, chunk by chunk and two
-    channels at a time where there are two; shapeChunk (scratch, len) fills one
-    channel's control, weights, residue and bell coefficients from its side chain
-    (without Shapes, the residue alone: the bell does not run and the input stays). */
+    channels at a time where there are two; shapeChunk (scratch, count) fills the
+    chunk's control, weights, residue and bell coefficients from its side chain, over
+    count values (its length times its lanes) (without Shapes, the residue alone: the
+    bell does not run and the input stays). */
 template <bool WithAmp, bool Shapes, typename State, typename ShapeChunk>
 void runStage (juce::AudioBuffer<double>& buffer, int channels, std::vector<State>& states,
                const TransformerGeometry& g, double ampCoef, ShapeChunk&& shapeChunk) noexcept
 {
     const int n = buffer.getNumSamples();
-    Scratch t[2][2]; // a chunk's scratch and the next one's
+    Scratch t[2]; // a chunk's scratch and the next one's
 
     for (int c = 0; c < channels; c += 2)
     {
@@ -243,11 +265,11 @@ void runStage (juce::AudioBuffer<double>& buffer, int channels, std::vector<Stat
             const int nextAt = std::min (next, n);
             double* xNext[2] = { xc[0] + nextAt, xc[1] + nextAt };
             double* x[2] = { xc[0] + std::max (start, 0), xc[1] + std::max (start, 0) };
-            Scratch* nextScratch = t[(chunk + 1) & 1];
+            Scratch& nextScratch = t[(chunk + 1) & 1];
             pair (g, ampCoef, xNext, nextLen, nextScratch, x, start < 0 ? 0 : len, t[chunk & 1], st);
 
-            for (int k = 0; k < count && nextLen > 0; ++k)
-                shapeChunk (nextScratch[k], nextLen);
+            if (nextLen > 0)
+                shapeChunk (nextScratch, count * nextLen);
         }
     }
 }
@@ -365,12 +387,12 @@ void TransformerDrive::process (juce::AudioBuffer<double>& buffer) noexcept
 
     const auto& loops = VectorLoops::chosen();
     runStage<true, true> (buffer, channels, states, g, ampCoef,
-                          [&] (Scratch& t, int len)
+                          [&] (Scratch& t, int count)
                           {
-                              const bool holds = loops.controlAndWeight (len, invThreshold, mix, t);
-                              loops.driveResidue (len, drive, halfPiDrive, tanhBias, invDrive, table.data(), t);
-                              loops.bellCoefficients (len, settings.bellOffsetDb, settings.bellRangeDb, g.cosW, g.alpha,
-                                                      holds, t);
+                              const bool holds = loops.controlAndWeight (count, invThreshold, mix, t);
+                              loops.driveResidue (count, drive, halfPiDrive, tanhBias, invDrive, table.data(), t);
+                              loops.bellCoefficients (count, settings.bellOffsetDb, settings.bellRangeDb, g.cosW,
+                                                      g.alpha, holds, t);
                           });
 }
 
@@ -500,8 +522,8 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
         // chain follow the input at any gain.
         const auto& loops = VectorLoops::chosen();
         runStage<false, false> (buffer, channels, states, g, 0.0,
-                                [&] (Scratch& t, int len)
-                                { loops.tremorResidue (len, drive, tanhBias, 0.0, invDrive, t); });
+                                [&] (Scratch& t, int count)
+                                { loops.tremorResidue (count, drive, tanhBias, 0.0, invDrive, t); });
 
         const auto died = [] (const ChannelState& s)
         { return settled (s.s1) && settled (s.s2) && settled (s.env) && settled (s.prevResidue) && settled (s.hp); };
@@ -519,21 +541,21 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
     fixed.set (fast::exp (kLn10Over40 * gainDb), g.cosW, g.alpha);
     const auto& loops = VectorLoops::chosen();
     runStage<false, true> (buffer, channels, states, g, 0.0,
-                           [&] (Scratch& t, int len)
+                           [&] (Scratch& t, int count)
                            {
-                               const bool holds = loops.controlAndWeight (len, invThreshold, hmix, t);
-                               loops.tremorResidue (len, drive, tanhBias, 0.0, invDrive, t);
+                               const bool holds = loops.controlAndWeight (count, invThreshold, hmix, t);
+                               loops.tremorResidue (count, drive, tanhBias, 0.0, invDrive, t);
 
                                if (fixedBell)
                                {
-                                   std::fill (t.b0, t.b0 + len, fixed.b0);
-                                   std::fill (t.b1, t.b1 + len, fixed.b1);
-                                   std::fill (t.b2, t.b2 + len, fixed.b2);
-                                   std::fill (t.a2, t.a2 + len, fixed.a2);
+                                   std::fill (t.b0, t.b0 + count, fixed.b0);
+                                   std::fill (t.b1, t.b1 + count, fixed.b1);
+                                   std::fill (t.b2, t.b2 + count, fixed.b2);
+                                   std::fill (t.a2, t.a2 + count, fixed.a2);
                                }
                                else
                                {
-                                   loops.bellCoefficients (len, gainDb, depthDb, g.cosW, g.alpha, holds, t);
+                                   loops.bellCoefficients (count, gainDb, depthDb, g.cosW, g.alpha, holds, t);
                                }
                            });
 }
