@@ -213,25 +213,50 @@ struct BellSteps
 /** One chunk of N channels: the side chain of the chunk at next (nextLen samples, 0
     for none) and the bell and harmonics of the chunk at x (len samples), whose scratch
     was filled a chunk earlier. The two touch different samples and different parts of
-    the state, so where the lengths agree they run in one loop and their recursions
+    the state, so over the samples both have they run in one loop and their recursions
     overlap instead of waiting one after the other. */
 template <int N, bool WithAmp, bool Shapes, typename State>
 void chunkPair (const TransformerGeometry& g, double ampCoef, double* const* next, int nextLen, Scratch& nextScratch,
                 double* const* x, int len, const Scratch& scratch, State* const* st) noexcept
 {
+    // The channels' pointers held here, where no store to the scratch can reach them.
+    double* const in[2] = { next[0], next[N - 1] };
+    double* const out[2] = { x[0], x[N - 1] };
+
+    // The first and the last chunk of a block run one half alone: the other's state
+    // is left where it is.
+    if (len == 0 || nextLen == 0)
+    {
+        if (nextLen > 0)
+        {
+            SideChainSteps<N, WithAmp, Shapes> side (g, ampCoef, st);
+            for (int i = 0; i < nextLen; ++i)
+                side.step (in, i, nextScratch);
+            side.store (st);
+        }
+        if (len > 0)
+        {
+            BellSteps<N, Shapes> bell (g.dcCoef, st);
+            for (int i = 0; i < len; ++i)
+                bell.step (out, i, scratch);
+            bell.store (st);
+        }
+        return;
+    }
+
     SideChainSteps<N, WithAmp, Shapes> side (g, ampCoef, st);
     BellSteps<N, Shapes> bell (g.dcCoef, st);
-    const int both = nextLen == len ? len : 0;
+    const int both = std::min (nextLen, len);
 
     for (int i = 0; i < both; ++i)
     {
-        side.step (next, i, nextScratch);
-        bell.step (x, i, scratch);
+        side.step (in, i, nextScratch);
+        bell.step (out, i, scratch);
     }
     for (int i = both; i < nextLen; ++i)
-        side.step (next, i, nextScratch);
+        side.step (in, i, nextScratch);
     for (int i = both; i < len; ++i)
-        bell.step (x, i, scratch);
+        bell.step (out, i, scratch);
 
     side.store (st);
     bell.store (st);
