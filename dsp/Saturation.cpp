@@ -232,15 +232,8 @@ void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
     }
 }
 
-void P_939::processChannels (double* const* channels, int numChannels, int numSamples) noexcept
+void P_939::processMoving (double* const* channels, int numChannels, int numSamples) noexcept
 {
-    if (numSamples <= 0)
-        return;
-
-    // Most units sit at drive 0 most of the time: their chunks would all pass.
-    if (passesUntouched (numChannels))
-        return;
-
     if (! fold || numChannels < 2)
     {
         for (int c = 0; c < numChannels; ++c)

@@ -130,7 +130,14 @@ public:
 
     /** processBlock on channels 0 .. numChannels - 1 (only the first two are shaped);
         process() gives the buffer and block forms of it. */
-    void processChannels (double* const* channels, int numChannels, int numSamples) noexcept;
+    void processChannels (double* const* channels, int numChannels, int numSamples) noexcept
+    {
+        // Most units sit at drive 0 most of the time: their chunks would all pass, and
+        // asking here costs less than the call.
+        if (numSamples <= 0 || passesUntouched (numChannels))
+            return;
+        processMoving (channels, numChannels, numSamples);
+    }
 
     /** Two fold units, each on its own pair of channels, as a.processChannels (ca, 2, n)
         then b.processChannels (cb, 2, n) would do; while both shape both channels their
@@ -191,6 +198,8 @@ private:
     }
 
     void snapDrives() noexcept;
+    /** processChannels for a unit that does not pass the block untouched. */
+    void processMoving (double* const* channels, int numChannels, int numSamples) noexcept;
     /** A fold whose next chunk is shaped on both channels (what chunkDrives will answer). */
     bool shapesBothChannels() const noexcept;
     ChunkKind chunkDrives (int channel, float* d, int len) noexcept;

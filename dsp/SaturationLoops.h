@@ -13,6 +13,14 @@ namespace t618::dsp::loops
 {
 namespace
 {
+/** dst <- ((src g1) g2) g3: three gain passes of the saturator stages in one,
+    each product rounded as its own pass rounds it; dst may be src. */
+[[gnu::flatten]] void scaleThrice (double* dst, const double* src, int n, double g1, double g2, double g3) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        dst[i] = src[i] * g1 * g2 * g3;
+}
+
 /** x <- (1 - d) x + cubicClip (d x) over one chunk. */
 [[gnu::flatten]] void cubicBlend (double* x, const float* d, int len) noexcept
 {

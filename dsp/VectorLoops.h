@@ -30,6 +30,7 @@ struct VectorLoops
     bool (*anyBeyond) (const double* x, const double* g, int n, double positive, double negative) noexcept;
 
     // Saturators (dsp/SaturationLoops.h).
+    void (*scaleThrice) (double* dst, const double* src, int n, double g1, double g2, double g3) noexcept;
     void (*cubicBlend) (double* x, const float* d, int len) noexcept;
     void (*foldBlend) (double* x, const float* d, const float* e, const double* m, int len) noexcept;
     void (*foldShape) (const double* x, const float* d, float* u, float* e, int len) noexcept;

@@ -358,3 +358,115 @@ TEST (ParallelDriveStage, SmallerBlocksThanPreparedAndClearedInput)
     EXPECT_LT (maxAbsDiff (y, x), 1.0e-3); // the copy returns 65 dB down
     EXPECT_GT (maxAbsDiff (y, x), 0.0);
 }
+
+//==============================================================================
+// A stage whose cells would only scale the block (at rest they do) takes its gains
+// in one pass: block by block, the same bits as the plain path run step by step on
+// a twin, while the level's gain glides, the cells' units shape and come to rest,
+// and the blocks change length.
+namespace
+{
+constexpr double kVoicingPad = 0.12589254117941673, kVoicingRestore = 7.943282347242815;
+constexpr double kParallelPad = 0.07079457843841377, kParallelRestore = 14.125375446227547,
+                 kParallelReturn = 0.0005623413251903491;
+
+/** Blocks of these lengths in turn, with a change of settings before some of them. */
+constexpr int kBlockLengths[] = { 32, 7, 480, 1, 64, 333 };
+
+template <typename Stage>
+struct FusedPassScene
+{
+    /** Settings before block k, on both twins. */
+    static void set (Stage& s, int k)
+    {
+        if (k == 0)
+            s.setParameter (0, 0.0f);
+        if (k == 6)
+            s.setParameter (0, -60.0f); // the cell's gain glides
+        if (k == 40)
+            s.setParameter (2, 0.8f); // the staged cell shapes
+        if (k == 60)
+            s.setParameter (2, 0.0f); // and comes back to rest
+    }
+};
+
+void expectSameBits (const juce::AudioBuffer<double>& a, const juce::AudioBuffer<double>& b, int block)
+{
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            ASSERT_EQ (a.getSample (c, i), b.getSample (c, i))
+                << "block " << block << ", channel " << c << ", sample " << i;
+}
+
+void scaleBy (juce::AudioBuffer<double>& b, double g)
+{
+    for (int c = 0; c < b.getNumChannels(); ++c)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            b.setSample (c, i, b.getSample (c, i) * g);
+}
+} // namespace
+
+TEST (VoicingStage, CellsAtRestTakeTheGainsInOnePassAsStepByStep)
+{
+    RateContext context;
+    VoicingStage fused (&context), plain (&context);
+    for (auto* s : { &fused, &plain })
+        s->prepare (spec (2, 512), -100.0f);
+
+    const auto source = toneBuffer (2, 600, 0.8);
+    for (int k = 0; k < 80; ++k)
+    {
+        FusedPassScene<VoicingStage>::set (fused, k);
+        FusedPassScene<VoicingStage>::set (plain, k);
+        const int n = kBlockLengths[k % (int) std::size (kBlockLengths)];
+        juce::AudioBuffer<double> a (2, n);
+        for (int c = 0; c < 2; ++c)
+            a.copyFrom (c, 0, source, c, (7 * k) % 100, n);
+        auto b = a;
+
+        fused.process (a);
+
+        scaleBy (b, kVoicingPad);
+        plain.getCell().process (b);
+        plain.getStagedCell().process (b);
+        scaleBy (b, kVoicingRestore);
+
+        expectSameBits (a, b, k);
+    }
+}
+
+TEST (ParallelDriveStage, ACellAtRestScalesTheCopyInItsPassAsStepByStep)
+{
+    RateContext context;
+    ParallelDriveStage fused (&context), plain (&context);
+    for (auto* s : { &fused, &plain })
+    {
+        s->prepare (spec (2, 512), -100.0f);
+        s->setParameter (1, 0.5f);
+    }
+
+    const auto source = toneBuffer (2, 600, 0.8);
+    for (int k = 0; k < 80; ++k)
+    {
+        FusedPassScene<ParallelDriveStage>::set (fused, k);
+        FusedPassScene<ParallelDriveStage>::set (plain, k);
+        const int n = kBlockLengths[k % (int) std::size (kBlockLengths)];
+        juce::AudioBuffer<double> a (2, n);
+        for (int c = 0; c < 2; ++c)
+            a.copyFrom (c, 0, source, c, (7 * k) % 100, n);
+        auto b = a;
+
+        fused.process (a);
+
+        auto copy = b;
+        scaleBy (copy, kParallelPad);
+        plain.getCell().process (copy);
+        plain.getQuad().process (copy);
+        plain.getStagedCell().process (copy);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                b.setSample (c, i, b.getSample (c, i) + copy.getSample (c, i) * kParallelRestore * kParallelReturn);
+
+        expectSameBits (a, b, k);
+    }
+}

@@ -147,6 +147,14 @@ const LoopCase kLoops[] = {
           for (const double t : { 0.5, 2.0, 1.0e9 })
               out.add (l.anyBeyond (in.x, in.y, in.n, t, 0.5 * t) ? 1u : 0u);
       } },
+    { "scaleThrice",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          l.scaleThrice (in.y, in.x, in.n, 0.125, -0.7943, 7.9433);
+          out.add (in.y, in.n);
+          l.scaleThrice (in.x, in.x, in.n, 1.0e-3, 3.3, 1.0);
+          out.add (in.x, in.n);
+      } },
     { "cubicBlend",
       [] (const VectorLoops& l, Inputs& in, Bits& out)
       {
