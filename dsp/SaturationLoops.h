@@ -21,6 +21,15 @@ namespace
         dst[i] = src[i] * g1 * g2 * g3;
 }
 
+/** x <- (driven - reference + x) g: a pair of branches' difference added to the
+    dry sample, then the output gain; either branch may be x itself. */
+[[gnu::flatten]] void addBranchDifference (double* x, const double* driven, const double* reference, int n,
+                                           double g) noexcept
+{
+    for (int k = 0; k < n; ++k)
+        x[k] = (driven[k] - reference[k] + x[k]) * g;
+}
+
 /** x <- (1 - d) x + cubicClip (d x) over one chunk. */
 [[gnu::flatten]] void cubicBlend (double* x, const float* d, int len) noexcept
 {

@@ -177,14 +177,13 @@ void SaturatorQuad::foldSteps (P_939*& drivenUnit, double* const*& drivenChannel
 void SaturatorQuad::finishChunk (double* const* channels, int start, int numChannels, int numSamples) const noexcept
 {
     const double g = (double) outputGain;
+    const auto& loops = VectorLoops::chosen();
     for (int c = 0; c < numChannels; ++c)
     {
         double* x = channels[c] + start;
         const double* dv = c < drivenHeld ? driven[c] : x;
         const double* rv = c < referenceHeld ? reference[c] : x;
-
-        for (int k = 0; k < numSamples; ++k)
-            x[k] = (dv[k] - rv[k] + x[k]) * g;
+        loops.addBranchDifference (x, dv, rv, numSamples, g);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "dsp/TransformerSteps.h"
 #include "dsp/VectorLoops.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -154,6 +155,16 @@ const LoopCase kLoops[] = {
           out.add (in.y, in.n);
           l.scaleThrice (in.x, in.x, in.n, 1.0e-3, 3.3, 1.0);
           out.add (in.x, in.n);
+      } },
+    { "addBranchDifference",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          double dry[Inputs::kCapacity];
+          std::copy (in.x, in.x + in.n, dry);
+          l.addBranchDifference (in.x, in.y, dry, in.n, 0.74);
+          out.add (in.x, in.n);
+          l.addBranchDifference (in.y, in.x, in.y, in.n, 1.3);
+          out.add (in.y, in.n);
       } },
     { "cubicBlend",
       [] (const VectorLoops& l, Inputs& in, Bits& out)
