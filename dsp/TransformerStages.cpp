@@ -2,10 +2,10 @@
 
 #include "dsp/DspCommon.h"
 #include "dsp/FastMath.h"
+#include "dsp/SimdDispatch.h"
+#include "dsp/TransformerPairs.h"
 #include "dsp/TransformerSteps.h"
 #include "dsp/VectorLoops.h"
-
-#include <xsimd/xsimd.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -34,234 +34,6 @@ bool isSilent (const juce::AudioBuffer<double>& buffer, int channels) noexcept
     return true;
 }
 
-/** N channels' values side by side: a plain double for one channel, both of a pair
-    in one SSE2 register (the baseline every x86-64 has). Each lane rounds as the
-    scalar steps do, nothing is fused, and the envelope's attack or release is a
-    select: a branch on it would be mispredicted about as often as noise crosses
-    its envelope. */
-using ChannelPair = xsimd::batch<double, xsimd::sse2>;
-template <int N>
-using Lanes = std::conditional_t<N == 2, ChannelPair, double>;
-
-/** The lanes of channel c's values, get (c). */
-template <int N, typename Get>
-inline Lanes<N> lanesOf (Get&& get) noexcept
-{
-    if constexpr (N == 2)
-        return ChannelPair { get (0), get (1) };
-    else
-        return get (0);
-}
-
-/** Each channel's lane handed to put (c, value). */
-template <int N, typename Put>
-inline void spread (const Lanes<N>& v, Put&& put) noexcept
-{
-    if constexpr (N == 2)
-    {
-        alignas (16) double lane[2];
-        v.store_aligned (lane);
-        put (0, lane[0]);
-        put (1, lane[1]);
-    }
-    else
-        put (0, v);
-}
-
-/** The lanes of sample i in an interleaved scratch row, and back. */
-template <int N>
-inline Lanes<N> loadRow (const double* row, int i) noexcept
-{
-    if constexpr (N == 2)
-        return ChannelPair::load_unaligned (row + 2 * i);
-    else
-        return row[i];
-}
-template <int N>
-inline void storeRow (const Lanes<N>& v, double* row, int i) noexcept
-{
-    if constexpr (N == 2)
-        v.store_unaligned (row + 2 * i);
-    else
-        row[i] = v;
-}
-
-inline double magnitude (double v) noexcept
-{
-    return std::abs (v);
-}
-inline ChannelPair magnitude (const ChannelPair& v) noexcept
-{
-    return xsimd::abs (v);
-}
-
-/** The envelope's coefficient: attack while the band-passed magnitude rises above it. */
-inline double envelopeCoef (double aw, double e, double att, double rel) noexcept
-{
-    return aw > e ? att : rel;
-}
-inline ChannelPair envelopeCoef (const ChannelPair& aw, const ChannelPair& e, double att, double rel) noexcept
-{
-    return xsimd::select (aw > e, ChannelPair (att), ChannelPair (rel));
-}
-
-/** Side-chain band-pass and envelope of N channels (N = 1 or 2: two channels'
-    recursions run in one register's lanes), and the drive's amplitude smoother
-    (coefficient ampCoef) when WithAmp, a sample at a time between load and store.
-    The envelope reaches the scratch only for a stage that shapes (KeepsEnvelope):
-    otherwise nothing reads it there. */
-template <int N, bool WithAmp, bool KeepsEnvelope>
-struct SideChainSteps
-{
-    using V = Lanes<N>;
-    double b0, b2, a1, a2, att, rel, ampCoef;
-    V z1, z2, e, m;
-
-    template <typename State>
-    SideChainSteps (const TransformerGeometry& g, double ampCoefficient, State* const* st) noexcept
-        : b0 (g.b0), b2 (g.b2), a1 (g.a1), a2 (g.a2), att (g.attackCoef), rel (g.releaseCoef), ampCoef (ampCoefficient)
-    {
-        z1 = lanesOf<N> ([st] (int c) { return st[c]->s1; });
-        z2 = lanesOf<N> ([st] (int c) { return st[c]->s2; });
-        e = lanesOf<N> ([st] (int c) { return st[c]->env; });
-        if constexpr (WithAmp)
-            m = lanesOf<N> ([st] (int c) { return st[c]->amp; });
-    }
-
-    void step (const double* const* x, int i, Scratch& t) noexcept
-    {
-        const V in = lanesOf<N> ([x, i] (int c) { return x[c][i]; });
-        const V wi = b0 * in + z1;
-        // b1 is 0 (so b1 x - a1 w + s2 rounds as s2 - a1 w): left out, the
-        // recursion this loop waits on is one step shorter.
-        z1 = z2 - a1 * wi;
-        z2 = b2 * in - a2 * wi;
-
-        const V aw = magnitude (wi);
-        const V coef = envelopeCoef (aw, e, att, rel);
-        e = e * coef + (1.0 - coef) * aw;
-        storeRow<N> (wi, t.w, i);
-        if constexpr (KeepsEnvelope)
-            storeRow<N> (e, t.env, i);
-        if constexpr (WithAmp)
-        {
-            m = ampCoef * m + (1.0 - ampCoef) * magnitude (wi);
-            storeRow<N> (m, t.amp, i);
-        }
-    }
-
-    template <typename State>
-    void store (State* const* st) const noexcept
-    {
-        spread<N> (z1, [st] (int c, double v) { st[c]->s1 = v; });
-        spread<N> (z2, [st] (int c, double v) { st[c]->s2 = v; });
-        spread<N> (e, [st] (int c, double v) { st[c]->env = v; });
-        if constexpr (WithAmp)
-            spread<N> (m, [st] (int c, double v) { st[c]->amp = v; });
-    }
-};
-
-/** The bell on the input, plus the DC-blocked residue at its weight, of N channels
-    (in lanes, as the side chain's), a sample at a time between load and store;
-    without Shapes only the residue's DC blocker runs and the input stays as it is. */
-template <int N, bool Shapes>
-struct BellSteps
-{
-    using V = Lanes<N>;
-    double dcCoef;
-    V s1, s2, h, p;
-
-    template <typename State>
-    BellSteps (double dcCoefficient, State* const* st) noexcept : dcCoef (dcCoefficient)
-    {
-        s1 = lanesOf<N> ([st] (int c) { return st[c]->z1; });
-        s2 = lanesOf<N> ([st] (int c) { return st[c]->z2; });
-        h = lanesOf<N> ([st] (int c) { return st[c]->hp; });
-        p = lanesOf<N> ([st] (int c) { return st[c]->prevResidue; });
-    }
-
-    void step (double* const* x, int i, const Scratch& t) noexcept
-    {
-        const V r = loadRow<N> (t.r, i);
-        h = dcCoef * h + r - p;
-        p = r;
-        if constexpr (Shapes)
-        {
-            const V in = lanesOf<N> ([x, i] (int c) { return x[c][i]; });
-            const V b0 = loadRow<N> (t.b0, i);
-            const V b1 = loadRow<N> (t.b1, i);
-            const V b2 = loadRow<N> (t.b2, i);
-            const V a2 = loadRow<N> (t.a2, i);
-            const V weight = loadRow<N> (t.weight, i);
-            const V y = b0 * in + s1;
-            s1 = b1 * in - b1 * y + s2;
-            s2 = b2 * in - a2 * y;
-            spread<N> (y + weight * h, [x, i] (int c, double v) { x[c][i] = v; });
-        }
-    }
-
-    template <typename State>
-    void store (State* const* st) const noexcept
-    {
-        spread<N> (s1, [st] (int c, double v) { st[c]->z1 = v; });
-        spread<N> (s2, [st] (int c, double v) { st[c]->z2 = v; });
-        spread<N> (h, [st] (int c, double v) { st[c]->hp = v; });
-        spread<N> (p, [st] (int c, double v) { st[c]->prevResidue = v; });
-    }
-};
-
-/** One chunk of N channels: the side chain of the chunk at next (nextLen samples, 0
-    for none) and the bell and harmonics of the chunk at x (len samples), whose scratch
-    was filled a chunk earlier. The two touch different samples and different parts of
-    the state, so over the samples both have they run in one loop and their recursions
-    overlap instead of waiting one after the other. */
-template <int N, bool WithAmp, bool Shapes, typename State>
-void chunkPair (const TransformerGeometry& g, double ampCoef, double* const* next, int nextLen, Scratch& nextScratch,
-                double* const* x, int len, const Scratch& scratch, State* const* st) noexcept
-{
-    // The channels' pointers held here, where no store to the scratch can reach them.
-    double* const in[2] = { next[0], next[N - 1] };
-    double* const out[2] = { x[0], x[N - 1] };
-
-    // The first and the last chunk of a block run one half alone: the other's state
-    // is left where it is.
-    if (len == 0 || nextLen == 0)
-    {
-        if (nextLen > 0)
-        {
-            SideChainSteps<N, WithAmp, Shapes> side (g, ampCoef, st);
-            for (int i = 0; i < nextLen; ++i)
-                side.step (in, i, nextScratch);
-            side.store (st);
-        }
-        if (len > 0)
-        {
-            BellSteps<N, Shapes> bell (g.dcCoef, st);
-            for (int i = 0; i < len; ++i)
-                bell.step (out, i, scratch);
-            bell.store (st);
-        }
-        return;
-    }
-
-    SideChainSteps<N, WithAmp, Shapes> side (g, ampCoef, st);
-    BellSteps<N, Shapes> bell (g.dcCoef, st);
-    const int both = std::min (nextLen, len);
-
-    for (int i = 0; i < both; ++i)
-    {
-        side.step (in, i, nextScratch);
-        bell.step (out, i, scratch);
-    }
-    for (int i = both; i < nextLen; ++i)
-        side.step (in, i, nextScratch);
-    for (int i = both; i < len; ++i)
-        bell.step (out, i, scratch);
-
-    side.store (st);
-    bell.store (st);
-}
-
 /** A transformer stage over the first `channels` channels, chunk by chunk and two
     channels at a time where there are two; shapeChunk (scratch, count) fills the
     chunk's control, weights, residue and bell coefficients from its side chain, over
@@ -273,13 +45,30 @@ void runStage (juce::AudioBuffer<double>& buffer, int channels, std::vector<Stat
 {
     const int n = buffer.getNumSamples();
     Scratch t[2]; // a chunk's scratch and the next one's
+    const ChunkCoefficients k { g.b0, g.b2, g.a1, g.a2, g.attackCoef, g.releaseCoef, ampCoef, g.dcCoef };
+    const auto& kernels = simd::choose (transformerPairKernelsSse2, transformerPairKernelsAvx2);
 
     for (int c = 0; c < channels; c += 2)
     {
         const int count = std::min (2, channels - c);
         State* st[2] = { &states[(size_t) c], &states[(size_t) (c + count - 1)] };
         double* xc[2] = { buffer.getWritePointer (c), buffer.getWritePointer (c + count - 1) };
-        const auto pair = count == 2 ? &chunkPair<2, WithAmp, Shapes, State> : &chunkPair<1, WithAmp, Shapes, State>;
+        const auto pair = kernels.chunk[count - 1][WithAmp ? 1 : 0][Shapes ? 1 : 0];
+
+        PairState lanes;
+        for (int lane = 0; lane < count; ++lane)
+        {
+            const State& s = *st[lane];
+            lanes.s1[lane] = s.s1;
+            lanes.s2[lane] = s.s2;
+            lanes.env[lane] = s.env;
+            lanes.z1[lane] = s.z1;
+            lanes.z2[lane] = s.z2;
+            lanes.prevResidue[lane] = s.prevResidue;
+            lanes.hp[lane] = s.hp;
+            if constexpr (WithAmp)
+                lanes.amp[lane] = s.amp;
+        }
 
         // Each chunk's side chain runs a chunk ahead of its bell and harmonics.
         for (int start = -kChunk, chunk = 0; start < n; start += kChunk, ++chunk)
@@ -291,10 +80,24 @@ void runStage (juce::AudioBuffer<double>& buffer, int channels, std::vector<Stat
             double* xNext[2] = { xc[0] + nextAt, xc[1] + nextAt };
             double* x[2] = { xc[0] + std::max (start, 0), xc[1] + std::max (start, 0) };
             Scratch& nextScratch = t[(chunk + 1) & 1];
-            pair (g, ampCoef, xNext, nextLen, nextScratch, x, start < 0 ? 0 : len, t[chunk & 1], st);
+            pair (k, xNext, nextLen, nextScratch, x, start < 0 ? 0 : len, t[chunk & 1], lanes);
 
             if (nextLen > 0)
                 shapeChunk (nextScratch, count * nextLen);
+        }
+
+        for (int lane = 0; lane < count; ++lane)
+        {
+            State& s = *st[lane];
+            s.s1 = lanes.s1[lane];
+            s.s2 = lanes.s2[lane];
+            s.env = lanes.env[lane];
+            s.z1 = lanes.z1[lane];
+            s.z2 = lanes.z2[lane];
+            s.prevResidue = lanes.prevResidue[lane];
+            s.hp = lanes.hp[lane];
+            if constexpr (WithAmp)
+                s.amp = lanes.amp[lane];
         }
     }
 }
