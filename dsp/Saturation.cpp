@@ -81,10 +81,12 @@ void P_939::prepare (double sampleRate)
     }
 
     snapPending = true;
+    restKnown = false;
 }
 
 void P_939::setMode (int m)
 {
+    restKnown = false;
     if (m == mode)
         return;
 
@@ -99,6 +101,7 @@ void P_939::setMode (int m)
 void P_939::setSmootherCutoff (float hz)
 {
     smootherCutoff = hz;
+    restKnown = false;
 
     for (auto& t : tracker)
         t.setCutoff (hz);
@@ -119,6 +122,7 @@ void P_939::setDrive (float v)
     }
 
     active = true;
+    restKnown = false;
 
     for (auto& d : drive)
         d.setTargetValue (target);
@@ -129,6 +133,7 @@ void P_939::reset() noexcept
     snapDrives();
     for (auto& t : tracker)
         t.reset();
+    restKnown = false;
 }
 
 void P_939::snapDrives() noexcept
@@ -137,6 +142,7 @@ void P_939::snapDrives() noexcept
         d.setCurrentAndTargetValue (d.getTargetValue());
 
     snapPending = false;
+    restKnown = false;
 }
 
 // Inlined into each of its three callers: a call costs more than its usual answer.
@@ -197,6 +203,7 @@ void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
 
     if (snapPending)
         snapDrives();
+    restKnown = false;
 
     if (! active || (unsigned) channel > 1u)
         return;
@@ -234,6 +241,7 @@ void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
 
 void P_939::processMoving (double* const* channels, int numChannels, int numSamples) noexcept
 {
+    restKnown = false;
     if (! fold || numChannels < 2)
     {
         for (int c = 0; c < numChannels; ++c)
@@ -330,6 +338,9 @@ void P_939::processFolds (P_939* const* units, double* const* const* channels, c
             units[i]->processChannels (channels[i], 2, numSamples[i]);
         return;
     }
+
+    for (int i = 0; i < count; ++i)
+        units[i]->restKnown = false;
 
     // Lanes: each unit's two channels in turn.
     constexpr int maxLanes = 2 * kMaxJointFolds;

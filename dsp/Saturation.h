@@ -100,6 +100,7 @@ public:
     {
         if (snapPending)
             snapDrives();
+        restKnown = false;
 
         if (! active || (unsigned) channel > 1u)
             return;
@@ -164,10 +165,9 @@ public:
             snapDrives();
         if (! active)
             return true;
-        for (int c = 0; c < std::min (numChannels, 2); ++c)
-            if (drive[c].isSmoothing() || (float) drive[c].getTargetValue() != 0.0f || (fold && ! idleSettled (c)))
-                return false;
-        return true;
+        if (! restKnown)
+            learnRest();
+        return numChannels <= 0 || (channelRests[0] && (numChannels < 2 || channelRests[1]));
     }
 
     float getAmount() const noexcept { return amount; }
@@ -198,6 +198,15 @@ private:
     }
 
     void snapDrives() noexcept;
+    /** Works out whether each shaped channel would pass a block untouched: held at
+        drive 0 with nothing left to move (a fold's tracker settled). */
+    void learnRest() noexcept
+    {
+        for (int c = 0; c < 2; ++c)
+            channelRests[c] =
+                ! (drive[c].isSmoothing() || (float) drive[c].getTargetValue() != 0.0f || (fold && ! idleSettled (c)));
+        restKnown = true;
+    }
     /** processChannels for a unit that does not pass the block untouched. */
     void processMoving (double* const* channels, int numChannels, int numSamples) noexcept;
     /** A fold whose next chunk is shaped on both channels (what chunkDrives will answer). */
@@ -220,6 +229,11 @@ private:
     int rate = 44100;
     juce::SmoothedValue<double> drive[2];
     bool snapPending = false;
+    // What learnRest found, kept while nothing that could change it (a setting, a
+    // reset, a snap, any processing) has happened since: most units rest for long
+    // stretches and are asked every block.
+    bool restKnown = false;
+    bool channelRests[2] = { false, false };
 
     JUCE_DECLARE_NON_COPYABLE (P_939)
 };

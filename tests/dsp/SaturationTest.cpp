@@ -664,6 +664,61 @@ TEST (SaturationUnit, AUnitLongAtRestStillHearsANewDrive)
     }
 }
 
+TEST (SaturationUnit, WhatItLearntOfItsRestFollowsEverySettingResetAndPreparation)
+{
+    // A unit keeps what it found of its rest until something could change it: the
+    // block form, which asks every block, must follow the sample form, which looks
+    // afresh every sample, through drives, modes, resets and preparations set while
+    // it rests and while it moves.
+    for (int mode : { 0, 1 })
+    {
+        UnitFixture a (mode, 0.5f), b (mode, 0.5f);
+        constexpr int block = 32, blocks = 7000;
+        const auto change = [mode] (P_939& u, int k)
+        {
+            if (k == 0)
+                u.setSmootherCutoff (100.0f);
+            // The other mode while shaping, then at rest; back (a fold's tracker left
+            // where the fold had it), and over again.
+            if (k == 100 || k == 400)
+                u.setMode (1 - mode);
+            if (k == 300 || k == 5000)
+                u.setMode (mode);
+            if (k == 110 || k == 3200)
+                u.setDrive (0.0f);
+            if (k == 3100)
+                u.setDrive (0.3f);
+            if (k == 6000)
+                u.reset();
+            if (k == 6010 || k == 6040)
+                u.setDrive (0.2f);
+            if (k == 6020)
+                u.prepare (kRate);
+            if (k == 6030)
+                u.setSmootherCutoff (100.0f);
+        };
+
+        const auto source = testSignal (block * blocks, 0.7, 331.0);
+        for (int k = 0; k < blocks; ++k)
+        {
+            change (a.unit, k);
+            change (b.unit, k);
+            std::vector<double> x[2] = { { source.begin() + k * block, source.begin() + (k + 1) * block },
+                                         { source.begin() + k * block, source.begin() + (k + 1) * block } };
+            for (auto& v : x[1])
+                v = -0.5 * v;
+            std::vector<double> y[2] = { x[0], x[1] };
+            double* channels[2] = { x[0].data(), x[1].data() };
+            a.unit.processChannels (channels, 2, block);
+            for (int c = 0; c < 2; ++c)
+                for (auto& v : y[c])
+                    b.unit.processSample (v, c);
+            for (int c = 0; c < 2; ++c)
+                ASSERT_EQ (x[c], y[c]) << "mode " << mode << ", block " << k << ", channel " << c;
+        }
+    }
+}
+
 TEST (SaturationUnit, HugeFoldArgumentsTakeTheLibrarySine)
 {
     const float huge[] = { 1.5e6f, -4.0e7f, 1.0e20f, -3.0e38f };
