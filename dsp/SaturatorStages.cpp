@@ -132,13 +132,15 @@ void SaturatorQuad::processChannels (double* const* channels, int numChannels, i
         const int len = std::min (chunkLength, numSamples - start);
         startChunk (channels, start, numChannels, len);
         // The branches are independent: both cubics ran first, so the folds' trackers
-        // can step together.
-        if (shapedChannels == 2)
+        // can step together. A branch startChunk found at rest has nothing to step.
+        if (shapedChannels == 2 && drivenHeld > 0 && referenceHeld > 0)
             P_939::processFoldPair (*drivenFold, drivenPtrs, *referenceFold, referencePtrs, len);
         else
         {
-            drivenFold->processChannels (drivenPtrs, shapedChannels, len);
-            referenceFold->processChannels (referencePtrs, shapedChannels, len);
+            if (drivenHeld > 0)
+                drivenFold->processChannels (drivenPtrs, shapedChannels, len);
+            if (referenceHeld > 0)
+                referenceFold->processChannels (referencePtrs, shapedChannels, len);
         }
         finishChunk (channels, start, numChannels, len);
     }

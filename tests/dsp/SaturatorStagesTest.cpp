@@ -470,3 +470,50 @@ TEST (ParallelDriveStage, ACellAtRestScalesTheCopyInItsPassAsStepByStep)
         expectSameBits (a, b, k);
     }
 }
+
+TEST (SaturatorQuad, ABranchAtRestSkipsItsFoldAsThePairedStepsWouldPassIt)
+{
+    // A branch whose units rest (the reference one at a cubic and fold drive of 0, the
+    // factory setting) is neither copied nor stepped: block by block, the same bits as
+    // the quad's three steps with both folds stepped as a pair, on a twin.
+    RateContext context;
+    context.setSampleRate (kRate);
+    SaturatorQuad skipping (&context), paired (&context);
+    for (auto* q : { &skipping, &paired })
+    {
+        q->prepare (spec (2, 64));
+        q->setSmootherCutoff (100.0f);
+    }
+
+    const auto source = toneBuffer (2, 64 * 400, 0.7);
+    for (int k = 0; k < 400; ++k)
+    {
+        const float drives[][3] = {
+            { 0.5f, 0.0f, 0.0f }, { 0.5f, 0.4f, 0.3f }, { 0.5f, 0.0f, 0.0f }, { 0.0f, 0.0f, 0.0f }
+        };
+        if (k % 100 == 0)
+            for (auto* q : { &skipping, &paired })
+                q->setParameters (drives[k / 100][0], drives[k / 100][1], drives[k / 100][2]);
+
+        const int n = k % 3 == 0 ? 64 : 29;
+        juce::AudioBuffer<double> a (2, n);
+        for (int c = 0; c < 2; ++c)
+            a.copyFrom (c, 0, source, c, 64 * k, n);
+        auto b = a;
+
+        skipping.process (a);
+
+        paired.startChunk (b.getArrayOfReadPointers(), 0, 2, n);
+        P_939 *driven = nullptr, *reference = nullptr;
+        double* const* drivenChannels = nullptr;
+        double* const* referenceChannels = nullptr;
+        paired.foldSteps (driven, drivenChannels, reference, referenceChannels);
+        P_939::processFoldPair (*driven, drivenChannels, *reference, referenceChannels, n);
+        paired.finishChunk (b.getArrayOfWritePointers(), 0, 2, n);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (a.getSample (c, i), b.getSample (c, i))
+                    << "block " << k << ", channel " << c << ", sample " << i;
+    }
+}
