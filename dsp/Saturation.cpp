@@ -1,6 +1,8 @@
 #include "dsp/Saturation.h"
 
 #include "dsp/DspCommon.h"
+#include "dsp/SaturationTrackers.h"
+#include "dsp/SimdDispatch.h"
 #include "dsp/VectorLoops.h"
 
 #include <xsimd/xsimd.hpp>
@@ -250,6 +252,7 @@ void P_939::processMoving (double* const* channels, int numChannels, int numSamp
     }
 
     // Both channels of a fold at once: their trackers' recursions overlap in one loop.
+    const auto trackBoth = simd::choose (trackerPairSse2, trackerPairAvx2);
     float d[2][kChunk], e[2][kChunk], u[kChunk];
     double tracked[2][kChunk];
     bool passing[2] = { false, false };
@@ -280,21 +283,13 @@ void P_939::processMoving (double* const* channels, int numChannels, int numSamp
             continue;
         }
 
-        auto& t0 = tracker[0];
-        auto& t1 = tracker[1];
-        const double a0 = t0.coefficient, b0 = 1.0 - a0, a1 = t1.coefficient, b1 = 1.0 - a1;
-        double m0 = t0.state, m1 = t1.state;
-
-        for (int k = 0; k < len; ++k)
-        {
-            m0 = b0 * (double) e[0][k] + a0 * m0;
-            m1 = b1 * (double) e[1][k] + a1 * m1;
-            tracked[0][k] = m0;
-            tracked[1][k] = m1;
-        }
-
-        t0.state = m0;
-        t1.state = m1;
+        const double a[2] = { tracker[0].coefficient, tracker[1].coefficient };
+        double m[2] = { tracker[0].state, tracker[1].state };
+        const float* shaped[2] = { e[0], e[1] };
+        double* trackedRows[2] = { tracked[0], tracked[1] };
+        trackBoth (shaped, trackedRows, a, m, len);
+        tracker[0].state = m[0];
+        tracker[1].state = m[1];
 
         for (int c = 0; c < 2; ++c)
             loops.foldBlend (channels[c] + start, d[c], e[c], tracked[c], len);

@@ -19,11 +19,13 @@
 #include <gtest/gtest.h>
 
 #include "ColourReference.h"
+#include "common/SimdLevels.h"
 #include "common/TestNames.h"
 #include "dsp/DspCommon.h"
 #include "dsp/FastMath.h"
 #include "dsp/Saturation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -811,4 +813,37 @@ TEST (SaturationUnit, APreparationBringsBackATrackerThatANonFiniteInputSpoilt)
     double y = 0.3;
     f.unit.processSample (y, 0);
     EXPECT_TRUE (std::isfinite (y));
+}
+
+TEST (SaturationUnit, EveryLevelsFoldTrackersGiveTheBaselineBits)
+{
+    // A fold shaping both channels steps their trackers in one register, from one
+    // kernel per instruction set: each level this processor runs gives the SSE2 one's
+    // output bit for bit.
+    using t618::dsp::simd::Level;
+    const auto run = [] (Level level)
+    {
+        t618test::ScopedSimdLevel scoped (level);
+        UnitFixture f (1, 0.7f);
+        f.unit.setSmootherCutoff (100.0f);
+        std::vector<double> x[2] = { testSignal (20000, 0.9), testSignal (20000, 0.5, 331.0) };
+        for (int start = 0, k = 0; start < 20000; ++k)
+        {
+            const int n = std::min (k % 2 == 0 ? 32 : 700, 20000 - start);
+            if (k == 20)
+                f.unit.setDrive (0.3f);
+            double* channels[2] = { x[0].data() + start, x[1].data() + start };
+            f.unit.processChannels (channels, 2, n);
+            start += n;
+        }
+        return std::make_pair (x[0], x[1]);
+    };
+    const auto baseline = run (Level::sse2);
+    for (const auto level : t618test::simdLevels())
+    {
+        SCOPED_TRACE (t618test::nameOf (level));
+        const auto out = run (level);
+        ASSERT_EQ (std::memcmp (out.first.data(), baseline.first.data(), 20000 * sizeof (double)), 0);
+        ASSERT_EQ (std::memcmp (out.second.data(), baseline.second.data(), 20000 * sizeof (double)), 0);
+    }
 }
