@@ -217,6 +217,17 @@ void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
     {
         const int len = std::min (kChunk, numSamples - start);
         double* x = samples + start;
+
+        // A cubic unit's held drive is the same for every sample: no row of drives.
+        if (! fold && ! drive[channel].isSmoothing())
+        {
+            const float held = (float) drive[channel].getTargetValue();
+            if (held == 0.0f)
+                return; // it returns every sample exactly as it was
+            loops.cubicBlendHeld (x, held, len);
+            continue;
+        }
+
         const auto kind = chunkDrives (channel, d, len);
 
         if (kind == ChunkKind::passRest)

@@ -21,6 +21,16 @@ namespace
         dst[i] = src[i] * g1 * g2 * g3;
 }
 
+/** cubicBlend with every d[k] the same held drive. */
+[[gnu::flatten]] void cubicBlendHeld (double* x, float d, int len) noexcept
+{
+    using namespace saturation;
+
+    const double keep = (double) (1.0f - d), drive = (double) d;
+    for (int k = 0; k < len; ++k)
+        x[k] = keep * x[k] + (double) cubicClip ((float) (drive * x[k]));
+}
+
 /** x <- (driven - reference + x) g: a pair of branches' difference added to the
     dry sample, then the output gain; either branch may be x itself. */
 [[gnu::flatten]] void addBranchDifference (double* x, const double* driven, const double* reference, int n,

@@ -33,6 +33,7 @@ struct VectorLoops
     void (*scaleThrice) (double* dst, const double* src, int n, double g1, double g2, double g3) noexcept;
     void (*addBranchDifference) (double* x, const double* driven, const double* reference, int n, double g) noexcept;
     void (*cubicBlend) (double* x, const float* d, int len) noexcept;
+    void (*cubicBlendHeld) (double* x, float d, int len) noexcept;
     void (*foldBlend) (double* x, const float* d, const float* e, const double* m, int len) noexcept;
     void (*foldShape) (const double* x, const float* d, float* u, float* e, int len) noexcept;
 

@@ -166,6 +166,14 @@ const LoopCase kLoops[] = {
           l.addBranchDifference (in.y, in.x, in.y, in.n, 1.3);
           out.add (in.y, in.n);
       } },
+    { "cubicBlendHeld",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          l.cubicBlendHeld (in.x, in.d[0], in.n);
+          out.add (in.x, in.n);
+          l.cubicBlendHeld (in.y, 1.0f, in.n);
+          out.add (in.y, in.n);
+      } },
     { "cubicBlend",
       [] (const VectorLoops& l, Inputs& in, Bits& out)
       {
