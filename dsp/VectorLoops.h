@@ -28,6 +28,7 @@ struct VectorLoops
     // Drives (dsp/DriveLoops.h).
     void (*driveChannel) (double* d, int n, double b) noexcept;
     bool (*anyBeyond) (const double* x, const double* g, int n, double positive, double negative) noexcept;
+    bool (*anyBeyondHeld) (const double* x, double g, int n, double positive, double negative) noexcept;
 
     // Saturators (dsp/SaturationLoops.h).
     void (*scaleThrice) (double* dst, const double* src, int n, double g1, double g2, double g3) noexcept;

@@ -174,6 +174,12 @@ const LoopCase kLoops[] = {
           l.cubicBlendHeld (in.y, 1.0f, in.n);
           out.add (in.y, in.n);
       } },
+    { "anyBeyondHeld",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          for (const double t : { 0.5, 2.0, 1.0e9 })
+              out.add (l.anyBeyondHeld (in.x, 1.7, in.n, t, 0.5 * t) ? 1u : 0u);
+      } },
     { "cubicBlend",
       [] (const VectorLoops& l, Inputs& in, Bits& out)
       {
