@@ -267,6 +267,10 @@ void P_939::processMoving (double* const* channels, int numChannels, int numSamp
     float d[2][kChunk], e[2][kChunk], u[kChunk];
     double tracked[2][kChunk];
     bool passing[2] = { false, false };
+    // A channel whose drive holds at a value other than 0 is shaped with that one
+    // drive, without a row of it (filled only if the chunk takes the plain path).
+    float held[2] = { 0.0f, 0.0f };
+    bool holds[2] = { false, false };
     const auto& loops = VectorLoops::chosen();
 
     for (int start = 0; start < numSamples; start += kChunk)
@@ -276,6 +280,14 @@ void P_939::processMoving (double* const* channels, int numChannels, int numSamp
 
         for (int c = 0; c < 2; ++c)
         {
+            holds[c] = ! passing[c] && ! drive[c].isSmoothing() && (float) drive[c].getTargetValue() != 0.0f;
+            if (holds[c])
+            {
+                kinds[c] = ChunkKind::shaped;
+                held[c] = (float) drive[c].getTargetValue();
+                loops.foldShapeHeld (channels[c] + start, held[c], u, e[c], len);
+                continue;
+            }
             kinds[c] = passing[c] ? ChunkKind::passRest : chunkDrives (c, d[c], len);
             passing[c] = kinds[c] == ChunkKind::passRest;
             if (kinds[c] == ChunkKind::idleFold)
@@ -290,7 +302,11 @@ void P_939::processMoving (double* const* channels, int numChannels, int numSamp
                 return;
             for (int c = 0; c < 2; ++c)
                 if (kinds[c] == ChunkKind::shaped)
+                {
+                    if (holds[c])
+                        std::fill (d[c], d[c] + len, held[c]);
                     finishFold (channels[c] + start, d[c], e[c], len, c);
+                }
             continue;
         }
 
@@ -303,7 +319,10 @@ void P_939::processMoving (double* const* channels, int numChannels, int numSamp
         tracker[1].state = m[1];
 
         for (int c = 0; c < 2; ++c)
-            loops.foldBlend (channels[c] + start, d[c], e[c], tracked[c], len);
+            if (holds[c])
+                loops.foldBlendHeld (channels[c] + start, held[c], e[c], tracked[c], len);
+            else
+                loops.foldBlend (channels[c] + start, d[c], e[c], tracked[c], len);
     }
 }
 

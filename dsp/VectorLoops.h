@@ -37,6 +37,8 @@ struct VectorLoops
     void (*cubicBlendHeld) (double* x, float d, int len) noexcept;
     void (*foldBlend) (double* x, const float* d, const float* e, const double* m, int len) noexcept;
     void (*foldShape) (const double* x, const float* d, float* u, float* e, int len) noexcept;
+    void (*foldBlendHeld) (double* x, float d, const float* e, const double* m, int len) noexcept;
+    void (*foldShapeHeld) (const double* x, float d, float* u, float* e, int len) noexcept;
 
     // Transformer stages (dsp/TransformerLoops.h).
     std::uint64_t (*soundBits) (const double* x, int n) noexcept;

@@ -180,6 +180,23 @@ const LoopCase kLoops[] = {
           for (const double t : { 0.5, 2.0, 1.0e9 })
               out.add (l.anyBeyondHeld (in.x, 1.7, in.n, t, 0.5 * t) ? 1u : 0u);
       } },
+    { "foldBlendHeld",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          l.foldBlendHeld (in.x, in.d[1], in.e, in.y, in.n);
+          out.add (in.x, in.n);
+      } },
+    { "foldShapeHeld",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          float u[Inputs::kCapacity], e[Inputs::kCapacity];
+          for (const float d : { in.d[2], 0.3f, 1.0f })
+          {
+              l.foldShapeHeld (in.x, d, u, e, in.n);
+              out.add (u, in.n);
+              out.add (e, in.n);
+          }
+      } },
     { "cubicBlend",
       [] (const VectorLoops& l, Inputs& in, Bits& out)
       {
