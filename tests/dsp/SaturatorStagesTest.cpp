@@ -373,29 +373,18 @@ constexpr double kParallelPad = 0.07079457843841377, kParallelRestore = 14.12537
 /** Blocks of these lengths in turn, with a change of settings before some of them. */
 constexpr int kBlockLengths[] = { 32, 7, 480, 1, 64, 333 };
 
+/** Settings before block k, on both twins. */
 template <typename Stage>
-struct FusedPassScene
+void setFusedPassScene (Stage& s, int k)
 {
-    /** Settings before block k, on both twins. */
-    static void set (Stage& s, int k)
-    {
-        if (k == 0)
-            s.setParameter (0, 0.0f);
-        if (k == 6)
-            s.setParameter (0, -60.0f); // the cell's gain glides
-        if (k == 40)
-            s.setParameter (2, 0.8f); // the staged cell shapes
-        if (k == 60)
-            s.setParameter (2, 0.0f); // and comes back to rest
-    }
-};
-
-void expectSameBits (const juce::AudioBuffer<double>& a, const juce::AudioBuffer<double>& b, int block)
-{
-    for (int c = 0; c < a.getNumChannels(); ++c)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            ASSERT_EQ (a.getSample (c, i), b.getSample (c, i))
-                << "block " << block << ", channel " << c << ", sample " << i;
+    if (k == 0)
+        s.setParameter (0, 0.0f);
+    if (k == 6)
+        s.setParameter (0, -60.0f); // the cell's gain glides
+    if (k == 40)
+        s.setParameter (2, 0.8f); // the staged cell shapes
+    if (k == 60)
+        s.setParameter (2, 0.0f); // and comes back to rest
 }
 
 void scaleBy (juce::AudioBuffer<double>& b, double g)
@@ -403,6 +392,32 @@ void scaleBy (juce::AudioBuffer<double>& b, double g)
     for (int c = 0; c < b.getNumChannels(); ++c)
         for (int i = 0; i < b.getNumSamples(); ++i)
             b.setSample (c, i, b.getSample (c, i) * g);
+}
+
+/** The scene's blocks through fused.process and, on the twin, through plainSteps
+    (plain, buffer): the same bits block by block. */
+template <typename Stage, typename PlainSteps>
+void expectFusedAsPlain (Stage& fused, Stage& plain, PlainSteps&& plainSteps)
+{
+    const auto source = toneBuffer (2, 600, 0.8);
+    for (int k = 0; k < 80; ++k)
+    {
+        setFusedPassScene (fused, k);
+        setFusedPassScene (plain, k);
+        const int n = kBlockLengths[k % (int) std::size (kBlockLengths)];
+        juce::AudioBuffer<double> a (2, n);
+        for (int c = 0; c < 2; ++c)
+            a.copyFrom (c, 0, source, c, (7 * k) % 100, n);
+        auto b = a;
+
+        fused.process (a);
+        plainSteps (plain, b);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (a.getSample (c, i), b.getSample (c, i))
+                    << "block " << k << ", channel " << c << ", sample " << i;
+    }
 }
 } // namespace
 
@@ -413,26 +428,14 @@ TEST (VoicingStage, CellsAtRestTakeTheGainsInOnePassAsStepByStep)
     for (auto* s : { &fused, &plain })
         s->prepare (spec (2, 512), -100.0f);
 
-    const auto source = toneBuffer (2, 600, 0.8);
-    for (int k = 0; k < 80; ++k)
-    {
-        FusedPassScene<VoicingStage>::set (fused, k);
-        FusedPassScene<VoicingStage>::set (plain, k);
-        const int n = kBlockLengths[k % (int) std::size (kBlockLengths)];
-        juce::AudioBuffer<double> a (2, n);
-        for (int c = 0; c < 2; ++c)
-            a.copyFrom (c, 0, source, c, (7 * k) % 100, n);
-        auto b = a;
-
-        fused.process (a);
-
-        scaleBy (b, kVoicingPad);
-        plain.getCell().process (b);
-        plain.getStagedCell().process (b);
-        scaleBy (b, kVoicingRestore);
-
-        expectSameBits (a, b, k);
-    }
+    expectFusedAsPlain (fused, plain,
+                        [] (VoicingStage& stage, juce::AudioBuffer<double>& b)
+                        {
+                            scaleBy (b, kVoicingPad);
+                            stage.getCell().process (b);
+                            stage.getStagedCell().process (b);
+                            scaleBy (b, kVoicingRestore);
+                        });
 }
 
 TEST (ParallelDriveStage, ACellAtRestScalesTheCopyInItsPassAsStepByStep)
@@ -445,30 +448,19 @@ TEST (ParallelDriveStage, ACellAtRestScalesTheCopyInItsPassAsStepByStep)
         s->setParameter (1, 0.5f);
     }
 
-    const auto source = toneBuffer (2, 600, 0.8);
-    for (int k = 0; k < 80; ++k)
-    {
-        FusedPassScene<ParallelDriveStage>::set (fused, k);
-        FusedPassScene<ParallelDriveStage>::set (plain, k);
-        const int n = kBlockLengths[k % (int) std::size (kBlockLengths)];
-        juce::AudioBuffer<double> a (2, n);
-        for (int c = 0; c < 2; ++c)
-            a.copyFrom (c, 0, source, c, (7 * k) % 100, n);
-        auto b = a;
-
-        fused.process (a);
-
-        auto copy = b;
-        scaleBy (copy, kParallelPad);
-        plain.getCell().process (copy);
-        plain.getQuad().process (copy);
-        plain.getStagedCell().process (copy);
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < n; ++i)
-                b.setSample (c, i, b.getSample (c, i) + copy.getSample (c, i) * kParallelRestore * kParallelReturn);
-
-        expectSameBits (a, b, k);
-    }
+    expectFusedAsPlain (
+        fused, plain,
+        [] (ParallelDriveStage& stage, juce::AudioBuffer<double>& b)
+        {
+            auto copy = b;
+            scaleBy (copy, kParallelPad);
+            stage.getCell().process (copy);
+            stage.getQuad().process (copy);
+            stage.getStagedCell().process (copy);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < b.getNumSamples(); ++i)
+                    b.setSample (c, i, b.getSample (c, i) + copy.getSample (c, i) * kParallelRestore * kParallelReturn);
+        });
 }
 
 TEST (SaturatorQuad, ABranchAtRestSkipsItsFoldAsThePairedStepsWouldPassIt)
