@@ -101,18 +101,7 @@ void DriveCell::processChannels (double* const* channels, int numChannels, int n
     // the same result as sample-by-sample order.
     cubicUnit->processChannels (channels, numChannels, numSamples);
     foldUnit->processChannels (channels, numChannels, numSamples);
-
-    const float g = gainLinear;
-
-    if (! gainStarted || ! gainRamped)
-    {
-        gain.setCurrentAndTargetValue ((double) g);
-        gainStarted = true;
-    }
-    else
-    {
-        gain.setTargetValue ((double) g);
-    }
+    followLevelGain();
 
     if (gain.isSmoothing())
     {
@@ -126,6 +115,33 @@ void DriveCell::processChannels (double* const* channels, int numChannels, int n
     }
 
     scaleChannels (channels, numChannels, numSamples, gain.getCurrentValue());
+}
+
+void DriveCell::followLevelGain() noexcept
+{
+    const float g = gainLinear;
+
+    if (! gainStarted || ! gainRamped)
+    {
+        gain.setCurrentAndTargetValue ((double) g);
+        gainStarted = true;
+    }
+    else
+    {
+        gain.setTargetValue ((double) g);
+    }
+}
+
+bool DriveCell::scalesOnly (int numChannels, double& heldGain) noexcept
+{
+    if (! cubicUnit->passesUntouched (numChannels) || ! foldUnit->passesUntouched (numChannels))
+        return false;
+
+    followLevelGain();
+    if (gain.isSmoothing())
+        return false;
+    heldGain = gain.getCurrentValue();
+    return true;
 }
 
 //==============================================================================

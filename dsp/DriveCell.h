@@ -44,6 +44,12 @@ public:
     /** Sets both units' trackers; the cell's own cutoff is applied again by the next prepare. */
     void setSmootherCutoff (float hz);
 
+    /** Whether a block of numChannels (numSamples > 0) would only be scaled by one
+        gain: both units pass it untouched and the gain holds. If so, that gain, with
+        the gain's bookkeeping for the block done as processing does it (processing the
+        block after all does it again, to the same effect). */
+    bool scalesOnly (int numChannels, double& heldGain) noexcept;
+
     // Cleared by the measurement chain so every block applies the level's gain at once.
     bool gainRamped = true;
 
@@ -64,6 +70,9 @@ public:
 private:
     friend class ChannelStage<DriveCell>;
     void processChannels (double* const* channels, int numChannels, int numSamples) noexcept;
+    /** The gain heads for the level's value, or jumps to it on the first block (or
+        in every block, unramped); setting the same value again changes nothing. */
+    void followLevelGain() noexcept;
 
     RateContext* context;
     std::unique_ptr<P_939> foldUnit;
@@ -94,6 +103,12 @@ public:
     void reset() noexcept;
     void setDrive (float x);
     void setSmootherCutoff (float hz);
+
+    /** Whether both units would pass a block of numChannels untouched. */
+    bool passesUntouched (int numChannels) noexcept
+    {
+        return firstUnit->passesUntouched (numChannels) && secondUnit->passesUntouched (numChannels);
+    }
 
     const P_939& getFirstUnit() const noexcept { return *firstUnit; }
     const P_939& getSecondUnit() const noexcept { return *secondUnit; }

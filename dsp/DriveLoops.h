@@ -19,6 +19,18 @@ namespace
     }
 }
 
+/** Whether any of x[i] * g lies beyond the thresholds (anyBeyond with every gain g). */
+[[gnu::flatten]] bool anyBeyondHeld (const double* x, double g, int n, double positive, double negative) noexcept
+{
+    int beyond = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        const double y = x[i] * g;
+        beyond |= (y > positive) | (y < -negative);
+    }
+    return beyond != 0;
+}
+
 /** Whether any of x[i] * g[i] lies beyond the thresholds. */
 [[gnu::flatten]] bool anyBeyond (const double* x, const double* g, int n, double positive, double negative) noexcept
 {

@@ -65,20 +65,29 @@ void OpAmpStage::process (double* const* channels, int numChannels, int numSampl
     for (int first = 0; first < numSamples; first += kChunk)
     {
         const int len = std::min (kChunk, numSamples - first);
-        if (step == 1.0)
-            std::fill (gains, gains + len, d); // a drive that holds: every product is d
-        else
+        // A drive that holds steps by exactly 1: every product is d, and the test
+        // takes it as it is; its row is filled only for a chunk that clips.
+        const bool holds = step == 1.0;
+        if (! holds)
             for (int i = 0; i < len; ++i)
             {
                 d *= step;
                 gains[i] = d;
             }
+        bool gainsFilled = ! holds;
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
             double* x = channels[ch] + first;
-            if (! loops.anyBeyond (x, gains, len, positiveThreshold, negativeThreshold))
+            const bool beyond = holds ? loops.anyBeyondHeld (x, d, len, positiveThreshold, negativeThreshold)
+                                      : loops.anyBeyond (x, gains, len, positiveThreshold, negativeThreshold);
+            if (! beyond)
                 continue;
+            if (! gainsFilled)
+            {
+                std::fill (gains, gains + len, d);
+                gainsFilled = true;
+            }
 
             for (int i = 0; i < len; ++i)
             {

@@ -1,6 +1,8 @@
 #include "dsp/Saturation.h"
 
 #include "dsp/DspCommon.h"
+#include "dsp/SaturationTrackers.h"
+#include "dsp/SimdDispatch.h"
 #include "dsp/VectorLoops.h"
 
 #include <xsimd/xsimd.hpp>
@@ -81,10 +83,12 @@ void P_939::prepare (double sampleRate)
     }
 
     snapPending = true;
+    restKnown = false;
 }
 
 void P_939::setMode (int m)
 {
+    restKnown = false;
     if (m == mode)
         return;
 
@@ -99,6 +103,7 @@ void P_939::setMode (int m)
 void P_939::setSmootherCutoff (float hz)
 {
     smootherCutoff = hz;
+    restKnown = false;
 
     for (auto& t : tracker)
         t.setCutoff (hz);
@@ -119,6 +124,7 @@ void P_939::setDrive (float v)
     }
 
     active = true;
+    restKnown = false;
 
     for (auto& d : drive)
         d.setTargetValue (target);
@@ -129,6 +135,7 @@ void P_939::reset() noexcept
     snapDrives();
     for (auto& t : tracker)
         t.reset();
+    restKnown = false;
 }
 
 void P_939::snapDrives() noexcept
@@ -137,6 +144,7 @@ void P_939::snapDrives() noexcept
         d.setCurrentAndTargetValue (d.getTargetValue());
 
     snapPending = false;
+    restKnown = false;
 }
 
 // Inlined into each of its three callers: a call costs more than its usual answer.
@@ -197,6 +205,7 @@ void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
 
     if (snapPending)
         snapDrives();
+    restKnown = false;
 
     if (! active || (unsigned) channel > 1u)
         return;
@@ -208,6 +217,17 @@ void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
     {
         const int len = std::min (kChunk, numSamples - start);
         double* x = samples + start;
+
+        // A cubic unit's held drive is the same for every sample: no row of drives.
+        if (! fold && ! drive[channel].isSmoothing())
+        {
+            const float held = (float) drive[channel].getTargetValue();
+            if (held == 0.0f)
+                return; // it returns every sample exactly as it was
+            loops.cubicBlendHeld (x, held, len);
+            continue;
+        }
+
         const auto kind = chunkDrives (channel, d, len);
 
         if (kind == ChunkKind::passRest)
@@ -232,15 +252,9 @@ void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
     }
 }
 
-void P_939::processChannels (double* const* channels, int numChannels, int numSamples) noexcept
+void P_939::processMoving (double* const* channels, int numChannels, int numSamples) noexcept
 {
-    if (numSamples <= 0)
-        return;
-
-    // Most units sit at drive 0 most of the time: their chunks would all pass.
-    if (passesUntouched (numChannels))
-        return;
-
+    restKnown = false;
     if (! fold || numChannels < 2)
     {
         for (int c = 0; c < numChannels; ++c)
@@ -249,9 +263,14 @@ void P_939::processChannels (double* const* channels, int numChannels, int numSa
     }
 
     // Both channels of a fold at once: their trackers' recursions overlap in one loop.
+    const auto trackBoth = simd::choose (trackerPairSse2, trackerPairAvx2);
     float d[2][kChunk], e[2][kChunk], u[kChunk];
     double tracked[2][kChunk];
     bool passing[2] = { false, false };
+    // A channel whose drive holds at a value other than 0 is shaped with that one
+    // drive, without a row of it (filled only if the chunk takes the plain path).
+    float held[2] = { 0.0f, 0.0f };
+    bool holds[2] = { false, false };
     const auto& loops = VectorLoops::chosen();
 
     for (int start = 0; start < numSamples; start += kChunk)
@@ -261,6 +280,14 @@ void P_939::processChannels (double* const* channels, int numChannels, int numSa
 
         for (int c = 0; c < 2; ++c)
         {
+            holds[c] = ! passing[c] && ! drive[c].isSmoothing() && (float) drive[c].getTargetValue() != 0.0f;
+            if (holds[c])
+            {
+                kinds[c] = ChunkKind::shaped;
+                held[c] = (float) drive[c].getTargetValue();
+                loops.foldShapeHeld (channels[c] + start, held[c], u, e[c], len);
+                continue;
+            }
             kinds[c] = passing[c] ? ChunkKind::passRest : chunkDrives (c, d[c], len);
             passing[c] = kinds[c] == ChunkKind::passRest;
             if (kinds[c] == ChunkKind::idleFold)
@@ -275,28 +302,27 @@ void P_939::processChannels (double* const* channels, int numChannels, int numSa
                 return;
             for (int c = 0; c < 2; ++c)
                 if (kinds[c] == ChunkKind::shaped)
+                {
+                    if (holds[c])
+                        std::fill (d[c], d[c] + len, held[c]);
                     finishFold (channels[c] + start, d[c], e[c], len, c);
+                }
             continue;
         }
 
-        auto& t0 = tracker[0];
-        auto& t1 = tracker[1];
-        const double a0 = t0.coefficient, b0 = 1.0 - a0, a1 = t1.coefficient, b1 = 1.0 - a1;
-        double m0 = t0.state, m1 = t1.state;
-
-        for (int k = 0; k < len; ++k)
-        {
-            m0 = b0 * (double) e[0][k] + a0 * m0;
-            m1 = b1 * (double) e[1][k] + a1 * m1;
-            tracked[0][k] = m0;
-            tracked[1][k] = m1;
-        }
-
-        t0.state = m0;
-        t1.state = m1;
+        const double a[2] = { tracker[0].coefficient, tracker[1].coefficient };
+        double m[2] = { tracker[0].state, tracker[1].state };
+        const float* shaped[2] = { e[0], e[1] };
+        double* trackedRows[2] = { tracked[0], tracked[1] };
+        trackBoth (shaped, trackedRows, a, m, len);
+        tracker[0].state = m[0];
+        tracker[1].state = m[1];
 
         for (int c = 0; c < 2; ++c)
-            loops.foldBlend (channels[c] + start, d[c], e[c], tracked[c], len);
+            if (holds[c])
+                loops.foldBlendHeld (channels[c] + start, held[c], e[c], tracked[c], len);
+            else
+                loops.foldBlend (channels[c] + start, d[c], e[c], tracked[c], len);
     }
 }
 
@@ -337,6 +363,9 @@ void P_939::processFolds (P_939* const* units, double* const* const* channels, c
             units[i]->processChannels (channels[i], 2, numSamples[i]);
         return;
     }
+
+    for (int i = 0; i < count; ++i)
+        units[i]->restKnown = false;
 
     // Lanes: each unit's two channels in turn.
     constexpr int maxLanes = 2 * kMaxJointFolds;

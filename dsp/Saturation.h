@@ -100,6 +100,7 @@ public:
     {
         if (snapPending)
             snapDrives();
+        restKnown = false;
 
         if (! active || (unsigned) channel > 1u)
             return;
@@ -130,7 +131,14 @@ public:
 
     /** processBlock on channels 0 .. numChannels - 1 (only the first two are shaped);
         process() gives the buffer and block forms of it. */
-    void processChannels (double* const* channels, int numChannels, int numSamples) noexcept;
+    void processChannels (double* const* channels, int numChannels, int numSamples) noexcept
+    {
+        // Most units sit at drive 0 most of the time: their chunks would all pass, and
+        // asking here costs less than the call.
+        if (numSamples <= 0 || passesUntouched (numChannels))
+            return;
+        processMoving (channels, numChannels, numSamples);
+    }
 
     /** Two fold units, each on its own pair of channels, as a.processChannels (ca, 2, n)
         then b.processChannels (cb, 2, n) would do; while both shape both channels their
@@ -157,10 +165,9 @@ public:
             snapDrives();
         if (! active)
             return true;
-        for (int c = 0; c < std::min (numChannels, 2); ++c)
-            if (drive[c].isSmoothing() || (float) drive[c].getTargetValue() != 0.0f || (fold && ! idleSettled (c)))
-                return false;
-        return true;
+        if (! restKnown)
+            learnRest();
+        return numChannels <= 0 || (channelRests[0] && (numChannels < 2 || channelRests[1]));
     }
 
     float getAmount() const noexcept { return amount; }
@@ -191,6 +198,17 @@ private:
     }
 
     void snapDrives() noexcept;
+    /** Works out whether each shaped channel would pass a block untouched: held at
+        drive 0 with nothing left to move (a fold's tracker settled). */
+    void learnRest() noexcept
+    {
+        for (int c = 0; c < 2; ++c)
+            channelRests[c] =
+                ! (drive[c].isSmoothing() || (float) drive[c].getTargetValue() != 0.0f || (fold && ! idleSettled (c)));
+        restKnown = true;
+    }
+    /** processChannels for a unit that does not pass the block untouched. */
+    void processMoving (double* const* channels, int numChannels, int numSamples) noexcept;
     /** A fold whose next chunk is shaped on both channels (what chunkDrives will answer). */
     bool shapesBothChannels() const noexcept;
     ChunkKind chunkDrives (int channel, float* d, int len) noexcept;
@@ -211,6 +229,11 @@ private:
     int rate = 44100;
     juce::SmoothedValue<double> drive[2];
     bool snapPending = false;
+    // What learnRest found, kept while nothing that could change it (a setting, a
+    // reset, a snap, any processing) has happened since: most units rest for long
+    // stretches and are asked every block.
+    bool restKnown = false;
+    bool channelRests[2] = { false, false };
 
     JUCE_DECLARE_NON_COPYABLE (P_939)
 };

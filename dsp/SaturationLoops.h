@@ -13,6 +13,33 @@ namespace t618::dsp::loops
 {
 namespace
 {
+/** dst <- ((src g1) g2) g3: three gain passes of the saturator stages in one,
+    each product rounded as its own pass rounds it; dst may be src. */
+[[gnu::flatten]] void scaleThrice (double* dst, const double* src, int n, double g1, double g2, double g3) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        dst[i] = src[i] * g1 * g2 * g3;
+}
+
+/** cubicBlend with every d[k] the same held drive. */
+[[gnu::flatten]] void cubicBlendHeld (double* x, float d, int len) noexcept
+{
+    using namespace saturation;
+
+    const double keep = (double) (1.0f - d), drive = (double) d;
+    for (int k = 0; k < len; ++k)
+        x[k] = keep * x[k] + (double) cubicClip ((float) (drive * x[k]));
+}
+
+/** x <- (driven - reference + x) g: a pair of branches' difference added to the
+    dry sample, then the output gain; either branch may be x itself. */
+[[gnu::flatten]] void addBranchDifference (double* x, const double* driven, const double* reference, int n,
+                                           double g) noexcept
+{
+    for (int k = 0; k < n; ++k)
+        x[k] = (driven[k] - reference[k] + x[k]) * g;
+}
+
 /** x <- (1 - d) x + cubicClip (d x) over one chunk. */
 [[gnu::flatten]] void cubicBlend (double* x, const float* d, int len) noexcept
 {
@@ -32,6 +59,17 @@ namespace
     }
 }
 
+/** foldBlend with every d[k] the same held drive. */
+[[gnu::flatten]] void foldBlendHeld (double* x, float d, const float* e, const double* m, int len) noexcept
+{
+    const double keep = (double) (1.0f - d);
+    for (int k = 0; k < len; ++k)
+    {
+        const float y = (float) ((double) e[k] - m[k]) * saturation::kFoldOutputGain;
+        x[k] = keep * x[k] + (double) y;
+    }
+}
+
 /** e <- the fold's shape of u over one chunk, its first sine by First and the
     nested ones by Inner. */
 template <typename First, typename Inner>
@@ -41,8 +79,9 @@ inline void foldShapeBy (const float* u, float* e, int len, First first, Inner i
         e[k] = saturation::foldRestBy ((float) first ((double) u[k]), inner);
 }
 
-/** e <- the fold's shaped value of d x over one chunk; u is scratch. */
-[[gnu::flatten]] void foldShape (const double* x, const float* d, float* u, float* e, int len) noexcept
+/** e <- the fold's shaped value of d x over one chunk, drive (k) giving d[k]; u is scratch. */
+template <typename Drive>
+inline void foldShapeDriven (const double* x, Drive drive, float* u, float* e, int len) noexcept
 {
     using namespace saturation;
 
@@ -55,7 +94,7 @@ inline void foldShapeBy (const float* u, float* e, int len, First first, Inner i
     int widest = 0;
     for (int k = 0; k < len; ++k)
     {
-        u[k] = (float) ((double) d[k] * x[k]);
+        u[k] = (float) ((double) drive (k) * x[k]);
         const float a = std::abs (u[k]);
         const int reach = (! (a <= 0.25f) ? 1 : 0) + (! (a <= 0.5f) ? 1 : 0) + (! (a < halfPi) ? 1 : 0);
         widest = std::max (widest, reach);
@@ -96,6 +135,19 @@ inline void foldShapeBy (const float* u, float* e, int len, First first, Inner i
         for (int k = 0; k < len; ++k)
             if (! (std::abs (u[k]) <= limit))
                 e[k] = foldRest ((float) std::sin ((double) u[k]));
+}
+/** e <- the fold's shaped value of d x over one chunk; u is scratch. */
+[[gnu::flatten]] void foldShape (const double* x, const float* d, float* u, float* e, int len) noexcept
+{
+    foldShapeDriven (
+        x, [d] (int k) { return d[k]; }, u, e, len);
+}
+
+/** foldShape with every d[k] the same held drive. */
+[[gnu::flatten]] void foldShapeHeld (const double* x, float d, float* u, float* e, int len) noexcept
+{
+    foldShapeDriven (
+        x, [d] (int) { return d; }, u, e, len);
 }
 } // namespace
 } // namespace t618::dsp::loops

@@ -132,13 +132,15 @@ void SaturatorQuad::processChannels (double* const* channels, int numChannels, i
         const int len = std::min (chunkLength, numSamples - start);
         startChunk (channels, start, numChannels, len);
         // The branches are independent: both cubics ran first, so the folds' trackers
-        // can step together.
-        if (shapedChannels == 2)
+        // can step together. A branch startChunk found at rest has nothing to step.
+        if (shapedChannels == 2 && drivenHeld > 0 && referenceHeld > 0)
             P_939::processFoldPair (*drivenFold, drivenPtrs, *referenceFold, referencePtrs, len);
         else
         {
-            drivenFold->processChannels (drivenPtrs, shapedChannels, len);
-            referenceFold->processChannels (referencePtrs, shapedChannels, len);
+            if (drivenHeld > 0)
+                drivenFold->processChannels (drivenPtrs, shapedChannels, len);
+            if (referenceHeld > 0)
+                referenceFold->processChannels (referencePtrs, shapedChannels, len);
         }
         finishChunk (channels, start, numChannels, len);
     }
@@ -177,14 +179,13 @@ void SaturatorQuad::foldSteps (P_939*& drivenUnit, double* const*& drivenChannel
 void SaturatorQuad::finishChunk (double* const* channels, int start, int numChannels, int numSamples) const noexcept
 {
     const double g = (double) outputGain;
+    const auto& loops = VectorLoops::chosen();
     for (int c = 0; c < numChannels; ++c)
     {
         double* x = channels[c] + start;
         const double* dv = c < drivenHeld ? driven[c] : x;
         const double* rv = c < referenceHeld ? reference[c] : x;
-
-        for (int k = 0; k < numSamples; ++k)
-            x[k] = (dv[k] - rv[k] + x[k]) * g;
+        loops.addBranchDifference (x, dv, rv, numSamples, g);
     }
 }
 
@@ -245,6 +246,18 @@ void VoicingStage::process (juce::dsp::AudioBlock<double> block) noexcept
     double* channels[kMaxStageChannels];
     const int numChannels = channelPointers (block, channels);
     const int n = (int) block.getNumSamples();
+
+    // Where both cells pass but for the drive cell's held gain (at rest they do), the
+    // pad, that gain and the restore take one pass.
+    double cellGain = 1.0;
+    if (n > 0 && stagedCell.passesUntouched (numChannels) && cell.scalesOnly (numChannels, cellGain))
+    {
+        const auto& loops = VectorLoops::chosen();
+        for (int c = 0; c < numChannels; ++c)
+            loops.scaleThrice (channels[c], channels[c], n, kVoicingPad, cellGain, kVoicingRestore);
+        return;
+    }
+
     scaleChannels (channels, numChannels, n, kVoicingPad);
     cell.process (block);
     stagedCell.process (block);
@@ -321,17 +334,25 @@ void ParallelDriveStage::process (juce::AudioBuffer<double>& buffer) noexcept
     // A buffer flagged clear counts as silence, whatever its memory holds.
     const bool sourceClear = buffer.hasBeenCleared();
 
-    // The padded copy, taken in one pass (silence pads to zeros).
+    // The padded copy, taken in one pass (silence pads to zeros); a drive cell that
+    // would only scale it by its held gain (at rest it does) scales it in that pass.
+    double cellGain = 1.0;
+    const bool cellScalesOnly = numSamples > 0 && ! sourceClear && cell.scalesOnly (numChannels, cellGain);
+    const auto& loops = VectorLoops::chosen();
     for (int c = 0; c < numChannels; ++c)
     {
         if (sourceClear)
             juce::FloatVectorOperations::clear (copy.getWritePointer (c), numSamples);
+        else if (cellScalesOnly)
+            loops.scaleThrice (copy.getWritePointer (c), buffer.getReadPointer (c), numSamples, kParallelPad, cellGain,
+                               1.0); // a product with 1 is exact
         else
             copyScaled (copy.getWritePointer (c), buffer.getReadPointer (c), numSamples, kParallelPad);
     }
 
     double* const* copies = copy.getArrayOfWritePointers();
-    cell.process (copy);
+    if (! cellScalesOnly)
+        cell.process (copy);
     quad.process (copy);
     stagedCell.process (copy);
 

@@ -5,6 +5,7 @@
 // dsp/VectorLoopsTable.h.
 
 #include "dsp/FastMath.h"
+#include "dsp/TransformerLanes.h"
 #include "dsp/TransformerSteps.h"
 
 #include <algorithm>
@@ -51,7 +52,14 @@ using namespace transformer;
 [[gnu::flatten]] void tremorResidue (int len, double drive, double biasTanh, double offset, double invDrive,
                                      Scratch& t) noexcept
 {
-    for (int i = 0; i < len; ++i)
+    int i = 0;
+    for (; i + (int) Wide::size <= len; i += (int) Wide::size)
+    {
+        const Wide w = Wide::load_unaligned (t.w + i);
+        const Wide rise = tanhRiseLanes (Wide (drive) * w, biasTanh);
+        ((rise + Wide (offset)) * Wide (invDrive) - w).store_unaligned (t.r + i);
+    }
+    for (; i < len; ++i)
         t.r[i] = (tanhRise (drive * t.w[i], biasTanh) + offset) * invDrive - t.w[i];
 }
 
@@ -63,7 +71,14 @@ using namespace transformer;
     for (int i = 0; i < len; ++i)
         t.r[i] = describingFromTable (table, halfPiDrive * t.amp[i]);
 
-    for (int i = 0; i < len; ++i)
+    int i = 0;
+    for (; i + (int) Wide::size <= len; i += (int) Wide::size)
+    {
+        const Wide w = Wide::load_unaligned (t.w + i);
+        const Wide rise = tanhRiseLanes (Wide (drive) * w, biasTanh);
+        (rise * Wide (invDrive) - Wide::load_unaligned (t.r + i) * w).store_unaligned (t.r + i);
+    }
+    for (; i < len; ++i)
         t.r[i] = tanhRise (drive * t.w[i], biasTanh) * invDrive - t.r[i] * t.w[i];
 }
 

@@ -2,10 +2,10 @@
 
 #include "dsp/DspCommon.h"
 #include "dsp/FastMath.h"
+#include "dsp/SimdDispatch.h"
+#include "dsp/TransformerPairs.h"
 #include "dsp/TransformerSteps.h"
 #include "dsp/VectorLoops.h"
-
-#include <xsimd/xsimd.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -34,205 +34,41 @@ bool isSilent (const juce::AudioBuffer<double>& buffer, int channels) noexcept
     return true;
 }
 
-/** N channels' values side by side: a plain double for one channel, both of a pair
-    in one SSE2 register (the baseline every x86-64 has). Each lane rounds as the
-    scalar steps do, nothing is fused, and the envelope's attack or release is a
-    select: a branch on it would be mispredicted about as often as noise crosses
-    its envelope. */
-using ChannelPair = xsimd::batch<double, xsimd::sse2>;
-template <int N>
-using Lanes = std::conditional_t<N == 2, ChannelPair, double>;
-
-/** The lanes of channel c's values, get (c). */
-template <int N, typename Get>
-inline Lanes<N> lanesOf (Get&& get) noexcept
-{
-    if constexpr (N == 2)
-        return ChannelPair { get (0), get (1) };
-    else
-        return get (0);
-}
-
-/** Each channel's lane handed to put (c, value). */
-template <int N, typename Put>
-inline void spread (const Lanes<N>& v, Put&& put) noexcept
-{
-    if constexpr (N == 2)
-    {
-        alignas (16) double lane[2];
-        v.store_aligned (lane);
-        put (0, lane[0]);
-        put (1, lane[1]);
-    }
-    else
-        put (0, v);
-}
-
-inline double magnitude (double v) noexcept
-{
-    return std::abs (v);
-}
-inline ChannelPair magnitude (const ChannelPair& v) noexcept
-{
-    return xsimd::abs (v);
-}
-
-/** The envelope's coefficient: attack while the band-passed magnitude rises above it. */
-inline double envelopeCoef (double aw, double e, double att, double rel) noexcept
-{
-    return aw > e ? att : rel;
-}
-inline ChannelPair envelopeCoef (const ChannelPair& aw, const ChannelPair& e, double att, double rel) noexcept
-{
-    return xsimd::select (aw > e, ChannelPair (att), ChannelPair (rel));
-}
-
-/** Side-chain band-pass and envelope of N channels (N = 1 or 2: two channels'
-    recursions run in one register's lanes), and the drive's amplitude smoother
-    (coefficient ampCoef) when WithAmp, a sample at a time between load and store. */
-template <int N, bool WithAmp>
-struct SideChainSteps
-{
-    using V = Lanes<N>;
-    double b0, b2, a1, a2, att, rel, ampCoef;
-    V z1, z2, e, m;
-
-    template <typename State>
-    SideChainSteps (const TransformerGeometry& g, double ampCoefficient, State* const* st) noexcept
-        : b0 (g.b0), b2 (g.b2), a1 (g.a1), a2 (g.a2), att (g.attackCoef), rel (g.releaseCoef), ampCoef (ampCoefficient)
-    {
-        z1 = lanesOf<N> ([st] (int c) { return st[c]->s1; });
-        z2 = lanesOf<N> ([st] (int c) { return st[c]->s2; });
-        e = lanesOf<N> ([st] (int c) { return st[c]->env; });
-        if constexpr (WithAmp)
-            m = lanesOf<N> ([st] (int c) { return st[c]->amp; });
-    }
-
-    void step (const double* const* x, int i, Scratch* t) noexcept
-    {
-        const V in = lanesOf<N> ([x, i] (int c) { return x[c][i]; });
-        const V wi = b0 * in + z1;
-        // b1 is 0 (so b1 x - a1 w + s2 rounds as s2 - a1 w): left out, the
-        // recursion this loop waits on is one step shorter.
-        z1 = z2 - a1 * wi;
-        z2 = b2 * in - a2 * wi;
-
-        const V aw = magnitude (wi);
-        const V coef = envelopeCoef (aw, e, att, rel);
-        e = e * coef + (1.0 - coef) * aw;
-        spread<N> (wi, [t, i] (int c, double v) { t[c].w[i] = v; });
-        spread<N> (e, [t, i] (int c, double v) { t[c].env[i] = v; });
-        if constexpr (WithAmp)
-        {
-            m = ampCoef * m + (1.0 - ampCoef) * magnitude (wi);
-            spread<N> (m, [t, i] (int c, double v) { t[c].amp[i] = v; });
-        }
-    }
-
-    template <typename State>
-    void store (State* const* st) const noexcept
-    {
-        spread<N> (z1, [st] (int c, double v) { st[c]->s1 = v; });
-        spread<N> (z2, [st] (int c, double v) { st[c]->s2 = v; });
-        spread<N> (e, [st] (int c, double v) { st[c]->env = v; });
-        if constexpr (WithAmp)
-            spread<N> (m, [st] (int c, double v) { st[c]->amp = v; });
-    }
-};
-
-/** The bell on the input, plus the DC-blocked residue at its weight, of N channels
-    (in lanes, as the side chain's), a sample at a time between load and store;
-    without Shapes only the residue's DC blocker runs and the input stays as it is. */
-template <int N, bool Shapes>
-struct BellSteps
-{
-    using V = Lanes<N>;
-    double dcCoef;
-    V s1, s2, h, p;
-
-    template <typename State>
-    BellSteps (double dcCoefficient, State* const* st) noexcept : dcCoef (dcCoefficient)
-    {
-        s1 = lanesOf<N> ([st] (int c) { return st[c]->z1; });
-        s2 = lanesOf<N> ([st] (int c) { return st[c]->z2; });
-        h = lanesOf<N> ([st] (int c) { return st[c]->hp; });
-        p = lanesOf<N> ([st] (int c) { return st[c]->prevResidue; });
-    }
-
-    void step (double* const* x, int i, const Scratch* t) noexcept
-    {
-        const V r = lanesOf<N> ([t, i] (int c) { return t[c].r[i]; });
-        h = dcCoef * h + r - p;
-        p = r;
-        if constexpr (Shapes)
-        {
-            const V in = lanesOf<N> ([x, i] (int c) { return x[c][i]; });
-            const V b0 = lanesOf<N> ([t, i] (int c) { return t[c].b0[i]; });
-            const V b1 = lanesOf<N> ([t, i] (int c) { return t[c].b1[i]; });
-            const V b2 = lanesOf<N> ([t, i] (int c) { return t[c].b2[i]; });
-            const V a2 = lanesOf<N> ([t, i] (int c) { return t[c].a2[i]; });
-            const V weight = lanesOf<N> ([t, i] (int c) { return t[c].weight[i]; });
-            const V y = b0 * in + s1;
-            s1 = b1 * in - b1 * y + s2;
-            s2 = b2 * in - a2 * y;
-            spread<N> (y + weight * h, [x, i] (int c, double v) { x[c][i] = v; });
-        }
-    }
-
-    template <typename State>
-    void store (State* const* st) const noexcept
-    {
-        spread<N> (s1, [st] (int c, double v) { st[c]->z1 = v; });
-        spread<N> (s2, [st] (int c, double v) { st[c]->z2 = v; });
-        spread<N> (h, [st] (int c, double v) { st[c]->hp = v; });
-        spread<N> (p, [st] (int c, double v) { st[c]->prevResidue = v; });
-    }
-};
-
-/** One chunk of N channels: the side chain of the chunk at next (nextLen samples, 0
-    for none) and the bell and harmonics of the chunk at x (len samples), whose scratch
-    was filled a chunk earlier. The two touch different samples and different parts of
-    the state, so where the lengths agree they run in one loop and their recursions
-    overlap instead of waiting one after the other. */
-template <int N, bool WithAmp, bool Shapes, typename State>
-void chunkPair (const TransformerGeometry& g, double ampCoef, double* const* next, int nextLen, Scratch* nextScratch,
-                double* const* x, int len, const Scratch* scratch, State* const* st) noexcept
-{
-    SideChainSteps<N, WithAmp> side (g, ampCoef, st);
-    BellSteps<N, Shapes> bell (g.dcCoef, st);
-    const int both = nextLen == len ? len : 0;
-
-    for (int i = 0; i < both; ++i)
-    {
-        side.step (next, i, nextScratch);
-        bell.step (x, i, scratch);
-    }
-    for (int i = both; i < nextLen; ++i)
-        side.step (next, i, nextScratch);
-    for (int i = both; i < len; ++i)
-        bell.step (x, i, scratch);
-
-    side.store (st);
-    bell.store (st);
-}
-
 /** A transformer stage over the first `channels` channels, chunk by chunk and two
-    channels at a time where there are two; shapeChunk (scratch, len) fills one
-    channel's control, weights, residue and bell coefficients from its side chain
-    (without Shapes, the residue alone: the bell does not run and the input stays). */
+    channels at a time where there are two; shapeChunk (scratch, count) fills the
+    chunk's control, weights, residue and bell coefficients from its side chain, over
+    count values (its length times its lanes) (without Shapes, the residue alone: the
+    bell does not run and the input stays). */
 template <bool WithAmp, bool Shapes, typename State, typename ShapeChunk>
 void runStage (juce::AudioBuffer<double>& buffer, int channels, std::vector<State>& states,
                const TransformerGeometry& g, double ampCoef, ShapeChunk&& shapeChunk) noexcept
 {
     const int n = buffer.getNumSamples();
-    Scratch t[2][2]; // a chunk's scratch and the next one's
+    Scratch t[2]; // a chunk's scratch and the next one's
+    const ChunkCoefficients k { g.b0, g.b2, g.a1, g.a2, g.attackCoef, g.releaseCoef, ampCoef, g.dcCoef };
+    const auto& kernels = simd::choose (transformerPairKernelsSse2, transformerPairKernelsAvx2);
 
     for (int c = 0; c < channels; c += 2)
     {
         const int count = std::min (2, channels - c);
         State* st[2] = { &states[(size_t) c], &states[(size_t) (c + count - 1)] };
         double* xc[2] = { buffer.getWritePointer (c), buffer.getWritePointer (c + count - 1) };
-        const auto pair = count == 2 ? &chunkPair<2, WithAmp, Shapes, State> : &chunkPair<1, WithAmp, Shapes, State>;
+        const auto pair = kernels.chunk[count - 1][WithAmp ? 1 : 0][Shapes ? 1 : 0];
+
+        PairState lanes;
+        for (int lane = 0; lane < count; ++lane)
+        {
+            const State& s = *st[lane];
+            lanes.s1[lane] = s.s1;
+            lanes.s2[lane] = s.s2;
+            lanes.env[lane] = s.env;
+            lanes.z1[lane] = s.z1;
+            lanes.z2[lane] = s.z2;
+            lanes.prevResidue[lane] = s.prevResidue;
+            lanes.hp[lane] = s.hp;
+            if constexpr (WithAmp)
+                lanes.amp[lane] = s.amp;
+        }
 
         // Each chunk's side chain runs a chunk ahead of its bell and harmonics.
         for (int start = -kChunk, chunk = 0; start < n; start += kChunk, ++chunk)
@@ -243,11 +79,25 @@ void runStage (juce::AudioBuffer<double>& buffer, int channels, std::vector<Stat
             const int nextAt = std::min (next, n);
             double* xNext[2] = { xc[0] + nextAt, xc[1] + nextAt };
             double* x[2] = { xc[0] + std::max (start, 0), xc[1] + std::max (start, 0) };
-            Scratch* nextScratch = t[(chunk + 1) & 1];
-            pair (g, ampCoef, xNext, nextLen, nextScratch, x, start < 0 ? 0 : len, t[chunk & 1], st);
+            Scratch& nextScratch = t[(chunk + 1) & 1];
+            pair (k, xNext, nextLen, nextScratch, x, start < 0 ? 0 : len, t[chunk & 1], lanes);
 
-            for (int k = 0; k < count && nextLen > 0; ++k)
-                shapeChunk (nextScratch[k], nextLen);
+            if (nextLen > 0)
+                shapeChunk (nextScratch, count * nextLen);
+        }
+
+        for (int lane = 0; lane < count; ++lane)
+        {
+            State& s = *st[lane];
+            s.s1 = lanes.s1[lane];
+            s.s2 = lanes.s2[lane];
+            s.env = lanes.env[lane];
+            s.z1 = lanes.z1[lane];
+            s.z2 = lanes.z2[lane];
+            s.prevResidue = lanes.prevResidue[lane];
+            s.hp = lanes.hp[lane];
+            if constexpr (WithAmp)
+                s.amp = lanes.amp[lane];
         }
     }
 }
@@ -365,12 +215,12 @@ void TransformerDrive::process (juce::AudioBuffer<double>& buffer) noexcept
 
     const auto& loops = VectorLoops::chosen();
     runStage<true, true> (buffer, channels, states, g, ampCoef,
-                          [&] (Scratch& t, int len)
+                          [&] (Scratch& t, int count)
                           {
-                              const bool holds = loops.controlAndWeight (len, invThreshold, mix, t);
-                              loops.driveResidue (len, drive, halfPiDrive, tanhBias, invDrive, table.data(), t);
-                              loops.bellCoefficients (len, settings.bellOffsetDb, settings.bellRangeDb, g.cosW, g.alpha,
-                                                      holds, t);
+                              const bool holds = loops.controlAndWeight (count, invThreshold, mix, t);
+                              loops.driveResidue (count, drive, halfPiDrive, tanhBias, invDrive, table.data(), t);
+                              loops.bellCoefficients (count, settings.bellOffsetDb, settings.bellRangeDb, g.cosW,
+                                                      g.alpha, holds, t);
                           });
 }
 
@@ -500,8 +350,8 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
         // chain follow the input at any gain.
         const auto& loops = VectorLoops::chosen();
         runStage<false, false> (buffer, channels, states, g, 0.0,
-                                [&] (Scratch& t, int len)
-                                { loops.tremorResidue (len, drive, tanhBias, 0.0, invDrive, t); });
+                                [&] (Scratch& t, int count)
+                                { loops.tremorResidue (count, drive, tanhBias, 0.0, invDrive, t); });
 
         const auto died = [] (const ChannelState& s)
         { return settled (s.s1) && settled (s.s2) && settled (s.env) && settled (s.prevResidue) && settled (s.hp); };
@@ -519,21 +369,21 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
     fixed.set (fast::exp (kLn10Over40 * gainDb), g.cosW, g.alpha);
     const auto& loops = VectorLoops::chosen();
     runStage<false, true> (buffer, channels, states, g, 0.0,
-                           [&] (Scratch& t, int len)
+                           [&] (Scratch& t, int count)
                            {
-                               const bool holds = loops.controlAndWeight (len, invThreshold, hmix, t);
-                               loops.tremorResidue (len, drive, tanhBias, 0.0, invDrive, t);
+                               const bool holds = loops.controlAndWeight (count, invThreshold, hmix, t);
+                               loops.tremorResidue (count, drive, tanhBias, 0.0, invDrive, t);
 
                                if (fixedBell)
                                {
-                                   std::fill (t.b0, t.b0 + len, fixed.b0);
-                                   std::fill (t.b1, t.b1 + len, fixed.b1);
-                                   std::fill (t.b2, t.b2 + len, fixed.b2);
-                                   std::fill (t.a2, t.a2 + len, fixed.a2);
+                                   std::fill (t.b0, t.b0 + count, fixed.b0);
+                                   std::fill (t.b1, t.b1 + count, fixed.b1);
+                                   std::fill (t.b2, t.b2 + count, fixed.b2);
+                                   std::fill (t.a2, t.a2 + count, fixed.a2);
                                }
                                else
                                {
-                                   loops.bellCoefficients (len, gainDb, depthDb, g.cosW, g.alpha, holds, t);
+                                   loops.bellCoefficients (count, gainDb, depthDb, g.cosW, g.alpha, holds, t);
                                }
                            });
 }

@@ -79,12 +79,19 @@ inline double describingFromTable (const double* table, double peak) noexcept
 /** Samples per chunk of the stages' scratch. */
 constexpr int kChunk = 64;
 
+/** Channels a chunk's scratch holds side by side: a stereo pair's recursions run in
+    one register's two lanes. */
+constexpr int kMaxLanes = 2;
+
 /** Per-chunk scratch of the transformer stages: the recursions (band-pass,
     envelope, bell, DC blocker) run as short sequential loops over it, and the
-    pure per-sample maths between them runs in vectorised kernels. */
+    pure per-sample maths between them runs in vectorised kernels. The channels of
+    a chunk are interleaved (sample i of lane c at lanes i + c), so each store of a
+    pair's register is one, and every kernel takes the whole chunk in one call. */
 struct Scratch
 {
-    double w[kChunk], env[kChunk], amp[kChunk], d[kChunk], weight[kChunk], r[kChunk];
-    double b0[kChunk], b1[kChunk], b2[kChunk], a2[kChunk];
+    double w[kMaxLanes * kChunk], env[kMaxLanes * kChunk], amp[kMaxLanes * kChunk], d[kMaxLanes * kChunk],
+        weight[kMaxLanes * kChunk], r[kMaxLanes * kChunk];
+    double b0[kMaxLanes * kChunk], b1[kMaxLanes * kChunk], b2[kMaxLanes * kChunk], a2[kMaxLanes * kChunk];
 };
 } // namespace t618::dsp::transformer

@@ -28,11 +28,17 @@ struct VectorLoops
     // Drives (dsp/DriveLoops.h).
     void (*driveChannel) (double* d, int n, double b) noexcept;
     bool (*anyBeyond) (const double* x, const double* g, int n, double positive, double negative) noexcept;
+    bool (*anyBeyondHeld) (const double* x, double g, int n, double positive, double negative) noexcept;
 
     // Saturators (dsp/SaturationLoops.h).
+    void (*scaleThrice) (double* dst, const double* src, int n, double g1, double g2, double g3) noexcept;
+    void (*addBranchDifference) (double* x, const double* driven, const double* reference, int n, double g) noexcept;
     void (*cubicBlend) (double* x, const float* d, int len) noexcept;
+    void (*cubicBlendHeld) (double* x, float d, int len) noexcept;
     void (*foldBlend) (double* x, const float* d, const float* e, const double* m, int len) noexcept;
     void (*foldShape) (const double* x, const float* d, float* u, float* e, int len) noexcept;
+    void (*foldBlendHeld) (double* x, float d, const float* e, const double* m, int len) noexcept;
+    void (*foldShapeHeld) (const double* x, float d, float* u, float* e, int len) noexcept;
 
     // Transformer stages (dsp/TransformerLoops.h).
     std::uint64_t (*soundBits) (const double* x, int n) noexcept;

@@ -17,10 +17,11 @@ namespace
 {
 constexpr VectorLoops vectorLoopsTable() noexcept
 {
-    return { &loops::scaleSamples, &loops::copyScaled,      &loops::addScaledTwice,   &loops::blendTowards,
-             &loops::driveChannel, &loops::anyBeyond,       &loops::cubicBlend,       &loops::foldBlend,
-             &loops::foldShape,    &loops::soundBits,       &loops::controlAndWeight, &loops::tremorResidue,
-             &loops::driveResidue, &loops::bellCoefficients };
+    return { &loops::scaleSamples,        &loops::copyScaled,    &loops::addScaledTwice, &loops::blendTowards,
+             &loops::driveChannel,        &loops::anyBeyond,     &loops::anyBeyondHeld,  &loops::scaleThrice,
+             &loops::addBranchDifference, &loops::cubicBlend,    &loops::cubicBlendHeld, &loops::foldBlend,
+             &loops::foldShape,           &loops::foldBlendHeld, &loops::foldShapeHeld,  &loops::soundBits,
+             &loops::controlAndWeight,    &loops::tremorResidue, &loops::driveResidue,   &loops::bellCoefficients };
 }
 } // namespace
 } // namespace t618::dsp

@@ -19,11 +19,13 @@
 #include <gtest/gtest.h>
 
 #include "ColourReference.h"
+#include "common/SimdLevels.h"
 #include "common/TestNames.h"
 #include "dsp/DspCommon.h"
 #include "dsp/FastMath.h"
 #include "dsp/Saturation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -664,6 +666,61 @@ TEST (SaturationUnit, AUnitLongAtRestStillHearsANewDrive)
     }
 }
 
+TEST (SaturationUnit, WhatItLearntOfItsRestFollowsEverySettingResetAndPreparation)
+{
+    // A unit keeps what it found of its rest until something could change it: the
+    // block form, which asks every block, must follow the sample form, which looks
+    // afresh every sample, through drives, modes, resets and preparations set while
+    // it rests and while it moves.
+    for (int mode : { 0, 1 })
+    {
+        UnitFixture a (mode, 0.5f), b (mode, 0.5f);
+        constexpr int block = 32, blocks = 7000;
+        const auto change = [mode] (P_939& u, int k)
+        {
+            if (k == 0)
+                u.setSmootherCutoff (100.0f);
+            // The other mode while shaping, then at rest; back (a fold's tracker left
+            // where the fold had it), and over again.
+            if (k == 100 || k == 400)
+                u.setMode (1 - mode);
+            if (k == 300 || k == 5000)
+                u.setMode (mode);
+            if (k == 110 || k == 3200)
+                u.setDrive (0.0f);
+            if (k == 3100)
+                u.setDrive (0.3f);
+            if (k == 6000)
+                u.reset();
+            if (k == 6010 || k == 6040)
+                u.setDrive (0.2f);
+            if (k == 6020)
+                u.prepare (kRate);
+            if (k == 6030)
+                u.setSmootherCutoff (100.0f);
+        };
+
+        const auto source = testSignal (block * blocks, 0.7, 331.0);
+        for (int k = 0; k < blocks; ++k)
+        {
+            change (a.unit, k);
+            change (b.unit, k);
+            std::vector<double> x[2] = { { source.begin() + k * block, source.begin() + (k + 1) * block },
+                                         { source.begin() + k * block, source.begin() + (k + 1) * block } };
+            for (auto& v : x[1])
+                v = -0.5 * v;
+            std::vector<double> y[2] = { x[0], x[1] };
+            double* channels[2] = { x[0].data(), x[1].data() };
+            a.unit.processChannels (channels, 2, block);
+            for (int c = 0; c < 2; ++c)
+                for (auto& v : y[c])
+                    b.unit.processSample (v, c);
+            for (int c = 0; c < 2; ++c)
+                ASSERT_EQ (x[c], y[c]) << "mode " << mode << ", block " << k << ", channel " << c;
+        }
+    }
+}
+
 TEST (SaturationUnit, HugeFoldArgumentsTakeTheLibrarySine)
 {
     const float huge[] = { 1.5e6f, -4.0e7f, 1.0e20f, -3.0e38f };
@@ -756,4 +813,37 @@ TEST (SaturationUnit, APreparationBringsBackATrackerThatANonFiniteInputSpoilt)
     double y = 0.3;
     f.unit.processSample (y, 0);
     EXPECT_TRUE (std::isfinite (y));
+}
+
+TEST (SaturationUnit, EveryLevelsFoldTrackersGiveTheBaselineBits)
+{
+    // A fold shaping both channels steps their trackers in one register, from one
+    // kernel per instruction set: each level this processor runs gives the SSE2 one's
+    // output bit for bit.
+    using t618::dsp::simd::Level;
+    const auto run = [] (Level level)
+    {
+        t618test::ScopedSimdLevel scoped (level);
+        UnitFixture f (1, 0.7f);
+        f.unit.setSmootherCutoff (100.0f);
+        std::vector<double> x[2] = { testSignal (20000, 0.9), testSignal (20000, 0.5, 331.0) };
+        for (int start = 0, k = 0; start < 20000; ++k)
+        {
+            const int n = std::min (k % 2 == 0 ? 32 : 700, 20000 - start);
+            if (k == 20)
+                f.unit.setDrive (0.3f);
+            double* channels[2] = { x[0].data() + start, x[1].data() + start };
+            f.unit.processChannels (channels, 2, n);
+            start += n;
+        }
+        return std::make_pair (x[0], x[1]);
+    };
+    const auto baseline = run (Level::sse2);
+    for (const auto level : t618test::simdLevels())
+    {
+        SCOPED_TRACE (t618test::nameOf (level));
+        const auto out = run (level);
+        ASSERT_EQ (std::memcmp (out.first.data(), baseline.first.data(), 20000 * sizeof (double)), 0);
+        ASSERT_EQ (std::memcmp (out.second.data(), baseline.second.data(), 20000 * sizeof (double)), 0);
+    }
 }

@@ -358,3 +358,154 @@ TEST (ParallelDriveStage, SmallerBlocksThanPreparedAndClearedInput)
     EXPECT_LT (maxAbsDiff (y, x), 1.0e-3); // the copy returns 65 dB down
     EXPECT_GT (maxAbsDiff (y, x), 0.0);
 }
+
+//==============================================================================
+// A stage whose cells would only scale the block (at rest they do) takes its gains
+// in one pass: block by block, the same bits as the plain path run step by step on
+// a twin, while the level's gain glides, the cells' units shape and come to rest,
+// and the blocks change length.
+namespace
+{
+constexpr double kVoicingPad = 0.12589254117941673, kVoicingRestore = 7.943282347242815;
+constexpr double kParallelPad = 0.07079457843841377, kParallelRestore = 14.125375446227547,
+                 kParallelReturn = 0.0005623413251903491;
+
+/** Blocks of these lengths in turn, with a change of settings before some of them. */
+constexpr int kBlockLengths[] = { 32, 7, 480, 1, 64, 333 };
+
+/** Settings before block k, on both twins. */
+template <typename Stage>
+void setFusedPassScene (Stage& s, int k)
+{
+    if (k == 0)
+        s.setParameter (0, 0.0f);
+    if (k == 6)
+        s.setParameter (0, -60.0f); // the cell's gain glides
+    if (k == 40)
+        s.setParameter (2, 0.8f); // the staged cell shapes
+    if (k == 60)
+        s.setParameter (2, 0.0f); // and comes back to rest
+}
+
+void scaleBy (juce::AudioBuffer<double>& b, double g)
+{
+    for (int c = 0; c < b.getNumChannels(); ++c)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            b.setSample (c, i, b.getSample (c, i) * g);
+}
+
+/** The scene's blocks through fused.process and, on the twin, through plainSteps
+    (plain, buffer): the same bits block by block. */
+template <typename Stage, typename PlainSteps>
+void expectFusedAsPlain (Stage& fused, Stage& plain, PlainSteps&& plainSteps)
+{
+    const auto source = toneBuffer (2, 600, 0.8);
+    for (int k = 0; k < 80; ++k)
+    {
+        setFusedPassScene (fused, k);
+        setFusedPassScene (plain, k);
+        const int n = kBlockLengths[k % (int) std::size (kBlockLengths)];
+        juce::AudioBuffer<double> a (2, n);
+        for (int c = 0; c < 2; ++c)
+            a.copyFrom (c, 0, source, c, (7 * k) % 100, n);
+        auto b = a;
+
+        fused.process (a);
+        plainSteps (plain, b);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (a.getSample (c, i), b.getSample (c, i))
+                    << "block " << k << ", channel " << c << ", sample " << i;
+    }
+}
+} // namespace
+
+TEST (VoicingStage, CellsAtRestTakeTheGainsInOnePassAsStepByStep)
+{
+    RateContext context;
+    VoicingStage fused (&context), plain (&context);
+    for (auto* s : { &fused, &plain })
+        s->prepare (spec (2, 512), -100.0f);
+
+    expectFusedAsPlain (fused, plain,
+                        [] (VoicingStage& stage, juce::AudioBuffer<double>& b)
+                        {
+                            scaleBy (b, kVoicingPad);
+                            stage.getCell().process (b);
+                            stage.getStagedCell().process (b);
+                            scaleBy (b, kVoicingRestore);
+                        });
+}
+
+TEST (ParallelDriveStage, ACellAtRestScalesTheCopyInItsPassAsStepByStep)
+{
+    RateContext context;
+    ParallelDriveStage fused (&context), plain (&context);
+    for (auto* s : { &fused, &plain })
+    {
+        s->prepare (spec (2, 512), -100.0f);
+        s->setParameter (1, 0.5f);
+    }
+
+    expectFusedAsPlain (
+        fused, plain,
+        [] (ParallelDriveStage& stage, juce::AudioBuffer<double>& b)
+        {
+            auto copy = b;
+            scaleBy (copy, kParallelPad);
+            stage.getCell().process (copy);
+            stage.getQuad().process (copy);
+            stage.getStagedCell().process (copy);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < b.getNumSamples(); ++i)
+                    b.setSample (c, i, b.getSample (c, i) + copy.getSample (c, i) * kParallelRestore * kParallelReturn);
+        });
+}
+
+TEST (SaturatorQuad, ABranchAtRestSkipsItsFoldAsThePairedStepsWouldPassIt)
+{
+    // A branch whose units rest (the reference one at a cubic and fold drive of 0, the
+    // factory setting) is neither copied nor stepped: block by block, the same bits as
+    // the quad's three steps with both folds stepped as a pair, on a twin.
+    RateContext context;
+    context.setSampleRate (kRate);
+    SaturatorQuad skipping (&context), paired (&context);
+    for (auto* q : { &skipping, &paired })
+    {
+        q->prepare (spec (2, 64));
+        q->setSmootherCutoff (100.0f);
+    }
+
+    const auto source = toneBuffer (2, 64 * 400, 0.7);
+    for (int k = 0; k < 400; ++k)
+    {
+        const float drives[][3] = {
+            { 0.5f, 0.0f, 0.0f }, { 0.5f, 0.4f, 0.3f }, { 0.5f, 0.0f, 0.0f }, { 0.0f, 0.0f, 0.0f }
+        };
+        if (k % 100 == 0)
+            for (auto* q : { &skipping, &paired })
+                q->setParameters (drives[k / 100][0], drives[k / 100][1], drives[k / 100][2]);
+
+        const int n = k % 3 == 0 ? 64 : 29;
+        juce::AudioBuffer<double> a (2, n);
+        for (int c = 0; c < 2; ++c)
+            a.copyFrom (c, 0, source, c, 64 * k, n);
+        auto b = a;
+
+        skipping.process (a);
+
+        paired.startChunk (b.getArrayOfReadPointers(), 0, 2, n);
+        P_939 *driven = nullptr, *reference = nullptr;
+        double* const* drivenChannels = nullptr;
+        double* const* referenceChannels = nullptr;
+        paired.foldSteps (driven, drivenChannels, reference, referenceChannels);
+        P_939::processFoldPair (*driven, drivenChannels, *reference, referenceChannels, n);
+        paired.finishChunk (b.getArrayOfWritePointers(), 0, 2, n);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (a.getSample (c, i), b.getSample (c, i))
+                    << "block " << k << ", channel " << c << ", sample " << i;
+    }
+}

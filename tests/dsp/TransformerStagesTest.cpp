@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ColourReference.h"
+#include "common/SimdLevels.h"
 #include "common/TestNames.h"
 #include "dsp/DspCommon.h"
 #include "dsp/TransformerStages.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <ostream>
 #include <vector>
 
@@ -608,5 +610,64 @@ TEST (TransformerStages, StereoPairRunsAsEachChannelAlone)
                                                 std::min (300, b.getNumSamples() - start));
                 s.process (part);
             }
+        });
+}
+
+//==============================================================================
+// The recursions run from one table per instruction set: each level this processor
+// runs gives the SSE2 build's output bit for bit, for a pair and a lone channel, in
+// short and long blocks, passing and whole.
+namespace
+{
+template <typename Stage, typename Run>
+std::vector<double> outputAtLevel (t618::dsp::simd::Level level, Run&& run)
+{
+    t618test::ScopedSimdLevel scoped (level);
+    Stage stage;
+    stage.prepare (spec (3));
+    auto b = burstBuffer (3, 6000, 61.0, 0.02, 0.7);
+    for (int start = 0, k = 0; start < b.getNumSamples(); ++k)
+    {
+        const int n = std::min (k % 2 == 0 ? 32 : 300, b.getNumSamples() - start);
+        juce::AudioBuffer<double> part (b.getArrayOfWritePointers(), 3, start, n);
+        run (stage, part, start);
+        start += n;
+    }
+    std::vector<double> out;
+    for (int c = 0; c < 3; ++c)
+        out.insert (out.end(), b.getReadPointer (c), b.getReadPointer (c) + b.getNumSamples());
+    return out;
+}
+
+template <typename Stage, typename Run>
+void expectEveryLevelAsTheBaseline (Run&& run)
+{
+    using t618::dsp::simd::Level;
+    const auto baseline = outputAtLevel<Stage> (Level::sse2, run);
+    for (const auto level : t618test::simdLevels())
+    {
+        SCOPED_TRACE (t618test::nameOf (level));
+        const auto out = outputAtLevel<Stage> (level, run);
+        ASSERT_EQ (out.size(), baseline.size());
+        for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_EQ (std::memcmp (&out[i], &baseline[i], sizeof (double)), 0) << "value " << i;
+    }
+}
+} // namespace
+
+TEST (TransformerStages, EveryLevelsRecursionsGiveTheBaselineBits)
+{
+    expectEveryLevelAsTheBaseline<TransformerDrive> (
+        [] (TransformerDrive& d, juce::AudioBuffer<double>& b, int)
+        {
+            d.setMix (0.8);
+            d.process (b);
+        });
+    expectEveryLevelAsTheBaseline<TremorStage> (
+        [] (TremorStage& s, juce::AudioBuffer<double>& b, int start)
+        {
+            if (start >= 2000 && s.bellGainDb.getCurrentValue() == 0.0)
+                setTremorValues (s, 23.4, 1.0, 1.0, 1.0);
+            s.process (b);
         });
 }

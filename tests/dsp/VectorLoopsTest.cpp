@@ -5,6 +5,7 @@
 #include "dsp/TransformerSteps.h"
 #include "dsp/VectorLoops.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -146,6 +147,55 @@ const LoopCase kLoops[] = {
       {
           for (const double t : { 0.5, 2.0, 1.0e9 })
               out.add (l.anyBeyond (in.x, in.y, in.n, t, 0.5 * t) ? 1u : 0u);
+      } },
+    { "scaleThrice",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          l.scaleThrice (in.y, in.x, in.n, 0.125, -0.7943, 7.9433);
+          out.add (in.y, in.n);
+          l.scaleThrice (in.x, in.x, in.n, 1.0e-3, 3.3, 1.0);
+          out.add (in.x, in.n);
+      } },
+    { "addBranchDifference",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          double dry[Inputs::kCapacity];
+          std::copy (in.x, in.x + in.n, dry);
+          l.addBranchDifference (in.x, in.y, dry, in.n, 0.74);
+          out.add (in.x, in.n);
+          l.addBranchDifference (in.y, in.x, in.y, in.n, 1.3);
+          out.add (in.y, in.n);
+      } },
+    { "cubicBlendHeld",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          l.cubicBlendHeld (in.x, in.d[0], in.n);
+          out.add (in.x, in.n);
+          l.cubicBlendHeld (in.y, 1.0f, in.n);
+          out.add (in.y, in.n);
+      } },
+    { "anyBeyondHeld",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          for (const double t : { 0.5, 2.0, 1.0e9 })
+              out.add (l.anyBeyondHeld (in.x, 1.7, in.n, t, 0.5 * t) ? 1u : 0u);
+      } },
+    { "foldBlendHeld",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          l.foldBlendHeld (in.x, in.d[1], in.e, in.y, in.n);
+          out.add (in.x, in.n);
+      } },
+    { "foldShapeHeld",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          float u[Inputs::kCapacity], e[Inputs::kCapacity];
+          for (const float d : { in.d[2], 0.3f, 1.0f })
+          {
+              l.foldShapeHeld (in.x, d, u, e, in.n);
+              out.add (u, in.n);
+              out.add (e, in.n);
+          }
       } },
     { "cubicBlend",
       [] (const VectorLoops& l, Inputs& in, Bits& out)
