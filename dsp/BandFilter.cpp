@@ -37,6 +37,8 @@ void BandFilter::prepare (const juce::dsp::ProcessSpec& spec)
 
     // Designs from another rate are stale: every side is designed afresh.
     sideDesigns = {};
+    shapeMoved = true;
+    pairTermsKnown = false;
     updateCoefficients();
     if (type == ownPeak)
         copySectionDesigns();
@@ -68,6 +70,8 @@ void BandFilter::setPair (int firstRamp, float* values, float left, float right)
 {
     if (! (right > 0.0f))
         right = left;
+    if (firstRamp < firstGainRamp)
+        shapeMoved = true;
 
     if (smoothingEnabled)
     {
@@ -110,6 +114,7 @@ void BandFilter::reset() noexcept
     for (auto& r : ramps)
         r.setCurrentAndTargetValue (r.getTargetValue());
     movingRamps = 0;
+    shapeMoved = true;
 
     if (smoothingEnabled)
         updateCoefficients();
@@ -138,24 +143,35 @@ void BandFilter::updateCoefficients (const DesignTarget* target) noexcept
 
     if (smoothingEnabled)
     {
-        frequency[0] = ramps[0].getCurrentValue();
-        frequency[1] = ramps[1].getCurrentValue();
-        q[0] = ramps[2].getCurrentValue();
-        q[1] = ramps[3].getCurrentValue();
-        gain[0] = ramps[4].getCurrentValue();
-        gain[1] = ramps[5].getCurrentValue();
+        gain[0] = ramps[firstGainRamp].getCurrentValue();
+        gain[1] = ramps[firstGainRamp + 1].getCurrentValue();
     }
 
-    const auto limit = (float) (maxFrequencyRatio * sampleRate);
-    for (auto& f : frequency)
-        if (f >= limit)
-            f = limit;
+    // The drift glides the gains alone: while the frequencies and Qs rest, they are
+    // not read and limited again, and the design terms that follow from them are kept.
+    const bool reshaped = shapeMoved;
+    if (reshaped)
+    {
+        shapeMoved = false;
+        if (smoothingEnabled)
+        {
+            frequency[0] = ramps[0].getCurrentValue();
+            frequency[1] = ramps[1].getCurrentValue();
+            q[0] = ramps[2].getCurrentValue();
+            q[1] = ramps[3].getCurrentValue();
+        }
+
+        const auto limit = (float) (maxFrequencyRatio * sampleRate);
+        for (auto& f : frequency)
+            if (f >= limit)
+                f = limit;
+    }
 
     // Both sides are designed whenever either moved (an unmoved side's design comes
     // out as it was), into the plan's span or, without one, into the running stages.
     if (type == ownPeak)
     {
-        const bool moved = applySection (0) | applySection (1);
+        const bool moved = reshaped ? applySection (0) | applySection (1) : applySectionGain (0) | applySectionGain (1);
         if (! moved)
             return;
         // Filled in place: a job built elsewhere and copied would be read back
@@ -163,13 +179,14 @@ void BandFilter::updateCoefficients (const DesignTarget* target) noexcept
         if (target != nullptr)
         {
             auto& job = target->queue.addPair();
-            BandSubFilter::makePairJob (sections[0], sections[1], job);
+            makePairJob (job);
             job.out = &target->plan.coefficientsFor (target->firstSection);
             job.copy = cascaded ? &target->plan.coefficientsFor (target->firstSection + 1) : nullptr;
+            sectionsBehind = true;
             return;
         }
         BandSubFilter::PairJob job;
-        BandSubFilter::makePairJob (sections[0], sections[1], job);
+        makePairJob (job);
         job.out = &stages[0].coefficients;
         job.copy = &stages[1].coefficients;
         BandSubFilter::designPairs (&job, 1);
@@ -177,20 +194,24 @@ void BandFilter::updateCoefficients (const DesignTarget* target) noexcept
         return;
     }
 
-    if (! (sideMoved (0) | sideMoved (1)))
+    if (! (reshaped ? sideMoved (0) | sideMoved (1) : gainMoved (0) | gainMoved (1)))
         return;
 
-    auto& out = target != nullptr ? target->plan.coefficientsFor (target->firstSection) : stages[0].coefficients;
     if (type == peak)
     {
         PeakJob local;
         auto& job = target != nullptr ? target->queue.addPeak() : local;
-        makePeakJob (job);
-        job.out = &out;
+        makePeakJob (job, reshaped);
+        job.out = target != nullptr ? &target->plan.coefficientsFor (target->firstSection) : &stages[0].coefficients;
         if (target == nullptr)
             designPeaks (&job, 1);
         return;
     }
+
+    // The low- and high-pass designs take no gain.
+    if (! reshaped)
+        return;
+    auto& out = target != nullptr ? target->plan.coefficientsFor (target->firstSection) : stages[0].coefficients;
 
     designSide (0, out);
     designSide (1, out);
@@ -209,7 +230,19 @@ void BandFilter::copySectionDesigns() noexcept
 void BandFilter::keepSectionDesigns() noexcept
 {
     for (int side = 0; side < 2; ++side)
-        sections[(size_t) side].takeDesign (stages[0].coefficients.getSide (side));
+        sections[(size_t) side].takeDesign (stages[0].coefficients, side);
+}
+
+void BandFilter::makePairJob (BandSubFilter::PairJob& job) noexcept
+{
+    if (pairTermsKnown)
+    {
+        BandSubFilter::makeGainJob (sections[0], sections[1], pairTerms, job);
+        return;
+    }
+    BandSubFilter::makePairJob (sections[0], sections[1], job);
+    pairTerms = job.terms;
+    pairTermsKnown = true;
 }
 
 bool BandFilter::applySection (int side) noexcept
@@ -229,7 +262,18 @@ bool BandFilter::applySection (int side) noexcept
     d.frequency = f;
     d.q = qs;
     d.gain = gs;
+    pairTermsKnown = false;
     return section.applyParameters (f, qs, gs);
+}
+
+bool BandFilter::applySectionGain (int side) noexcept
+{
+    auto& d = sideDesigns[(size_t) side];
+    const float gs = gain[side];
+    if (gs == d.gain)
+        return false;
+    d.gain = gs;
+    return sections[(size_t) side].applyGain (gs);
 }
 
 bool BandFilter::sideMoved (int side) noexcept
@@ -244,14 +288,25 @@ bool BandFilter::sideMoved (int side) noexcept
     return true;
 }
 
-void BandFilter::makePeakJob (PeakJob& job) noexcept
+bool BandFilter::gainMoved (int side) noexcept
 {
+    auto& d = sideDesigns[(size_t) side];
+    const float gs = gain[side];
+    if (gs == d.gain)
+        return false;
+    d.gain = gs;
+    return true;
+}
+
+void BandFilter::makePeakJob (PeakJob& job, bool reshaped) noexcept
+{
+    // Without a new frequency or Q the sine and cosine terms are those of the last job.
     constexpr double pi = juce::MathConstants<double>::pi;
     for (int side = 0; side < 2; ++side)
     {
         auto& d = sideDesigns[(size_t) side];
         const double fd = d.frequency, qd = d.q;
-        if (fd != d.trigFrequency || qd != d.trigQ)
+        if (reshaped && (fd != d.trigFrequency || qd != d.trigQ))
         {
             const double omega = (2 * pi * juce::jmax (fd, 2.0)) / sampleRate;
             d.alpha = std::sin (omega) / (qd * 2);
@@ -334,6 +389,8 @@ void BandFilter::DesignQueue::run() noexcept
 
 void BandFilter::advanceRamps (int numSamples) noexcept
 {
+    if ((movingRamps & shapeRamps) != 0)
+        shapeMoved = true;
     // A ramp at rest already holds its target, where a skip would leave it.
     for (auto moving = movingRamps; moving != 0; moving &= moving - 1u)
     {
@@ -363,8 +420,10 @@ void BandFilter::beginRun (int numSamples, int numChannels) noexcept
 
 void BandFilter::finishPlan() noexcept
 {
-    if (type != ownPeak)
+    // A plan without a design of this engine's leaves every stage as it was.
+    if (! sectionsBehind)
         return;
+    sectionsBehind = false;
     // The sections keep the designs the plan ran last. An uncascaded second pair
     // follows the first in its design only: its memories stay as its last run left
     // them, as the direct form's do when a shape brings it back.

@@ -47,7 +47,11 @@ public:
     /** Linear gain factors; a right value of 0 or below copies the left. */
     void setGain (float left, float right = -1.0f) noexcept;
 
-    void setSmoothingEnabled (bool enabled) noexcept { smoothingEnabled = enabled; }
+    void setSmoothingEnabled (bool enabled) noexcept
+    {
+        smoothingEnabled = enabled;
+        shapeMoved = true;
+    }
     void setCascaded (bool shouldCascade) noexcept { cascaded = shouldCascade; }
 
     /** Ends every glide at its target and clears the filter memories. */
@@ -185,8 +189,17 @@ private:
     std::array<SideDesign, 2> sideDesigns;
     std::array<BandSubFilter, 2> sections; // type 3 designs: left and right
     static constexpr int numRamps = 6;
+    static constexpr int firstGainRamp = 4;
+    static constexpr std::uint32_t shapeRamps = (1u << firstGainRamp) - 1u; // the frequencies' and Qs'
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, numRamps> ramps; // fL fR qL qR gL gR
     std::uint32_t movingRamps = 0; // bit i: ramps[i] is gliding (the drift mostly moves the gains alone)
+    // A frequency or Q may have moved since the last update (else only the gains are read).
+    bool shapeMoved = true;
+    // Type 3: the design terms of the sections' present centres and bandwidths, when known.
+    BandSubFilter::PairTerms pairTerms;
+    bool pairTermsKnown = false;
+    // Type 3: a plan has run designs the sections have not taken yet.
+    bool sectionsBehind = false;
     int oversamplingShift = 0;
     int rampLength = 0;
     int updateCountdown = 0;
@@ -204,8 +217,11 @@ private:
 
     void updateCoefficients (const DesignTarget* target = nullptr) noexcept;
     bool applySection (int side) noexcept;
+    bool applySectionGain (int side) noexcept;
     bool sideMoved (int side) noexcept;
-    void makePeakJob (PeakJob& job) noexcept;
+    bool gainMoved (int side) noexcept;
+    void makePairJob (BandSubFilter::PairJob& job) noexcept;
+    void makePeakJob (PeakJob& job, bool reshaped) noexcept;
     static void designPeaks (const PeakJob* jobs, int count) noexcept;
     void designSide (int side, BiquadLanes& out) noexcept;
     void copySectionDesigns() noexcept;

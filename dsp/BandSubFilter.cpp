@@ -199,12 +199,13 @@ void BandSubFilter::makePairJob (BandSubFilter& left, BandSubFilter& right, Pair
         auto& t = s.tangents;
         t.update (s.frequency * s.omegaScale, s.bandwidth);
         job.G[i] = s.gain;
-        job.W[i] = t.W;
-        job.dwPi2[i] = t.dwPi2;
-        job.t0sq[i] = t.t0sq;
-        job.t1sq[i] = t.t1sq;
-        job.invT0sq[i] = t.invT0sq;
-        job.invT1sq[i] = t.invT1sq;
+        auto& terms = job.terms;
+        terms.W[i] = t.W;
+        terms.dwPi2[i] = t.dwPi2;
+        terms.t0sq[i] = t.t0sq;
+        terms.t1sq[i] = t.t1sq;
+        terms.invT0sq[i] = t.invT0sq;
+        terms.invT1sq[i] = t.invT1sq;
     }
 }
 
@@ -215,9 +216,10 @@ void BandSubFilter::designPairs (const PairJob* jobs, int count) noexcept
     {
         const auto& job = jobs[j];
         const Lanes G = Lanes::load_aligned (job.G);
-        const FixedTerms<Lanes> terms { Lanes::load_aligned (job.W),       Lanes::load_aligned (job.dwPi2),
-                                        Lanes::load_aligned (job.t0sq),    Lanes::load_aligned (job.t1sq),
-                                        Lanes::load_aligned (job.invT0sq), Lanes::load_aligned (job.invT1sq) };
+        const auto& t = job.terms;
+        const FixedTerms<Lanes> terms { Lanes::load_aligned (t.W),       Lanes::load_aligned (t.dwPi2),
+                                        Lanes::load_aligned (t.t0sq),    Lanes::load_aligned (t.t1sq),
+                                        Lanes::load_aligned (t.invT0sq), Lanes::load_aligned (t.invT1sq) };
         Lanes b0, b1, b2, a1, a2;
         designFrom (G, terms, b0, b1, b2, a1, a2);
 

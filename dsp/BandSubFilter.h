@@ -75,20 +75,43 @@ public:
         return true;
     }
 
+    /** The terms of a left and a right design that depend on the centres and
+        bandwidths alone, in lanes (0 left, 1 right). */
+    struct alignas (16) PairTerms
+    {
+        double W[2], dwPi2[2], t0sq[2], t1sq[2], invT0sq[2], invT1sq[2];
+    };
     /** The inputs of the designs of a left and a right section, and where they go. */
     struct PairJob
     {
-        alignas (16) double G[2], W[2], dwPi2[2], t0sq[2], t1sq[2], invT0sq[2], invT1sq[2];
+        alignas (16) double G[2];
+        PairTerms terms;
         BiquadLanes* out;
         BiquadLanes* copy; // a second destination, or null
     };
     /** A job for the two sections' present settings. */
     static void makePairJob (BandSubFilter& left, BandSubFilter& right, PairJob& job) noexcept;
+    /** A job for the sections' present gains, with terms from an earlier job of the same
+        two sections whose centres and bandwidths have not moved since. */
+    static void makeGainJob (const BandSubFilter& left, const BandSubFilter& right, const PairTerms& terms,
+                             PairJob& job) noexcept
+    {
+        job.G[0] = left.gain;
+        job.G[1] = right.gain;
+        job.terms = terms;
+    }
     /** Computes the jobs, both sides of each in one vector pass; independent jobs in a
         row overlap their chains of divisions and roots. */
     static void designPairs (const PairJob* jobs, int count) noexcept;
-    /** Takes a design computed by designPairs as this section's coefficients. */
-    void takeDesign (const BiquadCoefficients& c) noexcept { storeCoefficients (c); }
+    /** Takes one side of a design computed by designPairs as this section's coefficients. */
+    void takeDesign (const BiquadLanes& lanes, int side) noexcept
+    {
+        b0.store (lanes.b0[side], std::memory_order_relaxed);
+        b1.store (lanes.b1[side], std::memory_order_relaxed);
+        b2.store (lanes.b2[side], std::memory_order_relaxed);
+        a1.store (lanes.a1[side], std::memory_order_relaxed);
+        a2.store (lanes.a2[side], std::memory_order_relaxed);
+    }
 
     void snapToZero() noexcept;
     void resetState() noexcept;

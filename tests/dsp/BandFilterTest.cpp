@@ -506,3 +506,65 @@ TEST (BandFilter, RoundsAsTheDirectFormAcrossChangesAtAnyBlockSize)
         }
     }
 }
+
+namespace
+{
+/** Designs straight from each side's values, with no glide. */
+void setDirectSides (BandFilter& f, double rate, const BandFilter& values)
+{
+    f.setSmoothingEnabled (false);
+    f.prepare (specAt (rate));
+    f.setFrequency (values.getFrequency (0), values.getFrequency (1));
+    f.setQ (values.getQ (0), values.getQ (1));
+    f.setGain (values.getGain (0), values.getGain (1));
+}
+} // namespace
+
+// While only the gains glide, the frequency and Q terms of the designs are those of
+// the values last read: a glide of the gains that outlasts one of the frequencies
+// and Qs designs with where these ended, and the own sections keep each design run.
+TEST (BandFilter, GainGlidesDesignWithTheFrequencyAndQWhereTheyAre)
+{
+    for (int type : { 0, 1, 2, 3 })
+        for (bool cascade : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << "type " << type << " cascaded " << cascade);
+            BandFilter f (type);
+            f.setCascaded (cascade);
+            f.prepare (specAt (48000));
+            f.setFrequency (700.0f);
+            f.setQ (0.8f);
+            f.setGain (1.5f);
+            processSilence (f, 2000);
+
+            f.setFrequency (1500.0f, 1800.0f);
+            f.setQ (0.9f, 1.4f);
+            processSilence (f, 500);
+            f.setGain (2.5f, 0.6f); // outlasts the frequencies and Qs by 500 samples
+
+            BandFilter direct (type);
+            direct.setCascaded (cascade);
+            int gainOnlyChecks = 0;
+            for (int done = 0; done < 1500; done += 7)
+            {
+                processSilence (f, 7);
+                setDirectSides (direct, 48000, f);
+                expectSameCoefficients (f, direct);
+                if (type == BandFilter::ownPeak)
+                    for (int side = 0; side < 2; ++side)
+                    {
+                        const auto kept = f.getSection (side).getCoefficients();
+                        const auto running = f.getSideCoefficients (side);
+                        EXPECT_EQ (kept.b0, running.b0);
+                        EXPECT_EQ (kept.a1, running.a1);
+                        EXPECT_EQ (kept.a2, running.a2);
+                    }
+                gainOnlyChecks += f.getFrequency (0) == 1500.0f && f.getGain (0) != 2.5f ? 1 : 0;
+            }
+            EXPECT_GT (gainOnlyChecks, 50);
+            EXPECT_FALSE (f.isRamping());
+            EXPECT_FLOAT_EQ (f.getFrequency (1), 1800.0f);
+            EXPECT_FLOAT_EQ (f.getQ (1), 1.4f);
+            EXPECT_FLOAT_EQ (f.getGain (1), 0.6f);
+        }
+}
