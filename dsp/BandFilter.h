@@ -191,6 +191,7 @@ private:
     static constexpr int numRamps = 6;
     static constexpr int firstGainRamp = 4;
     static constexpr std::uint32_t shapeRamps = (1u << firstGainRamp) - 1u; // the frequencies' and Qs'
+    static constexpr std::uint32_t gainRamps = 3u << firstGainRamp;
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, numRamps> ramps; // fL fR qL qR gL gR
     std::uint32_t movingRamps = 0; // bit i: ramps[i] is gliding (the drift mostly moves the gains alone)
     // A frequency or Q may have moved since the last update (else only the gains are read).

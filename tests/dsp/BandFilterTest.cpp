@@ -559,6 +559,10 @@ TEST (BandFilter, GainGlidesDesignWithTheFrequencyAndQWhereTheyAre)
                         EXPECT_EQ (kept.a1, running.a1);
                         EXPECT_EQ (kept.a2, running.a2);
                     }
+                // Started together with the same length, the two gains are as far along.
+                const float leftWay = (f.getGain (0) - 1.5f) / (2.5f - 1.5f);
+                const float rightWay = (f.getGain (1) - 1.5f) / (0.6f - 1.5f);
+                EXPECT_NEAR (leftWay, rightWay, 1.0e-4f);
                 gainOnlyChecks += f.getFrequency (0) == 1500.0f && f.getGain (0) != 2.5f ? 1 : 0;
             }
             EXPECT_GT (gainOnlyChecks, 50);
