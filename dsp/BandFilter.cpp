@@ -382,8 +382,10 @@ BandSubFilter::PairJob& BandFilter::DesignQueue::addPair() noexcept
 
 void BandFilter::DesignQueue::run() noexcept
 {
-    designPeaks (peaks, numPeaks);
-    BandSubFilter::designPairs (pairs, numPairs);
+    if (numPeaks > 0)
+        designPeaks (peaks, numPeaks);
+    if (numPairs > 0)
+        BandSubFilter::designPairs (pairs, numPairs);
     numPeaks = numPairs = 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/BandDesignKernels.h"
 #include "dsp/BiquadPair.h"
 
 #include <algorithm>
@@ -75,20 +76,9 @@ public:
         return true;
     }
 
-    /** The terms of a left and a right design that depend on the centres and
-        bandwidths alone, in lanes (0 left, 1 right). */
-    struct alignas (16) PairTerms
-    {
-        double W[2], dwPi2[2], t0sq[2], t1sq[2], invT0sq[2], invT1sq[2];
-    };
-    /** The inputs of the designs of a left and a right section, and where they go. */
-    struct PairJob
-    {
-        alignas (16) double G[2];
-        PairTerms terms;
-        BiquadLanes* out;
-        BiquadLanes* copy; // a second destination, or null
-    };
+    /** A pair design's inputs (dsp/BandDesignKernels.h). */
+    using PairTerms = dsp::PairTerms;
+    using PairJob = dsp::PairJob;
     /** A job for the two sections' present settings. */
     static void makePairJob (BandSubFilter& left, BandSubFilter& right, PairJob& job) noexcept;
     /** A job for the sections' present gains, with terms from an earlier job of the same
@@ -100,8 +90,9 @@ public:
         job.G[1] = right.gain;
         job.terms = terms;
     }
-    /** Computes the jobs, both sides of each in one vector pass; independent jobs in a
-        row overlap their chains of divisions and roots. */
+    /** Computes the jobs, both sides of each in one vector pass (two jobs in one where
+        the processor runs AVX2); independent jobs in a row overlap their chains of
+        divisions and roots. */
     static void designPairs (const PairJob* jobs, int count) noexcept;
     /** Takes one side of a design computed by designPairs as this section's coefficients. */
     void takeDesign (const BiquadLanes& lanes, int side) noexcept

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FilterReference.h"
+#include "common/SimdLevels.h"
 #include "common/TestNames.h"
 #include "dsp/BandFilter.h"
 #include "dsp/BandSubFilter.h"
@@ -100,6 +101,55 @@ TEST (BandSubFilter, UnityGainIsIdentity)
         EXPECT_EQ (c.a1, 0.0);
         EXPECT_EQ (c.a2, 0.0);
     }
+}
+
+// The pair designs, two jobs to a register where the processor runs AVX2 and one
+// at a time otherwise, give each side the single design's bits, at every level and
+// for any number of jobs (an odd one out included), into both places of a job.
+TEST (BandSubFilter, PairDesignsGiveTheSingleDesignsAtEveryLevel)
+{
+    constexpr int maxJobs = 5;
+    BandSubFilter left[maxJobs], right[maxJobs];
+    juce::Random random (29);
+    for (int j = 0; j < maxJobs; ++j)
+        for (auto* s : { &left[j], &right[j] })
+        {
+            s->prepare (specAt (48000, 2));
+            // One side passes at unity, one just off it.
+            const double gain = s == &right[2] ? 1.0 : s == &left[3] ? 1.0 + 2.0e-6 : 0.05 + 4.0 * random.nextDouble();
+            s->setParameters (30.0 + 15000.0 * random.nextDouble(), 0.2 + 5.0 * random.nextDouble(), gain);
+        }
+
+    for (const auto level : t618test::simdLevels())
+        for (int count = 1; count <= maxJobs; ++count)
+        {
+            SCOPED_TRACE (testing::Message() << t618test::nameOf (level) << " jobs " << count);
+            const t618test::ScopedSimdLevel scoped (level);
+            BandSubFilter::PairJob jobs[maxJobs];
+            BiquadLanes outs[maxJobs], copies[maxJobs];
+            for (int j = 0; j < count; ++j)
+            {
+                BandSubFilter::makePairJob (left[j], right[j], jobs[j]);
+                jobs[j].out = &outs[j];
+                jobs[j].copy = j % 2 == 0 ? &copies[j] : nullptr;
+            }
+            BandSubFilter::designPairs (jobs, count);
+
+            for (int j = 0; j < count; ++j)
+                for (int side = 0; side < 2; ++side)
+                {
+                    const auto expected = (side == 0 ? left[j] : right[j]).getCoefficients();
+                    for (const auto* lanes : { &outs[j], j % 2 == 0 ? &copies[j] : &outs[j] })
+                    {
+                        const auto got = lanes->getSide (side);
+                        EXPECT_EQ (got.b0, expected.b0) << "job " << j << " side " << side;
+                        EXPECT_EQ (got.b1, expected.b1) << "job " << j << " side " << side;
+                        EXPECT_EQ (got.b2, expected.b2) << "job " << j << " side " << side;
+                        EXPECT_EQ (got.a1, expected.a1) << "job " << j << " side " << side;
+                        EXPECT_EQ (got.a2, expected.a2) << "job " << j << " side " << side;
+                    }
+                }
+        }
 }
 
 TEST (BandSubFilter, Clamps)
