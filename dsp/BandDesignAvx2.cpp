@@ -1,4 +1,4 @@
-// The own bell's pair designs in AVX2 registers: two jobs' four lanes in one. A
+// The bands' designs in AVX2 registers: two jobs' four lanes in one. A
 // single job takes the 128-bit half of the same instruction set, instantiated for
 // SSE4.2 so that no copy of it can stand in for the SSE2 build's.
 
@@ -32,7 +32,8 @@ struct Avx2DesignLanes
 };
 } // namespace
 
-extern const BandDesignKernels bandDesignKernelsAvx2 { &banddesign::designPairsOn<Avx2DesignLanes> };
+extern const BandDesignKernels bandDesignKernelsAvx2 { &banddesign::designPairsOn<Avx2DesignLanes>,
+                                                       &banddesign::designPeaksOn<Avx2DesignLanes> };
 } // namespace t618::dsp
 
 #include "dsp/SimdAvx2Unit.h"

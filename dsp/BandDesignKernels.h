@@ -20,14 +20,24 @@ struct PairJob
     BiquadLanes* copy; // a second destination, or null
 };
 
-/** The own bell's pair designs, as one table per instruction set (dsp/SimdDispatch.h):
+/** The inputs of the framework bell's designs of a left and a right side (its gain
+    factor, and its sine and cosine terms), and where they go. */
+struct PeakJob
+{
+    alignas (16) double gain[2], alpha[2], c2[2];
+    BiquadLanes* out;
+};
+
+/** The bands' designs in lanes, as one table per instruction set (dsp/SimdDispatch.h):
     the SSE2 one built with BandSubFilter, the AVX2 one in BandDesignAvx2.cpp, which
     designs two jobs in one register. Every lane takes the same steps, so both give
     the same coefficients bit for bit. */
 struct BandDesignKernels
 {
     using PairKernel = void (*) (const PairJob* jobs, int count) noexcept;
+    using PeakKernel = void (*) (const PeakJob* jobs, int count) noexcept;
     PairKernel designPairs;
+    PeakKernel designPeaks;
 
     static const BandDesignKernels& chosen() noexcept;
 };

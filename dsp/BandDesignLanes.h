@@ -1,7 +1,7 @@
 #pragma once
 
-// The own bell's design on one value or on lanes, and the pair kernel each
-// instruction set's file builds from it. Everything here lives in an unnamed
+// The own bell's design on one value or on lanes, and the pair and framework-bell
+// kernels each instruction set's file builds. Everything here lives in an unnamed
 // namespace, so no copy built for a wider set can stand in, at link time, for the
 // one another file calls.
 
@@ -171,6 +171,51 @@ void designPairsOn (const PairJob* jobs, int count) noexcept
         if (copy != nullptr)
             for (int k = 0; k < 5; ++k)
                 d.c[k].store_aligned (coefficientLanes (*copy, k));
+    }
+}
+/** The framework's makePeakFilter and its normalisation by a0, step for step, on
+    lanes (each lane rounds as the framework would). */
+template <typename V>
+DesignedLanes<V> peakLanes (const V& gain, const V& alpha, const V& c2) noexcept
+{
+    const V zero (0.0);
+    const V A = xsimd::max (xsimd::sqrt (gain), zero); // jmax (0, sqrt (gain))
+    const V alphaTimesA = alpha * A;
+    const V alphaOverA = alpha / A;
+    const V a0 = 1.0 + alphaOverA;
+    const V a0Inv = xsimd::select (a0 != zero, 1.0 / a0, zero);
+    return { { (1.0 + alphaTimesA) * a0Inv, c2 * a0Inv, (1.0 - alphaTimesA) * a0Inv, c2 * a0Inv,
+               (1.0 - alphaOverA) * a0Inv } };
+}
+
+/** The framework-bell jobs, two at a time where the set has four lanes, as the pairs. */
+template <typename Lanes>
+void designPeaksOn (const PeakJob* jobs, int count) noexcept
+{
+    using Two = typename Lanes::Two;
+    int j = 0;
+    if constexpr (Lanes::hasFour)
+    {
+        for (; j + 1 < count; j += 2)
+        {
+            const auto& a = jobs[j];
+            const auto& b = jobs[j + 1];
+            const auto d =
+                peakLanes (Lanes::join (a.gain, b.gain), Lanes::join (a.alpha, b.alpha), Lanes::join (a.c2, b.c2));
+            BiquadLanes* const outA = a.out;
+            BiquadLanes* const outB = b.out;
+            for (int k = 0; k < 5; ++k)
+                Lanes::split (d.c[k], coefficientLanes (*outA, k), coefficientLanes (*outB, k));
+        }
+    }
+    for (; j < count; ++j)
+    {
+        const auto& job = jobs[j];
+        const auto d =
+            peakLanes (Two::load_aligned (job.gain), Two::load_aligned (job.alpha), Two::load_aligned (job.c2));
+        BiquadLanes* const out = job.out;
+        for (int k = 0; k < 5; ++k)
+            d.c[k].store_aligned (coefficientLanes (*out, k));
     }
 }
 } // namespace banddesign

@@ -3,17 +3,10 @@
 #include "dsp/BiquadPair.h"
 #include "dsp/DspCommon.h"
 
-#include <xsimd/xsimd.hpp>
-
 #include <cmath>
 
 namespace t618::dsp
 {
-namespace
-{
-using Lanes = xsimd::batch<double, xsimd::sse2>;
-} // namespace
-
 BandFilter::BandFilter (int filterType) : type (juce::jlimit (0, 3, filterType))
 {
     resetRamps();
@@ -322,26 +315,7 @@ void BandFilter::makePeakJob (PeakJob& job, bool reshaped) noexcept
 
 void BandFilter::designPeaks (const PeakJob* jobs, int count) noexcept
 {
-    // The framework's makePeakFilter and its normalisation by a0, step for step,
-    // both sides in one vector pass (each lane rounds as the framework would).
-    const Lanes zero (0.0);
-    for (int j = 0; j < count; ++j)
-    {
-        const auto& job = jobs[j];
-        const Lanes alpha = Lanes::load_aligned (job.alpha), c2 = Lanes::load_aligned (job.c2);
-        const Lanes A = xsimd::max (xsimd::sqrt (Lanes::load_aligned (job.gain)), zero); // jmax (0, sqrt (gain))
-        const Lanes alphaTimesA = alpha * A;
-        const Lanes alphaOverA = alpha / A;
-        const Lanes a0 = 1.0 + alphaOverA;
-        const Lanes a0Inv = xsimd::select (a0 != zero, 1.0 / a0, zero);
-
-        auto& c = *job.out;
-        ((1.0 + alphaTimesA) * a0Inv).store_aligned (c.b0);
-        (c2 * a0Inv).store_aligned (c.b1);
-        ((1.0 - alphaTimesA) * a0Inv).store_aligned (c.b2);
-        (c2 * a0Inv).store_aligned (c.a1);
-        ((1.0 - alphaOverA) * a0Inv).store_aligned (c.a2);
-    }
+    BandDesignKernels::chosen().designPeaks (jobs, count);
 }
 
 void BandFilter::designSide (int side, BiquadLanes& out) noexcept
@@ -383,9 +357,9 @@ BandSubFilter::PairJob& BandFilter::DesignQueue::addPair() noexcept
 void BandFilter::DesignQueue::run() noexcept
 {
     if (numPeaks > 0)
-        designPeaks (peaks, numPeaks);
+        kernels.designPeaks (peaks, numPeaks);
     if (numPairs > 0)
-        BandSubFilter::designPairs (pairs, numPairs);
+        kernels.designPairs (pairs, numPairs);
     numPeaks = numPairs = 0;
 }
 

@@ -95,11 +95,7 @@ public:
 
     /** The designs of the updates laid out in a plan, computed together before it
         runs: independent designs in a row overlap their long chains of divisions. */
-    struct PeakJob
-    {
-        alignas (16) double gain[2], alpha[2], c2[2];
-        BiquadLanes* out;
-    };
+    using PeakJob = dsp::PeakJob;
     class DesignQueue
     {
     public:
@@ -113,6 +109,7 @@ public:
         PeakJob peaks[maxJobs];
         BandSubFilter::PairJob pairs[maxJobs];
         int numPeaks = 0, numPairs = 0;
+        const BandDesignKernels& kernels = BandDesignKernels::chosen(); // this processor's, chosen once
     };
 
     void beginRun (int numSamples, int numChannels) noexcept;

@@ -91,7 +91,8 @@ banddesign::FixedTerms<double> fixedTermsOf (const BandSubFilter::TangentCache& 
 }
 } // namespace
 
-extern const BandDesignKernels bandDesignKernelsSse2 { &banddesign::designPairsOn<Sse2DesignLanes> };
+extern const BandDesignKernels bandDesignKernelsSse2 { &banddesign::designPairsOn<Sse2DesignLanes>,
+                                                       &banddesign::designPeaksOn<Sse2DesignLanes> };
 
 const BandDesignKernels& BandDesignKernels::chosen() noexcept
 {

@@ -152,6 +152,58 @@ TEST (BandSubFilter, PairDesignsGiveTheSingleDesignsAtEveryLevel)
         }
 }
 
+// The framework bell's designs in lanes give each side the framework's own
+// coefficients bit for bit, at every level and for any number of jobs.
+TEST (BandFilter, PeakDesignsGiveTheFrameworksAtEveryLevel)
+{
+    constexpr int maxJobs = 5;
+    constexpr double rate = 48000.0, pi = juce::MathConstants<double>::pi;
+    double frequency[maxJobs][2], q[maxJobs][2], gain[maxJobs][2];
+    juce::Random random (41);
+    for (int j = 0; j < maxJobs; ++j)
+        for (int side = 0; side < 2; ++side)
+        {
+            frequency[j][side] = 20.0 + 20000.0 * random.nextDouble();
+            q[j][side] = 0.2 + 5.0 * random.nextDouble();
+            gain[j][side] = 0.05 + 4.0 * random.nextDouble();
+        }
+
+    for (const auto level : t618test::simdLevels())
+        for (int count = 1; count <= maxJobs; ++count)
+        {
+            SCOPED_TRACE (testing::Message() << t618test::nameOf (level) << " jobs " << count);
+            const t618test::ScopedSimdLevel scoped (level);
+            PeakJob jobs[maxJobs];
+            BiquadLanes outs[maxJobs];
+            for (int j = 0; j < count; ++j)
+            {
+                for (int side = 0; side < 2; ++side)
+                {
+                    const double omega = (2 * pi * std::max (frequency[j][side], 2.0)) / rate;
+                    jobs[j].gain[side] = gain[j][side];
+                    jobs[j].alpha[side] = std::sin (omega) / (q[j][side] * 2);
+                    jobs[j].c2[side] = -2 * std::cos (omega);
+                }
+                jobs[j].out = &outs[j];
+            }
+            BandDesignKernels::chosen().designPeaks (jobs, count);
+
+            for (int j = 0; j < count; ++j)
+                for (int side = 0; side < 2; ++side)
+                {
+                    const auto framework = juce::dsp::IIR::Coefficients<double>::makePeakFilter (
+                        rate, frequency[j][side], q[j][side], gain[j][side]);
+                    const double* expected = framework->getRawCoefficients();
+                    const auto got = outs[j].getSide (side);
+                    EXPECT_EQ (got.b0, expected[0]) << "job " << j << " side " << side;
+                    EXPECT_EQ (got.b1, expected[1]) << "job " << j << " side " << side;
+                    EXPECT_EQ (got.b2, expected[2]) << "job " << j << " side " << side;
+                    EXPECT_EQ (got.a1, expected[3]) << "job " << j << " side " << side;
+                    EXPECT_EQ (got.a2, expected[4]) << "job " << j << " side " << side;
+                }
+        }
+}
+
 TEST (BandSubFilter, Clamps)
 {
     BandSubFilter s;
