@@ -207,7 +207,13 @@ void BandFilter::updateCoefficients (const DesignTarget* target) noexcept
     auto& out = target != nullptr ? target->plan.coefficientsFor (target->firstSection) : stages[0].coefficients;
 
     designSide (0, out);
-    designSide (1, out);
+    // Sides alike (one frequency set for both) share the design and its tangent.
+    const auto& left = sideDesigns[0];
+    const auto& right = sideDesigns[1];
+    if (sameBits (left.frequency, right.frequency) && sameBits (left.q, right.q))
+        out.setSide (1, out.getSide (0));
+    else
+        designSide (1, out);
 }
 
 void BandFilter::copySectionDesigns() noexcept

@@ -674,3 +674,38 @@ TEST (BandFilter, GainGlidesDesignWithTheFrequencyAndQWhereTheyAre)
             EXPECT_FLOAT_EQ (f.getGain (1), 0.6f);
         }
 }
+
+// A low- or high-pass whose sides are set alike designs one and copies it; sides
+// apart are each designed as the one of a filter set alike to it.
+TEST (BandFilter, PassSidesAlikeShareTheirDesign)
+{
+    for (int type : { 0, 1 })
+    {
+        SCOPED_TRACE (type);
+        BandFilter f (type);
+        f.setSmoothingEnabled (false);
+        f.prepare (specAt (48000));
+        f.setQ (0.9f);
+        const std::pair<float, float> settings[] {
+            { 1000.0f, 1000.0f }, { 1000.0f, 1500.0f }, { 1500.0f, 1500.0f }, { 1500.0f, 1000.0f }, { 700.0f, 700.0f }
+        };
+        for (const auto& [left, right] : settings)
+        {
+            f.setFrequency (left, right);
+            const float sides[] { left, right };
+            for (int side = 0; side < 2; ++side)
+            {
+                BandFilter alike (type);
+                alike.setSmoothingEnabled (false);
+                alike.prepare (specAt (48000));
+                alike.setQ (0.9f);
+                alike.setFrequency (sides[side]);
+                const auto expected = alike.getSideCoefficients (0), got = f.getSideCoefficients (side);
+                EXPECT_EQ (got.b0, expected.b0) << left << " " << right << " side " << side;
+                EXPECT_EQ (got.b1, expected.b1) << left << " " << right << " side " << side;
+                EXPECT_EQ (got.a1, expected.a1) << left << " " << right << " side " << side;
+                EXPECT_EQ (got.a2, expected.a2) << left << " " << right << " side " << side;
+            }
+        }
+    }
+}
