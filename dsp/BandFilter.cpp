@@ -301,18 +301,22 @@ void BandFilter::makePeakJob (PeakJob& job, bool reshaped) noexcept
 {
     // Without a new frequency or Q the sine and cosine terms are those of the last job.
     constexpr double pi = juce::MathConstants<double>::pi;
+    if (reshaped)
+        for (auto& d : sideDesigns)
+        {
+            const double fd = d.frequency, qd = d.q;
+            if (fd != d.trigFrequency || qd != d.trigQ)
+            {
+                const double omega = (2 * pi * juce::jmax (fd, 2.0)) / sampleRate;
+                d.alpha = std::sin (omega) / (qd * 2);
+                d.c2 = -2 * std::cos (omega);
+                d.trigFrequency = fd;
+                d.trigQ = qd;
+            }
+        }
     for (int side = 0; side < 2; ++side)
     {
-        auto& d = sideDesigns[(size_t) side];
-        const double fd = d.frequency, qd = d.q;
-        if (reshaped && (fd != d.trigFrequency || qd != d.trigQ))
-        {
-            const double omega = (2 * pi * juce::jmax (fd, 2.0)) / sampleRate;
-            d.alpha = std::sin (omega) / (qd * 2);
-            d.c2 = -2 * std::cos (omega);
-            d.trigFrequency = fd;
-            d.trigQ = qd;
-        }
+        const auto& d = sideDesigns[(size_t) side];
         job.gain[side] = d.gain;
         job.alpha[side] = d.alpha;
         job.c2[side] = d.c2;
@@ -411,18 +415,11 @@ void BandFilter::beginRun (int numSamples, int numChannels) noexcept
         updateCountdown = 0;
 }
 
-void BandFilter::finishPlan() noexcept
+void BandFilter::takePlanDesigns() noexcept
 {
-    // A plan without a design of this engine's leaves every stage as it was.
-    if (! sectionsBehind)
-        return;
     sectionsBehind = false;
-    // The sections keep the designs the plan ran last. An uncascaded second pair
-    // follows the first in its design only: its memories stay as its last run left
-    // them, as the direct form's do when a shape brings it back.
+    // The sections keep the designs the plan ran last.
     keepSectionDesigns();
-    if (! cascaded)
-        stages[1].coefficients = stages[0].coefficients;
 }
 
 void BandFilter::process (const juce::dsp::ProcessContextReplacing<double>& context) noexcept

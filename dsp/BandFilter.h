@@ -52,7 +52,15 @@ public:
         smoothingEnabled = enabled;
         shapeMoved = true;
     }
-    void setCascaded (bool shouldCascade) noexcept { cascaded = shouldCascade; }
+    void setCascaded (bool shouldCascade) noexcept
+    {
+        // An idle second pair runs nothing; brought back, it follows the first in its
+        // design only: its memories stay as its last run left them, as the direct
+        // form's do when a shape brings it back.
+        if (shouldCascade && ! cascaded)
+            stages[1].coefficients = stages[0].coefficients;
+        cascaded = shouldCascade;
+    }
 
     /** Ends every glide at its target and clears the filter memories. */
     void reset() noexcept;
@@ -144,7 +152,12 @@ public:
         rampAdvance = 0;
         return true;
     }
-    void finishPlan() noexcept;
+    void finishPlan() noexcept
+    {
+        // A plan without a design of this engine's leaves every stage as it was.
+        if (sectionsBehind)
+            takePlanDesigns();
+    }
 
     struct DesignTarget
     {
@@ -222,6 +235,7 @@ private:
     void makePeakJob (PeakJob& job, bool reshaped) noexcept;
     static void designPeaks (const PeakJob* jobs, int count) noexcept;
     void designSide (int side, BiquadLanes& out) noexcept;
+    void takePlanDesigns() noexcept;
     void copySectionDesigns() noexcept;
     void keepSectionDesigns() noexcept;
     void clearStages() noexcept;
