@@ -249,30 +249,19 @@ bool BandFilter::applySection (int side) noexcept
     // The section limits a frequency and turns a Q into a bandwidth again only when
     // their inputs moved: the drift glides the gains alone.
     auto& d = sideDesigns[(size_t) side];
-    auto& section = sections[(size_t) side];
     const float f = frequency[side], qs = q[side], gs = gain[side];
     if (f == d.frequency && qs == d.q)
-    {
-        if (gs == d.gain)
-            return false;
-        d.gain = gs;
-        return section.applyGain (gs);
-    }
+        return applySectionGain (side);
     d.frequency = f;
     d.q = qs;
     d.gain = gs;
     pairTermsKnown = false;
-    return section.applyParameters (f, qs, gs);
+    return sections[(size_t) side].applyParameters (f, qs, gs);
 }
 
 bool BandFilter::applySectionGain (int side) noexcept
 {
-    auto& d = sideDesigns[(size_t) side];
-    const float gs = gain[side];
-    if (gs == d.gain)
-        return false;
-    d.gain = gs;
-    return sections[(size_t) side].applyGain (gs);
+    return gainMoved (side) && sections[(size_t) side].applyGain (gain[side]);
 }
 
 bool BandFilter::sideMoved (int side) noexcept
