@@ -362,22 +362,11 @@ void BandFilter::DesignQueue::run() noexcept
     numPeaks = numPairs = 0;
 }
 
-void BandFilter::advanceRamps (int numSamples) noexcept
+void BandFilter::advanceEveryRamp (int numSamples) noexcept
 {
     if ((movingRamps & shapeRamps) != 0)
         shapeMoved = true;
-    // A ramp at rest already holds its target, where a skip would leave it. The drift
-    // glides the two gains alone: they are stepped without a walk over the bits.
-    if (movingRamps == gainRamps)
-    {
-        auto& left = ramps[firstGainRamp];
-        auto& right = ramps[firstGainRamp + 1];
-        left.skip (numSamples);
-        right.skip (numSamples);
-        movingRamps =
-            (left.isSmoothing() ? 1u << firstGainRamp : 0u) | (right.isSmoothing() ? 2u << firstGainRamp : 0u);
-        return;
-    }
+    // A ramp at rest already holds its target, where a skip would leave it.
     for (auto moving = movingRamps; moving != 0; moving &= moving - 1u)
     {
         const int i = __builtin_ctz (moving);

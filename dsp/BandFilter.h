@@ -239,7 +239,22 @@ private:
     void copySectionDesigns() noexcept;
     void keepSectionDesigns() noexcept;
     void clearStages() noexcept;
-    void advanceRamps (int numSamples) noexcept;
+    void advanceRamps (int numSamples) noexcept
+    {
+        // The drift glides the two gains alone: they are stepped without a walk over the bits.
+        if (movingRamps != gainRamps)
+        {
+            advanceEveryRamp (numSamples);
+            return;
+        }
+        auto& left = ramps[firstGainRamp];
+        auto& right = ramps[firstGainRamp + 1];
+        left.skip (numSamples);
+        right.skip (numSamples);
+        movingRamps =
+            (left.isSmoothing() ? 1u << firstGainRamp : 0u) | (right.isSmoothing() ? 2u << firstGainRamp : 0u);
+    }
+    void advanceEveryRamp (int numSamples) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandFilter)
 };
