@@ -3,17 +3,10 @@
 #include "dsp/BiquadPair.h"
 #include "dsp/DspCommon.h"
 
-#include <xsimd/xsimd.hpp>
-
 #include <cmath>
 
 namespace t618::dsp
 {
-namespace
-{
-using Lanes = xsimd::batch<double, xsimd::sse2>;
-} // namespace
-
 BandFilter::BandFilter (int filterType) : type (juce::jlimit (0, 3, filterType))
 {
     resetRamps();
@@ -37,6 +30,8 @@ void BandFilter::prepare (const juce::dsp::ProcessSpec& spec)
 
     // Designs from another rate are stale: every side is designed afresh.
     sideDesigns = {};
+    shapeMoved = true;
+    pairTermsKnown = false;
     updateCoefficients();
     if (type == ownPeak)
         copySectionDesigns();
@@ -68,6 +63,8 @@ void BandFilter::setPair (int firstRamp, float* values, float left, float right)
 {
     if (! (right > 0.0f))
         right = left;
+    if (firstRamp < firstGainRamp)
+        shapeMoved = true;
 
     if (smoothingEnabled)
     {
@@ -110,6 +107,7 @@ void BandFilter::reset() noexcept
     for (auto& r : ramps)
         r.setCurrentAndTargetValue (r.getTargetValue());
     movingRamps = 0;
+    shapeMoved = true;
 
     if (smoothingEnabled)
         updateCoefficients();
@@ -138,24 +136,35 @@ void BandFilter::updateCoefficients (const DesignTarget* target) noexcept
 
     if (smoothingEnabled)
     {
-        frequency[0] = ramps[0].getCurrentValue();
-        frequency[1] = ramps[1].getCurrentValue();
-        q[0] = ramps[2].getCurrentValue();
-        q[1] = ramps[3].getCurrentValue();
-        gain[0] = ramps[4].getCurrentValue();
-        gain[1] = ramps[5].getCurrentValue();
+        gain[0] = ramps[firstGainRamp].getCurrentValue();
+        gain[1] = ramps[firstGainRamp + 1].getCurrentValue();
     }
 
-    const auto limit = (float) (maxFrequencyRatio * sampleRate);
-    for (auto& f : frequency)
-        if (f >= limit)
-            f = limit;
+    // The drift glides the gains alone: while the frequencies and Qs rest, they are
+    // not read and limited again, and the design terms that follow from them are kept.
+    const bool reshaped = shapeMoved;
+    if (reshaped)
+    {
+        shapeMoved = false;
+        if (smoothingEnabled)
+        {
+            frequency[0] = ramps[0].getCurrentValue();
+            frequency[1] = ramps[1].getCurrentValue();
+            q[0] = ramps[2].getCurrentValue();
+            q[1] = ramps[3].getCurrentValue();
+        }
+
+        const auto limit = (float) (maxFrequencyRatio * sampleRate);
+        for (auto& f : frequency)
+            if (f >= limit)
+                f = limit;
+    }
 
     // Both sides are designed whenever either moved (an unmoved side's design comes
     // out as it was), into the plan's span or, without one, into the running stages.
     if (type == ownPeak)
     {
-        const bool moved = applySection (0) | applySection (1);
+        const bool moved = reshaped ? applySection (0) | applySection (1) : applySectionGain (0) | applySectionGain (1);
         if (! moved)
             return;
         // Filled in place: a job built elsewhere and copied would be read back
@@ -163,13 +172,14 @@ void BandFilter::updateCoefficients (const DesignTarget* target) noexcept
         if (target != nullptr)
         {
             auto& job = target->queue.addPair();
-            BandSubFilter::makePairJob (sections[0], sections[1], job);
+            makePairJob (job);
             job.out = &target->plan.coefficientsFor (target->firstSection);
             job.copy = cascaded ? &target->plan.coefficientsFor (target->firstSection + 1) : nullptr;
+            sectionsBehind = true;
             return;
         }
         BandSubFilter::PairJob job;
-        BandSubFilter::makePairJob (sections[0], sections[1], job);
+        makePairJob (job);
         job.out = &stages[0].coefficients;
         job.copy = &stages[1].coefficients;
         BandSubFilter::designPairs (&job, 1);
@@ -177,23 +187,33 @@ void BandFilter::updateCoefficients (const DesignTarget* target) noexcept
         return;
     }
 
-    if (! (sideMoved (0) | sideMoved (1)))
+    if (! (reshaped ? sideMoved (0) | sideMoved (1) : gainMoved (0) | gainMoved (1)))
         return;
 
-    auto& out = target != nullptr ? target->plan.coefficientsFor (target->firstSection) : stages[0].coefficients;
     if (type == peak)
     {
         PeakJob local;
         auto& job = target != nullptr ? target->queue.addPeak() : local;
-        makePeakJob (job);
-        job.out = &out;
+        makePeakJob (job, reshaped);
+        job.out = target != nullptr ? &target->plan.coefficientsFor (target->firstSection) : &stages[0].coefficients;
         if (target == nullptr)
             designPeaks (&job, 1);
         return;
     }
 
+    // The low- and high-pass designs take no gain.
+    if (! reshaped)
+        return;
+    auto& out = target != nullptr ? target->plan.coefficientsFor (target->firstSection) : stages[0].coefficients;
+
     designSide (0, out);
-    designSide (1, out);
+    // Sides alike (one frequency set for both) share the design and its tangent.
+    const auto& left = sideDesigns[0];
+    const auto& right = sideDesigns[1];
+    if (sameBits (left.frequency, right.frequency) && sameBits (left.q, right.q))
+        out.setSide (1, out.getSide (0));
+    else
+        designSide (1, out);
 }
 
 void BandFilter::copySectionDesigns() noexcept
@@ -209,7 +229,19 @@ void BandFilter::copySectionDesigns() noexcept
 void BandFilter::keepSectionDesigns() noexcept
 {
     for (int side = 0; side < 2; ++side)
-        sections[(size_t) side].takeDesign (stages[0].coefficients.getSide (side));
+        sections[(size_t) side].takeDesign (stages[0].coefficients, side);
+}
+
+void BandFilter::makePairJob (BandSubFilter::PairJob& job) noexcept
+{
+    if (pairTermsKnown)
+    {
+        BandSubFilter::makeGainJob (sections[0], sections[1], pairTerms, job);
+        return;
+    }
+    BandSubFilter::makePairJob (sections[0], sections[1], job);
+    pairTerms = job.terms;
+    pairTermsKnown = true;
 }
 
 bool BandFilter::applySection (int side) noexcept
@@ -217,19 +249,19 @@ bool BandFilter::applySection (int side) noexcept
     // The section limits a frequency and turns a Q into a bandwidth again only when
     // their inputs moved: the drift glides the gains alone.
     auto& d = sideDesigns[(size_t) side];
-    auto& section = sections[(size_t) side];
     const float f = frequency[side], qs = q[side], gs = gain[side];
     if (f == d.frequency && qs == d.q)
-    {
-        if (gs == d.gain)
-            return false;
-        d.gain = gs;
-        return section.applyGain (gs);
-    }
+        return applySectionGain (side);
     d.frequency = f;
     d.q = qs;
     d.gain = gs;
-    return section.applyParameters (f, qs, gs);
+    pairTermsKnown = false;
+    return sections[(size_t) side].applyParameters (f, qs, gs);
+}
+
+bool BandFilter::applySectionGain (int side) noexcept
+{
+    return gainMoved (side) && sections[(size_t) side].applyGain (gain[side]);
 }
 
 bool BandFilter::sideMoved (int side) noexcept
@@ -244,21 +276,36 @@ bool BandFilter::sideMoved (int side) noexcept
     return true;
 }
 
-void BandFilter::makePeakJob (PeakJob& job) noexcept
+bool BandFilter::gainMoved (int side) noexcept
 {
+    auto& d = sideDesigns[(size_t) side];
+    const float gs = gain[side];
+    if (gs == d.gain)
+        return false;
+    d.gain = gs;
+    return true;
+}
+
+void BandFilter::makePeakJob (PeakJob& job, bool reshaped) noexcept
+{
+    // Without a new frequency or Q the sine and cosine terms are those of the last job.
     constexpr double pi = juce::MathConstants<double>::pi;
+    if (reshaped)
+        for (auto& d : sideDesigns)
+        {
+            const double fd = d.frequency, qd = d.q;
+            if (fd != d.trigFrequency || qd != d.trigQ)
+            {
+                const double omega = (2 * pi * juce::jmax (fd, 2.0)) / sampleRate;
+                d.alpha = std::sin (omega) / (qd * 2);
+                d.c2 = -2 * std::cos (omega);
+                d.trigFrequency = fd;
+                d.trigQ = qd;
+            }
+        }
     for (int side = 0; side < 2; ++side)
     {
-        auto& d = sideDesigns[(size_t) side];
-        const double fd = d.frequency, qd = d.q;
-        if (fd != d.trigFrequency || qd != d.trigQ)
-        {
-            const double omega = (2 * pi * juce::jmax (fd, 2.0)) / sampleRate;
-            d.alpha = std::sin (omega) / (qd * 2);
-            d.c2 = -2 * std::cos (omega);
-            d.trigFrequency = fd;
-            d.trigQ = qd;
-        }
+        const auto& d = sideDesigns[(size_t) side];
         job.gain[side] = d.gain;
         job.alpha[side] = d.alpha;
         job.c2[side] = d.c2;
@@ -267,26 +314,7 @@ void BandFilter::makePeakJob (PeakJob& job) noexcept
 
 void BandFilter::designPeaks (const PeakJob* jobs, int count) noexcept
 {
-    // The framework's makePeakFilter and its normalisation by a0, step for step,
-    // both sides in one vector pass (each lane rounds as the framework would).
-    const Lanes zero (0.0);
-    for (int j = 0; j < count; ++j)
-    {
-        const auto& job = jobs[j];
-        const Lanes alpha = Lanes::load_aligned (job.alpha), c2 = Lanes::load_aligned (job.c2);
-        const Lanes A = xsimd::max (xsimd::sqrt (Lanes::load_aligned (job.gain)), zero); // jmax (0, sqrt (gain))
-        const Lanes alphaTimesA = alpha * A;
-        const Lanes alphaOverA = alpha / A;
-        const Lanes a0 = 1.0 + alphaOverA;
-        const Lanes a0Inv = xsimd::select (a0 != zero, 1.0 / a0, zero);
-
-        auto& c = *job.out;
-        ((1.0 + alphaTimesA) * a0Inv).store_aligned (c.b0);
-        (c2 * a0Inv).store_aligned (c.b1);
-        ((1.0 - alphaTimesA) * a0Inv).store_aligned (c.b2);
-        (c2 * a0Inv).store_aligned (c.a1);
-        ((1.0 - alphaOverA) * a0Inv).store_aligned (c.a2);
-    }
+    BandDesignKernels::chosen().designPeaks (jobs, count);
 }
 
 void BandFilter::designSide (int side, BiquadLanes& out) noexcept
@@ -327,13 +355,17 @@ BandSubFilter::PairJob& BandFilter::DesignQueue::addPair() noexcept
 
 void BandFilter::DesignQueue::run() noexcept
 {
-    designPeaks (peaks, numPeaks);
-    BandSubFilter::designPairs (pairs, numPairs);
+    if (numPeaks > 0)
+        kernels.designPeaks (peaks, numPeaks);
+    if (numPairs > 0)
+        kernels.designPairs (pairs, numPairs);
     numPeaks = numPairs = 0;
 }
 
-void BandFilter::advanceRamps (int numSamples) noexcept
+void BandFilter::advanceEveryRamp (int numSamples) noexcept
 {
+    if ((movingRamps & shapeRamps) != 0)
+        shapeMoved = true;
     // A ramp at rest already holds its target, where a skip would leave it.
     for (auto moving = movingRamps; moving != 0; moving &= moving - 1u)
     {
@@ -361,16 +393,11 @@ void BandFilter::beginRun (int numSamples, int numChannels) noexcept
         updateCountdown = 0;
 }
 
-void BandFilter::finishPlan() noexcept
+void BandFilter::takePlanDesigns() noexcept
 {
-    if (type != ownPeak)
-        return;
-    // The sections keep the designs the plan ran last. An uncascaded second pair
-    // follows the first in its design only: its memories stay as its last run left
-    // them, as the direct form's do when a shape brings it back.
+    sectionsBehind = false;
+    // The sections keep the designs the plan ran last.
     keepSectionDesigns();
-    if (! cascaded)
-        stages[1].coefficients = stages[0].coefficients;
 }
 
 void BandFilter::process (const juce::dsp::ProcessContextReplacing<double>& context) noexcept

@@ -47,8 +47,20 @@ public:
     /** Linear gain factors; a right value of 0 or below copies the left. */
     void setGain (float left, float right = -1.0f) noexcept;
 
-    void setSmoothingEnabled (bool enabled) noexcept { smoothingEnabled = enabled; }
-    void setCascaded (bool shouldCascade) noexcept { cascaded = shouldCascade; }
+    void setSmoothingEnabled (bool enabled) noexcept
+    {
+        smoothingEnabled = enabled;
+        shapeMoved = true;
+    }
+    void setCascaded (bool shouldCascade) noexcept
+    {
+        // An idle second pair runs nothing; brought back, it follows the first in its
+        // design only: its memories stay as its last run left them, as the direct
+        // form's do when a shape brings it back.
+        if (shouldCascade && ! cascaded)
+            stages[1].coefficients = stages[0].coefficients;
+        cascaded = shouldCascade;
+    }
 
     /** Ends every glide at its target and clears the filter memories. */
     void reset() noexcept;
@@ -91,11 +103,7 @@ public:
 
     /** The designs of the updates laid out in a plan, computed together before it
         runs: independent designs in a row overlap their long chains of divisions. */
-    struct PeakJob
-    {
-        alignas (16) double gain[2], alpha[2], c2[2];
-        BiquadLanes* out;
-    };
+    using PeakJob = dsp::PeakJob;
     class DesignQueue
     {
     public:
@@ -109,6 +117,7 @@ public:
         PeakJob peaks[maxJobs];
         BandSubFilter::PairJob pairs[maxJobs];
         int numPeaks = 0, numPairs = 0;
+        const BandDesignKernels& kernels = BandDesignKernels::chosen(); // this processor's, chosen once
     };
 
     void beginRun (int numSamples, int numChannels) noexcept;
@@ -143,7 +152,12 @@ public:
         rampAdvance = 0;
         return true;
     }
-    void finishPlan() noexcept;
+    void finishPlan() noexcept
+    {
+        // A plan without a design of this engine's leaves every stage as it was.
+        if (sectionsBehind)
+            takePlanDesigns();
+    }
 
     struct DesignTarget
     {
@@ -185,8 +199,18 @@ private:
     std::array<SideDesign, 2> sideDesigns;
     std::array<BandSubFilter, 2> sections; // type 3 designs: left and right
     static constexpr int numRamps = 6;
+    static constexpr int firstGainRamp = 4;
+    static constexpr std::uint32_t shapeRamps = (1u << firstGainRamp) - 1u; // the frequencies' and Qs'
+    static constexpr std::uint32_t gainRamps = 3u << firstGainRamp;
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, numRamps> ramps; // fL fR qL qR gL gR
     std::uint32_t movingRamps = 0; // bit i: ramps[i] is gliding (the drift mostly moves the gains alone)
+    // A frequency or Q may have moved since the last update (else only the gains are read).
+    bool shapeMoved = true;
+    // Type 3: the design terms of the sections' present centres and bandwidths, when known.
+    BandSubFilter::PairTerms pairTerms;
+    bool pairTermsKnown = false;
+    // Type 3: a plan has run designs the sections have not taken yet.
+    bool sectionsBehind = false;
     int oversamplingShift = 0;
     int rampLength = 0;
     int updateCountdown = 0;
@@ -204,14 +228,33 @@ private:
 
     void updateCoefficients (const DesignTarget* target = nullptr) noexcept;
     bool applySection (int side) noexcept;
+    bool applySectionGain (int side) noexcept;
     bool sideMoved (int side) noexcept;
-    void makePeakJob (PeakJob& job) noexcept;
+    bool gainMoved (int side) noexcept;
+    void makePairJob (BandSubFilter::PairJob& job) noexcept;
+    void makePeakJob (PeakJob& job, bool reshaped) noexcept;
     static void designPeaks (const PeakJob* jobs, int count) noexcept;
     void designSide (int side, BiquadLanes& out) noexcept;
+    void takePlanDesigns() noexcept;
     void copySectionDesigns() noexcept;
     void keepSectionDesigns() noexcept;
     void clearStages() noexcept;
-    void advanceRamps (int numSamples) noexcept;
+    void advanceRamps (int numSamples) noexcept
+    {
+        // The drift glides the two gains alone: they are stepped without a walk over the bits.
+        if (movingRamps != gainRamps)
+        {
+            advanceEveryRamp (numSamples);
+            return;
+        }
+        auto& left = ramps[firstGainRamp];
+        auto& right = ramps[firstGainRamp + 1];
+        left.skip (numSamples);
+        right.skip (numSamples);
+        movingRamps =
+            (left.isSmoothing() ? 1u << firstGainRamp : 0u) | (right.isSmoothing() ? 2u << firstGainRamp : 0u);
+    }
+    void advanceEveryRamp (int numSamples) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandFilter)
 };

@@ -1,6 +1,8 @@
 #include "dsp/BandSubFilter.h"
 
+#include "dsp/BandDesignLanes.h"
 #include "dsp/DspCommon.h"
+#include "dsp/SimdDispatch.h"
 
 #include <xsimd/xsimd.hpp>
 
@@ -75,90 +77,27 @@ bool BandSubFilter::setParameters (double hz, double q, double linearGain) noexc
 
 namespace
 {
-using Lanes = xsimd::batch<double, xsimd::sse2>;
+using banddesign::isUnity;
 
-// The same operations on one value or on two lanes, so a pair of designs rounds
-// exactly as two single ones. max keeps std::max's choice for equal values and NaN.
-inline double vsqrt (double x) noexcept
+struct Sse2DesignLanes
 {
-    return std::sqrt (x);
-}
-inline Lanes vsqrt (const Lanes& x) noexcept
-{
-    return xsimd::sqrt (x);
-}
-inline double vmax (double a, double b) noexcept
-{
-    return std::max (a, b);
-}
-inline Lanes vmax (const Lanes& a, const Lanes& b) noexcept
-{
-    return xsimd::max (b, a);
-}
-
-struct DesignLanes
-{
-    Lanes b0, b1, b2, a1, a2;
+    using Two = xsimd::batch<double, xsimd::sse2>;
+    static constexpr bool hasFour = false;
 };
 
-/** The parts of the design that depend on the centre and bandwidth alone, as one
-    value or two lanes. */
-template <typename V>
-struct FixedTerms
-{
-    V W, dwPi2, t0sq, t1sq, invT0sq, invT1sq;
-};
-
-// The design for a gain G given the fixed terms: the divisions by constants are
-// multiplications by their inverses, and shared denominators are divided once.
-template <typename V>
-void designFrom (const V& G, const FixedTerms<V>& f, V& b0, V& b1, V& b2, V& a1, V& a2) noexcept
-{
-    // Bandwidth measured where the gain is the geometric mean of unity and G.
-    const V GB2 = G;
-    const V GB = vsqrt (G);
-    const V G2 = G * G;
-
-    const V H = (GB2 - 1.0) * f.dwPi2 / (G2 - GB2);
-    const V invWH = 1.0 / (f.W + H);
-    const V c1 = H * invWH;
-    const V c0 = f.W * invWH;
-    const V G1 = vsqrt (c1 * G2 + c0); // gain at Nyquist
-
-    const V W2 = vsqrt (c0) * f.t0sq;
-    const V r = 1.0 / ((G + G1) * (G1 + GB));
-
-    const V X = ((G - 1.0) * W2 - (G2 - 1.0) * c0 * f.t0sq * (r * (G1 + GB))) * ((1.0 + G) * W2 - (G1 + G) * f.t0sq)
-                * f.invT0sq;
-    const V Y = ((GB - 1.0) * W2 - (c0 * (GB2 - 1.0) + c1 * (GB2 - G2)) * f.t1sq * (r * (G + G1)))
-                * ((1.0 + GB) * W2 - (G1 + GB) * f.t1sq) * f.invT1sq;
-
-    const V J = (X - Y) / (GB2 - G2);
-    const V eps = 1.0e-12 * (1.0 + W2);
-    const V zero (0.0);
-    const V A = vmax (vsqrt (vmax (J, zero)), eps);
-    const V B = vmax (vsqrt (vmax (G2 * J + X, zero)), eps);
-    const V invD = 1.0 / (1.0 + W2 + A);
-
-    b0 = (G1 + W2 + B) * invD;
-    b1 = -2.0 * (G1 - W2) * invD;
-    b2 = (G1 + W2 - B) * invD;
-    a1 = -2.0 * (1.0 - W2) * invD;
-    a2 = (1.0 + W2 - A) * invD;
-}
-
-FixedTerms<double> fixedTermsOf (const BandSubFilter::TangentCache& c) noexcept
+banddesign::FixedTerms<double> fixedTermsOf (const BandSubFilter::TangentCache& c) noexcept
 {
     return { c.W, c.dwPi2, c.t0sq, c.t1sq, c.invT0sq, c.invT1sq };
 }
-
-constexpr double unityTolerance = 1.0e-6;
-
-bool isUnity (double G) noexcept
-{
-    return std::abs (G - 1.0) < unityTolerance;
-}
 } // namespace
+
+extern const BandDesignKernels bandDesignKernelsSse2 { &banddesign::designPairsOn<Sse2DesignLanes>,
+                                                       &banddesign::designPeaksOn<Sse2DesignLanes> };
+
+const BandDesignKernels& BandDesignKernels::chosen() noexcept
+{
+    return simd::choose (bandDesignKernelsSse2, bandDesignKernelsAvx2);
+}
 
 void BandSubFilter::TangentCache::update (double w0In, double bw) noexcept
 {
@@ -186,7 +125,7 @@ BandSubFilter::Coefficients BandSubFilter::design (double w0, double bw, double 
 
     cache.update (w0, bw);
     Coefficients c;
-    designFrom (G, fixedTermsOf (cache), c.b0, c.b1, c.b2, c.a1, c.a2);
+    banddesign::designFrom (G, fixedTermsOf (cache), c.b0, c.b1, c.b2, c.a1, c.a2);
     return c;
 }
 
@@ -199,39 +138,19 @@ void BandSubFilter::makePairJob (BandSubFilter& left, BandSubFilter& right, Pair
         auto& t = s.tangents;
         t.update (s.frequency * s.omegaScale, s.bandwidth);
         job.G[i] = s.gain;
-        job.W[i] = t.W;
-        job.dwPi2[i] = t.dwPi2;
-        job.t0sq[i] = t.t0sq;
-        job.t1sq[i] = t.t1sq;
-        job.invT0sq[i] = t.invT0sq;
-        job.invT1sq[i] = t.invT1sq;
+        auto& terms = job.terms;
+        terms.W[i] = t.W;
+        terms.dwPi2[i] = t.dwPi2;
+        terms.t0sq[i] = t.t0sq;
+        terms.t1sq[i] = t.t1sq;
+        terms.invT0sq[i] = t.invT0sq;
+        terms.invT1sq[i] = t.invT1sq;
     }
 }
 
 void BandSubFilter::designPairs (const PairJob* jobs, int count) noexcept
 {
-    const Lanes one (1.0), zero (0.0);
-    for (int j = 0; j < count; ++j)
-    {
-        const auto& job = jobs[j];
-        const Lanes G = Lanes::load_aligned (job.G);
-        const FixedTerms<Lanes> terms { Lanes::load_aligned (job.W),       Lanes::load_aligned (job.dwPi2),
-                                        Lanes::load_aligned (job.t0sq),    Lanes::load_aligned (job.t1sq),
-                                        Lanes::load_aligned (job.invT0sq), Lanes::load_aligned (job.invT1sq) };
-        Lanes b0, b1, b2, a1, a2;
-        designFrom (G, terms, b0, b1, b2, a1, a2);
-
-        // A gain this close to unity passes the signal unchanged.
-        const auto unity = xsimd::abs (G - one) < Lanes (unityTolerance);
-        auto& out = *job.out;
-        xsimd::select (unity, one, b0).store_aligned (out.b0);
-        xsimd::select (unity, zero, b1).store_aligned (out.b1);
-        xsimd::select (unity, zero, b2).store_aligned (out.b2);
-        xsimd::select (unity, zero, a1).store_aligned (out.a1);
-        xsimd::select (unity, zero, a2).store_aligned (out.a2);
-        if (job.copy != nullptr)
-            *job.copy = out;
-    }
+    BandDesignKernels::chosen().designPairs (jobs, count);
 }
 
 void BandSubFilter::updateCoefficients() noexcept

@@ -2,6 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/BandDesignKernels.h"
 #include "dsp/BiquadPair.h"
 
 #include <algorithm>
@@ -75,20 +76,33 @@ public:
         return true;
     }
 
-    /** The inputs of the designs of a left and a right section, and where they go. */
-    struct PairJob
-    {
-        alignas (16) double G[2], W[2], dwPi2[2], t0sq[2], t1sq[2], invT0sq[2], invT1sq[2];
-        BiquadLanes* out;
-        BiquadLanes* copy; // a second destination, or null
-    };
+    /** A pair design's inputs (dsp/BandDesignKernels.h). */
+    using PairTerms = dsp::PairTerms;
+    using PairJob = dsp::PairJob;
     /** A job for the two sections' present settings. */
     static void makePairJob (BandSubFilter& left, BandSubFilter& right, PairJob& job) noexcept;
-    /** Computes the jobs, both sides of each in one vector pass; independent jobs in a
-        row overlap their chains of divisions and roots. */
+    /** A job for the sections' present gains, with terms from an earlier job of the same
+        two sections whose centres and bandwidths have not moved since. */
+    static void makeGainJob (const BandSubFilter& left, const BandSubFilter& right, const PairTerms& terms,
+                             PairJob& job) noexcept
+    {
+        job.G[0] = left.gain;
+        job.G[1] = right.gain;
+        job.terms = terms;
+    }
+    /** Computes the jobs, both sides of each in one vector pass (two jobs in one where
+        the processor runs AVX2); independent jobs in a row overlap their chains of
+        divisions and roots. */
     static void designPairs (const PairJob* jobs, int count) noexcept;
-    /** Takes a design computed by designPairs as this section's coefficients. */
-    void takeDesign (const BiquadCoefficients& c) noexcept { storeCoefficients (c); }
+    /** Takes one side of a design computed by designPairs as this section's coefficients. */
+    void takeDesign (const BiquadLanes& lanes, int side) noexcept
+    {
+        b0.store (lanes.b0[side], std::memory_order_relaxed);
+        b1.store (lanes.b1[side], std::memory_order_relaxed);
+        b2.store (lanes.b2[side], std::memory_order_relaxed);
+        a1.store (lanes.a1[side], std::memory_order_relaxed);
+        a2.store (lanes.a2[side], std::memory_order_relaxed);
+    }
 
     void snapToZero() noexcept;
     void resetState() noexcept;

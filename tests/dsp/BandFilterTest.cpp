@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FilterReference.h"
+#include "common/SimdLevels.h"
 #include "common/TestNames.h"
 #include "dsp/BandFilter.h"
 #include "dsp/BandSubFilter.h"
@@ -100,6 +101,107 @@ TEST (BandSubFilter, UnityGainIsIdentity)
         EXPECT_EQ (c.a1, 0.0);
         EXPECT_EQ (c.a2, 0.0);
     }
+}
+
+// The pair designs, two jobs to a register where the processor runs AVX2 and one
+// at a time otherwise, give each side the single design's bits, at every level and
+// for any number of jobs (an odd one out included), into both places of a job.
+TEST (BandSubFilter, PairDesignsGiveTheSingleDesignsAtEveryLevel)
+{
+    constexpr int maxJobs = 5;
+    BandSubFilter left[maxJobs], right[maxJobs];
+    juce::Random random (29);
+    for (int j = 0; j < maxJobs; ++j)
+        for (auto* s : { &left[j], &right[j] })
+        {
+            s->prepare (specAt (48000, 2));
+            // One side passes at unity, one just off it.
+            const double gain = s == &right[2] ? 1.0 : s == &left[3] ? 1.0 + 2.0e-6 : 0.05 + 4.0 * random.nextDouble();
+            s->setParameters (30.0 + 15000.0 * random.nextDouble(), 0.2 + 5.0 * random.nextDouble(), gain);
+        }
+
+    for (const auto level : t618test::simdLevels())
+        for (int count = 1; count <= maxJobs; ++count)
+        {
+            SCOPED_TRACE (testing::Message() << t618test::nameOf (level) << " jobs " << count);
+            const t618test::ScopedSimdLevel scoped (level);
+            BandSubFilter::PairJob jobs[maxJobs];
+            BiquadLanes outs[maxJobs], copies[maxJobs];
+            for (int j = 0; j < count; ++j)
+            {
+                BandSubFilter::makePairJob (left[j], right[j], jobs[j]);
+                jobs[j].out = &outs[j];
+                jobs[j].copy = j % 2 == 0 ? &copies[j] : nullptr;
+            }
+            BandSubFilter::designPairs (jobs, count);
+
+            for (int j = 0; j < count; ++j)
+                for (int side = 0; side < 2; ++side)
+                {
+                    const auto expected = (side == 0 ? left[j] : right[j]).getCoefficients();
+                    for (const auto* lanes : { &outs[j], j % 2 == 0 ? &copies[j] : &outs[j] })
+                    {
+                        const auto got = lanes->getSide (side);
+                        EXPECT_EQ (got.b0, expected.b0) << "job " << j << " side " << side;
+                        EXPECT_EQ (got.b1, expected.b1) << "job " << j << " side " << side;
+                        EXPECT_EQ (got.b2, expected.b2) << "job " << j << " side " << side;
+                        EXPECT_EQ (got.a1, expected.a1) << "job " << j << " side " << side;
+                        EXPECT_EQ (got.a2, expected.a2) << "job " << j << " side " << side;
+                    }
+                }
+        }
+}
+
+// The framework bell's designs in lanes give each side the framework's own
+// coefficients bit for bit, at every level and for any number of jobs.
+TEST (BandFilter, PeakDesignsGiveTheFrameworksAtEveryLevel)
+{
+    constexpr int maxJobs = 5;
+    constexpr double rate = 48000.0, pi = juce::MathConstants<double>::pi;
+    double frequency[maxJobs][2], q[maxJobs][2], gain[maxJobs][2];
+    juce::Random random (41);
+    for (int j = 0; j < maxJobs; ++j)
+        for (int side = 0; side < 2; ++side)
+        {
+            frequency[j][side] = 20.0 + 20000.0 * random.nextDouble();
+            q[j][side] = 0.2 + 5.0 * random.nextDouble();
+            gain[j][side] = 0.05 + 4.0 * random.nextDouble();
+        }
+
+    for (const auto level : t618test::simdLevels())
+        for (int count = 1; count <= maxJobs; ++count)
+        {
+            SCOPED_TRACE (testing::Message() << t618test::nameOf (level) << " jobs " << count);
+            const t618test::ScopedSimdLevel scoped (level);
+            PeakJob jobs[maxJobs];
+            BiquadLanes outs[maxJobs];
+            for (int j = 0; j < count; ++j)
+            {
+                for (int side = 0; side < 2; ++side)
+                {
+                    const double omega = (2 * pi * std::max (frequency[j][side], 2.0)) / rate;
+                    jobs[j].gain[side] = gain[j][side];
+                    jobs[j].alpha[side] = std::sin (omega) / (q[j][side] * 2);
+                    jobs[j].c2[side] = -2 * std::cos (omega);
+                }
+                jobs[j].out = &outs[j];
+            }
+            BandDesignKernels::chosen().designPeaks (jobs, count);
+
+            for (int j = 0; j < count; ++j)
+                for (int side = 0; side < 2; ++side)
+                {
+                    const auto framework = juce::dsp::IIR::Coefficients<double>::makePeakFilter (
+                        rate, frequency[j][side], q[j][side], gain[j][side]);
+                    const double* expected = framework->getRawCoefficients();
+                    const auto got = outs[j].getSide (side);
+                    EXPECT_EQ (got.b0, expected[0]) << "job " << j << " side " << side;
+                    EXPECT_EQ (got.b1, expected[1]) << "job " << j << " side " << side;
+                    EXPECT_EQ (got.b2, expected[2]) << "job " << j << " side " << side;
+                    EXPECT_EQ (got.a1, expected[3]) << "job " << j << " side " << side;
+                    EXPECT_EQ (got.a2, expected[4]) << "job " << j << " side " << side;
+                }
+        }
 }
 
 TEST (BandSubFilter, Clamps)
@@ -503,6 +605,107 @@ TEST (BandFilter, RoundsAsTheDirectFormAcrossChangesAtAnyBlockSize)
                 mismatches += y != buffer.getSample (ch, i) ? 1 : 0;
             }
             EXPECT_EQ (mismatches, 0) << "channel " << ch;
+        }
+    }
+}
+
+namespace
+{
+/** Designs straight from each side's values, with no glide. */
+void setDirectSides (BandFilter& f, double rate, const BandFilter& values)
+{
+    f.setSmoothingEnabled (false);
+    f.prepare (specAt (rate));
+    f.setFrequency (values.getFrequency (0), values.getFrequency (1));
+    f.setQ (values.getQ (0), values.getQ (1));
+    f.setGain (values.getGain (0), values.getGain (1));
+}
+} // namespace
+
+// While only the gains glide, the frequency and Q terms of the designs are those of
+// the values last read: a glide of the gains that outlasts one of the frequencies
+// and Qs designs with where these ended, and the own sections keep each design run.
+TEST (BandFilter, GainGlidesDesignWithTheFrequencyAndQWhereTheyAre)
+{
+    for (int type : { 0, 1, 2, 3 })
+        for (bool cascade : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << "type " << type << " cascaded " << cascade);
+            BandFilter f (type);
+            f.setCascaded (cascade);
+            f.prepare (specAt (48000));
+            f.setFrequency (700.0f);
+            f.setQ (0.8f);
+            f.setGain (1.5f);
+            processSilence (f, 2000);
+
+            f.setFrequency (1500.0f, 1800.0f);
+            f.setQ (0.9f, 1.4f);
+            processSilence (f, 500);
+            f.setGain (2.5f, 0.6f); // outlasts the frequencies and Qs by 500 samples
+
+            BandFilter direct (type);
+            direct.setCascaded (cascade);
+            int gainOnlyChecks = 0;
+            for (int done = 0; done < 1500; done += 7)
+            {
+                processSilence (f, 7);
+                setDirectSides (direct, 48000, f);
+                expectSameCoefficients (f, direct);
+                if (type == BandFilter::ownPeak)
+                    for (int side = 0; side < 2; ++side)
+                    {
+                        const auto kept = f.getSection (side).getCoefficients();
+                        const auto running = f.getSideCoefficients (side);
+                        EXPECT_EQ (kept.b0, running.b0);
+                        EXPECT_EQ (kept.a1, running.a1);
+                        EXPECT_EQ (kept.a2, running.a2);
+                    }
+                // Started together with the same length, the two gains are as far along.
+                const float leftWay = (f.getGain (0) - 1.5f) / (2.5f - 1.5f);
+                const float rightWay = (f.getGain (1) - 1.5f) / (0.6f - 1.5f);
+                EXPECT_NEAR (leftWay, rightWay, 1.0e-4f);
+                gainOnlyChecks += f.getFrequency (0) == 1500.0f && f.getGain (0) != 2.5f ? 1 : 0;
+            }
+            EXPECT_GT (gainOnlyChecks, 50);
+            EXPECT_FALSE (f.isRamping());
+            EXPECT_FLOAT_EQ (f.getFrequency (1), 1800.0f);
+            EXPECT_FLOAT_EQ (f.getQ (1), 1.4f);
+            EXPECT_FLOAT_EQ (f.getGain (1), 0.6f);
+        }
+}
+
+// A low- or high-pass whose sides are set alike designs one and copies it; sides
+// apart are each designed as the one of a filter set alike to it.
+TEST (BandFilter, PassSidesAlikeShareTheirDesign)
+{
+    for (int type : { 0, 1 })
+    {
+        SCOPED_TRACE (type);
+        BandFilter f (type);
+        f.setSmoothingEnabled (false);
+        f.prepare (specAt (48000));
+        f.setQ (0.9f);
+        const std::pair<float, float> settings[] {
+            { 1000.0f, 1000.0f }, { 1000.0f, 1500.0f }, { 1500.0f, 1500.0f }, { 1500.0f, 1000.0f }, { 700.0f, 700.0f }
+        };
+        for (const auto& [left, right] : settings)
+        {
+            f.setFrequency (left, right);
+            const float sides[] { left, right };
+            for (int side = 0; side < 2; ++side)
+            {
+                BandFilter alike (type);
+                alike.setSmoothingEnabled (false);
+                alike.prepare (specAt (48000));
+                alike.setQ (0.9f);
+                alike.setFrequency (sides[side]);
+                const auto expected = alike.getSideCoefficients (0), got = f.getSideCoefficients (side);
+                EXPECT_EQ (got.b0, expected.b0) << left << " " << right << " side " << side;
+                EXPECT_EQ (got.b1, expected.b1) << left << " " << right << " side " << side;
+                EXPECT_EQ (got.a1, expected.a1) << left << " " << right << " side " << side;
+                EXPECT_EQ (got.a2, expected.a2) << left << " " << right << " side " << side;
+            }
         }
     }
 }
