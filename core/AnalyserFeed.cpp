@@ -1,5 +1,7 @@
 #include "core/AnalyserFeed.h"
 
+#include "dsp/VectorLoops.h"
+
 namespace t618::core
 {
 AnalyserFeed::AnalyserFeed() : analyserScratch (1, 0)
@@ -20,6 +22,7 @@ void AnalyserFeed::prepare (int blockSize)
     const int size = juce::jmax (0, blockSize);
     analyserFftOrder.store (fftOrderForBlockSize (size));
     analyserScratch.setSize (1, size, false, false, true);
+    preparedSize = size;
 
     juce::AudioBuffer<float> silence (1, size);
     silence.clear();
@@ -54,5 +57,17 @@ void AnalyserFeed::push (const juce::AudioBuffer<double>& block, AnalyserTap& ta
             mono[i] = (float) ((x0[i] + x1[i]) * 0.5);
     }
     tap.write (analyserScratch);
+}
+
+void AnalyserFeed::pushStereo (const double* left, const double* right, int n, AnalyserTap& tap, bool silent) noexcept
+{
+    if (n > preparedSize) // more than prepare() sized for: push() grows the scratch
+        analyserScratch.setSize (1, n, false, false, true);
+    float* mono = analyserScratch.getWritePointer (AnalyserTap::sourceChannel);
+    if (silent)
+        juce::FloatVectorOperations::clear (mono, n);
+    else
+        dsp::VectorLoops::chosen().monoMix (left, right, mono, n);
+    tap.write (mono, n);
 }
 } // namespace t618::core

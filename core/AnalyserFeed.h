@@ -26,11 +26,15 @@ public:
         Never allocates for blocks up to the prepared size. */
     void push (const juce::AudioBuffer<double>& block, AnalyserTap& tap, bool silent) noexcept;
 
+    /** The same for a stereo block of n samples given by its two channels. */
+    void pushStereo (const double* left, const double* right, int n, AnalyserTap& tap, bool silent) noexcept;
+
     AnalyserTap analyserIn, analyserOut;
     std::atomic<int> analyserFftOrder { 11 };
 
 private:
     juce::AudioBuffer<float> analyserScratch; // producer only
+    int preparedSize = 0;                     // samples the scratch holds without growing
 
     JUCE_DECLARE_NON_COPYABLE (AnalyserFeed)
 };

@@ -21,12 +21,16 @@ void AnalyserTap::prepare()
 
 void AnalyserTap::write (const juce::AudioBuffer<float>& scratch) noexcept
 {
-    const int total = scratch.getNumSamples();
-    const float* source = scratch.getReadPointer (sourceChannel);
+    write (scratch.getReadPointer (sourceChannel), scratch.getNumSamples());
+}
+
+void AnalyserTap::write (const float* source, int total) noexcept
+{
+    float* fill = fillBlock.getWritePointer (0);
     for (int done = 0; done < total;)
     {
         const int n = juce::jmin (total - done, blockLength - fillPos);
-        fillBlock.copyFrom (0, fillPos, source + done, n);
+        std::copy (source + done, source + done + n, fill + fillPos);
         fillPos += n;
         done += n;
         if (fillPos == blockLength)

@@ -31,6 +31,8 @@ public:
 
     /** Producer (audio thread): appends the scratch's source channel. Never allocates. */
     void write (const juce::AudioBuffer<float>& scratch) noexcept;
+    /** The same for total samples from source. */
+    void write (const float* source, int total) noexcept;
 
     /** Consumer (message thread): blocks ready to read. */
     int getNumReady() const noexcept { return blockFifo.getNumReady(); }
