@@ -22,7 +22,6 @@ void AnalyserFeed::prepare (int blockSize)
     const int size = juce::jmax (0, blockSize);
     analyserFftOrder.store (fftOrderForBlockSize (size));
     analyserScratch.setSize (1, size, false, false, true);
-    preparedSize = size;
 
     juce::AudioBuffer<float> silence (1, size);
     silence.clear();
@@ -61,13 +60,19 @@ void AnalyserFeed::push (const juce::AudioBuffer<double>& block, AnalyserTap& ta
 
 void AnalyserFeed::pushStereo (const double* left, const double* right, int n, AnalyserTap& tap, bool silent) noexcept
 {
-    if (n > preparedSize) // more than prepare() sized for: push() grows the scratch
-        analyserScratch.setSize (1, n, false, false, true);
-    float* mono = analyserScratch.getWritePointer (AnalyserTap::sourceChannel);
-    if (silent)
-        juce::FloatVectorOperations::clear (mono, n);
-    else
-        dsp::VectorLoops::chosen().monoMix (left, right, mono, n);
-    tap.write (mono, n);
+    // Straight into the tap's block, no scratch between.
+    const auto& loops = dsp::VectorLoops::chosen();
+    for (int done = 0; done < n;)
+    {
+        int room = 0;
+        float* mono = tap.fillSpan (room);
+        const int len = juce::jmin (room, n - done);
+        if (silent)
+            juce::FloatVectorOperations::clear (mono, len);
+        else
+            loops.monoMix (left + done, right + done, mono, len);
+        tap.advanceFill (len);
+        done += len;
+    }
 }
 } // namespace t618::core

@@ -34,7 +34,6 @@ public:
 
 private:
     juce::AudioBuffer<float> analyserScratch; // producer only
-    int preparedSize = 0;                     // samples the scratch holds without growing
 
     JUCE_DECLARE_NON_COPYABLE (AnalyserFeed)
 };

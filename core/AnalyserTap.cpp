@@ -26,15 +26,14 @@ void AnalyserTap::write (const juce::AudioBuffer<float>& scratch) noexcept
 
 void AnalyserTap::write (const float* source, int total) noexcept
 {
-    float* fill = fillBlock.getWritePointer (0);
     for (int done = 0; done < total;)
     {
-        const int n = juce::jmin (total - done, blockLength - fillPos);
-        std::copy (source + done, source + done + n, fill + fillPos);
-        fillPos += n;
+        int room = 0;
+        float* fill = fillSpan (room);
+        const int n = juce::jmin (total - done, room);
+        std::copy (source + done, source + done + n, fill);
+        advanceFill (n);
         done += n;
-        if (fillPos == blockLength)
-            finishFillBlock();
     }
 }
 
