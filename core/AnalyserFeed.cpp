@@ -1,5 +1,7 @@
 #include "core/AnalyserFeed.h"
 
+#include "dsp/VectorLoops.h"
+
 namespace t618::core
 {
 AnalyserFeed::AnalyserFeed() : analyserScratch (1, 0)
@@ -54,5 +56,23 @@ void AnalyserFeed::push (const juce::AudioBuffer<double>& block, AnalyserTap& ta
             mono[i] = (float) ((x0[i] + x1[i]) * 0.5);
     }
     tap.write (analyserScratch);
+}
+
+void AnalyserFeed::pushStereo (const double* left, const double* right, int n, AnalyserTap& tap, bool silent) noexcept
+{
+    // Straight into the tap's block, no scratch between.
+    const auto& loops = dsp::VectorLoops::chosen();
+    for (int done = 0; done < n;)
+    {
+        int room = 0;
+        float* mono = tap.fillSpan (room);
+        const int len = juce::jmin (room, n - done);
+        if (silent)
+            juce::FloatVectorOperations::clear (mono, len);
+        else
+            loops.monoMix (left + done, right + done, mono, len);
+        tap.advanceFill (len);
+        done += len;
+    }
 }
 } // namespace t618::core

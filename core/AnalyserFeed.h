@@ -26,6 +26,9 @@ public:
         Never allocates for blocks up to the prepared size. */
     void push (const juce::AudioBuffer<double>& block, AnalyserTap& tap, bool silent) noexcept;
 
+    /** The same for a stereo block of n samples given by its two channels. */
+    void pushStereo (const double* left, const double* right, int n, AnalyserTap& tap, bool silent) noexcept;
+
     AnalyserTap analyserIn, analyserOut;
     std::atomic<int> analyserFftOrder { 11 };
 

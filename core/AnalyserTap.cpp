@@ -21,16 +21,19 @@ void AnalyserTap::prepare()
 
 void AnalyserTap::write (const juce::AudioBuffer<float>& scratch) noexcept
 {
-    const int total = scratch.getNumSamples();
-    const float* source = scratch.getReadPointer (sourceChannel);
+    write (scratch.getReadPointer (sourceChannel), scratch.getNumSamples());
+}
+
+void AnalyserTap::write (const float* source, int total) noexcept
+{
     for (int done = 0; done < total;)
     {
-        const int n = juce::jmin (total - done, blockLength - fillPos);
-        fillBlock.copyFrom (0, fillPos, source + done, n);
-        fillPos += n;
+        int room = 0;
+        float* fill = fillSpan (room);
+        const int n = juce::jmin (total - done, room);
+        std::copy (source + done, source + done + n, fill);
+        advanceFill (n);
         done += n;
-        if (fillPos == blockLength)
-            finishFillBlock();
     }
 }
 

@@ -31,6 +31,23 @@ public:
 
     /** Producer (audio thread): appends the scratch's source channel. Never allocates. */
     void write (const juce::AudioBuffer<float>& scratch) noexcept;
+    /** The same for total samples from source. */
+    void write (const float* source, int total) noexcept;
+
+    /** Producer: where the next samples go, and how many fit before the block being
+        filled is whole (at least one). */
+    float* fillSpan (int& room) noexcept
+    {
+        room = blockLength - fillPos;
+        return fillBlock.getWritePointer (0) + fillPos;
+    }
+    /** Producer: count samples (no more than the room) were written at fillSpan. */
+    void advanceFill (int count) noexcept
+    {
+        fillPos += count;
+        if (fillPos == blockLength)
+            finishFillBlock();
+    }
 
     /** Consumer (message thread): blocks ready to read. */
     int getNumReady() const noexcept { return blockFifo.getNumReady(); }

@@ -11,8 +11,10 @@
 
 #include "core/AudioSanitise.h"
 #include "core/SignalChains.h"
+#include "dsp/VectorLoops.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace t618::core
 {
@@ -40,15 +42,23 @@ void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::Mid
 template <typename Sample>
 void PluginProcessor::processBlockSafely (juce::AudioBuffer<Sample>& buffer)
 {
-    sanitiseBuffer (buffer);
-
     // Nothing prepared yet (or the last preparation failed): pass the input through.
     if (! preparedOk.load())
+    {
+        sanitiseBuffer (buffer);
         return;
+    }
+
+    // A stereo float block is sanitised and checked slice by slice on its way into
+    // and out of the chain, in the passes that meter it.
+    const bool checkedAtEdges = std::is_same_v<Sample, float> && takesStereoEdges (buffer.getNumChannels());
+    if (! checkedAtEdges)
+        sanitiseBuffer (buffer);
+    edgesFinite = true;
 
     processInChunks (buffer);
 
-    if (! isBufferFinite (buffer))
+    if (checkedAtEdges ? ! edgesFinite : ! isBufferFinite (buffer))
     {
         buffer.clear();
         reprepareRequested.store (true);
@@ -75,12 +85,25 @@ void PluginProcessor::processInChunks (juce::AudioBuffer<Sample>& buffer)
     }
 }
 
+bool PluginProcessor::takesStereoEdges (int numChannels) const
+{
+    return numChannels == 2 && getMainBusNumInputChannels() == 2;
+}
+
 // Meters and taps see the slice as it enters the chain and as it leaves it.
 void PluginProcessor::processChain (juce::AudioBuffer<double>& slice)
 {
     if (slice.getNumSamples() == 0)
     {
         meters.setAllIdle();
+        return;
+    }
+
+    if (takesStereoEdges (slice.getNumChannels()) && ! slice.hasBeenCleared())
+    {
+        handOverEdge (slice, LevelMeters::input, measureStereo (slice));
+        chains->getMain().process (slice);
+        handOverEdge (slice, LevelMeters::output, measureStereo (slice));
         return;
     }
 
@@ -92,11 +115,37 @@ void PluginProcessor::processChain (juce::AudioBuffer<double>& slice)
     meters.updateOutputMeters (slice, inputs);
 }
 
-void PluginProcessor::pushAnalyserBlock (const juce::AudioBuffer<double>& block, AnalyserTap& tap) noexcept
+dsp::StereoLevels PluginProcessor::measureStereo (const juce::AudioBuffer<double>& block) noexcept
+{
+    dsp::StereoLevels levels;
+    dsp::VectorLoops::chosen().measureStereo (block.getReadPointer (0), block.getReadPointer (1), block.getNumSamples(),
+                                              levels);
+    return levels;
+}
+
+void PluginProcessor::handOverEdge (const juce::AudioBuffer<double>& block, LevelMeters::Direction direction,
+                                    const dsp::StereoLevels& levels) noexcept
+{
+    // The order of the general path: input meters before the tap, output meters after.
+    auto& tap = direction == LevelMeters::input ? analyser.analyserIn : analyser.analyserOut;
+    if (direction == LevelMeters::input)
+        meters.updateStereoMeters (direction, levels, block);
+    analyser.pushStereo (block.getReadPointer (0), block.getReadPointer (1), block.getNumSamples(), tap,
+                         analyserSilent());
+    if (direction == LevelMeters::output)
+        meters.updateStereoMeters (direction, levels, block);
+}
+
+bool PluginProcessor::analyserSilent() const noexcept
 {
     // While bypassed (or with a broken bypass value) the analyser sees silence.
     const float bypass = chains->getMain().bypassForAnalyser.get();
-    analyser.push (block, tap, bypass != 0.0f || std::isnan (bypass));
+    return bypass != 0.0f || std::isnan (bypass);
+}
+
+void PluginProcessor::pushAnalyserBlock (const juce::AudioBuffer<double>& block, AnalyserTap& tap) noexcept
+{
+    analyser.push (block, tap, analyserSilent());
 }
 
 void PluginProcessor::processChain (juce::AudioBuffer<float>& slice)
@@ -111,23 +160,39 @@ void PluginProcessor::processChain (juce::AudioBuffer<float>& slice)
     const int samples = slice.getNumSamples();
     // Keeps the existing allocation when it is large enough, so prepared sizes never allocate.
     doubleScratch.setSize (channels, samples, false, false, true);
-    for (int ch = 0; ch < channels; ++ch)
+    const auto& loops = dsp::VectorLoops::chosen();
+
+    if (takesStereoEdges (channels))
     {
-        const float* src = slice.getReadPointer (ch);
-        double* dst = doubleScratch.getWritePointer (ch);
-        for (int i = 0; i < samples; ++i)
-            dst[i] = (double) src[i];
+        auto widen = [&]
+        {
+            for (int ch = 0; ch < channels; ++ch)
+                loops.widenSamples (slice.getReadPointer (ch), doubleScratch.getWritePointer (ch), samples);
+            return measureStereo (doubleScratch);
+        };
+        auto in = widen();
+        // Float squares never overflow a double: a sum that is not finite means a
+        // sample that is not.
+        if (! (std::isfinite (in.sumSquares[0]) && std::isfinite (in.sumSquares[1])))
+        {
+            sanitiseBuffer (slice);
+            in = widen();
+        }
+        handOverEdge (doubleScratch, LevelMeters::input, in);
+        chains->getMain().process (doubleScratch);
+        const auto out = measureStereo (doubleScratch);
+        handOverEdge (doubleScratch, LevelMeters::output, out);
+        for (int ch = 0; ch < channels; ++ch)
+            loops.narrowSamples (doubleScratch.getReadPointer (ch), slice.getWritePointer (ch), samples);
+        edgesFinite = edgesFinite && leavesFiniteFloats (out);
+        return;
     }
 
+    for (int ch = 0; ch < channels; ++ch)
+        loops.widenSamples (slice.getReadPointer (ch), doubleScratch.getWritePointer (ch), samples);
     processChain (doubleScratch);
-
     for (int ch = 0; ch < channels; ++ch)
-    {
-        const double* src = doubleScratch.getReadPointer (ch);
-        float* dst = slice.getWritePointer (ch);
-        for (int i = 0; i < samples; ++i)
-            dst[i] = (float) src[i];
-    }
+        loops.narrowSamples (doubleScratch.getReadPointer (ch), slice.getWritePointer (ch), samples);
 }
 
 template void PluginProcessor::processBlockSafely (juce::AudioBuffer<float>&);

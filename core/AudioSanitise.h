@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "dsp/StereoLevels.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -62,5 +64,16 @@ void sanitiseBuffer (juce::AudioBuffer<T>& buffer) noexcept
             if (! (std::abs (d[i]) <= largest))
                 d[i] = T (0);
     }
+}
+
+/** Whether a stereo block with these levels becomes finite floats, as isBufferFinite
+    would find them: rounding keeps order, so a channel rounds to finite floats when
+    its largest magnitude does, and a NaN shows in its sum. */
+inline bool leavesFiniteFloats (const dsp::StereoLevels& levels) noexcept
+{
+    for (int c = 0; c < 2; ++c)
+        if (std::isnan (levels.sumSquares[c]) || ! std::isfinite ((float) levels.peak[c]))
+            return false;
+    return true;
 }
 } // namespace t618::core

@@ -30,11 +30,19 @@ void raiseTo (std::atomic<double>& slot, double level) noexcept
     }
 }
 
-/** A channel's RMS and peak magnitudes (LevelMeters::blockMagnitude). */
-struct Magnitudes
+using Magnitudes = LevelMeters::Magnitudes;
+
+Magnitudes readMagnitudes (double rmsMagnitude, double peakMagnitude) noexcept
 {
-    double rms, peak;
-};
+    // NaN reads as silence.
+    return { rmsMagnitude > 0.0 ? rmsMagnitude : 0.0, peakMagnitude > 0.0 ? peakMagnitude : 0.0 };
+}
+
+double peakOf (const juce::AudioBuffer<double>& block, int channel) noexcept
+{
+    const auto range = block.findMinMax (channel, 0, block.getNumSamples());
+    return std::max (std::abs (range.getStart()), std::abs (range.getEnd()));
+}
 
 Magnitudes channelMagnitudes (const juce::AudioBuffer<double>& block, int channel, int numInputChannels) noexcept
 {
@@ -44,11 +52,7 @@ Magnitudes channelMagnitudes (const juce::AudioBuffer<double>& block, int channe
     if (channel < 0 || channel >= block.getNumChannels() || block.hasBeenCleared() || n <= 0)
         return { 0.0, 0.0 };
 
-    const auto range = block.findMinMax (channel, 0, n);
-    const double peakMagnitude = std::max (std::abs (range.getStart()), std::abs (range.getEnd()));
-    const double rmsMagnitude = block.getRMSLevel (channel, 0, n);
-    // NaN reads as silence.
-    return { rmsMagnitude > 0.0 ? rmsMagnitude : 0.0, peakMagnitude > 0.0 ? peakMagnitude : 0.0 };
+    return readMagnitudes (block.getRMSLevel (channel, 0, n), peakOf (block, channel));
 }
 } // namespace
 
@@ -93,12 +97,37 @@ float LevelMeters::measureBlock (const juce::AudioBuffer<double>& block, int cha
 void LevelMeters::measureChannel (const juce::AudioBuffer<double>& block, int direction, int channel,
                                   int numInputChannels) noexcept
 {
+    const auto m = channelMagnitudes (block, channel, numInputChannels);
+    handOver (direction, channel, m.rms, m.peak, channel < numInputChannels);
+}
+
+void LevelMeters::updateStereoMeters (int direction, const dsp::StereoLevels& levels,
+                                      const juce::AudioBuffer<double>& block) noexcept
+{
+    for (int channel = left; channel < numChannels; ++channel)
+    {
+        const auto m = stereoMagnitudes (levels, block, channel);
+        handOver (direction, channel, m.rms, m.peak, true);
+    }
+}
+
+LevelMeters::Magnitudes LevelMeters::stereoMagnitudes (const dsp::StereoLevels& levels,
+                                                       const juce::AudioBuffer<double>& block, int channel) noexcept
+{
+    // The sum is the one getRMSLevel makes; the peak is the framework's only while
+    // no sample is NaN (its min and max then pick by position).
+    const double sum = levels.sumSquares[channel];
+    const double peakMagnitude = std::isnan (sum) ? peakOf (block, channel) : levels.peak[channel];
+    return readMagnitudes (std::sqrt (sum / block.getNumSamples()), peakMagnitude);
+}
+
+void LevelMeters::handOver (int direction, int channel, double rmsMagnitude, double peakMagnitude,
+                            bool inputHasChannel) noexcept
+{
     // Magnitudes go over as they are: the level is a rising function of them, so the
     // highest magnitude gives the highest level, and the message thread takes the
     // logarithm once per reading instead of the audio thread once per block.
-    const auto m = channelMagnitudes (block, channel, numInputChannels);
-    const double rmsMagnitude = m.rms, peakMagnitude = m.peak;
-    const double followerMagnitude = channel < numInputChannels ? rmsMagnitude : 0.0;
+    const double followerMagnitude = inputHasChannel ? rmsMagnitude : 0.0;
 
     // A non-finite level (only a broken chain output could give one) is dropped.
     if (std::isfinite (rmsMagnitude))

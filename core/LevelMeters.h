@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "dsp/StereoLevels.h"
+
 #include <array>
 #include <atomic>
 
@@ -78,6 +80,24 @@ public:
     /** The same for the output, measured on the processed block. */
     void updateOutputMeters (const juce::AudioBuffer<double>& block, int numInputChannels) noexcept;
 
+    /** The held RMS, held peak and follower of both channels of a stereo input (or
+        its output) from the block's levels, measured in one pass over the block
+        (dsp::VectorLoops::measureStereo): the same hand-over as update*Meters with
+        two input channels. The block is read only when a sample is NaN. */
+    void updateStereoMeters (int direction, const dsp::StereoLevels& levels,
+                             const juce::AudioBuffer<double>& block) noexcept;
+
+    /** A channel's RMS and peak magnitudes. */
+    struct Magnitudes
+    {
+        double rms, peak;
+    };
+
+    /** What updateStereoMeters hands over for a channel of a block of one sample or
+        more: blockMagnitude's values, bit for bit. */
+    static Magnitudes stereoMagnitudes (const dsp::StereoLevels& levels, const juce::AudioBuffer<double>& block,
+                                        int channel) noexcept;
+
     /** A block of no samples: every meter rests at idleLevel at once (flags untouched). */
     void setAllIdle() noexcept;
 
@@ -137,6 +157,8 @@ private:
 
     void measureChannel (const juce::AudioBuffer<double>& block, int direction, int channel,
                          int numInputChannels) noexcept;
+    void handOver (int direction, int channel, double rmsMagnitude, double peakMagnitude,
+                   bool inputHasChannel) noexcept;
     void absorbPendingLevels();
     bool isAtRest() const noexcept;
     void applyHeldLevel (juce::SmoothedValue<double>& ramp, Channel channel, float level);

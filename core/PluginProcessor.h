@@ -439,6 +439,15 @@ private:
     void processInChunks (juce::AudioBuffer<Sample>& buffer);
     void processChain (juce::AudioBuffer<double>& slice);
     void processChain (juce::AudioBuffer<float>& slice);
+    // A stereo input and output: the meters and taps take their values from one
+    // pass over each edge of the chain (measureStereo), and a float block is checked
+    // there too (edgesFinite: every slice of the block so far leaves finite floats).
+    bool takesStereoEdges (int numChannels) const;
+    static dsp::StereoLevels measureStereo (const juce::AudioBuffer<double>& block) noexcept;
+    void handOverEdge (const juce::AudioBuffer<double>& block, LevelMeters::Direction direction,
+                       const dsp::StereoLevels& levels) noexcept;
+    bool analyserSilent() const noexcept;
+    bool edgesFinite = true;
     void stampBlockTime (int numSamples);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace t618::dsp
 {
@@ -195,13 +196,15 @@ void API5500::hold (juce::AudioBuffer<double>& block, int channels) noexcept
 {
     const int n = block.getNumSamples();
     const int keep = std::min (n, heldCapacity);
+    const int first = std::min (keep, heldCapacity - heldWrite);
+    const double* const* sources = block.getArrayOfReadPointers();
     for (int c = 0; c < channels; ++c)
     {
-        const double* x = block.getReadPointer (c) + (n - keep);
+        const double* x = sources[c] + (n - keep);
         double* ring = held.data() + (size_t) c * (size_t) heldCapacity;
-        const int first = std::min (keep, heldCapacity - heldWrite);
-        std::copy (x, x + first, ring + heldWrite);
-        std::copy (x + first, x + keep, ring);
+        std::memcpy (ring + heldWrite, x, sizeof (double) * (size_t) first);
+        if (first < keep)
+            std::memcpy (ring, x + first, sizeof (double) * (size_t) (keep - first));
     }
     heldWrite += keep; // less than two rings: one wrap at most, and no division
     if (heldWrite >= heldCapacity)

@@ -279,15 +279,23 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     outputSection.setGainPair (resetThisBlock ? outGain : outputSection.getGainPair().second, outGain);
     opAmp.setDrivePair (resetThisBlock ? opDrive : opAmp.getDrivePair().second, opDrive);
 
-    // The work copy, and the dry copy only the mix reads ("iir" has no mix). While
-    // the mix passes the processed signal alone, the dry line only keeps in step.
-    copyInto (workBuffer, buffer);
+    // The stages run in place while nothing reads the input after them: in "iir",
+    // which has no mix, and while the mix passes the processed signal alone (the
+    // dry line then only keeps in step). Otherwise they run on a work copy, and the
+    // mix reads a dry copy.
     const bool mixWetAlone = main && mixStage.passesWetAlone();
+    if (! main || mixWetAlone)
+        work = &buffer;
+    else
+    {
+        copyInto (workBuffer, buffer);
+        work = &workBuffer;
+    }
     if (mixWetAlone)
-        mixDelay->processChannels (workBuffer.getArrayOfWritePointers(), workBuffer.getNumChannels(), n, false);
+        mixDelay->processChannels (work->getArrayOfWritePointers(), work->getNumChannels(), n, false);
     else if (main)
     {
-        copyInto (dryBuffer, workBuffer);
+        copyInto (dryBuffer, *work);
         mixDelay->delayBlock (dryBuffer);
     }
 
@@ -300,34 +308,34 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
         tremor.stale = true;
     }
     if (controls.isEngaged (ChainControls::engageTremor))
-        tremor.process (workBuffer);
+        tremor.process (*work);
 
     // Voicing and band-drive sections.
     const bool oversampled = main && oversamplingIndex != 0 && stored (param::oversampling) != 0.0f;
-    juce::dsp::AudioBlock<double> workBlock (workBuffer);
+    juce::dsp::AudioBlock<double> workBlock (*work);
     if (! oversampled)
     {
         if (runsDelays())
         {
-            sections[voicingSection].feedHistory (workBuffer, true);
+            sections[voicingSection].feedHistory (*work, true);
             if (voicingEngaged)
-                voicingStage.process (workBuffer);
-            sections[bandDriveSection].feedHistory (workBuffer, true);
+                voicingStage.process (*work);
+            sections[bandDriveSection].feedHistory (*work, true);
         }
         else if (voicingEngaged)
-            voicingStage.process (workBuffer);
+            voicingStage.process (*work);
         processBandDrive (workBlock);
     }
     else
     {
-        primeAndFeed (sections[voicingSection], workBuffer);
+        primeAndFeed (sections[voicingSection], *work);
         auto& osV = sections[voicingSection].getOversampler (oversamplingIndex);
         auto upV = osV.processSamplesUp (workBlock);
         if (voicingEngaged)
             voicingStage.process (upV);
         osV.processSamplesDown (workBlock);
 
-        primeAndFeed (sections[bandDriveSection], workBuffer);
+        primeAndFeed (sections[bandDriveSection], *work);
         auto& osB = sections[bandDriveSection].getOversampler (oversamplingIndex);
         auto upB = osB.processSamplesUp (workBlock);
         processBandDrive (upB);
@@ -335,25 +343,25 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     }
 
     processBands (aloneBand);
-    parallelStage.process (workBuffer);
+    parallelStage.process (*work);
     processLowShelf (aloneBand, n);
     processHighShelfAndLowPass (aloneBand);
 
     updateHighPassPosition (aloneBand, n);
     if (appliedHpfPosition == hpfBeforeHammer)
-        processHighPassPair (workBuffer);
+        processHighPassPair (*work);
 
     if (spec.sampleRate > 48000.0)
-        highRateLowPass.process (workBuffer);
+        highRateLowPass.process (*work);
 
-    applyOutputGain (workBuffer, mainOutGain, smooth::mainOut);
+    applyOutputGain (*work, mainOutGain, smooth::mainOut);
 
     bool hammerRan = false;
-    const int hammerSamples = hammer.process (workBuffer, n, stored (param::hammer) != 0.0f, engage, jump, hammerRan);
+    const int hammerSamples = hammer.process (*work, n, stored (param::hammer) != 0.0f, engage, jump, hammerRan);
     processOutput (n, hammerSamples, hammerRan, oversampled);
 
     if (appliedHpfPosition == hpfAfterHammer)
-        processHighPassPair (workBuffer);
+        processHighPassPair (*work);
 
     processMix (buffer, n, mixWetAlone);
     applyOutputGain (buffer, trimOutGain, smooth::trimOut);
@@ -368,10 +376,10 @@ void SubProcessor::processBands (int aloneBand)
     {
         for (int b = 0; b < param::numBands; ++b)
             if (controls.isBandEngaged (b))
-                bands[(size_t) b]->process (workBuffer);
+                bands[(size_t) b]->process (*work);
     }
     else if (solo::isBand (aloneBand) && controls.isBandEngaged (aloneBand))
-        bands[(size_t) aloneBand]->process (workBuffer);
+        bands[(size_t) aloneBand]->process (*work);
 }
 
 void SubProcessor::processLowShelf (int aloneBand, int n)
@@ -381,7 +389,7 @@ void SubProcessor::processLowShelf (int aloneBand, int n)
                     && controls.isEngaged (ChainControls::engageLowShelfFreq)
                     && controls.isEngaged (ChainControls::engageLowShelfGain);
     lowShelfRamp.step (on ? 1.0 : 0.0, n, isIir());
-    runEngaged (workBuffer, lowShelfRamp, [this] (juce::AudioBuffer<double>& b) { lowShelf.processBlock (b); });
+    runEngaged (*work, lowShelfRamp, [this] (juce::AudioBuffer<double>& b) { lowShelf.processBlock (b); });
 }
 
 void SubProcessor::processHighShelfAndLowPass (int aloneBand)
@@ -389,12 +397,12 @@ void SubProcessor::processHighShelfAndLowPass (int aloneBand)
     if (soloLets (aloneBand, solo::highShelf) && stored (param::highShelfOn) != 0.0f
         && controls.isEngaged (ChainControls::engageHighShelfFreq)
         && controls.isEngaged (ChainControls::engageHighShelfGain))
-        highShelf.processBlock (workBuffer);
+        highShelf.processBlock (*work);
 
     // The low-pass's last step is off.
     if (soloLets (aloneBand, solo::lowPass) && stored (param::lpOn) != 0.0f
         && ! lowPass.isOffStep (stored (param::lpStep)) && controls.isEngaged (ChainControls::engageLowPass))
-        lowPass.process (workBuffer);
+        lowPass.process (*work);
 }
 
 void SubProcessor::updateHighPassPosition (int aloneBand, int n)
@@ -443,40 +451,39 @@ void SubProcessor::processOutput (int n, int hammerSamples, bool hammerRan, bool
         auto& section = sections[outputSectionIndex];
         if (oversampled)
         {
-            primeAndFeed (section, workBuffer);
-            outputSection.processOversampled (section.getOversampler (oversamplingIndex), workBuffer, hammerRan,
+            primeAndFeed (section, *work);
+            outputSection.processOversampled (section.getOversampler (oversamplingIndex), *work, hammerRan,
                                               hammer.getRamp(), opAmp, controls.opAmpPeakDb);
         }
         else
         {
-            section.feedHistory (workBuffer, true);
-            processOpAmp (workBuffer.getArrayOfWritePointers(), workBuffer.getNumChannels(), n);
+            section.feedHistory (*work, true);
+            processOpAmp (work->getArrayOfWritePointers(), work->getNumChannels(), n);
             if (hammerRan)
-                outputSection.processBaseRate (workBuffer, hammerSamples, hammer.getRamp(), measureAntiAlias);
+                outputSection.processBaseRate (*work, hammerSamples, hammer.getRamp(), measureAntiAlias);
         }
         return;
     }
 
     if (main)
-        processOpAmp (workBuffer.getArrayOfWritePointers(), workBuffer.getNumChannels(), n);
+        processOpAmp (work->getArrayOfWritePointers(), work->getNumChannels(), n);
     if (hammerRan)
-        outputSection.processBaseRate (workBuffer, hammerSamples, hammer.getRamp(), measureAntiAlias);
+        outputSection.processBaseRate (*work, hammerSamples, hammer.getRamp(), measureAntiAlias);
 }
 
 void SubProcessor::processMix (juce::AudioBuffer<double>& buffer, int n, bool wetAlone)
 {
     if (! main || wetAlone)
     {
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            buffer.copyFrom (ch, 0, workBuffer, ch, 0, n);
+        jassert (work == &buffer); // processed in place
         return;
     }
 
-    copyInto (mixStage.wetBuffer, workBuffer);
+    copyInto (mixStage.wetBuffer, *work);
     if (! controls.isEngaged (ChainControls::engageMix))
     {
-        mixStage.process (workBuffer);
-        copyInto (dryBuffer, workBuffer);
+        mixStage.process (*work);
+        copyInto (dryBuffer, *work);
     }
     else
         mixStage.process (dryBuffer);

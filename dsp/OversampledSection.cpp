@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace t618::dsp
 {
@@ -69,22 +70,26 @@ void OversampledSection::resetAllOversamplers() noexcept
 
 void OversampledSection::writeHistory (const juce::AudioBuffer<double>& block) noexcept
 {
+    static_assert ((historyLength & (historyLength - 1)) == 0, "the ring's indices wrap by a mask");
+    constexpr int wrap = historyLength - 1;
     const int n = block.getNumSamples();
     const int c = juce::jmin (history.getNumChannels(), block.getNumChannels());
     // Only the last 256 samples can survive; they go in as at most two runs, one
     // up to the ring's end and one from its start.
     const int first = juce::jmax (0, n - historyLength);
-    const int w = (writeIndex + first) % historyLength;
+    const int w = (writeIndex + first) & wrap;
     const int count = n - first;
     const int head = juce::jmin (count, historyLength - w);
+    const double* const* sources = block.getArrayOfReadPointers();
+    double* const* rings = history.getArrayOfWritePointers();
     for (int ch = 0; ch < c; ++ch)
     {
-        const double* src = block.getReadPointer (ch) + first;
-        double* ring = history.getWritePointer (ch);
-        std::copy (src, src + head, ring + w);
-        std::copy (src + head, src + count, ring);
+        const double* src = sources[ch] + first;
+        std::memcpy (rings[ch] + w, src, sizeof (double) * (size_t) head);
+        if (head < count)
+            std::memcpy (rings[ch], src + head, sizeof (double) * (size_t) (count - head));
     }
-    writeIndex = (writeIndex + n) % historyLength;
+    writeIndex = (writeIndex + n) & wrap;
 }
 
 void OversampledSection::feedHistory (juce::AudioBuffer<double>& block, bool delayMode) noexcept

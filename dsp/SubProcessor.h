@@ -275,6 +275,7 @@ private:
     MixStage mixStage;
 
     juce::AudioBuffer<double> workBuffer, dryBuffer, stageDryBuffer;
+    juce::AudioBuffer<double>* work = &workBuffer; // what this block's stages process (processChain)
     LinearRamp polarityRamp, hpfEngageRamp, lowShelfRamp, hpfPositionRamp;
     juce::SmoothedValue<double> voicingEngageRamp { 0.0 };
     juce::SmoothedValue<double> mainOutGain { 1.0 }, trimOutGain { 1.0 };

@@ -9,20 +9,32 @@ namespace t618::dsp
     Each drifting object draws from its own generator, so the audio thread and the
     message thread never share one. It is seeded from the process-wide generator
     when created; tests seed it for repeatable runs.
+
+    The generator is juce::Random's, step for step (a 48-bit linear congruence and
+    its nextInt (limit)), written out here so a chain's many draws a block stay
+    inline instead of a call each.
 */
 class Variation
 {
 public:
-    Variation() : rng (juce::Random::getSystemRandom().nextInt64()) {}
+    Variation() : seed (juce::Random::getSystemRandom().nextInt64()) {}
 
-    void setSeed (juce::int64 seed) noexcept { rng.setSeed (seed); }
+    void setSeed (juce::int64 newSeed) noexcept { seed = newSeed; }
 
     /** u in [0, 0.01): a depth given in percent becomes the largest relative raise. */
-    double u() noexcept { return (double) rng.nextInt (10000) / 10000.0 / 100.0; }
+    double u() noexcept { return (double) nextBelow (10000) / 10000.0 / 100.0; }
 
     double draw (double depthPercent) noexcept { return u() * depthPercent; }
 
 private:
-    juce::Random rng;
+    juce::int64 seed;
+
+    int nextInt() noexcept
+    {
+        seed = (juce::int64) ((((juce::uint64) seed) * 0x5deece66dLL + 11) & 0xffffffffffffLL);
+        return (int) (seed >> 16);
+    }
+
+    int nextBelow (int limit) noexcept { return (int) ((((unsigned int) nextInt()) * (juce::uint64) limit) >> 32); }
 };
 } // namespace t618::dsp

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/SimdDispatch.h"
+#include "dsp/StereoLevels.h"
 
 #include <cstdint>
 
@@ -24,6 +25,12 @@ struct VectorLoops
     void (*copyScaled) (double* dst, const double* src, int n, double g) noexcept;
     void (*addScaledTwice) (double* dst, const double* src, int n, double g1, double g2) noexcept;
     void (*blendTowards) (double* out, const double* dry, int n, double v) noexcept;
+
+    // A block's way into and out of the chain (dsp/EdgeLoops.h).
+    void (*widenSamples) (const float* x, double* y, int n) noexcept;
+    void (*narrowSamples) (const double* x, float* y, int n) noexcept;
+    void (*monoMix) (const double* left, const double* right, float* mono, int n) noexcept;
+    void (*measureStereo) (const double* left, const double* right, int n, StereoLevels& s) noexcept;
 
     // Drives (dsp/DriveLoops.h).
     void (*driveChannel) (double* d, int n, double b) noexcept;

@@ -7,6 +7,7 @@
 
 #include "dsp/BufferLoops.h"
 #include "dsp/DriveLoops.h"
+#include "dsp/EdgeLoops.h"
 #include "dsp/SaturationLoops.h"
 #include "dsp/TransformerLoops.h"
 #include "dsp/VectorLoops.h"
@@ -18,6 +19,7 @@ namespace
 constexpr VectorLoops vectorLoopsTable() noexcept
 {
     return { &loops::scaleSamples,        &loops::copyScaled,    &loops::addScaledTwice, &loops::blendTowards,
+             &loops::widenSamples,        &loops::narrowSamples, &loops::monoMix,        &loops::measureStereo,
              &loops::driveChannel,        &loops::anyBeyond,     &loops::anyBeyondHeld,  &loops::scaleThrice,
              &loops::addBranchDifference, &loops::cubicBlend,    &loops::cubicBlendHeld, &loops::foldBlend,
              &loops::foldShape,           &loops::foldBlendHeld, &loops::foldShapeHeld,  &loops::soundBits,

@@ -133,6 +133,35 @@ TEST (AnalyserTap, PushesTheMonoMix)
     EXPECT_EQ (readBlock (feed.analyserIn)[17], 0.0f) << "silent while bypassed";
 }
 
+// The stereo form writes the mix straight into the block being filled: the same
+// blocks as the buffer form, across block boundaries and in odd lengths.
+TEST (AnalyserTap, StereoPushesGiveTheBufferFormsBlocks)
+{
+    AnalyserFeed byBuffer, byChannels;
+    for (auto* feed : { &byBuffer, &byChannels })
+    {
+        feed->prepare (512);
+        drainSilent (feed->analyserIn);
+    }
+    juce::Random r (9);
+    int pushed = 0;
+    for (const int n : { 7, 300, 1, 249, 512, 33, 100, 256 })
+    {
+        juce::AudioBuffer<double> block (2, n);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                block.setSample (ch, i, r.nextDouble() * 2.0 - 1.0);
+        const bool silent = n == 33;
+        byBuffer.push (block, byBuffer.analyserIn, silent);
+        byChannels.pushStereo (block.getReadPointer (0), block.getReadPointer (1), n, byChannels.analyserIn, silent);
+        pushed += n;
+    }
+    ASSERT_EQ (byChannels.analyserIn.getNumReady(), pushed / AnalyserTap::blockLength);
+    ASSERT_EQ (byBuffer.analyserIn.getNumReady(), byChannels.analyserIn.getNumReady());
+    while (byBuffer.analyserIn.getNumReady() > 0)
+        EXPECT_EQ (readBlock (byBuffer.analyserIn), readBlock (byChannels.analyserIn));
+}
+
 TEST (AnalyserTap, BothTapsGetZerosAtTheNormalRateWhileBypassed)
 {
     PluginProcessor p;

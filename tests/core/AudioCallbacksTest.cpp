@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "ProcessorRun.h"
 #include "core/AudioSanitise.h"
 #include "core/PluginProcessor.h"
+#include "dsp/VectorLoops.h"
 #include "model/Identifiers.h"
 
 #include <atomic>
@@ -177,3 +179,98 @@ TEST_P (NonFiniteOutput, SilencesTheBlockAndTheNextHousekeepingTickPreparesAgain
 
 INSTANTIATE_TEST_SUITE_P (Hammer, NonFiniteOutput, ::testing::Bool(),
                           [] (const auto& test) { return test.param ? std::string ("On") : std::string ("Off"); });
+
+//==============================================================================
+// A stereo float block is sanitised, metered and checked slice by slice on its way
+// into and out of the chain: as if the whole block had been sanitised first, and
+// silenced when any sample leaves as a float that is not finite (which the levels
+// the meters take tell).
+namespace
+{
+std::unique_ptr<PluginProcessor> seededStereo (int blockSize)
+{
+    auto p = t618test::makeProcessor (48000.0, blockSize);
+    p->getMainChain().seedRandomSources (77);
+    return p;
+}
+
+juce::AudioBuffer<float> sineBlock (int samples, float scale)
+{
+    juce::AudioBuffer<float> b (2, samples);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < samples; ++i)
+            b.setSample (ch, i, scale * std::sin (0.05f * (float) i + (float) ch));
+    return b;
+}
+} // namespace
+
+TEST (AudioCallbacks, NonFiniteSamplesOfAStereoFloatBlockReadAsZerosEverywhere)
+{
+    auto withBad = seededStereo (64);
+    auto withZeros = seededStereo (64);
+    juce::MidiBuffer midi;
+    for (int round = 0; round < 3; ++round)
+    {
+        auto bad = sineBlock (192, 0.5f);
+        auto zeros = sineBlock (192, 0.5f);
+        // One in each slice of the prepared size, on either channel.
+        const int places[][2] = { { 0, 5 + round }, { 1, 70 }, { 0, 150 }, { 1, 191 - round } };
+        const float values[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() };
+        for (int k = 0; k < 4; ++k)
+        {
+            bad.setSample (places[k][0], places[k][1], values[k]);
+            zeros.setSample (places[k][0], places[k][1], 0.0f);
+        }
+        withBad->processBlock (bad, midi);
+        withZeros->processBlock (zeros, midi);
+
+        ASSERT_FALSE (withBad->isReprepareRequested());
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 192; ++i)
+                ASSERT_EQ (bad.getSample (ch, i), zeros.getSample (ch, i)) << "channel " << ch << " sample " << i;
+        for (const int direction : { 0, 1 })
+            for (const int ch : { 0, 1 })
+            {
+                EXPECT_EQ (withBad->getMeterLevel (false, direction, false, ch),
+                           withZeros->getMeterLevel (false, direction, false, ch));
+                EXPECT_EQ (withBad->getMeterLevel (false, direction, true, ch),
+                           withZeros->getMeterLevel (false, direction, true, ch));
+                EXPECT_EQ (withBad->getSlowMeterLevel (false, direction, ch),
+                           withZeros->getSlowMeterLevel (false, direction, ch));
+            }
+    }
+}
+
+TEST (AudioCallbacks, StereoLevelsTellWhetherABlockLeavesAsFiniteFloats)
+{
+    constexpr double largest = (double) std::numeric_limits<float>::max();
+    // Just above the largest float (rounds down to it), half an ulp above it (rounds
+    // to infinity), far beyond, non-finite, and plain values.
+    const double cases[] = { 0.5,
+                             largest,
+                             largest * (1.0 + 1.0e-9),
+                             std::nextafter (largest + std::ldexp (1.0, 103), 0.0),
+                             largest + std::ldexp (1.0, 103),
+                             -1.0e39,
+                             1.0e300,
+                             std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN() };
+    for (const double v : cases)
+        for (const int where : { 0, 1, 6 })
+        {
+            juce::AudioBuffer<double> block (2, 7);
+            juce::AudioBuffer<float> asFloats (2, 7);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 7; ++i)
+                {
+                    const double x = ch * 7 + i == where * 2 ? v : -0.25 * (double) i;
+                    block.setSample (ch, i, x);
+                    asFloats.setSample (ch, i, (float) x);
+                }
+            t618::dsp::StereoLevels levels;
+            t618::dsp::VectorLoops::chosen().measureStereo (block.getReadPointer (0), block.getReadPointer (1), 7,
+                                                            levels);
+            EXPECT_EQ (leavesFiniteFloats (levels), isBufferFinite (asFloats)) << v << " at " << where;
+        }
+}

@@ -4,9 +4,14 @@
 
 #include "core/LevelMeters.h"
 #include "core/PluginProcessor.h"
+#include "dsp/VectorLoops.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <optional>
+#include <vector>
 
 using namespace t618::core;
 
@@ -320,4 +325,111 @@ TEST (LevelMeters, HeldMetersReadTheLoudestBlocksLevelToTheBit)
     EXPECT_EQ (m.getSlowMeterLevel (false, LevelMeters::input, LevelMeters::left, true),
                LevelMeters::measureBlock (loud, 0, LevelMeters::rms, 2));
     EXPECT_EQ (LevelMeters::levelOf (LevelMeters::idleMagnitude), LevelMeters::idleLevel);
+}
+
+//==============================================================================
+// A stereo block's levels, measured in one pass over both channels, hand over the
+// magnitudes the channel-by-channel measurement takes, bit for bit, NaN and all.
+namespace
+{
+std::uint64_t bitsOf (double v)
+{
+    std::uint64_t w;
+    std::memcpy (&w, &v, sizeof (w));
+    return w;
+}
+
+std::vector<juce::AudioBuffer<double>> stereoBlocks()
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    std::vector<juce::AudioBuffer<double>> blocks;
+    juce::Random r (618);
+    for (const int n : { 1, 2, 7, 32, 33, 512 })
+    {
+        juce::AudioBuffer<double> b (2, n);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                b.setSample (ch, i, (r.nextDouble() * 2.0 - 1.0) * std::pow (10.0, r.nextDouble() * 8.0 - 6.0));
+        blocks.push_back (b);
+    }
+    const double specials[][4] = { { 0.0, -0.0, 0.0, -0.0 },  { -0.0, -0.0, 1.0e-310, 0.0 },
+                                   { 0.5, nan, -0.75, 0.25 }, { nan, -2.0, 1.0, nan },
+                                   { inf, 0.5, -inf, 0.1 },   { 1.0e300, -1.0e300, 3.0, 0.0 },
+                                   { -0.25, 0.75, nan, -0.9 } };
+    // NaN among loud and quiet samples: the framework's min and max then depend on
+    // where it sits.
+    for (int k = 0; k < 64; ++k)
+    {
+        const int n = 3 + r.nextInt (30);
+        juce::AudioBuffer<double> b (2, n);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                b.setSample (ch, i, (r.nextDouble() * 2.0 - 1.0) * (r.nextBool() ? 10.0 : 0.1));
+        b.setSample (r.nextInt (2), r.nextInt (n), nan);
+        blocks.push_back (b);
+    }
+    for (const auto& row : specials)
+    {
+        juce::AudioBuffer<double> b (2, 4);
+        for (int i = 0; i < 4; ++i)
+        {
+            b.setSample (0, i, row[i]);
+            b.setSample (1, i, -0.5 * row[3 - i]);
+        }
+        blocks.push_back (b);
+    }
+    return blocks;
+}
+} // namespace
+
+TEST (LevelMeters, StereoLevelsHandOverTheChannelMeasurementsMagnitudesToTheBit)
+{
+    for (const auto& block : stereoBlocks())
+    {
+        t618::dsp::StereoLevels levels;
+        t618::dsp::VectorLoops::chosen().measureStereo (block.getReadPointer (0), block.getReadPointer (1),
+                                                        block.getNumSamples(), levels);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto m = LevelMeters::stereoMagnitudes (levels, block, ch);
+            EXPECT_EQ (bitsOf (m.rms), bitsOf (LevelMeters::blockMagnitude (block, ch, LevelMeters::rms, 2)))
+                << block.getNumSamples() << " samples, channel " << ch;
+            EXPECT_EQ (bitsOf (m.peak), bitsOf (LevelMeters::blockMagnitude (block, ch, LevelMeters::peak, 2)))
+                << block.getNumSamples() << " samples, channel " << ch;
+        }
+    }
+}
+
+TEST (LevelMeters, StereoHandOverReadsAsTheChannelByChannelOne)
+{
+    LevelMeters byChannel, stereo;
+    MeterClock clockA { byChannel, 0, {}, {} }, clockB { stereo, 0, {}, {} };
+    int direction = LevelMeters::input;
+    for (const auto& block : stereoBlocks())
+    {
+        t618::dsp::StereoLevels levels;
+        t618::dsp::VectorLoops::chosen().measureStereo (block.getReadPointer (0), block.getReadPointer (1),
+                                                        block.getNumSamples(), levels);
+        if (direction == LevelMeters::input)
+            byChannel.updateInputMeters (block, 2);
+        else
+            byChannel.updateOutputMeters (block, 2);
+        stereo.updateStereoMeters (direction, levels, block);
+        direction = LevelMeters::output - direction;
+        clockA.step();
+        clockB.step();
+
+        for (const int d : { 0, 1 })
+            for (const int ch : { 0, 1 })
+                for (const bool rms : { false, true })
+                {
+                    EXPECT_EQ (byChannel.getMeterLevel (false, d, rms, ch, true),
+                               stereo.getMeterLevel (false, d, rms, ch, true));
+                    EXPECT_EQ (byChannel.getSlowMeterLevel (false, d, ch, true),
+                               stereo.getSlowMeterLevel (false, d, ch, true));
+                }
+        EXPECT_EQ (clockA.leftDue, clockB.leftDue);
+        EXPECT_EQ (clockA.rightDue, clockB.rightDue);
+    }
 }

@@ -76,6 +76,22 @@ std::vector<double> drawsFrom (juce::int64 seed, int count)
     return u;
 }
 
+} // namespace
+
+TEST (Variation, DrawsTheFrameworksRandomNumbersInOrder)
+{
+    for (const juce::int64 seed :
+         { (juce::int64) 0, (juce::int64) 1, kSeed, (juce::int64) -77, (juce::int64) 0x7fffffffffffffffLL })
+    {
+        juce::Random reference (seed);
+        const auto u = drawsFrom (seed, 5000);
+        for (size_t i = 0; i < u.size(); ++i)
+            ASSERT_EQ (u[i], (double) reference.nextInt (10000) / 10000.0 / 100.0) << "seed " << seed << " draw " << i;
+    }
+}
+
+namespace
+{
 struct DriftCase
 {
     int band;

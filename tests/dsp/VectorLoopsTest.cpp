@@ -6,6 +6,7 @@
 #include "dsp/VectorLoops.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -135,6 +136,32 @@ const LoopCase kLoops[] = {
       {
           l.blendTowards (in.y, in.x, in.n, 0.37);
           out.add (in.y, in.n);
+      } },
+    { "widenSamples",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          l.widenSamples (in.e, in.x, in.n);
+          out.add (in.x, in.n);
+      } },
+    { "narrowSamples",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          l.narrowSamples (in.x, in.e, in.n);
+          out.add (in.e, in.n);
+      } },
+    { "monoMix",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          l.monoMix (in.x, in.y, in.e, in.n);
+          out.add (in.e, in.n);
+      } },
+    { "measureStereo",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          StereoLevels s;
+          l.measureStereo (in.x, in.y, in.n, s);
+          out.add (s.sumSquares, 2);
+          out.add (s.peak, 2);
       } },
     { "driveChannel",
       [] (const VectorLoops& l, Inputs& in, Bits& out)
@@ -303,4 +330,83 @@ TEST (VectorLoopLevels, TheChosenTableIsTheWidestLevels)
     EXPECT_EQ (&VectorLoops::forLevel (Level::sse2), &vectorLoopsSse2);
     EXPECT_EQ (&VectorLoops::forLevel (Level::avx2), &vectorLoopsAvx2);
     EXPECT_EQ (&VectorLoops::forLevel (Level::avx512), &vectorLoopsAvx512);
+}
+
+//==============================================================================
+// The meters' one pass: the sums a plain loop makes in sample order and the
+// largest magnitude, however the block is split into stretches.
+namespace
+{
+struct StereoReference
+{
+    double sum[2] { 0.0, 0.0 }, peak[2] { 0.0, 0.0 };
+
+    StereoReference (const std::vector<double>& left, const std::vector<double>& right)
+    {
+        const std::vector<double>* channels[] = { &left, &right };
+        for (int c = 0; c < 2; ++c)
+            for (const double v : *channels[c])
+            {
+                sum[c] += v * v;
+                peak[c] = std::max (peak[c], std::abs (v));
+            }
+    }
+};
+
+std::uint64_t bitsOf (double v)
+{
+    std::uint64_t w;
+    std::memcpy (&w, &v, sizeof (w));
+    return w;
+}
+} // namespace
+
+TEST (MeasureStereo, SumsInSampleOrderAndTheLargestMagnitudeAtEveryLevel)
+{
+    std::mt19937 random (618);
+    std::uniform_real_distribution<double> signal (-1.0, 1.0), scale (-30.0, 30.0);
+    for (const int n : { 1, 2, 3, 7, 32, 33, 64, 257 })
+    {
+        std::vector<double> left ((size_t) n), right ((size_t) n);
+        for (int i = 0; i < n; ++i)
+        {
+            // Magnitudes over many octaves, so the order of the additions shows in the sums.
+            left[(size_t) i] = signal (random) * std::pow (2.0, scale (random));
+            right[(size_t) i] = signal (random) * std::pow (2.0, scale (random));
+        }
+        if (n > 4)
+        {
+            left[1] = -0.0;
+            right[2] = -std::numeric_limits<double>::infinity();
+        }
+        const StereoReference reference (left, right);
+
+        for (const auto level : t618test::simdLevels())
+            for (const int stretch : { n, 1, 3, 16 })
+            {
+                SCOPED_TRACE (testing::Message() << t618test::nameOf (level) << " n " << n << " stretch " << stretch);
+                StereoLevels s;
+                for (int pos = 0; pos < n; pos += stretch)
+                    VectorLoops::forLevel (level).measureStereo (left.data() + pos, right.data() + pos,
+                                                                 std::min (stretch, n - pos), s);
+                for (int c = 0; c < 2; ++c)
+                {
+                    EXPECT_EQ (bitsOf (s.sumSquares[c]), bitsOf (reference.sum[c])) << "channel " << c;
+                    EXPECT_EQ (bitsOf (s.peak[c]), bitsOf (reference.peak[c])) << "channel " << c;
+                }
+            }
+    }
+}
+
+TEST (MeasureStereo, ANaNSampleMakesItsChannelsSumNaN)
+{
+    std::vector<double> left (9, 0.5), right (9, -0.25);
+    left[4] = std::numeric_limits<double>::quiet_NaN();
+    for (const auto level : t618test::simdLevels())
+    {
+        StereoLevels s;
+        VectorLoops::forLevel (level).measureStereo (left.data(), right.data(), 9, s);
+        EXPECT_TRUE (std::isnan (s.sumSquares[0])) << t618test::nameOf (level);
+        EXPECT_EQ (s.sumSquares[1], 9 * 0.0625) << t618test::nameOf (level);
+    }
 }
