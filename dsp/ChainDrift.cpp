@@ -65,6 +65,21 @@ int ChainDrift::takeFilterDriftTicks (int numSamples, double sampleRate) noexcep
     return ticks;
 }
 
+// Inline: the block takes it twice, and its call cost about as much as its not-due path.
+inline void ChainDrift::jitterResonance (SteppedFilter& filter, float stepValue, juce::uint32& lastTime,
+                                         juce::uint32 now)
+{
+    // Both draws are made on every call, due or not.
+    const double uH = random.u(), uQ = random.u();
+    const double wait = applies ? (1.0 + uH * resonanceIntervalJitter) * resonanceIntervalMs : resonanceIntervalMs;
+    if (millisecondsSince (lastTime, now) >= wait)
+    {
+        const double factor = applies ? 1.0 + uQ * filter.stepResonanceDrift (stepValue) : 1.0;
+        filter.setStep (stepValue, factor);
+        lastTime = now;
+    }
+}
+
 void ChainDrift::update (int n, double sampleRate, const Inputs& in, bool rampTremorTargets, Stages& stages)
 {
     // Band gain drift, the two channels drawn apart (the band decides whether to use both).
@@ -114,16 +129,4 @@ void ChainDrift::update (int n, double sampleRate, const Inputs& in, bool rampTr
     }
 }
 
-void ChainDrift::jitterResonance (SteppedFilter& filter, float stepValue, juce::uint32& lastTime, juce::uint32 now)
-{
-    // Both draws are made on every call, due or not.
-    const double uH = random.u(), uQ = random.u();
-    const double wait = applies ? (1.0 + uH * resonanceIntervalJitter) * resonanceIntervalMs : resonanceIntervalMs;
-    if (millisecondsSince (lastTime, now) >= wait)
-    {
-        const double factor = applies ? 1.0 + uQ * filter.stepResonanceDrift (stepValue) : 1.0;
-        filter.setStep (stepValue, factor);
-        lastTime = now;
-    }
-}
 } // namespace t618::dsp

@@ -8,6 +8,7 @@
 // steps do and nothing is fused, so every table gives the same bits. No framework
 // header, so the wider build can use it.
 
+#include "dsp/TransformerPairState.h"
 #include "dsp/TransformerSteps.h"
 
 #include <xsimd/xsimd.hpp>
@@ -26,14 +27,6 @@ namespace transformer
 struct ChunkCoefficients
 {
     double b0, b2, a1, a2, attack, release, amp, dc;
-};
-
-/** What the recursions of one channel, or of a pair (lane c for channel c), carry
-    from chunk to chunk: side chain (s1, s2, env), drive amplitude (amp), bell (z1,
-    z2) and the residue's DC blocker (prevResidue, hp). */
-struct alignas (16) PairState
-{
-    double s1[2], s2[2], env[2], amp[2], z1[2], z2[2], prevResidue[2], hp[2];
 };
 
 /** One chunk of a channel or pair: the side chain of the chunk at next (nextLen

@@ -39,8 +39,8 @@ bool isSilent (const juce::AudioBuffer<double>& buffer, int channels) noexcept
     chunk's control, weights, residue and bell coefficients from its side chain, over
     count values (its length times its lanes) (without Shapes, the residue alone: the
     bell does not run and the input stays). */
-template <bool WithAmp, bool Shapes, typename State, typename ShapeChunk>
-void runStage (juce::AudioBuffer<double>& buffer, int channels, std::vector<State>& states,
+template <bool WithAmp, bool Shapes, typename ShapeChunk>
+void runStage (juce::AudioBuffer<double>& buffer, int channels, std::vector<PairState>& pairs,
                const TransformerGeometry& g, double ampCoef, ShapeChunk&& shapeChunk) noexcept
 {
     const int n = buffer.getNumSamples();
@@ -48,27 +48,13 @@ void runStage (juce::AudioBuffer<double>& buffer, int channels, std::vector<Stat
     const ChunkCoefficients k { g.b0, g.b2, g.a1, g.a2, g.attackCoef, g.releaseCoef, ampCoef, g.dcCoef };
     const auto& kernels = simd::choose (transformerPairKernelsSse2, transformerPairKernelsAvx2);
 
-    for (int c = 0; c < channels; c += 2)
+    for (int c = 0; c < channels; c += kPairLanes)
     {
-        const int count = std::min (2, channels - c);
-        State* st[2] = { &states[(size_t) c], &states[(size_t) (c + count - 1)] };
+        // A lone last channel runs the one-lane kernels, which leave lane 1 as it is.
+        const int count = std::min (kPairLanes, channels - c);
+        PairState& lanes = pairs[(size_t) (c / kPairLanes)];
         double* xc[2] = { buffer.getWritePointer (c), buffer.getWritePointer (c + count - 1) };
         const auto pair = kernels.chunk[count - 1][WithAmp ? 1 : 0][Shapes ? 1 : 0];
-
-        PairState lanes;
-        for (int lane = 0; lane < count; ++lane)
-        {
-            const State& s = *st[lane];
-            lanes.s1[lane] = s.s1;
-            lanes.s2[lane] = s.s2;
-            lanes.env[lane] = s.env;
-            lanes.z1[lane] = s.z1;
-            lanes.z2[lane] = s.z2;
-            lanes.prevResidue[lane] = s.prevResidue;
-            lanes.hp[lane] = s.hp;
-            if constexpr (WithAmp)
-                lanes.amp[lane] = s.amp;
-        }
 
         // Each chunk's side chain runs a chunk ahead of its bell and harmonics.
         for (int start = -kChunk, chunk = 0; start < n; start += kChunk, ++chunk)
@@ -85,21 +71,23 @@ void runStage (juce::AudioBuffer<double>& buffer, int channels, std::vector<Stat
             if (nextLen > 0)
                 shapeChunk (nextScratch, count * nextLen);
         }
-
-        for (int lane = 0; lane < count; ++lane)
-        {
-            State& s = *st[lane];
-            s.s1 = lanes.s1[lane];
-            s.s2 = lanes.s2[lane];
-            s.env = lanes.env[lane];
-            s.z1 = lanes.z1[lane];
-            s.z2 = lanes.z2[lane];
-            s.prevResidue = lanes.prevResidue[lane];
-            s.hp = lanes.hp[lane];
-            if constexpr (WithAmp)
-                s.amp = lanes.amp[lane];
-        }
     }
+}
+
+/** Whether every lane of every pair passes the test on its state. */
+template <typename LaneTest>
+bool everyLane (const std::vector<PairState>& pairs, LaneTest&& test) noexcept
+{
+    for (const auto& p : pairs)
+        for (int lane = 0; lane < kPairLanes; ++lane)
+            if (! test (p, lane))
+                return false;
+    return true;
+}
+
+std::vector<PairState>::size_type pairsFor (int channels) noexcept
+{
+    return (size_t) ((channels + kPairLanes - 1) / kPairLanes);
 }
 } // namespace
 
@@ -146,7 +134,8 @@ void TransformerDrive::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
     numChannels = std::max (1, (int) spec.numChannels);
-    states.assign ((size_t) numChannels, ChannelState {});
+    pairs.assign (pairsFor (numChannels), PairState {});
+    channelsHeld = numChannels;
     buildTable();
     updateCoefficients();
     stale.store (false);
@@ -154,7 +143,14 @@ void TransformerDrive::prepare (const juce::dsp::ProcessSpec& spec)
 
 void TransformerDrive::reset() noexcept
 {
-    std::fill (states.begin(), states.end(), ChannelState {});
+    std::fill (pairs.begin(), pairs.end(), PairState {});
+}
+
+TransformerDrive::ChannelState TransformerDrive::getChannelState (int channel) const noexcept
+{
+    const auto& p = pairs[(size_t) (channel / kPairLanes)];
+    const int i = channel % kPairLanes;
+    return { p.s1[i], p.s2[i], p.env[i], p.z1[i], p.z2[i], p.prevResidue[i], p.hp[i], p.amp[i] };
 }
 
 namespace
@@ -208,13 +204,13 @@ void TransformerDrive::process (juce::AudioBuffer<double>& buffer) noexcept
         updateCoefficients();
 
     const auto& g = geometry;
-    const int channels = std::min (buffer.getNumChannels(), (int) states.size());
+    const int channels = std::min (buffer.getNumChannels(), channelsHeld);
     const double drive = settings.drive;
     const double halfPiDrive = drive * juce::MathConstants<double>::halfPi;
     const double invDrive = 1.0 / drive, invThreshold = 1.0 / g.threshold;
 
     const auto& loops = VectorLoops::chosen();
-    runStage<true, true> (buffer, channels, states, g, ampCoef,
+    runStage<true, true> (buffer, channels, pairs, g, ampCoef,
                           [&] (Scratch& t, int count)
                           {
                               const bool holds = loops.controlAndWeight (count, invThreshold, mix, t);
@@ -237,7 +233,8 @@ void TremorStage::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
     numChannels = std::max (1, (int) spec.numChannels);
-    states.assign ((size_t) numChannels, ChannelState {});
+    pairs.assign (pairsFor (numChannels), PairState {});
+    channelsHeld = numChannels;
     activity = Activity::whole;
 
     const int len = rampLengthSamples (rampSeconds, sampleRate);
@@ -252,7 +249,7 @@ void TremorStage::prepare (const juce::dsp::ProcessSpec& spec)
 
 void TremorStage::reset() noexcept
 {
-    std::fill (states.begin(), states.end(), ChannelState {});
+    std::fill (pairs.begin(), pairs.end(), PairState {});
     activity = Activity::whole;
     snapRamps();
     updateCoefficients();
@@ -313,11 +310,11 @@ bool TremorStage::chooseActivity (const juce::AudioBuffer<double>& buffer, int c
     // A flat bell adds only its ringing to the input; once that has died away the
     // input passes exactly (a flat bell from rest passes every sample as it is).
     if (activity == Activity::whole
-        && std::all_of (states.begin(), states.end(),
-                        [] (const ChannelState& s) { return settled (s.z1) && settled (s.z2); }))
+        && everyLane (pairs, [] (const PairState& p, int i) { return settled (p.z1[i]) && settled (p.z2[i]); }))
     {
-        for (auto& s : states)
-            s.z1 = s.z2 = 0.0;
+        for (auto& p : pairs)
+            for (int i = 0; i < kPairLanes; ++i)
+                p.z1[i] = p.z2[i] = 0.0;
         activity = Activity::passing;
     }
     return true;
@@ -331,7 +328,7 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
     for (auto* ramp : { &centreHz, &bellGainDb, &bellDepthDb, &harmonicMix })
         ramp->skip (n);
 
-    const int channels = std::min (buffer.getNumChannels(), (int) states.size());
+    const int channels = std::min (buffer.getNumChannels(), channelsHeld);
     if (! chooseActivity (buffer, channels))
         return;
 
@@ -349,15 +346,18 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
         // The harmonics weigh nothing at a mix of 0, but their DC blocker and the side
         // chain follow the input at any gain.
         const auto& loops = VectorLoops::chosen();
-        runStage<false, false> (buffer, channels, states, g, 0.0,
+        runStage<false, false> (buffer, channels, pairs, g, 0.0,
                                 [&] (Scratch& t, int count)
                                 { loops.tremorResidue (count, drive, tanhBias, 0.0, invDrive, t); });
 
-        const auto died = [] (const ChannelState& s)
-        { return settled (s.s1) && settled (s.s2) && settled (s.env) && settled (s.prevResidue) && settled (s.hp); };
-        if (std::all_of (states.begin(), states.end(), died))
+        const auto died = [] (const PairState& p, int i)
         {
-            std::fill (states.begin(), states.end(), ChannelState {});
+            return settled (p.s1[i]) && settled (p.s2[i]) && settled (p.env[i]) && settled (p.prevResidue[i])
+                   && settled (p.hp[i]);
+        };
+        if (everyLane (pairs, died))
+        {
+            std::fill (pairs.begin(), pairs.end(), PairState {});
             activity = Activity::idle;
         }
         return;
@@ -368,7 +368,7 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
     Bell fixed;
     fixed.set (fast::exp (kLn10Over40 * gainDb), g.cosW, g.alpha);
     const auto& loops = VectorLoops::chosen();
-    runStage<false, true> (buffer, channels, states, g, 0.0,
+    runStage<false, true> (buffer, channels, pairs, g, 0.0,
                            [&] (Scratch& t, int count)
                            {
                                const bool holds = loops.controlAndWeight (count, invThreshold, hmix, t);

@@ -2,6 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/TransformerPairState.h"
+
 #include <array>
 #include <atomic>
 #include <vector>
@@ -76,7 +78,7 @@ public:
     const TransformerGeometry& getGeometry() const noexcept { return geometry; }
     double getAmpCoef() const noexcept { return ampCoef; }
     double getTanhBias() const noexcept { return tanhBias; }
-    int getNumChannelStates() const noexcept { return (int) states.size(); }
+    int getNumChannelStates() const noexcept { return channelsHeld; }
 
     /** Describing-function gain at an estimated tanh input peak U (table lookup or its 1/U tail). */
     double describingGain (double peak) const noexcept;
@@ -91,7 +93,7 @@ public:
                    && hp == o.hp && amp == o.amp;
         }
     };
-    const ChannelState& getChannelState (int channel) const noexcept { return states[(size_t) channel]; }
+    ChannelState getChannelState (int channel) const noexcept;
 
 private:
     Settings settings;
@@ -106,7 +108,9 @@ private:
     double ampCoef = 0.0;
     TransformerGeometry geometry;
     double tanhBias = 0.0;
-    std::vector<ChannelState> states;
+    // Channels 2p and 2p + 1 in the lanes of pairs[p], the form the kernels run on.
+    std::vector<transformer::PairState> pairs;
+    int channelsHeld = 0;
 };
 
 //==============================================================================
@@ -162,12 +166,7 @@ public:
 
     const TransformerGeometry& getGeometry() const noexcept { return geometry; }
     double getCentreCache() const noexcept { return centreCache; }
-    int getNumChannelStates() const noexcept { return (int) states.size(); }
-
-    struct ChannelState
-    {
-        double s1 = 0.0, s2 = 0.0, env = 0.0, z1 = 0.0, z2 = 0.0, prevResidue = 0.0, hp = 0.0;
-    };
+    int getNumChannelStates() const noexcept { return channelsHeld; }
 
 private:
     // The stage's fixed settings.
@@ -182,7 +181,9 @@ private:
     int numChannels = 2;
     TransformerGeometry geometry;
     double centreCache = -1.0;
-    std::vector<ChannelState> states;
+    // Channels 2p and 2p + 1 in the lanes of pairs[p], the form the kernels run on.
+    std::vector<transformer::PairState> pairs;
+    int channelsHeld = 0;
     Activity activity = Activity::whole;
 
     bool gainsHeldAtZero() const noexcept;

@@ -614,6 +614,98 @@ TEST (TransformerStages, StereoPairRunsAsEachChannelAlone)
 }
 
 //==============================================================================
+// The stages keep two channels' states side by side. A block with fewer channels
+// than prepared leaves the missing channel's state where it was, and a lone last
+// channel (of three) runs as a one-channel stage.
+namespace
+{
+template <typename Stage, typename Setup>
+void expectMissingChannelKeepsItsState (Setup&& setup)
+{
+    constexpr int part = 300;
+    const auto source = noisyBurst (3 * part);
+
+    Stage stage;
+    stage.prepare (spec (2));
+    setup (stage);
+    auto stereo = source;
+    for (int k = 0; k < 3; ++k)
+    {
+        // The middle block brings the left channel alone.
+        juce::AudioBuffer<double> block (stereo.getArrayOfWritePointers(), k == 1 ? 1 : 2, k * part, part);
+        stage.process (block);
+    }
+
+    // The right channel, as a one-channel stage that never saw the middle block.
+    Stage alone;
+    alone.prepare (spec (1));
+    setup (alone);
+    juce::AudioBuffer<double> right (1, 2 * part);
+    right.copyFrom (0, 0, source, 1, 0, part);
+    right.copyFrom (0, part, source, 1, 2 * part, part);
+    for (int k = 0; k < 2; ++k)
+    {
+        juce::AudioBuffer<double> block (right.getArrayOfWritePointers(), 1, k * part, part);
+        alone.process (block);
+    }
+    for (int i = 0; i < part; ++i)
+    {
+        ASSERT_EQ (stereo.getSample (1, i), right.getSample (0, i)) << "sample " << i;
+        ASSERT_EQ (stereo.getSample (1, 2 * part + i), right.getSample (0, part + i)) << "sample " << i;
+    }
+}
+
+template <typename Stage, typename Setup>
+void expectLoneThirdChannelRunsAlone (Setup&& setup)
+{
+    constexpr int samples = 900;
+    const auto source = noisyBurst (samples);
+    juce::AudioBuffer<double> three (3, samples);
+    for (int c = 0; c < 3; ++c)
+        three.copyFrom (c, 0, source, c % 2, 0, samples);
+    Stage stage;
+    stage.prepare (spec (3));
+    setup (stage);
+    stage.process (three);
+
+    juce::AudioBuffer<double> mono (1, samples);
+    mono.copyFrom (0, 0, source, 0, 0, samples);
+    Stage alone;
+    alone.prepare (spec (1));
+    setup (alone);
+    alone.process (mono);
+    for (int i = 0; i < samples; ++i)
+        ASSERT_EQ (three.getSample (2, i), mono.getSample (0, i)) << "sample " << i;
+}
+} // namespace
+
+TEST (TransformerStages, ChannelMissingFromABlockKeepsItsState)
+{
+    expectMissingChannelKeepsItsState<TransformerDrive> ([] (TransformerDrive& d) { d.setMix (0.8); });
+    expectMissingChannelKeepsItsState<TremorStage> ([] (TremorStage& s) { setTremorValues (s, 23.4, 1.0, 1.0, 1.0); });
+}
+
+TEST (TransformerStages, LoneLastChannelRunsAsAOneChannelStage)
+{
+    expectLoneThirdChannelRunsAlone<TransformerDrive> ([] (TransformerDrive& d) { d.setMix (0.8); });
+    expectLoneThirdChannelRunsAlone<TremorStage> ([] (TremorStage& s) { setTremorValues (s, 23.4, 1.0, 1.0, 1.0); });
+}
+
+TEST (TransformerDrive, ChannelStateReadsEachChannelOfAPair)
+{
+    TransformerDrive stereo, left;
+    stereo.prepare (spec (2));
+    left.prepare (spec (1));
+    auto b = noisyBurst (600);
+    juce::AudioBuffer<double> mono (1, 600);
+    mono.copyFrom (0, 0, b, 0, 0, 600);
+    stereo.process (b);
+    left.process (mono);
+    EXPECT_TRUE (stereo.getChannelState (0) == left.getChannelState (0));
+    EXPECT_FALSE (stereo.getChannelState (1) == left.getChannelState (0));
+}
+
+//==============================================================================
 // The recursions run from one table per instruction set: each level this processor
 // runs gives the SSE2 build's output bit for bit, for a pair and a lone channel, in
 // short and long blocks, passing and whole.
