@@ -230,6 +230,13 @@ inline std::ostream& operator<< (std::ostream& o, const RingCase& c)
     return o << "delay" << c.delay << " block" << c.blockSize;
 }
 
+/** The signal the walk tests feed a line: a slow sine, apart per channel, on a ramp
+    that makes every sample's value its own. */
+double walkSignal (long long t, int ch)
+{
+    return std::sin (0.01 * (double) t + ch) + 1.0e-3 * (double) t;
+}
+
 class DelayLineRing : public ::testing::TestWithParam<RingCase>
 {
 protected:
@@ -265,7 +272,7 @@ TEST_P (DelayLineRing, ItsLengthNeverChangesTheOutput)
         for (int ch = 0; ch < 2; ++ch)
         {
             for (int i = 0; i < n; ++i)
-                a[(size_t) i] = b[(size_t) i] = std::sin (0.01 * (double) (t + i) + ch) + 1.0e-3 * (t + i);
+                a[(size_t) i] = b[(size_t) i] = walkSignal (t + i, ch);
             tight.processChannel (ch, a.data(), n, replace);
             oneSecond.processChannel (ch, b.data(), n, replace);
             for (int i = 0; i < n; ++i)
@@ -296,7 +303,7 @@ TEST_P (DelayLineRing, BlocksEqualPushThenPopSampleBySample)
         const bool replace = random.nextInt (4) != 0;
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < n; ++i)
-                a.setSample (ch, i, std::sin (0.01 * (double) (t + i) + ch) + 1.0e-3 * (double) (t + i));
+                a.setSample (ch, i, walkSignal (t + i, ch));
         const auto before = a;
         blocks.processChannels (a.getArrayOfWritePointers(), 2, n, replace);
         for (int ch = 0; ch < 2; ++ch)
@@ -357,7 +364,7 @@ TEST_P (DelayLineJoint, BothChannelsAtOnceEqualOneAtATime)
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < n; ++i)
             {
-                const double v = std::sin (0.01 * (double) (t + i) + ch) + 1.0e-3 * (double) (t + i);
+                const double v = walkSignal (t + i, ch);
                 a.setSample (ch, i, v);
                 b.setSample (ch, i, v);
             }
