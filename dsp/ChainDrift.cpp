@@ -9,6 +9,7 @@
 #include "model/StepTables.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace t618::dsp
 {
@@ -36,6 +37,36 @@ constexpr double resonanceIntervalJitter = 0.15;
 constexpr double subsonicIntervalMs = 30.368;
 constexpr double subsonicJitter = 0.003;
 constexpr double driftTimingJitter = 0.15;
+
+// Everything below runs once in many blocks (a new gain, a due clock): kept out of
+// the block's path so the code a block runs through stays small.
+[[gnu::cold, gnu::noinline]] void lookUpDriftAmounts (const std::array<float, param::numBands>& gainsDb,
+                                                      std::array<float, param::numBands>& percents) noexcept
+{
+    for (size_t b = 0; b < gainsDb.size(); ++b)
+    {
+        const float found = driftAmountForGain (*driftRanges[b], *driftAmounts[b], gainsDb[b]);
+        percents[b] = found < 0.0f ? fallbackDriftPercent : found;
+    }
+}
+
+[[gnu::cold, gnu::noinline]] void retargetTremor (Variation& random, bool applies, TremorStage& tremor,
+                                                  float tremorGain, bool ramp)
+{
+    const float jitter = applies ? (float) (random.u() * tremorCentreJitter) : 0.0f;
+    ChainDrift::setTremorTargets (tremor, tremorGain, jitter, ramp);
+}
+
+[[gnu::cold, gnu::noinline]] void rejitterResonance (SteppedFilter& filter, float stepValue, double uQ, bool applies)
+{
+    const double factor = applies ? 1.0 + uQ * filter.stepResonanceDrift (stepValue) : 1.0;
+    filter.setStep (stepValue, factor);
+}
+
+[[gnu::cold, gnu::noinline]] void rejitterSubsonic (BandFilter& subsonic, double uS, bool applies)
+{
+    subsonic.setFrequency ((float) ((applies ? 1.0 + uS * subsonicJitter : 1.0) * ChainDrift::subsonicBaseHz));
+}
 } // namespace
 
 void ChainDrift::setTremorTargets (TremorStage& tremor, float tremorGain, float jitter, bool ramp)
@@ -55,61 +86,59 @@ int ChainDrift::takeFilterDriftTicks (int numSamples, double sampleRate) noexcep
     const double tick = std::floor (API5500::driftTickMs * 0.001 * sampleRate);
     if (! (tick >= 1.0))
         return 0;
+    // The clock holds whole samples and never goes below zero, so the quotient (cut
+    // to a whole number) and the remainder are exact, as a loop's repeated
+    // subtractions were, without the loop's branch that mispredicts.
     filterDriftClock += numSamples;
-    int ticks = 0;
-    while (filterDriftClock >= tick)
-    {
-        filterDriftClock -= tick;
-        ++ticks;
-    }
+    const int ticks = (int) (filterDriftClock / tick);
+    filterDriftClock -= ticks * tick;
     return ticks;
 }
 
-// Inline: the block takes it twice, and its call cost about as much as its not-due path.
-inline void ChainDrift::jitterResonance (SteppedFilter& filter, float stepValue, juce::uint32& lastTime,
-                                         juce::uint32 now)
+// One copy for both filters: inlined twice, its draws made the block's code a
+// cache line or two longer.
+[[gnu::noinline]] void ChainDrift::jitterResonance (SteppedFilter& filter, float stepValue, juce::uint32& lastTime,
+                                                    juce::uint32 now)
 {
     // Both draws are made on every call, due or not.
     const double uH = random.u(), uQ = random.u();
-    const double wait = applies ? (1.0 + uH * resonanceIntervalJitter) * resonanceIntervalMs : resonanceIntervalMs;
-    if (millisecondsSince (lastTime, now) >= wait)
+    const double wait = (1.0 + uH * drawScale * resonanceIntervalJitter) * resonanceIntervalMs;
+    if (millisecondsSince (lastTime, now) >= wait) [[unlikely]]
     {
-        const double factor = applies ? 1.0 + uQ * filter.stepResonanceDrift (stepValue) : 1.0;
-        filter.setStep (stepValue, factor);
+        rejitterResonance (filter, stepValue, uQ, applies);
         lastTime = now;
     }
 }
 
 void ChainDrift::update (int n, double sampleRate, const Inputs& in, bool rampTremorTargets, Stages& stages)
 {
+    // The amounts follow the gains, which rarely move: looked up again only when
+    // one does (compared bit for bit).
+    if (! amountsKnown || std::memcmp (amountGainsDb.data(), in.bandGainDb.data(), sizeof (amountGainsDb)) != 0)
+        [[unlikely]]
+    {
+        amountGainsDb = in.bandGainDb;
+        lookUpDriftAmounts (amountGainsDb, amountPercents);
+        amountsKnown = true;
+    }
+
     // Band gain drift, the two channels drawn apart (the band decides whether to use both).
     for (int b = 0; b < param::numBands; ++b)
     {
-        // The amount follows the gain, which rarely moves: looked up again only when it does.
-        auto& amount = bandAmounts[(size_t) b];
-        if (! amount.known || ! sameBits (amount.gainDb, in.bandGainDb[(size_t) b]))
-        {
-            const float found = driftAmountForGain (*driftRanges[b], *driftAmounts[b], in.bandGainDb[(size_t) b]);
-            amount = { in.bandGainDb[(size_t) b], found < 0.0f ? fallbackDriftPercent : found, true };
-        }
-        const float a = amount.percent;
-        const double uL = random.u(), uR = random.u();
-        const float left = applies ? (float) (uL * a) : 0.0f;
-        const float right = applies ? (float) (uR * a) : 0.0f;
+        const float a = amountPercents[(size_t) b];
+        const double uL = random.u() * drawScale, uR = random.u() * drawScale;
         auto& band = *stages.bands[(size_t) b];
-        band.setGainDrift (left, right);
+        band.setGainDrift ((float) (uL * a), (float) (uR * a));
         band.setDriftTiming ((float) (random.u() * driftTimingJitter), driftIntervalsMs[b]);
     }
 
     // Tremor targets on their own clock.
     {
-        const double uC = random.u();
-        const double period =
-            applies ? (1.0 + uC * tremorPeriodJitter) * tremorPeriodMs * 0.001 : tremorPeriodMs * 0.001;
-        if (tremorClock >= period * sampleRate)
+        const double uC = random.u() * drawScale;
+        const double period = (1.0 + uC * tremorPeriodJitter) * tremorPeriodMs * 0.001;
+        if (tremorClock >= period * sampleRate) [[unlikely]]
         {
-            const float jitter = applies ? (float) (random.u() * tremorCentreJitter) : 0.0f;
-            setTremorTargets (stages.tremor, in.tremorGain, jitter, rampTremorTargets);
+            retargetTremor (random, applies, stages.tremor, in.tremorGain, rampTremorTargets);
             tremorClock = 0.0;
         }
         tremorClock += n;
@@ -119,13 +148,11 @@ void ChainDrift::update (int n, double sampleRate, const Inputs& in, bool rampTr
     const juce::uint32 now = clock();
     jitterResonance (stages.highPass, in.highPassStep, hpJitterTime, now);
     jitterResonance (stages.lowPass, in.lowPassStep, lpJitterTime, now);
+    const double uS = random.u();
+    if (millisecondsSince (subsonicJitterTime, now) >= subsonicIntervalMs) [[unlikely]]
     {
-        const double uS = random.u();
-        if (millisecondsSince (subsonicJitterTime, now) >= subsonicIntervalMs)
-        {
-            stages.subsonic.setFrequency ((float) ((applies ? 1.0 + uS * subsonicJitter : 1.0) * subsonicBaseHz));
-            subsonicJitterTime = now;
-        }
+        rejitterSubsonic (stages.subsonic, uS, applies);
+        subsonicJitterTime = now;
     }
 }
 

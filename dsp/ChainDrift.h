@@ -26,7 +26,9 @@ class BandFilter;
 class ChainDrift
 {
 public:
-    explicit ChainDrift (bool appliesVariation) : applies (appliesVariation) {}
+    explicit ChainDrift (bool appliesVariation) : applies (appliesVariation), drawScale (appliesVariation ? 1.0 : 0.0)
+    {
+    }
 
     /** The stages the drift reaches. */
     struct Stages
@@ -69,15 +71,14 @@ public:
 private:
     void jitterResonance (SteppedFilter& filter, float stepValue, juce::uint32& lastTime, juce::uint32 now);
 
-    struct BandAmount
-    {
-        float gainDb = 0.0f;
-        float percent = 0.0f;
-        bool known = false;
-    };
-
     const bool applies;
-    std::array<BandAmount, param::numBands> bandAmounts;
+    // The draws the block applies are scaled by this (1, or 0 where none applies):
+    // a draw times 1 is itself, and 0 leaves each formula's resting value exactly,
+    // so the block's path takes no branch on it.
+    const double drawScale;
+    // Each band's drift amount and the gain it was looked up for, which rarely moves.
+    std::array<float, param::numBands> amountGainsDb {}, amountPercents {};
+    bool amountsKnown = false;
     Variation random;
     MillisecondClock clock = &juce::Time::getMillisecondCounter;
     double tremorClock = 1.0e12;

@@ -93,11 +93,8 @@ void ParameterSmoother::jumpAll()
     }
 }
 
-bool ParameterSmoother::beginBlock (bool presetRamp)
+bool ParameterSmoother::readStoredValues (juce::uint32 writes, bool presetRamp)
 {
-    const juce::uint32 writes = controls != nullptr ? controls->writeCount() : writesRead + 1;
-    if (resting && ! presetRamp && reuseRawMapping && writes == writesRead)
-        return false;
     writesRead = writes;
     resting = false;
 
@@ -165,28 +162,17 @@ void ParameterSmoother::invalidate (int slot) noexcept
     resting = false;
 }
 
-float ParameterSmoother::currentValue (int slot) const noexcept
+void ParameterSmoother::bringToRest (int n) noexcept
 {
-    const auto& e = entries[(size_t) slot];
-    return std::isnan (e.lastApplied) ? e.raw : e.lastApplied;
-}
-
-void ParameterSmoother::advanceAtRest (int n) noexcept
-{
-    // What advance does to entries that all stand at their targets; once done it
-    // stays done until something moves an entry.
-    if (! resting)
+    // What advance does to entries that all stand at their targets.
+    for (int i = 0; i < smooth::count; ++i)
     {
-        for (int i = 0; i < smooth::count; ++i)
-        {
-            auto& e = entries[(size_t) i];
-            e.rampCounter = std::min (rampSteps, e.rampCounter + n);
-            if (isGainSlot (i))
-                e.gainsValid = false;
-        }
-        resting = true;
+        auto& e = entries[(size_t) i];
+        e.rampCounter = std::min (rampSteps, e.rampCounter + n);
+        if (isGainSlot (i))
+            e.gainsValid = false;
     }
-    phase = (phase + n) % gridSamples;
+    resting = true;
 }
 
 void ParameterSmoother::advance (int n)

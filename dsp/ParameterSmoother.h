@@ -3,6 +3,7 @@
 #include "dsp/ChainControls.h"
 
 #include <array>
+#include <cmath>
 
 namespace t618::dsp
 {
@@ -66,7 +67,14 @@ public:
         ramp of a preset change from where each entry stands. Returns anyMoving().
         While every entry rests and no value was stored since the last read, it reads
         nothing (unless the raw mapping is worked out on every read). */
-    bool beginBlock (bool presetRamp);
+    bool beginBlock (bool presetRamp)
+    {
+        // Resting with nothing stored is the usual block: decided here, inline.
+        const juce::uint32 writes = controls != nullptr ? controls->writeCount() : writesRead + 1;
+        if (resting && ! presetRamp && reuseRawMapping && writes == writesRead)
+            return false;
+        return readStoredValues (writes, presetRamp);
+    }
 
     /** Whether any entry still moves or waits to be applied. */
     bool anyMoving() const;
@@ -90,12 +98,23 @@ public:
     void invalidate (int slot) noexcept;
 
     /** The value a stage works with: the last applied (or the raw value before any). */
-    float currentValue (int slot) const noexcept;
+    float currentValue (int slot) const noexcept
+    {
+        const auto& e = entries[(size_t) slot];
+        return std::isnan (e.lastApplied) ? e.raw : e.lastApplied;
+    }
 
     /** Moves every entry n samples on and fills the per-sample gains. */
     void advance (int n);
     /** The same when no entry moves (anyMoving() is false): only the counters go on. */
-    void advanceAtRest (int n) noexcept;
+    void advanceAtRest (int n) noexcept
+    {
+        // Once the entries' counters are brought to rest they stay so until
+        // something moves an entry: the usual block only moves the grid on.
+        if (! resting)
+            bringToRest (n);
+        phase = (phase + n) % gridSamples;
+    }
 
     const Entry& entry (int slot) const noexcept { return entries[(size_t) slot]; }
     int getRampSteps() const noexcept { return rampSteps; }
@@ -103,6 +122,9 @@ public:
     static bool isGainSlot (int slot) noexcept { return slot == smooth::mainOut || slot == smooth::trimOut; }
 
 private:
+    bool readStoredValues (juce::uint32 writes, bool presetRamp);
+    void bringToRest (int n) noexcept;
+
     std::array<Entry, smooth::count> entries;
     const ChainControls* controls = nullptr;
     juce::uint32 writesRead = 0; // the controls' write count when the values were last read

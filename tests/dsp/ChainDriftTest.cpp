@@ -341,3 +341,60 @@ TEST (SubsonicJitter, AClockThatWentBackwardsCountsAsElapsed)
     EXPECT_EQ (rig.subsonic.getFrequency (0), 4.92f);
     EXPECT_NE (rig.highPass.getRequestedCutoff(), 123.0);
 }
+
+TEST (BlockDraws, EachTargetTakesItsDrawInOrderWhetherTheTremorIsDueOrNot)
+{
+    // A block draws four bands' three, the tremor clock's one, the tremor centre's
+    // jitter only when it falls due, then the two filters' two each and the
+    // subsonic's one. Block 0 has the tremor due, block 1 not; both have every
+    // filter due, so each shows the draw it took.
+    constexpr int stepHp = 8, stepLp = 5;
+    DriftRig rig (true);
+    rig.inputs.highPassStep = (float) stepHp;
+    rig.inputs.lowPassStep = (float) stepLp;
+    const auto u = drawsFrom (kSeed, 40);
+
+    const juce::dsp::ProcessSpec spec { kRate, 512, 2 };
+    SteppedFilter hp { SteppedFilter::Kind::highPass }, lp { SteppedFilter::Kind::lowPass };
+    BandFilter subsonic { BandFilter::highPass };
+    TremorStage tremor;
+    hp.prepare (spec);
+    lp.prepare (spec);
+    subsonic.setSmoothingEnabled (false);
+    subsonic.prepare (spec);
+    tremor.prepare (spec);
+
+    const auto expectFiltersFrom = [&] (size_t first, const char* block)
+    {
+        hp.setStep ((float) stepHp, 1.0 + u[first + 1] * hp.stepResonanceDrift ((float) stepHp));
+        lp.setStep ((float) stepLp, 1.0 + u[first + 3] * lp.stepResonanceDrift ((float) stepLp));
+        subsonic.setFrequency ((float) ((1.0 + u[first + 4] * 0.003) * ChainDrift::subsonicBaseHz));
+        EXPECT_EQ (rig.highPass.getResonance(), hp.getResonance()) << block;
+        EXPECT_EQ (rig.lowPass.getResonance(), lp.getResonance()) << block;
+        EXPECT_EQ (rig.subsonic.getFrequency (0), subsonic.getFrequency (0)) << block;
+    };
+
+    rig.update (64);
+    ChainDrift::setTremorTargets (tremor, 0.0f, (float) (u[13] * 5.18), false);
+    EXPECT_EQ (rig.tremor.centreHz.getTargetValue(), tremor.centreHz.getTargetValue());
+    expectFiltersFrom (14, "tremor due");
+
+    clockMs += 91; // past the longest jittered resonance wait
+    rig.update (64);
+    expectFiltersFrom (19 + 13, "tremor not due");
+}
+
+TEST (FilterDrift, TicksLandOnTheSameSamplesAsOneAtATime)
+{
+    // Whatever the block sizes, the ticks come when the running sample count
+    // passes each whole multiple of 2400, the remainder carried exactly.
+    ChainDrift drift (true);
+    long long total = 0, ticks = 0;
+    for (const int n : { 2399, 1, 2400, 4799, 1, 7, 24000, 2393, 1 })
+    {
+        const long long before = total / 2400;
+        total += n;
+        ticks += drift.takeFilterDriftTicks (n, 48000.0);
+        EXPECT_EQ (ticks, total / 2400) << "after " << n << " (" << before << " before)";
+    }
+}
