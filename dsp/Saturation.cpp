@@ -289,13 +289,18 @@ void P_939::processCubic (double* const* channels, int numChannels, int numSampl
     // processChannels took any pending snap and found the unit active; channels past
     // the second pass untouched.
     const auto& loops = VectorLoops::chosen();
-    for (int c = 0; c < std::min (numChannels, 2); ++c)
+    const auto shape = [&] (int c)
     {
         if (drive[c].isSmoothing())
             processBlock (channels[c], numSamples, c);
         else if (const float held = (float) drive[c].getTargetValue(); held != 0.0f)
             loops.cubicBlendHeld (channels[c], held, numSamples); // no memory: chunks change nothing
-    }
+    };
+    // Channel by channel without a loop: a two-pass loop's exit is a branch the
+    // predictor gets wrong once a block.
+    shape (0);
+    if (numChannels > 1)
+        shape (1);
 }
 
 void P_939::processHeldFoldPair (double* const* channels, int numSamples) noexcept

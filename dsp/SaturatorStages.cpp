@@ -159,10 +159,17 @@ void SaturatorQuad::startChunk (const double* const* channels, int start, int nu
     };
     drivenHeld = holds (*drivenCubic, *drivenFold);
     referenceHeld = holds (*referenceCubic, *referenceFold);
-    for (int c = 0; c < drivenHeld; ++c)
-        std::copy (channels[c] + start, channels[c] + start + numSamples, driven[c]);
-    for (int c = 0; c < referenceHeld; ++c)
-        std::copy (channels[c] + start, channels[c] + start + numSamples, reference[c]);
+    // Channel by channel without a loop (at most two): a two-pass loop's exit is a
+    // branch the predictor gets wrong once a block.
+    const auto copyIn = [channels, start, numSamples] (double (*branch)[chunkLength], int held)
+    {
+        if (held > 0)
+            std::copy (channels[0] + start, channels[0] + start + numSamples, branch[0]);
+        if (held > 1)
+            std::copy (channels[1] + start, channels[1] + start + numSamples, branch[1]);
+    };
+    copyIn (driven, drivenHeld);
+    copyIn (reference, referenceHeld);
     drivenCubic->processChannels (drivenPtrs, drivenHeld, numSamples);
     referenceCubic->processChannels (referencePtrs, referenceHeld, numSamples);
 }
