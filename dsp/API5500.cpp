@@ -257,6 +257,11 @@ void API5500::processBlock (juce::AudioBuffer<double>& block) noexcept
         hold (block, channels);
         return;
     }
+    processFiltered (block, channels);
+}
+
+void API5500::processFiltered (juce::AudioBuffer<double>& block, int channels) noexcept
+{
     catchUp();
 
     const int n = block.getNumSamples();

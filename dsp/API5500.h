@@ -136,6 +136,9 @@ private:
     double weightFor (double G) const noexcept;
     bool filteredPathSilent() const noexcept;
     void hold (juce::AudioBuffer<double>& block, int channels) noexcept;
+    /** processBlock while the filtered path sounds; out of line, so a block that only
+        holds its input runs through little code. */
+    [[gnu::noinline]] void processFiltered (juce::AudioBuffer<double>& block, int channels) noexcept;
     void catchUp() noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (API5500)

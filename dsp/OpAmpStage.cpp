@@ -52,9 +52,6 @@ void OpAmpStage::process (double* const* channels, int numChannels, int numSampl
     const double step =
         end == start && std::isfinite (start) ? 1.0 : std::pow (10.0, (end - start) / (20.0 * numSamples));
 
-    constexpr double hPos = (1.0 - knee) * positiveCeiling;
-    constexpr double hNeg = (1.0 - knee) * negativeCeiling;
-
     // Every channel's drive follows the same sequence: it is worked out once per
     // chunk. Samples below the knee are left exactly as they are, so a chunk with
     // none beyond it (the usual case) is only tested, in a vectorised pass.
@@ -89,27 +86,7 @@ void OpAmpStage::process (double* const* channels, int numChannels, int numSampl
                 gainsFilled = true;
             }
 
-            for (int i = 0; i < len; ++i)
-            {
-                const double g = gains[i];
-                const double y = x[i] * g;
-                if (y > positiveThreshold)
-                {
-                    over = std::max (over, y / positiveThreshold);
-                    double z = y * scale;
-                    if (z > hPos)
-                        z = (positiveCeiling - hPos) * fast::tanh ((z - hPos) / (positiveCeiling - hPos)) + hPos;
-                    x[i] = z / scale / g;
-                }
-                else if (y < -negativeThreshold)
-                {
-                    over = std::max (over, -y / negativeThreshold);
-                    double z = y * scale;
-                    if (-z > hNeg)
-                        z = -((negativeCeiling - hNeg) * fast::tanh ((-z - hNeg) / (negativeCeiling - hNeg)) + hNeg);
-                    x[i] = z / scale / g;
-                }
-            }
+            over = clipChunk (x, gains, len, over);
         }
     }
 
@@ -121,5 +98,34 @@ void OpAmpStage::process (double* const* channels, int numChannels, int numSampl
         {
         }
     }
+}
+
+double OpAmpStage::clipChunk (double* x, const double* gains, int len, double over) noexcept
+{
+    constexpr double hPos = (1.0 - knee) * positiveCeiling;
+    constexpr double hNeg = (1.0 - knee) * negativeCeiling;
+
+    for (int i = 0; i < len; ++i)
+    {
+        const double g = gains[i];
+        const double y = x[i] * g;
+        if (y > positiveThreshold)
+        {
+            over = std::max (over, y / positiveThreshold);
+            double z = y * scale;
+            if (z > hPos)
+                z = (positiveCeiling - hPos) * fast::tanh ((z - hPos) / (positiveCeiling - hPos)) + hPos;
+            x[i] = z / scale / g;
+        }
+        else if (y < -negativeThreshold)
+        {
+            over = std::max (over, -y / negativeThreshold);
+            double z = y * scale;
+            if (-z > hNeg)
+                z = -((negativeCeiling - hNeg) * fast::tanh ((-z - hNeg) / (negativeCeiling - hNeg)) + hNeg);
+            x[i] = z / scale / g;
+        }
+    }
+    return over;
 }
 } // namespace t618::dsp

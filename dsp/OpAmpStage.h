@@ -42,6 +42,10 @@ public:
     void process (double* const* channels, int numChannels, int numSamples, std::atomic<float>& peakDb) const noexcept;
 
 private:
+    /** Clips the samples of one chunk that go beyond the knee (rare: most chunks are
+        only tested); answers the largest overshoot so far. */
+    [[gnu::noinline]] static double clipChunk (double* x, const double* gains, int len, double over) noexcept;
+
     static double driveForVoicing (float voicing) noexcept;
 
     std::pair<double, double> drivePair { 0.0, 0.0 };

@@ -252,16 +252,87 @@ void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
     }
 }
 
-void P_939::processMoving (double* const* channels, int numChannels, int numSamples) noexcept
+void P_939::learnRest() noexcept
+{
+    if (snapPending)
+        snapDrives();
+    // Every term is worked out and combined without branches: the units asked in
+    // turn differ, so branches here would often be mispredicted. A fold at rest is
+    // settled as idleSettled finds it.
+    bool rests[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        const bool settled = std::abs (tracker[c].state - (double) foldAtZero) <= kSettled;
+        const bool moves = drive[c].isSmoothing() | ((float) drive[c].getTargetValue() != 0.0f) | (fold & ! settled);
+        rests[c] = ! active | ! moves;
+    }
+    restsUpTo[1] = rests[0];
+    restsUpTo[2] = rests[0] & rests[1];
+    restKnown = true;
+}
+
+// A unit whose drives hold at values other than 0 shapes every block and changes
+// nothing that learnRest looks at (a fold's tracker matters only at drive 0): what
+// it learnt stays known. Every other path forgets it.
+void P_939::processFold (double* const* channels, int numChannels, int numSamples) noexcept
+{
+    if (numChannels < 2)
+        processBlock (channels[0], numSamples, 0);
+    else if (holdsDrive (0) && holdsDrive (1))
+        processHeldFoldPair (channels, numSamples);
+    else
+        processFoldChannels (channels, numSamples);
+}
+
+void P_939::processCubic (double* const* channels, int numChannels, int numSamples) noexcept
+{
+    // processChannels took any pending snap and found the unit active; channels past
+    // the second pass untouched.
+    const auto& loops = VectorLoops::chosen();
+    const auto shape = [&] (int c)
+    {
+        if (drive[c].isSmoothing())
+            processBlock (channels[c], numSamples, c);
+        else if (const float held = (float) drive[c].getTargetValue(); held != 0.0f)
+            loops.cubicBlendHeld (channels[c], held, numSamples); // no memory: chunks change nothing
+    };
+    // Channel by channel without a loop: a two-pass loop's exit is a branch the
+    // predictor gets wrong once a block.
+    shape (0);
+    if (numChannels > 1)
+        shape (1);
+}
+
+void P_939::processHeldFoldPair (double* const* channels, int numSamples) noexcept
+{
+    const auto trackBoth = simd::choose (trackerPairSse2, trackerPairAvx2);
+    const float held[2] = { (float) drive[0].getTargetValue(), (float) drive[1].getTargetValue() };
+    float e[2][kChunk], u[kChunk];
+    double tracked[2][kChunk];
+    const auto& loops = VectorLoops::chosen();
+
+    for (int start = 0; start < numSamples; start += kChunk)
+    {
+        const int len = std::min (kChunk, numSamples - start);
+        for (int c = 0; c < 2; ++c)
+            loops.foldShapeHeld (channels[c] + start, held[c], u, e[c], len);
+
+        const double a[2] = { tracker[0].coefficient, tracker[1].coefficient };
+        double m[2] = { tracker[0].state, tracker[1].state };
+        const float* shaped[2] = { e[0], e[1] };
+        double* trackedRows[2] = { tracked[0], tracked[1] };
+        trackBoth (shaped, trackedRows, a, m, len);
+        tracker[0].state = m[0];
+        tracker[1].state = m[1];
+
+        for (int c = 0; c < 2; ++c)
+            loops.foldBlendHeld (channels[c] + start, held[c], e[c], tracked[c], len);
+    }
+}
+
+void P_939::processFoldChannels (double* const* channels, int numSamples) noexcept
 {
     restKnown = false;
-    if (! fold || numChannels < 2)
-    {
-        for (int c = 0; c < numChannels; ++c)
-            processBlock (channels[c], numSamples, c);
-        return;
-    }
-
     // Both channels of a fold at once: their trackers' recursions overlap in one loop.
     const auto trackBoth = simd::choose (trackerPairSse2, trackerPairAvx2);
     float d[2][kChunk], e[2][kChunk], u[kChunk];

@@ -137,7 +137,11 @@ public:
         // asking here costs less than the call.
         if (numSamples <= 0 || passesUntouched (numChannels))
             return;
-        processMoving (channels, numChannels, numSamples);
+        // Chosen here, where each caller mostly sees one kind of unit.
+        if (fold)
+            processFold (channels, numChannels, numSamples);
+        else
+            processCubic (channels, numChannels, numSamples);
     }
 
     /** Two fold units, each on its own pair of channels, as a.processChannels (ca, 2, n)
@@ -161,13 +165,9 @@ public:
         tracker settled). Takes a pending snap of the drives first, as processing does. */
     bool passesUntouched (int numChannels) noexcept
     {
-        if (snapPending)
-            snapDrives();
-        if (! active)
-            return true;
-        if (! restKnown)
+        if (snapPending || ! restKnown)
             learnRest();
-        return numChannels <= 0 || (channelRests[0] && (numChannels < 2 || channelRests[1]));
+        return restsUpTo[std::clamp (numChannels, 0, 2)];
     }
 
     float getAmount() const noexcept { return amount; }
@@ -198,17 +198,26 @@ private:
     }
 
     void snapDrives() noexcept;
-    /** Works out whether each shaped channel would pass a block untouched: held at
-        drive 0 with nothing left to move (a fold's tracker settled). */
-    void learnRest() noexcept
+    /** Takes a pending snap, then works out whether each shaped channel would pass a
+        block untouched: an inactive unit, or held at drive 0 with nothing left to move
+        (a fold's tracker settled). Out of line: passesUntouched is inlined at many
+        call sites. */
+    [[gnu::noinline]] void learnRest() noexcept;
+    /** Whether a channel's drive holds at a value other than 0: one drive shapes its
+        whole block. */
+    bool holdsDrive (int channel) const noexcept
     {
-        for (int c = 0; c < 2; ++c)
-            channelRests[c] =
-                ! (drive[c].isSmoothing() || (float) drive[c].getTargetValue() != 0.0f || (fold && ! idleSettled (c)));
-        restKnown = true;
+        return ! drive[channel].isSmoothing() && (float) drive[channel].getTargetValue() != 0.0f;
     }
-    /** processChannels for a unit that does not pass the block untouched. */
-    void processMoving (double* const* channels, int numChannels, int numSamples) noexcept;
+    /** processChannels for a cubic unit that does not pass the block untouched. */
+    void processCubic (double* const* channels, int numChannels, int numSamples) noexcept;
+    /** processChannels for a fold unit that does not pass the block untouched. */
+    void processFold (double* const* channels, int numChannels, int numSamples) noexcept;
+    /** processFold where both channels hold their drives (the usual case): shape,
+        track and blend each chunk with no row of drives. */
+    [[gnu::noinline]] void processHeldFoldPair (double* const* channels, int numSamples) noexcept;
+    /** processFold on two channels in any other state: ramps, a channel at drive 0. */
+    [[gnu::noinline]] void processFoldChannels (double* const* channels, int numSamples) noexcept;
     /** A fold whose next chunk is shaped on both channels (what chunkDrives will answer). */
     bool shapesBothChannels() const noexcept;
     ChunkKind chunkDrives (int channel, float* d, int len) noexcept;
@@ -230,10 +239,11 @@ private:
     juce::SmoothedValue<double> drive[2];
     bool snapPending = false;
     // What learnRest found, kept while nothing that could change it (a setting, a
-    // reset, a snap, any processing) has happened since: most units rest for long
-    // stretches and are asked every block.
+    // reset, a snap, processing that moves a ramp or a tracker at drive 0) has
+    // happened since: most units rest, or hold their drives, for long stretches and
+    // are asked every block.
     bool restKnown = false;
-    bool channelRests[2] = { false, false };
+    bool restsUpTo[3] = { true, false, false }; // [n]: channels 0 .. n - 1 all pass untouched
 
     JUCE_DECLARE_NON_COPYABLE (P_939)
 };

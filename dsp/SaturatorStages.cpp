@@ -159,10 +159,17 @@ void SaturatorQuad::startChunk (const double* const* channels, int start, int nu
     };
     drivenHeld = holds (*drivenCubic, *drivenFold);
     referenceHeld = holds (*referenceCubic, *referenceFold);
-    for (int c = 0; c < drivenHeld; ++c)
-        std::copy (channels[c] + start, channels[c] + start + numSamples, driven[c]);
-    for (int c = 0; c < referenceHeld; ++c)
-        std::copy (channels[c] + start, channels[c] + start + numSamples, reference[c]);
+    // Channel by channel without a loop (at most two): a two-pass loop's exit is a
+    // branch the predictor gets wrong once a block.
+    const auto copyIn = [channels, start, numSamples] (double (*branch)[chunkLength], int held)
+    {
+        if (held > 0)
+            std::copy (channels[0] + start, channels[0] + start + numSamples, branch[0]);
+        if (held > 1)
+            std::copy (channels[1] + start, channels[1] + start + numSamples, branch[1]);
+    };
+    copyIn (driven, drivenHeld);
+    copyIn (reference, referenceHeld);
     drivenCubic->processChannels (drivenPtrs, drivenHeld, numSamples);
     referenceCubic->processChannels (referencePtrs, referenceHeld, numSamples);
 }
@@ -258,6 +265,12 @@ void VoicingStage::process (juce::dsp::AudioBlock<double> block) noexcept
         return;
     }
 
+    processCells (block, channels, numChannels);
+}
+
+void VoicingStage::processCells (juce::dsp::AudioBlock<double> block, double* const* channels, int numChannels) noexcept
+{
+    const int n = (int) block.getNumSamples();
     scaleChannels (channels, numChannels, n, kVoicingPad);
     cell.process (block);
     stagedCell.process (block);
@@ -328,45 +341,58 @@ void ParallelDriveStage::process (juce::AudioBuffer<double>& buffer) noexcept
 {
     const int numChannels = buffer.getNumChannels(), numSamples = buffer.getNumSamples();
 
-    if (copy.getNumChannels() != numChannels || copy.getNumSamples() != numSamples)
+    if (copy.getNumChannels() != numChannels || copy.getNumSamples() != numSamples) [[unlikely]]
         copy.setSize (numChannels, numSamples, false, false, true);
 
     // A buffer flagged clear counts as silence, whatever its memory holds.
-    const bool sourceClear = buffer.hasBeenCleared();
+    if (buffer.hasBeenCleared()) [[unlikely]]
+    {
+        processSilence (buffer);
+        return;
+    }
 
-    // The padded copy, taken in one pass (silence pads to zeros); a drive cell that
-    // would only scale it by its held gain (at rest it does) scales it in that pass.
+    // The padded copy, taken in one pass; a drive cell that would only scale it by its
+    // held gain (at rest it does) scales it in that pass.
     double cellGain = 1.0;
-    const bool cellScalesOnly = numSamples > 0 && ! sourceClear && cell.scalesOnly (numChannels, cellGain);
+    const bool cellScalesOnly = numSamples > 0 && cell.scalesOnly (numChannels, cellGain);
     const auto& loops = VectorLoops::chosen();
     for (int c = 0; c < numChannels; ++c)
     {
-        if (sourceClear)
-            juce::FloatVectorOperations::clear (copy.getWritePointer (c), numSamples);
-        else if (cellScalesOnly)
+        if (cellScalesOnly)
             loops.scaleThrice (copy.getWritePointer (c), buffer.getReadPointer (c), numSamples, kParallelPad, cellGain,
                                1.0); // a product with 1 is exact
         else
             copyScaled (copy.getWritePointer (c), buffer.getReadPointer (c), numSamples, kParallelPad);
     }
 
-    double* const* copies = copy.getArrayOfWritePointers();
     if (! cellScalesOnly)
         cell.process (copy);
     quad.process (copy);
     stagedCell.process (copy);
 
     // Restored and returned onto the input in one pass.
+    double* const* copies = copy.getArrayOfWritePointers();
+    for (int c = 0; c < numChannels; ++c)
+        addScaledTwice (buffer.getWritePointer (c), copies[c], numSamples, kParallelRestore, kParallelReturn);
+}
+
+void ParallelDriveStage::processSilence (juce::AudioBuffer<double>& buffer) noexcept
+{
+    // Silence pads to zeros, which the cells still run on: their ramps and trackers move.
+    const int numChannels = buffer.getNumChannels(), numSamples = buffer.getNumSamples();
+    for (int c = 0; c < numChannels; ++c)
+        juce::FloatVectorOperations::clear (copy.getWritePointer (c), numSamples);
+
+    cell.process (copy);
+    quad.process (copy);
+    stagedCell.process (copy);
+
+    double* const* copies = copy.getArrayOfWritePointers();
     for (int c = 0; c < numChannels; ++c)
     {
-        if (sourceClear)
-        {
-            scaleSamples (copies[c], numSamples, kParallelRestore);
-            scaleSamples (copies[c], numSamples, kParallelReturn);
-            buffer.copyFrom (c, 0, copy, c, 0, numSamples);
-        }
-        else
-            addScaledTwice (buffer.getWritePointer (c), copies[c], numSamples, kParallelRestore, kParallelReturn);
+        scaleSamples (copies[c], numSamples, kParallelRestore);
+        scaleSamples (copies[c], numSamples, kParallelReturn);
+        buffer.copyFrom (c, 0, copy, c, 0, numSamples);
     }
 }
 } // namespace t618::dsp

@@ -124,6 +124,10 @@ public:
     StagedDriveCell& getStagedCell() noexcept { return stagedCell; }
 
 private:
+    /** The pad, both cells and the restore as separate passes (while a cell moves). */
+    [[gnu::noinline]] void processCells (juce::dsp::AudioBlock<double> block, double* const* channels,
+                                         int numChannels) noexcept;
+
     RateContext* context;
     DriveCell cell;
     StagedDriveCell stagedCell;
@@ -172,6 +176,9 @@ public:
     SaturatorQuad& getQuad() noexcept { return quad; }
 
 private:
+    /** process() for a buffer flagged clear. */
+    [[gnu::cold, gnu::noinline]] void processSilence (juce::AudioBuffer<double>& buffer) noexcept;
+
     RateContext* context;
     DriveCell cell;
     StagedDriveCell stagedCell;

@@ -335,33 +335,39 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
     if (takeRaised (stale) || std::abs (centreHz.getCurrentValue() - centreCache) > 1.0e-6)
         updateCoefficients();
 
+    if (activity != Activity::passing)
+    {
+        processWhole (buffer, channels);
+        return;
+    }
+
+    // The harmonics weigh nothing at a mix of 0, but their DC blocker and the side
+    // chain follow the input at any gain.
+    const double invDrive = 1.0 / drive;
+    const auto& loops = VectorLoops::chosen();
+    runStage<false, false> (buffer, channels, pairs, geometry, 0.0,
+                            [&] (Scratch& t, int count)
+                            { loops.tremorResidue (count, drive, tanhBias, 0.0, invDrive, t); });
+
+    const auto died = [] (const PairState& p, int i)
+    {
+        return settled (p.s1[i]) && settled (p.s2[i]) && settled (p.env[i]) && settled (p.prevResidue[i])
+               && settled (p.hp[i]);
+    };
+    if (everyLane (pairs, died))
+    {
+        std::fill (pairs.begin(), pairs.end(), PairState {});
+        activity = Activity::idle;
+    }
+}
+
+void TremorStage::processWhole (juce::AudioBuffer<double>& buffer, int channels) noexcept
+{
     const auto& g = geometry;
     const double gainDb = bellGainDb.getCurrentValue();
     const double depthDb = bellDepthDb.getCurrentValue();
     const double hmix = harmonicMix.getCurrentValue();
     const double invDrive = 1.0 / drive, invThreshold = 1.0 / g.threshold;
-
-    if (activity == Activity::passing)
-    {
-        // The harmonics weigh nothing at a mix of 0, but their DC blocker and the side
-        // chain follow the input at any gain.
-        const auto& loops = VectorLoops::chosen();
-        runStage<false, false> (buffer, channels, pairs, g, 0.0,
-                                [&] (Scratch& t, int count)
-                                { loops.tremorResidue (count, drive, tanhBias, 0.0, invDrive, t); });
-
-        const auto died = [] (const PairState& p, int i)
-        {
-            return settled (p.s1[i]) && settled (p.s2[i]) && settled (p.env[i]) && settled (p.prevResidue[i])
-                   && settled (p.hp[i]);
-        };
-        if (everyLane (pairs, died))
-        {
-            std::fill (pairs.begin(), pairs.end(), PairState {});
-            activity = Activity::idle;
-        }
-        return;
-    }
 
     // A bell whose depth is 0 has the same gain for every control value.
     const bool fixedBell = depthDb == 0.0;

@@ -190,5 +190,7 @@ private:
     /** Where the stage stands for this block (gains at 0 or not, what it still holds);
         answers false when an idle stage has nothing to do. */
     bool chooseActivity (const juce::AudioBuffer<double>& buffer, int channels) noexcept;
+    /** process() while the bell or the harmonics weigh something. */
+    [[gnu::noinline]] void processWhole (juce::AudioBuffer<double>& buffer, int channels) noexcept;
 };
 } // namespace t618::dsp
