@@ -265,7 +265,8 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
     if (withDip)
         dipEngine->attachPlan (&dipTarget);
     int filtered = 0, planned = 0;
-    auto runPlan = [&]
+    // Out of line: a full plan is rare, and one copy serves both places.
+    auto runPlan = [&]() __attribute__ ((noinline))
     {
         designs.run();
         plan.run (left != nullptr ? left + filtered : nullptr, right != nullptr ? right + filtered : nullptr,
