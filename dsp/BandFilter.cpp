@@ -453,24 +453,20 @@ void BandFilter::process (const juce::dsp::ProcessContextReplacing<double>& cont
 
 void BandFilter::processGridded (double* left, double* right, int total) noexcept
 {
+    // The same spans, designs and flushes as a plan of this engine alone: the designs
+    // do not depend on the samples, so designing each just before its span changes
+    // nothing.
     StereoBiquad* const order[] { &stages[0], &stages[1] };
-    const std::uint32_t allStages = (1u << getNumStages()) - 1u;
-    CascadePlan plan;
-    DesignQueue queue;
-    plan.setSections (order, getNumStages());
-
-    for (int done = 0, planned = 0; planned < total;)
+    const int count = getNumStages();
+    for (int done = 0; done < total;)
     {
-        const int n = nextSpan (plan, 0, queue);
-        plan.addSpan (n, endSpan (n) ? allStages : 0u);
-        planned += n;
-        if (plan.isFull() || planned == total)
-        {
-            queue.run();
-            plan.run (left != nullptr ? left + done : nullptr, right != nullptr ? right + done : nullptr, runChannels);
-            finishPlan();
-            done = planned;
-        }
+        if (updateCountdown <= 0)
+            updateOnGrid (nullptr);
+        const int n = juce::jmin (runLeft, updateCountdown);
+        const int flushLanes = endSpan (n) ? runChannels : 0;
+        runWholeSpan (order, count, left != nullptr ? left + done : nullptr, right != nullptr ? right + done : nullptr,
+                      n, flushLanes);
+        done += n;
     }
 }
 

@@ -129,9 +129,7 @@ public:
         if (updateCountdown <= 0)
         {
             const DesignTarget target { plan, firstSection, queue };
-            updateCoefficients (&target);
-            rampPending = rampPending & isRamping(); // no branch on the glide's state
-            updateCountdown = updateInterval << oversamplingShift;
+            updateOnGrid (&target);
         }
         return juce::jmin (runLeft, updateCountdown);
     }
@@ -226,6 +224,13 @@ private:
     const DesignTarget* attachedPlan = nullptr;
 
     void updateCoefficients (const DesignTarget* target = nullptr) noexcept;
+    /** The update due at a grid point, and the countdown to the next. */
+    void updateOnGrid (const DesignTarget* target) noexcept
+    {
+        updateCoefficients (target);
+        rampPending = rampPending & isRamping(); // no branch on the glide's state
+        updateCountdown = updateInterval << oversamplingShift;
+    }
     // Designs straight into the running stages, outside a plan (set-up, or a setter
     // without smoothing): away from the audio path's lines.
     [[gnu::cold, gnu::noinline]] void designSectionsNow() noexcept;
@@ -246,7 +251,8 @@ private:
         inlines endSpan once per engine, and this is the larger part. */
     [[gnu::noinline]] void advanceRamps (int numSamples) noexcept;
     void advanceEveryRamp (int numSamples) noexcept;
-    /** process() while the coefficients glide: a plan of spans on the update grid. */
+    /** process() while the coefficients glide: span by span on the update grid, each
+        designed straight into the stages (nothing runs beside them to batch with). */
     void processGridded (double* left, double* right, int total) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandFilter)

@@ -169,8 +169,9 @@ void runWholeSpan (StereoBiquad* const* sections, int count, double* left, doubl
         coefficients[k] = sections[k]->coefficients;
     if (left != nullptr)
         runCascade (coefficients, sections, count, left, right, n);
-    for (int k = 0; k < count; ++k)
-        flushMemories (*sections[k], lanes);
+    if (lanes > 0)
+        for (int k = 0; k < count; ++k)
+            flushMemories (*sections[k], lanes);
 }
 
 void CascadePlan::setSections (StereoBiquad* const* newSections, int count) noexcept

@@ -88,7 +88,8 @@ void runCascade (const BiquadLanes* coefficients, StereoBiquad* const* sections,
                  int n) noexcept;
 
 /** Sections in series over n samples with the coefficients they hold, then the
-    first `lanes` lanes of every memory flushed: a plan of a single span, without one. */
+    first `lanes` lanes of every memory flushed (none for 0): a plan of a single
+    span, without one. */
 void runWholeSpan (StereoBiquad* const* sections, int count, double* left, double* right, int n, int lanes) noexcept;
 
 /** The pieces of a run of one or more filter engines laid out before any sample is
