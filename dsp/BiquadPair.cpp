@@ -167,8 +167,9 @@ void runWholeSpan (StereoBiquad* const* sections, int count, double* left, doubl
     BiquadLanes coefficients[CascadePlan::maxSections];
     for (int k = 0; k < count; ++k)
         coefficients[k] = sections[k]->coefficients;
-    if (left != nullptr)
-        runCascade (coefficients, sections, count, left, right, n);
+    static_assert (CascadePlan::maxSections <= maxPerPass);
+    if (left != nullptr && n > 0)
+        cascadeKernelFor (count, right) (coefficients, sections, left, right, n);
     if (lanes > 0)
         for (int k = 0; k < count; ++k)
             flushMemories (*sections[k], lanes);
@@ -194,23 +195,22 @@ void CascadePlan::addSpan (int n, std::uint32_t flushMask) noexcept
 
 void CascadePlan::run (double* left, double* right, int lanes) noexcept
 {
-    // Sections not written in a span keep their coefficients from the span before
-    // (while the bands glide, every span writes them all).
-    const std::uint32_t allSections = (1u << numSections) - 1u;
-    for (int i = 0; i < numSpans; ++i)
-        if ((spans[i].written & allSections) != allSections)
-            for (int k = 0; k < numSections; ++k)
-                if (((spans[i].written >> k) & 1u) == 0)
-                    spans[i].coefficients[k] = i == 0 ? sections[k]->coefficients : spans[i - 1].coefficients[k];
-
     // Every span runs the same sections (a plan holds no more than one pass): one
     // kernel for all of them.
     static_assert (maxSections <= maxPerPass);
     const auto kernel = cascadeKernelFor (numSections, right);
+    const std::uint32_t allSections = (1u << numSections) - 1u;
     int offset = 0;
     for (int i = 0; i < numSpans; ++i)
     {
-        const auto& span = spans[i];
+        auto& span = spans[i];
+        // Sections not written in a span keep their coefficients from the span before
+        // (while the bands glide, every span writes them all); filtering leaves the
+        // coefficients as they are, so each span is completed just before it runs.
+        if ((span.written & allSections) != allSections)
+            for (int k = 0; k < numSections; ++k)
+                if (((span.written >> k) & 1u) == 0)
+                    span.coefficients[k] = i == 0 ? sections[k]->coefficients : spans[i - 1].coefficients[k];
         if (left != nullptr && span.length > 0)
             kernel (span.coefficients, sections, left + offset, right != nullptr ? right + offset : nullptr,
                     span.length);
