@@ -1,6 +1,5 @@
-// The bands' designs in AVX2 registers: two jobs' four lanes in one. A
-// single job takes the 128-bit half of the same instruction set, instantiated for
-// SSE4.2 so that no copy of it can stand in for the SSE2 build's.
+// The bands' designs in AVX2 registers: two jobs' four lanes in one (a single
+// job fills both halves).
 
 #include "dsp/BandDesignLanes.h"
 
@@ -12,7 +11,6 @@ namespace
 {
 struct Avx2DesignLanes
 {
-    using Two = xsimd::batch<double, xsimd::sse4_2>;
     using Four = xsimd::batch<double, xsimd::avx2>;
     static constexpr bool hasFour = true;
 

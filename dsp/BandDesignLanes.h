@@ -119,21 +119,32 @@ inline double* coefficientLanes (BiquadLanes& out, int k) noexcept
     return lanes[k];
 }
 
+/** The places a design is stored: its destination and a second one, or null. With
+    two jobs in four lanes the second job's are those of a scratch design when there
+    is no second job. */
+struct Places
+{
+    BiquadLanes* out;
+    BiquadLanes* copy;
+};
+
 /** The pair jobs, two at a time in four lanes where the set has them (Lanes::Four,
-    joined from and split into halves by Lanes::join and Lanes::split), the rest one
-    at a time in two lanes (Lanes::Two). */
+    joined from and split into halves by Lanes::join and Lanes::split; an odd last
+    job is run in both halves, the upper half thrown away, so no two-lane copy of the
+    design sits in the cache beside the four-lane one), else one at a time in two
+    lanes (Lanes::Two). Every lane takes the same steps either way. */
 template <typename Lanes>
 void designPairsOn (const PairJob* jobs, int count) noexcept
 {
-    using Two = typename Lanes::Two;
-    int j = 0;
     if constexpr (Lanes::hasFour)
     {
         using Four = typename Lanes::Four;
-        for (; j + 1 < count; j += 2)
+        BiquadLanes scratch;
+        for (int j = 0; j < count; j += 2)
         {
+            const bool pair = j + 1 < count;
             const auto& a = jobs[j];
-            const auto& b = jobs[j + 1];
+            const auto& b = jobs[pair ? j + 1 : j];
             const auto& s = a.terms;
             const auto& t = b.terms;
             const auto d = designLanes (Lanes::join (a.G, b.G),
@@ -142,35 +153,38 @@ void designPairsOn (const PairJob* jobs, int count) noexcept
                                                            Lanes::join (s.invT0sq, t.invT0sq),
                                                            Lanes::join (s.invT1sq, t.invT1sq) });
             // The places are read once: a store could otherwise be taken to move them.
-            BiquadLanes* const outA = a.out;
-            BiquadLanes* const outB = b.out;
-            BiquadLanes* const copyA = a.copy;
-            BiquadLanes* const copyB = b.copy;
+            const Places pa { a.out, a.copy };
+            const Places pb { pair ? b.out : &scratch, pair ? b.copy : nullptr };
             for (int k = 0; k < 5; ++k)
-                Lanes::split (d.c[k], coefficientLanes (*outA, k), coefficientLanes (*outB, k));
-            if (copyA != nullptr)
+                Lanes::split (d.c[k], coefficientLanes (*pa.out, k), coefficientLanes (*pb.out, k));
+            if (pa.copy != nullptr)
                 for (int k = 0; k < 5; ++k)
-                    Lanes::split (d.c[k], coefficientLanes (*copyA, k), nullptr);
-            if (copyB != nullptr)
+                    Lanes::split (d.c[k], coefficientLanes (*pa.copy, k), nullptr);
+            if (pb.copy != nullptr)
                 for (int k = 0; k < 5; ++k)
-                    Lanes::split (d.c[k], nullptr, coefficientLanes (*copyB, k));
+                    Lanes::split (d.c[k], nullptr, coefficientLanes (*pb.copy, k));
         }
     }
-    for (; j < count; ++j)
+    else
     {
-        const auto& job = jobs[j];
-        const auto& t = job.terms;
-        const auto d = designLanes (Two::load_aligned (job.G),
-                                    FixedTerms<Two> { Two::load_aligned (t.W), Two::load_aligned (t.dwPi2),
-                                                      Two::load_aligned (t.t0sq), Two::load_aligned (t.t1sq),
-                                                      Two::load_aligned (t.invT0sq), Two::load_aligned (t.invT1sq) });
-        BiquadLanes* const out = job.out;
-        BiquadLanes* const copy = job.copy;
-        for (int k = 0; k < 5; ++k)
-            d.c[k].store_aligned (coefficientLanes (*out, k));
-        if (copy != nullptr)
+        using Two = typename Lanes::Two;
+        for (int j = 0; j < count; ++j)
+        {
+            const auto& job = jobs[j];
+            const auto& t = job.terms;
+            const auto d =
+                designLanes (Two::load_aligned (job.G),
+                             FixedTerms<Two> { Two::load_aligned (t.W), Two::load_aligned (t.dwPi2),
+                                               Two::load_aligned (t.t0sq), Two::load_aligned (t.t1sq),
+                                               Two::load_aligned (t.invT0sq), Two::load_aligned (t.invT1sq) });
+            BiquadLanes* const out = job.out;
+            BiquadLanes* const copy = job.copy;
             for (int k = 0; k < 5; ++k)
-                d.c[k].store_aligned (coefficientLanes (*copy, k));
+                d.c[k].store_aligned (coefficientLanes (*out, k));
+            if (copy != nullptr)
+                for (int k = 0; k < 5; ++k)
+                    d.c[k].store_aligned (coefficientLanes (*copy, k));
+        }
     }
 }
 /** The framework's makePeakFilter and its normalisation by a0, step for step, on
@@ -192,30 +206,34 @@ DesignedLanes<V> peakLanes (const V& gain, const V& alpha, const V& c2) noexcept
 template <typename Lanes>
 void designPeaksOn (const PeakJob* jobs, int count) noexcept
 {
-    using Two = typename Lanes::Two;
-    int j = 0;
     if constexpr (Lanes::hasFour)
     {
-        for (; j + 1 < count; j += 2)
+        BiquadLanes scratch;
+        for (int j = 0; j < count; j += 2)
         {
+            const bool pair = j + 1 < count;
             const auto& a = jobs[j];
-            const auto& b = jobs[j + 1];
+            const auto& b = jobs[pair ? j + 1 : j];
             const auto d =
                 peakLanes (Lanes::join (a.gain, b.gain), Lanes::join (a.alpha, b.alpha), Lanes::join (a.c2, b.c2));
             BiquadLanes* const outA = a.out;
-            BiquadLanes* const outB = b.out;
+            BiquadLanes* const outB = pair ? b.out : &scratch;
             for (int k = 0; k < 5; ++k)
                 Lanes::split (d.c[k], coefficientLanes (*outA, k), coefficientLanes (*outB, k));
         }
     }
-    for (; j < count; ++j)
+    else
     {
-        const auto& job = jobs[j];
-        const auto d =
-            peakLanes (Two::load_aligned (job.gain), Two::load_aligned (job.alpha), Two::load_aligned (job.c2));
-        BiquadLanes* const out = job.out;
-        for (int k = 0; k < 5; ++k)
-            d.c[k].store_aligned (coefficientLanes (*out, k));
+        using Two = typename Lanes::Two;
+        for (int j = 0; j < count; ++j)
+        {
+            const auto& job = jobs[j];
+            const auto d =
+                peakLanes (Two::load_aligned (job.gain), Two::load_aligned (job.alpha), Two::load_aligned (job.c2));
+            BiquadLanes* const out = job.out;
+            for (int k = 0; k < 5; ++k)
+                d.c[k].store_aligned (coefficientLanes (*out, k));
+        }
     }
 }
 } // namespace banddesign

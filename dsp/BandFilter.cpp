@@ -169,21 +169,16 @@ void BandFilter::updateCoefficients (const DesignTarget* target) noexcept
             return;
         // Filled in place: a job built elsewhere and copied would be read back
         // as vectors straight after its scalar stores, which stalls.
-        if (target != nullptr)
+        if (target == nullptr) [[unlikely]]
         {
-            auto& job = target->queue.addPair();
-            makePairJob (job);
-            job.out = &target->plan.coefficientsFor (target->firstSection);
-            job.copy = cascaded ? &target->plan.coefficientsFor (target->firstSection + 1) : nullptr;
-            sectionsBehind = true;
+            designSectionsNow();
             return;
         }
-        BandSubFilter::PairJob job;
+        auto& job = target->queue.addPair();
         makePairJob (job);
-        job.out = &stages[0].coefficients;
-        job.copy = &stages[1].coefficients;
-        BandSubFilter::designPairs (&job, 1);
-        keepSectionDesigns();
+        job.out = &target->plan.coefficientsFor (target->firstSection);
+        job.copy = cascaded ? &target->plan.coefficientsFor (target->firstSection + 1) : nullptr;
+        sectionsBehind = true;
         return;
     }
 
@@ -192,12 +187,14 @@ void BandFilter::updateCoefficients (const DesignTarget* target) noexcept
 
     if (type == peak)
     {
-        PeakJob local;
-        auto& job = target != nullptr ? target->queue.addPeak() : local;
+        if (target == nullptr) [[unlikely]]
+        {
+            designPeakNow (reshaped);
+            return;
+        }
+        auto& job = target->queue.addPeak();
         makePeakJob (job, reshaped);
-        job.out = target != nullptr ? &target->plan.coefficientsFor (target->firstSection) : &stages[0].coefficients;
-        if (target == nullptr)
-            designPeaks (&job, 1);
+        job.out = &target->plan.coefficientsFor (target->firstSection);
         return;
     }
 
@@ -214,6 +211,24 @@ void BandFilter::updateCoefficients (const DesignTarget* target) noexcept
         out.setSide (1, out.getSide (0));
     else
         designSide (1, out);
+}
+
+void BandFilter::designSectionsNow() noexcept
+{
+    BandSubFilter::PairJob job;
+    makePairJob (job);
+    job.out = &stages[0].coefficients;
+    job.copy = &stages[1].coefficients;
+    BandSubFilter::designPairs (&job, 1);
+    keepSectionDesigns();
+}
+
+void BandFilter::designPeakNow (bool reshaped) noexcept
+{
+    PeakJob job;
+    makePeakJob (job, reshaped);
+    job.out = &stages[0].coefficients;
+    designPeaks (&job, 1);
 }
 
 void BandFilter::copySectionDesigns() noexcept
@@ -362,6 +377,21 @@ void BandFilter::DesignQueue::run() noexcept
     numPeaks = numPairs = 0;
 }
 
+void BandFilter::advanceRamps (int numSamples) noexcept
+{
+    // The drift glides the two gains alone: they are stepped without a walk over the bits.
+    if (movingRamps != gainRamps)
+    {
+        advanceEveryRamp (numSamples);
+        return;
+    }
+    auto& left = ramps[firstGainRamp];
+    auto& right = ramps[firstGainRamp + 1];
+    left.skip (numSamples);
+    right.skip (numSamples);
+    movingRamps = (left.isSmoothing() ? 1u << firstGainRamp : 0u) | (right.isSmoothing() ? 2u << firstGainRamp : 0u);
+}
+
 void BandFilter::advanceEveryRamp (int numSamples) noexcept
 {
     if ((movingRamps & shapeRamps) != 0)
@@ -409,24 +439,34 @@ void BandFilter::process (const juce::dsp::ProcessContextReplacing<double>& cont
     double* const right = channels > 1 ? block.getChannelPointer (1) : nullptr;
 
     beginRun (total, channels);
-    StereoBiquad* const order[] { &stages[0], &stages[1] };
-    const std::uint32_t allStages = (1u << getNumStages()) - 1u;
-    CascadePlan plan;
-    DesignQueue queue;
-    plan.setSections (order, getNumStages());
-
-    for (int done = 0, planned = 0; planned < total;)
+    // At rest the run is one span on the present coefficients: no plan is laid out.
+    if (runGridded) [[unlikely]]
+        processGridded (left, right, total);
+    else if (total > 0)
     {
-        const int n = nextSpan (plan, 0, queue);
-        plan.addSpan (n, endSpan (n) ? allStages : 0u);
-        planned += n;
-        if (plan.isFull() || planned == total)
-        {
-            queue.run();
-            plan.run (left != nullptr ? left + done : nullptr, right != nullptr ? right + done : nullptr, runChannels);
-            finishPlan();
-            done = planned;
-        }
+        StereoBiquad* const order[] { &stages[0], &stages[1] };
+        runWholeSpan (order, getNumStages(), left, right, total, runChannels);
+        runLeft = 0;
+        finishPlan();
+    }
+}
+
+void BandFilter::processGridded (double* left, double* right, int total) noexcept
+{
+    // The same spans, designs and flushes as a plan of this engine alone: the designs
+    // do not depend on the samples, so designing each just before its span changes
+    // nothing.
+    StereoBiquad* const order[] { &stages[0], &stages[1] };
+    const int count = getNumStages();
+    for (int done = 0; done < total;)
+    {
+        if (updateCountdown <= 0)
+            updateOnGrid (nullptr);
+        const int n = juce::jmin (runLeft, updateCountdown);
+        const int flushLanes = endSpan (n) ? runChannels : 0;
+        runWholeSpan (order, count, left != nullptr ? left + done : nullptr, right != nullptr ? right + done : nullptr,
+                      n, flushLanes);
+        done += n;
     }
 }
 

@@ -129,10 +129,7 @@ public:
         if (updateCountdown <= 0)
         {
             const DesignTarget target { plan, firstSection, queue };
-            updateCoefficients (&target);
-            if (! isRamping())
-                rampPending = false;
-            updateCountdown = updateInterval << oversamplingShift;
+            updateOnGrid (&target);
         }
         return juce::jmin (runLeft, updateCountdown);
     }
@@ -227,6 +224,17 @@ private:
     const DesignTarget* attachedPlan = nullptr;
 
     void updateCoefficients (const DesignTarget* target = nullptr) noexcept;
+    /** The update due at a grid point, and the countdown to the next. */
+    void updateOnGrid (const DesignTarget* target) noexcept
+    {
+        updateCoefficients (target);
+        rampPending = rampPending & isRamping(); // no branch on the glide's state
+        updateCountdown = updateInterval << oversamplingShift;
+    }
+    // Designs straight into the running stages, outside a plan (set-up, or a setter
+    // without smoothing): away from the audio path's lines.
+    [[gnu::cold, gnu::noinline]] void designSectionsNow() noexcept;
+    [[gnu::cold, gnu::noinline]] void designPeakNow (bool reshaped) noexcept;
     bool applySection (int side) noexcept;
     bool applySectionGain (int side) noexcept;
     bool sideMoved (int side) noexcept;
@@ -239,22 +247,13 @@ private:
     void copySectionDesigns() noexcept;
     void keepSectionDesigns() noexcept;
     void clearStages() noexcept;
-    void advanceRamps (int numSamples) noexcept
-    {
-        // The drift glides the two gains alone: they are stepped without a walk over the bits.
-        if (movingRamps != gainRamps)
-        {
-            advanceEveryRamp (numSamples);
-            return;
-        }
-        auto& left = ramps[firstGainRamp];
-        auto& right = ramps[firstGainRamp + 1];
-        left.skip (numSamples);
-        right.skip (numSamples);
-        movingRamps =
-            (left.isSmoothing() ? 1u << firstGainRamp : 0u) | (right.isSmoothing() ? 2u << firstGainRamp : 0u);
-    }
+    /** Steps the gliding ramps by the samples of a piece. Out of line: the owner
+        inlines endSpan once per engine, and this is the larger part. */
+    [[gnu::noinline]] void advanceRamps (int numSamples) noexcept;
     void advanceEveryRamp (int numSamples) noexcept;
+    /** process() while the coefficients glide: span by span on the update grid, each
+        designed straight into the stages (nothing runs beside them to batch with). */
+    void processGridded (double* left, double* right, int total) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandFilter)
 };

@@ -68,8 +68,9 @@ void cascadeStereo (const BiquadLanes* c, StereoBiquad* const* s, double* xl, do
     }
 }
 
+// One channel is the rare case: kept away from the stereo kernels' cache lines.
 template <size_t Count>
-void cascadeMono (const BiquadLanes* c, StereoBiquad* const* s, double* x, int n) noexcept
+[[gnu::cold]] void cascadeMono (const BiquadLanes* c, StereoBiquad* const* s, double* x, double*, int n) noexcept
 {
     double b0[Count], b1[Count], b2[Count], a1[Count], a2[Count], z1[Count], z2[Count];
     for (size_t k = 0; k < Count; ++k)
@@ -103,13 +104,18 @@ void cascadeMono (const BiquadLanes* c, StereoBiquad* const* s, double* x, int n
     }
 }
 
+[[gnu::cold, gnu::noinline]] void flushLanes (StereoBiquad& s, int lanes) noexcept
+{
+    s.flush (lanes);
+}
+
 /** StereoBiquad::flush, both lanes of each memory at once: a select on the pair in
     place of four compares and branches. The same values come out (NaN stays). */
 void flushMemories (StereoBiquad& s, int lanes) noexcept
 {
-    if (lanes != 2)
+    if (lanes != 2) [[unlikely]]
     {
-        s.flush (lanes);
+        flushLanes (s, lanes);
         return;
     }
     const Lanes threshold (kFlushThreshold), zero (0.0);
@@ -120,13 +126,22 @@ void flushMemories (StereoBiquad& s, int lanes) noexcept
     }
 }
 
-template <size_t Count>
-void cascade (const BiquadLanes* c, StereoBiquad* const* s, double* left, double* right, int n) noexcept
+void cascadeNone (const BiquadLanes*, StereoBiquad* const*, double*, double*, int) noexcept
 {
-    if (right != nullptr)
-        cascadeStereo<Count> (c, s, left, right, n);
-    else
-        cascadeMono<Count> (c, s, left, n);
+}
+
+using CascadeKernel = void (*) (const BiquadLanes*, StereoBiquad* const*, double*, double*, int) noexcept;
+
+// By channels (0 one, 1 two) and sections: a section count picks its kernel once
+// per plan, not through a chain of compares per span.
+constexpr CascadeKernel cascadeKernels[2][maxPerPass + 1] {
+    { &cascadeNone, &cascadeMono<1>, &cascadeMono<2>, &cascadeMono<3>, &cascadeMono<4> },
+    { &cascadeNone, &cascadeStereo<1>, &cascadeStereo<2>, &cascadeStereo<3>, &cascadeStereo<4> }
+};
+
+CascadeKernel cascadeKernelFor (int count, const double* right) noexcept
+{
+    return cascadeKernels[right != nullptr ? 1 : 0][count];
 }
 } // namespace
 
@@ -139,17 +154,25 @@ void runCascade (const BiquadLanes* coefficients, StereoBiquad* const* sections,
     while (count > 0)
     {
         const int pass = std::min (count, maxPerPass);
-        switch (pass)
-        {
-            case 1: cascade<1> (coefficients, sections, left, right, n); break;
-            case 2: cascade<2> (coefficients, sections, left, right, n); break;
-            case 3: cascade<3> (coefficients, sections, left, right, n); break;
-            default: cascade<4> (coefficients, sections, left, right, n); break;
-        }
+        cascadeKernelFor (pass, right) (coefficients, sections, left, right, n);
         coefficients += pass;
         sections += pass;
         count -= pass;
     }
+}
+
+void runWholeSpan (StereoBiquad* const* sections, int count, double* left, double* right, int n, int lanes) noexcept
+{
+    jassert (count <= CascadePlan::maxSections);
+    BiquadLanes coefficients[CascadePlan::maxSections];
+    for (int k = 0; k < count; ++k)
+        coefficients[k] = sections[k]->coefficients;
+    static_assert (CascadePlan::maxSections <= maxPerPass);
+    if (left != nullptr && n > 0)
+        cascadeKernelFor (count, right) (coefficients, sections, left, right, n);
+    if (lanes > 0)
+        for (int k = 0; k < count; ++k)
+            flushMemories (*sections[k], lanes);
 }
 
 void CascadePlan::setSections (StereoBiquad* const* newSections, int count) noexcept
@@ -172,22 +195,25 @@ void CascadePlan::addSpan (int n, std::uint32_t flushMask) noexcept
 
 void CascadePlan::run (double* left, double* right, int lanes) noexcept
 {
-    // Sections not written in a span keep their coefficients from the span before
-    // (while the bands glide, every span writes them all).
+    // Every span runs the same sections (a plan holds no more than one pass): one
+    // kernel for all of them.
+    static_assert (maxSections <= maxPerPass);
+    const auto kernel = cascadeKernelFor (numSections, right);
     const std::uint32_t allSections = (1u << numSections) - 1u;
-    for (int i = 0; i < numSpans; ++i)
-        if ((spans[i].written & allSections) != allSections)
-            for (int k = 0; k < numSections; ++k)
-                if (((spans[i].written >> k) & 1u) == 0)
-                    spans[i].coefficients[k] = i == 0 ? sections[k]->coefficients : spans[i - 1].coefficients[k];
-
     int offset = 0;
     for (int i = 0; i < numSpans; ++i)
     {
-        const auto& span = spans[i];
-        if (left != nullptr)
-            runCascade (span.coefficients, sections, numSections, left + offset,
-                        right != nullptr ? right + offset : nullptr, span.length);
+        auto& span = spans[i];
+        // Sections not written in a span keep their coefficients from the span before
+        // (while the bands glide, every span writes them all); filtering leaves the
+        // coefficients as they are, so each span is completed just before it runs.
+        if ((span.written & allSections) != allSections)
+            for (int k = 0; k < numSections; ++k)
+                if (((span.written >> k) & 1u) == 0)
+                    span.coefficients[k] = i == 0 ? sections[k]->coefficients : spans[i - 1].coefficients[k];
+        if (left != nullptr && span.length > 0)
+            kernel (span.coefficients, sections, left + offset, right != nullptr ? right + offset : nullptr,
+                    span.length);
         for (auto mask = span.flushMask & allSections; mask != 0; mask &= mask - 1u)
             flushMemories (*sections[__builtin_ctz (mask)], lanes);
         offset += span.length;

@@ -87,6 +87,11 @@ struct alignas (16) StereoBiquad
 void runCascade (const BiquadLanes* coefficients, StereoBiquad* const* sections, int count, double* left, double* right,
                  int n) noexcept;
 
+/** Sections in series over n samples with the coefficients they hold, then the
+    first `lanes` lanes of every memory flushed (none for 0): a plan of a single
+    span, without one. */
+void runWholeSpan (StereoBiquad* const* sections, int count, double* left, double* right, int n, int lanes) noexcept;
+
 /** The pieces of a run of one or more filter engines laid out before any sample is
     filtered: each span's length, the coefficients each section runs with there, and
     which sections' memories are flushed after it. The designs for a whole block are

@@ -265,17 +265,6 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
     if (withDip)
         dipEngine->attachPlan (&dipTarget);
     int filtered = 0, planned = 0;
-    auto runPlan = [&]
-    {
-        designs.run();
-        plan.run (left != nullptr ? left + filtered : nullptr, right != nullptr ? right + filtered : nullptr,
-                  std::min (channels, 2));
-        bandEngine->finishPlan();
-        if (withDip)
-            dipEngine->finishPlan();
-        filtered = planned;
-    };
-
     int done = 0;
     while (done < total)
     {
@@ -324,16 +313,29 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
             planned += n;
 
             if (plan.isFull())
-                runPlan();
+            {
+                runPlan (left, right, filtered, channels, withDip);
+                filtered = planned;
+            }
         }
 
         position += piece;
         elapsed += piece;
         done += piece;
     }
-    runPlan();
+    runPlan (left, right, filtered, channels, withDip);
     bandEngine->attachPlan (nullptr);
     dipEngine->attachPlan (nullptr);
+}
+
+void EqBand::runPlan (double* left, double* right, int offset, int channels, bool withDip) noexcept
+{
+    designs.run();
+    plan.run (left != nullptr ? left + offset : nullptr, right != nullptr ? right + offset : nullptr,
+              std::min (channels, 2));
+    bandEngine->finishPlan();
+    if (withDip)
+        dipEngine->finishPlan();
 }
 
 const juce::Array<float>& EqBand::actualStepTable (int bandIndex) noexcept

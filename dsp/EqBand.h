@@ -115,6 +115,9 @@ private:
     /** Runs the law at the next grid point of processing (for the switches, which
         change between blocks). */
     void requestLawRun() noexcept { lawPending = true; }
+    /** Designs and filters the spans laid out so far, from `offset` on (out of line:
+        a full plan is rare, and one copy serves both places). */
+    [[gnu::noinline]] void runPlan (double* left, double* right, int offset, int channels, bool withDip) noexcept;
 
     int oversamplingShift = 0;
     int shape = bell;

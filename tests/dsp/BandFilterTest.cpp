@@ -392,6 +392,36 @@ TEST (BandFilter, SmoothingOffTakesEffectNextSample)
     EXPECT_NEAR (got.a2, expected.a2, 1e-12);
 }
 
+// At rest a call runs as one span without a plan: its memories are still flushed
+// near zero at the end of the call, in both channels and in mono, so a tail far
+// below hearing stops dead instead of decaying for ever.
+TEST (BandFilter, AtRestACallEndsWithItsMemoriesFlushed)
+{
+    for (const juce::uint32 channels : { 1u, 2u })
+        for (const bool smoothing : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << channels << " channels, smoothing " << smoothing);
+            BandFilter f (BandFilter::highPass);
+            f.setSmoothingEnabled (smoothing);
+            f.prepare (specAt (48000, channels));
+            f.setFrequency (30.0f);
+            f.setQ (0.7f);
+            f.reset();
+            ASSERT_FALSE (f.isRamping());
+
+            juce::AudioBuffer<double> b ((int) channels, 8);
+            b.clear();
+            for (int ch = 0; ch < (int) channels; ++ch)
+                b.setSample (ch, 0, 1.0e-9);
+            f.process (b);
+            b.clear();
+            f.process (b);
+            for (int ch = 0; ch < (int) channels; ++ch)
+                for (int i = 0; i < b.getNumSamples(); ++i)
+                    EXPECT_EQ (b.getSample (ch, i), 0.0) << "channel " << ch << " sample " << i;
+        }
+}
+
 // 100 Hz to 1000 Hz at 44.1 kHz glides linearly over 882 samples, the coefficients
 // follow on a 16-sample grid carried across blocks, with one update after the end.
 TEST (BandFilter, GlideLengthLinearityAndUpdateGrid)
