@@ -7,6 +7,7 @@
 #include "dsp/DspCommon.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace t618::dsp
 {
@@ -34,12 +35,8 @@ void SubProcessor::process (juce::AudioBuffer<double>& buffer)
 
     // The measurement chain's filters never drift.
     if (main)
-        for (int tick = drift.takeFilterDriftTicks (buffer.getNumSamples(), spec.sampleRate); tick > 0; --tick)
-        {
-            const auto transformerFilters = hammer.filters();
-            for (auto* f : { &lowShelf, &highShelf, transformerFilters[0], transformerFilters[1] })
-                f->redrawDrift();
-        }
+        if (const int ticks = drift.takeFilterDriftTicks (buffer.getNumSamples(), spec.sampleRate); ticks > 0)
+            redrawFilterDrift (ticks);
 
     resetThisBlock = takeRaised (resetRequested);
     if (resetThisBlock)
@@ -91,6 +88,14 @@ void SubProcessor::process (juce::AudioBuffer<double>& buffer)
     }
 }
 
+void SubProcessor::redrawFilterDrift (int ticks)
+{
+    const auto transformerFilters = hammer.filters();
+    for (int tick = ticks; tick > 0; --tick)
+        for (auto* f : { &lowShelf, &highShelf, transformerFilters[0], transformerFilters[1] })
+            f->redrawDrift();
+}
+
 //==============================================================================
 void SubProcessor::processWithBypass (juce::AudioBuffer<double>& buffer)
 {
@@ -102,34 +107,37 @@ void SubProcessor::processWithBypass (juce::AudioBuffer<double>& buffer)
     polarityInverted = stored (param::polarity) != 0.0f;
     const bool switchesAtOnce = isIir() || polarityInverted || polarityRamp.current() > 0.0 || resetThisBlock;
 
-    switch (bypass.choosePath (bypassTargetOn(), switchesAtOnce))
+    const auto path = bypass.choosePath (bypassTargetOn(), switchesAtOnce);
+    if (path == BypassCrossfade::Path::processed)
     {
-        case BypassCrossfade::Path::processed:
-            if (runsDelays())
-                bypass.followProcessed (buffer);
-            processChain (buffer);
-            return;
-
-        case BypassCrossfade::Path::crossfade:
-            bypass.captureDry (buffer);
-            processChain (buffer);
-            bypass.blendDry (buffer);
-            return;
-
-        case BypassCrossfade::Path::bypassed:
-        {
-            // The input delayed by the chain latency; histories kept in step.
-            const double mainTarget =
-                smoother.isActive() ? smoother.entry (smooth::mainOut).gain : dbToGain (stored (param::mainOut));
-            const double trimTarget =
-                smoother.isActive() ? smoother.entry (smooth::trimOut).gain : dbToGain (stored (param::trimOut));
-            mainOutGain.setCurrentAndTargetValue (mainTarget);
-            trimOutGain.setCurrentAndTargetValue (trimTarget);
-            pushBypassedBlock (buffer);
-            bypass.delayBypassed (buffer);
-            return;
-        }
+        if (runsDelays())
+            bypass.followProcessed (buffer);
+        processChain (buffer);
+        return;
     }
+    processBypassing (buffer, path);
+}
+
+// The crossfade and the bypassed path, away from the block's usual one.
+void SubProcessor::processBypassing (juce::AudioBuffer<double>& buffer, BypassCrossfade::Path path)
+{
+    if (path == BypassCrossfade::Path::crossfade)
+    {
+        bypass.captureDry (buffer);
+        processChain (buffer);
+        bypass.blendDry (buffer);
+        return;
+    }
+
+    // Bypassed: the input delayed by the chain latency; histories kept in step.
+    const double mainTarget =
+        smoother.isActive() ? smoother.entry (smooth::mainOut).gain : dbToGain (stored (param::mainOut));
+    const double trimTarget =
+        smoother.isActive() ? smoother.entry (smooth::trimOut).gain : dbToGain (stored (param::trimOut));
+    mainOutGain.setCurrentAndTargetValue (mainTarget);
+    trimOutGain.setCurrentAndTargetValue (trimTarget);
+    pushBypassedBlock (buffer);
+    bypass.delayBypassed (buffer);
 }
 
 void SubProcessor::pushBypassedBlock (juce::AudioBuffer<double>& block)
@@ -145,7 +153,6 @@ void SubProcessor::pushBypassedBlock (juce::AudioBuffer<double>& block)
 template <typename Stage>
 void SubProcessor::runEngaged (juce::AudioBuffer<double>& buffer, const LinearRamp& ramp, Stage&& stage)
 {
-    const int n = buffer.getNumSamples();
     const double u = ramp.blockStartValue();
     const double w = ramp.blockEndValue();
     if (u >= 1.0 && w >= 1.0)
@@ -155,7 +162,14 @@ void SubProcessor::runEngaged (juce::AudioBuffer<double>& buffer, const LinearRa
     }
     if (u <= 0.0 && w <= 0.0)
         return;
+    fadeEngaged (buffer, ramp, { &stage, [] (void* s, juce::AudioBuffer<double>& b) {
+                                    (*static_cast<std::remove_reference_t<Stage>*> (s)) (b);
+                                } });
+}
 
+void SubProcessor::fadeEngaged (juce::AudioBuffer<double>& buffer, const LinearRamp& ramp, StageCall stage)
+{
+    const int n = buffer.getNumSamples();
     copyInto (stageDryBuffer, buffer);
     int m = n;
     if (ramp.end == 0.0)
@@ -163,11 +177,11 @@ void SubProcessor::runEngaged (juce::AudioBuffer<double>& buffer, const LinearRa
     if (m > 0)
     {
         if (m == n)
-            stage (buffer);
+            stage.run (stage.context, buffer);
         else
         {
             auto head = viewOf (buffer, 0, m);
-            stage (head);
+            stage.run (stage.context, head);
         }
     }
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
@@ -284,20 +298,11 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     // dry line then only keeps in step). Otherwise they run on a work copy, and the
     // mix reads a dry copy.
     const bool mixWetAlone = main && mixStage.passesWetAlone();
-    if (! main || mixWetAlone)
-        work = &buffer;
-    else
-    {
-        copyInto (workBuffer, buffer);
-        work = &workBuffer;
-    }
+    work = &buffer;
     if (mixWetAlone)
-        mixDelay->processChannels (work->getArrayOfWritePointers(), work->getNumChannels(), n, false);
+        mixDelay->processChannels (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), n, false);
     else if (main)
-    {
-        copyInto (dryBuffer, *work);
-        mixDelay->delayBlock (dryBuffer);
-    }
+        copyWorkAndDry (buffer);
 
     updateBlockParameters (n);
 
@@ -312,7 +317,6 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
 
     // Voicing and band-drive sections.
     const bool oversampled = main && oversamplingIndex != 0 && stored (param::oversampling) != 0.0f;
-    juce::dsp::AudioBlock<double> workBlock (*work);
     if (! oversampled)
     {
         if (runsDelays())
@@ -324,23 +328,10 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
         }
         else if (voicingEngaged)
             voicingStage.process (*work);
-        processBandDrive (workBlock);
+        processBandDrive (juce::dsp::AudioBlock<double> (*work));
     }
     else
-    {
-        primeAndFeed (sections[voicingSection], *work);
-        auto& osV = sections[voicingSection].getOversampler (oversamplingIndex);
-        auto upV = osV.processSamplesUp (workBlock);
-        if (voicingEngaged)
-            voicingStage.process (upV);
-        osV.processSamplesDown (workBlock);
-
-        primeAndFeed (sections[bandDriveSection], *work);
-        auto& osB = sections[bandDriveSection].getOversampler (oversamplingIndex);
-        auto upB = osB.processSamplesUp (workBlock);
-        processBandDrive (upB);
-        osB.processSamplesDown (workBlock);
-    }
+        processSectionsOversampled();
 
     processBands (aloneBand);
     parallelStage.process (*work);
@@ -368,6 +359,32 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     if (main)
         processSoloListen (buffer, listenBand);
     processPolarity (buffer, n);
+}
+
+void SubProcessor::copyWorkAndDry (juce::AudioBuffer<double>& buffer)
+{
+    // The stages run on a work copy while the mix reads a dry copy.
+    copyInto (workBuffer, buffer);
+    work = &workBuffer;
+    copyInto (dryBuffer, workBuffer);
+    mixDelay->delayBlock (dryBuffer);
+}
+
+void SubProcessor::processSectionsOversampled()
+{
+    juce::dsp::AudioBlock<double> workBlock (*work);
+    primeAndFeed (sections[voicingSection], *work);
+    auto& osV = sections[voicingSection].getOversampler (oversamplingIndex);
+    auto upV = osV.processSamplesUp (workBlock);
+    if (voicingEngaged)
+        voicingStage.process (upV);
+    osV.processSamplesDown (workBlock);
+
+    primeAndFeed (sections[bandDriveSection], *work);
+    auto& osB = sections[bandDriveSection].getOversampler (oversamplingIndex);
+    auto upB = osB.processSamplesUp (workBlock);
+    processBandDrive (upB);
+    osB.processSamplesDown (workBlock);
 }
 
 void SubProcessor::processBands (int aloneBand)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace t618::dsp
 {
@@ -118,6 +119,30 @@ void DelayLine::processChannels (double* const* x, int numChannels, int n, bool 
 void DelayLine::walk (double* const* x, double* const* rings, int channels, int n, bool replace, int& w, int& r,
                       int d) noexcept
 {
+    // A ring not much longer than the block is kept in order, oldest sample first
+    // (write place 0): the block then goes in and comes out in copies of the same
+    // sizes every block, where the split at a moving wrap point would change them.
+    if (w == r && n > 0 && capacity - n <= n && n <= capacity - d)
+    {
+        if (__builtin_expect (w != 0, 0))
+        {
+            for (int ch = 0; ch < channels; ++ch)
+                std::rotate (rings[ch], rings[ch] + w, rings[ch] + capacity);
+            w = r = 0;
+        }
+        const int kept = capacity - n;
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            double* ring = rings[ch];
+            std::memmove (ring, ring + n, sizeof (double) * (size_t) kept);
+            std::memcpy (ring + kept, x[ch], sizeof (double) * (size_t) n);
+            // The delayed block is the n samples that end d before the newest.
+            if (replace)
+                std::memcpy (x[ch], ring + kept - d, sizeof (double) * (size_t) n);
+        }
+        return;
+    }
+
     // With the indices in step and the block no longer than the ring holds beyond the
     // delay, no read finds a place the block writes later: the block goes in whole and
     // comes out whole, each in at most two runs (the ring's end, then its start).

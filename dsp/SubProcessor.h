@@ -201,6 +201,12 @@ private:
 
     // Blocks
     void processWithBypass (juce::AudioBuffer<double>& buffer);
+    // Rare paths kept out of the block's usual code, so it stays small in the
+    // instruction cache (processBypassing: the crossfade or the bypassed path).
+    [[gnu::cold, gnu::noinline]] void processBypassing (juce::AudioBuffer<double>& buffer, BypassCrossfade::Path path);
+    [[gnu::cold, gnu::noinline]] void redrawFilterDrift (int ticks);
+    [[gnu::cold, gnu::noinline]] void copyWorkAndDry (juce::AudioBuffer<double>& buffer);
+    [[gnu::cold, gnu::noinline]] void processSectionsOversampled();
     void processChain (juce::AudioBuffer<double>& buffer);
     void updateBlockParameters (int n);
     void processBands (int aloneBand);
@@ -214,6 +220,14 @@ private:
     void processHighPassPair (juce::AudioBuffer<double>& buffer);
     template <typename Stage>
     void runEngaged (juce::AudioBuffer<double>& buffer, const LinearRamp& ramp, Stage&& stage);
+    /** A stage to run on a buffer, for the fade of runEngaged (outside the template). */
+    struct StageCall
+    {
+        void* context;
+        void (*run) (void*, juce::AudioBuffer<double>&);
+    };
+    [[gnu::cold, gnu::noinline]] void fadeEngaged (juce::AudioBuffer<double>& buffer, const LinearRamp& ramp,
+                                                   StageCall stage);
     void applyOutputGain (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp, int slot);
     void primeAndFeed (OversampledSection& section, juce::AudioBuffer<double>& block);
     void processSoloListen (juce::AudioBuffer<double>& buffer, int band);
