@@ -162,8 +162,8 @@ void PluginProcessor::processChain (juce::AudioBuffer<float>& slice)
 
     const int channels = slice.getNumChannels();
     const int samples = slice.getNumSamples();
-    // Keeps the existing allocation when it is large enough, so prepared sizes never allocate.
-    doubleScratch.setSize (channels, samples, false, false, true);
+    if (doubleScratch.getNumChannels() != channels || doubleScratch.getNumSamples() != samples)
+        resizeScratch (channels, samples);
     const auto& loops = dsp::VectorLoops::chosen();
 
     if (takesStereoEdges (channels))
@@ -195,6 +195,12 @@ void PluginProcessor::processChainWidened (juce::AudioBuffer<float>& slice)
     processChain (doubleScratch);
     for (int ch = 0; ch < channels; ++ch)
         loops.narrowSamples (doubleScratch.getReadPointer (ch), slice.getWritePointer (ch), samples);
+}
+
+void PluginProcessor::resizeScratch (int channels, int samples)
+{
+    // Keeps the existing allocation when it is large enough, so prepared sizes never allocate.
+    doubleScratch.setSize (channels, samples, false, false, true);
 }
 
 dsp::StereoLevels PluginProcessor::widenStereo (const juce::AudioBuffer<float>& slice) noexcept

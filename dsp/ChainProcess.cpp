@@ -57,19 +57,7 @@ void SubProcessor::process (juce::AudioBuffer<double>& buffer)
     {
         if (piece > 0 || ! idleSkipping)
             moving = smoother.anyMoving();
-        int n;
-        if (moving)
-        {
-            n = limitSubBlock (std::min (smoother.samplesToGridPoint(), total - pos));
-            if (smoother.atGridPoint())
-                for (int slot = 0; slot < smooth::count; ++slot)
-                    if (! ParameterSmoother::isGainSlot (slot) && smoother.isDue (slot))
-                        updateSmoothedParameter (slot);
-        }
-        else
-        {
-            n = limitSubBlock (total - pos);
-        }
+        int n = moving ? beginMovingPiece (total - pos) : limitSubBlock (total - pos);
         n = std::min (n, total - pos);
 
         if (moving || ! idleSkipping)
@@ -80,12 +68,25 @@ void SubProcessor::process (juce::AudioBuffer<double>& buffer)
         if (pos == 0 && n == total)
             processWithBypass (buffer);
         else
-        {
-            auto view = viewOf (buffer, pos, n);
-            processWithBypass (view);
-        }
+            processPiece (buffer, pos, n);
         pos += n;
     }
+}
+
+int SubProcessor::beginMovingPiece (int remaining)
+{
+    const int n = limitSubBlock (std::min (smoother.samplesToGridPoint(), remaining));
+    if (smoother.atGridPoint())
+        for (int slot = 0; slot < smooth::count; ++slot)
+            if (! ParameterSmoother::isGainSlot (slot) && smoother.isDue (slot))
+                updateSmoothedParameter (slot);
+    return n;
+}
+
+void SubProcessor::processPiece (juce::AudioBuffer<double>& buffer, int pos, int n)
+{
+    auto view = viewOf (buffer, pos, n);
+    processWithBypass (view);
 }
 
 void SubProcessor::redrawFilterDrift (int ticks)
@@ -204,15 +205,7 @@ void SubProcessor::applyOutputGain (juce::AudioBuffer<double>& buffer, juce::Smo
     const int n = buffer.getNumSamples();
     if (smoother.isActive() && smoother.entry (slot).gainsValid)
     {
-        const auto& entry = smoother.entry (slot);
-        const int m = std::min (n, ParameterSmoother::gridSamples);
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        {
-            double* d = buffer.getWritePointer (ch);
-            for (int i = 0; i < m; ++i)
-                d[i] *= entry.gains[i];
-        }
-        ramp.setCurrentAndTargetValue (entry.gain);
+        applyGainsPerSample (buffer, ramp, slot);
         return;
     }
 
@@ -225,6 +218,25 @@ void SubProcessor::applyOutputGain (juce::AudioBuffer<double>& buffer, juce::Smo
             buffer.applyGain (g0);
         return;
     }
+    applyOutputGainRamp (buffer, g0, g1);
+}
+
+void SubProcessor::applyGainsPerSample (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp, int slot)
+{
+    const auto& entry = smoother.entry (slot);
+    const int m = std::min (buffer.getNumSamples(), ParameterSmoother::gridSamples);
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        double* d = buffer.getWritePointer (ch);
+        for (int i = 0; i < m; ++i)
+            d[i] *= entry.gains[i];
+    }
+    ramp.setCurrentAndTargetValue (entry.gain);
+}
+
+void SubProcessor::applyOutputGainRamp (juce::AudioBuffer<double>& buffer, double g0, double g1)
+{
+    const int n = buffer.getNumSamples();
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
     {
         double* d = buffer.getWritePointer (ch);
@@ -511,11 +523,18 @@ void SubProcessor::processMix (juce::AudioBuffer<double>& buffer, int n, bool we
 void SubProcessor::processPolarity (juce::AudioBuffer<double>& buffer, int n)
 {
     polarityRamp.step (polarityInverted ? 1.0 : 0.0, n, isIir());
+    if (polarityRamp.blockStartValue() <= 0.0 && polarityRamp.blockEndValue() <= 0.0)
+        return;
+    invertPolarity (buffer, n);
+}
+
+void SubProcessor::invertPolarity (juce::AudioBuffer<double>& buffer, int n)
+{
     const double u = polarityRamp.blockStartValue();
     const double w = polarityRamp.blockEndValue();
     if (u >= 1.0 && w >= 1.0)
         buffer.applyGain (-1.0);
-    else if (! (u <= 0.0 && w <= 0.0))
+    else
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         {
             double* d = buffer.getWritePointer (ch);

@@ -207,6 +207,12 @@ private:
     [[gnu::cold, gnu::noinline]] void redrawFilterDrift (int ticks);
     [[gnu::cold, gnu::noinline]] void copyWorkAndDry (juce::AudioBuffer<double>& buffer);
     [[gnu::cold, gnu::noinline]] void processSectionsOversampled();
+    [[gnu::cold, gnu::noinline]] int beginMovingPiece (int remaining);
+    [[gnu::cold, gnu::noinline]] void processPiece (juce::AudioBuffer<double>& buffer, int pos, int n);
+    [[gnu::cold, gnu::noinline]] void applyGainsPerSample (juce::AudioBuffer<double>& buffer,
+                                                           juce::SmoothedValue<double>& ramp, int slot);
+    [[gnu::cold, gnu::noinline]] void applyOutputGainRamp (juce::AudioBuffer<double>& buffer, double g0, double g1);
+    [[gnu::cold, gnu::noinline]] void invertPolarity (juce::AudioBuffer<double>& buffer, int n);
     void processChain (juce::AudioBuffer<double>& buffer);
     void updateBlockParameters (int n);
     void processBands (int aloneBand);
