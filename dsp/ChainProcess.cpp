@@ -26,6 +26,25 @@ bool soloLets (int aloneBand, int section) noexcept
 {
     return aloneBand == solo::none || aloneBand == section;
 }
+
+// Where an engage ramp stands over the block: one copy of its reading for all.
+enum class Engagement
+{
+    off,
+    on,
+    fading
+};
+
+[[gnu::noinline]] Engagement engagementOf (const LinearRamp& ramp) noexcept
+{
+    const double u = ramp.blockStartValue();
+    const double w = ramp.blockEndValue();
+    if (u >= 1.0 && w >= 1.0)
+        return Engagement::on;
+    if (u <= 0.0 && w <= 0.0)
+        return Engagement::off;
+    return Engagement::fading;
+}
 } // namespace
 
 //==============================================================================
@@ -154,14 +173,13 @@ void SubProcessor::pushBypassedBlock (juce::AudioBuffer<double>& block)
 template <typename Stage>
 void SubProcessor::runEngaged (juce::AudioBuffer<double>& buffer, const LinearRamp& ramp, Stage&& stage)
 {
-    const double u = ramp.blockStartValue();
-    const double w = ramp.blockEndValue();
-    if (u >= 1.0 && w >= 1.0)
+    const auto engagement = engagementOf (ramp);
+    if (engagement == Engagement::on)
     {
         stage (buffer);
         return;
     }
-    if (u <= 0.0 && w <= 0.0)
+    if (engagement == Engagement::off)
         return;
     fadeEngaged (buffer, ramp, { &stage, [] (void* s, juce::AudioBuffer<double>& b) {
                                     (*static_cast<std::remove_reference_t<Stage>*> (s)) (b);
@@ -523,7 +541,7 @@ void SubProcessor::processMix (juce::AudioBuffer<double>& buffer, int n, bool we
 void SubProcessor::processPolarity (juce::AudioBuffer<double>& buffer, int n)
 {
     polarityRamp.step (polarityInverted ? 1.0 : 0.0, n, isIir());
-    if (polarityRamp.blockStartValue() <= 0.0 && polarityRamp.blockEndValue() <= 0.0)
+    if (engagementOf (polarityRamp) == Engagement::off)
         return;
     invertPolarity (buffer, n);
 }
