@@ -127,8 +127,10 @@ dsp::StereoLevels PluginProcessor::measureStereo (const juce::AudioBuffer<double
     return levels;
 }
 
-void PluginProcessor::handOverEdge (const juce::AudioBuffer<double>& block, LevelMeters::Direction direction,
-                                    const dsp::StereoLevels& levels) noexcept
+// One copy for both edges of a slice.
+[[gnu::noinline]] void PluginProcessor::handOverEdge (const juce::AudioBuffer<double>& block,
+                                                      LevelMeters::Direction direction,
+                                                      const dsp::StereoLevels& levels) noexcept
 {
     // The order of the general path: input meters before the tap, output meters after.
     auto& tap = direction == LevelMeters::input ? analyser.analyserIn : analyser.analyserOut;
