@@ -293,7 +293,8 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     voicingEngaged = controls.isEngaged (ChainControls::engageVoicing);
 
     voicingEngageRamp.setTargetValue (voicingEngaged ? 1.0 : 0.0);
-    if (jump)
+    // Jumps are for the measurement chain and the block after a reset.
+    if (__builtin_expect (jump, false))
         voicingEngageRamp.setCurrentAndTargetValue (voicingEngaged ? 1.0 : 0.0);
     else
         voicingEngageRamp.skip (n);
@@ -302,10 +303,10 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     const bool mainGainsPerSample = smoother.isActive() && smoother.entry (smooth::mainOut).gainsValid;
     const bool trimGainsPerSample = smoother.isActive() && smoother.entry (smooth::trimOut).gainsValid;
     const double mainTarget =
-        smoother.isActive() ? smoother.entry (smooth::mainOut).rawGain : dbToGain (stored (param::mainOut));
+        smoother.isActive() ? smoother.entry (smooth::mainOut).rawGain : storedGain (param::mainOut);
     const double trimTarget =
-        smoother.isActive() ? smoother.entry (smooth::trimOut).rawGain : dbToGain (stored (param::trimOut));
-    if (jump)
+        smoother.isActive() ? smoother.entry (smooth::trimOut).rawGain : storedGain (param::trimOut);
+    if (__builtin_expect (jump, false))
     {
         mainOutGain.setCurrentAndTargetValue (mainTarget);
         trimOutGain.setCurrentAndTargetValue (trimTarget);
@@ -415,6 +416,11 @@ void SubProcessor::processSectionsOversampled()
     auto upB = osB.processSamplesUp (workBlock);
     processBandDrive (upB);
     osB.processSamplesDown (workBlock);
+}
+
+double SubProcessor::storedGain (int index) const noexcept
+{
+    return dbToGain (stored (index));
 }
 
 void SubProcessor::processBands (int aloneBand)

@@ -239,6 +239,8 @@ private:
     void processSoloListen (juce::AudioBuffer<double>& buffer, int band);
 
     float stored (int index) const noexcept { return controls.get (index); }
+    /** The stored level of an output gain as a factor (where nothing glides). */
+    [[gnu::cold, gnu::noinline]] double storedGain (int index) const noexcept;
     bool isIir() const noexcept { return ! main; }
     bool runsDelays() const noexcept { return main && spec.sampleRate <= 96000.0; }
     /** The order of the oversamplers whose latency the delay lines stand in for: the
