@@ -106,7 +106,11 @@ void PluginProcessor::processChain (juce::AudioBuffer<double>& slice)
         handOverEdge (slice, LevelMeters::output, measureStereo (slice));
         return;
     }
+    processChainMetered (slice);
+}
 
+void PluginProcessor::processChainMetered (juce::AudioBuffer<double>& slice)
+{
     const int inputs = getMainBusNumInputChannels();
     meters.updateInputMeters (slice, inputs);
     pushAnalyserBlock (slice, analyser.analyserIn);
@@ -123,8 +127,10 @@ dsp::StereoLevels PluginProcessor::measureStereo (const juce::AudioBuffer<double
     return levels;
 }
 
-void PluginProcessor::handOverEdge (const juce::AudioBuffer<double>& block, LevelMeters::Direction direction,
-                                    const dsp::StereoLevels& levels) noexcept
+// One copy for both edges of a slice.
+[[gnu::noinline]] void PluginProcessor::handOverEdge (const juce::AudioBuffer<double>& block,
+                                                      LevelMeters::Direction direction,
+                                                      const dsp::StereoLevels& levels) noexcept
 {
     // The order of the general path: input meters before the tap, output meters after.
     auto& tap = direction == LevelMeters::input ? analyser.analyserIn : analyser.analyserOut;
@@ -158,26 +164,17 @@ void PluginProcessor::processChain (juce::AudioBuffer<float>& slice)
 
     const int channels = slice.getNumChannels();
     const int samples = slice.getNumSamples();
-    // Keeps the existing allocation when it is large enough, so prepared sizes never allocate.
-    doubleScratch.setSize (channels, samples, false, false, true);
+    if (doubleScratch.getNumChannels() != channels || doubleScratch.getNumSamples() != samples)
+        resizeScratch (channels, samples);
     const auto& loops = dsp::VectorLoops::chosen();
 
     if (takesStereoEdges (channels))
     {
-        auto widen = [&]
-        {
-            for (int ch = 0; ch < channels; ++ch)
-                loops.widenSamples (slice.getReadPointer (ch), doubleScratch.getWritePointer (ch), samples);
-            return measureStereo (doubleScratch);
-        };
-        auto in = widen();
+        auto in = widenStereo (slice);
         // Float squares never overflow a double: a sum that is not finite means a
         // sample that is not.
         if (! (std::isfinite (in.sumSquares[0]) && std::isfinite (in.sumSquares[1])))
-        {
-            sanitiseBuffer (slice);
-            in = widen();
-        }
+            in = sanitiseAndWiden (slice);
         handOverEdge (doubleScratch, LevelMeters::input, in);
         chains->getMain().process (doubleScratch);
         const auto out = measureStereo (doubleScratch);
@@ -187,12 +184,39 @@ void PluginProcessor::processChain (juce::AudioBuffer<float>& slice)
         edgesFinite = edgesFinite && leavesFiniteFloats (out);
         return;
     }
+    processChainWidened (slice);
+}
 
+void PluginProcessor::processChainWidened (juce::AudioBuffer<float>& slice)
+{
+    const int channels = slice.getNumChannels();
+    const int samples = slice.getNumSamples();
+    const auto& loops = dsp::VectorLoops::chosen();
     for (int ch = 0; ch < channels; ++ch)
         loops.widenSamples (slice.getReadPointer (ch), doubleScratch.getWritePointer (ch), samples);
     processChain (doubleScratch);
     for (int ch = 0; ch < channels; ++ch)
         loops.narrowSamples (doubleScratch.getReadPointer (ch), slice.getWritePointer (ch), samples);
+}
+
+void PluginProcessor::resizeScratch (int channels, int samples)
+{
+    // Keeps the existing allocation when it is large enough, so prepared sizes never allocate.
+    doubleScratch.setSize (channels, samples, false, false, true);
+}
+
+dsp::StereoLevels PluginProcessor::widenStereo (const juce::AudioBuffer<float>& slice) noexcept
+{
+    const auto& loops = dsp::VectorLoops::chosen();
+    for (int ch = 0; ch < 2; ++ch)
+        loops.widenSamples (slice.getReadPointer (ch), doubleScratch.getWritePointer (ch), slice.getNumSamples());
+    return measureStereo (doubleScratch);
+}
+
+dsp::StereoLevels PluginProcessor::sanitiseAndWiden (juce::AudioBuffer<float>& slice)
+{
+    sanitiseBuffer (slice);
+    return widenStereo (slice);
 }
 
 template void PluginProcessor::processBlockSafely (juce::AudioBuffer<float>&);

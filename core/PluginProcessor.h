@@ -439,6 +439,12 @@ private:
     void processInChunks (juce::AudioBuffer<Sample>& buffer);
     void processChain (juce::AudioBuffer<double>& slice);
     void processChain (juce::AudioBuffer<float>& slice);
+    // The rare forms of a slice, kept out of the stereo path's code.
+    [[gnu::cold, gnu::noinline]] void processChainMetered (juce::AudioBuffer<double>& slice);
+    [[gnu::cold, gnu::noinline]] void processChainWidened (juce::AudioBuffer<float>& slice);
+    [[gnu::cold, gnu::noinline]] void resizeScratch (int channels, int samples);
+    [[gnu::cold, gnu::noinline]] dsp::StereoLevels sanitiseAndWiden (juce::AudioBuffer<float>& slice);
+    dsp::StereoLevels widenStereo (const juce::AudioBuffer<float>& slice) noexcept;
     // A stereo input and output: the meters and taps take their values from one
     // pass over each edge of the chain (measureStereo), and a float block is checked
     // there too (edgesFinite: every slice of the block so far leaves finite floats).

@@ -2,6 +2,11 @@
 
 namespace t618::dsp
 {
+void sizeLike (juce::AudioBuffer<double>& dst, const juce::AudioBuffer<double>& src)
+{
+    dst.setSize (src.getNumChannels(), src.getNumSamples(), false, false, true);
+}
+
 void blendByRamp (juce::AudioBuffer<double>& buffer, const juce::AudioBuffer<double>& dry,
                   const LinearRamp& ramp) noexcept
 {

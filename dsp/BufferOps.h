@@ -14,11 +14,16 @@ inline juce::AudioBuffer<double> viewOf (juce::AudioBuffer<double>& b, int start
     return juce::AudioBuffer<double> (b.getArrayOfWritePointers(), b.getNumChannels(), start, n);
 }
 
+/** Gives dst the size of src, keeping its allocation when it is large enough
+    (out of line: copyInto's blocks almost always find the size already right). */
+[[gnu::cold, gnu::noinline]] void sizeLike (juce::AudioBuffer<double>& dst, const juce::AudioBuffer<double>& src);
+
 /** Copies src into dst, keeping dst's allocation when it is large enough: prepared
     sizes never allocate. */
 inline void copyInto (juce::AudioBuffer<double>& dst, const juce::AudioBuffer<double>& src)
 {
-    dst.setSize (src.getNumChannels(), src.getNumSamples(), false, false, true);
+    if (dst.getNumChannels() != src.getNumChannels() || dst.getNumSamples() != src.getNumSamples())
+        sizeLike (dst, src);
     for (int ch = 0; ch < src.getNumChannels(); ++ch)
         dst.copyFrom (ch, 0, src, ch, 0, src.getNumSamples());
 }

@@ -7,6 +7,7 @@
 #include "dsp/DspCommon.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace t618::dsp
 {
@@ -25,6 +26,25 @@ bool soloLets (int aloneBand, int section) noexcept
 {
     return aloneBand == solo::none || aloneBand == section;
 }
+
+// Where an engage ramp stands over the block: one copy of its reading for all.
+enum class Engagement
+{
+    off,
+    on,
+    fading
+};
+
+[[gnu::noinline]] Engagement engagementOf (const LinearRamp& ramp) noexcept
+{
+    const double u = ramp.blockStartValue();
+    const double w = ramp.blockEndValue();
+    if (u >= 1.0 && w >= 1.0)
+        return Engagement::on;
+    if (u <= 0.0 && w <= 0.0)
+        return Engagement::off;
+    return Engagement::fading;
+}
 } // namespace
 
 //==============================================================================
@@ -34,12 +54,8 @@ void SubProcessor::process (juce::AudioBuffer<double>& buffer)
 
     // The measurement chain's filters never drift.
     if (main)
-        for (int tick = drift.takeFilterDriftTicks (buffer.getNumSamples(), spec.sampleRate); tick > 0; --tick)
-        {
-            const auto transformerFilters = hammer.filters();
-            for (auto* f : { &lowShelf, &highShelf, transformerFilters[0], transformerFilters[1] })
-                f->redrawDrift();
-        }
+        if (const int ticks = drift.takeFilterDriftTicks (buffer.getNumSamples(), spec.sampleRate); ticks > 0)
+            redrawFilterDrift (ticks);
 
     resetThisBlock = takeRaised (resetRequested);
     if (resetThisBlock)
@@ -60,19 +76,7 @@ void SubProcessor::process (juce::AudioBuffer<double>& buffer)
     {
         if (piece > 0 || ! idleSkipping)
             moving = smoother.anyMoving();
-        int n;
-        if (moving)
-        {
-            n = limitSubBlock (std::min (smoother.samplesToGridPoint(), total - pos));
-            if (smoother.atGridPoint())
-                for (int slot = 0; slot < smooth::count; ++slot)
-                    if (! ParameterSmoother::isGainSlot (slot) && smoother.isDue (slot))
-                        updateSmoothedParameter (slot);
-        }
-        else
-        {
-            n = limitSubBlock (total - pos);
-        }
+        int n = moving ? beginMovingPiece (total - pos) : limitSubBlock (total - pos);
         n = std::min (n, total - pos);
 
         if (moving || ! idleSkipping)
@@ -83,12 +87,33 @@ void SubProcessor::process (juce::AudioBuffer<double>& buffer)
         if (pos == 0 && n == total)
             processWithBypass (buffer);
         else
-        {
-            auto view = viewOf (buffer, pos, n);
-            processWithBypass (view);
-        }
+            processPiece (buffer, pos, n);
         pos += n;
     }
+}
+
+int SubProcessor::beginMovingPiece (int remaining)
+{
+    const int n = limitSubBlock (std::min (smoother.samplesToGridPoint(), remaining));
+    if (smoother.atGridPoint())
+        for (int slot = 0; slot < smooth::count; ++slot)
+            if (! ParameterSmoother::isGainSlot (slot) && smoother.isDue (slot))
+                updateSmoothedParameter (slot);
+    return n;
+}
+
+void SubProcessor::processPiece (juce::AudioBuffer<double>& buffer, int pos, int n)
+{
+    auto view = viewOf (buffer, pos, n);
+    processWithBypass (view);
+}
+
+void SubProcessor::redrawFilterDrift (int ticks)
+{
+    const auto transformerFilters = hammer.filters();
+    for (int tick = ticks; tick > 0; --tick)
+        for (auto* f : { &lowShelf, &highShelf, transformerFilters[0], transformerFilters[1] })
+            f->redrawDrift();
 }
 
 //==============================================================================
@@ -102,34 +127,37 @@ void SubProcessor::processWithBypass (juce::AudioBuffer<double>& buffer)
     polarityInverted = stored (param::polarity) != 0.0f;
     const bool switchesAtOnce = isIir() || polarityInverted || polarityRamp.current() > 0.0 || resetThisBlock;
 
-    switch (bypass.choosePath (bypassTargetOn(), switchesAtOnce))
+    const auto path = bypass.choosePath (bypassTargetOn(), switchesAtOnce);
+    if (path == BypassCrossfade::Path::processed)
     {
-        case BypassCrossfade::Path::processed:
-            if (runsDelays())
-                bypass.followProcessed (buffer);
-            processChain (buffer);
-            return;
-
-        case BypassCrossfade::Path::crossfade:
-            bypass.captureDry (buffer);
-            processChain (buffer);
-            bypass.blendDry (buffer);
-            return;
-
-        case BypassCrossfade::Path::bypassed:
-        {
-            // The input delayed by the chain latency; histories kept in step.
-            const double mainTarget =
-                smoother.isActive() ? smoother.entry (smooth::mainOut).gain : dbToGain (stored (param::mainOut));
-            const double trimTarget =
-                smoother.isActive() ? smoother.entry (smooth::trimOut).gain : dbToGain (stored (param::trimOut));
-            mainOutGain.setCurrentAndTargetValue (mainTarget);
-            trimOutGain.setCurrentAndTargetValue (trimTarget);
-            pushBypassedBlock (buffer);
-            bypass.delayBypassed (buffer);
-            return;
-        }
+        if (runsDelays())
+            bypass.followProcessed (buffer);
+        processChain (buffer);
+        return;
     }
+    processBypassing (buffer, path);
+}
+
+// The crossfade and the bypassed path, away from the block's usual one.
+void SubProcessor::processBypassing (juce::AudioBuffer<double>& buffer, BypassCrossfade::Path path)
+{
+    if (path == BypassCrossfade::Path::crossfade)
+    {
+        bypass.captureDry (buffer);
+        processChain (buffer);
+        bypass.blendDry (buffer);
+        return;
+    }
+
+    // Bypassed: the input delayed by the chain latency; histories kept in step.
+    const double mainTarget =
+        smoother.isActive() ? smoother.entry (smooth::mainOut).gain : dbToGain (stored (param::mainOut));
+    const double trimTarget =
+        smoother.isActive() ? smoother.entry (smooth::trimOut).gain : dbToGain (stored (param::trimOut));
+    mainOutGain.setCurrentAndTargetValue (mainTarget);
+    trimOutGain.setCurrentAndTargetValue (trimTarget);
+    pushBypassedBlock (buffer);
+    bypass.delayBypassed (buffer);
 }
 
 void SubProcessor::pushBypassedBlock (juce::AudioBuffer<double>& block)
@@ -145,17 +173,22 @@ void SubProcessor::pushBypassedBlock (juce::AudioBuffer<double>& block)
 template <typename Stage>
 void SubProcessor::runEngaged (juce::AudioBuffer<double>& buffer, const LinearRamp& ramp, Stage&& stage)
 {
-    const int n = buffer.getNumSamples();
-    const double u = ramp.blockStartValue();
-    const double w = ramp.blockEndValue();
-    if (u >= 1.0 && w >= 1.0)
+    const auto engagement = engagementOf (ramp);
+    if (engagement == Engagement::on)
     {
         stage (buffer);
         return;
     }
-    if (u <= 0.0 && w <= 0.0)
+    if (engagement == Engagement::off)
         return;
+    fadeEngaged (buffer, ramp, { &stage, [] (void* s, juce::AudioBuffer<double>& b) {
+                                    (*static_cast<std::remove_reference_t<Stage>*> (s)) (b);
+                                } });
+}
 
+void SubProcessor::fadeEngaged (juce::AudioBuffer<double>& buffer, const LinearRamp& ramp, StageCall stage)
+{
+    const int n = buffer.getNumSamples();
     copyInto (stageDryBuffer, buffer);
     int m = n;
     if (ramp.end == 0.0)
@@ -163,11 +196,11 @@ void SubProcessor::runEngaged (juce::AudioBuffer<double>& buffer, const LinearRa
     if (m > 0)
     {
         if (m == n)
-            stage (buffer);
+            stage.run (stage.context, buffer);
         else
         {
             auto head = viewOf (buffer, 0, m);
-            stage (head);
+            stage.run (stage.context, head);
         }
     }
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
@@ -190,15 +223,7 @@ void SubProcessor::applyOutputGain (juce::AudioBuffer<double>& buffer, juce::Smo
     const int n = buffer.getNumSamples();
     if (smoother.isActive() && smoother.entry (slot).gainsValid)
     {
-        const auto& entry = smoother.entry (slot);
-        const int m = std::min (n, ParameterSmoother::gridSamples);
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        {
-            double* d = buffer.getWritePointer (ch);
-            for (int i = 0; i < m; ++i)
-                d[i] *= entry.gains[i];
-        }
-        ramp.setCurrentAndTargetValue (entry.gain);
+        applyGainsPerSample (buffer, ramp, slot);
         return;
     }
 
@@ -211,6 +236,25 @@ void SubProcessor::applyOutputGain (juce::AudioBuffer<double>& buffer, juce::Smo
             buffer.applyGain (g0);
         return;
     }
+    applyOutputGainRamp (buffer, g0, g1);
+}
+
+void SubProcessor::applyGainsPerSample (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp, int slot)
+{
+    const auto& entry = smoother.entry (slot);
+    const int m = std::min (buffer.getNumSamples(), ParameterSmoother::gridSamples);
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        double* d = buffer.getWritePointer (ch);
+        for (int i = 0; i < m; ++i)
+            d[i] *= entry.gains[i];
+    }
+    ramp.setCurrentAndTargetValue (entry.gain);
+}
+
+void SubProcessor::applyOutputGainRamp (juce::AudioBuffer<double>& buffer, double g0, double g1)
+{
+    const int n = buffer.getNumSamples();
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
     {
         double* d = buffer.getWritePointer (ch);
@@ -249,7 +293,8 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     voicingEngaged = controls.isEngaged (ChainControls::engageVoicing);
 
     voicingEngageRamp.setTargetValue (voicingEngaged ? 1.0 : 0.0);
-    if (jump)
+    // Jumps are for the measurement chain and the block after a reset.
+    if (__builtin_expect (jump, false))
         voicingEngageRamp.setCurrentAndTargetValue (voicingEngaged ? 1.0 : 0.0);
     else
         voicingEngageRamp.skip (n);
@@ -258,10 +303,10 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     const bool mainGainsPerSample = smoother.isActive() && smoother.entry (smooth::mainOut).gainsValid;
     const bool trimGainsPerSample = smoother.isActive() && smoother.entry (smooth::trimOut).gainsValid;
     const double mainTarget =
-        smoother.isActive() ? smoother.entry (smooth::mainOut).rawGain : dbToGain (stored (param::mainOut));
+        smoother.isActive() ? smoother.entry (smooth::mainOut).rawGain : storedGain (param::mainOut);
     const double trimTarget =
-        smoother.isActive() ? smoother.entry (smooth::trimOut).rawGain : dbToGain (stored (param::trimOut));
-    if (jump)
+        smoother.isActive() ? smoother.entry (smooth::trimOut).rawGain : storedGain (param::trimOut);
+    if (__builtin_expect (jump, false))
     {
         mainOutGain.setCurrentAndTargetValue (mainTarget);
         trimOutGain.setCurrentAndTargetValue (trimTarget);
@@ -284,20 +329,11 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     // dry line then only keeps in step). Otherwise they run on a work copy, and the
     // mix reads a dry copy.
     const bool mixWetAlone = main && mixStage.passesWetAlone();
-    if (! main || mixWetAlone)
-        work = &buffer;
-    else
-    {
-        copyInto (workBuffer, buffer);
-        work = &workBuffer;
-    }
+    work = &buffer;
     if (mixWetAlone)
-        mixDelay->processChannels (work->getArrayOfWritePointers(), work->getNumChannels(), n, false);
+        mixDelay->processChannels (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), n, false);
     else if (main)
-    {
-        copyInto (dryBuffer, *work);
-        mixDelay->delayBlock (dryBuffer);
-    }
+        copyWorkAndDry (buffer);
 
     updateBlockParameters (n);
 
@@ -312,7 +348,6 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
 
     // Voicing and band-drive sections.
     const bool oversampled = main && oversamplingIndex != 0 && stored (param::oversampling) != 0.0f;
-    juce::dsp::AudioBlock<double> workBlock (*work);
     if (! oversampled)
     {
         if (runsDelays())
@@ -324,23 +359,10 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
         }
         else if (voicingEngaged)
             voicingStage.process (*work);
-        processBandDrive (workBlock);
+        processBandDrive (juce::dsp::AudioBlock<double> (*work));
     }
     else
-    {
-        primeAndFeed (sections[voicingSection], *work);
-        auto& osV = sections[voicingSection].getOversampler (oversamplingIndex);
-        auto upV = osV.processSamplesUp (workBlock);
-        if (voicingEngaged)
-            voicingStage.process (upV);
-        osV.processSamplesDown (workBlock);
-
-        primeAndFeed (sections[bandDriveSection], *work);
-        auto& osB = sections[bandDriveSection].getOversampler (oversamplingIndex);
-        auto upB = osB.processSamplesUp (workBlock);
-        processBandDrive (upB);
-        osB.processSamplesDown (workBlock);
-    }
+        processSectionsOversampled();
 
     processBands (aloneBand);
     parallelStage.process (*work);
@@ -368,6 +390,37 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     if (main)
         processSoloListen (buffer, listenBand);
     processPolarity (buffer, n);
+}
+
+void SubProcessor::copyWorkAndDry (juce::AudioBuffer<double>& buffer)
+{
+    // The stages run on a work copy while the mix reads a dry copy.
+    copyInto (workBuffer, buffer);
+    work = &workBuffer;
+    copyInto (dryBuffer, workBuffer);
+    mixDelay->delayBlock (dryBuffer);
+}
+
+void SubProcessor::processSectionsOversampled()
+{
+    juce::dsp::AudioBlock<double> workBlock (*work);
+    primeAndFeed (sections[voicingSection], *work);
+    auto& osV = sections[voicingSection].getOversampler (oversamplingIndex);
+    auto upV = osV.processSamplesUp (workBlock);
+    if (voicingEngaged)
+        voicingStage.process (upV);
+    osV.processSamplesDown (workBlock);
+
+    primeAndFeed (sections[bandDriveSection], *work);
+    auto& osB = sections[bandDriveSection].getOversampler (oversamplingIndex);
+    auto upB = osB.processSamplesUp (workBlock);
+    processBandDrive (upB);
+    osB.processSamplesDown (workBlock);
+}
+
+double SubProcessor::storedGain (int index) const noexcept
+{
+    return dbToGain (stored (index));
 }
 
 void SubProcessor::processBands (int aloneBand)
@@ -494,11 +547,18 @@ void SubProcessor::processMix (juce::AudioBuffer<double>& buffer, int n, bool we
 void SubProcessor::processPolarity (juce::AudioBuffer<double>& buffer, int n)
 {
     polarityRamp.step (polarityInverted ? 1.0 : 0.0, n, isIir());
+    if (engagementOf (polarityRamp) == Engagement::off)
+        return;
+    invertPolarity (buffer, n);
+}
+
+void SubProcessor::invertPolarity (juce::AudioBuffer<double>& buffer, int n)
+{
     const double u = polarityRamp.blockStartValue();
     const double w = polarityRamp.blockEndValue();
     if (u >= 1.0 && w >= 1.0)
         buffer.applyGain (-1.0);
-    else if (! (u <= 0.0 && w <= 0.0))
+    else
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         {
             double* d = buffer.getWritePointer (ch);

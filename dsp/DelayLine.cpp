@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace t618::dsp
 {
@@ -118,6 +119,43 @@ void DelayLine::processChannels (double* const* x, int numChannels, int n, bool 
 void DelayLine::walk (double* const* x, double* const* rings, int channels, int n, bool replace, int& w, int& r,
                       int d) noexcept
 {
+    // A ring not much longer than the block is kept in order, oldest sample first
+    // (write place 0): the block then goes in and comes out in copies of the same
+    // sizes every block, where the split at a moving wrap point would change them.
+    if (w == r && n > 0 && capacity - n <= n && n <= capacity - d)
+    {
+        if (w != 0)
+        {
+            putInOrder (rings, channels, w);
+            w = r = 0;
+        }
+        // The delayed block is the n samples that end d before the newest.
+        const int kept = capacity - n;
+        const auto blockBytes = sizeof (double) * (size_t) n;
+        const auto keptBytes = sizeof (double) * (size_t) kept;
+        double* const first = rings[0];
+        std::memmove (first, first + n, keptBytes);
+        std::memcpy (first + kept, x[0], blockBytes);
+        if (channels > 1)
+        {
+            double* const second = rings[1];
+            std::memmove (second, second + n, keptBytes);
+            std::memcpy (second + kept, x[1], blockBytes);
+        }
+        if (replace)
+        {
+            std::memcpy (x[0], first + kept - d, blockBytes);
+            if (channels > 1)
+                std::memcpy (x[1], rings[1] + kept - d, blockBytes);
+        }
+        return;
+    }
+    walkRing (x, rings, channels, n, replace, w, r, d);
+}
+
+void DelayLine::walkRing (double* const* x, double* const* rings, int channels, int n, bool replace, int& w, int& r,
+                          int d) noexcept
+{
     // With the indices in step and the block no longer than the ring holds beyond the
     // delay, no read finds a place the block writes later: the block goes in whole and
     // comes out whole, each in at most two runs (the ring's end, then its start).
@@ -167,6 +205,12 @@ void DelayLine::walk (double* const* x, double* const* rings, int channels, int 
             r = 0;
         i += run;
     }
+}
+
+void DelayLine::putInOrder (double* const* rings, int channels, int w) noexcept
+{
+    for (int ch = 0; ch < channels; ++ch)
+        std::rotate (rings[ch], rings[ch] + w, rings[ch] + capacity);
 }
 
 void DelayLine::delayBlock (juce::AudioBuffer<double>& block) noexcept

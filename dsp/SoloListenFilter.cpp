@@ -115,7 +115,8 @@ void SoloListenFilter::reset() noexcept
 
 void SoloListenFilter::process (juce::AudioBuffer<double>& block, int band, const Sources& sources) noexcept
 {
-    setRequest (requestFor (band, sources));
+    // Nothing soloed (the usual case) asks for no filter.
+    setRequest (band == solo::none ? Request {} : requestFor (band, sources));
     process (block);
 }
 

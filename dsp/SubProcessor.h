@@ -201,6 +201,18 @@ private:
 
     // Blocks
     void processWithBypass (juce::AudioBuffer<double>& buffer);
+    // Rare paths kept out of the block's usual code, so it stays small in the
+    // instruction cache (processBypassing: the crossfade or the bypassed path).
+    [[gnu::cold, gnu::noinline]] void processBypassing (juce::AudioBuffer<double>& buffer, BypassCrossfade::Path path);
+    [[gnu::cold, gnu::noinline]] void redrawFilterDrift (int ticks);
+    [[gnu::cold, gnu::noinline]] void copyWorkAndDry (juce::AudioBuffer<double>& buffer);
+    [[gnu::cold, gnu::noinline]] void processSectionsOversampled();
+    [[gnu::cold, gnu::noinline]] int beginMovingPiece (int remaining);
+    [[gnu::cold, gnu::noinline]] void processPiece (juce::AudioBuffer<double>& buffer, int pos, int n);
+    [[gnu::cold, gnu::noinline]] void applyGainsPerSample (juce::AudioBuffer<double>& buffer,
+                                                           juce::SmoothedValue<double>& ramp, int slot);
+    [[gnu::cold, gnu::noinline]] void applyOutputGainRamp (juce::AudioBuffer<double>& buffer, double g0, double g1);
+    [[gnu::cold, gnu::noinline]] void invertPolarity (juce::AudioBuffer<double>& buffer, int n);
     void processChain (juce::AudioBuffer<double>& buffer);
     void updateBlockParameters (int n);
     void processBands (int aloneBand);
@@ -214,11 +226,21 @@ private:
     void processHighPassPair (juce::AudioBuffer<double>& buffer);
     template <typename Stage>
     void runEngaged (juce::AudioBuffer<double>& buffer, const LinearRamp& ramp, Stage&& stage);
+    /** A stage to run on a buffer, for the fade of runEngaged (outside the template). */
+    struct StageCall
+    {
+        void* context;
+        void (*run) (void*, juce::AudioBuffer<double>&);
+    };
+    [[gnu::cold, gnu::noinline]] void fadeEngaged (juce::AudioBuffer<double>& buffer, const LinearRamp& ramp,
+                                                   StageCall stage);
     void applyOutputGain (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp, int slot);
     void primeAndFeed (OversampledSection& section, juce::AudioBuffer<double>& block);
     void processSoloListen (juce::AudioBuffer<double>& buffer, int band);
 
     float stored (int index) const noexcept { return controls.get (index); }
+    /** The stored level of an output gain as a factor (where nothing glides). */
+    [[gnu::cold, gnu::noinline]] double storedGain (int index) const noexcept;
     bool isIir() const noexcept { return ! main; }
     bool runsDelays() const noexcept { return main && spec.sampleRate <= 96000.0; }
     /** The order of the oversamplers whose latency the delay lines stand in for: the

@@ -74,6 +74,41 @@ TEST_P (DelayLineBlockWalk, MatchesPushAndPopAcrossWraps)
     }
 }
 
+// A ring of the delay plus one block of 32 is walked by both channels in step; full
+// blocks keep it in order, while short ones move its write place away from the start.
+TEST_P (DelayLineBlockWalk, ChannelsInStepMatchPushAndPopInAShortRing)
+{
+    const int delay = std::min (GetParam().delay, 20);
+    DelayLine block (4), single (4);
+    block.prepare ({ 48000.0, 32, 2 }, delay);
+    single.prepare ({ 48000.0, 32, 2 }, delay);
+    block.setDelaySamples (-1, (double) delay);
+    single.setDelaySamples (-1, (double) delay);
+
+    constexpr int kShortRingBlocks[] { 32, 32, 7, 32, 1, 32, 32, 25, 32, 32, 31, 32 };
+    int pos = 0;
+    for (size_t b = 0; b < std::size (kShortRingBlocks); ++b)
+    {
+        const int n = kShortRingBlocks[b];
+        const bool replace = b % 4 != 2;
+        std::vector<double> x[2], expected[2];
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+            {
+                x[ch].push_back (signalAt (pos + i, ch));
+                single.push (ch, x[ch].back());
+                const double popped = single.pop (ch);
+                expected[ch].push_back (replace ? popped : x[ch].back());
+            }
+
+        double* channels[] = { x[0].data(), x[1].data() };
+        block.processChannels (channels, 2, n, replace);
+        ASSERT_EQ (x[0], expected[0]) << "block " << b;
+        ASSERT_EQ (x[1], expected[1]) << "block " << b;
+        pos += n;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Delays, DelayLineBlockWalk,
                           ::testing::Values (WalkCase { 0, "none" }, WalkCase { 1, "one" }, WalkCase { 7, "seven" },
                                              WalkCase { 63, "sixtyThree" }, WalkCase { 99, "fullRing" }),
