@@ -303,9 +303,20 @@ void P_939::processCubic (double* const* channels, int numChannels, int numSampl
         shape (1);
 }
 
-void P_939::processHeldFoldPair (double* const* channels, int numSamples) noexcept
+void P_939::trackBothFolds (const float* e0, const float* e1, double* tracked0, double* tracked1, int len) noexcept
 {
     const auto trackBoth = simd::choose (trackerPairSse2, trackerPairAvx2);
+    const double a[2] = { tracker[0].coefficient, tracker[1].coefficient };
+    double m[2] = { tracker[0].state, tracker[1].state };
+    const float* shaped[2] = { e0, e1 };
+    double* trackedRows[2] = { tracked0, tracked1 };
+    trackBoth (shaped, trackedRows, a, m, len);
+    tracker[0].state = m[0];
+    tracker[1].state = m[1];
+}
+
+void P_939::processHeldFoldPair (double* const* channels, int numSamples) noexcept
+{
     const float held[2] = { (float) drive[0].getTargetValue(), (float) drive[1].getTargetValue() };
     float e[2][kChunk], u[kChunk];
     double tracked[2][kChunk];
@@ -317,13 +328,7 @@ void P_939::processHeldFoldPair (double* const* channels, int numSamples) noexce
         for (int c = 0; c < 2; ++c)
             loops.foldShapeHeld (channels[c] + start, held[c], u, e[c], len);
 
-        const double a[2] = { tracker[0].coefficient, tracker[1].coefficient };
-        double m[2] = { tracker[0].state, tracker[1].state };
-        const float* shaped[2] = { e[0], e[1] };
-        double* trackedRows[2] = { tracked[0], tracked[1] };
-        trackBoth (shaped, trackedRows, a, m, len);
-        tracker[0].state = m[0];
-        tracker[1].state = m[1];
+        trackBothFolds (e[0], e[1], tracked[0], tracked[1], len);
 
         for (int c = 0; c < 2; ++c)
             loops.foldBlendHeld (channels[c] + start, held[c], e[c], tracked[c], len);
@@ -334,7 +339,6 @@ void P_939::processFoldChannels (double* const* channels, int numSamples) noexce
 {
     restKnown = false;
     // Both channels of a fold at once: their trackers' recursions overlap in one loop.
-    const auto trackBoth = simd::choose (trackerPairSse2, trackerPairAvx2);
     float d[2][kChunk], e[2][kChunk], u[kChunk];
     double tracked[2][kChunk];
     bool passing[2] = { false, false };
@@ -381,13 +385,7 @@ void P_939::processFoldChannels (double* const* channels, int numSamples) noexce
             continue;
         }
 
-        const double a[2] = { tracker[0].coefficient, tracker[1].coefficient };
-        double m[2] = { tracker[0].state, tracker[1].state };
-        const float* shaped[2] = { e[0], e[1] };
-        double* trackedRows[2] = { tracked[0], tracked[1] };
-        trackBoth (shaped, trackedRows, a, m, len);
-        tracker[0].state = m[0];
-        tracker[1].state = m[1];
+        trackBothFolds (e[0], e[1], tracked[0], tracked[1], len);
 
         for (int c = 0; c < 2; ++c)
             if (holds[c])

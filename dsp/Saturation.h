@@ -222,6 +222,8 @@ private:
     bool shapesBothChannels() const noexcept;
     ChunkKind chunkDrives (int channel, float* d, int len) noexcept;
     void trackFold (const float* e, double* tracked, int len, int channel) noexcept;
+    /** Both channels' trackers over one shaped chunk, their recursions in one loop. */
+    void trackBothFolds (const float* e0, const float* e1, double* tracked0, double* tracked1, int len) noexcept;
     /** A fold held at drive 0 over one chunk: its tracker moves sample by sample until
         it settles. */
     void runIdleFold (double* x, int len, int channel) noexcept;
