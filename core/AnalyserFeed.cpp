@@ -50,10 +50,7 @@ void AnalyserFeed::push (const juce::AudioBuffer<double>& block, AnalyserTap& ta
     }
     else
     {
-        const double* x0 = block.getReadPointer (0);
-        const double* x1 = block.getReadPointer (1);
-        for (int i = 0; i < n; ++i)
-            mono[i] = (float) ((x0[i] + x1[i]) * 0.5);
+        dsp::VectorLoops::chosen().monoMix (block.getReadPointer (0), block.getReadPointer (1), mono, n);
     }
     tap.write (analyserScratch);
 }

@@ -95,14 +95,7 @@ public:
         divisions and roots. */
     static void designPairs (const PairJob* jobs, int count) noexcept;
     /** Takes one side of a design computed by designPairs as this section's coefficients. */
-    void takeDesign (const BiquadLanes& lanes, int side) noexcept
-    {
-        b0.store (lanes.b0[side], std::memory_order_relaxed);
-        b1.store (lanes.b1[side], std::memory_order_relaxed);
-        b2.store (lanes.b2[side], std::memory_order_relaxed);
-        a1.store (lanes.a1[side], std::memory_order_relaxed);
-        a2.store (lanes.a2[side], std::memory_order_relaxed);
-    }
+    void takeDesign (const BiquadLanes& lanes, int side) noexcept { storeCoefficients (lanes.getSide (side)); }
 
     void snapToZero() noexcept;
     void resetState() noexcept;

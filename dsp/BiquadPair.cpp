@@ -145,22 +145,6 @@ CascadeKernel cascadeKernelFor (int count, const double* right) noexcept
 }
 } // namespace
 
-void runCascade (const BiquadLanes* coefficients, StereoBiquad* const* sections, int count, double* left, double* right,
-                 int n) noexcept
-{
-    if (n <= 0)
-        return;
-
-    while (count > 0)
-    {
-        const int pass = std::min (count, maxPerPass);
-        cascadeKernelFor (pass, right) (coefficients, sections, left, right, n);
-        coefficients += pass;
-        sections += pass;
-        count -= pass;
-    }
-}
-
 void runWholeSpan (StereoBiquad* const* sections, int count, double* left, double* right, int n, int lanes) noexcept
 {
     jassert (count <= CascadePlan::maxSections);

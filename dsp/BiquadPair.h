@@ -81,15 +81,10 @@ struct alignas (16) StereoBiquad
 };
 
 /** Sections in series over one channel (right null: lane 0 only) or two, in
-    place, sample by sample through the whole cascade: the sections' recursions
-    overlap instead of waiting on one another, and each section rounds exactly
-    as it would alone. Section k runs coefficients[k] on the memories of sections[k]. */
-void runCascade (const BiquadLanes* coefficients, StereoBiquad* const* sections, int count, double* left, double* right,
-                 int n) noexcept;
-
-/** Sections in series over n samples with the coefficients they hold, then the
-    first `lanes` lanes of every memory flushed (none for 0): a plan of a single
-    span, without one. */
+    place, sample by sample through the whole cascade, with the coefficients they
+    hold: the sections' recursions overlap instead of waiting on one another, and
+    each section rounds exactly as it would alone. Then the first `lanes` lanes of
+    every memory are flushed (none for 0): a plan of a single span, without one. */
 void runWholeSpan (StereoBiquad* const* sections, int count, double* left, double* right, int n, int lanes) noexcept;
 
 /** The pieces of a run of one or more filter engines laid out before any sample is

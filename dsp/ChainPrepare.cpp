@@ -117,9 +117,9 @@ void SubProcessor::prepare (int blockSize, int numChannels, double sampleRate)
     voicingEngageRamp.setCurrentAndTargetValue (controls.isEngaged (ChainControls::engageVoicing) ? 1.0 : 0.0);
 
     mainOutGain.reset (fs, outputGainSeconds);
-    mainOutGain.setCurrentAndTargetValue (dbToGain (stored (param::mainOut)));
+    mainOutGain.setCurrentAndTargetValue (storedGain (param::mainOut));
     trimOutGain.reset (fs, outputGainSeconds);
-    trimOutGain.setCurrentAndTargetValue (dbToGain (stored (param::trimOut)));
+    trimOutGain.setCurrentAndTargetValue (storedGain (param::trimOut));
 
     bypass.prepare (spec, bypassTargetOn(), delayedLatency());
     polarityRamp.reset (fade, stored (param::polarity) != 0.0f ? 1.0 : 0.0);

@@ -150,10 +150,8 @@ void SubProcessor::processBypassing (juce::AudioBuffer<double>& buffer, BypassCr
     }
 
     // Bypassed: the input delayed by the chain latency; histories kept in step.
-    const double mainTarget =
-        smoother.isActive() ? smoother.entry (smooth::mainOut).gain : dbToGain (stored (param::mainOut));
-    const double trimTarget =
-        smoother.isActive() ? smoother.entry (smooth::trimOut).gain : dbToGain (stored (param::trimOut));
+    const double mainTarget = smoother.isActive() ? smoother.entry (smooth::mainOut).gain : storedGain (param::mainOut);
+    const double trimTarget = smoother.isActive() ? smoother.entry (smooth::trimOut).gain : storedGain (param::trimOut);
     mainOutGain.setCurrentAndTargetValue (mainTarget);
     trimOutGain.setCurrentAndTargetValue (trimTarget);
     pushBypassedBlock (buffer);
@@ -547,30 +545,31 @@ void SubProcessor::processMix (juce::AudioBuffer<double>& buffer, int n, bool we
 void SubProcessor::processPolarity (juce::AudioBuffer<double>& buffer, int n)
 {
     polarityRamp.step (polarityInverted ? 1.0 : 0.0, n, isIir());
-    if (engagementOf (polarityRamp) == Engagement::off)
+    const auto engagement = engagementOf (polarityRamp);
+    if (engagement == Engagement::off)
         return;
-    invertPolarity (buffer, n);
+    invertPolarity (buffer, n, engagement == Engagement::on);
 }
 
-void SubProcessor::invertPolarity (juce::AudioBuffer<double>& buffer, int n)
+void SubProcessor::invertPolarity (juce::AudioBuffer<double>& buffer, int n, bool wholeBlock)
 {
-    const double u = polarityRamp.blockStartValue();
-    const double w = polarityRamp.blockEndValue();
-    if (u >= 1.0 && w >= 1.0)
+    if (wholeBlock)
+    {
         buffer.applyGain (-1.0);
-    else
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        return;
+    }
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        double* d = buffer.getWritePointer (ch);
+        for (int i = 0; i < n; ++i)
         {
-            double* d = buffer.getWritePointer (ch);
-            for (int i = 0; i < n; ++i)
-            {
-                const double v = polarityRamp.sampleValue (i);
-                if (v >= 1.0)
-                    d[i] = -d[i];
-                else if (v > 0.0)
-                    d[i] *= 1.0 - 2.0 * v;
-            }
+            const double v = polarityRamp.sampleValue (i);
+            if (v >= 1.0)
+                d[i] = -d[i];
+            else if (v > 0.0)
+                d[i] *= 1.0 - 2.0 * v;
         }
+    }
 }
 
 void SubProcessor::processHighPassPair (juce::AudioBuffer<double>& buffer)

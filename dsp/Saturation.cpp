@@ -257,12 +257,11 @@ void P_939::learnRest() noexcept
     if (snapPending)
         snapDrives();
     // Every term is worked out and combined without branches: the units asked in
-    // turn differ, so branches here would often be mispredicted. A fold at rest is
-    // settled as idleSettled finds it.
+    // turn differ, so branches here would often be mispredicted.
     bool rests[2];
     for (int c = 0; c < 2; ++c)
     {
-        const bool settled = std::abs (tracker[c].state - (double) foldAtZero) <= kSettled;
+        const bool settled = idleSettled (c);
         const bool moves = drive[c].isSmoothing() | ((float) drive[c].getTargetValue() != 0.0f) | (fold & ! settled);
         rests[c] = ! active | ! moves;
     }
@@ -355,7 +354,7 @@ void P_939::processFoldChannels (double* const* channels, int numSamples) noexce
 
         for (int c = 0; c < 2; ++c)
         {
-            holds[c] = ! passing[c] && ! drive[c].isSmoothing() && (float) drive[c].getTargetValue() != 0.0f;
+            holds[c] = ! passing[c] && holdsDrive (c);
             if (holds[c])
             {
                 kinds[c] = ChunkKind::shaped;

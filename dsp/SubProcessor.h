@@ -212,7 +212,7 @@ private:
     [[gnu::cold, gnu::noinline]] void applyGainsPerSample (juce::AudioBuffer<double>& buffer,
                                                            juce::SmoothedValue<double>& ramp, int slot);
     [[gnu::cold, gnu::noinline]] void applyOutputGainRamp (juce::AudioBuffer<double>& buffer, double g0, double g1);
-    [[gnu::cold, gnu::noinline]] void invertPolarity (juce::AudioBuffer<double>& buffer, int n);
+    [[gnu::cold, gnu::noinline]] void invertPolarity (juce::AudioBuffer<double>& buffer, int n, bool wholeBlock);
     void processChain (juce::AudioBuffer<double>& buffer);
     void updateBlockParameters (int n);
     void processBands (int aloneBand);

@@ -133,9 +133,8 @@ void TransformerGeometry::compute (double fs, double f, double floorHz, double q
 void TransformerDrive::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
-    numChannels = std::max (1, (int) spec.numChannels);
-    pairs.assign (pairsFor (numChannels), PairState {});
-    channelsHeld = numChannels;
+    channelsHeld = std::max (1, (int) spec.numChannels);
+    pairs.assign (pairsFor (channelsHeld), PairState {});
     buildTable();
     updateCoefficients();
     stale.store (false);
@@ -232,9 +231,8 @@ TremorStage::TremorStage()
 void TremorStage::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
-    numChannels = std::max (1, (int) spec.numChannels);
-    pairs.assign (pairsFor (numChannels), PairState {});
-    channelsHeld = numChannels;
+    channelsHeld = std::max (1, (int) spec.numChannels);
+    pairs.assign (pairsFor (channelsHeld), PairState {});
     activity = Activity::whole;
 
     const int len = rampLengthSamples (rampSeconds, sampleRate);

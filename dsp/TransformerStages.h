@@ -98,7 +98,6 @@ public:
 private:
     Settings settings;
     double sampleRate = 44100.0;
-    int numChannels = 2;
     /** Harmonic mix; the chain rewrites it before every block. */
     double mix = 1.0;
     /** Raised to have the coefficients recomputed before the next block. */
@@ -110,7 +109,7 @@ private:
     double tanhBias = 0.0;
     // Channels 2p and 2p + 1 in the lanes of pairs[p], the form the kernels run on.
     std::vector<transformer::PairState> pairs;
-    int channelsHeld = 0;
+    int channelsHeld = 0; // as prepared, 0 before
 };
 
 //==============================================================================
@@ -178,12 +177,11 @@ private:
     static constexpr double drive = 2.5;
 
     double sampleRate = 44100.0;
-    int numChannels = 2;
     TransformerGeometry geometry;
     double centreCache = -1.0;
     // Channels 2p and 2p + 1 in the lanes of pairs[p], the form the kernels run on.
     std::vector<transformer::PairState> pairs;
-    int channelsHeld = 0;
+    int channelsHeld = 0; // as prepared, 0 before
     Activity activity = Activity::whole;
 
     bool gainsHeldAtZero() const noexcept;
