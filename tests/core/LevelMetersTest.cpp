@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/DoubleBits.h"
 #include "core/LevelMeters.h"
 #include "core/PluginProcessor.h"
 #include "dsp/VectorLoops.h"
@@ -13,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+using t618test::bitsOf;
 using namespace t618::core;
 
 namespace
@@ -332,13 +334,6 @@ TEST (LevelMeters, HeldMetersReadTheLoudestBlocksLevelToTheBit)
 // magnitudes the channel-by-channel measurement takes, bit for bit, NaN and all.
 namespace
 {
-std::uint64_t bitsOf (double v)
-{
-    std::uint64_t w;
-    std::memcpy (&w, &v, sizeof (w));
-    return w;
-}
-
 std::vector<juce::AudioBuffer<double>> stereoBlocks()
 {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();

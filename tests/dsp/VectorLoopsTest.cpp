@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/DoubleBits.h"
 #include "common/SimdLevels.h"
 #include "common/TestNames.h"
 #include "dsp/TransformerSteps.h"
@@ -14,6 +15,7 @@
 #include <random>
 #include <vector>
 
+using t618test::bitsOf;
 using namespace t618::dsp;
 using t618::dsp::simd::Level;
 
@@ -353,12 +355,6 @@ struct StereoReference
     }
 };
 
-std::uint64_t bitsOf (double v)
-{
-    std::uint64_t w;
-    std::memcpy (&w, &v, sizeof (w));
-    return w;
-}
 } // namespace
 
 TEST (MeasureStereo, SumsInSampleOrderAndTheLargestMagnitudeAtEveryLevel)
