@@ -200,6 +200,11 @@ void EqBand::setFrequencyDrift (float left, float right) noexcept
     setSides (frequencyDrift, left, right);
 }
 
+void EqBand::setGainDrift (float left, float right) noexcept
+{
+    setSides (gainDrift, left, right);
+}
+
 void EqBand::setQDrift (float left, float right) noexcept
 {
     setSides (qDrift, left, right);
@@ -213,6 +218,12 @@ void EqBand::setDrift (int parameter, float left, float right) noexcept
         setGainDrift (left, right);
     else if (parameter == qDriftIndex)
         setQDrift (left, right);
+}
+
+void EqBand::setDriftTiming (float jitter, float intervalMs) noexcept
+{
+    driftJitter = jitter;
+    driftIntervalMs = intervalMs;
 }
 
 void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept

@@ -63,11 +63,7 @@ public:
 
     /** Per-channel drift factors; the law reads them the next time it runs. */
     void setFrequencyDrift (float left, float right) noexcept;
-    void setGainDrift (float left, float right) noexcept
-    {
-        gainDrift[0] = left;
-        gainDrift[1] = right;
-    }
+    void setGainDrift (float left, float right) noexcept;
     void setQDrift (float left, float right) noexcept;
 
     enum DriftParameter
@@ -78,11 +74,7 @@ public:
     };
     /** By index (DriftParameter); any other parameter does nothing. */
     void setDrift (int parameter, float left, float right) noexcept;
-    void setDriftTiming (float jitter, float intervalMs) noexcept
-    {
-        driftJitter = jitter;
-        driftIntervalMs = intervalMs;
-    }
+    void setDriftTiming (float jitter, float intervalMs) noexcept;
 
     BandFilter& getBandEngine() noexcept { return *bandEngine; }
     BandFilter& getDipEngine() noexcept { return *dipEngine; }
