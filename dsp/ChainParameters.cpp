@@ -16,11 +16,6 @@ void SubProcessor::bindSmoothedParameters()
         smoother.bind (controls);
 }
 
-float SubProcessor::currentValueOf (int slot, int index) const noexcept
-{
-    return smoother.isActive() ? smoother.currentValue (slot) : stored (index);
-}
-
 void SubProcessor::updateSmoothedParameter (int slot)
 {
     const float value = smoother.valueNow (slot);

@@ -35,7 +35,7 @@ enum class Engagement
     fading
 };
 
-[[gnu::noinline]] Engagement engagementOf (const LinearRamp& ramp) noexcept
+[[gnu::noinline]] Engagement engagementWhileMoving (const LinearRamp& ramp) noexcept
 {
     const double u = ramp.blockStartValue();
     const double w = ramp.blockEndValue();
@@ -44,6 +44,14 @@ enum class Engagement
     if (u <= 0.0 && w <= 0.0)
         return Engagement::off;
     return Engagement::fading;
+}
+
+Engagement engagementOf (const LinearRamp& ramp) noexcept
+{
+    // At rest over the whole block (the usual case), both ends read the end value.
+    if (ramp.blockStart >= ramp.length)
+        return ramp.end >= 1.0 ? Engagement::on : (ramp.end <= 0.0 ? Engagement::off : Engagement::fading);
+    return engagementWhileMoving (ramp);
 }
 } // namespace
 
@@ -130,9 +138,7 @@ void SubProcessor::processWithBypass (juce::AudioBuffer<double>& buffer)
     const auto path = bypass.choosePath (bypassTargetOn(), switchesAtOnce);
     if (path == BypassCrossfade::Path::processed)
     {
-        if (runsDelays())
-            bypass.followProcessed (buffer);
-        processChain (buffer);
+        processChain (buffer, nullptr);
         return;
     }
     processBypassing (buffer, path);
@@ -144,7 +150,7 @@ void SubProcessor::processBypassing (juce::AudioBuffer<double>& buffer, BypassCr
     if (path == BypassCrossfade::Path::crossfade)
     {
         bypass.captureDry (buffer);
-        processChain (buffer);
+        processChain (buffer, &bypass.getDry());
         bypass.blendDry (buffer);
         return;
     }
@@ -155,7 +161,7 @@ void SubProcessor::processBypassing (juce::AudioBuffer<double>& buffer, BypassCr
     mainOutGain.setCurrentAndTargetValue (mainTarget);
     trimOutGain.setCurrentAndTargetValue (trimTarget);
     pushBypassedBlock (buffer);
-    bypass.delayBypassed (buffer);
+    bypass.delayBypassed (buffer); // pushes the input line too
 }
 
 void SubProcessor::pushBypassedBlock (juce::AudioBuffer<double>& block)
@@ -164,7 +170,6 @@ void SubProcessor::pushBypassedBlock (juce::AudioBuffer<double>& block)
         return;
     for (auto& s : sections)
         s.pushBypassed (block);
-    mixDelay->processChannels (block.getArrayOfWritePointers(), block.getNumChannels(), block.getNumSamples(), false);
 }
 
 //==============================================================================
@@ -280,7 +285,7 @@ void SubProcessor::processBandDrive (juce::dsp::AudioBlock<double> block) noexce
 }
 
 //==============================================================================
-void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
+void SubProcessor::processChain (juce::AudioBuffer<double>& buffer, const juce::AudioBuffer<double>* delayedInput)
 {
     const int n = buffer.getNumSamples();
     const bool jump = isIir() || resetThisBlock;
@@ -325,13 +330,17 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     // The stages run in place while nothing reads the input after them: in "iir",
     // which has no mix, and while the mix passes the processed signal alone (the
     // dry line then only keeps in step). Otherwise they run on a work copy, and the
-    // mix reads a dry copy.
+    // mix reads a dry copy. Either way "main" pushes the input into the input line
+    // once a block (unless the crossfade has).
     const bool mixWetAlone = main && mixStage.passesWetAlone();
     work = &buffer;
     if (mixWetAlone)
-        mixDelay->processChannels (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), n, false);
+    {
+        if (delayedInput == nullptr)
+            inputDelay().processChannels (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), n, false);
+    }
     else if (main)
-        copyWorkAndDry (buffer);
+        copyWorkAndDry (buffer, delayedInput);
 
     updateBlockParameters (n);
 
@@ -390,13 +399,18 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     processPolarity (buffer, n);
 }
 
-void SubProcessor::copyWorkAndDry (juce::AudioBuffer<double>& buffer)
+void SubProcessor::copyWorkAndDry (juce::AudioBuffer<double>& buffer, const juce::AudioBuffer<double>* delayedInput)
 {
     // The stages run on a work copy while the mix reads a dry copy.
     copyInto (workBuffer, buffer);
     work = &workBuffer;
+    if (delayedInput != nullptr)
+    {
+        copyInto (dryBuffer, *delayedInput);
+        return;
+    }
     copyInto (dryBuffer, workBuffer);
-    mixDelay->delayBlock (dryBuffer);
+    inputDelay().delayBlock (dryBuffer);
 }
 
 void SubProcessor::processSectionsOversampled()
@@ -580,12 +594,12 @@ void SubProcessor::processHighPassPair (juce::AudioBuffer<double>& buffer)
 
 void SubProcessor::processSoloListen (juce::AudioBuffer<double>& buffer, int band)
 {
-    SoloListenFilter::Sources s;
     if (band == solo::none) // nothing soloed asks for any source
     {
-        listenFilter.process (buffer, band, s);
+        listenFilter.processUnsoloed (buffer);
         return;
     }
+    SoloListenFilter::Sources s;
     for (int b = 0; b < param::numBands; ++b)
     {
         s.bandFrequency[b] = currentValueOf (smooth::bandFreq0 + b, param::bandFreq (b));
