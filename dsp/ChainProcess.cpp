@@ -58,7 +58,9 @@ Engagement engagementOf (const LinearRamp& ramp) noexcept
 //==============================================================================
 void SubProcessor::process (juce::AudioBuffer<double>& buffer)
 {
-    applyChangedParameters (false);
+    // applyChangedParameters (false), whose test is all most blocks need.
+    if (controls.takeAnyFlagRaised() || ! idleSkipping)
+        applyFlaggedChanges (false);
 
     // The measurement chain's filters never drift.
     if (main)
@@ -221,7 +223,8 @@ void SubProcessor::fadeEngaged (juce::AudioBuffer<double>& buffer, const LinearR
     }
 }
 
-void SubProcessor::applyOutputGain (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp, int slot)
+void SubProcessor::applyOutputGainMoving (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp,
+                                          int slot)
 {
     const int n = buffer.getNumSamples();
     if (smoother.isActive() && smoother.entry (slot).gainsValid)
@@ -281,6 +284,8 @@ void SubProcessor::processBandDrive (juce::dsp::AudioBlock<double> block) noexce
     double amountSum = 0.0;
     for (auto& band : bands)
         amountSum += (double) band->getDriveAmount();
+    if (amountSum == 0.0) // no band drives (the usual case): BandDrive leaves the block alone
+        return;
     BandDrive::process (block, amountSum);
 }
 
@@ -466,7 +471,7 @@ void SubProcessor::processHighShelfAndLowPass (int aloneBand)
 
     // The low-pass's last step is off.
     if (soloLets (aloneBand, solo::lowPass) && stored (param::lpOn) != 0.0f
-        && ! lowPass.isOffStep (stored (param::lpStep)) && controls.isEngaged (ChainControls::engageLowPass))
+        && ! lowPassOff.of (lowPass, stored (param::lpStep)) && controls.isEngaged (ChainControls::engageLowPass))
         lowPass.process (*work);
 }
 
@@ -476,7 +481,7 @@ void SubProcessor::updateHighPassPosition (int aloneBand, int n)
     // fades them in again.
     const int requested = truncOr (stored (param::hpfPosition), hpfAfterHammer);
     const bool on = soloLets (aloneBand, solo::highPass) && stored (param::hpOn) != 0.0f
-                    && ! highPass.isOffStep (stored (param::hpStep));
+                    && ! highPassOff.of (highPass, stored (param::hpStep));
     const double e = on && controls.isEngaged (ChainControls::engageHighPass) ? 1.0 : 0.0;
     if (isIir())
     {

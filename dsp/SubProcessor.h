@@ -26,6 +26,8 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace t618::dsp
@@ -193,7 +195,12 @@ private:
     {
         return smoother.isActive() ? smoother.currentValue (slot) : stored (index);
     }
-    bool bypassTargetOn() const noexcept;
+    bool bypassTargetOn() const noexcept
+    {
+        return (hostBypassed != nullptr && hostBypassed->load()) || stored (param::bypass) >= 0.5f;
+    }
+    /** applyChangedParameters past its test for a raised flag. */
+    [[gnu::noinline]] void applyFlaggedChanges (bool immediate);
 
     // Preparation
     void prepareBands();
@@ -243,7 +250,38 @@ private:
     };
     [[gnu::cold, gnu::noinline]] void fadeEngaged (juce::AudioBuffer<double>& buffer, const LinearRamp& ramp,
                                                    StageCall stage);
-    void applyOutputGain (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp, int slot);
+    /** Applies an output gain's ramp; held at unity (the usual block) it leaves the
+        buffer alone without a call. */
+    void applyOutputGain (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp, int slot)
+    {
+        if (! ramp.isSmoothing() && ramp.getCurrentValue() == 1.0 && ramp.getTargetValue() == 1.0
+            && ! (smoother.isActive() && smoother.entry (slot).gainsValid))
+            return; // skip (n) would change nothing, and the gain is 1
+        applyOutputGainMoving (buffer, ramp, slot);
+    }
+    [[gnu::noinline]] void applyOutputGainMoving (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp,
+                                                  int slot);
+
+    /** Whether a stepped filter's stored step is its off step, asked of the filter
+        again only when the stored value changes (the answer depends on it alone). */
+    struct OffStepMemo
+    {
+        std::uint32_t stepBits = 0;
+        bool asked = false, off = false;
+        bool of (const SteppedFilter& filter, float step) noexcept
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, &step, sizeof bits);
+            if (bits != stepBits || ! asked)
+            {
+                stepBits = bits;
+                asked = true;
+                off = filter.isOffStep (step);
+            }
+            return off;
+        }
+    };
+    OffStepMemo highPassOff, lowPassOff;
     void primeAndFeed (OversampledSection& section, juce::AudioBuffer<double>& block);
     [[gnu::always_inline]] inline void processSoloListen (juce::AudioBuffer<double>& buffer, int band);
 

@@ -280,3 +280,18 @@ TEST (BypassWithTheMixAllDry, IsTheDelayedInputThroughBothCrossfades)
     c.run (kFade + 2 * kBlock, kBlock);
     EXPECT_EQ (fromDelayedInput (c, settled - kBlock, 2 * kFade + 5 * kBlock), 0.0);
 }
+
+// The high-pass's off step fades its filters out and another step in again, each
+// on the block after the step changes.
+TEST (HighPassStep, TheOffStepFadesTheFiltersOutAndAnotherInAgain)
+{
+    TestChain c ("main", kRate, kBlock, 2, { { &ids::hpActvBtn, 1.0f }, { &ids::hpfSldr, 12.0f } });
+    c.run (kBefore, kBlock);
+    EXPECT_EQ (c.chain.getHpfEngageRamp().end, 1.0);
+    for (const float step : { 0.0f, 12.0f, 0.0f, 5.0f })
+    {
+        c.set (ids::hpfSldr, step);
+        c.run (kBlock, kBlock);
+        EXPECT_EQ (c.chain.getHpfEngageRamp().end, step == 0.0f ? 0.0 : 1.0) << "step " << step;
+    }
+}
