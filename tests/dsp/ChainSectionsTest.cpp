@@ -232,6 +232,31 @@ TEST (SectionHistory, KeepsTheLastTwoHundredFiftySixSamples)
             ASSERT_EQ (block.getSample (ch, i), original.getSample (ch, i)) << "feed mode leaves the signal alone";
 }
 
+// Blocks that end short of the ring's end go in whole; others wrap: both keep the
+// last 256 samples in place.
+TEST (SectionHistory, KeepsTheLastTwoHundredFiftySixSamplesInShortBlocks)
+{
+    OversampledSection section;
+    section.prepare ({ 48000.0, 48, 2 }, 2);
+    juce::AudioBuffer<double> block (2, 48);
+    long long t = 0;
+    for (int round = 0; round < 12; ++round)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 48; ++i)
+                block.setSample (ch, i, (double) (ch * 100000 + t + i));
+        section.feedHistory (block, false);
+        t += 48;
+        const int w = section.getHistoryWriteIndex();
+        ASSERT_EQ (w, (int) (t % 256));
+        for (int ch = 0; ch < 2; ++ch)
+            for (int j = 0; j < 256 && j < t; ++j) // newest first, backwards from the write index
+                ASSERT_EQ (section.getHistory().getSample (ch, (w - 1 - j + 512) % 256),
+                           (double) (ch * 100000 + t - 1 - j))
+                    << "round " << round << " channel " << ch << " back " << j;
+    }
+}
+
 TEST (FilterDrift, TicksEveryFiftyMillisecondsOfAudio)
 {
     ChainDrift drift (true);
