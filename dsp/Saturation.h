@@ -170,6 +170,39 @@ public:
         return restsUpTo[std::clamp (numChannels, 0, 2)];
     }
 
+    /** The drive each of two channels would be shaped with over a block, both held (0
+        for a unit that passes the block untouched); false while a drive ramps or a
+        fold at drive 0 still settles. Takes a pending snap first. */
+    bool heldDrives (float (&d)[2]) noexcept
+    {
+        if (passesUntouched (2))
+        {
+            d[0] = d[1] = 0.0f;
+            return true;
+        }
+        if (! holdsDrive (0) || ! holdsDrive (1))
+            return false;
+        d[0] = (float) drive[0].getTargetValue();
+        d[1] = (float) drive[1].getTargetValue();
+        return true;
+    }
+
+    /** The fold trackers' coefficients and states, for a loop that steps them itself
+        over held drives, and the states it leaves them in. */
+    void takeTrackers (double (&coef)[2], double (&state)[2]) const noexcept
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            coef[c] = tracker[c].coefficient;
+            state[c] = tracker[c].state;
+        }
+    }
+    void keepTrackerStates (const double (&state)[2]) noexcept
+    {
+        tracker[0].state = state[0];
+        tracker[1].state = state[1];
+    }
+
     float getAmount() const noexcept { return amount; }
     float getSmootherCutoff() const noexcept { return smootherCutoff; }
     int getMode() const noexcept { return mode; }

@@ -286,6 +286,29 @@ void chunkPair (const ChunkCoefficients& k, double* const* next, int nextLen, Sc
     bell.store (st);
 }
 
+/** A chunk of a stage that only passes its input (a flat bell at rest, no weight on
+    the harmonics): the side chain over the whole chunk, then residue (count) fills
+    the residue of its count values, then the residue's DC blocker; the same steps
+    as a first and a last chunkPair with the residue between them. */
+template <typename Pair, int N, typename Residue>
+void passChunk (const ChunkCoefficients& k, double* const* x, int len, Scratch& t, PairState& st,
+                Residue&& residue) noexcept
+{
+    double* const x0 = x[0];
+    double* const x1 = x[N - 1];
+    SideChainSteps<Pair, N, false, false> side (k, st);
+    for (int i = 0; i < len; ++i)
+        side.step (x0, x1, i, t);
+    side.store (st);
+
+    residue (N * len);
+
+    BellSteps<Pair, N, false> bell (k.dc, st);
+    for (int i = 0; i < len; ++i)
+        bell.step (x0, x1, i, t);
+    bell.store (st);
+}
+
 /** The table of one instruction set's kernels, Pair its two-lane register. */
 template <typename Pair>
 constexpr PairKernels pairKernelsFor() noexcept

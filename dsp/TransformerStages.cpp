@@ -343,9 +343,12 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
     // chain follow the input at any gain.
     const double invDrive = 1.0 / drive;
     const auto& loops = VectorLoops::chosen();
-    runStage<false, false> (buffer, channels, pairs, geometry, 0.0,
-                            [&] (Scratch& t, int count)
-                            { loops.tremorResidue (count, drive, tanhBias, 0.0, invDrive, t); });
+    if (n <= kChunk)
+        passShortBlock (buffer, channels);
+    else
+        runStage<false, false> (buffer, channels, pairs, geometry, 0.0,
+                                [&] (Scratch& t, int count)
+                                { loops.tremorResidue (count, drive, tanhBias, 0.0, invDrive, t); });
 
     const auto died = [] (const PairState& p, int i)
     {
@@ -356,6 +359,24 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
     {
         std::fill (pairs.begin(), pairs.end(), PairState {});
         activity = Activity::idle;
+    }
+}
+
+void TremorStage::passShortBlock (juce::AudioBuffer<double>& buffer, int channels) noexcept
+{
+    // A block of one chunk needs none of the chunk-ahead pipeline: each pair runs its
+    // side chain, residue and DC blocker in one call.
+    const auto& g = geometry;
+    const ChunkCoefficients k { g.b0, g.b2, g.a1, g.a2, g.attackCoef, g.releaseCoef, 0.0, g.dcCoef };
+    const auto& loops = VectorLoops::chosen();
+    double* const* x = buffer.getArrayOfWritePointers();
+    Scratch t;
+    for (int c = 0; c < channels; c += kPairLanes)
+    {
+        const int count = std::min (kPairLanes, channels - c);
+        double* lanes[2] = { x[c], x[c + count - 1] };
+        loops.tremorPassing (k, drive, tanhBias, 1.0 / drive, lanes, count, buffer.getNumSamples(), t,
+                             pairs[(size_t) (c / kPairLanes)]);
     }
 }
 

@@ -188,6 +188,8 @@ private:
     /** Where the stage stands for this block (gains at 0 or not, what it still holds);
         answers false when an idle stage has nothing to do. */
     bool chooseActivity (const juce::AudioBuffer<double>& buffer, int channels) noexcept;
+    /** process() while passing, for a block no longer than one chunk. */
+    void passShortBlock (juce::AudioBuffer<double>& buffer, int channels) noexcept;
     /** process() while the bell or the harmonics weigh something. */
     [[gnu::noinline]] void processWhole (juce::AudioBuffer<double>& buffer, int channels) noexcept;
 };
