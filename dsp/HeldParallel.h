@@ -12,14 +12,15 @@ namespace t618::dsp::saturation
     cell's shaping units, and the copy restored and returned onto the input. */
 struct HeldParallel
 {
-    double pad = 1.0, cellGain = 1.0;
-    float cubic[2] {}; // the driven cubic's drive by channel, 0 where it passes
-    float fold[2] {};  // the driven fold's drive by channel
-    double trackerCoef[2] {}, trackerState[2] {};
-    double branchGain = 1.0;
-    float staged[2][2] {}; // [channel][unit] of the staged units that shape, in their order
-    int stagedUnits = 0;
-    double restore = 1.0, giveBack = 1.0;
+    // No initialisers: a block fills every field it reads, and this is made every block.
+    double pad, cellGain;
+    float cubic[2]; // the driven cubic's drive by channel, 0 on both where it passes
+    float fold[2];  // the driven fold's drive by channel
+    double trackerCoef[2], trackerState[2];
+    double branchGain;
+    float staged[2][2]; // [channel][unit] of the first stagedUnits staged units, those that shape
+    int stagedUnits;
+    double restore, giveBack;
 };
 
 /** The longest block the pass takes (the units' chunk). */

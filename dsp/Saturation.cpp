@@ -270,6 +270,9 @@ void P_939::learnRest() noexcept
     }
     restsUpTo[1] = rests[0];
     restsUpTo[2] = rests[0] & rests[1];
+    holdsBoth = holdsDrive (0) & holdsDrive (1);
+    heldBoth[0] = (float) drive[0].getTargetValue();
+    heldBoth[1] = (float) drive[1].getTargetValue();
     restKnown = true;
 }
 

@@ -175,16 +175,12 @@ public:
         fold at drive 0 still settles. Takes a pending snap first. */
     bool heldDrives (float (&d)[2]) noexcept
     {
-        if (passesUntouched (2))
-        {
-            d[0] = d[1] = 0.0f;
-            return true;
-        }
-        if (! holdsDrive (0) || ! holdsDrive (1))
-            return false;
-        d[0] = (float) drive[0].getTargetValue();
-        d[1] = (float) drive[1].getTargetValue();
-        return true;
+        if (snapPending || ! restKnown)
+            learnRest();
+        const bool rests = restsUpTo[2];
+        d[0] = rests ? 0.0f : heldBoth[0];
+        d[1] = rests ? 0.0f : heldBoth[1];
+        return rests | holdsBoth;
     }
 
     /** The fold trackers' coefficients and states, for a loop that steps them itself
@@ -233,8 +229,8 @@ private:
     void snapDrives() noexcept;
     /** Takes a pending snap, then works out whether each shaped channel would pass a
         block untouched: an inactive unit, or held at drive 0 with nothing left to move
-        (a fold's tracker settled). Out of line: passesUntouched is inlined at many
-        call sites. */
+        (a fold's tracker settled); and whether both hold drives other than 0. Out of
+        line: passesUntouched is inlined at many call sites. */
     [[gnu::noinline]] void learnRest() noexcept;
     /** Whether a channel's drive holds at a value other than 0: one drive shapes its
         whole block. */
@@ -279,6 +275,8 @@ private:
     // are asked every block.
     bool restKnown = false;
     bool restsUpTo[3] = { true, false, false }; // [n]: channels 0 .. n - 1 all pass untouched
+    bool holdsBoth = false;                     // both channels' drives hold at values other than 0
+    float heldBoth[2] = { 0.0f, 0.0f };         // those drives
 
     JUCE_DECLARE_NON_COPYABLE (P_939)
 };

@@ -177,7 +177,7 @@ void SaturatorQuad::startChunk (const double* const* channels, int start, int nu
     referenceCubic->processChannels (referencePtrs, referenceHeld, numSamples);
 }
 
-bool SaturatorQuad::holdsDrivenBranch (saturation::HeldParallel& h) noexcept
+inline bool SaturatorQuad::holdsDrivenBranch (saturation::HeldParallel& h) noexcept
 {
     if (! referenceCubic->passesUntouched (2) || ! referenceFold->passesUntouched (2))
         return false;

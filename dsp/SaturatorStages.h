@@ -74,7 +74,7 @@ public:
         shaping and both its units holding their drives (the cubic may pass), while the
         reference branch passes. If so, h takes the branch's drives, its fold's
         trackers and the quad's gain; keepDrivenTrackers takes the trackers back. */
-    bool holdsDrivenBranch (saturation::HeldParallel& h) noexcept;
+    [[gnu::always_inline]] bool holdsDrivenBranch (saturation::HeldParallel& h) noexcept;
     void keepDrivenTrackers (const saturation::HeldParallel& h) noexcept
     {
         drivenFold->keepTrackerStates (h.trackerState);

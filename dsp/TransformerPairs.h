@@ -21,14 +21,6 @@ namespace t618::dsp
 {
 namespace transformer
 {
-/** The coefficients a chunk's recursions read: the side chain's band-pass (b1 is
-    0), its envelope's attack and release, the drive's amplitude smoother and the
-    residue's DC blocker. */
-struct ChunkCoefficients
-{
-    double b0, b2, a1, a2, attack, release, amp, dc;
-};
-
 /** One chunk of a channel or pair: the side chain of the chunk at next (nextLen
     samples, 0 for none) and the bell and harmonics of the chunk at x (len samples),
     whose scratch was filled a chunk earlier. */

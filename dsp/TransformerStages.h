@@ -178,6 +178,7 @@ private:
 
     double sampleRate = 44100.0;
     TransformerGeometry geometry;
+    transformer::ChunkCoefficients passing {}; // the geometry's, as a passing block's loop reads them
     double centreCache = -1.0;
     // Channels 2p and 2p + 1 in the lanes of pairs[p], the form the kernels run on.
     std::vector<transformer::PairState> pairs;
@@ -188,8 +189,6 @@ private:
     /** Where the stage stands for this block (gains at 0 or not, what it still holds);
         answers false when an idle stage has nothing to do. */
     bool chooseActivity (const juce::AudioBuffer<double>& buffer, int channels) noexcept;
-    /** process() while passing, for a block no longer than one chunk. */
-    void passShortBlock (juce::AudioBuffer<double>& buffer, int channels) noexcept;
     /** process() while the bell or the harmonics weigh something. */
     [[gnu::noinline]] void processWhole (juce::AudioBuffer<double>& buffer, int channels) noexcept;
 };
