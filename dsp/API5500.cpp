@@ -195,9 +195,21 @@ bool API5500::filteredPathSilent() const noexcept
 void API5500::hold (juce::AudioBuffer<double>& block, int channels) noexcept
 {
     const int n = block.getNumSamples();
+    const double* const* sources = block.getArrayOfReadPointers();
+    if (n <= heldCapacity - heldWrite)
+    {
+        // The usual block: whole, in one run before the ring's end.
+        for (int c = 0; c < channels; ++c)
+            std::memcpy (held.data() + (size_t) c * (size_t) heldCapacity + heldWrite, sources[c],
+                         sizeof (double) * (size_t) n);
+        heldWrite += n;
+        if (heldWrite == heldCapacity)
+            heldWrite = 0;
+        heldCount = std::min (heldCount + n, heldCapacity + 1); // no overflow: n <= heldCapacity
+        return;
+    }
     const int keep = std::min (n, heldCapacity);
     const int first = std::min (keep, heldCapacity - heldWrite);
-    const double* const* sources = block.getArrayOfReadPointers();
     for (int c = 0; c < channels; ++c)
     {
         const double* x = sources[c] + (n - keep);

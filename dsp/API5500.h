@@ -135,7 +135,7 @@ private:
     bool addsDry() const noexcept;
     double weightFor (double G) const noexcept;
     bool filteredPathSilent() const noexcept;
-    void hold (juce::AudioBuffer<double>& block, int channels) noexcept;
+    [[gnu::always_inline]] inline void hold (juce::AudioBuffer<double>& block, int channels) noexcept;
     /** processBlock while the filtered path sounds; out of line, so a block that only
         holds its input runs through little code. */
     [[gnu::noinline]] void processFiltered (juce::AudioBuffer<double>& block, int channels) noexcept;

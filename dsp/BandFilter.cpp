@@ -22,6 +22,9 @@ void BandFilter::prepare (const juce::dsp::ProcessSpec& spec, int shift)
 void BandFilter::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
+    // The sections' designs are copied back to the stages below: they catch up first.
+    if (sectionsBehind)
+        keepSectionDesigns();
 
     for (auto& s : sections)
         s.prepare (spec);
@@ -243,6 +246,7 @@ void BandFilter::copySectionDesigns() noexcept
 
 void BandFilter::keepSectionDesigns() noexcept
 {
+    sectionsBehind = false;
     for (int side = 0; side < 2; ++side)
         sections[(size_t) side].takeDesign (stages[0].coefficients, side);
 }
@@ -368,15 +372,6 @@ BandSubFilter::PairJob& BandFilter::DesignQueue::addPair() noexcept
     return pairs[numPairs < maxJobs ? numPairs++ : maxJobs - 1];
 }
 
-void BandFilter::DesignQueue::run() noexcept
-{
-    if (numPeaks > 0)
-        kernels.designPeaks (peaks, numPeaks);
-    if (numPairs > 0)
-        kernels.designPairs (pairs, numPairs);
-    numPeaks = numPairs = 0;
-}
-
 void BandFilter::advanceRamps (int numSamples) noexcept
 {
     // The drift glides the two gains alone: they are stepped without a walk over the bits.
@@ -407,37 +402,16 @@ void BandFilter::advanceEveryRamp (int numSamples) noexcept
     }
 }
 
-void BandFilter::beginRun (int numSamples, int numChannels) noexcept
-{
-    runLeft = numSamples;
-    runChannels = juce::jmin (2, numChannels);
-
-    const bool ramping = isRamping();
-    if (ramping)
-        rampPending = true;
-
-    // While the ramps run (and once after), coefficients follow them on a 16-sample
-    // grid that carries over from run to run; otherwise the run is one piece.
-    runGridded = smoothingEnabled && (ramping || rampPending);
-    if (! runGridded)
-        updateCountdown = 0;
-}
-
-void BandFilter::takePlanDesigns() noexcept
-{
-    sectionsBehind = false;
-    // The sections keep the designs the plan ran last.
-    keepSectionDesigns();
-}
-
 void BandFilter::process (const juce::dsp::ProcessContextReplacing<double>& context) noexcept
 {
     const auto& block = context.getOutputBlock();
-    const int total = (int) block.getNumSamples();
     const int channels = (int) block.getNumChannels();
-    double* const left = channels > 0 ? block.getChannelPointer (0) : nullptr;
-    double* const right = channels > 1 ? block.getChannelPointer (1) : nullptr;
+    processChannels (channels > 0 ? block.getChannelPointer (0) : nullptr,
+                     channels > 1 ? block.getChannelPointer (1) : nullptr, (int) block.getNumSamples(), channels);
+}
 
+void BandFilter::processChannels (double* left, double* right, int total, int channels) noexcept
+{
     beginRun (total, channels);
     // At rest the run is one span on the present coefficients: no plan is laid out.
     if (runGridded) [[unlikely]]
@@ -447,7 +421,6 @@ void BandFilter::process (const juce::dsp::ProcessContextReplacing<double>& cont
         StereoBiquad* const order[] { &stages[0], &stages[1] };
         runWholeSpan (order, getNumStages(), left, right, total, runChannels);
         runLeft = 0;
-        finishPlan();
     }
 }
 
@@ -472,7 +445,9 @@ void BandFilter::processGridded (double* left, double* right, int total) noexcep
 
 void BandFilter::process (juce::AudioBuffer<double>& buffer) noexcept
 {
-    juce::dsp::AudioBlock<double> block (buffer);
-    process (juce::dsp::ProcessContextReplacing<double> (block));
+    // Straight to the channels: no block or context to build on the way.
+    const int channels = buffer.getNumChannels();
+    processChannels (channels > 0 ? buffer.getWritePointer (0) : nullptr,
+                     channels > 1 ? buffer.getWritePointer (1) : nullptr, buffer.getNumSamples(), channels);
 }
 } // namespace t618::dsp

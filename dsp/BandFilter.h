@@ -88,8 +88,14 @@ public:
     {
         return stages[0].coefficients.getSide (side != 0 ? 1 : 0);
     }
-    /** A type 3 section: 0 L1, 1 R1, 2 L2, 3 R2 (the cascade's second pair is alike to the first). */
-    const BandSubFilter& getSection (int index) const noexcept { return sections[(size_t) index % 2]; }
+    /** A type 3 section: 0 L1, 1 R1, 2 L2, 3 R2 (the cascade's second pair is alike to the first).
+        The sections take the running design here, when read: the audio path leaves them behind. */
+    const BandSubFilter& getSection (int index) noexcept
+    {
+        if (sectionsBehind)
+            keepSectionDesigns();
+        return sections[(size_t) index % 2];
+    }
 
     //==============================================================================
     // process() in steps, for an owner that runs several engines over the same
@@ -98,8 +104,8 @@ public:
     // (lays out the coefficient update due there, its designs queued, and tells how
     // many samples this engine can take before its next update), the owner's span
     // of that many samples, and endSpan (true when the stages' memories are to be
-    // flushed after it); before the plan runs, the queue; after it, finishPlan.
-    // The result is the same as process() over the run.
+    // flushed after it); before the plan runs, the queue. The result is the same as
+    // process() over the run.
 
     /** The designs of the updates laid out in a plan, computed together before it
         runs: independent designs in a row overlap their long chains of divisions. */
@@ -110,7 +116,14 @@ public:
         /** A new job, to be filled in place. */
         PeakJob& addPeak() noexcept;
         BandSubFilter::PairJob& addPair() noexcept;
-        void run() noexcept;
+        void run() noexcept
+        {
+            if (numPeaks > 0)
+                kernels.designPeaks (peaks, numPeaks);
+            if (numPairs > 0)
+                kernels.designPairs (pairs, numPairs);
+            numPeaks = numPairs = 0;
+        }
 
     private:
         static constexpr int maxJobs = 2 * CascadePlan::maxSpans;
@@ -120,17 +133,33 @@ public:
         const BandDesignKernels& kernels = BandDesignKernels::chosen(); // this processor's, chosen once
     };
 
-    void beginRun (int numSamples, int numChannels) noexcept;
-    /** The engine's stages are the plan's sections from firstSection on. */
-    int nextSpan (CascadePlan& plan, int firstSection, DesignQueue& queue) noexcept
+    void beginRun (int numSamples, int numChannels) noexcept
+    {
+        runLeft = numSamples;
+        runChannels = juce::jmin (2, numChannels);
+
+        const bool ramping = isRamping();
+        if (ramping)
+            rampPending = true;
+
+        // While the ramps run (and once after), coefficients follow them on a 16-sample
+        // grid that carries over from run to run; otherwise the run is one piece.
+        runGridded = smoothingEnabled && (ramping || rampPending);
+        if (! runGridded)
+            updateCountdown = 0;
+    }
+    struct DesignTarget
+    {
+        CascadePlan& plan;
+        int firstSection; // the engine's stages are the plan's sections from here on
+        DesignQueue& queue;
+    };
+    int nextSpan (const DesignTarget& target) noexcept
     {
         if (! runGridded)
             return runLeft;
         if (updateCountdown <= 0)
-        {
-            const DesignTarget target { plan, firstSection, queue };
             updateOnGrid (&target);
-        }
         return juce::jmin (runLeft, updateCountdown);
     }
     bool endSpan (int numSamples) noexcept
@@ -149,19 +178,6 @@ public:
         rampAdvance = 0;
         return true;
     }
-    void finishPlan() noexcept
-    {
-        // A plan without a design of this engine's leaves every stage as it was.
-        if (sectionsBehind)
-            takePlanDesigns();
-    }
-
-    struct DesignTarget
-    {
-        CascadePlan& plan;
-        int firstSection;
-        DesignQueue& queue;
-    };
     /** While set, coefficient changes from the setters go into the plan too. */
     void attachPlan (const DesignTarget* target) noexcept { attachedPlan = target; }
 
@@ -206,7 +222,8 @@ private:
     // Type 3: the design terms of the sections' present centres and bandwidths, when known.
     BandSubFilter::PairTerms pairTerms;
     bool pairTermsKnown = false;
-    // Type 3: a plan has run designs the sections have not taken yet.
+    // Type 3: the stages may run designs the sections have not taken yet (they take
+    // them when read, or before prepare copies them back).
     bool sectionsBehind = false;
     int oversamplingShift = 0;
     int rampLength = 0;
@@ -243,7 +260,6 @@ private:
     void makePeakJob (PeakJob& job, bool reshaped) noexcept;
     static void designPeaks (const PeakJob* jobs, int count) noexcept;
     void designSide (int side, BiquadLanes& out) noexcept;
-    void takePlanDesigns() noexcept;
     void copySectionDesigns() noexcept;
     void keepSectionDesigns() noexcept;
     void clearStages() noexcept;
@@ -251,6 +267,8 @@ private:
         inlines endSpan once per engine, and this is the larger part. */
     [[gnu::noinline]] void advanceRamps (int numSamples) noexcept;
     void advanceEveryRamp (int numSamples) noexcept;
+    /** Both process() forms: up to two channels (null where absent) of `total` samples. */
+    void processChannels (double* left, double* right, int total, int channels) noexcept;
     /** process() while the coefficients glide: span by span on the update grid, each
         designed straight into the stages (nothing runs beside them to batch with). */
     void processGridded (double* left, double* right, int total) noexcept;

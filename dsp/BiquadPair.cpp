@@ -167,16 +167,6 @@ void CascadePlan::setSections (StereoBiquad* const* newSections, int count) noex
         sections[k] = newSections[k];
 }
 
-void CascadePlan::addSpan (int n, std::uint32_t flushMask) noexcept
-{
-    jassert (numSpans < maxSpans);
-    auto& span = spans[numSpans++];
-    span.length = n;
-    span.flushMask = flushMask;
-    span.written = written;
-    written = 0;
-}
-
 void CascadePlan::run (double* left, double* right, int lanes) noexcept
 {
     // Every span runs the same sections (a plan holds no more than one pass): one

@@ -113,8 +113,15 @@ public:
     }
 
     /** Ends the span being laid out: n samples; the sections whose bit is set in
-        flushMask are flushed after it. */
-    void addSpan (int n, std::uint32_t flushMask) noexcept;
+        flushMask are flushed after it. Only while the plan is not full. */
+    void addSpan (int n, std::uint32_t flushMask) noexcept
+    {
+        auto& span = spans[numSpans++];
+        span.length = n;
+        span.flushMask = flushMask;
+        span.written = written;
+        written = 0;
+    }
 
     /** Filters the planned spans over the channels from `left` and `right` (null for
         one channel), `lanes` of each memory flushed, leaves every section with the

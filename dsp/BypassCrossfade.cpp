@@ -39,11 +39,6 @@ BypassCrossfade::Path BypassCrossfade::choosePath (bool bypassOn, bool switchesA
     return Path::crossfade;
 }
 
-void BypassCrossfade::followProcessed (juce::AudioBuffer<double>& buffer) noexcept
-{
-    delay->processChannels (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples(), false);
-}
-
 void BypassCrossfade::captureDry (const juce::AudioBuffer<double>& buffer)
 {
     copyInto (dryBuffer, buffer);

@@ -35,11 +35,10 @@ public:
         either holds or is dropped at once. */
     Path choosePath (bool bypassOn, bool switchesAtOnce) noexcept;
 
-    /** Keeps the line in step with a block the chain processes. */
-    void followProcessed (juce::AudioBuffer<double>& buffer) noexcept;
-
     /** Before the chain runs on a crossfading block: keeps the delayed input. */
     void captureDry (const juce::AudioBuffer<double>& buffer);
+    /** The delayed input captureDry kept. */
+    const juce::AudioBuffer<double>& getDry() const noexcept { return dryBuffer; }
     /** After it ran: blends the delayed input in along the ramp. */
     void blendDry (juce::AudioBuffer<double>& buffer) noexcept;
 

@@ -51,15 +51,6 @@ const std::array<const juce::String*, ChainControls::numEngageFlags>& ChainContr
     return table;
 }
 
-bool ChainControls::isBandEngaged (int band) const noexcept
-{
-    const int first = engageBandFirst (band);
-    for (int i = first; i < first + engageControlsPerBand; ++i)
-        if (isEngaged (i))
-            return true;
-    return false;
-}
-
 bool ChainControls::setSectionEngaged (const juce::String& controlId, bool engaged)
 {
     const auto& table = engageFlagIds();

@@ -100,7 +100,7 @@ public:
         engageTremor = 19,
         engageVoicing = 20
     };
-    static constexpr int engageControlsPerBand = 3;
+    static constexpr int engageControlsPerBand = 3; // isBandEngaged reads the three
 
     /** The first of a band's three engage flags (its frequency). */
     static constexpr int engageBandFirst (int band) noexcept
@@ -113,7 +113,11 @@ public:
 
     bool isEngaged (int index) const noexcept { return engageFlags[(size_t) index].load() != 0; }
     /** A band runs unless all three of its controls are switched out. */
-    bool isBandEngaged (int band) const noexcept;
+    bool isBandEngaged (int band) const noexcept
+    {
+        const int first = engageBandFirst (band);
+        return isEngaged (first) || isEngaged (first + 1) || isEngaged (first + 2);
+    }
     /** Writes the engage flag of a control id; returns false for an id without one. */
     bool setSectionEngaged (const juce::String& controlId, bool engaged);
 

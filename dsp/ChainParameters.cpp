@@ -16,11 +16,6 @@ void SubProcessor::bindSmoothedParameters()
         smoother.bind (controls);
 }
 
-float SubProcessor::currentValueOf (int slot, int index) const noexcept
-{
-    return smoother.isActive() ? smoother.currentValue (slot) : stored (index);
-}
-
 void SubProcessor::updateSmoothedParameter (int slot)
 {
     const float value = smoother.valueNow (slot);
@@ -88,7 +83,11 @@ void SubProcessor::applyChangedParameters (bool immediate)
     // Most blocks follow no change at all.
     if (! controls.takeAnyFlagRaised() && ! immediate && idleSkipping)
         return;
+    applyFlaggedChanges (immediate);
+}
 
+void SubProcessor::applyFlaggedChanges (bool immediate)
+{
     for (int b = 0; b < param::numBands; ++b)
         applyBandChanges (b, immediate);
 
@@ -176,11 +175,6 @@ void SubProcessor::applyVoicing (float v)
 }
 
 //==============================================================================
-bool SubProcessor::bypassTargetOn() const noexcept
-{
-    return (hostBypassed != nullptr && hostBypassed->load()) || stored (param::bypass) >= 0.5f;
-}
-
 int SubProcessor::limitSubBlock (int n) const noexcept
 {
     const auto& ramp = bypass.getRamp();

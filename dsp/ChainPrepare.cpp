@@ -188,7 +188,6 @@ int SubProcessor::delayedLatency() const noexcept
 void SubProcessor::prepareDelaysAndOversampling()
 {
     // Each line holds no more than it can be asked for at this rate (updateOversampling).
-    mixDelay->prepare (spec, delayedLatency());
     for (auto& s : sections)
         s.prepare (spec, delayOrder());
     latencyEnabled = true;
@@ -214,8 +213,7 @@ void SubProcessor::updateOversampling()
             s.getDelayLine().setDelaySamples (-1, lat);
             total += lat;
         }
-        mixDelay->setDelaySamples (-1, total);
-        bypass.getDelayLine().setDelaySamples (-1, total);
+        inputDelay().setDelaySamples (-1, total);
     }
     if (latencySamples.load() != total)
         latencySamples.store (total);

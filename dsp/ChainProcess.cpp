@@ -35,7 +35,7 @@ enum class Engagement
     fading
 };
 
-[[gnu::noinline]] Engagement engagementOf (const LinearRamp& ramp) noexcept
+[[gnu::noinline]] Engagement engagementWhileMoving (const LinearRamp& ramp) noexcept
 {
     const double u = ramp.blockStartValue();
     const double w = ramp.blockEndValue();
@@ -45,12 +45,22 @@ enum class Engagement
         return Engagement::off;
     return Engagement::fading;
 }
+
+Engagement engagementOf (const LinearRamp& ramp) noexcept
+{
+    // At rest over the whole block (the usual case), both ends read the end value.
+    if (ramp.blockStart >= ramp.length)
+        return ramp.end >= 1.0 ? Engagement::on : (ramp.end <= 0.0 ? Engagement::off : Engagement::fading);
+    return engagementWhileMoving (ramp);
+}
 } // namespace
 
 //==============================================================================
 void SubProcessor::process (juce::AudioBuffer<double>& buffer)
 {
-    applyChangedParameters (false);
+    // applyChangedParameters (false), whose test is all most blocks need.
+    if (controls.takeAnyFlagRaised() || ! idleSkipping)
+        applyFlaggedChanges (false);
 
     // The measurement chain's filters never drift.
     if (main)
@@ -130,9 +140,7 @@ void SubProcessor::processWithBypass (juce::AudioBuffer<double>& buffer)
     const auto path = bypass.choosePath (bypassTargetOn(), switchesAtOnce);
     if (path == BypassCrossfade::Path::processed)
     {
-        if (runsDelays())
-            bypass.followProcessed (buffer);
-        processChain (buffer);
+        processChain (buffer, nullptr);
         return;
     }
     processBypassing (buffer, path);
@@ -144,7 +152,7 @@ void SubProcessor::processBypassing (juce::AudioBuffer<double>& buffer, BypassCr
     if (path == BypassCrossfade::Path::crossfade)
     {
         bypass.captureDry (buffer);
-        processChain (buffer);
+        processChain (buffer, &bypass.getDry());
         bypass.blendDry (buffer);
         return;
     }
@@ -155,7 +163,7 @@ void SubProcessor::processBypassing (juce::AudioBuffer<double>& buffer, BypassCr
     mainOutGain.setCurrentAndTargetValue (mainTarget);
     trimOutGain.setCurrentAndTargetValue (trimTarget);
     pushBypassedBlock (buffer);
-    bypass.delayBypassed (buffer);
+    bypass.delayBypassed (buffer); // pushes the input line too
 }
 
 void SubProcessor::pushBypassedBlock (juce::AudioBuffer<double>& block)
@@ -164,7 +172,6 @@ void SubProcessor::pushBypassedBlock (juce::AudioBuffer<double>& block)
         return;
     for (auto& s : sections)
         s.pushBypassed (block);
-    mixDelay->processChannels (block.getArrayOfWritePointers(), block.getNumChannels(), block.getNumSamples(), false);
 }
 
 //==============================================================================
@@ -216,7 +223,8 @@ void SubProcessor::fadeEngaged (juce::AudioBuffer<double>& buffer, const LinearR
     }
 }
 
-void SubProcessor::applyOutputGain (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp, int slot)
+void SubProcessor::applyOutputGainMoving (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp,
+                                          int slot)
 {
     const int n = buffer.getNumSamples();
     if (smoother.isActive() && smoother.entry (slot).gainsValid)
@@ -276,11 +284,13 @@ void SubProcessor::processBandDrive (juce::dsp::AudioBlock<double> block) noexce
     double amountSum = 0.0;
     for (auto& band : bands)
         amountSum += (double) band->getDriveAmount();
+    if (amountSum == 0.0) // no band drives (the usual case): BandDrive leaves the block alone
+        return;
     BandDrive::process (block, amountSum);
 }
 
 //==============================================================================
-void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
+void SubProcessor::processChain (juce::AudioBuffer<double>& buffer, const juce::AudioBuffer<double>* delayedInput)
 {
     const int n = buffer.getNumSamples();
     const bool jump = isIir() || resetThisBlock;
@@ -325,13 +335,17 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     // The stages run in place while nothing reads the input after them: in "iir",
     // which has no mix, and while the mix passes the processed signal alone (the
     // dry line then only keeps in step). Otherwise they run on a work copy, and the
-    // mix reads a dry copy.
+    // mix reads a dry copy. Either way "main" pushes the input into the input line
+    // once a block (unless the crossfade has).
     const bool mixWetAlone = main && mixStage.passesWetAlone();
     work = &buffer;
     if (mixWetAlone)
-        mixDelay->processChannels (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), n, false);
+    {
+        if (delayedInput == nullptr)
+            inputDelay().processChannels (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), n, false);
+    }
     else if (main)
-        copyWorkAndDry (buffer);
+        copyWorkAndDry (buffer, delayedInput);
 
     updateBlockParameters (n);
 
@@ -390,13 +404,18 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer)
     processPolarity (buffer, n);
 }
 
-void SubProcessor::copyWorkAndDry (juce::AudioBuffer<double>& buffer)
+void SubProcessor::copyWorkAndDry (juce::AudioBuffer<double>& buffer, const juce::AudioBuffer<double>* delayedInput)
 {
     // The stages run on a work copy while the mix reads a dry copy.
     copyInto (workBuffer, buffer);
     work = &workBuffer;
+    if (delayedInput != nullptr)
+    {
+        copyInto (dryBuffer, *delayedInput);
+        return;
+    }
     copyInto (dryBuffer, workBuffer);
-    mixDelay->delayBlock (dryBuffer);
+    inputDelay().delayBlock (dryBuffer);
 }
 
 void SubProcessor::processSectionsOversampled()
@@ -452,7 +471,7 @@ void SubProcessor::processHighShelfAndLowPass (int aloneBand)
 
     // The low-pass's last step is off.
     if (soloLets (aloneBand, solo::lowPass) && stored (param::lpOn) != 0.0f
-        && ! lowPass.isOffStep (stored (param::lpStep)) && controls.isEngaged (ChainControls::engageLowPass))
+        && ! lowPassOff.of (lowPass, stored (param::lpStep)) && controls.isEngaged (ChainControls::engageLowPass))
         lowPass.process (*work);
 }
 
@@ -462,7 +481,7 @@ void SubProcessor::updateHighPassPosition (int aloneBand, int n)
     // fades them in again.
     const int requested = truncOr (stored (param::hpfPosition), hpfAfterHammer);
     const bool on = soloLets (aloneBand, solo::highPass) && stored (param::hpOn) != 0.0f
-                    && ! highPass.isOffStep (stored (param::hpStep));
+                    && ! highPassOff.of (highPass, stored (param::hpStep));
     const double e = on && controls.isEngaged (ChainControls::engageHighPass) ? 1.0 : 0.0;
     if (isIir())
     {
@@ -580,12 +599,12 @@ void SubProcessor::processHighPassPair (juce::AudioBuffer<double>& buffer)
 
 void SubProcessor::processSoloListen (juce::AudioBuffer<double>& buffer, int band)
 {
-    SoloListenFilter::Sources s;
     if (band == solo::none) // nothing soloed asks for any source
     {
-        listenFilter.process (buffer, band, s);
+        listenFilter.processUnsoloed (buffer);
         return;
     }
+    SoloListenFilter::Sources s;
     for (int b = 0; b < param::numBands; ++b)
     {
         s.bandFrequency[b] = currentValueOf (smooth::bandFreq0 + b, param::bandFreq (b));

@@ -30,18 +30,18 @@ void DelayLine::sizeRing (int channels, int newCapacity)
     if (buffer.getNumChannels() != channels || buffer.getNumSamples() != capacity)
         buffer.setSize (channels, capacity, false, false, true);
 
-    writePos.assign ((size_t) channels, 0);
-    readPos.assign ((size_t) channels, 0);
+    std::fill (std::begin (writePos), std::end (writePos), 0);
+    std::fill (std::begin (readPos), std::end (readPos), 0);
     // A delay beyond the ring would stall the walk of processChannel.
-    for (auto& d : delay)
-        d = clampDelay (d);
+    for (int ch = 0; ch < 2; ++ch)
+        storeDelay (ch, delay[ch]);
     buffer.clear();
 }
 
 void DelayLine::reset() noexcept
 {
-    std::fill (writePos.begin(), writePos.end(), 0);
-    std::fill (readPos.begin(), readPos.end(), 0);
+    std::fill (std::begin (writePos), std::end (writePos), 0);
+    std::fill (std::begin (readPos), std::end (readPos), 0);
     buffer.clear();
 }
 
@@ -56,20 +56,27 @@ void DelayLine::setDelaySamples (int channel, double delaySamples) noexcept
 {
     if (channel == -1)
     {
-        delay[0] = delay[1] = clampDelay (delaySamples);
+        storeDelay (0, delaySamples);
+        storeDelay (1, delaySamples);
     }
     else if (channel == 0 || channel == 1)
     {
-        delay[channel] = clampDelay (delaySamples);
+        storeDelay (channel, delaySamples);
     }
+}
+
+void DelayLine::storeDelay (int channel, double d) noexcept
+{
+    delay[channel] = clampDelay (d);
+    wholeDelay[channel] = (int) delay[channel];
 }
 
 void DelayLine::push (int channel, double sample) noexcept
 {
-    // A mono layout never touches a second channel.
-    if ((unsigned) channel >= (unsigned) buffer.getNumChannels())
+    // A mono layout never touches a second channel; no pop reads beyond the second.
+    if ((unsigned) channel >= (unsigned) std::min (2, buffer.getNumChannels()))
         return;
-    auto& w = writePos[(size_t) channel];
+    auto& w = writePos[channel];
     buffer.setSample (channel, w, sample);
     w = stepOn (w);
 }
@@ -82,8 +89,8 @@ double DelayLine::pop (int channel, double delaySamples, bool updateReadPointer)
     if (channel < 0 || channel > 1 || channel >= buffer.getNumChannels())
         return 0.0;
 
-    auto& r = readPos[(size_t) channel];
-    const double out = buffer.getSample (channel, delayedIndex (r, (int) delay[channel]));
+    auto& r = readPos[channel];
+    const double out = buffer.getSample (channel, delayedIndex (r, wholeDelay[channel]));
 
     if (updateReadPointer)
         r = stepOn (r);
@@ -96,18 +103,45 @@ void DelayLine::processChannel (int channel, double* x, int n, bool replace) noe
     if (channel < 0 || channel > 1 || channel >= buffer.getNumChannels())
         return;
     double* ring = buffer.getWritePointer (channel);
-    walk (&x, &ring, 1, n, replace, writePos[(size_t) channel], readPos[(size_t) channel], (int) delay[channel]);
+    walk (&x, &ring, 1, n, replace, writePos[channel], readPos[channel], wholeDelay[channel]);
 }
 
 void DelayLine::processChannels (double* const* x, int numChannels, int n, bool replace) noexcept
 {
+    // The usual block: two channels with one delay, both at the start of a ring kept
+    // in order (walk's first case, which this repeats without its checks).
+    const int kept = capacity - n;
+    const int d = wholeDelay[0];
+    if (numChannels >= 2 && buffer.getNumChannels() >= 2 && (writePos[0] | writePos[1] | readPos[0] | readPos[1]) == 0
+        && d == wholeDelay[1] && n > 0 && kept <= n && kept >= d)
+    {
+        const auto blockBytes = sizeof (double) * (size_t) n;
+        const auto keptBytes = sizeof (double) * (size_t) kept;
+        double* const first = buffer.getWritePointer (0);
+        double* const second = buffer.getWritePointer (1);
+        std::memcpy (first, first + n, keptBytes); // apart: kept <= n
+        std::memcpy (first + kept, x[0], blockBytes);
+        std::memcpy (second, second + n, keptBytes);
+        std::memcpy (second + kept, x[1], blockBytes);
+        if (replace)
+        {
+            std::memcpy (x[0], first + kept - d, blockBytes);
+            std::memcpy (x[1], second + kept - d, blockBytes);
+        }
+        return;
+    }
+    processChannelsApart (x, numChannels, n, replace);
+}
+
+void DelayLine::processChannelsApart (double* const* x, int numChannels, int n, bool replace) noexcept
+{
     const int c = std::min ({ numChannels, 2, buffer.getNumChannels() });
     // Two channels that stand at the same places with the same delay walk together.
-    if (c == 2 && writePos[0] == writePos[1] && readPos[0] == readPos[1] && (int) delay[0] == (int) delay[1])
+    if (c == 2 && writePos[0] == writePos[1] && readPos[0] == readPos[1] && wholeDelay[0] == wholeDelay[1])
     {
         double* rings[2] = { buffer.getWritePointer (0), buffer.getWritePointer (1) };
         int w = writePos[0], r = readPos[0];
-        walk (x, rings, 2, n, replace, w, r, (int) delay[0]);
+        walk (x, rings, 2, n, replace, w, r, wholeDelay[0]);
         writePos[0] = writePos[1] = w;
         readPos[0] = readPos[1] = r;
         return;

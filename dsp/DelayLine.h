@@ -3,8 +3,6 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include <vector>
-
 namespace t618::dsp
 {
 /** Whole-sample delay of up to two channels, each with its own delay, for latency
@@ -63,11 +61,16 @@ public:
 private:
     double sampleRate = 44100.0;
     juce::AudioBuffer<double> buffer;
-    std::vector<int> writePos, readPos;
+    // Channels 0 and 1 only: the others are never read.
+    int writePos[2] { 0, 0 }, readPos[2] { 0, 0 };
     double delay[2] { 0.0, 0.0 };
+    int wholeDelay[2] { 0, 0 }; // the delays' whole parts, as the walks use them
     int capacity = 4;
 
     void sizeRing (int channels, int newCapacity);
+    void storeDelay (int channel, double d) noexcept;
+    /** processChannels for every block but the usual one (see there). */
+    [[gnu::noinline]] void processChannelsApart (double* const* x, int numChannels, int n, bool replace) noexcept;
     void walk (double* const* x, double* const* rings, int channels, int n, bool replace, int& w, int& r,
                int d) noexcept;
     [[gnu::noinline]] void walkRing (double* const* x, double* const* rings, int channels, int n, bool replace, int& w,

@@ -181,6 +181,23 @@ void StagedDriveCell::setSmootherCutoff (float hz)
     secondUnit->setSmootherCutoff (hz);
 }
 
+bool StagedDriveCell::heldDrives (saturation::HeldParallel& h) noexcept
+{
+    h.stagedUnits = 0;
+    for (auto* unit : { firstUnit.get(), secondUnit.get() })
+    {
+        float d[2];
+        if (! unit->heldDrives (d))
+            return false;
+        if (d[0] == 0.0f && d[1] == 0.0f)
+            continue; // it passes
+        h.staged[0][h.stagedUnits] = d[0];
+        h.staged[1][h.stagedUnits] = d[1];
+        ++h.stagedUnits;
+    }
+    return true;
+}
+
 void StagedDriveCell::processChannels (double* const* channels, int numChannels, int numSamples) noexcept
 {
     // Each channel's units keep their own state, so unit-by-unit order gives the

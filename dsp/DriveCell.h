@@ -3,6 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "dsp/ChannelStage.h"
+#include "dsp/HeldParallel.h"
 #include "dsp/Saturation.h"
 
 #include <atomic>
@@ -109,6 +110,10 @@ public:
     {
         return firstUnit->passesUntouched (numChannels) && secondUnit->passesUntouched (numChannels);
     }
+
+    /** Whether both units would shape a block of two channels with held drives or pass
+        it: if so, h takes the drives of those that shape, in their order. */
+    bool heldDrives (saturation::HeldParallel& h) noexcept;
 
     const P_939& getFirstUnit() const noexcept { return *firstUnit; }
     const P_939& getSecondUnit() const noexcept { return *secondUnit; }

@@ -13,6 +13,7 @@ EqBand::EqBand (int bandKind, const juce::String& bandName)
       dipEngine (std::make_unique<BandFilter> (bandKind))
 {
     name = bandName;
+    layOutCascade();
 }
 
 EqBand::~EqBand() = default;
@@ -76,7 +77,24 @@ void EqBand::setShape (int newShape) noexcept
     const bool twoSections = shape != bell;
     bandEngine->setCascaded (twoSections);
     dipEngine->setCascaded (twoSections);
+    layOutCascade();
     updateCoefficients();
+}
+
+void EqBand::layOutCascade() noexcept
+{
+    withDip = shape == contour || shape == contourX2;
+    StereoBiquad* order[CascadePlan::maxSections];
+    int count = 0;
+    for (int s = 0; s < bandEngine->getNumStages(); ++s)
+        order[count++] = bandEngine->getStage (s);
+    bandStages = (1u << count) - 1u;
+    dipTarget.firstSection = count;
+    if (withDip)
+        for (int s = 0; s < dipEngine->getNumStages(); ++s)
+            order[count++] = dipEngine->getStage (s);
+    dipStages = ((1u << count) - 1u) & ~bandStages;
+    plan.setSections (order, count);
 }
 
 double EqBand::bellQ (int bandKind, float g) noexcept
@@ -186,30 +204,6 @@ void EqBand::updateCoefficients() noexcept
     }
 }
 
-namespace
-{
-void setSides (float (&factors)[2], float left, float right) noexcept
-{
-    factors[0] = left;
-    factors[1] = right;
-}
-} // namespace
-
-void EqBand::setFrequencyDrift (float left, float right) noexcept
-{
-    setSides (frequencyDrift, left, right);
-}
-
-void EqBand::setGainDrift (float left, float right) noexcept
-{
-    setSides (gainDrift, left, right);
-}
-
-void EqBand::setQDrift (float left, float right) noexcept
-{
-    setSides (qDrift, left, right);
-}
-
 void EqBand::setDrift (int parameter, float left, float right) noexcept
 {
     if (parameter == frequencyDriftIndex)
@@ -220,12 +214,6 @@ void EqBand::setDrift (int parameter, float left, float right) noexcept
         setQDrift (left, right);
 }
 
-void EqBand::setDriftTiming (float jitter, float intervalMs) noexcept
-{
-    driftJitter = jitter;
-    driftIntervalMs = intervalMs;
-}
-
 void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
 {
     const int total = buffer.getNumSamples();
@@ -234,7 +222,6 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
     // divisions (several of which would cost more than the rest of the set-up).
     const juce::int64 step = (juce::int64) (16 << oversamplingShift);
     const juce::int64 offGrid = step - 1;
-    const bool withDip = shape == contour || shape == contourX2;
 
     if (! driftEnabled && lawPending)
     {
@@ -246,21 +233,8 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
     double* const right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
 
     // The whole call is laid out first (every coefficient update, back to back),
-    // then filtered span by span.
-    StereoBiquad* order[CascadePlan::maxSections];
-    int count = 0;
-    for (int s = 0; s < bandEngine->getNumStages(); ++s)
-        order[count++] = bandEngine->getStage (s);
-    const std::uint32_t bandStages = (1u << count) - 1u;
-    if (withDip)
-        for (int s = 0; s < dipEngine->getNumStages(); ++s)
-            order[count++] = dipEngine->getStage (s);
-    const std::uint32_t dipStages = ((1u << count) - 1u) & ~bandStages;
-
-    plan.setSections (order, count);
-    // The law may run at a grid point inside the call: its changes go into the plan.
-    const BandFilter::DesignTarget bandTarget { plan, 0, designs };
-    const BandFilter::DesignTarget dipTarget { plan, bandEngine->getNumStages(), designs };
+    // then filtered span by span. The law may run at a grid point inside the call:
+    // its changes go into the plan.
     bandEngine->attachPlan (&bandTarget);
     if (withDip)
         dipEngine->attachPlan (&dipTarget);
@@ -301,9 +275,9 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
 
         for (int pieceDone = 0; pieceDone < piece;)
         {
-            int n = bandEngine->nextSpan (plan, 0, designs);
+            int n = bandEngine->nextSpan (bandTarget);
             if (withDip)
-                n = std::min (n, dipEngine->nextSpan (plan, bandEngine->getNumStages(), designs));
+                n = std::min (n, dipEngine->nextSpan (dipTarget));
 
             std::uint32_t flush = bandEngine->endSpan (n) ? bandStages : 0u;
             if (withDip && dipEngine->endSpan (n))
@@ -314,7 +288,7 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
 
             if (plan.isFull())
             {
-                runPlan (left, right, filtered, channels, withDip);
+                runPlan (left, right, filtered, channels);
                 filtered = planned;
             }
         }
@@ -323,19 +297,9 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
         elapsed += piece;
         done += piece;
     }
-    runPlan (left, right, filtered, channels, withDip);
+    runPlan (left, right, filtered, channels);
     bandEngine->attachPlan (nullptr);
     dipEngine->attachPlan (nullptr);
-}
-
-void EqBand::runPlan (double* left, double* right, int offset, int channels, bool withDip) noexcept
-{
-    designs.run();
-    plan.run (left != nullptr ? left + offset : nullptr, right != nullptr ? right + offset : nullptr,
-              std::min (channels, 2));
-    bandEngine->finishPlan();
-    if (withDip)
-        dipEngine->finishPlan();
 }
 
 const juce::Array<float>& EqBand::actualStepTable (int bandIndex) noexcept

@@ -62,9 +62,9 @@ public:
     void process (juce::AudioBuffer<double>& buffer) noexcept;
 
     /** Per-channel drift factors; the law reads them the next time it runs. */
-    void setFrequencyDrift (float left, float right) noexcept;
-    void setGainDrift (float left, float right) noexcept;
-    void setQDrift (float left, float right) noexcept;
+    void setFrequencyDrift (float left, float right) noexcept { setSides (frequencyDrift, left, right); }
+    void setGainDrift (float left, float right) noexcept { setSides (gainDrift, left, right); }
+    void setQDrift (float left, float right) noexcept { setSides (qDrift, left, right); }
 
     enum DriftParameter
     {
@@ -74,7 +74,11 @@ public:
     };
     /** By index (DriftParameter); any other parameter does nothing. */
     void setDrift (int parameter, float left, float right) noexcept;
-    void setDriftTiming (float jitter, float intervalMs) noexcept;
+    void setDriftTiming (float jitter, float intervalMs) noexcept
+    {
+        driftJitter = jitter;
+        driftIntervalMs = intervalMs;
+    }
 
     BandFilter& getBandEngine() noexcept { return *bandEngine; }
     BandFilter& getDipEngine() noexcept { return *dipEngine; }
@@ -112,12 +116,24 @@ public:
     static const juce::Array<float>& actualStepTable (int bandIndex) noexcept;
 
 private:
+    static void setSides (float (&factors)[2], float left, float right) noexcept
+    {
+        factors[0] = left;
+        factors[1] = right;
+    }
     /** Runs the law at the next grid point of processing (for the switches, which
         change between blocks). */
     void requestLawRun() noexcept { lawPending = true; }
-    /** Designs and filters the spans laid out so far, from `offset` on (out of line:
-        a full plan is rare, and one copy serves both places). */
-    [[gnu::noinline]] void runPlan (double* left, double* right, int offset, int channels, bool withDip) noexcept;
+    /** Designs and filters the spans laid out so far, from `offset` on. */
+    void runPlan (double* left, double* right, int offset, int channels) noexcept
+    {
+        designs.run();
+        plan.run (left != nullptr ? left + offset : nullptr, right != nullptr ? right + offset : nullptr,
+                  std::min (channels, 2));
+    }
+    /** The cascade of the present shape: the plan's sections and which of them are
+        the dip's (set where the shape changes, not every call). */
+    void layOutCascade() noexcept;
 
     int oversamplingShift = 0;
     int shape = bell;
@@ -146,6 +162,10 @@ private:
     // band: too large for the audio thread's stack).
     CascadePlan plan;
     BandFilter::DesignQueue designs;
+    BandFilter::DesignTarget bandTarget { plan, 0, designs };
+    BandFilter::DesignTarget dipTarget { plan, 1, designs };
+    bool withDip = false;
+    std::uint32_t bandStages = 1u, dipStages = 0u;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqBand)
 };

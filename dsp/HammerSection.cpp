@@ -81,8 +81,8 @@ void HammerSection::setVoicing (float voicing)
     driveShare.setTargetValue (driveShareFor (voicing));
 }
 
-int HammerSection::process (juce::AudioBuffer<double>& buffer, int n, bool on, double voicingEngage, bool jump,
-                            bool& ran)
+int HammerSection::processFading (juce::AudioBuffer<double>& buffer, int n, bool on, double voicingEngage, bool jump,
+                                  bool& ran)
 {
     ramp.step (on ? 1.0 : 0.0, n, jump);
     const bool fadingOut = ramp.end <= 0.0;

@@ -43,7 +43,17 @@ public:
         and while the section sounds it shapes the block, scaled into the dry signal by
         the fade; voicingEngage is the voicing section's engage ramp. Answers how many
         samples it shaped, and sets ran when the section ran at all. */
-    int process (juce::AudioBuffer<double>& buffer, int n, bool on, double voicingEngage, bool jump, bool& ran);
+    int process (juce::AudioBuffer<double>& buffer, int n, bool on, double voicingEngage, bool jump, bool& ran)
+    {
+        // Off and at rest (the usual block): the fade only steps on; nothing runs.
+        if (! on && ramp.end == 0.0 && ramp.isFinished())
+        {
+            ramp.step (0.0, n, jump);
+            active = false;
+            return 0;
+        }
+        return processFading (buffer, n, on, voicingEngage, jump, ran);
+    }
 
     const LinearRamp& getRamp() const noexcept { return ramp; }
     const juce::SmoothedValue<double>& getDriveShareRamp() const noexcept { return driveShare; }
@@ -63,6 +73,10 @@ private:
     const double defaultMix = drive.getMix();
     LinearRamp ramp;
     bool active = false;
+
+    /** process for every block but an off one at rest. */
+    [[gnu::noinline]] int processFading (juce::AudioBuffer<double>& buffer, int n, bool on, double voicingEngage,
+                                         bool jump, bool& ran);
     juce::SmoothedValue<double> driveShare { 0.0 };
     juce::AudioBuffer<double> dryBuffer;
 

@@ -52,52 +52,66 @@ void OpAmpStage::process (double* const* channels, int numChannels, int numSampl
     const double step =
         end == start && std::isfinite (start) ? 1.0 : std::pow (10.0, (end - start) / (20.0 * numSamples));
 
-    // Every channel's drive follows the same sequence: it is worked out once per
-    // chunk. Samples below the knee are left exactly as they are, so a chunk with
-    // none beyond it (the usual case) is only tested, in a vectorised pass.
+    // Samples below the knee are left exactly as they are, so a block with none
+    // beyond it (the usual case) is only tested, in a vectorised pass.
+    const auto& loops = VectorLoops::chosen();
+    double over = 1.0;
+    if (step == 1.0)
+    {
+        // A drive that holds: every product is startGain, a whole channel at a time.
+        for (int ch = 0; ch < numChannels; ++ch)
+            if (loops.anyBeyondHeld (channels[ch], startGain, numSamples, positiveThreshold, negativeThreshold))
+                over = clipHeld (channels[ch], startGain, numSamples, over);
+    }
+    else
+        over = processGliding (channels, numChannels, numSamples, step, over);
+
+    if (over > 1.0)
+        raisePeak (over, peakDb);
+}
+
+double OpAmpStage::clipHeld (double* x, double gain, int numSamples, double over) noexcept
+{
+    double gains[kChunk];
+    std::fill (gains, gains + kChunk, gain);
+    for (int first = 0; first < numSamples; first += kChunk)
+        over = clipChunk (x + first, gains, std::min (kChunk, numSamples - first), over);
+    return over;
+}
+
+void OpAmpStage::raisePeak (double over, std::atomic<float>& peakDb) noexcept
+{
+    const float p = (float) (20.0 * std::log10 (over));
+    float stored = peakDb.load();
+    while (stored < p && ! peakDb.compare_exchange_weak (stored, p))
+    {
+    }
+}
+
+double OpAmpStage::processGliding (double* const* channels, int numChannels, int numSamples, double step,
+                                   double over) const noexcept
+{
+    // Every channel's drive follows the same sequence: it is worked out once per chunk.
     double gains[kChunk];
     const auto& loops = VectorLoops::chosen();
     double d = startGain;
-    double over = 1.0;
     for (int first = 0; first < numSamples; first += kChunk)
     {
         const int len = std::min (kChunk, numSamples - first);
-        // A drive that holds steps by exactly 1: every product is d, and the test
-        // takes it as it is; its row is filled only for a chunk that clips.
-        const bool holds = step == 1.0;
-        if (! holds)
-            for (int i = 0; i < len; ++i)
-            {
-                d *= step;
-                gains[i] = d;
-            }
-        bool gainsFilled = ! holds;
+        for (int i = 0; i < len; ++i)
+        {
+            d *= step;
+            gains[i] = d;
+        }
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
             double* x = channels[ch] + first;
-            const bool beyond = holds ? loops.anyBeyondHeld (x, d, len, positiveThreshold, negativeThreshold)
-                                      : loops.anyBeyond (x, gains, len, positiveThreshold, negativeThreshold);
-            if (! beyond)
-                continue;
-            if (! gainsFilled)
-            {
-                std::fill (gains, gains + len, d);
-                gainsFilled = true;
-            }
-
-            over = clipChunk (x, gains, len, over);
+            if (loops.anyBeyond (x, gains, len, positiveThreshold, negativeThreshold))
+                over = clipChunk (x, gains, len, over);
         }
     }
-
-    if (over > 1.0)
-    {
-        const float p = (float) (20.0 * std::log10 (over));
-        float stored = peakDb.load();
-        while (stored < p && ! peakDb.compare_exchange_weak (stored, p))
-        {
-        }
-    }
+    return over;
 }
 
 double OpAmpStage::clipChunk (double* x, const double* gains, int len, double over) noexcept

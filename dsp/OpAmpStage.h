@@ -46,6 +46,13 @@ private:
         only tested); answers the largest overshoot so far. */
     [[gnu::noinline]] static double clipChunk (double* x, const double* gains, int len, double over) noexcept;
 
+    /** Clips a channel a drive that holds takes beyond the knee (rare), chunk by chunk. */
+    [[gnu::cold, gnu::noinline]] static double clipHeld (double* x, double gain, int numSamples, double over) noexcept;
+    /** process() for a drive that glides across the block; answers the largest overshoot. */
+    [[gnu::noinline]] double processGliding (double* const* channels, int numChannels, int numSamples, double step,
+                                             double over) const noexcept;
+    [[gnu::cold, gnu::noinline]] static void raisePeak (double over, std::atomic<float>& peakDb) noexcept;
+
     static double driveForVoicing (float voicing) noexcept;
 
     std::pair<double, double> drivePair { 0.0, 0.0 };

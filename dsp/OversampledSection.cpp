@@ -94,9 +94,21 @@ void OversampledSection::writeHistory (const juce::AudioBuffer<double>& block) n
 
 void OversampledSection::feedHistory (juce::AudioBuffer<double>& block, bool delayMode) noexcept
 {
-    writeHistory (block);
-    delayLine.processChannels (block.getArrayOfWritePointers(), block.getNumChannels(), block.getNumSamples(),
-                               delayMode);
+    const int n = block.getNumSamples();
+    const int c = block.getNumChannels();
+    double* const* x = block.getArrayOfWritePointers();
+    // The usual block: two channels that fit before the ring's end, one run each.
+    if (c == 2 && history.getNumChannels() == 2 && n <= historyLength - writeIndex)
+    {
+        double* const* rings = history.getArrayOfWritePointers();
+        const auto bytes = sizeof (double) * (size_t) n;
+        std::memcpy (rings[0] + writeIndex, x[0], bytes);
+        std::memcpy (rings[1] + writeIndex, x[1], bytes);
+        writeIndex = (writeIndex + n) & (historyLength - 1);
+    }
+    else
+        writeHistory (block);
+    delayLine.processChannels (x, c, n, delayMode);
 }
 
 void OversampledSection::pushBypassed (const juce::AudioBuffer<double>& block) noexcept

@@ -63,7 +63,7 @@ private:
     int channels = 2;
     DelayLine delayLine { 500 };
 
-    void writeHistory (const juce::AudioBuffer<double>& block) noexcept;
+    [[gnu::noinline]] void writeHistory (const juce::AudioBuffer<double>& block) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE (OversampledSection)
 };

@@ -1,6 +1,7 @@
 #include "dsp/Saturation.h"
 
 #include "dsp/DspCommon.h"
+#include "dsp/HeldParallel.h"
 #include "dsp/SaturationTrackers.h"
 #include "dsp/SimdDispatch.h"
 #include "dsp/VectorLoops.h"
@@ -15,6 +16,8 @@ namespace t618::dsp
 namespace
 {
 constexpr int kChunk = 256;
+// A held parallel drive runs its folds in these chunks too.
+static_assert (kChunk == saturation::kHeldParallelLength);
 
 /** Units of up to four fold trackers, each unit's two channels in one SSE2 register
     (the baseline every x86-64 has, so every machine rounds alike; nothing is fused).
@@ -267,6 +270,9 @@ void P_939::learnRest() noexcept
     }
     restsUpTo[1] = rests[0];
     restsUpTo[2] = rests[0] & rests[1];
+    holdsBoth = holdsDrive (0) & holdsDrive (1);
+    heldBoth[0] = (float) drive[0].getTargetValue();
+    heldBoth[1] = (float) drive[1].getTargetValue();
     restKnown = true;
 }
 

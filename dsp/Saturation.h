@@ -170,6 +170,35 @@ public:
         return restsUpTo[std::clamp (numChannels, 0, 2)];
     }
 
+    /** The drive each of two channels would be shaped with over a block, both held (0
+        for a unit that passes the block untouched); false while a drive ramps or a
+        fold at drive 0 still settles. Takes a pending snap first. */
+    bool heldDrives (float (&d)[2]) noexcept
+    {
+        if (snapPending || ! restKnown)
+            learnRest();
+        const bool rests = restsUpTo[2];
+        d[0] = rests ? 0.0f : heldBoth[0];
+        d[1] = rests ? 0.0f : heldBoth[1];
+        return rests | holdsBoth;
+    }
+
+    /** The fold trackers' coefficients and states, for a loop that steps them itself
+        over held drives, and the states it leaves them in. */
+    void takeTrackers (double (&coef)[2], double (&state)[2]) const noexcept
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            coef[c] = tracker[c].coefficient;
+            state[c] = tracker[c].state;
+        }
+    }
+    void keepTrackerStates (const double (&state)[2]) noexcept
+    {
+        tracker[0].state = state[0];
+        tracker[1].state = state[1];
+    }
+
     float getAmount() const noexcept { return amount; }
     float getSmootherCutoff() const noexcept { return smootherCutoff; }
     int getMode() const noexcept { return mode; }
@@ -200,8 +229,8 @@ private:
     void snapDrives() noexcept;
     /** Takes a pending snap, then works out whether each shaped channel would pass a
         block untouched: an inactive unit, or held at drive 0 with nothing left to move
-        (a fold's tracker settled). Out of line: passesUntouched is inlined at many
-        call sites. */
+        (a fold's tracker settled); and whether both hold drives other than 0. Out of
+        line: passesUntouched is inlined at many call sites. */
     [[gnu::noinline]] void learnRest() noexcept;
     /** Whether a channel's drive holds at a value other than 0: one drive shapes its
         whole block. */
@@ -246,6 +275,8 @@ private:
     // are asked every block.
     bool restKnown = false;
     bool restsUpTo[3] = { true, false, false }; // [n]: channels 0 .. n - 1 all pass untouched
+    bool holdsBoth = false;                     // both channels' drives hold at values other than 0
+    float heldBoth[2] = { 0.0f, 0.0f };         // those drives
 
     JUCE_DECLARE_NON_COPYABLE (P_939)
 };

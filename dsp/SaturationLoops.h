@@ -4,7 +4,9 @@
 // by dsp/VectorLoopsTable.h. Shaping has no memory, so the compiler vectorises it.
 
 #include "dsp/FastMath.h"
+#include "dsp/HeldParallel.h"
 #include "dsp/SaturationCurves.h"
+#include "dsp/SaturationTrackers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,12 +15,19 @@ namespace t618::dsp::loops
 {
 namespace
 {
-/** dst <- ((src g1) g2) g3: three gain passes of the saturator stages in one,
-    each product rounded as its own pass rounds it; dst may be src. */
-[[gnu::flatten]] void scaleThrice (double* dst, const double* src, int n, double g1, double g2, double g3) noexcept
+/** dst[c] <- ((src[c] g1) g2) g3 for each of numChannels channels: three gain passes
+    of the saturator stages in one, each product rounded as its own pass rounds it;
+    dst may be src. */
+[[gnu::flatten]] void scaleThrice (double* const* dst, const double* const* src, int numChannels, int n, double g1,
+                                   double g2, double g3) noexcept
 {
-    for (int i = 0; i < n; ++i)
-        dst[i] = src[i] * g1 * g2 * g3;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        double* const out = dst[c];
+        const double* const in = src[c];
+        for (int i = 0; i < n; ++i)
+            out[i] = in[i] * g1 * g2 * g3;
+    }
 }
 
 /** cubicBlend with every d[k] the same held drive. */
@@ -79,26 +88,23 @@ inline void foldShapeBy (const float* u, float* e, int len, First first, Inner i
         e[k] = saturation::foldRestBy ((float) first ((double) u[k]), inner);
 }
 
-/** e <- the fold's shaped value of d x over one chunk, drive (k) giving d[k]; u is scratch. */
-template <typename Drive>
-inline void foldShapeDriven (const double* x, Drive drive, float* u, float* e, int len) noexcept
+/** Which of the fold's sines an argument needs: 0 the shortest polynomials, 3 the full sine. */
+inline int foldReach (float u) noexcept
 {
-    using namespace saturation;
-
     // The drives being small, most chunks' arguments are too, and so are the nested
     // sines' then: |u| <= 0.25 keeps every argument within 0.43, |u| <= 0.5 within
     // 0.58, and within +-pi/2 the range reduction takes no multiple of pi. Shorter
     // polynomials serve them, each exact to float over its range, so every chunk
     // gets the same fold. NaN counts as widest.
     constexpr float halfPi = 1.5707963f;
-    int widest = 0;
-    for (int k = 0; k < len; ++k)
-    {
-        u[k] = (float) ((double) drive (k) * x[k]);
-        const float a = std::abs (u[k]);
-        const int reach = (! (a <= 0.25f) ? 1 : 0) + (! (a <= 0.5f) ? 1 : 0) + (! (a < halfPi) ? 1 : 0);
-        widest = std::max (widest, reach);
-    }
+    const float a = std::abs (u);
+    return (! (a <= 0.25f) ? 1 : 0) + (! (a <= 0.5f) ? 1 : 0) + (! (a < halfPi) ? 1 : 0);
+}
+
+/** e <- the fold's shape of u over one chunk, widest the largest foldReach of its u. */
+inline void foldShapeWithin (const float* u, float* e, int len, int widest) noexcept
+{
+    using namespace saturation;
 
     const auto to11 = [] (double v) { return fast::sinTaylor<11> (v); };
     const auto to13 = [] (double v) { return fast::sinTaylor<13> (v); };
@@ -136,6 +142,20 @@ inline void foldShapeDriven (const double* x, Drive drive, float* u, float* e, i
             if (! (std::abs (u[k]) <= limit))
                 e[k] = foldRest ((float) std::sin ((double) u[k]));
 }
+
+/** e <- the fold's shaped value of d x over one chunk, drive (k) giving d[k]; u is scratch. */
+template <typename Drive>
+inline void foldShapeDriven (const double* x, Drive drive, float* u, float* e, int len) noexcept
+{
+    int widest = 0;
+    for (int k = 0; k < len; ++k)
+    {
+        u[k] = (float) ((double) drive (k) * x[k]);
+        widest = std::max (widest, foldReach (u[k]));
+    }
+    foldShapeWithin (u, e, len, widest);
+}
+
 /** e <- the fold's shaped value of d x over one chunk; u is scratch. */
 [[gnu::flatten]] void foldShape (const double* x, const float* d, float* u, float* e, int len) noexcept
 {
@@ -148,6 +168,86 @@ inline void foldShapeDriven (const double* x, Drive drive, float* u, float* e, i
 {
     foldShapeDriven (
         x, [d] (int) { return d; }, u, e, len);
+}
+
+/** The padded copy of one channel through the driven branch's cubic (when Cubic)
+    into driven, and the fold's shape of it into e (u scratch): scaleThrice,
+    cubicBlendHeld and foldShapeHeld in one pass. */
+template <bool Cubic>
+inline void heldBranchFront (const double* x, double* driven, float* u, float* e, int len, double pad, double cellGain,
+                             float cubic, float fold) noexcept
+{
+    const double keep = (double) (1.0f - cubic), drive = (double) cubic, foldDrive = (double) fold;
+    int widest = 0;
+    for (int k = 0; k < len; ++k)
+    {
+        double b = x[k] * pad * cellGain;
+        if constexpr (Cubic)
+            b = keep * b + (double) saturation::cubicClip ((float) (drive * b));
+        driven[k] = b;
+        u[k] = (float) (foldDrive * b);
+        widest = std::max (widest, foldReach (u[k]));
+    }
+    foldShapeWithin (u, e, len, widest);
+}
+
+/** The rest of one channel: foldBlendHeld on the driven branch, addBranchDifference
+    against the padded copy (worked out again from x), the staged units' cubics
+    (Staged of them) and the restored copy added back onto x. */
+template <int Staged>
+inline void heldBranchBack (double* x, const double* driven, const float* e, const double* tracked, int len,
+                            const saturation::HeldParallel& h, int c) noexcept
+{
+    const double keep = (double) (1.0f - h.fold[c]);
+    double stagedKeep[2] {}, stagedDrive[2] {};
+    for (int s = 0; s < Staged; ++s)
+    {
+        stagedKeep[s] = (double) (1.0f - h.staged[c][s]);
+        stagedDrive[s] = (double) h.staged[c][s];
+    }
+    for (int k = 0; k < len; ++k)
+    {
+        const double dry = x[k];
+        const double padded = dry * h.pad * h.cellGain;
+        const float y = (float) ((double) e[k] - tracked[k]) * saturation::kFoldOutputGain;
+        const double shaped = keep * driven[k] + (double) y;
+        double v = (shaped - padded + padded) * h.branchGain;
+        for (int s = 0; s < Staged; ++s)
+            v = stagedKeep[s] * v + (double) saturation::cubicClip ((float) (stagedDrive[s] * v));
+        x[k] = dry + v * h.restore * h.giveBack;
+    }
+}
+
+/** Two channels of len (at most kHeldParallelLength) samples through the whole
+    parallel drive as h has it, every step rounded as the stage's own passes round
+    it; h's tracker states move on. */
+[[gnu::flatten]] void parallelHeld (double* const* x, int len, saturation::HeldParallel& h) noexcept
+{
+    using saturation::kHeldParallelLength;
+    double driven[2][kHeldParallelLength], tracked[2][kHeldParallelLength];
+    float u[kHeldParallelLength], e[2][kHeldParallelLength];
+
+    for (int c = 0; c < 2; ++c)
+    {
+        if (h.cubic[c] != 0.0f)
+            heldBranchFront<true> (x[c], driven[c], u, e[c], len, h.pad, h.cellGain, h.cubic[c], h.fold[c]);
+        else
+            heldBranchFront<false> (x[c], driven[c], u, e[c], len, h.pad, h.cellGain, h.cubic[c], h.fold[c]);
+    }
+
+    const float* shaped[2] = { e[0], e[1] };
+    double* trackedRows[2] = { tracked[0], tracked[1] };
+    saturation::trackPair<saturation::BuildPair> (shaped, trackedRows, h.trackerCoef, h.trackerState, len);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        if (h.stagedUnits == 0)
+            heldBranchBack<0> (x[c], driven[c], e[c], tracked[c], len, h, c);
+        else if (h.stagedUnits == 1)
+            heldBranchBack<1> (x[c], driven[c], e[c], tracked[c], len, h, c);
+        else
+            heldBranchBack<2> (x[c], driven[c], e[c], tracked[c], len, h, c);
+    }
 }
 } // namespace
 } // namespace t618::dsp::loops

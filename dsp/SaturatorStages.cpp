@@ -14,6 +14,9 @@ constexpr double kVoicingRestore = 7.943282347242815; // +18 dB
 constexpr double kParallelPad = 0.07079457843841377;  // -23 dB
 constexpr double kParallelRestore = 14.125375446227547;
 constexpr double kParallelReturn = 0.0005623413251903491; // -65 dB
+
+// The held pass runs the quad's chunks as the quad does.
+static_assert (saturation::kHeldParallelLength == SaturatorQuad::chunkLength);
 } // namespace
 
 //==============================================================================
@@ -174,6 +177,19 @@ void SaturatorQuad::startChunk (const double* const* channels, int start, int nu
     referenceCubic->processChannels (referencePtrs, referenceHeld, numSamples);
 }
 
+inline bool SaturatorQuad::holdsDrivenBranch (saturation::HeldParallel& h) noexcept
+{
+    if (! referenceCubic->passesUntouched (2) || ! referenceFold->passesUntouched (2))
+        return false;
+    if (! drivenCubic->heldDrives (h.cubic) || ! drivenFold->heldDrives (h.fold))
+        return false;
+    if (h.fold[0] == 0.0f || h.fold[1] == 0.0f)
+        return false;
+    drivenFold->takeTrackers (h.trackerCoef, h.trackerState);
+    h.branchGain = (double) outputGain;
+    return true;
+}
+
 void SaturatorQuad::foldSteps (P_939*& drivenUnit, double* const*& drivenChannels, P_939*& referenceUnit,
                                double* const*& referenceChannels) noexcept
 {
@@ -243,34 +259,23 @@ void VoicingStage::setSmootherCutoff (float hz)
     stagedCell.setSmootherCutoff (hz);
 }
 
-void VoicingStage::process (juce::AudioBuffer<double>& buffer) noexcept
+void VoicingStage::processChannels (double* const* channels, int numChannels, int n) noexcept
 {
-    process (juce::dsp::AudioBlock<double> (buffer));
-}
-
-void VoicingStage::process (juce::dsp::AudioBlock<double> block) noexcept
-{
-    double* channels[kMaxStageChannels];
-    const int numChannels = channelPointers (block, channels);
-    const int n = (int) block.getNumSamples();
-
     // Where both cells pass but for the drive cell's held gain (at rest they do), the
     // pad, that gain and the restore take one pass.
     double cellGain = 1.0;
     if (n > 0 && stagedCell.passesUntouched (numChannels) && cell.scalesOnly (numChannels, cellGain))
     {
-        const auto& loops = VectorLoops::chosen();
-        for (int c = 0; c < numChannels; ++c)
-            loops.scaleThrice (channels[c], channels[c], n, kVoicingPad, cellGain, kVoicingRestore);
+        VectorLoops::chosen().scaleThrice (channels, channels, numChannels, n, kVoicingPad, cellGain, kVoicingRestore);
         return;
     }
 
-    processCells (block, channels, numChannels);
+    processCells (channels, numChannels, n);
 }
 
-void VoicingStage::processCells (juce::dsp::AudioBlock<double> block, double* const* channels, int numChannels) noexcept
+void VoicingStage::processCells (double* const* channels, int numChannels, int n) noexcept
 {
-    const int n = (int) block.getNumSamples();
+    const juce::dsp::AudioBlock<double> block (channels, (size_t) numChannels, (size_t) n);
     scaleChannels (channels, numChannels, n, kVoicingPad);
     cell.process (block);
     stagedCell.process (block);
@@ -355,15 +360,14 @@ void ParallelDriveStage::process (juce::AudioBuffer<double>& buffer) noexcept
     // held gain (at rest it does) scales it in that pass.
     double cellGain = 1.0;
     const bool cellScalesOnly = numSamples > 0 && cell.scalesOnly (numChannels, cellGain);
-    const auto& loops = VectorLoops::chosen();
-    for (int c = 0; c < numChannels; ++c)
-    {
-        if (cellScalesOnly)
-            loops.scaleThrice (copy.getWritePointer (c), buffer.getReadPointer (c), numSamples, kParallelPad, cellGain,
-                               1.0); // a product with 1 is exact
-        else
+    if (cellScalesOnly && numChannels == 2 && processHeld (buffer, cellGain))
+        return;
+    if (cellScalesOnly)
+        VectorLoops::chosen().scaleThrice (copy.getArrayOfWritePointers(), buffer.getArrayOfReadPointers(), numChannels,
+                                           numSamples, kParallelPad, cellGain, 1.0); // a product with 1 is exact
+    else
+        for (int c = 0; c < numChannels; ++c)
             copyScaled (copy.getWritePointer (c), buffer.getReadPointer (c), numSamples, kParallelPad);
-    }
 
     if (! cellScalesOnly)
         cell.process (copy);
@@ -374,6 +378,28 @@ void ParallelDriveStage::process (juce::AudioBuffer<double>& buffer) noexcept
     double* const* copies = copy.getArrayOfWritePointers();
     for (int c = 0; c < numChannels; ++c)
         addScaledTwice (buffer.getWritePointer (c), copies[c], numSamples, kParallelRestore, kParallelReturn);
+}
+
+bool ParallelDriveStage::processHeld (juce::AudioBuffer<double>& buffer, double cellGain) noexcept
+{
+    saturation::HeldParallel h;
+    if (! quad.holdsDrivenBranch (h) || ! stagedCell.heldDrives (h))
+        return false;
+    h.pad = kParallelPad;
+    h.cellGain = cellGain;
+    h.restore = kParallelRestore;
+    h.giveBack = kParallelReturn;
+    // Chunk by chunk as the quad's units run them: a fold picks its sines per chunk.
+    const auto& loops = VectorLoops::chosen();
+    double* const* x = buffer.getArrayOfWritePointers();
+    const int n = buffer.getNumSamples();
+    for (int start = 0; start < n; start += saturation::kHeldParallelLength)
+    {
+        double* chunk[2] = { x[0] + start, x[1] + start };
+        loops.parallelHeld (chunk, std::min (saturation::kHeldParallelLength, n - start), h);
+    }
+    quad.keepDrivenTrackers (h);
+    return true;
 }
 
 void ParallelDriveStage::processSilence (juce::AudioBuffer<double>& buffer) noexcept

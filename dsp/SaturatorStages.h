@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DriveCell.h"
+#include "dsp/HeldParallel.h"
 
 namespace t618::dsp
 {
@@ -69,6 +70,16 @@ public:
                     double* const*& referenceChannels) noexcept;
     void finishChunk (double* const* channels, int start, int numChannels, int numSamples) const noexcept;
 
+    /** Whether a block of two channels would run the driven branch alone, its fold
+        shaping and both its units holding their drives (the cubic may pass), while the
+        reference branch passes. If so, h takes the branch's drives, its fold's
+        trackers and the quad's gain; keepDrivenTrackers takes the trackers back. */
+    [[gnu::always_inline]] bool holdsDrivenBranch (saturation::HeldParallel& h) noexcept;
+    void keepDrivenTrackers (const saturation::HeldParallel& h) noexcept
+    {
+        drivenFold->keepTrackerStates (h.trackerState);
+    }
+
 private:
     friend class ChannelStage<SaturatorQuad>;
     void processChannels (double* const* channels, int numChannels, int numSamples) noexcept;
@@ -89,7 +100,7 @@ private:
 
 //==============================================================================
 /** The voicing: -18 dB, a voicing-variant drive cell, a staged cell, +18 dB. */
-class VoicingStage
+class VoicingStage : public ChannelStage<VoicingStage>
 {
 public:
     explicit VoicingStage (RateContext* rateContext);
@@ -117,16 +128,14 @@ public:
     void setParameter (int index, float value);
     void setSmootherCutoff (float hz);
 
-    void process (juce::AudioBuffer<double>& buffer) noexcept;
-    void process (juce::dsp::AudioBlock<double> block) noexcept;
-
     DriveCell& getCell() noexcept { return cell; }
     StagedDriveCell& getStagedCell() noexcept { return stagedCell; }
 
 private:
+    friend class ChannelStage<VoicingStage>;
+    void processChannels (double* const* channels, int numChannels, int n) noexcept;
     /** The pad, both cells and the restore as separate passes (while a cell moves). */
-    [[gnu::noinline]] void processCells (juce::dsp::AudioBlock<double> block, double* const* channels,
-                                         int numChannels) noexcept;
+    [[gnu::noinline]] void processCells (double* const* channels, int numChannels, int n) noexcept;
 
     RateContext* context;
     DriveCell cell;
@@ -176,6 +185,9 @@ public:
     SaturatorQuad& getQuad() noexcept { return quad; }
 
 private:
+    /** process() in one pass for two channels while every unit that shapes holds its
+        drives (the usual state); false, having changed nothing, otherwise. */
+    bool processHeld (juce::AudioBuffer<double>& buffer, double cellGain) noexcept;
     /** process() for a buffer flagged clear. */
     [[gnu::cold, gnu::noinline]] void processSilence (juce::AudioBuffer<double>& buffer) noexcept;
 

@@ -72,6 +72,14 @@ public:
     /** The chain's form: the request for a soloed band, then process (block). */
     void process (juce::AudioBuffer<double>& block, int band, const Sources& sources) noexcept;
     void process (juce::AudioBuffer<double>& block, const Request& newRequest) noexcept;
+    /** process (block, solo::none, ...): nothing asked; a filter already out returns at once. */
+    void processUnsoloed (juce::AudioBuffer<double>& block) noexcept
+    {
+        request = {};
+        if (listenMode == inactive && listenWet.getTargetValue() == 0.0)
+            return;
+        process (block);
+    }
 
     int getMode() const noexcept { return listenMode; }
     double getBandwidth() const noexcept { return listenBandwidth; }

@@ -7,12 +7,22 @@
 #include <algorithm>
 
 #include <cmath>
+#include <limits>
 
 namespace t618::dsp
 {
 SteppedFilter::SteppedFilter (Kind k) : kind (k)
 {
     setTuning (requestedCutoff, resonance);
+
+    // The off step is the first or the last of the table: the values that select any
+    // other step are one closed range, so the block path's test is two compares
+    // (non-finite values and NaN fall outside it, as the lookup sends them off).
+    const int last = freqTable().size() - 1;
+    jassert (offIndex() == 0 || offIndex() == last);
+    constexpr float top = std::numeric_limits<float>::max();
+    onStepsLow = offIndex() == 0 ? 1.0f : -top;
+    onStepsHigh = offIndex() == 0 ? top : std::nextafter ((float) last, 0.0f);
 }
 
 const juce::Array<float>& SteppedFilter::freqTable() const noexcept
@@ -42,7 +52,7 @@ int SteppedFilter::stepIndexFor (float stepValue) const noexcept
 
 bool SteppedFilter::isOffStep (float stepValue) const noexcept
 {
-    return stepIndexFor (stepValue) == offIndex();
+    return ! (stepValue >= onStepsLow && stepValue <= onStepsHigh);
 }
 
 double SteppedFilter::stepCutoff (float stepValue) const noexcept

@@ -68,6 +68,8 @@ private:
     double requestedCutoff = 1000.0, cutoff = 1000.0;
     double resonance = 1.0 / juce::MathConstants<double>::sqrt2;
     int numChannels = 0;
+    // The step values that select a step other than the off one (see the constructor).
+    float onStepsLow = 1.0f, onStepsHigh = 0.0f;
 
     // The framework's topology-preserving state-variable filter (its g, R2 and h,
     // its memories s1 and s2 per channel), each step written out as rows (SvfRows).

@@ -12,7 +12,6 @@ namespace
 {
 constexpr int bandKindLow = 2;  // LB, LMB
 constexpr int bandKindHigh = 3; // HMB, HB
-constexpr int maximumDelaySamples = 500;
 } // namespace
 
 SubProcessor::SubProcessor (RateContext& rateContext, const juce::String& chainName)
@@ -23,8 +22,7 @@ SubProcessor::SubProcessor (RateContext& rateContext, const juce::String& chainN
       voicingStage (&rateContext),
       parallelStage (&rateContext),
       hammer (main),
-      outputSection (rateContext),
-      mixDelay (std::make_unique<DelayLine> (maximumDelaySamples))
+      outputSection (rateContext)
 {
     bands[0] = std::make_unique<EqBand> (bandKindLow, "LB");
     bands[1] = std::make_unique<EqBand> (bandKindLow, "LMB");

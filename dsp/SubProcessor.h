@@ -26,6 +26,8 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace t618::dsp
@@ -145,11 +147,12 @@ public:
     ParallelDriveStage& getParallelStage() noexcept { return parallelStage; }
     const OutputSection& getOutputSection() const noexcept { return outputSection; }
     const TransformerDrive& getTransformerDrive() const noexcept { return hammer.getDrive(); }
-    /** The mix and bypass lines, then the voicing, band-drive and output sections'
-        (tests look at their sizes and may give them other rings). */
+    /** The mix and bypass lines (one line, the input delayed by the chain latency,
+        read by both), then the voicing, band-drive and output sections' (tests look
+        at their sizes and may give them other rings). */
     std::array<DelayLine*, 5> getDelayLines() noexcept
     {
-        return { mixDelay.get(), &bypass.getDelayLine(), &sections[0].getDelayLine(), &sections[1].getDelayLine(),
+        return { &inputDelay(), &inputDelay(), &sections[0].getDelayLine(), &sections[1].getDelayLine(),
                  &sections[2].getDelayLine() };
     }
     /** The four drifting filters: low shelf, high shelf and the Hammer's two. */
@@ -188,8 +191,16 @@ private:
     void applySmoothedOrDirect (int flag, int slot, bool immediate);
     void applyDirect (int slot);
     int limitSubBlock (int n) const noexcept;
-    float currentValueOf (int slot, int index) const noexcept;
-    bool bypassTargetOn() const noexcept;
+    float currentValueOf (int slot, int index) const noexcept
+    {
+        return smoother.isActive() ? smoother.currentValue (slot) : stored (index);
+    }
+    bool bypassTargetOn() const noexcept
+    {
+        return (hostBypassed != nullptr && hostBypassed->load()) || stored (param::bypass) >= 0.5f;
+    }
+    /** applyChangedParameters past its test for a raised flag. */
+    [[gnu::noinline]] void applyFlaggedChanges (bool immediate);
 
     // Preparation
     void prepareBands();
@@ -205,7 +216,8 @@ private:
     // instruction cache (processBypassing: the crossfade or the bypassed path).
     [[gnu::cold, gnu::noinline]] void processBypassing (juce::AudioBuffer<double>& buffer, BypassCrossfade::Path path);
     [[gnu::cold, gnu::noinline]] void redrawFilterDrift (int ticks);
-    [[gnu::cold, gnu::noinline]] void copyWorkAndDry (juce::AudioBuffer<double>& buffer);
+    [[gnu::cold, gnu::noinline]] void copyWorkAndDry (juce::AudioBuffer<double>& buffer,
+                                                      const juce::AudioBuffer<double>* delayedInput);
     [[gnu::cold, gnu::noinline]] void processSectionsOversampled();
     [[gnu::cold, gnu::noinline]] int beginMovingPiece (int remaining);
     [[gnu::cold, gnu::noinline]] void processPiece (juce::AudioBuffer<double>& buffer, int pos, int n);
@@ -213,15 +225,19 @@ private:
                                                            juce::SmoothedValue<double>& ramp, int slot);
     [[gnu::cold, gnu::noinline]] void applyOutputGainRamp (juce::AudioBuffer<double>& buffer, double g0, double g1);
     [[gnu::cold, gnu::noinline]] void invertPolarity (juce::AudioBuffer<double>& buffer, int n, bool wholeBlock);
-    void processChain (juce::AudioBuffer<double>& buffer);
-    void updateBlockParameters (int n);
-    void processBands (int aloneBand);
-    void processLowShelf (int aloneBand, int n);
-    void processHighShelfAndLowPass (int aloneBand);
-    void updateHighPassPosition (int aloneBand, int n);
-    void processOutput (int n, int hammerSamples, bool hammerRan, bool oversampled);
-    void processMix (juce::AudioBuffer<double>& buffer, int n, bool wetAlone);
-    void processPolarity (juce::AudioBuffer<double>& buffer, int n);
+    /** delayedInput: the block's input already pushed through the input line and read
+        back (a crossfading block), or nullptr for the chain to push it. */
+    void processChain (juce::AudioBuffer<double>& buffer, const juce::AudioBuffer<double>* delayedInput);
+    // The steps of processChain, each run once a block from it alone: built into it
+    // (ChainProcess.cpp), so a block runs through one body instead of a call each.
+    [[gnu::always_inline]] inline void updateBlockParameters (int n);
+    [[gnu::always_inline]] inline void processBands (int aloneBand);
+    [[gnu::always_inline]] inline void processLowShelf (int aloneBand, int n);
+    [[gnu::always_inline]] inline void processHighShelfAndLowPass (int aloneBand);
+    [[gnu::always_inline]] inline void updateHighPassPosition (int aloneBand, int n);
+    [[gnu::always_inline]] inline void processOutput (int n, int hammerSamples, bool hammerRan, bool oversampled);
+    [[gnu::always_inline]] inline void processMix (juce::AudioBuffer<double>& buffer, int n, bool wetAlone);
+    [[gnu::always_inline]] inline void processPolarity (juce::AudioBuffer<double>& buffer, int n);
     void pushBypassedBlock (juce::AudioBuffer<double>& block);
     void processHighPassPair (juce::AudioBuffer<double>& buffer);
     template <typename Stage>
@@ -234,9 +250,40 @@ private:
     };
     [[gnu::cold, gnu::noinline]] void fadeEngaged (juce::AudioBuffer<double>& buffer, const LinearRamp& ramp,
                                                    StageCall stage);
-    void applyOutputGain (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp, int slot);
+    /** Applies an output gain's ramp; held at unity (the usual block) it leaves the
+        buffer alone without a call. */
+    void applyOutputGain (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp, int slot)
+    {
+        if (! ramp.isSmoothing() && ramp.getCurrentValue() == 1.0 && ramp.getTargetValue() == 1.0
+            && ! (smoother.isActive() && smoother.entry (slot).gainsValid))
+            return; // skip (n) would change nothing, and the gain is 1
+        applyOutputGainMoving (buffer, ramp, slot);
+    }
+    [[gnu::noinline]] void applyOutputGainMoving (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp,
+                                                  int slot);
+
+    /** Whether a stepped filter's stored step is its off step, asked of the filter
+        again only when the stored value changes (the answer depends on it alone). */
+    struct OffStepMemo
+    {
+        std::uint32_t stepBits = 0;
+        bool asked = false, off = false;
+        bool of (const SteppedFilter& filter, float step) noexcept
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, &step, sizeof bits);
+            if (bits != stepBits || ! asked)
+            {
+                stepBits = bits;
+                asked = true;
+                off = filter.isOffStep (step);
+            }
+            return off;
+        }
+    };
+    OffStepMemo highPassOff, lowPassOff;
     void primeAndFeed (OversampledSection& section, juce::AudioBuffer<double>& block);
-    void processSoloListen (juce::AudioBuffer<double>& buffer, int band);
+    [[gnu::always_inline]] inline void processSoloListen (juce::AudioBuffer<double>& buffer, int band);
 
     float stored (int index) const noexcept { return controls.get (index); }
     /** The stored level of an output gain as a factor (where nothing glides). */
@@ -284,8 +331,9 @@ private:
 
     OutputSection outputSection;
 
-    std::unique_ptr<DelayLine> mixDelay;
     BypassCrossfade bypass;
+    /** The input delayed by the chain latency, for the mix's dry path and the bypass. */
+    DelayLine& inputDelay() noexcept { return bypass.getDelayLine(); }
 
     std::array<OversampledSection, 3> sections; // voicing, band drive, output
     int oversamplingIndex = 0;

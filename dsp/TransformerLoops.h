@@ -5,7 +5,9 @@
 // dsp/VectorLoopsTable.h.
 
 #include "dsp/FastMath.h"
+#include "dsp/SaturationTrackers.h"
 #include "dsp/TransformerLanes.h"
+#include "dsp/TransformerPairs.h"
 #include "dsp/TransformerSteps.h"
 
 #include <algorithm>
@@ -61,6 +63,18 @@ using namespace transformer;
     }
     for (; i < len; ++i)
         t.r[i] = (tanhRise (drive * t.w[i], biasTanh) + offset) * invDrive - t.w[i];
+}
+
+/** One chunk (len samples, at most kChunk) of a tremor stage that passes its input:
+    side chain, raw residue and its DC blocker, over `lanes` channels (1 or 2). */
+[[gnu::flatten]] void tremorPassing (const ChunkCoefficients& k, double drive, double biasTanh, double invDrive,
+                                     double* const* x, int lanes, int len, Scratch& t, PairState& st) noexcept
+{
+    const auto residue = [&] (int count) { tremorResidue (count, drive, biasTanh, 0.0, invDrive, t); };
+    if (lanes == 2)
+        passChunk<saturation::BuildPair, 2> (k, x, len, t, st, residue);
+    else
+        passChunk<saturation::BuildPair, 1> (k, x, len, t, st, residue);
 }
 
 /** The drive's residue (h - tanhBias)/drive - g w, g the describing gain at the estimated peak. */

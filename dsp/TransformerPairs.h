@@ -21,14 +21,6 @@ namespace t618::dsp
 {
 namespace transformer
 {
-/** The coefficients a chunk's recursions read: the side chain's band-pass (b1 is
-    0), its envelope's attack and release, the drive's amplitude smoother and the
-    residue's DC blocker. */
-struct ChunkCoefficients
-{
-    double b0, b2, a1, a2, attack, release, amp, dc;
-};
-
 /** One chunk of a channel or pair: the side chain of the chunk at next (nextLen
     samples, 0 for none) and the bell and harmonics of the chunk at x (len samples),
     whose scratch was filled a chunk earlier. */
@@ -283,6 +275,29 @@ void chunkPair (const ChunkCoefficients& k, double* const* next, int nextLen, Sc
         bell.step (out0, out1, i, scratch);
 
     side.store (st);
+    bell.store (st);
+}
+
+/** A chunk of a stage that only passes its input (a flat bell at rest, no weight on
+    the harmonics): the side chain over the whole chunk, then residue (count) fills
+    the residue of its count values, then the residue's DC blocker; the same steps
+    as a first and a last chunkPair with the residue between them. */
+template <typename Pair, int N, typename Residue>
+void passChunk (const ChunkCoefficients& k, double* const* x, int len, Scratch& t, PairState& st,
+                Residue&& residue) noexcept
+{
+    double* const x0 = x[0];
+    double* const x1 = x[N - 1];
+    SideChainSteps<Pair, N, false, false> side (k, st);
+    for (int i = 0; i < len; ++i)
+        side.step (x0, x1, i, t);
+    side.store (st);
+
+    residue (N * len);
+
+    BellSteps<Pair, N, false> bell (k.dc, st);
+    for (int i = 0; i < len; ++i)
+        bell.step (x0, x1, i, t);
     bell.store (st);
 }
 

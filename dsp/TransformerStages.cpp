@@ -278,6 +278,8 @@ void TremorStage::updateCoefficients() noexcept
 {
     const double f = centreHz.getCurrentValue();
     geometry.compute (sampleRate, f, 2.0, q, attackSeconds, releaseSeconds, thresholdDb);
+    const auto& g = geometry;
+    passing = { g.b0, g.b2, g.a1, g.a2, g.attackCoef, g.releaseCoef, 0.0, g.dcCoef };
     centreCache = f;
 }
 
@@ -289,7 +291,7 @@ bool TremorStage::gainsHeldAtZero() const noexcept
     return true;
 }
 
-bool TremorStage::chooseActivity (const juce::AudioBuffer<double>& buffer, int channels) noexcept
+inline bool TremorStage::chooseActivity (const juce::AudioBuffer<double>& buffer, int channels) noexcept
 {
     if (! gainsHeldAtZero())
     {
@@ -343,9 +345,24 @@ void TremorStage::process (juce::AudioBuffer<double>& buffer) noexcept
     // chain follow the input at any gain.
     const double invDrive = 1.0 / drive;
     const auto& loops = VectorLoops::chosen();
-    runStage<false, false> (buffer, channels, pairs, geometry, 0.0,
-                            [&] (Scratch& t, int count)
-                            { loops.tremorResidue (count, drive, tanhBias, 0.0, invDrive, t); });
+    if (n <= kChunk)
+    {
+        // A block of one chunk needs none of the chunk-ahead pipeline: each pair runs
+        // its side chain, residue and DC blocker in one call.
+        double* const* x = buffer.getArrayOfWritePointers();
+        Scratch t;
+        for (int c = 0; c < channels; c += kPairLanes)
+        {
+            const int count = std::min (kPairLanes, channels - c);
+            double* lanes[2] = { x[c], x[c + count - 1] };
+            loops.tremorPassing (passing, drive, tanhBias, invDrive, lanes, count, n, t,
+                                 pairs[(size_t) (c / kPairLanes)]);
+        }
+    }
+    else
+        runStage<false, false> (buffer, channels, pairs, geometry, 0.0,
+                                [&] (Scratch& t, int count)
+                                { loops.tremorResidue (count, drive, tanhBias, 0.0, invDrive, t); });
 
     const auto died = [] (const PairState& p, int i)
     {

@@ -178,6 +178,7 @@ private:
 
     double sampleRate = 44100.0;
     TransformerGeometry geometry;
+    transformer::ChunkCoefficients passing {}; // the geometry's, as a passing block's loop reads them
     double centreCache = -1.0;
     // Channels 2p and 2p + 1 in the lanes of pairs[p], the form the kernels run on.
     std::vector<transformer::PairState> pairs;

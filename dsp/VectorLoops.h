@@ -10,7 +10,13 @@ namespace t618::dsp
 namespace transformer
 {
 struct Scratch;
-}
+struct ChunkCoefficients;
+struct PairState;
+} // namespace transformer
+namespace saturation
+{
+struct HeldParallel;
+} // namespace saturation
 
 /** The plain per-sample loops of the buffer helpers and the colour stages, which
     the compiler widens on its own, as one table per instruction set
@@ -44,7 +50,8 @@ struct VectorLoops
     bool (*anyBeyondHeld) (const double* x, double g, int n, double positive, double negative) noexcept;
 
     // Saturators (dsp/SaturationLoops.h).
-    void (*scaleThrice) (double* dst, const double* src, int n, double g1, double g2, double g3) noexcept;
+    void (*scaleThrice) (double* const* dst, const double* const* src, int numChannels, int n, double g1, double g2,
+                         double g3) noexcept;
     void (*addBranchDifference) (double* x, const double* driven, const double* reference, int n, double g) noexcept;
     void (*cubicBlend) (double* x, const float* d, int len) noexcept;
     void (*cubicBlendHeld) (double* x, float d, int len) noexcept;
@@ -52,6 +59,7 @@ struct VectorLoops
     void (*foldShape) (const double* x, const float* d, float* u, float* e, int len) noexcept;
     void (*foldBlendHeld) (double* x, float d, const float* e, const double* m, int len) noexcept;
     void (*foldShapeHeld) (const double* x, float d, float* u, float* e, int len) noexcept;
+    void (*parallelHeld) (double* const* x, int len, saturation::HeldParallel& h) noexcept;
 
     // Transformer stages (dsp/TransformerLoops.h).
     std::uint64_t (*soundBits) (const double* x, int n) noexcept;
@@ -62,6 +70,9 @@ struct VectorLoops
                           const double* table, transformer::Scratch& t) noexcept;
     void (*bellCoefficients) (int len, double dbAtZero, double dbPerControl, double cosW, double alpha,
                               bool controlHolds, transformer::Scratch& t) noexcept;
+    void (*tremorPassing) (const transformer::ChunkCoefficients& k, double drive, double biasTanh, double invDrive,
+                           double* const* x, int lanes, int len, transformer::Scratch& t,
+                           transformer::PairState& st) noexcept;
 
     /** The table for the widest level the processor runs, chosen once when the
         library loads: the callers pay two loads and an indirect call, as they did

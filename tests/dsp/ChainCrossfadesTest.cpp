@@ -1,6 +1,7 @@
 // The chain's 20 ms crossfades: the low shelf and the high-pass fade in and out,
 // a high-pass position change fades both filters out, moves them and fades them
-// in, polarity crossfades, and bypass switches at once where a crossfade cannot run.
+// in, polarity crossfades, bypass switches at once where a crossfade cannot run,
+// and a bypassed block is the delayed input whatever the mix did before.
 
 #include <gtest/gtest.h>
 
@@ -234,3 +235,63 @@ INSTANTIATE_TEST_SUITE_P (Cases, BypassSwitching,
                                              InstantBypassCase { "PolarityFading", "main", 0.0f, true, false, true },
                                              InstantBypassCase { "ResetBlock", "main", 0.0f, false, true, true }),
                           [] (const auto& test) { return std::string (test.param.name); });
+
+//==============================================================================
+namespace
+{
+/** The largest difference over [from, from + count) between the output and the input
+    delayed by the chain's latency. */
+double fromDelayedInput (const TestChain& c, long long from, long long count)
+{
+    const int latency = c.chain.getLatencySamples();
+    double worst = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (long long i = from; i < from + count; ++i)
+        {
+            const double delayed = i >= latency ? chainSignalAt (ch, i - latency) : 0.0;
+            worst = std::max (worst, std::abs (c.out (ch, i) - delayed));
+        }
+    return worst;
+}
+} // namespace
+
+// The bypass and the mix's dry path read one line of the input: every path pushes
+// each block into it once, so a bypassed block is the delayed input exactly,
+// whether the mix blended before, after a crossfade or at once.
+TEST (BypassWithTheMixBlending, IsTheDelayedInputAtOnce)
+{
+    TestChain c ("main", kRate, kBlock, 2, { { &ids::mixSldr, 40.0f }, { &ids::polBtn, 1.0f } });
+    c.run (kBefore, kBlock);
+    c.set (ids::bypassBtn, 1.0f);
+    c.run (3 * kBlock, kBlock);
+    EXPECT_EQ (fromDelayedInput (c, kBefore, 3 * kBlock), 0.0);
+}
+
+// All dry, the processed path is the delayed input too, so every block is, through
+// both crossfades as well.
+TEST (BypassWithTheMixAllDry, IsTheDelayedInputThroughBothCrossfades)
+{
+    TestChain c ("main", kRate, kBlock, 2, { { &ids::mixSldr, 100.0f } });
+    const long long settled = 150 * kBlock; // past the mix's glide
+    c.run (settled, kBlock);
+    c.set (ids::bypassBtn, 1.0f);
+    c.run (kFade + 2 * kBlock, kBlock);
+    c.set (ids::bypassBtn, 0.0f);
+    c.run (kFade + 2 * kBlock, kBlock);
+    EXPECT_EQ (fromDelayedInput (c, settled - kBlock, 2 * kFade + 5 * kBlock), 0.0);
+}
+
+// The high-pass's off step fades its filters out and another step in again, each
+// on the block after the step changes.
+TEST (HighPassStep, TheOffStepFadesTheFiltersOutAndAnotherInAgain)
+{
+    TestChain c ("main", kRate, kBlock, 2, { { &ids::hpActvBtn, 1.0f }, { &ids::hpfSldr, 12.0f } });
+    c.run (kBefore, kBlock);
+    EXPECT_EQ (c.chain.getHpfEngageRamp().end, 1.0);
+    for (const float step : { 0.0f, 12.0f, 0.0f, 5.0f })
+    {
+        c.set (ids::hpfSldr, step);
+        c.run (kBlock, kBlock);
+        EXPECT_EQ (c.chain.getHpfEngageRamp().end, step == 0.0f ? 0.0 : 1.0) << "step " << step;
+    }
+}

@@ -7,8 +7,11 @@
 #include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace t618;
 using namespace t618::dsp;
@@ -67,6 +70,41 @@ TEST (OpAmp, ShapesOnlyBeyondItsThresholdsAndReportsTheOvershoot)
             EXPECT_EQ (sample, c.x) << c.what << ": left exactly as it was";
         }
         EXPECT_NEAR (f.chain.opAmpPeakDb.load(), c.peakDb, 1.0e-4) << c.what;
+    }
+}
+
+TEST (OpAmp, AHoldingDriveClipsEachChannelAsAlone)
+{
+    // With the drive held, the channels are tested whole, one after another: those
+    // beyond (none, the middle one, the outer ones, all) come out as if alone.
+    OpAmpStage stage;
+    stage.prepare (48000.0, 0.0f);
+    stage.setDrivePair (3.0, 3.0);
+    const double loud = 1.4 * OpAmpStage::positiveThreshold;
+    for (const unsigned beyond : { 0u, 2u, 5u, 7u })
+    {
+        std::vector<double> x[3];
+        for (int c = 0; c < 3; ++c)
+            for (int i = 0; i < 70; ++i)
+                x[c].push_back ((beyond >> c) & 1u && i == 20 + c ? loud : 0.3 * std::sin (0.1 * (i + 7 * c)));
+        std::atomic<float> peak { -100.0f };
+        double* channels[3] = { x[0].data(), x[1].data(), x[2].data() };
+        stage.process (channels, 3, 70, peak);
+
+        float peakAlone = -100.0f;
+        for (int c = 0; c < 3; ++c)
+        {
+            std::vector<double> alone;
+            for (int i = 0; i < 70; ++i)
+                alone.push_back ((beyond >> c) & 1u && i == 20 + c ? loud : 0.3 * std::sin (0.1 * (i + 7 * c)));
+            std::atomic<float> p { -100.0f };
+            double* one[1] = { alone.data() };
+            stage.process (one, 1, 70, p);
+            peakAlone = std::max (peakAlone, p.load());
+            EXPECT_EQ (x[c], alone) << "channels beyond " << beyond << ", channel " << c;
+        }
+        EXPECT_EQ (peak.load(), peakAlone) << "channels beyond " << beyond;
+        EXPECT_EQ (peak.load() > -100.0f, beyond != 0u);
     }
 }
 
@@ -230,6 +268,31 @@ TEST (SectionHistory, KeepsTheLastTwoHundredFiftySixSamples)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 300; ++i)
             ASSERT_EQ (block.getSample (ch, i), original.getSample (ch, i)) << "feed mode leaves the signal alone";
+}
+
+// Blocks that end short of the ring's end go in whole; others wrap: both keep the
+// last 256 samples in place.
+TEST (SectionHistory, KeepsTheLastTwoHundredFiftySixSamplesInShortBlocks)
+{
+    OversampledSection section;
+    section.prepare ({ 48000.0, 48, 2 }, 2);
+    juce::AudioBuffer<double> block (2, 48);
+    long long t = 0;
+    for (int round = 0; round < 12; ++round)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 48; ++i)
+                block.setSample (ch, i, (double) (ch * 100000 + t + i));
+        section.feedHistory (block, false);
+        t += 48;
+        const int w = section.getHistoryWriteIndex();
+        ASSERT_EQ (w, (int) (t % 256));
+        for (int ch = 0; ch < 2; ++ch)
+            for (int j = 0; j < 256 && j < t; ++j) // newest first, backwards from the write index
+                ASSERT_EQ (section.getHistory().getSample (ch, (w - 1 - j + 512) % 256),
+                           (double) (ch * 100000 + t - 1 - j))
+                    << "round " << round << " channel " << ch << " back " << j;
+    }
 }
 
 TEST (FilterDrift, TicksEveryFiftyMillisecondsOfAudio)

@@ -721,6 +721,46 @@ TEST (SaturationUnit, WhatItLearntOfItsRestFollowsEverySettingResetAndPreparatio
     }
 }
 
+TEST (SaturationUnit, HeldDrivesFollowEveryRampSettingAndReset)
+{
+    // What a unit kept of its held drives must be what its ramps hold at every block:
+    // both drives held at values other than 0, or the unit passing (drives of 0).
+    for (int mode : { 0, 1 })
+    {
+        UnitFixture u (mode, 0.5f);
+        const auto source = testSignal (32, 0.7, 331.0);
+        for (int k = 0; k < 600; ++k)
+        {
+            if (k == 50 || k == 400)
+                u.unit.setDrive (0.25f); // ramps over 50 ms, 75 blocks
+            if (k == 200)
+                u.unit.setDrive (0.0f);
+            if (k == 300)
+                u.unit.setMode (1 - mode);
+            if (k == 450)
+                u.unit.reset();
+            if (k == 500)
+                u.unit.prepare (kRate);
+
+            float d[2] = { -1.0f, -1.0f };
+            const bool held = u.unit.heldDrives (d);
+            const bool rests = u.unit.passesUntouched (2);
+            bool holds = true;
+            for (int c = 0; c < 2; ++c)
+                holds = holds && ! u.unit.getDriveRamp (c).isSmoothing()
+                        && (float) u.unit.getDriveRamp (c).getTargetValue() != 0.0f;
+            ASSERT_EQ (held, rests || holds) << "mode " << mode << ", block " << k;
+            for (int c = 0; held && c < 2; ++c)
+                ASSERT_EQ (d[c], rests ? 0.0f : (float) u.unit.getDriveRamp (c).getTargetValue())
+                    << "mode " << mode << ", block " << k << ", channel " << c;
+
+            std::vector<double> x[2] = { source, source };
+            double* channels[2] = { x[0].data(), x[1].data() };
+            u.unit.processChannels (channels, 2, 32);
+        }
+    }
+}
+
 TEST (SaturationUnit, HugeFoldArgumentsTakeTheLibrarySine)
 {
     const float huge[] = { 1.5e6f, -4.0e7f, 1.0e20f, -3.0e38f };

@@ -381,10 +381,16 @@ void setFusedPassScene (Stage& s, int k)
         s.setParameter (0, 0.0f);
     if (k == 6)
         s.setParameter (0, -60.0f); // the cell's gain glides
+    if (k == 20)
+        s.setParameter (2, 1.6f); // both staged units shape
+    if (k == 30)
+        s.setParameter (1, 0.9f); // the quad's drives ramp (the parallel stage's)
     if (k == 40)
         s.setParameter (2, 0.8f); // the staged cell shapes
     if (k == 60)
         s.setParameter (2, 0.0f); // and comes back to rest
+    if (k == 70)
+        s.setParameter (1, 0.0f); // the quad's driven branch comes to rest
 }
 
 void scaleBy (juce::AudioBuffer<double>& b, double g)

@@ -5,6 +5,9 @@
 #include "dsp/SteppedFilter.h"
 #include "model/StepTables.h"
 
+#include <limits>
+#include <vector>
+
 using namespace t618;
 using namespace t618::dsp;
 
@@ -48,6 +51,35 @@ TEST_P (SteppedFilterLookup, IndexAndTablesStayInBounds)
     EXPECT_FLOAT_EQ ((float) f.stepResonanceDrift (c.value),
                      (hp ? kHpfStepResonanceDrift : kLpfStepResonanceDrift)[c.index]);
     EXPECT_EQ (f.isOffStep (c.value), c.index == (hp ? 0 : 8));
+}
+
+// isOffStep tests a range in place of the lookup: the two must agree on every value,
+// the edges of each step and the non-finite ones included.
+TEST (SteppedFilterOffStep, AgreesWithTheLookupEverywhere)
+{
+    for (auto kind : { SteppedFilter::Kind::highPass, SteppedFilter::Kind::lowPass })
+    {
+        const SteppedFilter f (kind);
+        const int off = kind == SteppedFilter::Kind::highPass ? 0 : 8;
+        std::vector<float> values { kNaN,
+                                    kInf,
+                                    -kInf,
+                                    std::numeric_limits<float>::max(),
+                                    std::numeric_limits<float>::lowest(),
+                                    std::numeric_limits<float>::denorm_min(),
+                                    -0.0f,
+                                    1.0e9f,
+                                    -1.0e9f };
+        for (int step = -3; step <= 16; ++step)
+            for (float v : { (float) step, std::nextafter ((float) step, -100.0f),
+                             std::nextafter ((float) step, 100.0f), (float) step + 0.5f })
+                values.push_back (v);
+        for (float v : values)
+        {
+            SCOPED_TRACE (testing::Message() << "kind " << (int) kind << " value " << v);
+            EXPECT_EQ (f.isOffStep (v), f.stepIndexFor (v) == off);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (

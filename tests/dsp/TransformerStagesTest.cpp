@@ -614,6 +614,49 @@ TEST (TransformerStages, StereoPairRunsAsEachChannelAlone)
 }
 
 //==============================================================================
+// A passing Tremor takes a block of one chunk or less in one call a pair; it must
+// track what the chunked path tracks. Passing in short blocks of every length up
+// to a chunk (mono, stereo and three channels) and then opening, the output is the
+// bits of a twin that passed in long blocks.
+TEST (TremorStage, PassingShortBlocksTrackAsLongOnes)
+{
+    constexpr int samples = 6000, opensAt = 3000;
+    for (const int channels : { 1, 2, 3 })
+    {
+        SCOPED_TRACE (channels);
+        auto source = burstBuffer (channels, samples, 61.0, 0.02, 0.7);
+        auto shortBlocks = source, longBlocks = source;
+        TremorStage a, b;
+        a.prepare (spec (channels));
+        b.prepare (spec (channels));
+        const auto run = [channels] (TremorStage& s, juce::AudioBuffer<double>& buffer, int start, int n)
+        {
+            if (start == opensAt)
+                setTremorValues (s, 23.4, 1.0, 1.0, 1.0);
+            juce::AudioBuffer<double> part (buffer.getArrayOfWritePointers(), channels, start, n);
+            s.process (part);
+        };
+        for (int start = 0, k = 1; start < samples; k = k % 64 + 1)
+        {
+            if (start == opensAt)
+            {
+                ASSERT_EQ (a.getActivity(), TremorStage::Activity::passing);
+            }
+            const int n = std::min ({ k, samples - start, start < opensAt ? opensAt - start : samples });
+            run (a, shortBlocks, start, n);
+            start += n;
+        }
+        for (int start = 0; start < samples; start += opensAt)
+            run (b, longBlocks, start, opensAt);
+
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < samples; ++i)
+                ASSERT_EQ (shortBlocks.getSample (c, i), longBlocks.getSample (c, i))
+                    << "channel " << c << ", sample " << i;
+    }
+}
+
+//==============================================================================
 // The stages keep two channels' states side by side. A block with fewer channels
 // than prepared leaves the missing channel's state where it was, and a lone last
 // channel (of three) runs as a one-channel stage.

@@ -3,6 +3,8 @@
 #include "common/DoubleBits.h"
 #include "common/SimdLevels.h"
 #include "common/TestNames.h"
+#include "dsp/HeldParallel.h"
+#include "dsp/TransformerPairs.h"
 #include "dsp/TransformerSteps.h"
 #include "dsp/VectorLoops.h"
 
@@ -212,10 +214,17 @@ const LoopCase kLoops[] = {
     { "scaleThrice",
       [] (const VectorLoops& l, Inputs& in, Bits& out)
       {
-          l.scaleThrice (in.y, in.x, in.n, 0.125, -0.7943, 7.9433);
+          double* const ys[] = { in.y };
+          double* const xs[] = { in.x };
+          l.scaleThrice (ys, xs, 1, in.n, 0.125, -0.7943, 7.9433);
           out.add (in.y, in.n);
-          l.scaleThrice (in.x, in.x, in.n, 1.0e-3, 3.3, 1.0);
+          l.scaleThrice (xs, xs, 1, in.n, 1.0e-3, 3.3, 1.0);
           out.add (in.x, in.n);
+          // Two channels in one call, each as alone.
+          double* const both[] = { in.x, in.y };
+          l.scaleThrice (both, both, 2, in.n, 0.5, 1.1, 3.0);
+          out.add (in.x, in.n);
+          out.add (in.y, in.n);
       } },
     { "addBranchDifference",
       [] (const VectorLoops& l, Inputs& in, Bits& out)
@@ -278,6 +287,41 @@ const LoopCase kLoops[] = {
           out.add (u, in.n);
           out.add (e, in.n);
       } },
+    { "parallelHeld",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          for (const int staged : { 0, 1, 2 })
+              for (const bool cubic : { false, true })
+              {
+                  saturation::HeldParallel h;
+                  h.pad = 0.07079457843841377;
+                  h.cellGain = 0.61;
+                  h.cubic[0] = cubic ? 0.3f : 0.0f;
+                  h.cubic[1] = cubic ? 0.35f : 0.0f;
+                  h.fold[0] = 0.4f;
+                  h.fold[1] = 0.45f;
+                  h.trackerCoef[0] = 0.999;
+                  h.trackerCoef[1] = 0.998;
+                  h.trackerState[0] = -0.25;
+                  h.trackerState[1] = -0.26;
+                  h.branchGain = 0.9;
+                  h.staged[0][0] = 0.5f;
+                  h.staged[0][1] = 0.2f;
+                  h.staged[1][0] = 0.6f;
+                  h.staged[1][1] = 0.1f;
+                  h.stagedUnits = staged;
+                  h.restore = 14.125375446227547;
+                  h.giveBack = 0.0005623413251903491;
+                  double left[Inputs::kCapacity], right[Inputs::kCapacity];
+                  std::copy (in.x, in.x + in.n, left);
+                  std::copy (in.y, in.y + in.n, right);
+                  double* x[2] = { left, right };
+                  l.parallelHeld (x, in.n, h);
+                  out.add (left, in.n);
+                  out.add (right, in.n);
+                  out.add (h.trackerState, 2);
+              }
+      } },
     { "soundBits",
       [] (const VectorLoops& l, Inputs& in, Bits& out)
       {
@@ -311,6 +355,32 @@ const LoopCase kLoops[] = {
           fillScratch (t, in);
           l.driveResidue (in.n, 2.5, 2.5 * 1.5707963267948966, std::tanh (0.1), 1.0 / 2.5, table.data(), t);
           addScratch (out, t, in.n);
+      } },
+    { "tremorPassing",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          const transformer::ChunkCoefficients k { 0.05, -0.05, -1.9, 0.91, 0.9999, 0.99995, 0.0, 0.999 };
+          for (const int lanes : { 1, 2 })
+          {
+              transformer::PairState st {};
+              st.s1[0] = 0.01;
+              st.s2[1] = -0.02;
+              st.env[0] = 0.3;
+              st.hp[1] = 0.001;
+              st.prevResidue[0] = -0.002;
+              transformer::Scratch t {};
+              double left[Inputs::kCapacity], right[Inputs::kCapacity];
+              std::copy (in.x, in.x + in.n, left);
+              std::copy (in.y, in.y + in.n, right);
+              double* x[2] = { left, right };
+              l.tremorPassing (k, 2.5, std::tanh (0.15), 1.0 / 2.5, x, lanes, in.n, t, st);
+              out.add (left, in.n);
+              out.add (right, in.n);
+              out.add (t.w, lanes * in.n);
+              out.add (t.r, lanes * in.n);
+              for (const double* field : { st.s1, st.s2, st.env, st.amp, st.z1, st.z2, st.prevResidue, st.hp })
+                  out.add (field, 2);
+          }
       } },
     { "bellCoefficients",
       [] (const VectorLoops& l, Inputs& in, Bits& out)
