@@ -14,8 +14,8 @@
 #include "dsp/VectorLoops.h"
 
 #include <cmath>
-#include <xmmintrin.h>
 #include <type_traits>
+#include <xmmintrin.h>
 
 namespace t618::core
 {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <emmintrin.h>
+#include <limits>
 
 namespace t618::core
 {
@@ -111,7 +111,8 @@ void LevelMeters::measureChannel (const juce::AudioBuffer<double>& block, int di
     handOver (direction, channel, m.rms, m.peak, channel < numInputChannels);
 }
 
-[[gnu::always_inline]] inline void LevelMeters::handOverFinite (int direction, int channel, double rmsMagnitude, double peakMagnitude) noexcept
+[[gnu::always_inline]] inline void LevelMeters::handOverFinite (int direction, int channel, double rmsMagnitude,
+                                                                double peakMagnitude) noexcept
 {
     // handOver's order, for finite magnitudes of a channel the input has.
     auto* slots = &pendingHighest[(size_t) meterIndex (direction, channel, heldRms)];
@@ -141,7 +142,7 @@ void LevelMeters::updateStereoMeters (int direction, const dsp::StereoLevels& le
 }
 
 void LevelMeters::updateStereoMetersRarely (int direction, const dsp::StereoLevels& levels,
-                                             const juce::AudioBuffer<double>& block) noexcept
+                                            const juce::AudioBuffer<double>& block) noexcept
 {
     for (int channel = left; channel < numChannels; ++channel)
     {

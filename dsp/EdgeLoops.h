@@ -54,20 +54,26 @@ struct Plain
         a = _mm256_loadu_pd (left + i);
         b = _mm256_loadu_pd (right + i);
     }
-    void store4 (int, __m256d, __m256d) const noexcept {}
+    void store4 (int, __m256d, __m256d) const noexcept
+    {
+    }
 #endif
     void load2 (int i, Pair& a, Pair& b) const noexcept
     {
         a = Pair::load_unaligned (left + i);
         b = Pair::load_unaligned (right + i);
     }
-    void store2 (int, Pair, Pair) const noexcept {}
+    void store2 (int, Pair, Pair) const noexcept
+    {
+    }
     void load1 (int i, double& a, double& b) const noexcept
     {
         a = left[i];
         b = right[i];
     }
-    void store1 (int, double, double) const noexcept {}
+    void store1 (int, double, double) const noexcept
+    {
+    }
 };
 
 // The analyser's mono mix of a frame: the mean of the channels, as a float.
