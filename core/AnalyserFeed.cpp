@@ -72,4 +72,18 @@ void AnalyserFeed::pushStereo (const double* left, const double* right, int n, A
         done += len;
     }
 }
+
+float* AnalyserFeed::scratchFor (int n) noexcept
+{
+    analyserScratch.setSize (1, n, false, false, true);
+    return analyserScratch.getWritePointer (AnalyserTap::sourceChannel);
+}
+
+void AnalyserFeed::takeScratchMix (AnalyserTap& tap, const float* mono, int n, bool silent) noexcept
+{
+    if (silent)
+        pushStereo (nullptr, nullptr, n, tap, true);
+    else
+        tap.write (mono, n);
+}
 } // namespace t618::core

@@ -29,11 +29,35 @@ public:
     /** The same for a stereo block of n samples given by its two channels. */
     void pushStereo (const double* left, const double* right, int n, AnalyserTap& tap, bool silent) noexcept;
 
+    /** Audio thread: where a stereo stretch of n samples (n up to the prepared size)
+        writes its mono mix before takeMix: straight into the tap's block when it
+        holds all n and the tap is not silent, else a scratch. */
+    float* mixTarget (AnalyserTap& tap, int n, bool silent) noexcept
+    {
+        int room = 0;
+        float* span = tap.fillSpan (room);
+        return ! silent && room >= n ? span : scratchFor (n);
+    }
+
+    /** Audio thread: the mix written at mixTarget goes into the tap (zeros when silent). */
+    void takeMix (AnalyserTap& tap, const float* mono, int n, bool silent) noexcept
+    {
+        int room = 0;
+        if (mono == tap.fillSpan (room))
+            tap.advanceFill (n);
+        else
+            takeScratchMix (tap, mono, n, silent);
+    }
+
     AnalyserTap analyserIn, analyserOut;
     std::atomic<int> analyserFftOrder { 11 };
 
 private:
     juce::AudioBuffer<float> analyserScratch; // producer only
+
+    // A stretch that does not fit the tap's block, or a silent one.
+    [[gnu::cold, gnu::noinline]] float* scratchFor (int n) noexcept;
+    [[gnu::cold, gnu::noinline]] void takeScratchMix (AnalyserTap& tap, const float* mono, int n, bool silent) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE (AnalyserFeed)
 };

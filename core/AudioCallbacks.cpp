@@ -15,28 +15,71 @@
 
 #include <cmath>
 #include <type_traits>
+#include <xmmintrin.h>
 
 namespace t618::core
 {
+namespace
+{
+/** Flushes denormals to zero for the block, as juce::ScopedNoDenormals does, inline. */
+class FlushDenormals
+{
+public:
+    FlushDenormals() noexcept : saved (_mm_getcsr()) { _mm_setcsr (saved | flushBits); }
+    ~FlushDenormals() { _mm_setcsr (saved); }
+
+private:
+    static constexpr unsigned int flushBits = 0x8040; // flush to zero, denormals are zero
+    const unsigned int saved;
+
+    JUCE_DECLARE_NON_COPYABLE (FlushDenormals)
+};
+} // namespace
+
 void PluginProcessor::stampBlockTime (int numSamples)
 {
+    // The duration follows the block size and the rate, which seldom change.
     const double rate = getSampleRate();
-    stampBlock (juce::Time::getMillisecondCounter(),
-                rate > 0.0 ? (juce::uint32) std::ceil ((double) numSamples * 1000.0 / rate) : 0u);
+    if (numSamples != stampedSamples || ! (rate == stampedRate)) [[unlikely]]
+    {
+        stampedSamples = numSamples;
+        stampedRate = rate;
+        stampedDurationMs = rate > 0.0 ? (juce::uint32) std::ceil ((double) numSamples * 1000.0 / rate) : 0u;
+    }
+    stampBlock (juce::Time::getMillisecondCounter(), stampedDurationMs);
 }
 
 void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    juce::ScopedNoDenormals noDenormals;
-    stampBlockTime (buffer.getNumSamples());
+    FlushDenormals flushDenormals;
+    const int n = buffer.getNumSamples();
+    stampBlockTime (n);
+
+    // The usual block, prepared, stereo and no longer than the prepared size, goes
+    // straight to the chain; processBlockSafely would do the same with it.
+    if (n > 0 && n <= lastPreparedBlockSize && takesStereoEdges (buffer.getNumChannels()) && preparedOk.load())
+    {
+        if (doubleScratch.getNumChannels() != 2 || doubleScratch.getNumSamples() != n) [[unlikely]]
+            resizeScratch (2, n);
+        if (! processStereoSlice (buffer)) [[unlikely]]
+            failBlock (buffer);
+        return;
+    }
     processBlockSafely (buffer);
 }
 
 void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
 {
-    juce::ScopedNoDenormals noDenormals;
+    FlushDenormals flushDenormals;
     stampBlockTime (buffer.getNumSamples());
     processBlockSafely (buffer);
+}
+
+template <typename Sample>
+void PluginProcessor::failBlock (juce::AudioBuffer<Sample>& buffer)
+{
+    buffer.clear();
+    reprepareRequested.store (true);
 }
 
 template <typename Sample>
@@ -59,10 +102,7 @@ void PluginProcessor::processBlockSafely (juce::AudioBuffer<Sample>& buffer)
     processInChunks (buffer);
 
     if (checkedAtEdges ? ! edgesFinite : ! isBufferFinite (buffer))
-    {
-        buffer.clear();
-        reprepareRequested.store (true);
-    }
+        failBlock (buffer);
 }
 
 template <typename Sample>
@@ -144,9 +184,9 @@ dsp::StereoLevels PluginProcessor::measureStereo (const juce::AudioBuffer<double
 
 bool PluginProcessor::analyserSilent() const noexcept
 {
-    // While bypassed (or with a broken bypass value) the analyser sees silence.
-    const float bypass = chains->getMain().bypassForAnalyser.get();
-    return bypass != 0.0f || std::isnan (bypass);
+    // While bypassed (or with a broken bypass value: NaN is unequal to 0 too) the
+    // analyser sees silence.
+    return chains->getMain().bypassForAnalyser.get() != 0.0f;
 }
 
 void PluginProcessor::pushAnalyserBlock (const juce::AudioBuffer<double>& block, AnalyserTap& tap) noexcept
@@ -166,25 +206,49 @@ void PluginProcessor::processChain (juce::AudioBuffer<float>& slice)
     const int samples = slice.getNumSamples();
     if (doubleScratch.getNumChannels() != channels || doubleScratch.getNumSamples() != samples)
         resizeScratch (channels, samples);
-    const auto& loops = dsp::VectorLoops::chosen();
 
     if (takesStereoEdges (channels))
     {
-        auto in = widenStereo (slice);
-        // Float squares never overflow a double: a sum that is not finite means a
-        // sample that is not.
-        if (! (std::isfinite (in.sumSquares[0]) && std::isfinite (in.sumSquares[1])))
-            in = sanitiseAndWiden (slice);
-        handOverEdge (doubleScratch, LevelMeters::input, in);
-        chains->getMain().process (doubleScratch);
-        const auto out = measureStereo (doubleScratch);
-        handOverEdge (doubleScratch, LevelMeters::output, out);
-        for (int ch = 0; ch < channels; ++ch)
-            loops.narrowSamples (doubleScratch.getReadPointer (ch), slice.getWritePointer (ch), samples);
-        edgesFinite = edgesFinite && leavesFiniteFloats (out);
+        const bool finite = processStereoSlice (slice);
+        edgesFinite = edgesFinite && finite;
         return;
     }
     processChainWidened (slice);
+}
+
+// A stereo float slice, the scratch sized to it: one pass over each edge of the
+// chain widens or narrows it, measures it for the meters and mixes it for the
+// analyser (in the general path's order: input meters before the tap, output
+// meters after). Answers whether the slice leaves finite floats.
+bool PluginProcessor::processStereoSlice (juce::AudioBuffer<float>& slice) noexcept
+{
+    const int n = slice.getNumSamples();
+    const auto& loops = dsp::VectorLoops::chosen();
+
+    auto& tapIn = analyser.analyserIn;
+    const bool silentIn = analyserSilent();
+    float* const monoIn = analyser.mixTarget (tapIn, n, silentIn);
+    dsp::StereoLevels in;
+    loops.enterStereo (slice.getReadPointer (0), slice.getReadPointer (1), doubleScratch.getArrayOfWritePointers(),
+                       monoIn, n, in);
+    // Float squares never overflow a double: a sum that is not finite means a
+    // sample that is not.
+    if (! (std::isfinite (in.sumSquares[0]) && std::isfinite (in.sumSquares[1]))) [[unlikely]]
+        in = sanitiseAndEnter (slice, monoIn);
+    meters.updateStereoMeters (LevelMeters::input, in, doubleScratch);
+    analyser.takeMix (tapIn, monoIn, n, silentIn);
+
+    chains->getMain().process (doubleScratch);
+
+    auto& tapOut = analyser.analyserOut;
+    const bool silentOut = analyserSilent();
+    float* const monoOut = analyser.mixTarget (tapOut, n, silentOut);
+    dsp::StereoLevels out;
+    loops.leaveStereo (doubleScratch.getReadPointer (0), doubleScratch.getReadPointer (1),
+                       slice.getArrayOfWritePointers(), monoOut, n, out);
+    analyser.takeMix (tapOut, monoOut, n, silentOut);
+    meters.updateStereoMeters (LevelMeters::output, out, doubleScratch);
+    return leavesFiniteFloats (out);
 }
 
 void PluginProcessor::processChainWidened (juce::AudioBuffer<float>& slice)
@@ -205,18 +269,14 @@ void PluginProcessor::resizeScratch (int channels, int samples)
     doubleScratch.setSize (channels, samples, false, false, true);
 }
 
-dsp::StereoLevels PluginProcessor::widenStereo (const juce::AudioBuffer<float>& slice) noexcept
-{
-    const auto& loops = dsp::VectorLoops::chosen();
-    for (int ch = 0; ch < 2; ++ch)
-        loops.widenSamples (slice.getReadPointer (ch), doubleScratch.getWritePointer (ch), slice.getNumSamples());
-    return measureStereo (doubleScratch);
-}
-
-dsp::StereoLevels PluginProcessor::sanitiseAndWiden (juce::AudioBuffer<float>& slice)
+dsp::StereoLevels PluginProcessor::sanitiseAndEnter (juce::AudioBuffer<float>& slice, float* mono)
 {
     sanitiseBuffer (slice);
-    return widenStereo (slice);
+    dsp::StereoLevels levels;
+    dsp::VectorLoops::chosen().enterStereo (slice.getReadPointer (0), slice.getReadPointer (1),
+                                            doubleScratch.getArrayOfWritePointers(), mono, slice.getNumSamples(),
+                                            levels);
+    return levels;
 }
 
 template void PluginProcessor::processBlockSafely (juce::AudioBuffer<float>&);

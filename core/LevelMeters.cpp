@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
+#include <limits>
 
 namespace t618::core
 {
@@ -22,12 +24,20 @@ double rampSeconds (int kind) noexcept
 // Raises a hand-over slot to level. The audio thread is the only producer; the
 // message thread only swaps the slot back to empty, so the loop ends at once
 // unless that swap lands in between.
-void raiseTo (std::atomic<double>& slot, double level) noexcept
+[[gnu::noinline]] void raiseTo (std::atomic<double>& slot, double level) noexcept
 {
     auto current = slot.load (std::memory_order_relaxed);
     while (current < level && ! slot.compare_exchange_weak (current, level, std::memory_order_release))
     {
     }
+}
+
+// The same, its usual outcome (the slot already as high) decided inline: a slot
+// rises once after each fold of the message thread, and then rarely.
+inline void raiseIfHigher (std::atomic<double>& slot, double level) noexcept
+{
+    if (slot.load (std::memory_order_relaxed) < level) [[unlikely]]
+        raiseTo (slot, level);
 }
 
 using Magnitudes = LevelMeters::Magnitudes;
@@ -101,8 +111,38 @@ void LevelMeters::measureChannel (const juce::AudioBuffer<double>& block, int di
     handOver (direction, channel, m.rms, m.peak, channel < numInputChannels);
 }
 
+[[gnu::always_inline]] inline void LevelMeters::handOverFinite (int direction, int channel, double rmsMagnitude,
+                                                                double peakMagnitude) noexcept
+{
+    // handOver's order, for finite magnitudes of a channel the input has.
+    auto* slots = &pendingHighest[(size_t) meterIndex (direction, channel, heldRms)];
+    raiseIfHigher (slots[heldRms], rmsMagnitude);
+    raiseIfHigher (slots[heldPeak], peakMagnitude);
+    pendingLatest[(size_t) meterIndex (direction, channel, follower)].store (rmsMagnitude, std::memory_order_release);
+    raiseIfHigher (slots[follower], rmsMagnitude);
+}
+
 void LevelMeters::updateStereoMeters (int direction, const dsp::StereoLevels& levels,
                                       const juce::AudioBuffer<double>& block) noexcept
+{
+    // Both channels' RMS in one division and root, which round as the plain ones do.
+    const __m128d sums = _mm_loadu_pd (levels.sumSquares), peaks = _mm_loadu_pd (levels.peak);
+    const __m128d rmsPair = _mm_sqrt_pd (_mm_div_pd (sums, _mm_set1_pd ((double) block.getNumSamples())));
+
+    // Sums and peaks are +0 or more without a NaN, and then hand over as
+    // stereoMagnitudes gives them; a NaN or an infinity takes the general way.
+    const __m128d largest = _mm_set1_pd (std::numeric_limits<double>::max());
+    if (_mm_movemask_pd (_mm_and_pd (_mm_cmple_pd (rmsPair, largest), _mm_cmple_pd (peaks, largest))) != 3) [[unlikely]]
+    {
+        updateStereoMetersRarely (direction, levels, block);
+        return;
+    }
+    handOverFinite (direction, left, _mm_cvtsd_f64 (rmsPair), levels.peak[left]);
+    handOverFinite (direction, right, _mm_cvtsd_f64 (_mm_unpackhi_pd (rmsPair, rmsPair)), levels.peak[right]);
+}
+
+void LevelMeters::updateStereoMetersRarely (int direction, const dsp::StereoLevels& levels,
+                                            const juce::AudioBuffer<double>& block) noexcept
 {
     for (int channel = left; channel < numChannels; ++channel)
     {

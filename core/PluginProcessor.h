@@ -443,8 +443,10 @@ private:
     [[gnu::cold, gnu::noinline]] void processChainMetered (juce::AudioBuffer<double>& slice);
     [[gnu::cold, gnu::noinline]] void processChainWidened (juce::AudioBuffer<float>& slice);
     [[gnu::cold, gnu::noinline]] void resizeScratch (int channels, int samples);
-    [[gnu::cold, gnu::noinline]] dsp::StereoLevels sanitiseAndWiden (juce::AudioBuffer<float>& slice);
-    dsp::StereoLevels widenStereo (const juce::AudioBuffer<float>& slice) noexcept;
+    [[gnu::cold, gnu::noinline]] dsp::StereoLevels sanitiseAndEnter (juce::AudioBuffer<float>& slice, float* mono);
+    template <typename Sample>
+    [[gnu::cold, gnu::noinline]] void failBlock (juce::AudioBuffer<Sample>& buffer);
+    bool processStereoSlice (juce::AudioBuffer<float>& slice) noexcept;
     // A stereo input and output: the meters and taps take their values from one
     // pass over each edge of the chain (measureStereo), and a float block is checked
     // there too (edgesFinite: every slice of the block so far leaves finite floats).
@@ -455,6 +457,10 @@ private:
     bool analyserSilent() const noexcept;
     bool edgesFinite = true;
     void stampBlockTime (int numSamples);
+    // The last block's duration in milliseconds, kept with what it was worked out for.
+    int stampedSamples = -1;
+    double stampedRate = 0.0;
+    juce::uint32 stampedDurationMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

@@ -83,13 +83,21 @@ void ChainDrift::setTremorTargets (TremorStage& tremor, float tremorGain, float 
 
 int ChainDrift::takeFilterDriftTicks (int numSamples, double sampleRate) noexcept
 {
-    const double tick = std::floor (API5500::driftTickMs * 0.001 * sampleRate);
+    if (! (sampleRate == tickRate)) [[unlikely]]
+    {
+        tickRate = sampleRate;
+        tickSamples = std::floor (API5500::driftTickMs * 0.001 * sampleRate);
+    }
+    const double tick = tickSamples;
     if (! (tick >= 1.0))
         return 0;
     // The clock holds whole samples and never goes below zero, so the quotient (cut
     // to a whole number) and the remainder are exact, as a loop's repeated
-    // subtractions were, without the loop's branch that mispredicts.
+    // subtractions were, without the loop's branch that mispredicts. Below one
+    // tick the quotient is 0 and nothing changes: the usual block stops there.
     filterDriftClock += numSamples;
+    if (filterDriftClock < tick) [[likely]]
+        return 0;
     const int ticks = (int) (filterDriftClock / tick);
     filterDriftClock -= ticks * tick;
     return ticks;
@@ -132,6 +140,24 @@ void ChainDrift::update (int n, double sampleRate, const Inputs& in, bool rampTr
         band.setDriftTiming ((float) (random.u() * driftTimingJitter), driftIntervalsMs[b]);
     }
 
+    // The usual block: no clock below is due, whatever their draws, which are then
+    // only counted. Every wait is its base value or more, the draw only lengthening it.
+    const juce::uint32 now = clock();
+    const double tremorBase = (1.0 + 0.0 * tremorPeriodJitter) * tremorPeriodMs * 0.001 * sampleRate;
+    if (sampleRate > 0.0 && tremorClock < tremorBase && millisecondsSince (hpJitterTime, now) < resonanceIntervalMs
+        && millisecondsSince (lpJitterTime, now) < resonanceIntervalMs
+        && millisecondsSince (subsonicJitterTime, now) < subsonicIntervalMs) [[likely]]
+    {
+        random.skip<drawsAfterBands>();
+        tremorClock += n;
+        return;
+    }
+    updateClocks (n, sampleRate, in, rampTremorTargets, stages, now);
+}
+
+void ChainDrift::updateClocks (int n, double sampleRate, const Inputs& in, bool rampTremorTargets, Stages& stages,
+                               juce::uint32 now)
+{
     // Tremor targets on their own clock.
     {
         const double uC = random.u() * drawScale;
@@ -145,7 +171,6 @@ void ChainDrift::update (int n, double sampleRate, const Inputs& in, bool rampTr
     }
 
     // Filter resonance and subsonic jitter on wall-clock intervals.
-    const juce::uint32 now = clock();
     jitterResonance (stages.highPass, in.highPassStep, hpJitterTime, now);
     jitterResonance (stages.lowPass, in.lowPassStep, lpJitterTime, now);
     const double uS = random.u();

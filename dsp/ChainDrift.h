@@ -69,6 +69,12 @@ public:
     void setClock (MillisecondClock c) noexcept { clock = c != nullptr ? c : &juce::Time::getMillisecondCounter; }
 
 private:
+    // The clocks' part of update, when one of them may be due.
+    [[gnu::noinline]] void updateClocks (int n, double sampleRate, const Inputs& in, bool rampTremorTargets,
+                                         Stages& stages, juce::uint32 now);
+    // The draws updateClocks makes when none is due: the tremor's, two for each
+    // resonance, the subsonic's.
+    static constexpr int drawsAfterBands = 6;
     void jitterResonance (SteppedFilter& filter, float stepValue, juce::uint32& lastTime, juce::uint32 now);
 
     const bool applies;
@@ -83,6 +89,8 @@ private:
     MillisecondClock clock = &juce::Time::getMillisecondCounter;
     double tremorClock = 1.0e12;
     double filterDriftClock = 0.0;
+    // The filter drift tick in samples, and the rate it was worked out for.
+    double tickRate = 0.0, tickSamples = 0.0;
     juce::uint32 hpJitterTime = 0, lpJitterTime = 0, subsonicJitterTime = 0;
 };
 } // namespace t618::dsp

@@ -37,11 +37,138 @@ namespace
         mono[i] = (float) ((left[i] + right[i]) * 0.5);
 }
 
+// Where a stretch's frames come from and what else is done with them while they
+// are measured: four frames a step (AVX2), two, or one.
+namespace edge
+{
+using Pair = xsimd::batch<double, xsimd::sse2>;
+
+/** Measures two double channels, and does nothing else with them. */
+struct Plain
+{
+    const double *left, *right;
+
+#if defined(__AVX2__)
+    void load4 (int i, __m256d& a, __m256d& b) const noexcept
+    {
+        a = _mm256_loadu_pd (left + i);
+        b = _mm256_loadu_pd (right + i);
+    }
+    void store4 (int, __m256d, __m256d) const noexcept
+    {
+    }
+#endif
+    void load2 (int i, Pair& a, Pair& b) const noexcept
+    {
+        a = Pair::load_unaligned (left + i);
+        b = Pair::load_unaligned (right + i);
+    }
+    void store2 (int, Pair, Pair) const noexcept
+    {
+    }
+    void load1 (int i, double& a, double& b) const noexcept
+    {
+        a = left[i];
+        b = right[i];
+    }
+    void store1 (int, double, double) const noexcept
+    {
+    }
+};
+
+// The analyser's mono mix of a frame: the mean of the channels, as a float.
+#if defined(__AVX2__)
+inline void storeMono4 (float* mono, __m256d a, __m256d b) noexcept
+{
+    _mm_storeu_ps (mono, _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_add_pd (a, b), _mm256_set1_pd (0.5))));
+}
+#endif
+inline void storeLow2 (float* y, __m128d x) noexcept
+{
+    _mm_store_sd (reinterpret_cast<double*> (y), _mm_castps_pd (_mm_cvtpd_ps (x)));
+}
+inline __m128d loadWide2 (const float* x) noexcept
+{
+    return _mm_cvtps_pd (_mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (x))));
+}
+
+/** A float stretch on its way in: widened into the chain's channels and mixed. */
+struct Enter
+{
+    const float *left, *right;
+    double *wideLeft, *wideRight;
+    float* mono;
+
+#if defined(__AVX2__)
+    void load4 (int i, __m256d& a, __m256d& b) const noexcept
+    {
+        a = _mm256_cvtps_pd (_mm_loadu_ps (left + i));
+        b = _mm256_cvtps_pd (_mm_loadu_ps (right + i));
+    }
+    void store4 (int i, __m256d a, __m256d b) const noexcept
+    {
+        _mm256_storeu_pd (wideLeft + i, a);
+        _mm256_storeu_pd (wideRight + i, b);
+        storeMono4 (mono + i, a, b);
+    }
+#endif
+    void load2 (int i, Pair& a, Pair& b) const noexcept
+    {
+        a = loadWide2 (left + i);
+        b = loadWide2 (right + i);
+    }
+    void store2 (int i, Pair a, Pair b) const noexcept
+    {
+        a.store_unaligned (wideLeft + i);
+        b.store_unaligned (wideRight + i);
+        storeLow2 (mono + i, (a + b) * Pair (0.5));
+    }
+    void load1 (int i, double& a, double& b) const noexcept
+    {
+        a = (double) left[i];
+        b = (double) right[i];
+    }
+    void store1 (int i, double a, double b) const noexcept
+    {
+        wideLeft[i] = a;
+        wideRight[i] = b;
+        mono[i] = (float) ((a + b) * 0.5);
+    }
+};
+
+/** The chain's double stretch on its way out: mixed and narrowed into the host's channels. */
+struct Leave : Plain
+{
+    float *narrowLeft, *narrowRight;
+    float* mono;
+
+#if defined(__AVX2__)
+    void store4 (int i, __m256d a, __m256d b) const noexcept
+    {
+        _mm_storeu_ps (narrowLeft + i, _mm256_cvtpd_ps (a));
+        _mm_storeu_ps (narrowRight + i, _mm256_cvtpd_ps (b));
+        storeMono4 (mono + i, a, b);
+    }
+#endif
+    void store2 (int i, Pair a, Pair b) const noexcept
+    {
+        storeLow2 (narrowLeft + i, a);
+        storeLow2 (narrowRight + i, b);
+        storeLow2 (mono + i, (a + b) * Pair (0.5));
+    }
+    void store1 (int i, double a, double b) const noexcept
+    {
+        narrowLeft[i] = (float) a;
+        narrowRight[i] = (float) b;
+        mono[i] = (float) ((a + b) * 0.5);
+    }
+};
+
 // The two channels side by side in one register: each lane adds its own
 // channel's squares in sample order, so the sums round as a plain loop's do.
-[[gnu::flatten]] void measureStereo (const double* left, const double* right, int n, StereoLevels& s) noexcept
+template <typename Frames>
+[[gnu::always_inline]] inline void measure (const Frames& frames, int n, StereoLevels& s) noexcept
 {
-    using Pair = xsimd::batch<double, xsimd::sse2>;
     Pair sums = xsimd::zip_lo (Pair (s.sumSquares[0]), Pair (s.sumSquares[1]));
     Pair peakL (s.peak[0]), peakR (s.peak[1]);
     int i = 0;
@@ -55,7 +182,9 @@ namespace
         __m128d sum = sums;
         for (; i + 4 <= n; i += 4)
         {
-            const __m256d a = _mm256_loadu_pd (left + i), b = _mm256_loadu_pd (right + i);
+            __m256d a, b;
+            frames.load4 (i, a, b);
+            frames.store4 (i, a, b);
             wideL = _mm256_max_pd (wideL, _mm256_and_pd (a, magnitude));
             wideR = _mm256_max_pd (wideR, _mm256_and_pd (b, magnitude));
             const __m256d a2 = _mm256_mul_pd (a, a), b2 = _mm256_mul_pd (b, b);
@@ -74,8 +203,9 @@ namespace
 #endif
     for (; i + 2 <= n; i += 2)
     {
-        const Pair a = Pair::load_unaligned (left + i);
-        const Pair b = Pair::load_unaligned (right + i);
+        Pair a, b;
+        frames.load2 (i, a, b);
+        frames.store2 (i, a, b);
         peakL = xsimd::max (peakL, xsimd::abs (a));
         peakR = xsimd::max (peakR, xsimd::abs (b));
         const Pair a2 = a * a, b2 = b * b;
@@ -84,7 +214,10 @@ namespace
     }
     if (i < n)
     {
-        const Pair a (left[i]), b (right[i]);
+        double x, y;
+        frames.load1 (i, x, y);
+        frames.store1 (i, x, y);
+        const Pair a (x), b (y);
         peakL = xsimd::max (peakL, xsimd::abs (a));
         peakR = xsimd::max (peakR, xsimd::abs (b));
         sums += xsimd::zip_lo (a * a, b * b);
@@ -93,6 +226,28 @@ namespace
     s.sumSquares[1] = sums.get (1);
     s.peak[0] = std::max (peakL.get (0), peakL.get (1));
     s.peak[1] = std::max (peakR.get (0), peakR.get (1));
+}
+} // namespace edge
+
+[[gnu::flatten]] void measureStereo (const double* left, const double* right, int n, StereoLevels& s) noexcept
+{
+    edge::measure (edge::Plain { left, right }, n, s);
+}
+
+// One pass over a float stereo stretch on its way into the chain: widened into
+// the chain's channels, measured as measureStereo does and mixed as monoMix does.
+[[gnu::flatten]] void enterStereo (const float* left, const float* right, double* const* wide, float* mono, int n,
+                                   StereoLevels& s) noexcept
+{
+    edge::measure (edge::Enter { left, right, wide[0], wide[1], mono }, n, s);
+}
+
+// One pass over the chain's stereo output: measured, mixed, and narrowed into the
+// host's float channels.
+[[gnu::flatten]] void leaveStereo (const double* left, const double* right, float* const* narrow, float* mono, int n,
+                                   StereoLevels& s) noexcept
+{
+    edge::measure (edge::Leave { { left, right }, narrow[0], narrow[1], mono }, n, s);
 }
 } // namespace
 } // namespace t618::dsp::loops

@@ -26,12 +26,36 @@ public:
 
     double draw (double depthPercent) noexcept { return u() * depthPercent; }
 
+    /** Moves on past draws draws that nobody reads, in one step: the generator's
+        step taken draws times over, folded into one multiplier and increment. */
+    template <int draws>
+    void skip() noexcept
+    {
+        static_assert (draws > 0);
+        constexpr auto jump = jumpOf (draws);
+        seed = (juce::int64) ((((juce::uint64) seed) * jump.multiplier + jump.increment) & mask);
+    }
+
 private:
+    static constexpr juce::uint64 multiplier = 0x5deece66dULL, increment = 11, mask = 0xffffffffffffULL;
+
+    struct Jump
+    {
+        juce::uint64 multiplier, increment;
+    };
+    static constexpr Jump jumpOf (int draws) noexcept
+    {
+        Jump j { 1, 0 };
+        for (int i = 0; i < draws; ++i)
+            j = { (j.multiplier * multiplier) & mask, (j.increment * multiplier + increment) & mask };
+        return j;
+    }
+
     juce::int64 seed;
 
     int nextInt() noexcept
     {
-        seed = (juce::int64) ((((juce::uint64) seed) * 0x5deece66dLL + 11) & 0xffffffffffffLL);
+        seed = (juce::int64) ((((juce::uint64) seed) * multiplier + increment) & mask);
         return (int) (seed >> 16);
     }
 

@@ -37,6 +37,12 @@ struct VectorLoops
     void (*narrowSamples) (const double* x, float* y, int n) noexcept;
     void (*monoMix) (const double* left, const double* right, float* mono, int n) noexcept;
     void (*measureStereo) (const double* left, const double* right, int n, StereoLevels& s) noexcept;
+    /** widenSamples into wide[0..1], measureStereo and monoMix of a float stretch in one pass. */
+    void (*enterStereo) (const float* left, const float* right, double* const* wide, float* mono, int n,
+                         StereoLevels& s) noexcept;
+    /** measureStereo, monoMix and narrowSamples into narrow[0..1] in one pass. */
+    void (*leaveStereo) (const double* left, const double* right, float* const* narrow, float* mono, int n,
+                         StereoLevels& s) noexcept;
 
     // Drives (dsp/DriveLoops.h).
     void (*driveChannel) (double* d, int n, double b) noexcept;

@@ -4,6 +4,7 @@
 
 #include "core/AnalyserFeed.h"
 #include "core/PluginProcessor.h"
+#include "dsp/VectorLoops.h"
 #include "model/Identifiers.h"
 
 #include <vector>
@@ -133,12 +134,13 @@ TEST (AnalyserTap, PushesTheMonoMix)
     EXPECT_EQ (readBlock (feed.analyserIn)[17], 0.0f) << "silent while bypassed";
 }
 
-// The stereo form writes the mix straight into the block being filled: the same
-// blocks as the buffer form, across block boundaries and in odd lengths.
+// The stereo form writes the mix straight into the block being filled, and so
+// does a mix written at the mix target when the block holds it: the same blocks
+// as the buffer form, across block boundaries and in odd lengths.
 TEST (AnalyserTap, StereoPushesGiveTheBufferFormsBlocks)
 {
-    AnalyserFeed byBuffer, byChannels;
-    for (auto* feed : { &byBuffer, &byChannels })
+    AnalyserFeed byBuffer, byChannels, byTarget;
+    for (auto* feed : { &byBuffer, &byChannels, &byTarget })
     {
         feed->prepare (512);
         drainSilent (feed->analyserIn);
@@ -154,12 +156,20 @@ TEST (AnalyserTap, StereoPushesGiveTheBufferFormsBlocks)
         const bool silent = n == 33;
         byBuffer.push (block, byBuffer.analyserIn, silent);
         byChannels.pushStereo (block.getReadPointer (0), block.getReadPointer (1), n, byChannels.analyserIn, silent);
+        float* mono = byTarget.mixTarget (byTarget.analyserIn, n, silent);
+        dsp::VectorLoops::chosen().monoMix (block.getReadPointer (0), block.getReadPointer (1), mono, n);
+        byTarget.takeMix (byTarget.analyserIn, mono, n, silent);
         pushed += n;
     }
     ASSERT_EQ (byChannels.analyserIn.getNumReady(), pushed / AnalyserTap::blockLength);
     ASSERT_EQ (byBuffer.analyserIn.getNumReady(), byChannels.analyserIn.getNumReady());
+    ASSERT_EQ (byTarget.analyserIn.getNumReady(), byChannels.analyserIn.getNumReady());
     while (byBuffer.analyserIn.getNumReady() > 0)
-        EXPECT_EQ (readBlock (byBuffer.analyserIn), readBlock (byChannels.analyserIn));
+    {
+        const auto expected = readBlock (byBuffer.analyserIn);
+        EXPECT_EQ (readBlock (byChannels.analyserIn), expected);
+        EXPECT_EQ (readBlock (byTarget.analyserIn), expected);
+    }
 }
 
 TEST (AnalyserTap, BothTapsGetZerosAtTheNormalRateWhileBypassed)

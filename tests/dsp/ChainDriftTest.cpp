@@ -90,6 +90,24 @@ TEST (Variation, DrawsTheFrameworksRandomNumbersInOrder)
     }
 }
 
+TEST (Variation, SkippingDrawsLandsWhereDrawingThemDoes)
+{
+    for (const juce::int64 seed : { (juce::int64) 0, kSeed, (juce::int64) -77, (juce::int64) 0x7fffffffffffffffLL })
+    {
+        Variation drawn, skipped;
+        drawn.setSeed (seed);
+        skipped.setSeed (seed);
+        for (int i = 0; i < 6; ++i)
+            drawn.u();
+        skipped.skip<6>();
+        for (int i = 0; i < 20; ++i)
+            ASSERT_EQ (skipped.u(), drawn.u()) << "seed " << seed << " draw " << i;
+        drawn.u();
+        skipped.skip<1>();
+        ASSERT_EQ (skipped.u(), drawn.u()) << "seed " << seed;
+    }
+}
+
 namespace
 {
 struct DriftCase

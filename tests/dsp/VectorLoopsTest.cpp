@@ -105,6 +105,24 @@ void addScratch (Bits& bits, const transformer::Scratch& t, int n)
         bits.add (row, n);
 }
 
+/** What an edge loop leaves: its two channels, the mono mix and the levels. */
+template <typename Sample>
+struct EdgeOutputs
+{
+    Sample* channels[2];
+    float mono[Inputs::kCapacity] {};
+    StereoLevels levels {};
+
+    void addTo (Bits& out, int n) const
+    {
+        out.add (channels[0], n);
+        out.add (channels[1], n);
+        out.add (mono, n);
+        out.add (levels.sumSquares, 2);
+        out.add (levels.peak, 2);
+    }
+};
+
 struct LoopCase
 {
     const char* name;
@@ -166,6 +184,20 @@ const LoopCase kLoops[] = {
           l.measureStereo (in.x, in.y, in.n, s);
           out.add (s.sumSquares, 2);
           out.add (s.peak, 2);
+      } },
+    { "enterStereo",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          EdgeOutputs<double> edge { { in.x, in.y } };
+          l.enterStereo (in.d, in.e, edge.channels, edge.mono, in.n, edge.levels);
+          edge.addTo (out, in.n);
+      } },
+    { "leaveStereo",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          EdgeOutputs<float> edge { { in.d, in.e } };
+          l.leaveStereo (in.x, in.y, edge.channels, edge.mono, in.n, edge.levels);
+          edge.addTo (out, in.n);
       } },
     { "driveChannel",
       [] (const VectorLoops& l, Inputs& in, Bits& out)
@@ -474,5 +506,86 @@ TEST (MeasureStereo, ANaNSampleMakesItsChannelsSumNaN)
         VectorLoops::forLevel (level).measureStereo (left.data(), right.data(), 9, s);
         EXPECT_TRUE (std::isnan (s.sumSquares[0])) << t618test::nameOf (level);
         EXPECT_EQ (s.sumSquares[1], 9 * 0.0625) << t618test::nameOf (level);
+    }
+}
+
+//==============================================================================
+// The edges' one-pass loops leave what the separate loops leave, bit for bit.
+namespace
+{
+struct EdgeRun
+{
+    std::vector<double> left, right;
+    std::vector<float> narrowLeft, narrowRight, mono;
+    StereoLevels levels;
+
+    explicit EdgeRun (int n)
+        : left ((size_t) n), right ((size_t) n), narrowLeft ((size_t) n), narrowRight ((size_t) n), mono ((size_t) n)
+    {
+    }
+
+    void expectSameAs (const EdgeRun& o) const
+    {
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            ASSERT_EQ (bitsOf (left[i]), bitsOf (o.left[i])) << "sample " << i;
+            ASSERT_EQ (bitsOf (right[i]), bitsOf (o.right[i])) << "sample " << i;
+            ASSERT_EQ (bitsOf (narrowLeft[i]), bitsOf (o.narrowLeft[i])) << "sample " << i;
+            ASSERT_EQ (bitsOf (narrowRight[i]), bitsOf (o.narrowRight[i])) << "sample " << i;
+            ASSERT_EQ (bitsOf (mono[i]), bitsOf (o.mono[i])) << "sample " << i;
+        }
+        for (int c = 0; c < 2; ++c)
+        {
+            EXPECT_EQ (bitsOf (levels.sumSquares[c]), bitsOf (o.levels.sumSquares[c])) << "channel " << c;
+            EXPECT_EQ (bitsOf (levels.peak[c]), bitsOf (o.levels.peak[c])) << "channel " << c;
+        }
+    }
+};
+} // namespace
+
+TEST (EdgeLoops, OnePassInOrOutGivesTheSeparateLoopsBits)
+{
+    std::mt19937 random (618);
+    std::uniform_real_distribution<float> signal (-1.0f, 1.0f), scale (-30.0f, 30.0f);
+    for (const int n : { 1, 2, 3, 5, 7, 8, 32, 33, 64, 257 })
+    {
+        std::vector<float> inLeft ((size_t) n), inRight ((size_t) n);
+        for (int i = 0; i < n; ++i)
+        {
+            inLeft[(size_t) i] = signal (random) * std::pow (2.0f, scale (random));
+            inRight[(size_t) i] = signal (random) * std::pow (2.0f, scale (random));
+        }
+        if (n > 4)
+        {
+            inLeft[1] = -0.0f;
+            inRight[3] = std::numeric_limits<float>::infinity();
+        }
+        for (const auto level : t618test::simdLevels())
+        {
+            SCOPED_TRACE (testing::Message() << t618test::nameOf (level) << " n " << n);
+            const auto& loops = VectorLoops::forLevel (level);
+
+            EdgeRun separate (n), onePass (n);
+            loops.widenSamples (inLeft.data(), separate.left.data(), n);
+            loops.widenSamples (inRight.data(), separate.right.data(), n);
+            loops.measureStereo (separate.left.data(), separate.right.data(), n, separate.levels);
+            loops.monoMix (separate.left.data(), separate.right.data(), separate.mono.data(), n);
+            double* wide[] = { onePass.left.data(), onePass.right.data() };
+            loops.enterStereo (inLeft.data(), inRight.data(), wide, onePass.mono.data(), n, onePass.levels);
+            onePass.expectSameAs (separate);
+
+            // Out again, from doubles that do not fit a float exactly.
+            for (int i = 0; i < n; ++i)
+                separate.left[(size_t) i] = onePass.left[(size_t) i] *= 1.0 + 1.0e-9;
+            separate.levels = onePass.levels = {};
+            loops.measureStereo (separate.left.data(), separate.right.data(), n, separate.levels);
+            loops.monoMix (separate.left.data(), separate.right.data(), separate.mono.data(), n);
+            loops.narrowSamples (separate.left.data(), separate.narrowLeft.data(), n);
+            loops.narrowSamples (separate.right.data(), separate.narrowRight.data(), n);
+            float* narrow[] = { onePass.narrowLeft.data(), onePass.narrowRight.data() };
+            loops.leaveStereo (onePass.left.data(), onePass.right.data(), narrow, onePass.mono.data(), n,
+                               onePass.levels);
+            onePass.expectSameAs (separate);
+        }
     }
 }
