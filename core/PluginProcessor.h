@@ -448,8 +448,10 @@ private:
     [[gnu::cold, gnu::noinline]] void failBlock (juce::AudioBuffer<Sample>& buffer);
     bool processStereoSlice (juce::AudioBuffer<float>& slice) noexcept;
     // A stereo input and output: the meters and taps take their values from one
-    // pass over each edge of the chain (measureStereo), and a float block is checked
-    // there too (edgesFinite: every slice of the block so far leaves finite floats).
+    // pass over each edge of the chain (measureStereo; for a float slice the
+    // passes that widen and narrow it, processStereoSlice), and a float block is
+    // checked there too (edgesFinite: every slice of the block so far leaves
+    // finite floats).
     bool takesStereoEdges (int numChannels) const;
     static dsp::StereoLevels measureStereo (const juce::AudioBuffer<double>& block) noexcept;
     void handOverEdge (const juce::AudioBuffer<double>& block, LevelMeters::Direction direction,

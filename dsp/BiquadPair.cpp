@@ -167,6 +167,11 @@ void CascadePlan::setSections (StereoBiquad* const* newSections, int count) noex
         sections[k] = newSections[k];
 }
 
+void CascadePlan::checkRoom() const noexcept
+{
+    jassert (numSpans < maxSpans);
+}
+
 void CascadePlan::run (double* left, double* right, int lanes) noexcept
 {
     // Every span runs the same sections (a plan holds no more than one pass): one

@@ -116,6 +116,9 @@ public:
         flushMask are flushed after it. Only while the plan is not full. */
     void addSpan (int n, std::uint32_t flushMask) noexcept
     {
+#if ! defined(NDEBUG)
+        checkRoom();
+#endif
         auto& span = spans[numSpans++];
         span.length = n;
         span.flushMask = flushMask;
@@ -129,6 +132,10 @@ public:
     void run (double* left, double* right, int lanes) noexcept;
 
 private:
+    /** Asserts that the plan has room for another span (debug builds: this header
+        stays free of the framework, whose jassert lives in the .cpp). */
+    void checkRoom() const noexcept;
+
     struct Span
     {
         BiquadLanes coefficients[maxSections];
