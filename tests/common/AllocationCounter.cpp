@@ -132,6 +132,15 @@ int AllocationCounter::count() const noexcept
     return allocations;
 }
 
+bool AllocationFailure::canFail() noexcept
+{
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    return false;
+#else
+    return true;
+#endif
+}
+
 AllocationFailure::AllocationFailure()
 {
     failing = true;

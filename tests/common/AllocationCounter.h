@@ -27,6 +27,9 @@ public:
     AllocationFailure();
     ~AllocationFailure();
 
+    /** False in a sanitizer build, whose own allocator cannot be made to fail. */
+    static bool canFail() noexcept;
+
     AllocationFailure (const AllocationFailure&) = delete;
     AllocationFailure& operator= (const AllocationFailure&) = delete;
 };

@@ -346,6 +346,8 @@ TEST (Chain, MonoLayoutRunsWithoutASecondChannel)
 
 TEST (Chain, OutOfMemoryDuringPrepareLeavesAPassThroughProcessor)
 {
+    if (! t618test::AllocationFailure::canFail())
+        GTEST_SKIP() << "a sanitizer build keeps its own allocator";
     auto p = makeProcessor (44100.0, 256);
     {
         t618test::AllocationFailure failure;
