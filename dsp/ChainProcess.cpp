@@ -471,7 +471,7 @@ void SubProcessor::processHighShelfAndLowPass (int aloneBand)
 
     // The low-pass's last step is off.
     if (soloLets (aloneBand, solo::lowPass) && stored (param::lpOn) != 0.0f
-        && ! lowPassOff.of (lowPass, stored (param::lpStep)) && controls.isEngaged (ChainControls::engageLowPass))
+        && ! lowPass.isOffStep (stored (param::lpStep)) && controls.isEngaged (ChainControls::engageLowPass))
         lowPass.process (*work);
 }
 
@@ -481,7 +481,7 @@ void SubProcessor::updateHighPassPosition (int aloneBand, int n)
     // fades them in again.
     const int requested = truncOr (stored (param::hpfPosition), hpfAfterHammer);
     const bool on = soloLets (aloneBand, solo::highPass) && stored (param::hpOn) != 0.0f
-                    && ! highPassOff.of (highPass, stored (param::hpStep));
+                    && ! highPass.isOffStep (stored (param::hpStep));
     const double e = on && controls.isEngaged (ChainControls::engageHighPass) ? 1.0 : 0.0;
     if (isIir())
     {

@@ -50,11 +50,6 @@ int SteppedFilter::stepIndexFor (float stepValue) const noexcept
     return stepIndex (stepValue, freqTable().size(), offIndex());
 }
 
-bool SteppedFilter::isOffStep (float stepValue) const noexcept
-{
-    return ! (stepValue >= onStepsLow && stepValue <= onStepsHigh);
-}
-
 double SteppedFilter::stepCutoff (float stepValue) const noexcept
 {
     return stepAt (freqTable(), stepValue, offIndex());

@@ -48,8 +48,9 @@ public:
 
     /** The index a step value selects (truncated, non-finite gives the off step, clamped). */
     int stepIndexFor (float stepValue) const noexcept;
-    /** True for the step that switches the filter off (0 for the high-pass, the last for the low-pass). */
-    bool isOffStep (float stepValue) const noexcept;
+    /** True for the step that switches the filter off (0 for the high-pass, the last for the low-pass).
+        Two compares, inline: the chain asks it every block. */
+    bool isOffStep (float stepValue) const noexcept { return ! (stepValue >= onStepsLow && stepValue <= onStepsHigh); }
 
     double stepCutoff (float stepValue) const noexcept;
     double stepResonance (float stepValue) const noexcept;

@@ -26,8 +26,6 @@
 
 #include <array>
 #include <atomic>
-#include <cstdint>
-#include <cstring>
 #include <memory>
 
 namespace t618::dsp
@@ -262,26 +260,6 @@ private:
     [[gnu::noinline]] void applyOutputGainMoving (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp,
                                                   int slot);
 
-    /** Whether a stepped filter's stored step is its off step, asked of the filter
-        again only when the stored value changes (the answer depends on it alone). */
-    struct OffStepMemo
-    {
-        std::uint32_t stepBits = 0;
-        bool asked = false, off = false;
-        bool of (const SteppedFilter& filter, float step) noexcept
-        {
-            std::uint32_t bits;
-            std::memcpy (&bits, &step, sizeof bits);
-            if (bits != stepBits || ! asked)
-            {
-                stepBits = bits;
-                asked = true;
-                off = filter.isOffStep (step);
-            }
-            return off;
-        }
-    };
-    OffStepMemo highPassOff, lowPassOff;
     void primeAndFeed (OversampledSection& section, juce::AudioBuffer<double>& block);
     [[gnu::always_inline]] inline void processSoloListen (juce::AudioBuffer<double>& buffer, int band);
 
