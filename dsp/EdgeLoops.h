@@ -31,10 +31,16 @@ namespace
         y[i] = (float) x[i];
 }
 
+// The analyser's mono mix of a frame: the mean of the channels, as a float.
+inline float monoOf (double left, double right) noexcept
+{
+    return (float) ((left + right) * 0.5);
+}
+
 [[gnu::flatten]] void monoMix (const double* left, const double* right, float* mono, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
-        mono[i] = (float) ((left[i] + right[i]) * 0.5);
+        mono[i] = monoOf (left[i], right[i]);
 }
 
 // Where a stretch's frames come from and what else is done with them while they
@@ -76,7 +82,7 @@ struct Plain
     }
 };
 
-// The analyser's mono mix of a frame: the mean of the channels, as a float.
+// monoOf on four frames, and on two.
 #if defined(__AVX2__)
 inline void storeMono4 (float* mono, __m256d a, __m256d b) noexcept
 {
@@ -86,6 +92,10 @@ inline void storeMono4 (float* mono, __m256d a, __m256d b) noexcept
 inline void storeLow2 (float* y, __m128d x) noexcept
 {
     _mm_store_sd (reinterpret_cast<double*> (y), _mm_castps_pd (_mm_cvtpd_ps (x)));
+}
+inline void storeMono2 (float* mono, Pair a, Pair b) noexcept
+{
+    storeLow2 (mono, (a + b) * Pair (0.5));
 }
 inline __m128d loadWide2 (const float* x) noexcept
 {
@@ -121,7 +131,7 @@ struct Enter
     {
         a.store_unaligned (wideLeft + i);
         b.store_unaligned (wideRight + i);
-        storeLow2 (mono + i, (a + b) * Pair (0.5));
+        storeMono2 (mono + i, a, b);
     }
     void load1 (int i, double& a, double& b) const noexcept
     {
@@ -132,7 +142,7 @@ struct Enter
     {
         wideLeft[i] = a;
         wideRight[i] = b;
-        mono[i] = (float) ((a + b) * 0.5);
+        mono[i] = monoOf (a, b);
     }
 };
 
@@ -154,13 +164,13 @@ struct Leave : Plain
     {
         storeLow2 (narrowLeft + i, a);
         storeLow2 (narrowRight + i, b);
-        storeLow2 (mono + i, (a + b) * Pair (0.5));
+        storeMono2 (mono + i, a, b);
     }
     void store1 (int i, double a, double b) const noexcept
     {
         narrowLeft[i] = (float) a;
         narrowRight[i] = (float) b;
-        mono[i] = (float) ((a + b) * 0.5);
+        mono[i] = monoOf (a, b);
     }
 };
 
