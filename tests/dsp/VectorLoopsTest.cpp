@@ -441,6 +441,21 @@ TEST (VectorLoopLevels, TheChosenTableIsTheWidestLevels)
 // largest magnitude, however the block is split into stretches.
 namespace
 {
+/** Two channels of n samples with magnitudes over many octaves, so the order of
+    the additions shows in the sums; drawn frame by frame. */
+template <typename Sample>
+void fillOverOctaves (std::mt19937& random, std::vector<Sample>& left, std::vector<Sample>& right, int n)
+{
+    std::uniform_real_distribution<Sample> signal (-1, 1), scale (-30, 30);
+    left.resize ((size_t) n);
+    right.resize ((size_t) n);
+    for (int i = 0; i < n; ++i)
+    {
+        left[(size_t) i] = signal (random) * std::pow ((Sample) 2, scale (random));
+        right[(size_t) i] = signal (random) * std::pow ((Sample) 2, scale (random));
+    }
+}
+
 struct StereoReference
 {
     double sum[2] { 0.0, 0.0 }, peak[2] { 0.0, 0.0 };
@@ -462,16 +477,10 @@ struct StereoReference
 TEST (MeasureStereo, SumsInSampleOrderAndTheLargestMagnitudeAtEveryLevel)
 {
     std::mt19937 random (618);
-    std::uniform_real_distribution<double> signal (-1.0, 1.0), scale (-30.0, 30.0);
     for (const int n : { 1, 2, 3, 7, 32, 33, 64, 257 })
     {
-        std::vector<double> left ((size_t) n), right ((size_t) n);
-        for (int i = 0; i < n; ++i)
-        {
-            // Magnitudes over many octaves, so the order of the additions shows in the sums.
-            left[(size_t) i] = signal (random) * std::pow (2.0, scale (random));
-            right[(size_t) i] = signal (random) * std::pow (2.0, scale (random));
-        }
+        std::vector<double> left, right;
+        fillOverOctaves (random, left, right, n);
         if (n > 4)
         {
             left[1] = -0.0;
@@ -546,15 +555,10 @@ struct EdgeRun
 TEST (EdgeLoops, OnePassInOrOutGivesTheSeparateLoopsBits)
 {
     std::mt19937 random (618);
-    std::uniform_real_distribution<float> signal (-1.0f, 1.0f), scale (-30.0f, 30.0f);
     for (const int n : { 1, 2, 3, 5, 7, 8, 32, 33, 64, 257 })
     {
-        std::vector<float> inLeft ((size_t) n), inRight ((size_t) n);
-        for (int i = 0; i < n; ++i)
-        {
-            inLeft[(size_t) i] = signal (random) * std::pow (2.0f, scale (random));
-            inRight[(size_t) i] = signal (random) * std::pow (2.0f, scale (random));
-        }
+        std::vector<float> inLeft, inRight;
+        fillOverOctaves (random, inLeft, inRight, n);
         if (n > 4)
         {
             inLeft[1] = -0.0f;
