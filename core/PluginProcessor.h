@@ -11,6 +11,7 @@
 #include "core/LevelMeters.h"
 #include "core/LoadedPresetState.h"
 #include "core/MessageThreadHold.h"
+#include "core/MessageThreadNudge.h"
 #include "core/PanelSource.h"
 #include "core/ParameterListeners.h"
 #include "core/ParameterRows.h"
@@ -381,12 +382,30 @@ private:
     std::atomic<bool> standingBy { false };
     int openWindows = 0;
     bool hasNothingToDo();
+    /** False while a preparation on another thread holds ProcessorMutex: it reports
+        the latency itself. */
+    bool latencyUnreported();
     void enterStandby();
     void leaveStandby();
     void standbyRound();
     /** Wakes a standing instance at once when called on the message thread; elsewhere
         (the audio thread) the watch's next round finds what was left. */
     void wakeOnMessageThread();
+    /** For a parameter's listener, which runs under the framework's listener lock and
+        so takes no lock itself: on the message thread, a nudge has nudged() do the
+        work on the loop's next turn; elsewhere the watch's next round finds it. */
+    void wakeSoon() noexcept;
+    class NudgeClient : public MessageThreadNudge::Client
+    {
+    public:
+        explicit NudgeClient (PluginProcessor& p) : processor (p) {}
+        void nudged() override { processor.nudged(); }
+
+    private:
+        PluginProcessor& processor;
+    };
+    NudgeClient nudgeClient { *this };
+    void nudged();
     /** The message thread as the instance's timers and the window's housekeeping ticks
         meet it (none before): code that may run on the audio thread compares with it,
         as asking the framework (MessageManager::existsAndIsCurrentThread) locks a mutex. */
