@@ -32,7 +32,7 @@ PluginProcessor::PluginProcessor (EditorFactory editorFactory)
     parameterListeners = std::make_unique<ParameterListeners> (parameters, [this] (param::Index index, float value)
                                                                { parameterChanged (index, value); });
 
-    MessageThreadNudge::join (nudgeClient);
+    MessageThreadNudge::join (standbyHooks);
 
     writeFactoryDefaultIfMissing();
     loadStartupDefault();
@@ -53,8 +53,8 @@ PluginProcessor::~PluginProcessor()
 {
     messageThreadHold.holdDuringDestruction();
 
-    StandbyWatch::leave (standbyMember);
-    MessageThreadNudge::leave (nudgeClient);
+    StandbyWatch::leave (standbyHooks);
+    MessageThreadNudge::leave (standbyHooks);
     for (const int id : { housekeepingTimer, meterTimer, leftReleaseTimer, rightReleaseTimer, curveFollowUpTimer })
         stopTimer (id);
 

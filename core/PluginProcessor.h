@@ -368,17 +368,19 @@ private:
     juce::uint32 lastWindowHousekeepingMs = 0;
     void housekeepingTimerFired();
 
-    // Standing by (Standby.cpp): message thread, but for the flag.
-    class StandbyMember : public StandbyWatch::Member
+    // Standing by (Standby.cpp): message thread, but for the flag. The hooks are what
+    // wakes it: the watch's rounds and the message thread's nudges.
+    class StandbyHooks : public StandbyWatch::Member, public MessageThreadNudge::Client
     {
     public:
-        explicit StandbyMember (PluginProcessor& p) : processor (p) {}
+        explicit StandbyHooks (PluginProcessor& p) : processor (p) {}
         void standbyRound() override { processor.standbyRound(); }
+        void nudged() override { processor.nudged(); }
 
     private:
         PluginProcessor& processor;
     };
-    StandbyMember standbyMember { *this };
+    StandbyHooks standbyHooks { *this };
     std::atomic<bool> standingBy { false };
     int openWindows = 0;
     bool hasNothingToDo();
@@ -395,16 +397,6 @@ private:
         so takes no lock itself: on the message thread, a nudge has nudged() do the
         work on the loop's next turn; elsewhere the watch's next round finds it. */
     void wakeSoon() noexcept;
-    class NudgeClient : public MessageThreadNudge::Client
-    {
-    public:
-        explicit NudgeClient (PluginProcessor& p) : processor (p) {}
-        void nudged() override { processor.nudged(); }
-
-    private:
-        PluginProcessor& processor;
-    };
-    NudgeClient nudgeClient { *this };
     void nudged();
     /** The message thread as the instance's timers and the window's housekeeping ticks
         meet it (none before): code that may run on the audio thread compares with it,

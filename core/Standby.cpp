@@ -31,14 +31,14 @@ void PluginProcessor::enterStandby()
     stopTimer (housekeepingTimer);
     treeFlush.flushAndStop();
     standingBy.store (true);
-    StandbyWatch::join (standbyMember);
+    StandbyWatch::join (standbyHooks);
 }
 
 void PluginProcessor::leaveStandby()
 {
     if (! standingBy.exchange (false))
         return;
-    StandbyWatch::leave (standbyMember);
+    StandbyWatch::leave (standbyHooks);
     treeFlush.flushAndRun();
     startTimer (housekeepingTimer, housekeepingFromWindow ? housekeepingStandbyMs : housekeepingPeriodMs);
     if (metersTicking.load() && ! meterTicksFromWindow.load())
@@ -65,7 +65,7 @@ void PluginProcessor::wakeSoon() noexcept
     if (! isOnMessageThread())
         return;
     if (standingBy.load() || (housekeepingFromWindow && badParameterMask.load() != 0))
-        MessageThreadNudge::nudge (nudgeClient);
+        MessageThreadNudge::nudge (standbyHooks);
 }
 
 void PluginProcessor::nudged()
