@@ -11,7 +11,8 @@
 namespace t618::core
 {
 // Runs on whatever thread changed the parameter (the audio thread for host
-// automation): only atomics and the chain's atomic setter, no lock.
+// automation), under the framework's listener lock of that parameter: only atomics,
+// the chain's atomic setter and a nudge, no lock.
 void PluginProcessor::parameterChanged (param::Index index, float newValue)
 {
     if (std::isfinite (newValue) && std::isfinite (parameterRows.value (index)))
@@ -20,8 +21,10 @@ void PluginProcessor::parameterChanged (param::Index index, float newValue)
         iirCopyPending.store (true);
         curveFollowUpCount.store (curveFollowUps);
         curveFollowUpPending.store (true);
+        if (chains->getMeasurement().isReady())
+            curveRefreshRequested.store (true);
         // Last, so the message thread it wakes finds every flag above.
-        requestCurveRefresh();
+        wakeSoon();
         return;
     }
 
@@ -138,7 +141,10 @@ void PluginProcessor::housekeepingTick()
         prepareToPlay (lastPreparedSampleRate, lastPreparedBlockSize);
     }
 
-    if (chains->getMain().getLatencySamples() != getLatencySamples())
+    // A preparation on the host's thread writes the latency under ProcessorMutex and
+    // reports it itself: a tick that finds it busy leaves it be.
+    if (const std::unique_lock<std::recursive_mutex> preparing (ProcessorMutex, std::try_to_lock);
+        preparing.owns_lock() && chains->getMain().getLatencySamples() != getLatencySamples())
         setLatencySamples (chains->getMain().getLatencySamples());
 
     if (curveRefreshRequested.exchange (false))

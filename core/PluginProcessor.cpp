@@ -32,6 +32,8 @@ PluginProcessor::PluginProcessor (EditorFactory editorFactory)
     parameterListeners = std::make_unique<ParameterListeners> (parameters, [this] (param::Index index, float value)
                                                                { parameterChanged (index, value); });
 
+    MessageThreadNudge::join (standbyHooks);
+
     writeFactoryDefaultIfMissing();
     loadStartupDefault();
 
@@ -51,7 +53,8 @@ PluginProcessor::~PluginProcessor()
 {
     messageThreadHold.holdDuringDestruction();
 
-    StandbyWatch::leave (standbyMember);
+    StandbyWatch::leave (standbyHooks);
+    MessageThreadNudge::leave (standbyHooks);
     for (const int id : { housekeepingTimer, meterTimer, leftReleaseTimer, rightReleaseTimer, curveFollowUpTimer })
         stopTimer (id);
 
@@ -135,12 +138,9 @@ void PluginProcessor::markBadParameter (int index) noexcept
 {
     if (index >= 0 && index < badParameterMaskBits)
         badParameterMask.fetch_or ((juce::uint64) 1 << index);
-    // On the message thread the value may be echoing between a slider and its
-    // parameter, which keeps an open window from its ticks: the timer repairs. (Only
-    // the window's tick sets the flag, so the thread is known by then.)
-    if (isOnMessageThread() && housekeepingFromWindow && getTimerInterval (housekeepingTimer) != housekeepingPeriodMs)
-        startTimer (housekeepingTimer, housekeepingPeriodMs);
-    wakeOnMessageThread();
+    // Called from a parameter's listener: the repair's timer starts on the message
+    // thread's next turn.
+    wakeSoon();
 }
 
 void PluginProcessor::requestReprepare() noexcept

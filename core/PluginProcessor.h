@@ -11,6 +11,7 @@
 #include "core/LevelMeters.h"
 #include "core/LoadedPresetState.h"
 #include "core/MessageThreadHold.h"
+#include "core/MessageThreadNudge.h"
 #include "core/PanelSource.h"
 #include "core/ParameterListeners.h"
 #include "core/ParameterRows.h"
@@ -367,26 +368,36 @@ private:
     juce::uint32 lastWindowHousekeepingMs = 0;
     void housekeepingTimerFired();
 
-    // Standing by (Standby.cpp): message thread, but for the flag.
-    class StandbyMember : public StandbyWatch::Member
+    // Standing by (Standby.cpp): message thread, but for the flag. The hooks are what
+    // wakes it: the watch's rounds and the message thread's nudges.
+    class StandbyHooks : public StandbyWatch::Member, public MessageThreadNudge::Client
     {
     public:
-        explicit StandbyMember (PluginProcessor& p) : processor (p) {}
+        explicit StandbyHooks (PluginProcessor& p) : processor (p) {}
         void standbyRound() override { processor.standbyRound(); }
+        void nudged() override { processor.nudged(); }
 
     private:
         PluginProcessor& processor;
     };
-    StandbyMember standbyMember { *this };
+    StandbyHooks standbyHooks { *this };
     std::atomic<bool> standingBy { false };
     int openWindows = 0;
     bool hasNothingToDo();
+    /** False while a preparation on another thread holds ProcessorMutex: it reports
+        the latency itself. */
+    bool latencyUnreported();
     void enterStandby();
     void leaveStandby();
     void standbyRound();
     /** Wakes a standing instance at once when called on the message thread; elsewhere
         (the audio thread) the watch's next round finds what was left. */
     void wakeOnMessageThread();
+    /** For a parameter's listener, which runs under the framework's listener lock and
+        so takes no lock itself: on the message thread, a nudge has nudged() do the
+        work on the loop's next turn; elsewhere the watch's next round finds it. */
+    void wakeSoon() noexcept;
+    void nudged();
     /** The message thread as the instance's timers and the window's housekeeping ticks
         meet it (none before): code that may run on the audio thread compares with it,
         as asking the framework (MessageManager::existsAndIsCurrentThread) locks a mutex. */

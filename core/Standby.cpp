@@ -15,8 +15,7 @@ bool PluginProcessor::hasNothingToDo()
 
     // Work for the housekeeping tick (a curve request waits anyway until a preparation).
     if (badParameterMask.load() != 0 || reprepareRequested.load() || curveFollowUpPending.load()
-        || (curveRefreshRequested.load() && irReady.load() == 1)
-        || chains->getMain().getLatencySamples() != getLatencySamples())
+        || (curveRefreshRequested.load() && irReady.load() == 1) || latencyUnreported())
         return false;
     for (const int id : { curveFollowUpTimer, leftReleaseTimer, rightReleaseTimer })
         if (isTimerRunning (id))
@@ -32,14 +31,14 @@ void PluginProcessor::enterStandby()
     stopTimer (housekeepingTimer);
     treeFlush.flushAndStop();
     standingBy.store (true);
-    StandbyWatch::join (standbyMember);
+    StandbyWatch::join (standbyHooks);
 }
 
 void PluginProcessor::leaveStandby()
 {
     if (! standingBy.exchange (false))
         return;
-    StandbyWatch::leave (standbyMember);
+    StandbyWatch::leave (standbyHooks);
     treeFlush.flushAndRun();
     startTimer (housekeepingTimer, housekeepingFromWindow ? housekeepingStandbyMs : housekeepingPeriodMs);
     if (metersTicking.load() && ! meterTicksFromWindow.load())
@@ -57,6 +56,32 @@ void PluginProcessor::wakeOnMessageThread()
     // Only a timer's tick stands an instance by, so the thread is known by then.
     if (standingBy.load() && isOnMessageThread())
         leaveStandby();
+}
+
+void PluginProcessor::wakeSoon() noexcept
+{
+    // Only a timer's tick stands an instance by or hands its housekeeping to a window,
+    // so the thread is known by then.
+    if (! isOnMessageThread())
+        return;
+    if (standingBy.load() || (housekeepingFromWindow && badParameterMask.load() != 0))
+        MessageThreadNudge::nudge (standbyHooks);
+}
+
+void PluginProcessor::nudged()
+{
+    // A value echoing between a slider and its parameter may keep an open window from
+    // its ticks: the instance's own timer repairs it.
+    if (housekeepingFromWindow && badParameterMask.load() != 0
+        && getTimerInterval (housekeepingTimer) != housekeepingPeriodMs)
+        startTimer (housekeepingTimer, housekeepingPeriodMs);
+    leaveStandby();
+}
+
+bool PluginProcessor::latencyUnreported()
+{
+    const std::unique_lock<std::recursive_mutex> preparing (ProcessorMutex, std::try_to_lock);
+    return ! preparing.owns_lock() || chains->getMain().getLatencySamples() != getLatencySamples();
 }
 
 void PluginProcessor::noteMessageThread() noexcept

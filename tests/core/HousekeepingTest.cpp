@@ -84,9 +84,10 @@ TEST (Housekeeping, WhileAWindowRunsTheTicksTheTimerStandsByAndTakesOverWhenThey
     p.tickHousekeepingFromWindow();
     EXPECT_FALSE (p.isReprepareRequested()) << "the window's tick does it";
 
-    // A non-finite value echoing on the message thread: the timer at its own period
-    // repairs, then stands by again.
+    // A non-finite value echoing on the message thread: from the loop's next turn the
+    // timer at its own period repairs, then stands by again.
     p.markBadParameter (0);
+    MessageThreadNudge::runPending();
     EXPECT_EQ (interval(), PluginProcessor::housekeepingPeriodMs);
     p.timerCallback (PluginProcessor::housekeepingTimer);
     EXPECT_EQ (p.getBadParameterMask(), 0u);

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "MutexLocks.h"
+#include "common/MessagePump.h"
 #include "common/ProcessorValues.h"
 #include "common/TestNames.h"
+#include "core/MessageThreadNudge.h"
 #include "core/ParameterTreeFlush.h"
 #include "core/PluginProcessor.h"
 #include "core/StandbyWatch.h"
@@ -83,6 +85,8 @@ private:
 
     void step()
     {
+        // The loop turns between steps: nudges are answered first.
+        MessageThreadNudge::runPending();
         if (everyStep)
             everyStep();
         for (const int id :
@@ -288,8 +292,19 @@ namespace
 enum class Soon
 {
     atOnce,   // a message-thread event: its timers run again before the call returns
+    nextTurn, // heard under a parameter's lock on the message thread: the loop's next turn
     nextRound // the audio thread's: the watch's next round sees it
 };
+
+/** Runs the real message loop until the instance is awake, for at most a second. */
+bool dispatchUntilAwake (PluginProcessor& p)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 1000;
+    while (p.isStandingBy() && juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    return ! p.isStandingBy();
+}
 
 struct WakeCase
 {
@@ -309,7 +324,7 @@ void PrintTo (const WakeCase& c, std::ostream* os)
 std::vector<WakeCase> wakeCases()
 {
     return {
-        { "a parameter change", Soon::atOnce,
+        { "a parameter change", Soon::nextTurn,
           [] (PluginProcessor& p) { t618test::setPlain (p, ids::eq2GainSldr, 6.0f); },
           [] (PluginProcessor& p, juce::uint32 before)
           {
@@ -331,7 +346,7 @@ std::vector<WakeCase> wakeCases()
               EXPECT_DOUBLE_EQ (p.getLevelMeters().getSampleRate(), 44100.0);
               EXPECT_EQ (p.getLatencySamples(), p.getMainChain().getLatencySamples());
           } },
-        { "a non-finite value on the message thread", Soon::atOnce,
+        { "a non-finite value on the message thread", Soon::nextTurn,
           [] (PluginProcessor& p)
           {
               auto* mix = p.getValueTreeState().getParameter (ids::mixSldr);
@@ -411,7 +426,12 @@ TEST_P (TimerStandbyWakes, SoonAndTheDutyIsDone)
     const auto measurements = s.p.getCurveMeasurementCount();
 
     c.event (s.p);
-    if (c.soon == Soon::atOnce)
+    if (c.soon == Soon::nextTurn)
+    {
+        EXPECT_TRUE (s.p.isStandingBy()) << "nothing wakes under the parameter's lock";
+        EXPECT_TRUE (dispatchUntilAwake (s.p)) << "the message loop's next turn wakes it";
+    }
+    if (c.soon != Soon::nextRound)
     {
         EXPECT_FALSE (s.p.isStandingBy());
         EXPECT_TRUE (s.p.isTimerRunning (PluginProcessor::housekeepingTimer));
@@ -582,3 +602,97 @@ TEST_P (TimerStandbyAudioThread, TakesNoLock)
 
 INSTANTIATE_TEST_SUITE_P (Calls, TimerStandbyAudioThread, ::testing::ValuesIn (audioThreadCalls()),
                           t618test::PrintedName());
+
+//==============================================================================
+// A parameter's listener runs under the framework's listener lock; a session restore
+// takes the value tree's lock and then that one. So on the message thread too the
+// processor's listener takes no lock of its own: what it must start (a standing
+// instance's timers and tree flush, the repair of a value the window echoes) is done
+// on the message loop's next turn, and never after the instance is gone.
+
+namespace
+{
+struct ListenerState
+{
+    const char* name;
+    /** Brings the prepared instance into the state in which its listener is called. */
+    std::function<bool (PreparedInstance&)> enter;
+    float value;
+    /** Holds once the message loop has turned. */
+    std::function<bool (PluginProcessor&)> doneAfterTurn;
+};
+
+void PrintTo (const ListenerState& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<ListenerState> listenerStates()
+{
+    const auto standing = [] (PreparedInstance& s) { return s.standBy(); };
+    const auto awake = [] (PluginProcessor& p) { return ! p.isStandingBy(); };
+    return {
+        { "standing by, a value", standing, 40.0f, awake },
+        { "standing by, a non-finite value", standing, std::numeric_limits<float>::quiet_NaN(), awake },
+        { "a window running the housekeeping, a non-finite value",
+          [] (PreparedInstance& s)
+          {
+              s.p.tickHousekeepingFromWindow();
+              return s.p.getTimerInterval (PluginProcessor::housekeepingTimer)
+                     == PluginProcessor::housekeepingStandbyMs;
+          },
+          std::numeric_limits<float>::quiet_NaN(),
+          [] (PluginProcessor& p) {
+              return p.getTimerInterval (PluginProcessor::housekeepingTimer) == PluginProcessor::housekeepingPeriodMs;
+          } },
+    };
+}
+
+class TimerStandbyListener : public ::testing::TestWithParam<ListenerState>
+{
+};
+} // namespace
+
+TEST_P (TimerStandbyListener, OnTheMessageThreadTakesNoLockAndTheLoopDoesTheRest)
+{
+    if (! t618test::MutexLockCounter::isCounting())
+        GTEST_SKIP() << "a sanitizer build keeps its own mutex functions";
+
+    const auto& c = GetParam();
+    PreparedInstance s;
+    ASSERT_TRUE (c.enter (s));
+
+    int locks = -1;
+    {
+        t618test::MutexLockCounter counter;
+        s.p.parameterChanged (param::mix, c.value);
+        locks = counter.count();
+    }
+    EXPECT_EQ (locks, 0);
+    EXPECT_FALSE (c.doneAfterTurn (s.p)) << "nothing started under the listener's lock";
+
+    const auto end = juce::Time::getMillisecondCounter() + 1000;
+    while (! c.doneAfterTurn (s.p) && juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    EXPECT_TRUE (c.doneAfterTurn (s.p)) << "done on the message loop's next turn";
+}
+
+INSTANTIATE_TEST_SUITE_P (States, TimerStandbyListener, ::testing::ValuesIn (listenerStates()),
+                          t618test::PrintedName());
+
+TEST (TimerStandbyListener, ANudgeNeverOutlivesItsInstance)
+{
+    // Nudged, then gone before the loop turns: the loop calls nothing of it.
+    {
+        PreparedInstance s;
+        ASSERT_TRUE (s.standBy());
+        s.p.parameterChanged (param::mix, 40.0f);
+        ASSERT_TRUE (s.p.isStandingBy());
+    }
+    PreparedInstance other;
+    ASSERT_TRUE (other.standBy());
+    t618test::pumpMessages (20);
+    MessageThreadNudge::runPending();
+    EXPECT_TRUE (other.p.isStandingBy()) << "a nudge wakes only the instance it was for";
+}
