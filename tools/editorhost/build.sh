@@ -7,11 +7,14 @@
 # The checkout is Steinberg's vst3sdk with its base, cmake, pluginterfaces and
 # public.sdk submodules (git clone --recursive https://github.com/steinbergmedia/vst3sdk;
 # tried with 3.7.14). It is not changed: the sources are copied into the build folder
-# (default build-editorhost), and the copy gets one line of ours. editorhost's own
-# close clears its X display pointer and then still handles its window's events,
-# sending XEmbed focus messages through the cleared pointer (SIGSEGV in XSendEvent
-# when another client destroys its window); the guard keeps that fault of the host's
-# from hiding the plug-in's own.
+# (default build-editorhost), and the copy gets two guards of ours against faults of
+# editorhost's own that would hide the plug-in's when another client destroys its
+# window. Its close clears its X display pointer and then still handles its window's
+# events, sending XEmbed focus messages through the cleared pointer (SIGSEGV in
+# XSendEvent). And it goes on unmapping and destroying the window that is gone
+# (BadWindow on its own connection, which Xlib's default handler ends with exit(1)):
+# an error handler drops BadWindow on editorhost's own connection and hands every
+# other error, the plug-in's included, to Xlib's default handler.
 #
 # Then, for example:
 #   build-editorhost/editorhost build/T618Solenne_artefacts/Release/VST3/T618\ Solenne.vst3
@@ -30,19 +33,35 @@ rm -rf "$copy"
 mkdir -p "$copy"
 cp -r "$sdk/base" "$sdk/pluginterfaces" "$sdk/public.sdk" "$copy/"
 
-window="$copy/public.sdk/samples/vst-hosting/editorhost/source/platform/linux/window.cpp"
-guard='	if (xDisplay == nullptr) return false; // closed: its events are no longer ours'
-python3 - "$window" "$guard" <<'PY'
+linux="$copy/public.sdk/samples/vst-hosting/editorhost/source/platform/linux"
+python3 - "$linux" <<'PY'
 import sys
-path, guard = sys.argv[1], sys.argv[2]
-text = open(path).read()
-head = "bool X11Window::Impl::handleMainWindowEvent (const XEvent& event)\n{\n"
-if text.count(head) != 1:
-    sys.exit(f"{path}: handleMainWindowEvent not found as expected; the guard is not applied")
-open(path, "w").write(text.replace(head, head + guard + "\n"))
+linux = sys.argv[1]
+
+def guard(path, guards):
+    text = open(path).read()
+    for head, line in guards:
+        if text.count(head) != 1:
+            sys.exit(f"{path}: {head.splitlines()[0]!r} not found as expected; the guards are not applied")
+        text = text.replace(head, head + line)
+    open(path, "w").write(text)
+
+guard(f"{linux}/window.cpp", [
+    # its events after its close are no longer its own
+    ("bool X11Window::Impl::handleMainWindowEvent (const XEvent& event)\n{\n",
+     "\tif (xDisplay == nullptr) return false; // closed: its events are no longer ours\n"),
+])
+guard(f"{linux}/platform.cpp", [
+    # its own requests on its destroyed window fail; every other error goes on as before
+    ("\tif ((xDisplay = XOpenDisplay (displayName.data ())) == nullptr)\n\t{\n\t\treturn;\n\t}\n",
+     "\tstatic Display* ownDisplay = xDisplay;\n"
+     "\tstatic XErrorHandler otherErrors = XSetErrorHandler ([] (Display* d, XErrorEvent* e) {\n"
+     "\t\treturn d == ownDisplay && e->error_code == BadWindow ? 0 : otherErrors (d, e);\n"
+     "\t});\n"),
+])
 PY
 
 cmake -S "$here" -B "$out/build" -DCMAKE_BUILD_TYPE=Release -DSDK="$copy"
-cmake --build "$out/build" -j"$(nproc 2>/dev/null || echo 2)"
+cmake --build "$out/build" -j"${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 cp "$out/build/editorhost" "$out/editorhost"
 echo "built $out/editorhost"

@@ -20,8 +20,14 @@ for run in $(seq 1 "$runs"); do
     HOME="$home" "$host" $options "$bundle" >"$log" 2>&1 &
     pid=$!
     if [[ -z "$options" ]]; then
+        # The plug-in's window is the one that names the process (editorhost's own
+        # does not); the host's window holds it two levels up.
         window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1)
         sleep 1.5 # the plug-in's window shows and paints
+        for _ in 1 2; do
+            [[ -n "$window" ]] && window=$(xwininfo -id "$window" -children 2>/dev/null |
+                awk '/Parent window id/ { print $4 }')
+        done
         [[ -n "$window" ]] && xdotool windowclose "$window" 2>/dev/null
     fi
     status=hang
