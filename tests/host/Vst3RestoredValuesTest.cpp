@@ -1,0 +1,115 @@
+// What a host reads of every parameter after it restores a state: the values the
+// plug-in holds, also for a switch the host last set between its two states.
+
+#include <gtest/gtest.h>
+
+#include "common/MessagePump.h"
+#include "common/TestNames.h"
+#include "host/HostTestSupport.h"
+
+#include <ostream>
+#include <string>
+
+using namespace hosttest;
+
+namespace
+{
+/** A switch as the host names it, and the value between its two states the host sets. */
+struct SwitchCase
+{
+    const char* name;
+    float between;
+};
+
+void PrintTo (const SwitchCase& c, std::ostream* os)
+{
+    *os << c.name << " at " << c.between;
+}
+
+// Every parameter the host sees with two states.
+const char* const switchNames[] = { "Dump Info",   "Bypass",     "Polarity",  "OS",         "LB SW",
+                                    "LMB SW",      "HMB SW",     "HB SW",     "LB Step SW", "LMB Step SW",
+                                    "HMB Step SW", "HB Step SW", "Hammer SW", "HP SW",      "LP SW",
+                                    "LS SW",       "HS SW",      "Dual Mono", "HPF Pos" };
+// One below and one above the middle, where the switch reads off and on.
+const float betweenValues[] = { 0.2f, 0.7f };
+
+std::vector<SwitchCase> switchCases()
+{
+    std::vector<SwitchCase> cases;
+    for (const auto* name : switchNames)
+        for (const auto between : betweenValues)
+            cases.push_back ({ name, between });
+    return cases;
+}
+
+juce::MemoryBlock stateOf (juce::AudioPluginInstance& p)
+{
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+    return state;
+}
+
+void restore (juce::AudioPluginInstance& p, const juce::MemoryBlock& state)
+{
+    p.setStateInformation (state.getData(), (int) state.getSize());
+    // The plug-in may announce changed values through the host's restart call.
+    t618test::pumpMessages (20);
+}
+
+class Vst3RestoredValues : public ::testing::TestWithParam<SwitchCase>
+{
+};
+
+TEST (Vst3RestoredValuesTable, NamesEveryTwoStateParameter)
+{
+    Host host;
+    auto p = host.create();
+    ASSERT_NE (p, nullptr);
+
+    juce::StringArray seen, listed;
+    for (auto* param : p->getParameters())
+        if (param->getNumSteps() == 2)
+            seen.add (param->getName (100));
+    for (const auto* name : switchNames)
+        listed.add (name);
+    seen.sort (false);
+    listed.sort (false);
+    EXPECT_EQ (seen.joinIntoString (", "), listed.joinIntoString (", "));
+}
+
+// The host sets the switch between its states (a host's automation lane or a
+// validator does), saves, moves every other parameter, and restores: the switch
+// stays where it was, and the host must read what the plug-in holds, not the value
+// it sent. A fresh instance restoring the same state shows what the plug-in holds.
+TEST_P (Vst3RestoredValues, EveryValueTheHostReadsIsThePlugInsAfterARestoreThatLeavesTheSwitch)
+{
+    const auto& c = GetParam();
+    Host host;
+    auto p = host.create();
+    ASSERT_NE (p, nullptr);
+    auto* toggle = findParameter (*p, c.name);
+    ASSERT_NE (toggle, nullptr) << c.name;
+
+    toggle->setValue (c.between);
+    const auto saved = stateOf (*p);
+    for (auto* param : p->getParameters())
+        if (param != toggle)
+            param->setValue (param->getValue() < 0.5f ? 0.9f : 0.1f);
+    restore (*p, saved);
+
+    auto fresh = host.create();
+    ASSERT_NE (fresh, nullptr);
+    restore (*fresh, saved);
+
+    const auto held = c.between < 0.5f ? 0.0f : 1.0f;
+    EXPECT_EQ (toggle->getValue(), held) << c.name << " reads as the host left it";
+    const auto& params = p->getParameters();
+    const auto& freshParams = fresh->getParameters();
+    ASSERT_EQ (params.size(), freshParams.size());
+    for (int i = 0; i < params.size(); ++i)
+        EXPECT_NEAR (params[i]->getValue(), freshParams[i]->getValue(), 1.0e-6f) << params[i]->getName (100);
+}
+
+INSTANTIATE_TEST_SUITE_P (Vst3Host, Vst3RestoredValues, ::testing::ValuesIn (switchCases()), t618test::PrintedName());
+} // namespace
