@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel/ButtonLAF.h"
+#include "panel/FrameButtonAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -20,11 +21,13 @@ public:
 
     /** Follows the Hammer switch's value as the chain holds it. */
     void followHammer (float hammer);
+    /** Shows a position the host set off the message thread; the window's frame calls it. */
+    void applyHostChange() { attachment.applyPending(); }
 
 private:
     LAFs::ButtonLAF look { LAFs::ButtonLAF::highPassPosition, false };
     juce::ToggleButton button;
-    juce::AudioProcessorValueTreeState::ButtonAttachment attachment;
+    FrameButtonAttachment attachment;
     int lastHammerValue = -1;
 
     JUCE_DECLARE_NON_COPYABLE (HighPassPositionSwitch)

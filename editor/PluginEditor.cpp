@@ -112,6 +112,9 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
     addChildComponent (about.getBox());
     about.getBox().setVisible (false);
 
+    // The host's changes from the audio thread show at the next frame; off screen the
+    // state tick picks them up.
+    ticks.onFrame = [this] { hpfPos.applyHostChange(); };
     ticks.startTimer (stateTimer, statePeriodMs);
     ticks.startTimer (displayTimer, displayPeriodMs);
     // The processor's timers stand by no more while a window is open.
@@ -516,6 +519,7 @@ void PluginEditor::stateTick()
         setControlsVisible (*controlsShown);
         repaint();
     }
+    hpfPos.applyHostChange();
     hpfPos.followHammer (processor.getWindowChains().getStoredValue (core::WindowChains::mainChain, param::hammer));
     updateViewability();
     sizing.restoreReaperHeight (paused);

@@ -61,6 +61,9 @@ void VBlankTimers::vblank (double nowMs)
             onHandOver (true);
     }
 
+    if (onFrame)
+        onFrame();
+
     dueIds.clear(); // its storage kept: a blank allocates nothing
     for (auto& r : running)
         if (nowMs >= r.dueMs)

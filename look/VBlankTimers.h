@@ -34,6 +34,10 @@ public:
         doing on the blank starts and stops here. */
     std::function<void (bool onVBlank)> onHandOver;
 
+    /** Called at every vertical blank, before the timers that are due: what must show
+        at the next frame and costs next to nothing when there is nothing to do. */
+    std::function<void()> onFrame;
+
 private:
     struct Running
     {

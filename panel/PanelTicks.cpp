@@ -85,9 +85,18 @@ void PluginGUI::setMetersPaused (bool paused)
     }
 }
 
+void PluginGUI::applyHostChanges()
+{
+    for (auto& a : sliderAttachments)
+        a->applyPending();
+    for (auto& a : buttonAttachments)
+        a->applyPending();
+}
+
 //==============================================================================
 void PluginGUI::timerCallback (int timerID)
 {
+    applyHostChanges();
     switch (timerID)
     {
         case mainTimer: tickMain(); break;

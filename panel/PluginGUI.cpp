@@ -83,6 +83,9 @@ PluginGUI::PluginGUI (core::PanelSource& s, core::WindowChains& c)
     // The gestures see the events of every control.
     addMouseListener (this, true);
 
+    // The host's changes from the audio thread show at the next frame; off screen the
+    // timers pick them up.
+    ticks.onFrame = [this] { applyHostChanges(); };
     ticks.startTimer (mainTimer, mainPeriodMs);
     ticks.startTimer (labelTimer, labelPeriodMs);
     ticks.startTimer (meterTimer, meterPeriodMs);
@@ -165,11 +168,11 @@ void PluginGUI::buildChildren()
 
         // Bound before the panel listens to any control, so the values they set do not reach it.
         if (PanelControls::isBound (row.kind) && PanelControls::isSlider (row.kind))
-            sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-                state, *row.id, static_cast<MSlider&> (*component)));
+            sliderAttachments.push_back (
+                std::make_unique<FrameSliderAttachment> (state, *row.id, static_cast<MSlider&> (*component)));
         else if (PanelControls::isBound (row.kind))
-            buttonAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-                state, *row.id, static_cast<MToggleButton&> (*component)));
+            buttonAttachments.push_back (
+                std::make_unique<FrameButtonAttachment> (state, *row.id, static_cast<MToggleButton&> (*component)));
 
         auto* look = lookFor (row);
         children.push_back ({ row, components.emplace_back (std::move (component)).get(), look });

@@ -8,6 +8,8 @@
 #include "look/VBlankTimers.h"
 #include "panel/BandOverlays.h"
 #include "panel/ButtonLAF.h"
+#include "panel/FrameButtonAttachment.h"
+#include "panel/FrameSliderAttachment.h"
 #include "panel/FrequencyHunt.h"
 #include "panel/IOMeter.h"
 #include "panel/MSlider.h"
@@ -109,6 +111,9 @@ public:
     void setMetersPaused (bool paused);
     /** Shows the knobs' value labels while the shared setting is on or Shift is held. */
     void updateLabels();
+    /** Shows on the controls what the host changed off the message thread since the
+        last call; the window's frame calls it (and every timer, off screen). */
+    void applyHostChanges();
     /** Puts every stepped slider on the step nearest its band's frequency. */
     void syncSteppedSliders();
 
@@ -266,8 +271,8 @@ private:
     mutable std::optional<juce::Point<float>> lastAskedPointer;
 
     // Last, so no attachment outlives its control.
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<FrameButtonAttachment>> buttonAttachments;
+    std::vector<std::unique_ptr<FrameSliderAttachment>> sliderAttachments;
 
     // The three timers, on the display's vertical blank while the panel is on screen.
     VBlankTimers ticks { *this, *this };

@@ -16,6 +16,8 @@
 
 #include "common/AllocationCounter.h"
 #include "common/MessagePump.h"
+#include "common/SystemCallCounter.h"
+#include "common/X11Atoms.h"
 #include "host/HostTestSupport.h"
 
 #pragma GCC diagnostic push
@@ -26,7 +28,9 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <iostream>
 #include <thread>
 #include <vector>
 
@@ -142,68 +146,43 @@ vst::ParamID vstIdOf (juce::AudioPluginInstance& p, const char* name)
     EXPECT_NE (param, nullptr) << name;
     return param != nullptr ? (vst::ParamID) param->getParameterID().getLargeIntValue() : 0;
 }
-} // namespace
-
-// Parameter automation, the oversampling and Hammer switches among it, reaches the
-// plug-in with every block; the message thread meanwhile runs as a host's does.
-TEST (Vst3HostRealtime, AThousandProcessCallsWithParameterChangesAllocateNothing)
+/** A host's audio side: automation of ten parameters (the oversampling and Hammer
+    switches among them) sent with every block, with the host's buffers, change queues
+    and transport in fixed storage. */
+class AutomatedBlocks
 {
-    constexpr double rate = 48000.0;
-    constexpr int block = 256;
-    constexpr int blocks = 1000;
+public:
+    static constexpr double rate = 48000.0;
+    static constexpr int block = 256;
 
-    Host host;
-    auto p = host.create (rate, block);
-    ASSERT_NE (p, nullptr);
-    p->setPlayConfigDetails (2, 2, rate, block);
-    p->prepareToPlay (rate, block);
-    PluginAudioProcessor audio (*p);
-    ASSERT_NE (audio.get(), nullptr);
-
-    struct Automation
+    explicit AutomatedBlocks (juce::AudioPluginInstance& p)
+        : automations { { vstIdOf (p, "LMB Gain"), 1, false }, { vstIdOf (p, "HMB Freq"), 3, false },
+                        { vstIdOf (p, "Voicing"), 2, false },  { vstIdOf (p, "Mix"), 5, false },
+                        { vstIdOf (p, "HB Type"), 7, false },  { vstIdOf (p, "Hammer SW"), 50, true },
+                        { vstIdOf (p, "HP SW"), 40, true },    { vstIdOf (p, "Bypass"), 125, true },
+                        { vstIdOf (p, "HP Freq"), 11, false }, { vstIdOf (p, "OS"), 100, true } }
     {
-        vst::ParamID id;
-        int period; // blocks between changes
-        bool toggles;
-    };
-    const Automation automations[] = {
-        { vstIdOf (*p, "LMB Gain"), 1, false }, { vstIdOf (*p, "HMB Freq"), 3, false },
-        { vstIdOf (*p, "Voicing"), 2, false },  { vstIdOf (*p, "Mix"), 5, false },
-        { vstIdOf (*p, "HB Type"), 7, false },  { vstIdOf (*p, "Hammer SW"), 50, true },
-        { vstIdOf (*p, "HP SW"), 40, true },    { vstIdOf (*p, "Bypass"), 125, true },
-        { vstIdOf (*p, "HP Freq"), 11, false }, { vstIdOf (*p, "OS"), 100, true },
-    };
-    const vst::ParamID finalGain = automations[0].id;
+        inputBus.numChannels = outputBus.numChannels = 2;
+        inputBus.channelBuffers32 = inputPointers;
+        outputBus.channelBuffers32 = outputPointers;
 
-    std::vector<float> input[2] = { std::vector<float> (block), std::vector<float> (block) };
-    std::vector<float> output[2] = { std::vector<float> (block), std::vector<float> (block) };
-    float* inputPointers[2] = { input[0].data(), input[1].data() };
-    float* outputPointers[2] = { output[0].data(), output[1].data() };
-    vst::AudioBusBuffers inputBus {}, outputBus {};
-    inputBus.numChannels = outputBus.numChannels = 2;
-    inputBus.channelBuffers32 = inputPointers;
-    outputBus.channelBuffers32 = outputPointers;
+        context.state = vst::ProcessContext::kPlaying | vst::ProcessContext::kTempoValid;
+        context.sampleRate = rate;
+        context.tempo = 120.0;
 
-    vst::ProcessContext context {};
-    context.state = vst::ProcessContext::kPlaying | vst::ProcessContext::kTempoValid;
-    context.sampleRate = rate;
-    context.tempo = 120.0;
+        data.processMode = vst::kRealtime;
+        data.symbolicSampleSize = vst::kSample32;
+        data.numSamples = block;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &inputBus;
+        data.outputs = &outputBus;
+        data.inputParameterChanges = &changesIn;
+        data.outputParameterChanges = &changesOut;
+        data.processContext = &context;
+    }
 
-    FixedParameterChanges changesIn, changesOut;
-    vst::ProcessData data;
-    data.processMode = vst::kRealtime;
-    data.symbolicSampleSize = vst::kSample32;
-    data.numSamples = block;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &inputBus;
-    data.outputs = &outputBus;
-    data.inputParameterChanges = &changesIn;
-    data.outputParameterChanges = &changesOut;
-    data.processContext = &context;
-
-    std::atomic<bool> done { false };
-    int allocations = -1, failedCalls = 0, nonFinite = 0;
-    const auto processBlock = [&] (int n)
+    /** Block n's changes, input and transport, ready for process(). */
+    void prepare (int n, bool last)
     {
         changesIn.clear();
         changesOut.clear();
@@ -220,30 +199,87 @@ TEST (Vst3HostRealtime, AThousandProcessCallsWithParameterChangesAllocateNothing
                     changesIn.add (a.id, block / 2, 0.5 + 0.4 * std::sin (0.1 * step + 0.05));
                 }
             }
-        if (n == blocks)
-            changesIn.add (finalGain, block - 1, 1.0);
+        if (last)
+            changesIn.add (automations[0].id, block - 1, 1.0); // the LMB gain to its top
 
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < block; ++i)
                 input[ch][(size_t) i] = 0.25f * (float) std::sin (0.013 * (n * block + i) + ch);
         context.projectTimeSamples = (Steinberg::int64) n * block;
         context.continousTimeSamples = context.projectTimeSamples;
+    }
 
-        failedCalls += audio->process (data) != Steinberg::kResultTrue;
+    /** What the plug-in's answer to the block was: whether it failed, and its non-finite samples. */
+    void check (Steinberg::tresult result)
+    {
+        failedCalls += result != Steinberg::kResultTrue;
         for (const auto& channel : output)
             for (const float x : channel)
                 nonFinite += ! std::isfinite (x);
+    }
+
+    vst::ProcessData data;
+    int failedCalls = 0, nonFinite = 0;
+
+private:
+    struct Automation
+    {
+        vst::ParamID id;
+        int period; // blocks between changes
+        bool toggles;
     };
+    const Automation automations[10];
+
+    std::vector<float> input[2] = { std::vector<float> (block), std::vector<float> (block) };
+    std::vector<float> output[2] = { std::vector<float> (block), std::vector<float> (block) };
+    float* inputPointers[2] = { input[0].data(), input[1].data() };
+    float* outputPointers[2] = { output[0].data(), output[1].data() };
+    vst::AudioBusBuffers inputBus {}, outputBus {};
+    vst::ProcessContext context {};
+    FixedParameterChanges changesIn, changesOut;
+};
+
+/** The LMB gain in the plug-in's session, where the last block put it. */
+double sessionGain (juce::AudioPluginInstance& p)
+{
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+    const auto session = sessionOf (state);
+    const auto* gain = session != nullptr ? session->getChildByAttribute ("id", "zr_t618_eq2gain_sldr") : nullptr;
+    return gain != nullptr ? gain->getDoubleAttribute ("value") : -1.0;
+}
+} // namespace
+
+// Parameter automation, the oversampling and Hammer switches among it, reaches the
+// plug-in with every block; the message thread meanwhile runs as a host's does.
+TEST (Vst3HostRealtime, AThousandProcessCallsWithParameterChangesAllocateNothing)
+{
+    constexpr int blocks = 1000;
+    Host host;
+    auto p = host.create (AutomatedBlocks::rate, AutomatedBlocks::block);
+    ASSERT_NE (p, nullptr);
+    p->setPlayConfigDetails (2, 2, AutomatedBlocks::rate, AutomatedBlocks::block);
+    p->prepareToPlay (AutomatedBlocks::rate, AutomatedBlocks::block);
+    PluginAudioProcessor audio (*p);
+    ASSERT_NE (audio.get(), nullptr);
+    AutomatedBlocks blocksOf (*p);
+
+    std::atomic<bool> done { false };
+    int allocations = -1;
     std::thread audioThread (
         [&]
         {
             // The first call on a thread has the dynamic loader set up that thread's copy
             // of the module's thread-local storage (glibc allocates it lazily, once per
             // thread and module): a host's audio thread pays that once, never per block.
-            processBlock (0);
+            blocksOf.prepare (0, false);
+            blocksOf.check (audio->process (blocksOf.data));
             t618test::AllocationCounter counter;
             for (int n = 1; n <= blocks; ++n)
-                processBlock (n);
+            {
+                blocksOf.prepare (n, n == blocks);
+                blocksOf.check (audio->process (blocksOf.data));
+            }
             allocations = counter.count();
             done = true;
         });
@@ -252,16 +288,92 @@ TEST (Vst3HostRealtime, AThousandProcessCallsWithParameterChangesAllocateNothing
     audioThread.join();
 
     EXPECT_EQ (allocations, 0) << "heap allocations on the audio thread in " << blocks << " process calls";
-    EXPECT_EQ (failedCalls, 0);
-    EXPECT_EQ (nonFinite, 0);
-
+    EXPECT_EQ (blocksOf.failedCalls, 0);
+    EXPECT_EQ (blocksOf.nonFinite, 0);
     // The changes did reach the plug-in: the last one is in its session.
-    juce::MemoryBlock state;
-    p->getStateInformation (state);
-    const auto session = sessionOf (state);
-    ASSERT_NE (session, nullptr);
-    const auto* gain = session->getChildByAttribute ("id", "zr_t618_eq2gain_sldr");
-    ASSERT_NE (gain, nullptr);
-    EXPECT_DOUBLE_EQ (gain->getDoubleAttribute ("value"), 12.0);
+    EXPECT_DOUBLE_EQ (sessionGain (*p), 12.0);
+    p->releaseResources();
+}
+
+// The same automation while the plug-in's window opens and closes again and again:
+// its controls follow the host's changes, and still nothing the audio thread does
+// for them allocates, waits for a lock another thread holds or calls into the
+// kernel (the framework's own attachments post a message from there, which writes
+// to the message loop's socket).
+TEST (Vst3HostRealtime, WithTheWindowOpeningAndClosingTheAudioThreadAllocatesAndWaitsForNothing)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no X display (run under xvfb-run)";
+    if (! t618test::SystemCallCounter::canCount())
+        GTEST_SKIP() << "a sanitizer build keeps the allocator and the C library's calls";
+    t618test::ensureWindowManagerAtoms();
+    constexpr int openings = 13;
+
+    Host host;
+    auto p = host.create (AutomatedBlocks::rate, AutomatedBlocks::block);
+    ASSERT_NE (p, nullptr);
+    p->setPlayConfigDetails (2, 2, AutomatedBlocks::rate, AutomatedBlocks::block);
+    p->prepareToPlay (AutomatedBlocks::rate, AutomatedBlocks::block);
+    PluginAudioProcessor audio (*p);
+    ASSERT_NE (audio.get(), nullptr);
+    AutomatedBlocks blocksOf (*p);
+
+    std::atomic<bool> stop { false };
+    int blocks = 0, allocations = 0, systemCalls = 0, contendedLocks = 0;
+    long sleeps = 0;
+    std::thread audioThread (
+        [&]
+        {
+            blocksOf.prepare (0, false); // the thread's first call sets up its thread-local storage
+            blocksOf.check (audio->process (blocksOf.data));
+            while (! stop.load())
+            {
+                ++blocks;
+                blocksOf.prepare (blocks, false);
+                {
+                    // Only the plug-in's call is counted: between blocks this thread
+                    // waits, as a host's does for the sound card.
+                    t618test::AllocationCounter allocationCount;
+                    t618test::SystemCallCounter waits;
+                    blocksOf.check (audio->process (blocksOf.data));
+                    allocations += allocationCount.count();
+                    systemCalls += waits.systemCalls();
+                    contendedLocks += waits.contendedLocks();
+                    sleeps += waits.sleeps();
+                }
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+            blocksOf.prepare (++blocks, true);
+            blocksOf.check (audio->process (blocksOf.data));
+        });
+
+    t618test::pumpMessages (100); // a while with the window closed
+    for (int opening = 0; opening < openings; ++opening)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        juce::DocumentWindow window ("T618 Solenne", juce::Colours::black, 0, false);
+        window.setContentNonOwned (editor.get(), true);
+        window.addToDesktop();
+        window.setVisible (true);
+        t618test::pumpMessages (200); // frames run: the controls follow the automation
+        window.setVisible (false);
+        window.clearContentComponent();
+        editor.reset();
+        t618test::pumpMessages (30);
+    }
+    stop = true;
+    audioThread.join();
+
+    std::cout << "[ counted  ] " << blocks << " blocks: " << allocations << " allocations, " << contendedLocks
+              << " contended locks, " << systemCalls << " system calls, " << sleeps << " sleeps" << std::endl;
+    EXPECT_GT (blocks, 1000);
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (contendedLocks, 0);
+    EXPECT_EQ (systemCalls, 0);
+    EXPECT_EQ (sleeps, 0) << "the audio thread gave up the processor inside the plug-in";
+    EXPECT_EQ (blocksOf.failedCalls, 0);
+    EXPECT_EQ (blocksOf.nonFinite, 0);
+    EXPECT_DOUBLE_EQ (sessionGain (*p), 12.0);
     p->releaseResources();
 }

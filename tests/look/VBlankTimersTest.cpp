@@ -131,3 +131,18 @@ TEST (VBlankTimers, TheHandOverIsToldAndWhatItStartsRunsOnlyOnTheBlank)
     EXPECT_FALSE (c.isTimerRunning (slow)) << "stopped before the ordinary timers took over";
     EXPECT_TRUE (c.isTimerRunning (fast));
 }
+
+TEST (VBlankTimers, EveryFrameIsToldBeforeTheTimersDueInIt)
+{
+    Counting c;
+    gui::VBlankTimers timers (c, c);
+    std::vector<juce::String> order;
+    timers.onFrame = [&] { order.push_back ("frame after " + juce::String (c.calls[fast]) + " ticks"); };
+    timers.startTimer (fast, 30);
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    for (int frame = 1; frame <= 3; ++frame)
+        timers.vblank (start + frame * 20.0); // the timer is due at the second and third
+    EXPECT_EQ (order,
+               (std::vector<juce::String> { "frame after 0 ticks", "frame after 0 ticks", "frame after 1 ticks" }));
+    EXPECT_EQ (c.calls[fast], 2);
+}

@@ -1,6 +1,7 @@
 // The panel's children: what they are, in which order they are drawn, what they
 // are bound to and where they sit at the reference and the design size.
 
+#include "AudioThreadChange.h"
 #include "PluginGUITestSupport.h"
 #include "common/TestNames.h"
 #include "model/StepTables.h"
@@ -286,6 +287,40 @@ TEST_F (PanelFixture, EveryParameterMovesItsControlAndEveryControlItsParameter)
         }
     }
     EXPECT_EQ (attached, gui::PluginGUI::numAttachments);
+}
+
+// The panel: every bound control shows the host's automation at the next frame (the
+// panel's timers pick it up too, off screen).
+TEST_F (PanelFixture, TheHostsAutomationReachesEveryControlAtTheNextTick)
+{
+    int bound = 0;
+    for (const auto& spec : parameterTable())
+    {
+        const auto& id = *spec.id;
+        auto* control = controlOf (*panel, id);
+        if (control == nullptr)
+            continue;
+        ++bound;
+        auto& p = parameter (id);
+        auto* b = dynamic_cast<juce::Button*> (control);
+        auto* s = dynamic_cast<juce::Slider*> (control);
+        ASSERT_TRUE (b != nullptr || s != nullptr) << id;
+        const float target = b != nullptr ? (b->getToggleState() ? 0.0f : 1.0f) : (p.getValue() < 0.5f ? 0.9f : 0.1f);
+        const float before = b != nullptr ? (float) b->getToggleState() : (float) s->getValue();
+        AudioThreadChange change (p, target);
+        EXPECT_EQ (b != nullptr ? (float) b->getToggleState() : (float) s->getValue(), before) << id;
+        panel->tick();
+        if (b != nullptr)
+            EXPECT_EQ (b->getToggleState(), target >= 0.5f) << id;
+        else
+        {
+            // Within half a step of the range's interval.
+            const auto& range = p.getNormalisableRange();
+            const float halfStep = 0.5f * range.interval / (range.end - range.start);
+            EXPECT_NEAR (p.convertTo0to1 ((float) s->getValue()), target, halfStep + 0.05f) << id;
+        }
+    }
+    EXPECT_EQ (bound, gui::PluginGUI::numAttachments);
 }
 
 TEST_F (PanelFixture, StepSlidersCountTheirBandsStepsAndReturnToZero)
