@@ -4,6 +4,7 @@
 #include "bank/LinkedTarget.h"
 #include "bank/PresetRules.h"
 #include "bank/SmallFileRead.h"
+#include "bank/UnknownPresetContent.h"
 #include "bank/XmlSafety.h"
 #include "model/Identifiers.h"
 #include "model/WindowState.h"
@@ -282,6 +283,11 @@ WriteOutcome storePresetFile (const juce::File& target, const PresetData& record
 
     if (isDefault)
         appendDefaultWindowState (root, defaultFile);
+
+    // What a newer version (or a hand) put into the file this save replaces stays.
+    if (mode == WriteMode::replace)
+        if (const auto old = loadPresetXml (target); old != nullptr && old->getTagName() == ids::stateType)
+            keepUnknownPresetContent (*old, root);
 
     return storeXml (target, root, mode, true);
 }

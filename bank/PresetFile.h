@@ -31,7 +31,8 @@ PresetContent inspectPresetAt (int folder, const char* name);
 
 /** Writes a record as a preset file, making missing folders on the way. With a
     processor, values of its ranged parameters are written snapped to their steps.
-    Writing the Default keeps its window state. */
+    Writing the Default keeps its window state. Replacing a preset keeps what this
+    version does not write of the old file (keepUnknownPresetContent). */
 WriteOutcome storePresetFile (const juce::File& target, const PresetData& record, const juce::AudioProcessor* processor,
                               WriteMode mode);
 
