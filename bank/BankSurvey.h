@@ -81,6 +81,10 @@ public:
     /** The root of the last look (none before the first or after forget). */
     const juce::File& getRoot() const { return root; }
 
+    /** The kernel's watch over the folders. Tests take its reports away before a look
+        to stand for changes it never reports (made on another machine, on a share). */
+    FolderWatch& getKernelWatch() { return watch; }
+
     /** Notes which folders (full paths) still have presets waiting for a read, among
         the folders in only (every folder when null); the others have none. */
     void setRowsPending (const std::unordered_set<juce::String>& pending, const std::unordered_set<juce::String>* only);

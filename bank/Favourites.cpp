@@ -5,8 +5,11 @@
 #include "bank/SettingsFile.h"
 #include "bank/StarredPaths.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -180,13 +183,58 @@ bool updateFavourites (const std::function<bool (FavouritesList&)>& change)
     return updateSettingsFile (favouritesEdit (change));
 }
 
-/** The positions of the entries whose files are missing, when removing them is safe;
-    else none. */
+bool isReadableFolder (const juce::String& path)
+{
+    const auto fd = ::open (path.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close (fd);
+    return true;
+}
+
+/** Whether the preset an entry names is known to be gone: walking from the bank root,
+    a name is not there in a folder that can be read, a folder's place holds a file, or
+    the last name is no preset file. A folder that cannot be reached (a link to a disk
+    or share that is not mounted now, a folder that may not be read) tells nothing, and
+    its stars stay. An entry that names no place in the bank can never be a preset. */
+bool isKnownGone (const juce::String& entry)
+{
+    const auto file = resolveEntry (entry);
+    if (file == juce::File())
+        return true;
+    if (file.existsAsFile())
+        return false;
+
+    auto folder = getBankRoot();
+    const auto parts = juce::StringArray::fromTokens (file.getRelativePathFrom (folder), "/", "");
+    for (int i = 0; i < parts.size(); ++i)
+    {
+        const auto item = folder.getChildFile (parts[i]);
+        const auto path = item.getFullPathName().toRawUTF8();
+        struct stat info;
+        if (::lstat (path, &info) != 0)
+            return errno == ENOENT && isReadableFolder (folder.getFullPathName());
+
+        // What a link leads to must be there to tell anything.
+        if (S_ISLNK (info.st_mode) && ::stat (path, &info) != 0)
+            return false;
+
+        if (i == parts.size() - 1)
+            return ! S_ISREG (info.st_mode);
+        if (! S_ISDIR (info.st_mode))
+            return true;
+        folder = item;
+    }
+    return false;
+}
+
+/** The positions of the entries whose presets are known to be gone, when removing them
+    is safe; else none. */
 juce::Array<int> entriesToPrune (const FavouritesList& list)
 {
     juce::Array<int> missing;
     for (int i = 0; i < list.size(); ++i)
-        if (! resolveEntry (list[i]).existsAsFile())
+        if (isKnownGone (list[i]))
             missing.add (i);
 
     // Many stars missing at once more likely means a bank that is not there

@@ -77,7 +77,10 @@ int retargetFavourites (const juce::File& oldItem, const juce::File& newItem, ju
     any more. */
 int removeFavouritesUnder (const juce::File& item, juce::String& error);
 
-/** Removes the stars of files that no longer exist, conservatively: one missing entry
+/** Removes the stars of presets known to be gone: their folder can be read and they
+    are not in it (or a folder on the way is known gone from one that can be read). A
+    star in a folder that cannot be reached now (a link to a disk or share that is not
+    mounted, a folder that may not be read) stays. Conservatively: one such entry
     always, more only while they are fewer than half of the list. Nothing when not
     allowed (the browser allows it only for a bank root holding something). Answers
     the number removed, 0 when the save failed. */

@@ -1,8 +1,10 @@
 #include "bank/PresetFile.h"
 
 #include "bank/BankPaths.h"
+#include "bank/LinkedTarget.h"
 #include "bank/PresetRules.h"
 #include "bank/SmallFileRead.h"
+#include "bank/UnknownPresetContent.h"
 #include "bank/XmlSafety.h"
 #include "model/Identifiers.h"
 #include "model/WindowState.h"
@@ -83,6 +85,12 @@ std::optional<WriteOutcome> refusalOf (const juce::File& target, WriteMode mode)
     return std::nullopt;
 }
 
+bool holdsPreset (const juce::File& file)
+{
+    const auto xml = loadPresetXml (file);
+    return xml != nullptr && xml->getTagName() == ids::stateType;
+}
+
 WriteOutcome storeXml (const juce::File& target, const juce::XmlElement& root, WriteMode mode, bool createFolders)
 {
     if (const auto refusal = refusalOf (target, mode))
@@ -91,7 +99,15 @@ WriteOutcome storeXml (const juce::File& target, const juce::XmlElement& root, W
     juce::MemoryBlock data;
     juce::AudioProcessor::copyXmlToBinary (root, data);
 
-    return writeFileAtomically (target, data, mode, createFolders);
+    // A preset that is a link (kept among dotfiles, or in a synced folder) stays one:
+    // the file at its end is written, and only while that holds a preset or nothing
+    // yet, never another kind of file the link may lead to. No folder is made there.
+    const auto place = mode == WriteMode::replace ? followLinksToWriteTarget (target) : target;
+    if (place == target)
+        return writeFileAtomically (target, data, mode, createFolders);
+    if (place == juce::File() || place.isDirectory() || (place.exists() && ! holdsPreset (place)))
+        return WriteOutcome::failed;
+    return writeFileAtomically (place, data, mode, false);
 }
 
 bool isNumberText (const juce::String& text)
@@ -267,6 +283,11 @@ WriteOutcome storePresetFile (const juce::File& target, const PresetData& record
 
     if (isDefault)
         appendDefaultWindowState (root, defaultFile);
+
+    // What a newer version (or a hand) put into the file this save replaces stays.
+    if (mode == WriteMode::replace)
+        if (const auto old = loadPresetXml (target); old != nullptr && old->getTagName() == ids::stateType)
+            keepUnknownPresetContent (*old, root);
 
     return storeXml (target, root, mode, true);
 }

@@ -31,7 +31,8 @@ PresetContent inspectPresetAt (int folder, const char* name);
 
 /** Writes a record as a preset file, making missing folders on the way. With a
     processor, values of its ranged parameters are written snapped to their steps.
-    Writing the Default keeps its window state. */
+    Writing the Default keeps its window state. Replacing a preset keeps what this
+    version does not write of the old file (keepUnknownPresetContent). */
 WriteOutcome storePresetFile (const juce::File& target, const PresetData& record, const juce::AudioProcessor* processor,
                               WriteMode mode);
 
@@ -39,7 +40,9 @@ WriteOutcome storePresetFile (const juce::File& target, const PresetData& record
 bool writePresetFile (const juce::File& target, const PresetData& record, const juce::AudioProcessor* processor);
 
 /** Writes an element as a wrapped preset file into the target's existing folder with
-    writeFileAtomically: the target keeps its old content on failure. */
+    writeFileAtomically: the target keeps its old content on failure. A replaced
+    target that is a symbolic link stays one: the preset at its end is written
+    (followLinksToWriteTarget), and nothing when the link leads to no preset. */
 WriteOutcome storePresetXml (const juce::File& target, const juce::XmlElement& root, WriteMode mode);
 
 /** storePresetXml, replacing: true when written. */

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <string>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -36,8 +37,8 @@ struct FolderContents
     std::vector<Candidate> candidates;
 };
 
-/** The candidate a file name makes: the preset extension exactly as the writer spells
-    it after a name of one of its temporary forms. */
+/** The candidate a file name makes: the preset extension, in any letter case (writers
+    before this one kept the target's own), after a name of one of its temporary forms. */
 std::optional<Candidate> candidateOf (const char* name)
 {
     if (! isSweptTemporaryName (name))
@@ -335,6 +336,6 @@ bool isSweptTemporaryName (const char* name)
     static const auto extension = ids::presetExtension.toStdString();
     const auto length = std::strlen (name);
     return length > extension.size() && std::strstr (name, "_temp") != nullptr
-           && std::memcmp (name + length - extension.size(), extension.data(), extension.size()) == 0;
+           && ::strncasecmp (name + length - extension.size(), extension.data(), extension.size()) == 0;
 }
 } // namespace t618::bank

@@ -22,7 +22,8 @@ struct TemporarySweep
 /** Deals with the temporary files of the preset writer that writes cut short (a
     crash, a power cut) left anywhere in the bank below root, once they are older than
     kStaleTemporaryAgeMs at now. Only names of the writer's forms with the preset
-    extension exactly as the writer spells it count, and only regular files:
+    extension count (in any letter case: earlier writers kept the target's own), and
+    only regular files:
     - empty: removed;
     - read whole and no preset (cut short, garbage): removed when of the writer's own
       form; of the earlier writer's form kept (it may be a user's file of that name);

@@ -284,3 +284,119 @@ TEST (BankPollChanges, ALaterPassRecoversATemporaryFileLeftDeepInTheBank)
     ASSERT_EQ (result.index->rowByPath.count (recovered.getFullPathName()), 1u);
     expectSameIndex (*result.index, wholeNewIndex());
 }
+
+namespace
+{
+/** Sets every folder's and file's time of the bank an hour back, so that the poll
+    trusts the folders' stamps and looks into them only when told of a change. */
+void settleBank()
+{
+    const auto anHourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (getBankRoot(), true, "*", juce::File::findFilesAndDirectories))
+        ASSERT_TRUE (entry.getFile().setLastModificationTime (anHourAgo));
+    ASSERT_TRUE (getBankRoot().setLastModificationTime (anHourAgo));
+}
+
+/** Writes a preset's new bytes over the old ones in the same file, as an editor or a
+    sync program may: no entry of its folder is added, removed or renamed. */
+void rewriteInPlace (const juce::File& file, const std::string& note)
+{
+    ASSERT_TRUE (banktest::writeBytesInPlace (file, banktest::wrapXmlBytes (presetText (note))));
+}
+
+/** Poll passes run one after another with one memory, as the poll thread runs them. */
+struct Passes
+{
+    /** One pass; with blind, the kernel's reports of what changed since the last pass
+        are taken away first (a change made on another machine). */
+    const BankIndex& pass (bool blind = false)
+    {
+        if (blind)
+            memory.survey.getKernelWatch().takeChanges();
+        auto result = runBankPollPass (getBankRoot(), snapshot, 1, nullptr, {}, &memory);
+        EXPECT_TRUE (result.has_value() && result->index != nullptr);
+        if (result.has_value() && result->index != nullptr)
+            snapshot = result->index;
+        return *snapshot;
+    }
+
+    juce::String descriptionOf (const juce::File& file) const
+    {
+        const auto row = snapshot->rowByPath.find (file.getFullPathName());
+        return row != snapshot->rowByPath.end() ? snapshot->entries[(size_t) row->second].description
+                                                : juce::String ("(no row)");
+    }
+
+    BankPollMemory memory;
+    std::shared_ptr<const BankIndex> snapshot;
+};
+} // namespace
+
+// A preset another program writes over in place, in a folder whose stamp the poll
+// trusts, is seen on the very next pass: the kernel reports the write (its word on
+// files modified, closed after writing or touched).
+TEST (BankPollChanges, APresetWrittenOverInPlaceIsSeenOnTheNextPass)
+{
+    writeOddBank();
+    settleBank();
+    const auto file = bankFile ("Keys/Rhodes.T618Preset");
+
+    Passes passes;
+    passes.pass();
+    passes.pass();
+    ASSERT_EQ (passes.descriptionOf (file), "note of Keys/Rhodes");
+
+    rewriteInPlace (file, "written over in place");
+    passes.pass();
+    EXPECT_EQ (passes.descriptionOf (file), "written over in place");
+
+    // Only touched: its time moves on, and the row follows it.
+    const auto touched = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (5);
+    ASSERT_TRUE (file.setLastModificationTime (touched));
+    passes.pass();
+    EXPECT_EQ (
+        passes.snapshot->entries[(size_t) passes.snapshot->rowByPath.at (file.getFullPathName())].modificationTime,
+        touched.toMilliseconds() / 1000 * 1000);
+}
+
+// A preset added where the kernel says nothing (a share written by another machine)
+// is seen on the next pass all the same: its folder's own stamp changed.
+TEST (BankPollChanges, AFolderWhoseStampChangedIsReadAgainUntold)
+{
+    writeOddBank();
+    settleBank();
+
+    Passes passes;
+    passes.pass();
+    passes.pass();
+
+    writePreset ("Pads/Added", "added elsewhere");
+    passes.pass (true);
+    EXPECT_EQ (passes.descriptionOf (bankFile ("Pads/Added.T618Preset")), "added elsewhere");
+    EXPECT_EQ (passes.snapshot->entries.size(), wholeNewIndex().entries.size());
+}
+
+// A preset written over in place where the kernel says nothing leaves no stamp of its
+// folder changed: the routine look that every folder gets within
+// BankSurvey::kFullLookPasses passes finds it.
+TEST (BankPollChanges, APresetWrittenOverInPlaceUntoldIsFoundByTheRoutineLook)
+{
+    writeOddBank();
+    settleBank();
+    const auto file = bankFile ("Pads 2/Deep/Low 3.T618Preset");
+
+    Passes passes;
+    passes.pass();
+    rewriteInPlace (file, "written over on another machine");
+
+    int passesTaken = 0;
+    while (passesTaken < (int) BankSurvey::kFullLookPasses
+           && passes.descriptionOf (file) != "written over on another machine")
+    {
+        passes.pass (true);
+        ++passesTaken;
+    }
+    EXPECT_EQ (passes.descriptionOf (file), "written over on another machine");
+    EXPECT_GT (passesTaken, 1) << "the kernel's word was taken away: only the routine look can have found it";
+}

@@ -9,6 +9,7 @@
 #include "bank/BankPaths.h"
 #include "bank/Favourites.h"
 #include "bank/SettingsFile.h"
+#include "bank/StarredPaths.h"
 #include "common/TestNames.h"
 
 #include <gtest/gtest.h>
@@ -201,3 +202,71 @@ TEST (FavouritesCaseBlindFileSystem, AStarUnderAnotherCaseIsThePresetsStar)
     EXPECT_EQ (error, "");
     EXPECT_EQ (readSetting (kFavouritesKey), "");
 }
+
+namespace
+{
+/** A star asked for: the bank's files (a "=" joins a second name of the first's entry,
+    as on a file system that ignores case), the stored list, the path asked about, and
+    whether it is lit. */
+struct LitRow
+{
+    const char* label;
+    juce::StringArray files;
+    const char* stored;
+    const char* asked;
+    bool lit;
+};
+
+void PrintTo (const LitRow& row, std::ostream* os)
+{
+    *os << row.label;
+}
+
+class FavouritesLit : public ::testing::TestWithParam<LitRow>
+{
+};
+
+const LitRow kLitRows[] = {
+    { "ItsOwnPath", { "Bright.T618Preset", "bRIGHT.T618Preset" }, "Bright.T618Preset", "Bright.T618Preset", true },
+    { "ACaseVariantThatIsAnotherPreset",
+      { "Bright.T618Preset", "bRIGHT.T618Preset" },
+      "Bright.T618Preset",
+      "bRIGHT.T618Preset",
+      false },
+    { "ACaseVariantThatNamesNothing", { "Bright.T618Preset" }, "bRIGHT.T618Preset", "Bright.T618Preset", false },
+    { "AFolderInAnotherCase",
+      { "Pads/Warm.T618Preset", "PADS/Warm.T618Preset" },
+      "Pads/Warm.T618Preset",
+      "PADS/Warm.T618Preset",
+      false },
+    { "ACaseVariantThatIsTheSameEntry",
+      { "Bright.T618Preset=bRIGHT.T618Preset" },
+      "bRIGHT.T618Preset",
+      "Bright.T618Preset",
+      true },
+    { "NothingStarred", { "Bright.T618Preset" }, "Lead.T618Preset", "Bright.T618Preset", false },
+};
+} // namespace
+
+// The browser lights its rows' stars from StarredPaths: it must answer as
+// isInFavourites does, a case variant of a starred path lit only where it is the
+// same item.
+TEST_P (FavouritesLit, AStarIsLitForItsOwnItemOnly)
+{
+    const auto& row = GetParam();
+    for (const auto& path : row.files)
+    {
+        const auto name = path.upToFirstOccurrenceOf ("=", false, false);
+        ASSERT_TRUE (bankFile (name).create() && bankFile (name).replaceWithText ("x"));
+        if (path.containsChar ('='))
+            ASSERT_EQ (::link (bankFile (name).getFullPathName().toRawUTF8(),
+                               bankFile (path.fromFirstOccurrenceOf ("=", false, false)).getFullPathName().toRawUTF8()),
+                       0);
+    }
+    ASSERT_TRUE (writeFavourites (juce::StringArray::fromLines (row.stored)));
+
+    EXPECT_EQ (isInFavourites (bankFile (row.asked)), row.lit);
+    EXPECT_EQ (StarredPaths (readFavourites()).contains (row.asked), row.lit);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, FavouritesLit, ::testing::ValuesIn (kLitRows), t618test::PrintedName());

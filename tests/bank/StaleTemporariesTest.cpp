@@ -57,7 +57,7 @@ TEST (StaleTemporaries, ThePollPassSweepsThemAnywhereInTheBank)
     } files[] = {
         { kNewForm, "", 11, true },
         { "Deep/Er/" + kNewForm, "full contents", 11, true },
-        { "Deep/.Other_temp00000000000000ff.T618PRESET", "", 60, false }, // not the writer's extension
+        { "Deep/.Other_temp00000000000000ff.T618PRESET", "", 60, true }, // an earlier writer kept the target's case
         { "Recent/" + kNewForm, "", 9, false },
         { kOldForm, "", 11, true },
         { "Deep/" + kOldForm, "", 30, true },
@@ -267,13 +267,28 @@ INSTANTIATE_TEST_SUITE_P (
                         Content::complete,
                         60,
                         {},
-                        Expect::untouched },
+                        Expect::recovered,
+                        "Pad.T618Preset" },
+        TemporaryCase { "lower case extension complete with its name taken",
+                        ".Pad_temp0123456789abcdef.t618preset",
+                        Content::complete,
+                        60,
+                        { "Pad.t618preset" },
+                        Expect::recovered,
+                        "Pad (recovered).T618Preset" },
         TemporaryCase { "lower case extension empty",
                         ".Pad_temp0123456789abcdef.t618preset",
                         Content::empty,
                         60,
                         {},
-                        Expect::untouched },
+                        Expect::removed },
+        TemporaryCase { "earlier writer lower case extension complete",
+                        "Pad_temp3fa9c0d1.t618preset",
+                        Content::complete,
+                        11,
+                        {},
+                        Expect::recovered,
+                        "Pad.T618Preset" },
         TemporaryCase {
             "too new complete", ".Pad_temp0123456789abcdef.T618Preset", Content::complete, 9, {}, Expect::untouched },
         TemporaryCase { "too new unreadable",
@@ -334,4 +349,26 @@ TEST (StaleTemporaries, APassTellsWhatItRecovered)
     EXPECT_TRUE (both.contains ("\"A\"") && both.contains ("\"B\"") && both.contains (" and ")) << both;
 
     EXPECT_EQ (runBankPollPass (scratch.folder, nullptr, 0, nullptr)->message, "") << "nothing more to tell";
+}
+
+// A preset put back from a temporary file lasts through a power cut: once renamed,
+// its folder is synced to the disk with the new name in it.
+TEST (StaleTemporaries, ARecoveredPresetsNewNameIsSyncedToTheDisk)
+{
+    const writertest::BankScratch scratch;
+    const auto temporary = scratch / "Pads/.Warm_temp0123456789abcdef.T618Preset";
+    banktest::writeBytes (temporary, contentOf (Content::complete));
+    ageFile (temporary, 11);
+    const auto recovered = scratch / "Pads/Warm.T618Preset";
+    const writertest::SyncRecorder recorder (recovered);
+
+    const auto sweep = sweepStaleTemporaries (scratch.folder, nullptr, juce::Time::getCurrentTime());
+    ASSERT_EQ (sweep.recovered.size(), 1u);
+    ASSERT_TRUE (recovered.existsAsFile());
+
+    const auto syncs = recorder.syncs();
+    ASSERT_FALSE (syncs.empty());
+    EXPECT_TRUE (syncs.back().isFolder);
+    EXPECT_EQ (juce::File (syncs.back().path), scratch / "Pads");
+    EXPECT_EQ (syncs.back().watchedSize, recovered.getSize());
 }

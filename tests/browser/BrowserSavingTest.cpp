@@ -74,6 +74,66 @@ TEST_F (BrowserSaving, SaveOverwritesTheLoadedPresetUnderItsFixedName)
     EXPECT_EQ (message(), "Saved Warm");
 }
 
+// A preset file from a newer version (or edited by hand), loaded, changed and saved
+// over: what this version does not know (a root attribute, an attribute of a known
+// PARAM, an unknown PARAM, EXTRA and element) is still in it, each where it was, and
+// what it knows holds the new values.
+TEST_F (BrowserSaving, SaveKeepsWhatThisVersionDoesNotKnow)
+{
+    const auto fixture =
+        juce::parseXML (juce::File (T618_TEST_DATA_DIR).getChildFile ("preset-from-a-newer-version.xml"));
+    ASSERT_NE (fixture, nullptr);
+    const auto newer = bankFile ("Pads/Newer" + ids::presetExtension);
+    juce::MemoryBlock bytes;
+    juce::AudioProcessor::copyXmlToBinary (*fixture, bytes);
+    ASSERT_TRUE (newer.replaceWithData (bytes.getData(), bytes.getSize()));
+    browser->rebuildLists();
+
+    load (newer);
+    ASSERT_EQ (target->values[ids::eq1FreqSldr], 3.0f);
+    target->values[ids::eq1FreqSldr] = 5.0f;
+    browser->getSaving().doSave (false);
+    panelField (SavePanel::Field::description).setText ("Changed here", false);
+    pressOk();
+    ASSERT_EQ (message(), "Saved Newer");
+
+    const auto saved = bank::loadPresetXml (newer);
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("zr_t618_palette"), "teal");
+
+    const auto childWithId = [&saved] (const juce::String& tag, const juce::String& id) -> const juce::XmlElement*
+    {
+        for (const auto* child : saved->getChildWithTagNameIterator (tag))
+            if (child->getStringAttribute ("id") == id)
+                return child;
+        return nullptr;
+    };
+    const auto* known = childWithId ("PARAM", ids::eq1FreqSldr);
+    ASSERT_NE (known, nullptr);
+    EXPECT_EQ (known->getDoubleAttribute ("value"), 5.0);
+    EXPECT_EQ (known->getStringAttribute ("zr_t618_automation"), "curve");
+
+    const auto* unknownParam = childWithId ("PARAM", "zr_t618_eq9freq_sldr");
+    ASSERT_NE (unknownParam, nullptr);
+    EXPECT_EQ (unknownParam->getStringAttribute ("value"), "0.25");
+    EXPECT_EQ (known->getNextElement(), unknownParam) << "after the PARAM it followed";
+
+    const auto* unknownExtra = childWithId ("EXTRA", "zr_t618_morph_amount");
+    ASSERT_NE (unknownExtra, nullptr);
+    EXPECT_EQ (unknownExtra->getStringAttribute ("value"), "0.5");
+
+    const auto* curve = saved->getChildByName ("CURVE");
+    ASSERT_NE (curve, nullptr);
+    EXPECT_TRUE (curve->isEquivalentTo (fixture->getChildByName ("CURVE"), false));
+    EXPECT_EQ (unknownExtra->getNextElement(), curve);
+
+    const auto record = readPreset (newer);
+    EXPECT_EQ (record.note, "Changed here");
+    EXPECT_EQ (record.values.at (ids::eq1FreqSldr), 5.0f);
+    EXPECT_EQ (record.values.at (ids::eq2FreqSldr), target->values[ids::eq2FreqSldr]);
+    EXPECT_EQ (childWithId ("EXTRA", ids::versionCode)->getIntAttribute ("value"), ids::kVersionCodeValue);
+}
+
 TEST_F (BrowserSaving, SaveAsWritesANewPresetInTheShownFolder)
 {
     load (warm);

@@ -41,7 +41,8 @@ struct FakePresetTarget : t618::core::PresetTarget
     void applyPresetData (const t618::PresetData& record, const juce::String& name) override
     {
         for (const auto& [id, value] : record.values)
-            values[id] = value;
+            if (values.count (id) > 0) // as the processor, which has no parameter for another id
+                values[id] = value;
         applied.push_back ({ name, record });
     }
 
