@@ -25,7 +25,9 @@ struct FakePresetTarget : t618::core::PresetTarget
 
         const auto defaultFile = t618::bank::getDefaultPresetFile();
         if (! defaultFile.existsAsFile())
+        {
             EXPECT_TRUE (t618::bank::writePresetFile (defaultFile, capturePresetData ("Default", {}), nullptr));
+        }
         loaded.setName ("Default");
     }
 

@@ -1,5 +1,7 @@
 #include "common/SystemCallCounter.h"
 
+#include "common/MutexLocks.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -21,6 +23,9 @@ thread_local int countingDepth = 0;
 thread_local int paused = 0; // the counter's own calls
 thread_local int systemCalls = 0;
 thread_local int contendedLocks = 0;
+// For MutexLockCounter: every lock, contended or not.
+thread_local int mutexCountingDepth = 0;
+thread_local int mutexLocks = 0;
 
 bool counting() noexcept
 {
@@ -111,6 +116,8 @@ extern "C"
 {
     T618_INTERPOSED int pthread_mutex_lock (pthread_mutex_t* m) noexcept
     {
+        if (mutexCountingDepth > 0)
+            ++mutexLocks;
         if (counting())
         {
             const int tried = T618_REAL (pthread_mutex_trylock) (m);
@@ -274,5 +281,26 @@ bool SystemCallCounter::canCount() noexcept
 #else
     return true;
 #endif
+}
+
+MutexLockCounter::MutexLockCounter() : previousDepth (mutexCountingDepth++)
+{
+    if (previousDepth == 0)
+        mutexLocks = 0;
+}
+
+MutexLockCounter::~MutexLockCounter()
+{
+    mutexCountingDepth = previousDepth;
+}
+
+int MutexLockCounter::count() const noexcept
+{
+    return mutexLocks;
+}
+
+bool MutexLockCounter::isCounting() noexcept
+{
+    return SystemCallCounter::canCount();
 }
 } // namespace t618test

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "MutexLocks.h"
 #include "common/MessagePump.h"
+#include "common/MutexLocks.h"
 #include "common/ProcessorValues.h"
 #include "common/TestNames.h"
 #include "core/MessageThreadNudge.h"

@@ -2,8 +2,8 @@
 
 // Counts the mutexes the current thread locks while a counter is alive: std::mutex,
 // std::recursive_mutex and juce::CriticalSection all come down to pthread_mutex_lock,
-// which the core test program replaces (MutexLocks.cpp) with one that only counts
-// and hands every call on to the C library's.
+// which every test program replaces (SystemCallCounter.cpp, the one replacement of
+// the C library's functions) with one that only counts and hands every call on.
 
 namespace t618test
 {
