@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,6 +179,86 @@ std::function<void (juce::PropertySet&)> favouritesEdit (std::function<bool (Fav
     };
 }
 
+/** Makes path starred (star) or not, as a click asked: a star is added (in place of a
+    case variant that names nothing), or taken away when it is the path's. Answers
+    whether the list changed; clash is set when another existing preset whose path
+    differs only in case holds the one star the list keeps for both. */
+bool applyStar (FavouritesList& list, const juce::String& path, bool star, bool& clash)
+{
+    const auto entry = findIgnoringCase (list, path);
+    if (entry.isEmpty())
+    {
+        if (star)
+            list.add (path);
+        return star;
+    }
+
+    if (namesSameStarredItem (entry, path))
+    {
+        if (! star)
+            list.removeString (entry);
+        return ! star;
+    }
+
+    if (! star)
+        return false;
+    clash = namesSomething (entry);
+    if (clash)
+        return false;
+    // A star of nothing makes way for this item's, last.
+    list.removeString (entry);
+    list.add (path);
+    return true;
+}
+
+bool isStarredIn (const FavouritesList& list, const juce::String& path)
+{
+    const auto entry = findIgnoringCase (list, path);
+    return entry.isNotEmpty() && namesSameStarredItem (entry, path);
+}
+
+/** The stars clicked while the settings file was busy and not written yet: the star
+    each path's last click asked for. What this process reads shows them meanwhile. */
+class ClickedStars
+{
+public:
+    juce::uint64 remember (const juce::String& path, bool star)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        wanted[path] = { star, ++clicks };
+        return clicks;
+    }
+
+    /** Once the click is written (or replaced by a later one of the same path). */
+    void forget (const juce::String& path, juce::uint64 click)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        if (const auto found = wanted.find (path); found != wanted.end() && found->second.second == click)
+            wanted.erase (found);
+    }
+
+    void applyTo (FavouritesList& list)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        for (const auto& [path, star] : wanted)
+        {
+            bool clash = false;
+            applyStar (list, path, star.first, clash);
+        }
+    }
+
+private:
+    std::mutex lock;
+    std::map<juce::String, std::pair<bool, juce::uint64>> wanted;
+    juce::uint64 clicks = 0;
+};
+
+ClickedStars& clickedStars()
+{
+    static ClickedStars stars;
+    return stars;
+}
+
 /** The edit under one lock of the settings file. Answers whether the file was saved. */
 bool updateFavourites (const std::function<bool (FavouritesList&)>& change)
 {
@@ -250,6 +332,12 @@ juce::String getFavouritesSaveErrorText()
            "was changed; the stars are as they were.";
 }
 
+juce::String getFavouritesBusyText (bool starring)
+{
+    return juce::String ("Another instance of the plug-in is writing the settings file right now. The star will be ")
+           + (starring ? "made" : "removed") + " as soon as the file is free.";
+}
+
 juce::String getFavouritesCannotStarText()
 {
     return "That preset cannot be starred: its name or its folder's name holds a character the favorites list cannot "
@@ -273,7 +361,9 @@ juce::String toStoredFavourites (const FavouritesList& list)
 
 FavouritesList readFavourites()
 {
-    return parseFavourites (readStoredFavourites());
+    auto list = parseFavourites (readStoredFavourites());
+    clickedStars().applyTo (list);
+    return list;
 }
 
 juce::String readStoredFavourites()
@@ -324,7 +414,14 @@ bool isInFavourites (const juce::File& file)
 
 bool toggleFavourite (const juce::File& file, juce::String& error)
 {
+    juce::String notice;
+    return toggleFavourite (file, error, notice);
+}
+
+bool toggleFavourite (const juce::File& file, juce::String& error, juce::String& notice)
+{
     error.clear();
+    notice.clear();
 
     const auto path = storablePath (file);
     if (path.isEmpty())
@@ -333,41 +430,34 @@ bool toggleFavourite (const juce::File& file, juce::String& error)
         return false;
     }
 
-    bool wasStarred = false;
-    bool clash = false;
-
-    const bool saved = updateFavourites (
-        [&] (FavouritesList& list)
-        {
-            const auto entry = findIgnoringCase (list, path);
-            if (entry.isEmpty())
-            {
-                list.add (path);
-                return true;
-            }
-
-            wasStarred = namesSameStarredItem (entry, path);
-            clash = ! wasStarred && namesSomething (entry);
-            if (clash)
-                return false;
-
-            // This item's star goes; a star of nothing makes way for this item's, last.
-            list.removeString (entry);
-            if (! wasStarred)
-                list.add (path);
-            return true;
-        });
-
-    if (! saved)
+    // The click asks for the opposite of the star it sees, which a click not written
+    // yet already shows.
+    const bool star = ! isStarredIn (readFavourites(), path);
+    const auto click = clickedStars().remember (path, star);
+    const auto clash = std::make_shared<bool> (false);
+    auto change = [path, star, click, clash] (FavouritesList& list)
     {
-        error = getFavouritesSaveErrorText();
-        return wasStarred;
+        clickedStars().forget (path, click);
+        return applyStar (list, path, star, *clash);
+    };
+
+    // Made later, as other settings are, while another instance keeps the file busy;
+    // a later click on the same preset replaces this one.
+    const auto write = updateSettingsFileOrRetry ("star " + path, { {}, favouritesEdit (std::move (change)) });
+    if (write != SettingsWrite::deferred)
+        clickedStars().forget (path, click);
+
+    switch (write)
+    {
+        case SettingsWrite::saved:
+            if (*clash)
+                error = getFavouritesCaseClashText();
+            return star && ! *clash;
+        case SettingsWrite::deferred: notice = getFavouritesBusyText (star); return star;
+        case SettingsWrite::notSaved: break;
     }
-
-    if (clash)
-        error = getFavouritesCaseClashText();
-
-    return ! wasStarred && ! clash;
+    error = getFavouritesSaveErrorText();
+    return ! star;
 }
 
 int retargetFavourites (const juce::File& oldItem, const juce::File& newItem, juce::String& error)

@@ -23,7 +23,8 @@ inline const char* const kFavouritesKey = "favourites";
 /** The list as stored, cleaned: split at line ends, blank lines dropped, entries that
     leave the bank (absolute, beginning with "~", or with a ".." part) dropped, and
     later case variants of an entry dropped. An entry stored behind "./" because it
-    begins with "~" reads without it. */
+    begins with "~" reads without it. Stars clicked while the settings file was busy
+    show as clicked until they are written. */
 FavouritesList readFavourites();
 
 /** The stored text of the list (the key's value as it is in the settings file). */
@@ -60,7 +61,14 @@ bool isInFavourites (const juce::File& file);
     cleared, and set when the file cannot be starred (its path would not read back
     from the list as it is, or another existing preset whose path differs only in case
     holds the one star the list keeps for both) or the list could not be saved (the
-    old state is answered then). */
+    old state is answered then). The click asks for the opposite of the star shown
+    (readFavourites). While another instance keeps the settings file busy past this
+    thread's wait, the star is made later, as other settings are (SettingsWrite::
+    deferred): the new state is answered and notice says so (it is cleared
+    otherwise). */
+bool toggleFavourite (const juce::File& file, juce::String& error, juce::String& notice);
+
+/** The same, without the notice. */
 bool toggleFavourite (const juce::File& file, juce::String& error);
 
 /** Makes the stars of a moved or renamed file or folder (and of everything inside it)
@@ -91,6 +99,10 @@ juce::Array<juce::File> getFavouriteFiles();
 
 /** "The favorites list could not be saved ..." */
 juce::String getFavouritesSaveErrorText();
+
+/** "Another instance of the plug-in is writing the settings file ..." (a star, or its
+    removal, that will be made once the file is free). */
+juce::String getFavouritesBusyText (bool starring);
 
 /** "That preset cannot be starred: ..." */
 juce::String getFavouritesCannotStarText();

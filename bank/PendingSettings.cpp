@@ -21,6 +21,12 @@ void PendingSettings::addStep (const juce::String& name, SettingsStep step)
         steps.emplace_back (name, std::move (step));
 }
 
+juce::StringPairArray PendingSettings::peekValues()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return values;
+}
+
 PendingSettings::Taken PendingSettings::take()
 {
     const std::lock_guard<std::mutex> guard (lock);

@@ -23,6 +23,9 @@ public:
     void addValue (const juce::String& key, const juce::String& value);
     void addStep (const juce::String& name, SettingsStep step);
 
+    /** The values kept now, leaving them kept. */
+    juce::StringPairArray peekValues();
+
     /** Everything kept, leaving nothing. */
     Taken take();
     bool isEmpty();

@@ -1,7 +1,7 @@
 #include "bank/PresetFile.h"
 
 #include "bank/BankPaths.h"
-#include "bank/LinkedTarget.h"
+#include "bank/LinkTarget.h"
 #include "bank/PresetRules.h"
 #include "bank/SmallFileRead.h"
 #include "bank/UnknownPresetContent.h"
@@ -102,10 +102,15 @@ WriteOutcome storeXml (const juce::File& target, const juce::XmlElement& root, W
     // A preset that is a link (kept among dotfiles, or in a synced folder) stays one:
     // the file at its end is written, and only while that holds a preset or nothing
     // yet, never another kind of file the link may lead to. No folder is made there.
-    const auto place = mode == WriteMode::replace ? followLinksToWriteTarget (target) : target;
+    const auto place = mode == WriteMode::replace ? followLinksForWriting (target) : target;
     if (place == target)
+    {
+        // A link that leads round in a circle, to a folder or to a device stays as it is.
+        if (mode == WriteMode::replace && target.isSymbolicLink())
+            return WriteOutcome::failed;
         return writeFileAtomically (target, data, mode, createFolders);
-    if (place == juce::File() || place.isDirectory() || (place.exists() && ! holdsPreset (place)))
+    }
+    if (place.exists() && ! holdsPreset (place))
         return WriteOutcome::failed;
     return writeFileAtomically (place, data, mode, false);
 }

@@ -42,7 +42,7 @@ bool writePresetFile (const juce::File& target, const PresetData& record, const 
 /** Writes an element as a wrapped preset file into the target's existing folder with
     writeFileAtomically: the target keeps its old content on failure. A replaced
     target that is a symbolic link stays one: the preset at its end is written
-    (followLinksToWriteTarget), and nothing when the link leads to no preset. */
+    (followLinksForWriting), and nothing when the link leads to no preset. */
 WriteOutcome storePresetXml (const juce::File& target, const juce::XmlElement& root, WriteMode mode);
 
 /** storePresetXml, replacing: true when written. */

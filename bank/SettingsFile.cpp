@@ -2,6 +2,8 @@
 
 #include "bank/AtomicReplace.h"
 #include "bank/BankPaths.h"
+#include "bank/KeptSettings.h"
+#include "bank/LinkTarget.h"
 #include "bank/PendingSettings.h"
 #include "bank/PluginThreadMark.h"
 #include "bank/SettingsFileLock.h"
@@ -103,25 +105,47 @@ juce::MemoryBlock settingsXml (const juce::StringPairArray& properties)
     return out.take();
 }
 
+/** A settings file that is a link (a dotfile, a file in a synced folder) is written
+    through it: the link stays, its target gets the bytes. */
+juce::File writtenSettingsFile()
+{
+    return followLinksForWriting (settingsFile());
+}
+
 bool saveSettings (const juce::StringPairArray& properties)
 {
-    const auto file = settingsFile();
-    if (ensureFolderExists (file.getParentDirectory()).failed())
+    if (ensureFolderExists (settingsFile().getParentDirectory()).failed())
         return false;
     const auto bytes = settingsXml (properties);
     // A file the reader would refuse is not written.
     if ((juce::int64) bytes.getSize() > kMaxSettingsFileBytes)
         return false;
-    return replaceFileAtomically (file, bytes.getData(), bytes.getSize());
+    return replaceFileAtomically (writtenSettingsFile(), bytes.getData(), bytes.getSize());
+}
+
+/** This process's values that wait for the lock, kept beside the file as well (or no
+    longer, once written), so that they outlive a host that quits first. */
+void keepPendingBeside()
+{
+    static std::mutex lock; // one snapshot written at a time, the latest last
+    const std::lock_guard<std::mutex> guard (lock);
+    const auto values = pendingSettings().peekValues();
+    if (values.size() > 0 && ensureFolderExists (settingsFile().getParentDirectory()).failed())
+        return;
+    keepSettingsBeside (settingsFile(), values.size() > 0 ? settingsXml (values) : juce::MemoryBlock());
 }
 
 /** Under the lock: the kept steps' and then step's preparations, the file as stored
     (one the reader refuses set aside first, so that nothing the user had is lost),
-    with the pending values, the kept edits and then step's edit applied, saved when
+    with what other processes kept beside it, the pending values, the kept edits and
+    then step's edit applied, saved when
     anything changed. False when nothing could be written. */
 bool rewriteUnderLock (const SettingsStep& step)
 {
+    const auto written = writtenSettingsFile();
     removeReplacementLeftovers (settingsFile());
+    if (written != settingsFile())
+        removeReplacementLeftovers (written);
 
     const auto waiting = pendingSettings().take();
     for (const auto& kept : waiting.steps)
@@ -136,8 +160,13 @@ bool rewriteUnderLock (const SettingsStep& step)
     if (stored.state == SettingsFileState::unreadable && setAsideUnreadableSettings (settingsFile()) == juce::File())
         return false;
 
+    // What other processes kept beside the file comes first: it is older than this
+    // write.
+    const auto claimed = claimKeptSettings (settingsFile());
     juce::PropertySet settings (false);
     settings.getAllProperties() = stored.values;
+    for (int i = 0; i < claimed.values.size(); ++i)
+        settings.setValue (claimed.values.getAllKeys()[i], claimed.values.getAllValues()[i]);
     for (int i = 0; i < waiting.values.size(); ++i)
         settings.setValue (waiting.values.getAllKeys()[i], waiting.values.getAllValues()[i]);
     for (const auto& kept : waiting.steps)
@@ -146,7 +175,10 @@ bool rewriteUnderLock (const SettingsStep& step)
     if (step.edit)
         step.edit (settings);
 
-    return settings.getAllProperties() == stored.values || saveSettings (settings.getAllProperties());
+    if (settings.getAllProperties() != stored.values && ! saveSettings (settings.getAllProperties()))
+        return false;
+    removeClaimedSettings (claimed);
+    return true;
 }
 
 /** Takes the lock, waiting at most waitMs, and makes step with what is pending. */
@@ -156,11 +188,16 @@ SettingsWrite writeWithPending (const SettingsStep& step, int waitMs)
     switch (lock.getState())
     {
         case SettingsFileLock::State::held:
-            return rewriteUnderLock (step) ? SettingsWrite::saved : SettingsWrite::notSaved;
-        case SettingsFileLock::State::busy: return SettingsWrite::deferred;
+        {
+            const bool saved = rewriteUnderLock (step);
+            keepPendingBeside(); // under the lock: no writer merges what is written already
+            return saved ? SettingsWrite::saved : SettingsWrite::notSaved;
+        }
+        case SettingsFileLock::State::busy: keepPendingBeside(); return SettingsWrite::deferred;
         case SettingsFileLock::State::unavailable: break;
     }
     pendingSettings().take(); // nothing could write them
+    keepPendingBeside();
     return SettingsWrite::notSaved;
 }
 
@@ -243,7 +280,11 @@ juce::StringPairArray readAllSettings()
 bool updateSettingsFile (const std::function<void (juce::PropertySet&)>& edit)
 {
     const SettingsFileLock lock (lockFile(), waitForThisThread());
-    return lock.isHeld() && rewriteUnderLock ({ {}, edit });
+    if (! lock.isHeld())
+        return false;
+    const bool saved = rewriteUnderLock ({ {}, edit });
+    keepPendingBeside();
+    return saved;
 }
 
 SettingsWrite updateSettingsFileOrRetry (const juce::String& name, const SettingsStep& step)
@@ -262,8 +303,16 @@ SettingsWrite storeSetting (const juce::String& key, const juce::var& value)
     return deferIfBusy (writePending (wait));
 }
 
+SettingsWrite writeKeptSettings()
+{
+    if (! hasKeptSettings (settingsFile()))
+        return SettingsWrite::saved;
+    return updateSettingsFileOrRetry ("kept settings", {});
+}
+
 void resetPendingSettingsForTests()
 {
     pendingSettings().clear();
+    keepPendingBeside();
 }
 } // namespace t618::bank

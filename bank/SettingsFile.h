@@ -40,7 +40,9 @@ struct SettingsStep
     settings lock (SettingsFileLock), so two instances, in this process or another,
     never revert each other's keys. A settings file the reader refuses is set aside
     first (setAsideUnreadableSettings), never written over. Writes that were deferred
-    are made first.
+    are made first: those another process kept beside the file (KeptSettings), then
+    this process's own. A settings file that is a symbolic link is written through it
+    (followLinksForWriting): the link stays.
 
     Only a thread the plug-in made itself (PluginThreadMark) waits for the lock as long
     as it takes. Every other thread, the message thread and the host's threads alike,
@@ -61,8 +63,16 @@ SettingsWrite updateSettingsFileOrRetry (const juce::String& name, const Setting
 /** Stores one key. When another writer keeps the lock past this thread's wait, the
     value is kept and written by the retry (a later value of the same key replaces it),
     and the answer is deferred; what is still waiting when the framework shuts down
-    gets one more try. */
+    gets one more try. Until it is written it is kept beside the file as well
+    (KeptSettings), so that the next writer or the next start writes it when this
+    process quits first. */
 SettingsWrite storeSetting (const juce::String& key, const juce::var& value);
+
+/** Makes what other processes kept beside the settings file because it was busy (a
+    host that quit before the file was free) part of the file, as every write does;
+    deferred as any write when the file is busy. Run by the first processor of a
+    process. */
+SettingsWrite writeKeptSettings();
 
 /** Test hook: nothing deferred, as in a fresh process. */
 void resetPendingSettingsForTests();

@@ -358,11 +358,12 @@ void BankOrganiser::handleDrop (const juce::String& description, int row)
             host.showMessage (quoted (name) + " is already a favorite. Click its star to remove it.");
             return;
         }
-        if (! toggleFavouriteOf (file))
+        juce::String notice;
+        if (! toggleFavouriteOf (file, notice))
             return;
         lists.repaintFolders();
         lists.repaintPresets();
-        host.showMessage (quoted (name) + " is now a favorite; the file did not move.");
+        host.showMessage (notice.isNotEmpty() ? notice : quoted (name) + " is now a favorite; the file did not move.");
         return;
     }
 
@@ -378,20 +379,22 @@ void BankOrganiser::toggleStar (int row)
         return;
 
     const auto file = bankView.getPreset (row);
-    const auto starred = toggleFavouriteOf (file);
+    juce::String notice;
+    const auto starred = toggleFavouriteOf (file, notice);
     if (! starred)
         return;
     if (bankView.getView() == BankView::View::folder)
         lists.repaintPresetRow (row);
     lists.repaintFolders();
 
-    host.showMessage (quoted (presetNameOf (file)) + (*starred ? " starred." : " un-starred."));
+    host.showMessage (notice.isNotEmpty() ? notice
+                                          : quoted (presetNameOf (file)) + (*starred ? " starred." : " un-starred."));
 }
 
-std::optional<bool> BankOrganiser::toggleFavouriteOf (const juce::File& file)
+std::optional<bool> BankOrganiser::toggleFavouriteOf (const juce::File& file, juce::String& notice)
 {
     juce::String error;
-    const bool starred = bank::toggleFavourite (file, error);
+    const bool starred = bank::toggleFavourite (file, error, notice);
     if (error.isNotEmpty())
     {
         host.showMessage (error);

@@ -51,8 +51,9 @@ private:
     void moveFolder (const juce::String& path, int destination);
     void movePreset (const juce::String& path, int destination);
     /** Stars or un-stars a file and refreshes what lists favourites: whether it is
-        starred now, or nothing after the error was shown. */
-    std::optional<bool> toggleFavouriteOf (const juce::File& file);
+        starred now, or nothing after the error was shown. notice says when the star
+        is made later (the settings file was busy). */
+    std::optional<bool> toggleFavouriteOf (const juce::File& file, juce::String& notice);
 
     core::PresetTarget& presetTarget;
     BankView& bankView;

@@ -34,6 +34,8 @@ void loadGlobalSettings()
     const std::lock_guard<std::mutex> hold (state.lock);
     if (state.loaded)
         return;
+    // What a process that quit while the file was busy kept beside it goes in first.
+    bank::writeKeptSettings();
     // The keys as stored now, then as the migration leaves them: at once, or when the
     // settings retry makes it because another writer kept the file busy (the host's
     // thread that makes the first processor never waits long for the lock).

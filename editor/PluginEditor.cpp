@@ -11,6 +11,8 @@
 #include "model/ParameterTable.h"
 #include "model/WindowState.h"
 
+#include <utility>
+
 namespace t618::gui
 {
 namespace
@@ -135,12 +137,6 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
     };
     processor.getSessionWindowState().stampVersion();
     addMouseListener (this, true);
-
-    // The instance's own notice, and what the settings file's reader had to do, which
-    // the first window of the process tells.
-    const auto notice = (processor.getLoadedPreset().takePendingNotice() + " " + bank::takeSettingsNotice()).trim();
-    if (notice.isNotEmpty())
-        helpLine.showStatus (notice, noticeMs);
 
     disableButtonKeyboardFocus (*this);
     // When the window gains the server's focus with no control holding the keys, the
@@ -558,11 +554,25 @@ void PluginEditor::updateViewability()
         return;
     lastViewabilityCheckMs = now;
     const bool hidden = ! environment.isWindowViewable (*this);
+    if (! hidden)
+        tellNoticesOnceSeen();
     if (hidden == paused)
         return;
     paused = hidden;
     display.setPaused (paused);
     panel.setMetersPaused (paused);
+}
+
+// The instance's own notice, and what the settings file's reader had to do (which the
+// first window seen in any process tells), wait until the window can be seen: a host
+// may build a window only to learn whether there is one and delete it unseen.
+void PluginEditor::tellNoticesOnceSeen()
+{
+    if (std::exchange (noticesTold, true))
+        return;
+    const auto notice = (processor.getLoadedPreset().takePendingNotice() + " " + bank::takeSettingsNotice()).trim();
+    if (notice.isNotEmpty())
+        helpLine.showStatus (notice, noticeMs);
 }
 
 //==============================================================================

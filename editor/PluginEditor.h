@@ -122,6 +122,7 @@ private:
     /** Both meter-mode buttons follow the stored meter mode. */
     void followMeterModeEntry();
     void updateViewability();
+    void tellNoticesOnceSeen();
     void releaseKeysOnPanelPress (juce::Component* pressed);
     void stateTick();
     void layoutRepaintTick();
@@ -147,6 +148,7 @@ private:
     juce::uint32 lastOverlayCloseTime = 0;
     bool paused = false;
     juce::uint32 lastViewabilityCheckMs = 0;
+    bool noticesTold = false;
     PluginGUI panel;
     AboutOverlay about;
     TransitionComponent transition;

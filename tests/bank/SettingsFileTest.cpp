@@ -22,6 +22,7 @@
 #include "bank/BankPaths.h"
 #include "bank/Favourites.h"
 #include "bank/PluginThreadMark.h"
+#include "bank/SettingsFileLock.h"
 #include "bank/UnreadableSettings.h"
 #include "common/ChildProcess.h"
 #include "common/MessagePump.h"
@@ -194,8 +195,9 @@ TEST (SettingsFile, FourProcessesWritingAtOnceLoseNoKey)
 }
 
 // A child keeps the lock for 3 s. The message thread does not wait that long: its
-// setting is written later by the retry, its favourite star reports the failure and
-// changes nothing; a thread of the plug-in's own waits and writes.
+// setting and its favourite star are written later by the retry (the star shows at
+// once, and the click says it will be made); a thread of the plug-in's own waits and
+// writes.
 TEST (SettingsFile, AStalledHolderIsWaitedForAndNoWriteIsLost)
 {
     if (childRole() == "holder")
@@ -227,9 +229,10 @@ TEST (SettingsFile, AStalledHolderIsWaitedForAndNoWriteIsLost)
 
     EXPECT_EQ (storeSetting ("parent_key", "p"), SettingsWrite::deferred);
 
-    juce::String error;
-    EXPECT_FALSE (toggleFavourite (getBankRoot().getChildFile ("New.T618Preset"), error));
-    EXPECT_EQ (error, getFavouritesSaveErrorText());
+    juce::String error, notice;
+    EXPECT_TRUE (toggleFavourite (getBankRoot().getChildFile ("New.T618Preset"), error, notice));
+    EXPECT_EQ (error, "");
+    EXPECT_EQ (notice, getFavouritesBusyText (true));
 
     other.join();
     EXPECT_TRUE (otherThreadSaved);
@@ -240,7 +243,9 @@ TEST (SettingsFile, AStalledHolderIsWaitedForAndNoWriteIsLost)
     EXPECT_EQ (stored["parent_key"], "p");
     EXPECT_EQ (stored["thread_key"], "t");
     EXPECT_EQ (stored["child_key"], "c");
-    EXPECT_EQ (readFavourites(), juce::StringArray ("Lead.T618Preset")) << "the failed star changed nothing";
+    EXPECT_EQ (parseStoredFavourites (stored[kFavouritesKey]),
+               juce::StringArray ({ "Lead.T618Preset", "New.T618Preset" }))
+        << "the star was made once the file was free";
 }
 
 // A child writes a large value over and over and is killed at moments spread over its
@@ -548,4 +553,304 @@ TEST (SettingsFile, AWriteThatFailsHalfWayLeavesTheFileAsItWas)
 
     EXPECT_EQ (settingsFile().loadFileAsString(), before);
     EXPECT_TRUE (strayFiles().isEmpty()) << strayFiles().joinIntoString (", ");
+}
+
+// A setting changed while another process keeps the file busy is kept beside it, so
+// that it outlives its process: a child defers a setting and quits at once (no retry,
+// no shutdown, as a host that quits or is killed), and the next writer, or the next
+// start, writes it. Nothing is left beside the file then.
+struct NextOne
+{
+    const char* name;
+    SettingsWrite (*write)();
+};
+
+class SettingsFileKept : public ::testing::TestWithParam<NextOne>
+{
+};
+
+TEST_P (SettingsFileKept, ASettingDeferredByAProcessThatQuitIsWrittenByTheNextOne)
+{
+    startWithoutSettings();
+    ASSERT_EQ (storeSetting ("before", "kept"), SettingsWrite::saved);
+
+    {
+        t618test::HeldSettingsLock held;
+        EXPECT_EQ (
+            t618test::runInChildProcess ([] { EXPECT_EQ (storeSetting ("labels_on", "0"), SettingsWrite::deferred); }),
+            0);
+    }
+    EXPECT_EQ (readSetting ("labels_on"), "") << "not written while the lock was held";
+
+    EXPECT_EQ (GetParam().write(), SettingsWrite::saved);
+    const auto stored = readAllSettings();
+    EXPECT_EQ (stored["labels_on"], "0") << "the setting of the process that quit";
+    EXPECT_EQ (stored["before"], "kept");
+    EXPECT_TRUE (strayFiles().isEmpty()) << strayFiles().joinIntoString (", ");
+}
+
+const NextOne nextOnes[] = {
+    { "NextWriter", [] { return storeSetting ("after", "1"); } },
+    { "NextStart", [] { return writeKeptSettings(); } },
+};
+
+std::string nextOneName (const ::testing::TestParamInfo<NextOne>& next)
+{
+    return next.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (Next, SettingsFileKept, ::testing::ValuesIn (nextOnes), nextOneName);
+
+// A later value of the same key, set by a process that still runs, wins over the
+// value a process that quit kept earlier; the running one's own kept file goes once
+// it has written.
+TEST (SettingsFile, AKeptValueNeverOverwritesALaterOne)
+{
+    startWithoutSettings();
+    {
+        t618test::HeldSettingsLock held;
+        EXPECT_EQ (
+            t618test::runInChildProcess ([] { EXPECT_EQ (storeSetting ("iir_range", "8"), SettingsWrite::deferred); }),
+            0);
+        EXPECT_EQ (storeSetting ("iir_range", "12"), SettingsWrite::deferred);
+    }
+    pumpUntilStored ({ "iir_range" }, 10000);
+    EXPECT_EQ (readSetting ("iir_range"), "12");
+    EXPECT_TRUE (strayFiles().isEmpty()) << strayFiles().joinIntoString (", ");
+}
+
+// A settings file that is a symbolic link (a dotfile, a file in a synced folder) is
+// written through it: the link stays a link and its target gets the keys; the
+// temporary is made beside the target. A link into a folder that is not there now
+// (an unmounted disk) is not replaced: the write fails.
+struct LinkedSettings
+{
+    const char* name;
+    const char* linkText; // relative to the settings folder's parent when not absolute
+    bool targetExists;
+    bool writes;
+};
+
+class SettingsFileLinked : public ::testing::TestWithParam<LinkedSettings>
+{
+};
+
+juce::File dotfiles()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("dotfiles");
+}
+
+TEST_P (SettingsFileLinked, IsWrittenThroughTheLink)
+{
+    startWithoutSettings();
+    dotfiles().deleteRecursively();
+    ASSERT_TRUE (dotfiles().createDirectory().wasOk());
+    ASSERT_TRUE (settingsFolder().createDirectory().wasOk());
+    const auto target = dotfiles().getChildFile ("solenne.settings");
+    if (GetParam().targetExists)
+    {
+        ASSERT_TRUE (target.replaceWithText ("<PROPERTIES><VALUE name=\"mine\" val=\"1\"/></PROPERTIES>"));
+    }
+    juce::String linkText (GetParam().linkText);
+    linkText = linkText.replace ("$DOT", dotfiles().getFullPathName());
+    ASSERT_EQ (::symlink (linkText.toRawUTF8(), settingsFile().getFullPathName().toRawUTF8()), 0);
+    if (linkText.endsWith ("chain.settings"))
+    {
+        ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(),
+                              dotfiles().getChildFile ("chain.settings").getFullPathName().toRawUTF8()),
+                   0);
+    }
+
+    EXPECT_EQ (storeSetting ("labels_on", "0") == SettingsWrite::saved, GetParam().writes);
+
+    EXPECT_TRUE (settingsFile().isSymbolicLink()) << "the link is never replaced";
+    EXPECT_EQ (settingsFile().getNativeLinkedTarget(), linkText) << "and leads where it led";
+    if (GetParam().writes)
+    {
+        const auto content = readSettingsFileAt (target);
+        EXPECT_EQ (content.values["labels_on"], "0");
+        EXPECT_EQ (content.values["mine"], GetParam().targetExists ? "1" : "");
+    }
+    EXPECT_EQ (dotfiles().getNumberOfChildFiles (juce::File::findFilesAndDirectories),
+               (GetParam().writes || GetParam().targetExists ? 1 : 0) + (linkText.endsWith ("chain.settings") ? 1 : 0))
+        << "no temporary is left beside the target";
+    dotfiles().deleteRecursively();
+}
+
+const LinkedSettings linkedSettings[] = {
+    { "Absolute", "$DOT/solenne.settings", true, true },
+    { "Relative", "../../../../dotfiles/solenne.settings", true, true },
+    { "ChainOfTwo", "$DOT/chain.settings", true, true },
+    { "ToAFileNotMadeYet", "$DOT/solenne.settings", false, true },
+    { "IntoAMissingFolder", "$DOT/unmounted/solenne.settings", false, false },
+};
+
+std::string linkedName (const ::testing::TestParamInfo<LinkedSettings>& linked)
+{
+    return linked.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (Links, SettingsFileLinked, ::testing::ValuesIn (linkedSettings), linkedName);
+
+// The link's target holds something the reader refuses: the target is set aside in
+// its own folder and written anew, and the link stays.
+TEST (SettingsFile, AnUnreadableTargetOfALinkIsSetAsideAndTheLinkStays)
+{
+    startWithoutSettings();
+    dotfiles().deleteRecursively();
+    ASSERT_TRUE (dotfiles().createDirectory().wasOk());
+    ASSERT_TRUE (settingsFolder().createDirectory().wasOk());
+    const auto target = dotfiles().getChildFile ("solenne.settings");
+    ASSERT_TRUE (target.replaceWithText ("<PROPERTIES><VALUE name=\"a\" val=\"&\"/></PROPERTIES>"));
+    ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), settingsFile().getFullPathName().toRawUTF8()), 0);
+
+    EXPECT_EQ (storeSetting ("labels_on", "0"), SettingsWrite::saved);
+    EXPECT_TRUE (settingsFile().isSymbolicLink());
+    EXPECT_EQ (readSettingsFileAt (target).values["labels_on"], "0");
+    const auto date = juce::Time::getCurrentTime().formatted ("%Y-%m-%d");
+    const auto aside = dotfiles().getChildFile ("solenne.unreadable-" + date + ".settings");
+    EXPECT_EQ (aside.loadFileAsString(), "<PROPERTIES><VALUE name=\"a\" val=\"&\"/></PROPERTIES>");
+    EXPECT_TRUE (takeSettingsNotice().contains (aside.getFullPathName()));
+    dotfiles().deleteRecursively();
+}
+
+// A process with no window of its own (a host's scanner) sets an unreadable file
+// aside: the notice waits beside the file for the first window, in any process.
+TEST (SettingsFile, TheNoticeOfAFileSetAsideInAnotherProcessWaitsForAWindow)
+{
+    startWithoutSettings();
+    ASSERT_TRUE (settingsFolder().createDirectory().wasOk());
+    ASSERT_TRUE (settingsFile().replaceWithText ("<PROPERTIES><VALUE name=\"a\" val=\"&\"/></PROPERTIES>"));
+
+    EXPECT_EQ (t618test::runInChildProcess ([] { EXPECT_EQ (storeSetting ("key", "v"), SettingsWrite::saved); }), 0);
+
+    EXPECT_EQ (takeSettingsNotice(),
+               "The settings file could not be read, so the settings start from their defaults; it was kept as \""
+                   + setAsideFile().getFileName() + "\".");
+    EXPECT_EQ (takeSettingsNotice(), "") << "told once";
+    EXPECT_EQ (t618test::runInChildProcess ([] { EXPECT_EQ (takeSettingsNotice(), ""); }), 0)
+        << "and in no other process again";
+}
+
+// A star clicked while another process keeps the settings file busy says so and is
+// made once the file is free, as other settings are; the list shows it meanwhile, and
+// a second click before then takes it back.
+TEST (SettingsFile, AStarClickedWhileTheFileIsBusyIsMadeLater)
+{
+    startWithoutSettings();
+    ASSERT_TRUE (writeFavourites ({ "Lead.T618Preset" }));
+    const auto pad = getBankRoot().getChildFile ("Pad.T618Preset");
+    const auto lead = getBankRoot().getChildFile ("Lead.T618Preset");
+
+    t618test::HeldSettingsLock held;
+    bool padStarred = false, leadStarred = true;
+    juce::String padError = "x", padNotice, leadError = "x", leadNotice;
+    ASSERT_TRUE (t618test::endsWhileHeld (held,
+                                          [&]
+                                          {
+                                              padStarred = toggleFavourite (pad, padError, padNotice);
+                                              leadStarred = toggleFavourite (lead, leadError, leadNotice);
+                                          }));
+    EXPECT_TRUE (padStarred);
+    EXPECT_EQ (padError, "");
+    EXPECT_EQ (padNotice, getFavouritesBusyText (true));
+    EXPECT_FALSE (leadStarred);
+    EXPECT_EQ (leadError, "");
+    EXPECT_EQ (leadNotice, getFavouritesBusyText (false));
+    EXPECT_TRUE (isInFavourites (pad)) << "shown as clicked";
+    EXPECT_FALSE (isInFavourites (lead));
+    EXPECT_EQ (readStoredFavourites(), "Lead.T618Preset") << "nothing written while the lock is held";
+
+    juce::String error, notice;
+    ASSERT_TRUE (t618test::endsWhileHeld (held, [&] { EXPECT_TRUE (toggleFavourite (lead, error, notice)); }));
+
+    held.release();
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (readStoredFavourites() != "Lead.T618Preset\nPad.T618Preset" && juce::Time::getMillisecondCounter() < end)
+        t618test::pumpMessages (20);
+    EXPECT_EQ (parseStoredFavourites (readStoredFavourites()),
+               juce::StringArray ({ "Lead.T618Preset", "Pad.T618Preset" }));
+    EXPECT_TRUE (isInFavourites (pad));
+    EXPECT_TRUE (isInFavourites (lead));
+}
+
+// The hand-over of the settings lock: a waiter says that it waits, and a holder that
+// lets go gives it the lock before taking it again. Another process holds the lock
+// in a loop, taking it again at once each time; a waiter that only looks now and then
+// would find it free almost never. Each wait below is bounded, and the bound is the
+// behaviour tested: the waiter gets the lock at the holder's next let-go, well inside
+// it.
+void holdInALoop (bool rewrite, int holdMs)
+{
+    const PluginThreadMark ours; // waits for the lock as long as it takes, as the plug-in's threads do
+    for (int i = 0; ! marker ("stop").exists(); ++i)
+    {
+        if (rewrite)
+            EXPECT_TRUE (updateSettingsFile (
+                [i, holdMs] (juce::PropertySet& s)
+                {
+                    s.setValue ("loop", i);
+                    juce::Thread::sleep (holdMs);
+                }));
+        else
+        {
+            const SettingsFileLock held (t618test::settingsLockFile(), SettingsFileLock::waitForever);
+            EXPECT_TRUE (held.isHeld());
+            juce::Thread::sleep (holdMs);
+        }
+        if (i == 0)
+            marker ("holding").create();
+    }
+}
+
+std::unique_ptr<juce::ChildProcess> startHolder (const juce::String& test)
+{
+    marker ("stop").deleteFile();
+    marker ("holding").deleteFile();
+    auto child = startChild (test, "holder");
+    waitForMarker ("holding");
+    return child;
+}
+
+void stopHolder (juce::ChildProcess& child)
+{
+    marker ("stop").create();
+    expectChildPassed (child);
+}
+
+TEST (SettingsFile, AWaiterGetsTheLockFromAWriterThatRewritesInALoop)
+{
+    if (childRole() == "holder")
+        return holdInALoop (true, 50);
+
+    startWithoutSettings();
+    auto holder = startHolder ("AWaiterGetsTheLockFromAWriterThatRewritesInALoop");
+    // Some six of the writer's let-gos: a waiter that only looks now and then finds the
+    // lock free in few of them.
+    constexpr int tries = 20, boundMs = 300;
+    int got = 0;
+    for (int t = 0; t < tries; ++t)
+        got += SettingsFileLock (t618test::settingsLockFile(), boundMs).isHeld() ? 1 : 0;
+    stopHolder (*holder);
+    EXPECT_EQ (got, tries) << "waits that ran out while the writer let go again and again";
+}
+
+// The message thread (and a host's thread) waits out a writer that keeps the lock a
+// tenth of a second, as a slow disk may, instead of leaving its write to the retry.
+TEST (SettingsFile, TheMessageThreadWaitsOutAWriterOfATenthOfASecond)
+{
+    if (childRole() == "holder")
+        return holdInALoop (false, 100);
+
+    startWithoutSettings();
+    auto holder = startHolder ("TheMessageThreadWaitsOutAWriterOfATenthOfASecond");
+    constexpr int tries = 5;
+    int saved = 0;
+    for (int t = 0; t < tries; ++t)
+    {
+        saved += storeSetting ("try_" + juce::String (t), "x") == SettingsWrite::saved ? 1 : 0;
+        resetPendingSettingsForTests(); // each try waits as the first write does
+    }
+    stopHolder (*holder);
+    EXPECT_EQ (saved, tries) << "writes left to the retry";
 }

@@ -83,6 +83,7 @@ TEST (EditorWindow, TheProcessorsNoticeIsShownOnceForEightSeconds)
     OpenEditor e (machine);
     e.processor.getLoadedPreset().setPendingNotice ("The Default preset could not be written.");
     auto& editor = e.open();
+    editor.timerCallback (gui::PluginEditor::stateTimer); // the window is seen
     EXPECT_EQ (editor.getHelpLine().getStatusText(), "The Default preset could not be written.");
     EXPECT_TRUE (e.processor.getLoadedPreset().getPendingNotice().isEmpty());
 
@@ -98,7 +99,7 @@ TEST (EditorWindow, TheProcessorsNoticeIsShownOnceForEightSeconds)
 }
 
 // The settings file could not be read and was set aside when the first processor
-// started: the first window says so, later ones do not.
+// started: the first window seen says so, later ones do not.
 TEST (EditorWindow, TheFirstWindowTellsOfAnUnreadableSettingsFile)
 {
     const auto file = bank::makeGlobalSettingsOptions().getDefaultFile();
@@ -108,13 +109,65 @@ TEST (EditorWindow, TheFirstWindowTellsOfAnUnreadableSettingsFile)
     FakeMachine machine;
     OpenEditor first (machine);
     auto& editor = first.open();
+    editor.timerCallback (gui::PluginEditor::stateTimer);
     const auto& status = editor.getHelpLine().getStatusText();
     EXPECT_TRUE (status.startsWith ("The settings file could not be read")) << status;
     auto image = t618test::render (editor); // paint places the help line
     EXPECT_TRUE (editor.getHelpLine().fits (status, (float) editor.getHeight())) << "the whole notice shows";
     OpenEditor second (machine);
-    EXPECT_EQ (second.open().getHelpLine().getStatusText(), "");
+    auto& later = second.open();
+    later.timerCallback (gui::PluginEditor::stateTimer);
+    EXPECT_EQ (later.getHelpLine().getStatusText(), "");
 }
+
+// A window the user never sees takes no notice: one a host builds only to learn
+// whether there is one and deletes at once, or one that is never made viewable. The
+// first window seen tells the processor's notice and the settings file's.
+enum class UnseenWindow
+{
+    builtAndDeleted,
+    neverViewable
+};
+
+class EditorWindowUnseen : public ::testing::TestWithParam<UnseenWindow>
+{
+};
+
+TEST_P (EditorWindowUnseen, LeavesTheNoticesToTheFirstWindowSeen)
+{
+    const auto file = bank::makeGlobalSettingsOptions().getDefaultFile();
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithText ("<PROPERTIES><VALUE name=\"a\" val=\"&\"/></PROPERTIES>"));
+
+    FakeMachine machine;
+    OpenEditor e (machine);
+    e.processor.getLoadedPreset().setPendingNotice ("The Default preset could not be written.");
+    machine.viewable = GetParam() != UnseenWindow::neverViewable;
+    auto& unseen = e.open();
+    if (GetParam() == UnseenWindow::neverViewable)
+        for (int tick = 0; tick < 3; ++tick)
+        {
+            unseen.timerCallback (gui::PluginEditor::stateTimer);
+            machine.advance (gui::PluginEditor::shownViewabilityPeriodMs);
+        }
+    EXPECT_EQ (unseen.getHelpLine().getStatusText(), "");
+    e.close();
+
+    machine.viewable = true;
+    auto& seen = e.open();
+    seen.timerCallback (gui::PluginEditor::stateTimer);
+    const auto& status = seen.getHelpLine().getStatusText();
+    EXPECT_TRUE (status.startsWith ("The Default preset could not be written.")) << status;
+    EXPECT_TRUE (status.contains ("The settings file could not be read")) << status;
+}
+
+std::string unseenName (const ::testing::TestParamInfo<UnseenWindow>& window)
+{
+    return window.param == UnseenWindow::builtAndDeleted ? "BuiltAndDeleted" : "NeverViewable";
+}
+
+INSTANTIATE_TEST_SUITE_P (Windows, EditorWindowUnseen,
+                          ::testing::Values (UnseenWindow::builtAndDeleted, UnseenWindow::neverViewable), unseenName);
 
 TEST (EditorWindow, AClickOnTheHelpLineSwitchesTheTooltips)
 {
