@@ -1,6 +1,10 @@
 #include "bank/BankOrder.h"
 
+#include "bank/NaturalSortKey.h"
+
 #include <algorithm>
+#include <numeric>
+#include <string>
 
 namespace t618::bank
 {
@@ -13,10 +17,32 @@ juce::String partAt (const juce::String& path, int start, int& next)
     next = slash < 0 ? path.length() + 1 : slash + 1;
     return path.substring (start, slash < 0 ? path.length() : slash);
 }
+
+/** Sorts items by the keys keyOf gives, made once per item: a comparison of two keys
+    is a comparison of bytes. Stable, as the order of equal items is the input's. */
+template <typename Items, typename KeyOf>
+void sortByKeys (Items& items, KeyOf keyOf)
+{
+    const auto count = (size_t) items.size();
+    std::vector<std::string> keys;
+    keys.reserve (count);
+    for (const auto& item : items)
+        keys.push_back (keyOf (item));
+
+    std::vector<size_t> order (count);
+    std::iota (order.begin(), order.end(), size_t { 0 });
+    std::stable_sort (order.begin(), order.end(), [&keys] (size_t a, size_t b) { return keys[a] < keys[b]; });
+
+    std::vector<std::remove_reference_t<decltype (*items.begin())>> sorted;
+    sorted.reserve (count);
+    for (const auto i : order)
+        sorted.push_back (std::move (items.begin()[(std::ptrdiff_t) i]));
+    std::move (sorted.begin(), sorted.end(), items.begin());
+}
 } // namespace
 
-// Sorting is stable merely because a merge sort never leaves the range, whatever the
-// comparison answers for odd texts; callers rely on no particular order of equal items.
+// The sorts compare keys made once per path (NaturalSortKey), in the same order as
+// the comparisons below, which stay the definition of both orders.
 
 int compareBankOrder (const juce::File& a, const juce::File& b)
 {
@@ -57,8 +83,7 @@ int compareBankOrder (const juce::File& a, const juce::File& b)
 
 void sortInBankOrder (juce::Array<juce::File>& files)
 {
-    std::stable_sort (files.begin(), files.end(),
-                      [] (const juce::File& a, const juce::File& b) { return compareBankOrder (a, b) < 0; });
+    sortByKeys (files, [] (const juce::File& file) { return NaturalSortKey::ofBankPath (file.getFullPathName()); });
 }
 
 bool comesBeforeInIndex (const BankIndex::Entry& a, const BankIndex::Entry& b)
@@ -68,6 +93,7 @@ bool comesBeforeInIndex (const BankIndex::Entry& a, const BankIndex::Entry& b)
 
 void sortIndexEntries (std::vector<BankIndex::Entry>& entries)
 {
-    std::stable_sort (entries.begin(), entries.end(), comesBeforeInIndex);
+    sortByKeys (entries,
+                [] (const BankIndex::Entry& entry) { return NaturalSortKey::ofText (entry.file.getFullPathName()); });
 }
 } // namespace t618::bank

@@ -144,8 +144,7 @@ void PresetSearch::run()
                     return;
 
             ++matches;
-            if (rows.size() < maxRows)
-                rows.add (entry.file);
+            rows.add (entry.file);
         });
 
     bankView.showSearchResults (rows, matches);
@@ -194,10 +193,6 @@ juce::String PresetSearch::getStatusText() const
             text << " The star is lit, so only favorites were considered.";
         return text;
     }
-
-    if (matchCount > maxRows)
-        return "showing the first " + juce::String (maxRows) + " of " + juce::String (matchCount)
-               + " matches - type another word.";
 
     juce::String text = juce::String (matchCount) + (matchCount == 1 ? " match" : " matches") + " for " + query
                         + " - the folder each one lives in is on the right.";

@@ -12,8 +12,8 @@
 namespace t618::gui
 {
 /** Search over the installed bank index: the search field, the star filter and the
-    match counter. Every keystroke runs the whole query on the message thread; at
-    most 500 rows are listed, every match is counted, and what this browser removed,
+    match counter. Every keystroke runs the whole query on the message thread; every
+    match is listed (the list paints only the rows in view), and what this browser removed,
     renamed or moved is left out, or found under its new name, at once, before a
     newer index knows it.
 
@@ -23,8 +23,6 @@ namespace t618::gui
 class PresetSearch
 {
 public:
-    static constexpr int maxRows = 500;
-
     PresetSearch (BankView& bankView, BrowserLists& lists, const BrowserIndex& index, juce::Component& browser);
     ~PresetSearch();
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <set>
+#include <utility>
 
 namespace t618::core::SessionStateFormat
 {
@@ -20,6 +21,7 @@ const juce::Identifier abSlotsType { "ABSlots" };
 const juce::Identifier baselineEntryType { "V" };
 const juce::String idAttribute { "id" };
 const juce::String valueAttribute { "value" };
+const juce::String baselineValueAttribute { "v" };
 
 /** Longest value text the writer carries for a child or attribute it keeps; every
     value the plug-in writes itself is far shorter. */
@@ -131,6 +133,57 @@ bool isKnownChild (const juce::XmlElement& child, const std::function<bool (cons
     return false;
 }
 
+bool isOneOf (const juce::String& name, std::initializer_list<const juce::String*> names)
+{
+    return std::any_of (names.begin(), names.end(), [&name] (const auto* n) { return *n == name; });
+}
+
+/** What this version knows of the session: the root's attributes and children, the
+    id and value of a parameter's entry and of an extra, the baseline (the first one,
+    which the reader reads) and the id and value of each of its entries of a
+    parameter. The rest, there or inside those, is kept aside and saved again. */
+struct SessionKnowledge
+{
+    explicit SessionKnowledge (const std::function<bool (const juce::String&)>& isParameterIn)
+        : isParameter (isParameterIn)
+    {
+        entry.isKnownAttribute = [] (const juce::String& name) {
+            return isOneOf (name, { &idAttribute, &valueAttribute });
+        };
+        entry.isKnownChild = [] (const juce::XmlElement&) { return false; };
+
+        baselineEntry.isKnownAttribute = [] (const juce::String& name) {
+            return isOneOf (name, { &idAttribute, &baselineValueAttribute });
+        };
+        baselineEntry.isKnownChild = entry.isKnownChild;
+
+        baseline.isKnownAttribute = [] (const juce::String&) { return false; };
+        baseline.isKnownChild = [this] (const juce::XmlElement& c)
+        {
+            return isTagged (c, baselineEntryType.toString()) && c.hasAttribute (baselineValueAttribute)
+                   && isParameter (bank::mapLegacyParameterId (c.getStringAttribute (idAttribute)));
+        };
+        baseline.inside = [this] (const juce::XmlElement&) { return &baselineEntry; };
+
+        root.isKnownAttribute = isKnownRootAttribute;
+        // A later baseline is read by no one and goes, as it always went.
+        root.isKnownChild = [this] (const juce::XmlElement& c)
+        { return isKnownChild (c, isParameter) || isTagged (c, ids::presetBaselineType); };
+        root.inside = [this] (const juce::XmlElement& c) -> const UnknownSessionEntries::Knowledge*
+        {
+            if (isTagged (c, ids::presetBaselineType))
+                return std::exchange (baselineSeen, true) ? nullptr : &baseline;
+            return &entry;
+        };
+    }
+
+    const std::function<bool (const juce::String&)>& isParameter;
+    UnknownSessionEntries::Knowledge root, entry, baseline, baselineEntry;
+    bool baselineSeen = false; // the children are asked for in their order
+
+    JUCE_DECLARE_NON_COPYABLE (SessionKnowledge)
+};
+
 /** A save carries of the tree only what this plug-in knows, each value short, so what
     it saves always fits the reader's limit, whatever a restored chunk held (texts the
     writer would escape into longer ones, duplicates). */
@@ -188,12 +241,17 @@ std::unique_ptr<juce::XmlElement> writeKnownContent (const SaveInput& in)
     for (auto* c : xml->getChildWithTagNameIterator (ids::paramType))
         stored[c->getStringAttribute ("id")] = (float) c->getDoubleAttribute ("value", 0.0);
 
+    // An entry that came with more than this version knows is written even where its
+    // value alone need not be, so what came with it has its place again.
+    const auto* keptInBaseline = in.unknown != nullptr ? in.unknown->keptInside (ids::presetBaselineType) : nullptr;
     auto* baseline = xml->createNewChildElement (ids::presetBaselineType);
     for (const auto& [id, b] : in.baseline)
     {
-        if (const auto it = stored.find (id); it != stored.end() && it->second == b)
+        const bool carries = keptInBaseline != nullptr && keptInBaseline->keptInside (baselineEntryType.toString(), id);
+        if (const auto it = stored.find (id); it != stored.end() && it->second == b && ! carries)
             continue;
-        if (const auto live = in.liveValue ? in.liveValue (id) : std::nullopt; live.has_value() && *live == b)
+        if (const auto live = in.liveValue ? in.liveValue (id) : std::nullopt;
+            live.has_value() && *live == b && ! carries)
             continue;
         auto* v = baseline->createNewChildElement (baselineEntryType.toString());
         v->setAttribute ("id", id);
@@ -295,13 +353,13 @@ std::optional<Restored> read (const void* data, int size, const std::function<bo
             if (! v->hasAttribute ("v"))
                 continue;
             const auto id = bank::mapLegacyParameterId (v->getStringAttribute ("id"));
-            const auto value = storedFloat (v->getStringAttribute ("v"));
-            if (isParameter (id) && value.has_value())
+            if (! isParameter (id))
+                continue;
+            v->setAttribute ("id", id);
+            if (const auto value = storedFloat (v->getStringAttribute ("v")))
                 r.baseline[id] = *value;
         }
     }
-    removeEveryChild (*xml, ids::presetBaselineType);
-
     const int versionCode = bank::readVersionCode (*xml);
     if (versionCode <= lastLegacyVersionCode)
     {
@@ -330,9 +388,10 @@ std::optional<Restored> read (const void* data, int size, const std::function<bo
     r.loadedName = loadedNameFrom (*xml);
     r.loadedPath = xml->getStringAttribute (ids::loadedPath);
     r.loadedModificationTime = xml->getStringAttribute (ids::loadedMtime).getLargeIntValue();
-    r.unknown = UnknownSessionEntries::takeFrom (*xml, isKnownRootAttribute,
-                                                 [&isParameter] (const juce::XmlElement& c)
-                                                 { return isKnownChild (c, isParameter); });
+    SessionKnowledge knowledge (isParameter);
+    r.unknown = UnknownSessionEntries::takeFrom (*xml, knowledge.root);
+    // The baseline never reaches the live state: the processor keeps its values.
+    removeEveryChild (*xml, ids::presetBaselineType);
     r.tree = std::move (xml);
     return r;
 }

@@ -2,6 +2,7 @@
 
 #include "bank/XmlSafety.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -28,9 +29,14 @@ juce::MemoryBlock textOf (const juce::XmlElement& element, bool whole)
 constexpr int kChunkFrameBytes = 9; // the wrapper's magic number and length, and the closing zero
 
 /** What a known child is found by: its tag (in any case) and its id. */
+juce::String keyOf (const juce::String& tag, const juce::String& id)
+{
+    return tag.toUpperCase() + "\n" + id;
+}
+
 juce::String keyOf (const juce::XmlElement& child)
 {
-    return child.getTagName().toUpperCase() + "\n" + child.getStringAttribute ("id");
+    return keyOf (child.getTagName(), child.getStringAttribute ("id"));
 }
 
 /** Adds the known entries (by index, each found by its place key) and the unknown
@@ -74,42 +80,57 @@ int bytesOfAttribute (const juce::String& name, const juce::String& value)
 }
 } // namespace
 
-UnknownSessionEntries UnknownSessionEntries::takeFrom (juce::XmlElement& root, const IsKnownAttribute& isKnownAttribute,
-                                                       const IsKnownChild& isKnownChild)
+UnknownSessionEntries UnknownSessionEntries::takeFrom (juce::XmlElement& element, const Knowledge& known)
 {
     UnknownSessionEntries unknown;
 
     juce::String after;
-    for (int i = 0; i < root.getNumAttributes(); ++i)
+    for (int i = 0; i < element.getNumAttributes(); ++i)
     {
-        const auto& name = root.getAttributeName (i);
-        if (isKnownAttribute (name))
+        const auto& name = element.getAttributeName (i);
+        if (known.isKnownAttribute (name))
             after = name;
         else
-            unknown.attributes.push_back ({ after, name, root.getAttributeValue (i) });
+            unknown.attributes.push_back ({ after, name, element.getAttributeValue (i) });
     }
     for (const auto& attribute : unknown.attributes)
-        root.removeAttribute (juce::Identifier (attribute.name));
+        element.removeAttribute (juce::Identifier (attribute.name));
 
     after.clear();
     std::vector<juce::XmlElement*> taken;
-    for (auto* child : root.getChildIterator())
+    for (auto* child : element.getChildIterator())
     {
-        if (isKnownChild (*child))
-            after = keyOf (*child);
-        else
+        if (! known.isKnownChild (*child))
         {
             taken.push_back (child);
             unknown.children.push_back ({ after, nullptr });
+            continue;
         }
+
+        after = keyOf (*child);
+        const auto* inside = known.inside ? known.inside (*child) : nullptr;
+        const bool firstOfKey = std::none_of (unknown.within.begin(), unknown.within.end(),
+                                              [&after] (const Within& w) { return w.key == after; });
+        if (inside != nullptr && firstOfKey)
+            if (auto kept = takeFrom (*child, *inside); ! kept.isEmpty())
+                unknown.within.push_back ({ after, std::make_shared<const UnknownSessionEntries> (std::move (kept)) });
     }
     for (size_t i = 0; i < taken.size(); ++i)
     {
-        root.removeChildElement (taken[i], false);
+        element.removeChildElement (taken[i], false);
         unknown.children[i].element.reset (taken[i]);
     }
 
     return unknown;
+}
+
+const UnknownSessionEntries* UnknownSessionEntries::keptInside (const juce::String& tag, const juce::String& id) const
+{
+    const auto key = keyOf (tag, id);
+    for (const auto& w : within)
+        if (w.key == key)
+            return w.entries.get();
+    return nullptr;
 }
 
 void UnknownSessionEntries::putBack (juce::XmlElement& root, int lastChildren, int maxChunkBytes, int maxDepth) const
@@ -118,12 +139,16 @@ void UnknownSessionEntries::putBack (juce::XmlElement& root, int lastChildren, i
         return;
 
     auto room = maxChunkBytes - kChunkFrameBytes - (int) textOf (root, true).getSize();
+    putBackWithin (root, lastChildren, room, maxDepth - 1);
+}
 
+void UnknownSessionEntries::putBackWithin (juce::XmlElement& element, int lastChildren, int& room, int depthBelow) const
+{
     std::vector<const Attribute*> fittingAttributes;
     for (const auto& attribute : attributes)
     {
         const auto bytes = bytesOfAttribute (attribute.name, attribute.value);
-        if (bytes <= room && ! root.hasAttribute (attribute.name))
+        if (bytes <= room && ! element.hasAttribute (attribute.name))
         {
             fittingAttributes.push_back (&attribute);
             room -= bytes;
@@ -136,7 +161,7 @@ void UnknownSessionEntries::putBack (juce::XmlElement& root, int lastChildren, i
         const auto text = textOf (*child.element, false);
         const auto bytes = (int) text.getSize();
         const bool nestsTooDeep =
-            bank::getXmlNestingDepth (static_cast<const char*> (text.getData()), text.getSize()) + 1 > maxDepth;
+            bank::getXmlNestingDepth (static_cast<const char*> (text.getData()), text.getSize()) > depthBelow;
         if (bytes <= room && ! nestsTooDeep)
         {
             fittingChildren.push_back (&child);
@@ -144,8 +169,28 @@ void UnknownSessionEntries::putBack (juce::XmlElement& root, int lastChildren, i
         }
     }
 
-    putBackAttributes (root, fittingAttributes);
-    putBackChildren (root, lastChildren, fittingChildren);
+    putBackAttributes (element, fittingAttributes);
+    putBackChildren (element, lastChildren, fittingChildren);
+
+    for (const auto& w : within)
+    {
+        for (auto* child : element.getChildIterator())
+        {
+            if (keyOf (*child) != w.key)
+                continue;
+            // Measured whole: an element written as <a/> gains a closing tag with its first child.
+            auto grown = *child;
+            auto roomInside = room;
+            w.entries->putBackWithin (grown, 0, roomInside, depthBelow - 1);
+            const auto growth = (int) textOf (grown, false).getSize() - (int) textOf (*child, false).getSize();
+            if (growth <= room)
+            {
+                *child = grown;
+                room -= growth;
+            }
+            break;
+        }
+    }
 }
 
 void UnknownSessionEntries::putBackAttributes (juce::XmlElement& root,

@@ -1,5 +1,5 @@
-// Search over the installed index: the 500-row cap with an exact count, the star
-// filter, tag words, stale rows and the status sentences.
+// Search over the installed index: every match listed and counted, the star filter,
+// tag words, stale rows and the status sentences.
 
 #include "BrowserTestSupport.h"
 
@@ -47,7 +47,7 @@ class BrowserSearchCap : public BrowserSearch, public ::testing::WithParamInterf
 {
 };
 
-TEST_P (BrowserSearchCap, ListsAtMost500RowsAndCountsEveryMatch)
+TEST_P (BrowserSearchCap, ListsEveryMatchAndCountsIt)
 {
     const auto c = GetParam();
     auto entries = numberedEntries (c.matches, "pad");
@@ -58,15 +58,21 @@ TEST_P (BrowserSearchCap, ListsAtMost500RowsAndCountsEveryMatch)
     search ("pad");
     EXPECT_EQ (browser->getBankView().getPresets().size(), c.rows);
     EXPECT_EQ (browser->getBankView().getSearchMatches(), c.matches);
+    EXPECT_EQ (browser->getLists().getPresetList().getModel()->getNumRows(), c.rows);
     EXPECT_EQ (browser->getSearch().getCountLabel().getText(), c.label);
     EXPECT_EQ (browser->getSearch().getStatusText(), c.status);
+    if (c.rows > 0)
+        EXPECT_EQ (browser->getBankView().getPreset (c.rows - 1).getFileName(),
+                   "pad" + juce::String (c.matches - 1) + ids::presetExtension)
+            << "the last match is listed";
 }
 
 INSTANTIATE_TEST_SUITE_P (
     Table, BrowserSearchCap,
     ::testing::Values (
-        CapCase { 501, 500, "500 / 501", "showing the first 500 of 501 matches - type another word." },
-        CapCase { 500, 500, "500 / 500", "500 matches for \"pad\" - the folder each one lives in is on the right." },
+        CapCase { 7500, 7500, "7500 / 7500",
+                  "7500 matches for \"pad\" - the folder each one lives in is on the right." },
+        CapCase { 501, 501, "501 / 501", "501 matches for \"pad\" - the folder each one lives in is on the right." },
         CapCase { 1, 1, "1 / 1", "1 match for \"pad\" - the folder each one lives in is on the right." },
         CapCase { 0, 0, "0 / 0",
                   "nothing matches \"pad\". Descriptions and tags are searched too; type #tag to search tags "

@@ -660,6 +660,77 @@ TEST (SessionState, ASaveKeepsWhatANewerVersionAddedAsItCame)
     EXPECT_EQ (saveState (again), saved);
 }
 
+namespace
+{
+/** The first child of root of that tag and id (empty: the first of the tag). */
+const juce::XmlElement* childOf (const juce::XmlElement& root, const juce::String& tag, const juce::String& id)
+{
+    for (auto* c : root.getChildWithTagNameIterator (tag))
+        if (id.isEmpty() || c->getStringAttribute ("id") == id)
+            return c;
+    return nullptr;
+}
+
+/** A known entry of the newer session that holds more than this version knows. */
+struct KeptInsideCase
+{
+    const char* label;
+    const char* tag;
+    const char* id;
+};
+
+class SessionKeptInside : public ::testing::TestWithParam<KeptInsideCase>
+{
+};
+} // namespace
+
+// Attributes and elements a newer version put inside an entry this version knows (a
+// parameter's, an extra's, the preset baseline with its entries) come back with it,
+// in their places, after a change and a save; the live state never holds them.
+TEST_P (SessionKeptInside, ASaveAfterAChangeKeepsWhatANewerVersionPutInsideAKnownEntry)
+{
+    const auto c = GetParam();
+    makeBankPreset ("Pads/Warm Pad.T618Preset");
+    const auto original = newerSessionXml();
+    ASSERT_NE (original, nullptr);
+
+    PluginProcessor p;
+    restore (p, chunkFromFile ("session-newer-version.xml"));
+    setPlain (p, ids::mixSldr, 60.0f);
+    const auto saved = xmlOf (saveState (p));
+    ASSERT_NE (saved, nullptr);
+
+    const auto* before = childOf (*original, c.tag, c.id);
+    const auto* after = childOf (*saved, c.tag, c.id);
+    ASSERT_NE (before, nullptr);
+    ASSERT_NE (after, nullptr) << c.tag << " " << c.id;
+
+    // The entry as it came, but for the value this version writes.
+    juce::XmlElement expected (*before);
+    for (const auto* known : { "value", "v" })
+        if (expected.hasAttribute (known))
+            expected.setAttribute (known, after->getStringAttribute (known));
+    EXPECT_TRUE (after->isEquivalentTo (&expected, false))
+        << after->toString (juce::XmlElement::TextFormat().singleLine()) << "\nagainst\n"
+        << expected.toString (juce::XmlElement::TextFormat().singleLine());
+
+    const auto live = p.getValueTreeState().copyState().createXml();
+    ASSERT_NE (live, nullptr);
+    if (const auto* inLive = childOf (*live, c.tag, c.id))
+    {
+        for (int i = 0; i < inLive->getNumAttributes(); ++i)
+            EXPECT_TRUE (inLive->getAttributeName (i) == "id" || inLive->getAttributeName (i) == "value")
+                << inLive->getAttributeName (i) << " reached the live state";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, SessionKeptInside,
+                          ::testing::Values (KeptInsideCase { "ParameterAttributes", "PARAM", "zr_t618_eq1gain_sldr" },
+                                             KeptInsideCase { "ParameterElement", "PARAM", "zr_t618_hpf_sldr" },
+                                             KeptInsideCase { "ExtraAttribute", "EXTRA", "zr_t618_wwidth" },
+                                             KeptInsideCase { "PresetBaseline", "PresetBaseline", "" }),
+                          [] (const auto& kept) { return std::string (kept.param.label); });
+
 TEST (SessionState, UnknownEntriesThatDoNotFitAreLeftOutFirst)
 {
     makeBankPreset ("Pads/Warm Pad.T618Preset");

@@ -550,3 +550,87 @@ TEST (Vst3HostSession, EveryValueAndTheLoadedPresetSurviveASaveAndRestore)
     EXPECT_EQ (qSession->getStringAttribute ("zr_t618_loadedname"), "Round Trip");
     EXPECT_EQ (qSession->getStringAttribute ("zr_t618_loadedpath"), "Host/Round Trip.T618Preset");
 }
+
+// A session a newer version saved, restored while the window is open, changed and
+// saved again keeps what that version put inside the entries this one knows (a
+// parameter's attributes and elements, an extra's attribute, the preset baseline's
+// attributes, entries and elements), as well as what it added around them.
+TEST (Vst3HostSession, ANewerSessionKeepsWhatItPutInsideKnownEntriesWithTheWindowOpen)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no X display (run under xvfb-run)";
+    if (! inAProcessOfItsOwn())
+        return;
+    t618test::ensureWindowManagerAtoms();
+    const auto newer = juce::parseXML (juce::File (T618_SESSION_DATA_DIR).getChildFile ("session-newer-version.xml"));
+    ASSERT_NE (newer, nullptr);
+
+    Host host;
+    auto p = host.create();
+    ASSERT_NE (p, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    juce::DocumentWindow window ("T618 Solenne", juce::Colours::black, 0, false);
+    window.setContentNonOwned (editor.get(), true);
+    window.addToDesktop();
+    window.setVisible (true);
+    t618test::pumpMessages (200);
+
+    juce::MemoryBlock state;
+    p->getStateInformation (state);
+    const auto restored = withSession (state, *newer);
+    p->setStateInformation (restored.getData(), (int) restored.getSize());
+    t618test::pumpMessages (100);
+    auto* mix = findParameter (*p, "Mix");
+    ASSERT_NE (mix, nullptr);
+    mix->setValueNotifyingHost (0.6f);
+    t618test::pumpMessages (100);
+
+    juce::MemoryBlock saved;
+    p->getStateInformation (saved);
+    window.setVisible (false);
+    window.clearContentComponent();
+    editor.reset();
+    t618test::pumpMessages (50);
+
+    const auto session = sessionOf (saved);
+    ASSERT_NE (session, nullptr);
+    const auto childOf = [] (const juce::XmlElement* parent, const juce::String& tag, const juce::String& id)
+    {
+        const juce::XmlElement* found = nullptr;
+        if (parent != nullptr)
+            for (auto* c : parent->getChildWithTagNameIterator (tag))
+                if (found == nullptr && (id.isEmpty() || c->getStringAttribute ("id") == id))
+                    found = c;
+        return found;
+    };
+
+    const auto* mixEntry = childOf (session.get(), "PARAM", "zr_t618_mix_sldr");
+    ASSERT_NE (mixEntry, nullptr);
+    EXPECT_FLOAT_EQ ((float) mixEntry->getDoubleAttribute ("value"), 60.0f) << "the change was saved";
+    EXPECT_EQ (session->getStringAttribute ("zr_t618_zoom"), "1.25");
+    EXPECT_NE (childOf (session.get(), "Snapshots", {}), nullptr);
+
+    const auto* gain = childOf (session.get(), "PARAM", "zr_t618_eq1gain_sldr");
+    ASSERT_NE (gain, nullptr);
+    EXPECT_EQ (gain->getStringAttribute ("curve"), "tilt");
+    EXPECT_EQ (gain->getStringAttribute ("automation"), "latch");
+    const auto* modulation = childOf (childOf (session.get(), "PARAM", "zr_t618_hpf_sldr"), "Modulation", {});
+    ASSERT_NE (modulation, nullptr);
+    EXPECT_EQ (modulation->getStringAttribute ("source"), "lfo 2");
+    const auto* width = childOf (session.get(), "EXTRA", "zr_t618_wwidth");
+    ASSERT_NE (width, nullptr);
+    EXPECT_EQ (width->getStringAttribute ("scale"), "1.5");
+
+    const auto* baseline = childOf (session.get(), "PresetBaseline", {});
+    ASSERT_NE (baseline, nullptr);
+    EXPECT_EQ (baseline->getStringAttribute ("source"), "factory");
+    EXPECT_EQ (baseline->getStringAttribute ("rev"), "7");
+    const auto* gainBaseline = childOf (baseline, "V", "zr_t618_eq1gain_sldr");
+    ASSERT_NE (gainBaseline, nullptr);
+    EXPECT_EQ (gainBaseline->getStringAttribute ("locked"), "1");
+    EXPECT_NE (childOf (baseline, "V", "zr_t618_eq5gain_sldr"), nullptr);
+    EXPECT_NE (childOf (baseline, "V", "zr_t618_drive_sldr"), nullptr);
+    ASSERT_NE (childOf (baseline, "Morph", {}), nullptr);
+    EXPECT_EQ (childOf (baseline, "Morph", {})->getStringAttribute ("amount"), "0.25");
+}
