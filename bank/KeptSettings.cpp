@@ -2,6 +2,7 @@
 
 #include "bank/AtomicReplace.h"
 #include "bank/SettingsFileRead.h"
+#include "bank/SettingsSideFiles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -42,16 +43,8 @@ juce::File ownKeptFile (const juce::File& settingsFile)
 /** The kept files of other processes, claimed ones included, oldest first. */
 juce::Array<juce::File> othersKeptFiles (const juce::File& settingsFile)
 {
-    const auto own = ownKeptFile (settingsFile);
-    juce::Array<juce::File> files;
-    for (const auto& entry : juce::RangedDirectoryIterator (settingsFile.getParentDirectory(), false,
-                                                            keptPrefix (settingsFile) + "*", juce::File::findFiles))
-        if (entry.getFile() != own && ! entry.getFile().getFileName().contains (".tmp-"))
-            files.add (entry.getFile());
-
-    std::sort (files.begin(), files.end(),
-               [] (const juce::File& a, const juce::File& b)
-               { return a.getLastModificationTime() < b.getLastModificationTime(); });
+    auto files = settingsSideFiles (settingsFile, keptPrefix (settingsFile));
+    files.removeFirstMatchingValue (ownKeptFile (settingsFile));
     return files;
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "bank/LinkTarget.h"
 #include "bank/NoReplaceMove.h"
 #include "bank/SettingsFile.h"
+#include "bank/SettingsSideFiles.h"
 #include "bank/SmallFileRead.h"
 
 #include <algorithm>
@@ -77,15 +78,7 @@ void leaveNotice (const juce::File& settingsFile, const juce::File& aside)
 /** The markers beside the settings file, oldest first. */
 juce::Array<juce::File> markers (const juce::File& settingsFile)
 {
-    juce::Array<juce::File> files;
-    for (const auto& entry : juce::RangedDirectoryIterator (settingsFile.getParentDirectory(), false,
-                                                            markerPrefix (settingsFile) + "*", juce::File::findFiles))
-        if (! entry.getFile().getFileName().contains (".tmp-"))
-            files.add (entry.getFile());
-    std::sort (files.begin(), files.end(),
-               [] (const juce::File& a, const juce::File& b)
-               { return a.getLastModificationTime() < b.getLastModificationTime(); });
-    return files;
+    return settingsSideFiles (settingsFile, markerPrefix (settingsFile));
 }
 } // namespace
 
