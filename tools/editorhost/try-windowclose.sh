@@ -8,11 +8,14 @@
 #       tools/editorhost/try-windowclose.sh build-editorhost/editorhost <bundle.vst3> 10'
 #
 # Optional fourth argument: extra editorhost options (such as --secondWindow, which
-# then closes nothing itself: the host ends on its own). Each run gets a HOME of its
-# own. A clean exit is status 0 with no "X Error" in the host's output.
+# then closes nothing itself: the host ends on its own); optional fifth: the status
+# the host ends with on its own (with --secondWindow it refuses the second view with
+# exit(-1), 255, releasing the plug-in from its exit handlers). Each run gets a HOME
+# of its own. A clean exit is that status (0 unless given) with no "X Error" in the
+# host's output.
 set -uo pipefail
 
-host=$1 bundle=$2 runs=${3:-10} options=${4:-}
+host=$1 bundle=$2 runs=${3:-10} options=${4:-} expected=${5:-0}
 clean=0
 for run in $(seq 1 "$runs"); do
     home=$(mktemp -d)
@@ -45,7 +48,7 @@ for run in $(seq 1 "$runs"); do
     fi
     xerrors=$(grep -c "X Error" "$log")
     verdict=fault
-    if [[ $status == 0 && $xerrors == 0 ]]; then
+    if [[ $status == "$expected" && $xerrors == 0 ]]; then
         verdict=clean
         clean=$((clean + 1))
     fi
