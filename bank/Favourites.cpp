@@ -259,6 +259,21 @@ ClickedStars& clickedStars()
     return stars;
 }
 
+const juce::String starStepKind { "star" };
+
+/** A star click another process kept because the file was busy: made as it would have been. */
+const bool starClicksReplayed = []
+{
+    registerKeptStepReplay (starStepKind,
+                            [] (juce::PropertySet& settings, const juce::String& path, const juce::String& value)
+                            {
+                                bool clash = false;
+                                favouritesEdit ([&] (FavouritesList& list)
+                                                { return applyStar (list, path, value == "1", clash); }) (settings);
+                            });
+    return true;
+}();
+
 /** The edit under one lock of the settings file. Answers whether the file was saved. */
 bool updateFavourites (const std::function<bool (FavouritesList&)>& change)
 {
@@ -442,8 +457,10 @@ bool toggleFavourite (const juce::File& file, juce::String& error, juce::String&
     };
 
     // Made later, as other settings are, while another instance keeps the file busy;
-    // a later click on the same preset replaces this one.
-    const auto write = updateSettingsFileOrRetry ("star " + path, { {}, favouritesEdit (std::move (change)) });
+    // a later click on the same preset replaces this one. Kept beside the file
+    // meanwhile, the click outlives a host that quits first.
+    const auto write = updateSettingsFileOrRetry (
+        "star " + path, { {}, favouritesEdit (std::move (change)), KeptStep { starStepKind, path, star ? "1" : "0" } });
     if (write != SettingsWrite::deferred)
         clickedStars().forget (path, click);
 
@@ -554,7 +571,7 @@ int pruneMissingFavourites (bool allowed)
         *removed = missing.size();
         return ! missing.isEmpty();
     };
-    const auto write = updateSettingsFileOrRetry ("prune favourites", { {}, favouritesEdit (std::move (prune)) });
+    const auto write = updateSettingsFileOrRetry ("prune favourites", { {}, favouritesEdit (std::move (prune)), {} });
 
     return write == SettingsWrite::saved ? *removed : 0;
 }

@@ -15,6 +15,40 @@ namespace t618::bank
 namespace
 {
 const juce::String claimedSuffix { ".claimed" };
+// Setting keys are identifiers: none begins with a space.
+const juce::String stepKeyPrefix { " step/" };
+
+/** A kept file's values and steps apart. */
+struct KeptContent
+{
+    juce::StringPairArray values { false };
+    std::vector<KeptStep> steps;
+};
+
+KeptContent splitKeptForm (const juce::StringPairArray& stored)
+{
+    KeptContent content;
+    for (int i = 0; i < stored.size(); ++i)
+    {
+        const auto& key = stored.getAllKeys()[i];
+        const auto& value = stored.getAllValues()[i];
+        if (! key.startsWith (stepKeyPrefix))
+        {
+            content.values.set (key, value);
+            continue;
+        }
+        const auto step = key.substring (stepKeyPrefix.length());
+        content.steps.push_back (
+            { step.upToFirstOccurrenceOf ("/", false, false), step.fromFirstOccurrenceOf ("/", false, false), value });
+    }
+    return content;
+}
+
+bool makesEveryStep (const KeptContent& content, const std::function<bool (const juce::String&)>& canMake)
+{
+    return std::all_of (content.steps.begin(), content.steps.end(),
+                        [&canMake] (const KeptStep& step) { return canMake (step.kind); });
+}
 
 juce::String keptPrefix (const juce::File& settingsFile)
 {
@@ -49,6 +83,14 @@ juce::Array<juce::File> othersKeptFiles (const juce::File& settingsFile)
 }
 } // namespace
 
+juce::StringPairArray keptForm (const juce::StringPairArray& values, const std::vector<KeptStep>& steps)
+{
+    auto form = values;
+    for (const auto& step : steps)
+        form.set (stepKeyPrefix + step.kind + "/" + step.detail, step.value);
+    return form;
+}
+
 void keepSettingsBeside (const juce::File& settingsFile, const juce::MemoryBlock& bytes)
 {
     static std::mutex lock;
@@ -66,11 +108,16 @@ void keepSettingsBeside (const juce::File& settingsFile, const juce::MemoryBlock
     written = replaceFileAtomically (own, bytes.getData(), bytes.getSize()) || written;
 }
 
-ClaimedSettings claimKeptSettings (const juce::File& settingsFile)
+ClaimedSettings claimKeptSettings (const juce::File& settingsFile,
+                                   const std::function<bool (const juce::String& kind)>& canMake)
 {
     ClaimedSettings claimed;
     for (auto file : othersKeptFiles (settingsFile))
     {
+        if (const auto before = readSettingsFileAt (file);
+            before.state != SettingsFileState::failed && ! makesEveryStep (splitKeptForm (before.values), canMake))
+            continue;
+
         if (! file.getFileName().endsWith (claimedSuffix))
         {
             const auto renamed = file.getSiblingFile (file.getFileName() + claimedSuffix);
@@ -82,7 +129,11 @@ ClaimedSettings claimKeptSettings (const juce::File& settingsFile)
         const auto kept = readSettingsFileAt (file);
         if (kept.state == SettingsFileState::failed)
             continue;
-        claimed.values.addArray (kept.values);
+        auto content = splitKeptForm (kept.values);
+        if (! makesEveryStep (content, canMake))
+            continue; // changed since it was looked at: left claimed for the next writer
+        claimed.values.addArray (content.values);
+        claimed.steps.insert (claimed.steps.end(), content.steps.begin(), content.steps.end());
         claimed.files.add (file);
     }
     return claimed;

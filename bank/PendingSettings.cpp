@@ -21,10 +21,14 @@ void PendingSettings::addStep (const juce::String& name, SettingsStep step)
         steps.emplace_back (name, std::move (step));
 }
 
-juce::StringPairArray PendingSettings::peekValues()
+juce::StringPairArray PendingSettings::peekKeptForm()
 {
     const std::lock_guard<std::mutex> guard (lock);
-    return values;
+    std::vector<KeptStep> kept;
+    for (const auto& step : steps)
+        if (step.second.kept)
+            kept.push_back (*step.second.kept);
+    return keptForm (values, kept);
 }
 
 PendingSettings::Taken PendingSettings::take()

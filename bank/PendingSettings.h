@@ -23,8 +23,9 @@ public:
     void addValue (const juce::String& key, const juce::String& value);
     void addStep (const juce::String& name, SettingsStep step);
 
-    /** The values kept now, leaving them kept. */
-    juce::StringPairArray peekValues();
+    /** What is kept now in a kept file's form (keptForm): the values and the steps
+        that have a kept form, leaving them kept. */
+    juce::StringPairArray peekKeptForm();
 
     /** Everything kept, leaving nothing. */
     Taken take();

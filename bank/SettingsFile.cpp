@@ -12,6 +12,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -129,10 +130,49 @@ void keepPendingBeside()
 {
     static std::mutex lock; // one snapshot written at a time, the latest last
     const std::lock_guard<std::mutex> guard (lock);
-    const auto values = pendingSettings().peekValues();
+    const auto values = pendingSettings().peekKeptForm();
     if (values.size() > 0 && ensureFolderExists (settingsFile().getParentDirectory()).failed())
         return;
     keepSettingsBeside (settingsFile(), values.size() > 0 ? settingsXml (values) : juce::MemoryBlock());
+}
+
+/** The replays of the steps other processes keep, by kind. */
+class KeptStepReplays
+{
+public:
+    void add (const juce::String& kind, KeptStepReplay replay)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        replays[kind] = std::move (replay);
+    }
+
+    bool knows (const juce::String& kind)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return replays.count (kind) > 0;
+    }
+
+    void make (juce::PropertySet& settings, const KeptStep& step)
+    {
+        KeptStepReplay replay;
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            if (const auto found = replays.find (step.kind); found != replays.end())
+                replay = found->second;
+        }
+        if (replay)
+            replay (settings, step.detail, step.value);
+    }
+
+private:
+    std::mutex lock;
+    std::map<juce::String, KeptStepReplay> replays;
+};
+
+KeptStepReplays& keptStepReplays()
+{
+    static KeptStepReplays replays;
+    return replays;
 }
 
 /** Under the lock: the kept steps' and then step's preparations, the file as stored
@@ -162,11 +202,14 @@ bool rewriteUnderLock (const SettingsStep& step)
 
     // What other processes kept beside the file comes first: it is older than this
     // write.
-    const auto claimed = claimKeptSettings (settingsFile());
+    const auto claimed =
+        claimKeptSettings (settingsFile(), [] (const juce::String& kind) { return keptStepReplays().knows (kind); });
     juce::PropertySet settings (false);
     settings.getAllProperties() = stored.values;
     for (int i = 0; i < claimed.values.size(); ++i)
         settings.setValue (claimed.values.getAllKeys()[i], claimed.values.getAllValues()[i]);
+    for (const auto& kept : claimed.steps)
+        keptStepReplays().make (settings, kept);
     for (int i = 0; i < waiting.values.size(); ++i)
         settings.setValue (waiting.values.getAllKeys()[i], waiting.values.getAllValues()[i]);
     for (const auto& kept : waiting.steps)
@@ -282,7 +325,7 @@ bool updateSettingsFile (const std::function<void (juce::PropertySet&)>& edit)
     const SettingsFileLock lock (lockFile(), waitForThisThread());
     if (! lock.isHeld())
         return false;
-    const bool saved = rewriteUnderLock ({ {}, edit });
+    const bool saved = rewriteUnderLock ({ {}, edit, {} });
     keepPendingBeside();
     return saved;
 }
@@ -292,7 +335,11 @@ SettingsWrite updateSettingsFileOrRetry (const juce::String& name, const Setting
     const auto wait = waitForThisThread();
     const auto result = writeWithPending (step, wait);
     if (result == SettingsWrite::deferred)
+    {
         pendingSettings().addStep (name, step);
+        if (step.kept)
+            keepPendingBeside();
+    }
     return deferIfBusy (result);
 }
 
@@ -308,6 +355,11 @@ SettingsWrite writeKeptSettings()
     if (! hasKeptSettings (settingsFile()))
         return SettingsWrite::saved;
     return updateSettingsFileOrRetry ("kept settings", {});
+}
+
+void registerKeptStepReplay (const juce::String& kind, KeptStepReplay replay)
+{
+    keptStepReplays().add (kind, std::move (replay));
 }
 
 void resetPendingSettingsForTests()

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "bank/KeptSettings.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
+#include <optional>
 
 namespace t618::bank
 {
@@ -29,12 +32,24 @@ enum class SettingsWrite
 };
 
 /** A change of the settings file made under its lock: prepare runs before the file is
-    read (it may put files into the settings folder), then edit changes the keys. */
+    read (it may put files into the settings folder), then edit changes the keys. A
+    step with a kept form is kept beside the file while it is deferred, as values are,
+    so that another process makes it when this one quits first. */
 struct SettingsStep
 {
     std::function<void()> prepare;
     std::function<void (juce::PropertySet&)> edit;
+    std::optional<KeptStep> kept;
 };
+
+/** How a kept step of kind is made in another process: changes the keys as the step
+    would have. */
+using KeptStepReplay =
+    std::function<void (juce::PropertySet& settings, const juce::String& detail, const juce::String& value)>;
+
+/** Registers the replay of kind, once per process, before any write; a kept file
+    holding a kind not registered is left for a process that knows it. */
+void registerKeptStepReplay (const juce::String& kind, KeptStepReplay replay);
 
 /** Every writer below reads the settings file, changes it and saves it, all under the
     settings lock (SettingsFileLock), so two instances, in this process or another,

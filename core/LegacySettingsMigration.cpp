@@ -165,6 +165,6 @@ bank::SettingsWrite migrateLegacyGlobals (const std::function<void (const juce::
         if (migrated)
             migrated (file.getAllProperties());
     };
-    return bank::updateSettingsFileOrRetry ("migration", { copyLegacySettingsFiles, std::move (migrate) });
+    return bank::updateSettingsFileOrRetry ("migration", { copyLegacySettingsFiles, std::move (migrate), {} });
 }
 } // namespace t618::core

@@ -555,51 +555,106 @@ TEST (SettingsFile, AWriteThatFailsHalfWayLeavesTheFileAsItWas)
     EXPECT_TRUE (strayFiles().isEmpty()) << strayFiles().joinIntoString (", ");
 }
 
-// A setting changed while another process keeps the file busy is kept beside it, so
-// that it outlives its process: a child defers a setting and quits at once (no retry,
-// no shutdown, as a host that quits or is killed), and the next writer, or the next
-// start, writes it. Nothing is left beside the file then.
+// A setting changed or a star clicked while another process keeps the file busy is
+// kept beside it, so that it outlives its process: a child defers it and quits at once
+// (no retry, no shutdown, as a host that quits or is killed), and the next writer, or
+// the next start, makes it. Nothing is left beside the file then.
+struct KeptChange
+{
+    const char* name;
+    void (*deferInChild)();
+    void (*expectMade)();
+};
+
+const KeptChange keptChanges[] = {
+    { "Setting", [] { EXPECT_EQ (storeSetting ("labels_on", "0"), SettingsWrite::deferred); },
+      [] { EXPECT_EQ (readSetting ("labels_on"), "0") << "the setting of the process that quit"; } },
+    { "Star",
+      []
+      {
+          juce::String error, notice;
+          EXPECT_TRUE (toggleFavourite (getBankRoot().getChildFile ("Pad.T618Preset"), error, notice));
+          EXPECT_EQ (notice, getFavouritesBusyText (true));
+      },
+      []
+      {
+          EXPECT_EQ (parseStoredFavourites (readStoredFavourites()),
+                     juce::StringArray ({ "Lead.T618Preset", "Pad.T618Preset" }))
+              << "the star of the process that quit, the earlier one kept";
+      } },
+    { "Unstar",
+      []
+      {
+          juce::String error, notice;
+          EXPECT_FALSE (toggleFavourite (getBankRoot().getChildFile ("Lead.T618Preset"), error, notice));
+          EXPECT_EQ (notice, getFavouritesBusyText (false));
+      },
+      [] { EXPECT_EQ (readStoredFavourites(), "") << "the star the process that quit took away"; } },
+};
+
 struct NextOne
 {
     const char* name;
     SettingsWrite (*write)();
 };
 
-class SettingsFileKept : public ::testing::TestWithParam<NextOne>
-{
-};
-
-TEST_P (SettingsFileKept, ASettingDeferredByAProcessThatQuitIsWrittenByTheNextOne)
-{
-    startWithoutSettings();
-    ASSERT_EQ (storeSetting ("before", "kept"), SettingsWrite::saved);
-
-    {
-        t618test::HeldSettingsLock held;
-        EXPECT_EQ (
-            t618test::runInChildProcess ([] { EXPECT_EQ (storeSetting ("labels_on", "0"), SettingsWrite::deferred); }),
-            0);
-    }
-    EXPECT_EQ (readSetting ("labels_on"), "") << "not written while the lock was held";
-
-    EXPECT_EQ (GetParam().write(), SettingsWrite::saved);
-    const auto stored = readAllSettings();
-    EXPECT_EQ (stored["labels_on"], "0") << "the setting of the process that quit";
-    EXPECT_EQ (stored["before"], "kept");
-    EXPECT_TRUE (strayFiles().isEmpty()) << strayFiles().joinIntoString (", ");
-}
-
 const NextOne nextOnes[] = {
     { "NextWriter", [] { return storeSetting ("after", "1"); } },
     { "NextStart", [] { return writeKeptSettings(); } },
 };
 
-std::string nextOneName (const ::testing::TestParamInfo<NextOne>& next)
+class SettingsFileKept : public ::testing::TestWithParam<std::tuple<KeptChange, NextOne>>
 {
-    return next.param.name;
+};
+
+TEST_P (SettingsFileKept, AChangeDeferredByAProcessThatQuitIsMadeByTheNextOne)
+{
+    const auto& [change, next] = GetParam();
+    startWithoutSettings();
+    ASSERT_EQ (storeSetting ("before", "kept"), SettingsWrite::saved);
+    ASSERT_TRUE (writeFavourites ({ "Lead.T618Preset" }));
+    const auto before = readAllSettings();
+
+    {
+        t618test::HeldSettingsLock held;
+        EXPECT_EQ (t618test::runInChildProcess (change.deferInChild), 0);
+    }
+    EXPECT_EQ (readAllSettings(), before) << "nothing written while the lock was held";
+
+    EXPECT_EQ (next.write(), SettingsWrite::saved);
+    change.expectMade();
+    EXPECT_EQ (readSetting ("before"), "kept");
+    EXPECT_TRUE (strayFiles().isEmpty()) << strayFiles().joinIntoString (", ");
 }
 
-INSTANTIATE_TEST_SUITE_P (Next, SettingsFileKept, ::testing::ValuesIn (nextOnes), nextOneName);
+std::string keptCaseName (const ::testing::TestParamInfo<std::tuple<KeptChange, NextOne>>& info)
+{
+    return std::string (std::get<0> (info.param).name) + "_" + std::get<1> (info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P (Next, SettingsFileKept,
+                          ::testing::Combine (::testing::ValuesIn (keptChanges), ::testing::ValuesIn (nextOnes)),
+                          keptCaseName);
+
+// A kept file from a newer version may hold a kind of step this one cannot make: it
+// stays as it is, for a process that can, and nothing of it is written half.
+TEST (SettingsFile, AKeptFileWithAStepOfAnUnknownKindIsLeftAsItIs)
+{
+    startWithoutSettings();
+    ASSERT_EQ (storeSetting ("before", "kept"), SettingsWrite::saved);
+    const auto kept = settingsFolder().getChildFile (".T618 Solenne_Globals.kept-1-future");
+    const juce::String content ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>"
+                                "<VALUE name=\"labels_on\" val=\"0\"/>"
+                                "<VALUE name=\" step/future/x\" val=\"1\"/></PROPERTIES>");
+    ASSERT_TRUE (kept.replaceWithText (content, false, false, "\n"));
+
+    EXPECT_EQ (storeSetting ("after", "1"), SettingsWrite::saved);
+    EXPECT_EQ (readSetting ("after"), "1");
+    EXPECT_EQ (readSetting ("labels_on"), "");
+    EXPECT_EQ (kept.loadFileAsString(), content);
+    EXPECT_EQ (strayFiles(), juce::StringArray (kept.getFileName()));
+    kept.deleteFile();
+}
 
 // A later value of the same key, set by a process that still runs, wins over the
 // value a process that quit kept earlier; the running one's own kept file goes once
