@@ -394,10 +394,13 @@ void WindowSizing::scaleChanged (float previousScale)
     fitToDisplay();
     updateSizeLimits();
 
-    // The size is asked for again only when the scale changed: hosts repeat the same
-    // scale when they attach the window, and a resize posted then can reach a host
-    // window that is still being built or already torn down.
-    if (std::abs (getDesktopScale (window) - previousScale) < scaleTolerance)
+    // The size is asked for again only when the scale of a window on screen changed:
+    // hosts repeat the same scale when they attach the window, and set theirs before
+    // they show it, when the size just set is the one the window opens at. A resize
+    // posted then reaches a host window still being built or already torn down, and
+    // from the wrapper's own message thread, which runs the queue while no window is
+    // attached.
+    if (std::abs (getDesktopScale (window) - previousScale) < scaleTolerance || window.getPeer() == nullptr)
         return;
 
     // This lives exactly as long as the window, which the safe pointer watches.
@@ -405,7 +408,7 @@ void WindowSizing::scaleChanged (float previousScale)
     juce::MessageManager::callAsync (
         [this, alive]
         {
-            if (alive == nullptr)
+            if (alive == nullptr || window.getPeer() == nullptr)
                 return;
             const int h = getMaximumHeight();
             if (h > 0 && h < window.getHeight())
