@@ -1,5 +1,6 @@
 #include "core/HostParameters.h"
 
+#include "core/SwitchParameter.h"
 #include "model/ParameterRange.h"
 
 namespace t618::core
@@ -17,7 +18,7 @@ std::unique_ptr<juce::RangedAudioParameter> makeHostParameter (const ParameterSp
                 .withStringFromValueFunction ([row] (bool v, int) { return parameterText (*row, v ? 1.0f : 0.0f); })
                 .withValueFromStringFunction ([row] (const juce::String& t)
                                               { return parameterValueForText (*row, t) > 0.5f; });
-        return std::make_unique<juce::AudioParameterBool> (id, spec.name, spec.defaultValue != 0.0f, attributes);
+        return std::make_unique<SwitchParameter> (id, spec.name, spec.defaultValue != 0.0f, attributes);
     }
 
     auto attributes =

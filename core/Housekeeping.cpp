@@ -134,6 +134,10 @@ void PluginProcessor::housekeepingTick()
             p.setValueNotifyingHost (p.getDefaultValue());
         }
 
+    // Not from a constructor off the message thread: the host hears of it only from there.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        untoldSwitchStates.tellHost();
+
     if (reprepareRequested.exchange (false) && lastPreparedSampleRate > 0.0 && lastPreparedBlockSize > 0)
     {
         const std::lock_guard<std::recursive_mutex> lock (ProcessorMutex);

@@ -25,7 +25,7 @@ PluginProcessor::PluginProcessor (EditorFactory editorFactory)
 
     loadGlobalSettings();
 
-    bypassParameter = dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter (ids::bypassBtn));
+    bypassParameter = dynamic_cast<SwitchParameter*> (parameters.getParameter (ids::bypassBtn));
     chains->getMain().setHostBypassFlag (&hostBypassed);
     chains->getIir().setHostBypassFlag (&hostBypassed);
 

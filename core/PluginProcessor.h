@@ -20,7 +20,9 @@
 #include "core/SessionWindowState.h"
 #include "core/SizingTarget.h"
 #include "core/StandbyWatch.h"
+#include "core/SwitchParameter.h"
 #include "core/UnknownSessionEntries.h"
+#include "core/UntoldSwitchStates.h"
 #include "core/WindowChains.h"
 #include "model/PresetData.h"
 
@@ -353,8 +355,9 @@ private:
     // Stands by with the instance: waking copies into the tree what changed meanwhile.
     ParameterTreeFlush treeFlush { parameters };
     SessionWindowState windowState { parameters, loadedPreset.stateLock };
-    juce::AudioParameterBool* bypassParameter = nullptr;
+    SwitchParameter* bypassParameter = nullptr;
     ParameterRows parameterRows { parameters };
+    UntoldSwitchStates untoldSwitchStates { parameterRows };
     // Hands each change to parameterChanged by its row; made once the instance is set up.
     std::unique_ptr<ParameterListeners> parameterListeners;
 

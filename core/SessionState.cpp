@@ -19,31 +19,19 @@ void requestPresetRamp (dsp::SubProcessor& chain)
     int expected = 0;
     chain.rampRequest.compare_exchange_strong (expected, dsp::ChainControls::presetRampRequested);
 }
-
-/** A switch the host set between its two states keeps that value in the framework's
-    parameter while the tree holds the state it means (0.2 for an off held as 0), and
-    a restore that leaves the switch where it was does not touch it: the VST 3 wrapper
-    then hands the host the value it sent, not the one restored. Each switch takes the
-    state it means, so that the host reads every value as the plug-in holds it. */
-void settleSwitches (juce::AudioProcessorValueTreeState& state)
-{
-    for (const auto& spec : parameterTable())
-    {
-        if (! spec.isToggle())
-            continue;
-        auto* param = state.getParameter (*spec.id);
-        const auto* held = state.getRawParameterValue (*spec.id);
-        if (param == nullptr || held == nullptr)
-            continue;
-        const auto value = param->convertTo0to1 (held->load());
-        if (param->getValue() != value)
-            param->setValueNotifyingHost (value);
-    }
-}
 } // namespace
 
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // What the host keeps of each switch is to be what the session holds, when it
+    // stores the session. Before the lock: the host hears of it at once, and may call
+    // back. Off the message thread the wrapper would send it with the next block, which
+    // a host need not read back: the message thread tells it, on its next turn.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        untoldSwitchStates.tellHost();
+    else
+        untoldSwitchStates.waitUntilTold ([this] { MessageThreadNudge::nudge (standbyHooks); });
+
     const juce::ScopedLock lock (loadedPreset.stateLock);
 
     const auto record = loadedPreset.getRecord();
@@ -82,7 +70,6 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     keepValuesWithoutParamChild (*restored->tree);
     requestPresetRamp (chains->getMain());
     parameters.replaceState (juce::ValueTree::fromXml (*restored->tree));
-    settleSwitches (parameters);
     requestPresetRamp (chains->getMain());
 
     restoreLoadedPreset (restored->loadedName, restored->loadedPath, restored->loadedModificationTime);

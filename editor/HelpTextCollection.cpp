@@ -54,7 +54,7 @@ HelpValues snapshotOf (const std::vector<Recorded>& recorded)
 juce::Array<float> helpCandidateValues (const juce::RangedAudioParameter& parameter)
 {
     juce::Array<float> values;
-    if (dynamic_cast<const juce::AudioParameterBool*> (&parameter) != nullptr)
+    if (parameter.isBoolean())
     {
         values.addArray ({ 0.0f, 1.0f });
         return values;

@@ -1,5 +1,6 @@
-// What a host reads of every parameter after it restores a state: the values the
-// plug-in holds, also for a switch the host last set between its two states.
+// What a host reads of every parameter once it saves a state and after it restores
+// one: the values the plug-in holds, also for a switch the host last set between its
+// two states.
 
 #include <gtest/gtest.h>
 
@@ -14,16 +15,25 @@ using namespace hosttest;
 
 namespace
 {
-/** A switch as the host names it, and the value between its two states the host sets. */
+/** What the host moves between its save and its restore. */
+enum class Moved
+{
+    everyOtherParameter,
+    theSwitch
+};
+
+/** A switch as the host names it, the value between its two states the host sets,
+    and what the host moves before it restores. */
 struct SwitchCase
 {
     const char* name;
     float between;
+    Moved moved;
 };
 
 void PrintTo (const SwitchCase& c, std::ostream* os)
 {
-    *os << c.name << " at " << c.between;
+    *os << c.name << " at " << c.between << (c.moved == Moved::theSwitch ? " moving it" : " moving the others");
 }
 
 // Every parameter the host sees with two states.
@@ -39,7 +49,8 @@ std::vector<SwitchCase> switchCases()
     std::vector<SwitchCase> cases;
     for (const auto* name : switchNames)
         for (const auto between : betweenValues)
-            cases.push_back ({ name, between });
+            for (const auto moved : { Moved::everyOtherParameter, Moved::theSwitch })
+                cases.push_back ({ name, between, moved });
     return cases;
 }
 
@@ -79,10 +90,12 @@ TEST (Vst3RestoredValuesTable, NamesEveryTwoStateParameter)
 }
 
 // The host sets the switch between its states (a host's automation lane or a
-// validator does), saves, moves every other parameter, and restores: the switch
-// stays where it was, and the host must read what the plug-in holds, not the value
-// it sent. A fresh instance restoring the same state shows what the plug-in holds.
-TEST_P (Vst3RestoredValues, EveryValueTheHostReadsIsThePlugInsAfterARestoreThatLeavesTheSwitch)
+// validator does) and saves: from then on it reads the state the switch took, as a
+// validator does before it checks a restore. Then it moves every other parameter, or
+// the switch itself to a value between its states on the other side, and restores:
+// the switch is back where it was, and every value the host reads is what a fresh
+// instance restoring the same state shows.
+TEST_P (Vst3RestoredValues, EveryValueTheHostReadsIsThePlugInsOnceItSavesAndAfterItRestores)
 {
     const auto& c = GetParam();
     Host host;
@@ -93,17 +106,22 @@ TEST_P (Vst3RestoredValues, EveryValueTheHostReadsIsThePlugInsAfterARestoreThatL
 
     toggle->setValue (c.between);
     const auto saved = stateOf (*p);
-    for (auto* param : p->getParameters())
-        if (param != toggle)
-            param->setValue (param->getValue() < 0.5f ? 0.9f : 0.1f);
+    const auto held = c.between < 0.5f ? 0.0f : 1.0f;
+    EXPECT_EQ (toggle->getValue(), held) << c.name << " reads as the host sent it once the host has saved";
+
+    if (c.moved == Moved::theSwitch)
+        toggle->setValue (1.0f - c.between);
+    else
+        for (auto* param : p->getParameters())
+            if (param != toggle)
+                param->setValue (param->getValue() < 0.5f ? 0.9f : 0.1f);
     restore (*p, saved);
 
     auto fresh = host.create();
     ASSERT_NE (fresh, nullptr);
     restore (*fresh, saved);
 
-    const auto held = c.between < 0.5f ? 0.0f : 1.0f;
-    EXPECT_EQ (toggle->getValue(), held) << c.name << " reads as the host left it";
+    EXPECT_EQ (toggle->getValue(), held) << c.name << " reads as the host left it after the restore";
     const auto& params = p->getParameters();
     const auto& freshParams = fresh->getParameters();
     ASSERT_EQ (params.size(), freshParams.size());
