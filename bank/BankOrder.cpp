@@ -20,6 +20,19 @@ juce::String partAt (const juce::String& path, int start, int& next)
     return path.substring (start, slash < 0 ? path.length() : slash);
 }
 
+constexpr size_t bytesPerUnit = 3;
+constexpr size_t extraPerKey = 4 * bytesPerUnit;
+
+size_t bytesOf (const juce::File& file)
+{
+    return file.getFullPathName().getNumBytesAsUTF8();
+}
+
+size_t bytesOf (const BankIndex::Entry& entry)
+{
+    return bytesOf (entry.file);
+}
+
 /** Sorts items by the keys appendKey appends for each, made once per item: a
     comparison of two keys is a comparison of bytes. The keys lie end to end in one
     buffer, so a big folder's sort makes no allocation per item. Stable, as the order
@@ -29,6 +42,13 @@ void sortByKeys (Items& items, AppendKey appendKey)
 {
     const auto count = (size_t) items.size();
     std::string keys;
+    // Room for the usual key (three bytes per character, a few units per run of
+    // digits) at once: growing a buffer of many megabytes step by step costs more
+    // than filling it.
+    size_t room = 0;
+    for (const auto& item : items)
+        room += bytesOf (item) * bytesPerUnit + extraPerKey;
+    keys.reserve (room);
     std::vector<size_t> ends;
     ends.reserve (count);
     for (const auto& item : items)
