@@ -32,7 +32,7 @@ bool BankListingCache::stillHolds (const Listing& listing, const FileStamp& now)
     return true;
 }
 
-const BankListingCache::Listing& BankListingCache::listingOf (const juce::File& folder)
+BankListingCache::Listing& BankListingCache::listingOf (const juce::File& folder)
 {
     FileStamp now;
     if (! readFileStamp (folder, now) || ! now.isFolder)
@@ -48,7 +48,8 @@ const BankListingCache::Listing& BankListingCache::listingOf (const juce::File& 
 
     const auto clock = currentTimeNs();
     auto access = FolderAccess::granted;
-    const auto entries = listFolderEntries (folder, HiddenEntries::include, &access);
+    // Names and kinds are all a listing keeps: a big folder costs no status call per preset.
+    auto entries = listFolderEntries (folder, HiddenEntries::include, &access, EntryDetail::kinds);
 
     Listing fresh;
     fresh.stamp = now;
@@ -65,7 +66,8 @@ const BankListingCache::Listing& BankListingCache::listingOf (const juce::File& 
         if (! entry.name.startsWithChar ('.'))
             fresh.hasVisibleEntries = true;
     }
-    fresh.presets = presetsAmong (entries);
+    // Its presets are sorted when first asked for: reading the folder tree needs none.
+    fresh.entries = std::move (entries);
 
     listing = std::move (fresh);
     return listing;
@@ -73,15 +75,32 @@ const BankListingCache::Listing& BankListingCache::listingOf (const juce::File& 
 
 juce::Array<juce::File> BankListingCache::presetsIn (const juce::File& folder, FolderAccess* access)
 {
-    const auto& listing = listingOf (folder);
+    auto& listing = listingOf (folder);
     if (access != nullptr)
         *access = listing.refused ? FolderAccess::refused : FolderAccess::granted;
+    if (! listing.presetsMade)
+    {
+        listing.presets = presetsAmong (listing.entries);
+        listing.presetsMade = true;
+        listing.entries = {};
+    }
     return listing.presets;
 }
 
 bool BankListingCache::hasVisibleEntries (const juce::File& folder)
 {
     return listingOf (folder).hasVisibleEntries;
+}
+
+bool BankListingCache::foldersChangedSinceRead() const
+{
+    for (const auto& [path, listing] : listings)
+    {
+        FileStamp now;
+        if (! readFileStamp (juce::File::createFileWithoutCheckingPath (path), now) || now != listing.stamp)
+            return true;
+    }
+    return false;
 }
 
 int BankListingCache::addSubfoldersOf (const juce::File& folder, juce::Array<juce::File>& list)

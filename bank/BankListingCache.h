@@ -40,6 +40,10 @@ public:
     /** Whether the folder holds any entry whose name does not begin with ".". */
     bool hasVisibleEntries (const juce::File& folder);
 
+    /** Whether a folder of a kept listing is gone or changed since it was listed
+        (one status call per folder). */
+    bool foldersChangedSinceRead() const;
+
     /** How many folder listings were read from the file system so far. */
     int listingsRead() const { return reads; }
 
@@ -50,14 +54,16 @@ private:
         bool kept = false;                                // its times had settled when it was read
         int serial = 0;                                   // rises with every listing made
         std::vector<std::pair<juce::String, bool>> links; // full path, leads to a folder
-        juce::Array<juce::File> presets;
+        std::vector<FolderEntry> entries;                 // until its presets are first asked for
+        bool presetsMade = false;
+        juce::Array<juce::File> presets;    // in bank order, once made
         juce::Array<juce::File> subfolders; // listing order
         bool hasVisibleEntries = false;
         bool refused = false;
     };
 
     /** The folder's listing, read afresh unless the kept one still holds. */
-    const Listing& listingOf (const juce::File& folder);
+    Listing& listingOf (const juce::File& folder);
     static bool stillHolds (const Listing& listing, const FileStamp& now);
     /** Appends the folder's sub-folders depth first; answers the newest serial met. */
     int addSubfoldersOf (const juce::File& folder, juce::Array<juce::File>& list);

@@ -23,7 +23,7 @@ void collectSubfolders (const juce::File& folder, juce::Array<juce::File>& list)
             list.add (current);
 
         // Each folder before its own sub-folders, siblings in listing order.
-        const auto entries = listVisibleEntries (current);
+        const auto entries = listVisibleEntries (current, EntryDetail::kinds);
         for (auto it = entries.rbegin(); it != entries.rend(); ++it)
             if (isListedSubfolder (*it))
                 pending.push_back (it->file);
@@ -37,7 +37,7 @@ bool isListedSubfolder (const FolderEntry& entry)
 
 juce::Array<juce::File> listPresetsInFolder (const juce::File& folder)
 {
-    return presetsAmong (listFolderEntries (folder, HiddenEntries::include));
+    return presetsAmong (listFolderEntries (folder, HiddenEntries::include, nullptr, EntryDetail::kinds));
 }
 
 juce::Array<juce::File> presetsAmong (const std::vector<FolderEntry>& entries)
@@ -52,10 +52,13 @@ juce::Array<juce::File> presetsAmong (const std::vector<FolderEntry>& entries)
             presets.add (entry.file);
     }
 
-    sortInBankOrder (presets);
+    sortInFolderOrder (presets);
 
+    // Every name here ends in the extension, which holds the name's last ".": looking
+    // at the path's end makes no text per preset.
+    static const juce::String defaultEnd = "/Default" + ids::presetExtension;
     const auto isDefault = [] (const juce::File& file)
-    { return file.getFileNameWithoutExtension().equalsIgnoreCase ("Default"); };
+    { return file.getFullPathName().endsWithIgnoreCase (defaultEnd); };
 
     if (! presets.isEmpty() && ! isDefault (presets.getReference (0)))
     {

@@ -17,7 +17,7 @@ void collectSubfolders (const juce::File& folder, juce::Array<juce::File>& list)
     (any case) moved to the front. */
 juce::Array<juce::File> listPresetsInFolder (const juce::File& folder);
 
-/** The presets listPresetsInFolder makes of a folder's entries (hidden ones included). */
+/** The presets listPresetsInFolder makes of one folder's entries (hidden ones included). */
 juce::Array<juce::File> presetsAmong (const std::vector<FolderEntry>& entries);
 
 /** Whether collectSubfolders lists the entry: a folder, not a link, not hidden. */

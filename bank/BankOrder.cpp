@@ -3,8 +3,10 @@
 #include "bank/NaturalSortKey.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <string>
+#include <string_view>
 
 namespace t618::bank
 {
@@ -18,20 +20,51 @@ juce::String partAt (const juce::String& path, int start, int& next)
     return path.substring (start, slash < 0 ? path.length() : slash);
 }
 
-/** Sorts items by the keys keyOf gives, made once per item: a comparison of two keys
-    is a comparison of bytes. Stable, as the order of equal items is the input's. */
-template <typename Items, typename KeyOf>
-void sortByKeys (Items& items, KeyOf keyOf)
+constexpr size_t bytesPerUnit = 3;
+constexpr size_t extraPerKey = 4 * bytesPerUnit;
+
+size_t bytesOf (const juce::File& file)
+{
+    return file.getFullPathName().getNumBytesAsUTF8();
+}
+
+size_t bytesOf (const BankIndex::Entry& entry)
+{
+    return bytesOf (entry.file);
+}
+
+/** Sorts items by the keys appendKey appends for each, made once per item: a
+    comparison of two keys is a comparison of bytes. The keys lie end to end in one
+    buffer, so a big folder's sort makes no allocation per item. Stable, as the order
+    of equal items is the input's. */
+template <typename Items, typename AppendKey>
+void sortByKeys (Items& items, AppendKey appendKey)
 {
     const auto count = (size_t) items.size();
-    std::vector<std::string> keys;
-    keys.reserve (count);
+    std::string keys;
+    // Room for the usual key (three bytes per character, a few units per run of
+    // digits) at once: growing a buffer of many megabytes step by step costs more
+    // than filling it.
+    size_t room = 0;
     for (const auto& item : items)
-        keys.push_back (keyOf (item));
+        room += bytesOf (item) * bytesPerUnit + extraPerKey;
+    keys.reserve (room);
+    std::vector<size_t> ends;
+    ends.reserve (count);
+    for (const auto& item : items)
+    {
+        appendKey (keys, item);
+        ends.push_back (keys.size());
+    }
 
+    const auto keyOf = [&keys, &ends] (size_t i)
+    {
+        const auto start = i == 0 ? size_t { 0 } : ends[i - 1];
+        return std::string_view (keys).substr (start, ends[i] - start);
+    };
     std::vector<size_t> order (count);
     std::iota (order.begin(), order.end(), size_t { 0 });
-    std::stable_sort (order.begin(), order.end(), [&keys] (size_t a, size_t b) { return keys[a] < keys[b]; });
+    std::stable_sort (order.begin(), order.end(), [&keyOf] (size_t a, size_t b) { return keyOf (a) < keyOf (b); });
 
     std::vector<std::remove_reference_t<decltype (*items.begin())>> sorted;
     sorted.reserve (count);
@@ -83,7 +116,21 @@ int compareBankOrder (const juce::File& a, const juce::File& b)
 
 void sortInBankOrder (juce::Array<juce::File>& files)
 {
-    sortByKeys (files, [] (const juce::File& file) { return NaturalSortKey::ofBankPath (file.getFullPathName()); });
+    sortByKeys (files, [] (std::string& keys, const juce::File& file)
+                { NaturalSortKey::appendOfBankPath (keys, file.getFullPathName()); });
+}
+
+void sortInFolderOrder (juce::Array<juce::File>& files)
+{
+    // The paths share every part but the last, whose key is the name's own.
+    sortByKeys (files,
+                [] (std::string& keys, const juce::File& file)
+                {
+                    // A "/" is never part of a longer UTF-8 character.
+                    const auto* path = file.getFullPathName().toRawUTF8();
+                    const auto* slash = std::strrchr (path, '/');
+                    NaturalSortKey::appendOfText (keys, juce::CharPointer_UTF8 (slash != nullptr ? slash + 1 : path));
+                });
 }
 
 bool comesBeforeInIndex (const BankIndex::Entry& a, const BankIndex::Entry& b)
@@ -93,7 +140,7 @@ bool comesBeforeInIndex (const BankIndex::Entry& a, const BankIndex::Entry& b)
 
 void sortIndexEntries (std::vector<BankIndex::Entry>& entries)
 {
-    sortByKeys (entries,
-                [] (const BankIndex::Entry& entry) { return NaturalSortKey::ofText (entry.file.getFullPathName()); });
+    sortByKeys (entries, [] (std::string& keys, const BankIndex::Entry& entry)
+                { NaturalSortKey::appendOfText (keys, entry.file.getFullPathName().getCharPointer()); });
 }
 } // namespace t618::bank

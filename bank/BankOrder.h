@@ -16,6 +16,9 @@ int compareBankOrder (const juce::File& a, const juce::File& b);
 /** Sorts files in bank order (files equal but for letter case in no fixed order). */
 void sortInBankOrder (juce::Array<juce::File>& files);
 
+/** Sorts files of one folder in bank order: the same order, from their names alone. */
+void sortInFolderOrder (juce::Array<juce::File>& files);
+
 /** Sorts index rows by their file's full path compared as one text, naturally and
     ignoring case. Unlike the bank order, rows of a folder "Pads 2" come before those
     of "Pads", as a blank sorts before "/". */

@@ -26,7 +26,8 @@ void BankSurvey::forget()
     root = juce::File();
 }
 
-bool BankSurvey::read (const juce::File& folder, const FileStamp& stamp, Folder& record, juce::int64 nowNs)
+bool BankSurvey::read (const juce::File& folder, const FileStamp& stamp, Folder& record, juce::int64 nowNs,
+                       const juce::Thread* thread)
 {
     Folder fresh;
     fresh.stamp = stamp;
@@ -37,7 +38,7 @@ bool BankSurvey::read (const juce::File& folder, const FileStamp& stamp, Folder&
     fresh.seenInLook = record.seenInLook;
 
     // Hidden names too: the writer's temporary files have them.
-    for (auto& listed : listFolderEntries (folder, HiddenEntries::include))
+    for (auto& listed : listFolderEntries (folder, HiddenEntries::include, nullptr, EntryDetail::stamps, thread))
     {
         if (isSweptTemporaryName (listed.name.toRawUTF8()))
             fresh.temporaries = true;
@@ -110,7 +111,15 @@ BankSurvey::Outcome BankSurvey::look (const juce::File& bankRoot, const juce::Th
         if (record.seenInLook == 0 || ! record.settled || record.stamp != stamp || ! record.watched || due
             || reported.everything || reported.folders.count (path) > 0)
         {
-            if (read (folder, stamp, record, nowNs))
+            const auto changed = read (folder, stamp, record, nowNs, thread);
+            // A listing cut short by the thread's end is no listing of the folder.
+            if (stopRequested())
+            {
+                forget();
+                outcome.stopped = true;
+                return outcome;
+            }
+            if (changed)
                 outcome.changed.insert (path);
         }
         record.seenInLook = look;

@@ -112,8 +112,10 @@ public:
                        const std::function<bool (const Entry&, const FolderPaths&)>& visit) const;
 
 private:
-    /** Reads the folder's entries afresh; true when they differ from before. */
-    bool read (const juce::File& folder, const FileStamp& stamp, Folder& record, juce::int64 nowNs);
+    /** Reads the folder's entries afresh; true when they differ from before. Cut short
+        when thread is told to stop. */
+    bool read (const juce::File& folder, const FileStamp& stamp, Folder& record, juce::int64 nowNs,
+               const juce::Thread* thread);
 
     juce::File root;
     std::unordered_map<juce::String, Folder> folders; // by full path

@@ -35,17 +35,24 @@ public:
             ::closedir (dir);
     }
 
-    /** The next usable name, or null at the end. */
-    const char* next()
+    /** The next usable entry, or null at the end. */
+    const dirent* nextEntry()
     {
         if (dir == nullptr)
             return nullptr;
 
         while (const auto* item = ::readdir (dir))
             if (! isDotOrDotDot (item->d_name) && isValidUtf8Name (item->d_name))
-                return item->d_name;
+                return item;
 
         return nullptr;
+    }
+
+    /** The next usable name, or null at the end. */
+    const char* next()
+    {
+        const auto* item = nextEntry();
+        return item != nullptr ? item->d_name : nullptr;
     }
 
     int fd() const { return ::dirfd (dir); }
@@ -98,33 +105,58 @@ juce::String textFromFileSystem (const char* bytes)
     return isValidUtf8Name (bytes) ? juce::String (juce::CharPointer_UTF8 (bytes)) : juce::String();
 }
 
-std::vector<FolderEntry> listFolderEntries (const juce::File& folder, HiddenEntries hidden, FolderAccess* access)
+std::vector<FolderEntry> listFolderEntries (const juce::File& folder, HiddenEntries hidden, FolderAccess* access,
+                                            EntryDetail detail, const juce::Thread* thread)
 {
     std::vector<FolderEntry> entries;
     FolderReader reader (folder);
     const auto base = folderPrefix (folder);
     auto refused = reader.getOpenError() == EACCES;
+    // Without a status call per entry, the first one made tells whether the folder
+    // lets its entries be looked at at all.
+    auto searchable = detail == EntryDetail::stamps;
 
-    while (const auto* name = reader.next())
+    while (const auto* item = reader.nextEntry())
     {
+        const auto* name = item->d_name;
         if (hidden == HiddenEntries::leaveOut && name[0] == '.')
             continue;
-
-        struct stat info;
-        if (::fstatat (reader.fd(), name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-        {
-            // A folder that may be listed but not searched shows its names only.
-            refused = refused || errno == EACCES;
-            continue;
-        }
+        // A folder of many files takes long to look at: a thread ending does not wait for it.
+        if (thread != nullptr && thread->threadShouldExit())
+            break;
 
         FolderEntry entry;
+        struct stat info;
+        const auto kindKnown = detail == EntryDetail::kinds && searchable && item->d_type != DT_UNKNOWN;
+        if (kindKnown)
+        {
+            entry.isFolder = item->d_type == DT_DIR;
+            entry.isLink = item->d_type == DT_LNK;
+        }
+        else
+        {
+            if (::fstatat (reader.fd(), name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            {
+                // A folder that may be listed but not searched shows its names only.
+                refused = refused || errno == EACCES;
+                if (refused && detail == EntryDetail::kinds)
+                    break;
+                continue;
+            }
+            searchable = true;
+            entry.isFolder = S_ISDIR (info.st_mode);
+            entry.isLink = S_ISLNK (info.st_mode);
+            if (detail == EntryDetail::stamps)
+            {
+                entry.modificationTime = (juce::int64) info.st_mtime * 1000;
+                entry.stamp = makeFileStamp (info);
+            }
+        }
+
         entry.name = juce::String (juce::CharPointer_UTF8 (name));
-        entry.file = juce::File (base + entry.name);
-        entry.isFolder = S_ISDIR (info.st_mode);
-        entry.isLink = S_ISLNK (info.st_mode);
-        entry.modificationTime = (juce::int64) info.st_mtime * 1000;
-        entry.stamp = makeFileStamp (info);
+        // The folder's path is already in the framework's form and a listed name holds
+        // no "/": the path needs no parsing.
+        entry.file = juce::File::createFileWithoutCheckingPath (base + entry.name);
 
         struct stat target;
         entry.leadsToFolder =
@@ -139,9 +171,9 @@ std::vector<FolderEntry> listFolderEntries (const juce::File& folder, HiddenEntr
     return entries;
 }
 
-std::vector<FolderEntry> listVisibleEntries (const juce::File& folder)
+std::vector<FolderEntry> listVisibleEntries (const juce::File& folder, EntryDetail detail)
 {
-    return listFolderEntries (folder, HiddenEntries::leaveOut);
+    return listFolderEntries (folder, HiddenEntries::leaveOut, nullptr, detail);
 }
 
 juce::StringArray listEntryNames (const juce::File& folder)
@@ -177,7 +209,7 @@ void visitEntriesBelow (const juce::File& folder, LinkHandling links,
         const auto current = std::move (pending.back());
         pending.pop_back();
 
-        for (const auto& entry : listVisibleEntries (current))
+        for (const auto& entry : listVisibleEntries (current, EntryDetail::kinds))
         {
             visit (entry);
 

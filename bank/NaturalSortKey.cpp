@@ -1,5 +1,7 @@
 #include "bank/NaturalSortKey.h"
 
+#include <array>
+
 namespace t618::bank::NaturalSortKey
 {
 namespace
@@ -25,11 +27,28 @@ void append (std::string& key, Unit unit)
 }
 
 /** A character as the comparison weighs it: upper-cased, punctuation first. */
-Unit characterUnit (juce::juce_wchar c)
+Unit weighCharacter (juce::juce_wchar c)
 {
     const auto upper = juce::CharacterFunctions::toUpperCase (c);
     return (juce::CharacterFunctions::isLetterOrDigit (upper) ? firstLetterOrDigit : firstCharacter)
            + ((Unit) upper & (codeRange - 1));
+}
+
+constexpr juce::juce_wchar firstNonAscii = 0x80;
+
+/** weighCharacter, from a table for ASCII: the names of a big folder are mostly
+    ASCII, and the wide-character calls behind the weighing cost more than the rest
+    of the key. The table is made by those calls, under the locale of its first use. */
+Unit characterUnit (juce::juce_wchar c)
+{
+    static const auto ascii = []
+    {
+        std::array<Unit, firstNonAscii> table {};
+        for (juce::juce_wchar i = 0; i < firstNonAscii; ++i)
+            table[(size_t) i] = weighCharacter (i);
+        return table;
+    }();
+    return c >= 0 && c < firstNonAscii ? ascii[(size_t) c] : weighCharacter (c);
 }
 
 /** Any of 1..9 stands for a run without a leading zero against a single character:
@@ -103,18 +122,13 @@ void appendText (std::string& key, Text p, const char* end)
 }
 } // namespace
 
-std::string ofText (const juce::String& text)
+void appendOfText (std::string& key, juce::CharPointer_UTF8 text)
 {
-    std::string key;
-    key.reserve ((size_t) text.length() * bytesPerUnit);
-    appendText (key, text.getCharPointer(), nullptr);
-    return key;
+    appendText (key, text, nullptr);
 }
 
-std::string ofBankPath (const juce::String& path)
+void appendOfBankPath (std::string& key, const juce::String& path)
 {
-    std::string key;
-    key.reserve ((size_t) path.length() * bytesPerUnit);
     auto partStart = path.getCharPointer();
     for (auto p = partStart; ! p.isEmpty();)
     {
@@ -127,6 +141,21 @@ std::string ofBankPath (const juce::String& path)
         }
     }
     appendText (key, partStart, nullptr);
+}
+
+std::string ofText (const juce::String& text)
+{
+    std::string key;
+    key.reserve ((size_t) text.length() * bytesPerUnit);
+    appendOfText (key, text.getCharPointer());
+    return key;
+}
+
+std::string ofBankPath (const juce::String& path)
+{
+    std::string key;
+    key.reserve ((size_t) path.length() * bytesPerUnit);
+    appendOfBankPath (key, path);
     return key;
 }
 } // namespace t618::bank::NaturalSortKey

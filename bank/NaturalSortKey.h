@@ -18,6 +18,10 @@ namespace t618::bank
     digits and a closing unit; without: its length, then its digits). */
 namespace NaturalSortKey
 {
+/** Append the keys below to key: many keys in one buffer cost no allocation each. */
+void appendOfText (std::string& key, juce::CharPointer_UTF8 text);
+void appendOfBankPath (std::string& key, const juce::String& path);
+
 /** The key of juce::String::compareNatural (text, false). */
 std::string ofText (const juce::String& text);
 

@@ -197,16 +197,29 @@ void BrowserIndex::dropMovedRows (const juce::String& path, bool under)
     movedRows.erase (std::remove_if (movedRows.begin(), movedRows.end(), drop), movedRows.end());
 }
 
-void BrowserIndex::measureFingerprint()
+void BrowserIndex::setFingerprint (juce::uint64 newFingerprint)
 {
-    const auto root = bank::getBankRoot();
-    int budget = 0;
-    fingerprint = root.isDirectory() ? bank::scanBankFolder (root, root, nullptr, nullptr, nullptr, budget) : 0;
+    fingerprint = newFingerprint;
+    fingerprintPending = false;
+}
+
+void BrowserIndex::takeFingerprintFromNextPass()
+{
+    fingerprintPending = true;
+    fingerprintPass = passesStarted + 1;
+}
+
+bool BrowserIndex::passFinished()
+{
+    return ++passesFinished == fingerprintPass && fingerprintPending;
 }
 
 void BrowserIndex::startPass()
 {
-    pollThread.startPass (index, generation);
+    // A pass told to stop posts nothing, but only the browser's end stops one: every
+    // pass counted here is counted again when it finishes.
+    if (pollThread.startPass (index, generation))
+        ++passesStarted;
 }
 
 void BrowserIndex::stopPolling()

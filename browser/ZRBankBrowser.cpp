@@ -29,7 +29,7 @@ ZRBankBrowser::ZRBankBrowser (core::PresetTarget& p, BrowserEnvironment env)
       environment (std::move (env)),
       bankView (p.reopensBrowserInFavorites() ? BankView::View::favourites : BankView::View::folder),
       index (bank::handOverToMessageThread (juce::Component::SafePointer<ZRBankBrowser> (this),
-                                            &ZRBankBrowser::installIndex)),
+                                            &ZRBankBrowser::passFinished)),
       strip (environment.millisecondCounter),
       lists (bankView, environment.isMouseButtonDown),
       search (bankView, lists, index, *this),
@@ -64,7 +64,9 @@ ZRBankBrowser::ZRBankBrowser (core::PresetTarget& p, BrowserEnvironment env)
     addChildComponent (panels.getWarningPanel());
 
     applyColours();
-    rebuildLists();
+    // The bank is read when the browser is first shown or steps: a window that opens
+    // on a big bank lists none of it while the browser stays closed.
+    lists.foldersReread ({});
 }
 
 ZRBankBrowser::~ZRBankBrowser()
@@ -232,7 +234,7 @@ void ZRBankBrowser::closeBrowser()
 void ZRBankBrowser::rebuildLists()
 {
     rereadLists();
-    index.measureFingerprint();
+    index.takeFingerprintFromNextPass();
 }
 
 void ZRBankBrowser::rereadLists()
@@ -269,8 +271,29 @@ void ZRBankBrowser::rebuildViewLater()
         });
 }
 
+void ZRBankBrowser::passFinished (juce::uint64 newFingerprint, std::shared_ptr<const bank::BankIndex> newIndex,
+                                  juce::uint32 passGeneration, const juce::String& passMessage)
+{
+    // The first pass after a reading of the lists measures the bank they show, unless
+    // a folder changed between the reading and the pass's look: then they are read again.
+    auto listsOutdated = false;
+    if (index.passFinished())
+    {
+        listsOutdated = bankView.getListings().foldersChangedSinceRead();
+        if (! listsOutdated)
+            index.setFingerprint (newFingerprint);
+    }
+    install (newFingerprint, std::move (newIndex), passGeneration, passMessage, listsOutdated);
+}
+
 void ZRBankBrowser::installIndex (juce::uint64 newFingerprint, std::shared_ptr<const bank::BankIndex> newIndex,
                                   juce::uint32 passGeneration, const juce::String& passMessage)
+{
+    install (newFingerprint, std::move (newIndex), passGeneration, passMessage, false);
+}
+
+void ZRBankBrowser::install (juce::uint64 newFingerprint, std::shared_ptr<const bank::BankIndex> newIndex,
+                             juce::uint32 passGeneration, const juce::String& passMessage, bool listsOutdated)
 {
     // A pass that found the bank as it was hands back the installed index: nothing to
     // search or paint again.
@@ -286,12 +309,15 @@ void ZRBankBrowser::installIndex (juce::uint64 newFingerprint, std::shared_ptr<c
         repaint();
     }
 
-    if (isVisible() && newFingerprint != index.getFingerprint() && ! panels.isSavePanelOpen())
+    const auto bankChanged =
+        listsOutdated || (! index.isFingerprintPending() && newFingerprint != index.getFingerprint());
+    if (isVisible() && bankChanged && ! panels.isSavePanelOpen())
     {
-        index.setFingerprint (newFingerprint);
         rebuildLists();
         showMessage (bankChangedOnDisk);
     }
+    else if (listsOutdated)
+        index.takeFingerprintFromNextPass();
 
     // After the note of the change, which the pass's own news explains; hidden, it
     // goes to the editor's help line.

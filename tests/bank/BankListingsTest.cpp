@@ -77,3 +77,35 @@ TEST (BankListings, WalkFilesFolderByFolder)
                    .joinIntoString (" | "),
                "Sub/c.T618Preset | Sub/d.T618Preset | a.T618Preset | b.T618Preset");
 }
+
+// A listing of names and kinds makes no status call per entry, yet tells every kind
+// as the listing with stamps does: files, folders, links to either, a dangling link.
+TEST (BankListings, KindsAloneAgreeWithTheStampedListing)
+{
+    banktest::TempFolder temp;
+    touch (temp / "Warm.T618Preset");
+    touch (temp / ".hidden.T618Preset");
+    (temp / "Pads").createDirectory();
+    banktest::makeSymbolicLink (temp / "ToPads", temp / "Pads");
+    banktest::makeSymbolicLink (temp / "ToWarm.T618Preset", temp / "Warm.T618Preset");
+    banktest::makeSymbolicLink (temp / "Nowhere.T618Preset", temp / "Gone");
+
+    const auto describe = [] (const std::vector<FolderEntry>& entries)
+    {
+        juce::StringArray lines;
+        for (const auto& e : entries)
+            lines.add (e.name + " " + e.file.getFullPathName() + " " + juce::String ((int) e.isFolder)
+                       + juce::String ((int) e.isLink) + juce::String ((int) e.leadsToFolder));
+        lines.sort (false);
+        return lines;
+    };
+
+    for (const auto hidden : { HiddenEntries::include, HiddenEntries::leaveOut })
+    {
+        auto access = FolderAccess::refused;
+        const auto kinds = listFolderEntries (temp.folder, hidden, &access, EntryDetail::kinds);
+        EXPECT_EQ (access, FolderAccess::granted);
+        EXPECT_EQ (describe (kinds), describe (listFolderEntries (temp.folder, hidden)));
+        EXPECT_EQ (kinds.size(), hidden == HiddenEntries::include ? 6u : 5u);
+    }
+}
