@@ -500,6 +500,9 @@ void runStressAndExit (const StressPlan& plan)
     const auto did = StressRun (plan).run();
     std::fprintf (stderr, "stress (seed %u, %d s): %s\n", plan.seed, plan.seconds, did.c_str());
     std::fflush (stderr);
+    // exit() skips the test program's framework initialiser, which lives on main's
+    // stack: its timer thread would run on while exit destroys the statics it uses.
+    juce::DeletedAtShutdown::deleteAll();
     std::exit (::testing::Test::HasFailure() ? 1 : 0);
 }
 } // namespace
