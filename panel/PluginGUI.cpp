@@ -297,7 +297,9 @@ void PluginGUI::setInitialStep (Band& band)
 {
     if (band.steps.isEmpty())
         return;
-    band.stepped.setValue (nearestStepIndex (band.index, (int) band.frequency.getValue()), juce::sendNotificationAsync);
+    // Shown only: writing the step would change the sound because a window opened, in
+    // an edit that holds the frequency's listener lock while the host automates it.
+    band.stepped.setValue (nearestStepIndex (band.index, (int) band.frequency.getValue()), juce::dontSendNotification);
 }
 
 void PluginGUI::setMeterModeFromState()
