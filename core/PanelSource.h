@@ -2,13 +2,14 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "core/ParameterChangeMask.h"
 #include "core/SessionWindowState.h"
 #include "core/WindowChains.h"
 
 namespace t618::core
 {
 /** What the knob panel reads and drives of the instance: the host parameters its
-    controls attach to, the chains it hunts and switches sections out in, the level
+    controls attach to and their change bits, the chains it hunts and switches sections out in, the level
     meters, the meter mode in the window state, the flag that tells the host of a
     change, and whether audio still runs. The processor is the one implementation.
     Message thread. */
@@ -19,6 +20,8 @@ public:
 
     /** The host parameters (their processor is the one the panel edits). */
     virtual juce::AudioProcessorValueTreeState& getValueTreeState() noexcept = 0;
+    /** Which parameters changed off the message thread, for the controls' next frame. */
+    virtual ParameterChangeMask& getParameterChanges() noexcept = 0;
     virtual WindowChains& getWindowChains() noexcept = 0;
 
     /** Direction 0 input, 1 output; channel 0 left, 1 right. */

@@ -13,6 +13,7 @@
 #include "core/MessageThreadHold.h"
 #include "core/MessageThreadNudge.h"
 #include "core/PanelSource.h"
+#include "core/ParameterChangeMask.h"
 #include "core/ParameterListeners.h"
 #include "core/ParameterRows.h"
 #include "core/ParameterTreeFlush.h"
@@ -98,6 +99,7 @@ public:
 
     //==============================================================================
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept override { return parameters; }
+    ParameterChangeMask& getParameterChanges() noexcept override { return parameterChanges; }
     /** The host parameters by param::Index, for the window's edits. */
     const ParameterRows& getParameterRows() const noexcept override { return parameterRows; }
 
@@ -360,6 +362,8 @@ private:
     UntoldSwitchStates untoldSwitchStates { parameterRows };
     // Hands each change to parameterChanged by its row; made once the instance is set up.
     std::unique_ptr<ParameterListeners> parameterListeners;
+    // Listens for the instance's whole life, so no window's controls add a listener.
+    ParameterChangeMask parameterChanges { *this };
 
     // Crossing between threads without a lock.
     std::atomic<bool> stateChangedFlag { false };

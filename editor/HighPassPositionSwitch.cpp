@@ -4,7 +4,7 @@
 
 namespace t618::gui
 {
-HighPassPositionSwitch::HighPassPositionSwitch (juce::AudioProcessorValueTreeState& parameters)
+HighPassPositionSwitch::HighPassPositionSwitch (const FrameParameters& parameters)
     : attachment (parameters, ids::hpfPosBtn, button)
 {
     button.setName (ids::hpfPosBtn);

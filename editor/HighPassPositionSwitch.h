@@ -14,7 +14,7 @@ namespace t618::gui
 class HighPassPositionSwitch
 {
 public:
-    explicit HighPassPositionSwitch (juce::AudioProcessorValueTreeState& parameters);
+    explicit HighPassPositionSwitch (const FrameParameters& parameters);
 
     juce::ToggleButton& getButton() noexcept { return button; }
     LAFs::ButtonLAF& getLook() noexcept { return look; }

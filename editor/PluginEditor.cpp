@@ -69,7 +69,7 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
                     [this] (const juce::String& name) { bankBar->setPresetName (name); },
                     [this] (bool modified) { bankBar->setModified (modified); }, [this] { panel.syncSteppedSliders(); },
                     [this] (const juce::String& text) { helpLine.showStatus (text, statusMs); } }),
-      hpfPos (p.getValueTreeState()),
+      hpfPos ({ p.getValueTreeState(), p.getParameterChanges() }),
       sizing (*this, p, environment,
               { [this] { return bankBrowser != nullptr && (bankBrowser->isVisible() || browserHiddenForOverlay); },
                 [this] (bool shown, bool operable)

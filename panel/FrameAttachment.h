@@ -2,36 +2,47 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
-#include <functional>
+#include "core/ParameterChangeMask.h"
 
 namespace t618::gui
 {
+/** What the window's controls bind to: the host parameters and their change bits. */
+struct FrameParameters
+{
+    juce::AudioProcessorValueTreeState& state;
+    core::ParameterChangeMask& changes;
+};
+
 /** Binds one parameter to a control as the framework's ParameterAttachment does
     (gestures, host undo grouping, the value shown at once for a change made on the
-    message thread), but without its wake-up message. A change made on any other
-    thread, the host's automation on the audio thread above all, is only stored,
-    lock-free: the framework's attachment posts a message from there, which allocates,
-    takes the message queue's lock and writes to the message loop's socket. The
-    control shows such a change when its owner calls applyPending, once a frame.
+    message thread), but without a listener of its own on the parameter and without
+    a wake-up message. A change made on any other thread, the host's automation on
+    the audio thread above all, only sets the parameter's bit in the processor's
+    change mask; the control shows it when its owner calls applyPending, once a
+    frame. Making or destroying one takes no lock the audio thread takes.
 
-    Destruction is safe while the audio thread writes: the parameter's listener lock
-    lets the listener go only between two of its calls. */
-class FrameAttachment : private juce::AudioProcessorParameter::Listener
+    The kinds of control derive from it: they show a value in showValue and hand the
+    user's edits to the gesture calls. Message thread. */
+class FrameAttachment : private core::ParameterChangeMask::Watcher
 {
 public:
-    /** setValue shows a value (in the parameter's own range) on the control;
-        the message thread calls it. */
-    FrameAttachment (juce::RangedAudioParameter& parameter, std::function<void (float)> setValue,
-                     juce::UndoManager* undoManager = nullptr);
     ~FrameAttachment() override;
 
-    /** The tree's parameter of an id, which must be there (the ids come from the parameter table). */
-    static juce::RangedAudioParameter& parameterOf (juce::AudioProcessorValueTreeState& state,
-                                                    const juce::String& parameterID);
+    /** Shows the parameter's value if it changed off the message thread since the
+        last call. Returns whether it showed one. */
+    bool applyPending();
 
-    /** Shows the parameter's value now. */
+protected:
+    /** The parameter must be in the tree (the ids come from the parameter table). */
+    FrameAttachment (const FrameParameters& parameters, const juce::String& parameterID);
+
+    juce::RangedAudioParameter& getParameter() const noexcept { return parameter; }
+
+    /** Shows the parameter's value now; the kind's constructor calls it. */
     void sendInitialUpdate();
+    /** True while the control is being shown a value: its change callbacks then are
+        no edit of the user's. */
+    bool isShowing() const noexcept { return showing; }
 
     // As the framework's: values in the parameter's own range; a value the parameter
     // already holds sends nothing.
@@ -40,23 +51,18 @@ public:
     void setValueAsPartOfGesture (float newDenormalisedValue);
     void endGesture();
 
-    /** Message thread: shows the last value stored from another thread since the last
-        call, if any. Returns whether it showed one. */
-    bool applyPending();
-
 private:
-    void parameterValueChanged (int, float newValue) override;
-    void parameterGestureChanged (int, bool) override {}
+    /** Puts a value (in the parameter's own range) on the control. */
+    virtual void showValue (float newDenormalisedValue) = 0;
+
+    void parameterChangedHere (float newNormalisedValue) override { show (newNormalisedValue); }
     void show (float normalisedValue);
 
     juce::RangedAudioParameter& parameter;
     juce::UndoManager* const undoManager;
-    const std::function<void (float)> setValue;
-
-    // Written by the listener off the message thread: the value first, then the flag.
-    std::atomic<float> pendingValue { 0.0f };
-    std::atomic<bool> pending { false };
-    static_assert (std::atomic<float>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+    core::ParameterChangeMask& changes;
+    const int index;
+    bool showing = false;
 
     JUCE_DECLARE_NON_COPYABLE (FrameAttachment)
 };

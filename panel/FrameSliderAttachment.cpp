@@ -36,24 +36,17 @@ juce::NormalisableRange<double> sliderRangeOf (const juce::RangedAudioParameter&
 }
 } // namespace
 
-FrameSliderAttachment::FrameSliderAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& id,
+FrameSliderAttachment::FrameSliderAttachment (const FrameParameters& parameters, const juce::String& id,
                                               juce::Slider& s)
-    : FrameSliderAttachment (FrameAttachment::parameterOf (state, id), s, state.undoManager)
+    : FrameAttachment (parameters, id), slider (s)
 {
-}
-
-FrameSliderAttachment::FrameSliderAttachment (juce::RangedAudioParameter& parameter, juce::Slider& s,
-                                              juce::UndoManager* undoManager)
-    : slider (s),
-      attachment (
-          parameter, [this] (float f) { setValue (f); }, undoManager)
-{
-    slider.valueFromTextFunction = [&parameter] (const juce::String& text)
-    { return (double) parameter.convertFrom0to1 (parameter.getValueForText (text)); };
-    slider.textFromValueFunction = [&parameter] (double value)
-    { return parameter.getText (parameter.convertTo0to1 ((float) value), 0); };
-    slider.setDoubleClickReturnValue (true, parameter.convertFrom0to1 (parameter.getDefaultValue()));
-    slider.setNormalisableRange (sliderRangeOf (parameter));
+    auto& hosted = getParameter();
+    slider.valueFromTextFunction = [&hosted] (const juce::String& text)
+    { return (double) hosted.convertFrom0to1 (hosted.getValueForText (text)); };
+    slider.textFromValueFunction = [&hosted] (double value)
+    { return hosted.getText (hosted.convertTo0to1 ((float) value), 0); };
+    slider.setDoubleClickReturnValue (true, hosted.convertFrom0to1 (hosted.getDefaultValue()));
+    slider.setNormalisableRange (sliderRangeOf (hosted));
 
     sendInitialUpdate();
     slider.valueChanged();
@@ -65,15 +58,14 @@ FrameSliderAttachment::~FrameSliderAttachment()
     slider.removeListener (this);
 }
 
-void FrameSliderAttachment::setValue (float newValue)
+void FrameSliderAttachment::showValue (float newValue)
 {
-    const juce::ScopedValueSetter<bool> svs (ignoreCallbacks, true);
     slider.setValue (newValue, juce::sendNotificationSync);
 }
 
 void FrameSliderAttachment::sliderValueChanged (juce::Slider*)
 {
-    if (! ignoreCallbacks)
-        attachment.setValueAsPartOfGesture ((float) slider.getValue());
+    if (! isShowing())
+        setValueAsPartOfGesture ((float) slider.getValue());
 }
 } // namespace t618::gui

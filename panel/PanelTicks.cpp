@@ -87,9 +87,7 @@ void PluginGUI::setMetersPaused (bool paused)
 
 void PluginGUI::applyHostChanges()
 {
-    for (auto& a : sliderAttachments)
-        a->applyPending();
-    for (auto& a : buttonAttachments)
+    for (auto& a : attachments)
         a->applyPending();
 }
 

@@ -8,6 +8,8 @@
 #include "model/StepTables.h"
 #include "model/WindowState.h"
 #include "panel/AudioActivity.h"
+#include "panel/FrameButtonAttachment.h"
+#include "panel/FrameSliderAttachment.h"
 #include "panel/FrequencyHunt.h"
 #include "panel/NearestStep.h"
 #include "panel/RealtimeModifiers.h"
@@ -122,8 +124,7 @@ PluginGUI::~PluginGUI()
             for (const int chain : { core::WindowChains::mainChain, core::WindowChains::iirChain })
                 chains.setSectionEngaged (chain, *id, 1);
 
-    buttonAttachments.clear();
-    sliderAttachments.clear();
+    attachments.clear();
 }
 
 //==============================================================================
@@ -144,7 +145,7 @@ juce::LookAndFeel* PluginGUI::lookFor (const PanelControls::Row& row)
 void PluginGUI::buildChildren()
 {
     using PanelControls::Kind;
-    auto& state = source.getValueTreeState();
+    const FrameParameters parameters { source.getValueTreeState(), source.getParameterChanges() };
     children.reserve (PanelControls::rows().size());
     for (const auto& row : PanelControls::rows())
     {
@@ -168,16 +169,16 @@ void PluginGUI::buildChildren()
 
         // Bound before the panel listens to any control, so the values they set do not reach it.
         if (PanelControls::isBound (row.kind) && PanelControls::isSlider (row.kind))
-            sliderAttachments.push_back (
-                std::make_unique<FrameSliderAttachment> (state, *row.id, static_cast<MSlider&> (*component)));
+            attachments.push_back (
+                std::make_unique<FrameSliderAttachment> (parameters, *row.id, static_cast<MSlider&> (*component)));
         else if (PanelControls::isBound (row.kind))
-            buttonAttachments.push_back (
-                std::make_unique<FrameButtonAttachment> (state, *row.id, static_cast<MToggleButton&> (*component)));
+            attachments.push_back (std::make_unique<FrameButtonAttachment> (parameters, *row.id,
+                                                                            static_cast<MToggleButton&> (*component)));
 
         auto* look = lookFor (row);
         children.push_back ({ row, components.emplace_back (std::move (component)).get(), look });
     }
-    jassert ((int) (buttonAttachments.size() + sliderAttachments.size()) == numAttachments);
+    jassert ((int) attachments.size() == numAttachments);
 
     mix = &slider (ids::mixSldr);
     mixLook = &sliderLook (ids::mixSldr);
@@ -296,7 +297,9 @@ void PluginGUI::setInitialStep (Band& band)
 {
     if (band.steps.isEmpty())
         return;
-    band.stepped.setValue (nearestStepIndex (band.index, (int) band.frequency.getValue()), juce::sendNotificationAsync);
+    // Shown only: writing the step would change the sound because a window opened, in
+    // an edit that holds the frequency's listener lock while the host automates it.
+    band.stepped.setValue (nearestStepIndex (band.index, (int) band.frequency.getValue()), juce::dontSendNotification);
 }
 
 void PluginGUI::setMeterModeFromState()

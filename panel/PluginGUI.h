@@ -8,8 +8,7 @@
 #include "look/VBlankTimers.h"
 #include "panel/BandOverlays.h"
 #include "panel/ButtonLAF.h"
-#include "panel/FrameButtonAttachment.h"
-#include "panel/FrameSliderAttachment.h"
+#include "panel/FrameAttachment.h"
 #include "panel/FrequencyHunt.h"
 #include "panel/IOMeter.h"
 #include "panel/MSlider.h"
@@ -271,8 +270,7 @@ private:
     mutable std::optional<juce::Point<float>> lastAskedPointer;
 
     // Last, so no attachment outlives its control.
-    std::vector<std::unique_ptr<FrameButtonAttachment>> buttonAttachments;
-    std::vector<std::unique_ptr<FrameSliderAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<FrameAttachment>> attachments;
 
     // The three timers, on the display's vertical blank while the panel is on screen.
     VBlankTimers ticks { *this, *this };

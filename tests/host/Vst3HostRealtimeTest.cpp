@@ -299,7 +299,7 @@ TEST (Vst3HostRealtime, AThousandProcessCallsWithParameterChangesAllocateNothing
 // its controls follow the host's changes, and still nothing the audio thread does
 // for them allocates, waits for a lock another thread holds or calls into the
 // kernel (the framework's own attachments post a message from there, which writes
-// to the message loop's socket).
+// to the message loop's socket), nor while the controls are made or destroyed.
 TEST (Vst3HostRealtime, WithTheWindowOpeningAndClosingTheAudioThreadAllocatesAndWaitsForNothing)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
@@ -319,9 +319,8 @@ TEST (Vst3HostRealtime, WithTheWindowOpeningAndClosingTheAudioThreadAllocatesAnd
     AutomatedBlocks blocksOf (*p);
 
     std::atomic<bool> stop { false };
-    // While the window's controls are made or destroyed, each adds or removes its
-    // listener under the parameter's listener lock, which the audio thread takes to
-    // tell the listeners: a block then may wait for it. Those blocks are counted apart.
+    // The blocks that overlap the window's opening or closing, counted among all and
+    // printed apart too: the controls made or destroyed then must not make them wait.
     std::atomic<bool> windowChanging { false };
     int blocks = 0, allocations = 0, systemCalls = 0, contendedLocks = 0;
     int changingBlocks = 0, changingSystemCalls = 0, changingContendedLocks = 0;
@@ -343,17 +342,14 @@ TEST (Vst3HostRealtime, WithTheWindowOpeningAndClosingTheAudioThreadAllocatesAnd
                     t618test::SystemCallCounter waits;
                     blocksOf.check (audio->process (blocksOf.data));
                     allocations += allocationCount.count();
+                    systemCalls += waits.systemCalls();
+                    contendedLocks += waits.contendedLocks();
+                    sleeps += waits.sleeps();
                     if (changingBefore || windowChanging.load())
                     {
                         ++changingBlocks;
                         changingSystemCalls += waits.systemCalls();
                         changingContendedLocks += waits.contendedLocks();
-                    }
-                    else
-                    {
-                        systemCalls += waits.systemCalls();
-                        contendedLocks += waits.contendedLocks();
-                        sleeps += waits.sleeps();
                     }
                 }
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
@@ -385,9 +381,9 @@ TEST (Vst3HostRealtime, WithTheWindowOpeningAndClosingTheAudioThreadAllocatesAnd
     audioThread.join();
 
     std::cout << "[ counted  ] " << blocks << " blocks: " << allocations << " allocations, " << contendedLocks
-              << " contended locks, " << systemCalls << " system calls, " << sleeps << " sleeps; " << changingBlocks
-              << " blocks while the window opened or closed: " << changingContendedLocks << " contended locks, "
-              << changingSystemCalls << " system calls" << std::endl;
+              << " contended locks, " << systemCalls << " system calls, " << sleeps << " sleeps; of them "
+              << changingBlocks << " blocks while the window opened or closed: " << changingContendedLocks
+              << " contended locks, " << changingSystemCalls << " system calls" << std::endl;
     EXPECT_GT (blocks, 1000);
     EXPECT_EQ (allocations, 0);
     EXPECT_EQ (contendedLocks, 0);

@@ -1,7 +1,9 @@
 // Controls bound to parameters through the panel's own attachments: the host's
-// changes made off the message thread (automation, from the audio thread) are only
-// stored there, and the control shows them at the window's next frame; on the
-// message thread they show at once, and the user's edits reach the host in gestures.
+// changes made off the message thread (automation, from the audio thread) only set
+// the parameter's bit in the processor's change mask, and the control shows them at
+// the window's next frame; on the message thread they show at once, and the user's
+// edits reach the host in gestures. A control comes and goes without touching the
+// parameter's listeners, whose lock the audio thread holds while it tells them.
 
 #include "AudioThreadChange.h"
 #include "common/MessagePump.h"
@@ -10,6 +12,8 @@
 #include "panel/FrameButtonAttachment.h"
 #include "panel/FrameSliderAttachment.h"
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <ostream>
 #include <thread>
@@ -46,6 +50,8 @@ struct Parameters : StubProcessor, juce::AudioProcessorListener
                                                        juce::NormalisableRange<float> (-20.0f, 20.0f, 0.5f), 0.0f),
           std::make_unique<juce::AudioParameterBool> (juce::ParameterID { switchId, 1 }, "Switch", false) }
     };
+    core::ParameterChangeMask changes { *this };
+    const gui::FrameParameters bound { state, changes };
     std::map<int, juce::String> heard;
 };
 
@@ -67,20 +73,20 @@ struct BoundControl
     BoundControl (Parameters& p, Control kind)
     {
         if (kind == Control::slider)
-            slider = std::make_unique<FrameSliderBinding> (p.state);
+            slider = std::make_unique<FrameSliderBinding> (p.bound);
         else
-            button = std::make_unique<FrameButtonBinding> (p.state);
+            button = std::make_unique<FrameButtonBinding> (p.bound);
     }
 
     struct FrameSliderBinding
     {
-        explicit FrameSliderBinding (juce::AudioProcessorValueTreeState& s) : attachment (s, gainId, control) {}
+        explicit FrameSliderBinding (const gui::FrameParameters& p) : attachment (p, gainId, control) {}
         juce::Slider control;
         gui::FrameSliderAttachment attachment;
     };
     struct FrameButtonBinding
     {
-        explicit FrameButtonBinding (juce::AudioProcessorValueTreeState& s) : attachment (s, switchId, control) {}
+        explicit FrameButtonBinding (const gui::FrameParameters& p) : attachment (p, switchId, control) {}
         juce::ToggleButton control;
         gui::FrameButtonAttachment attachment;
     };
@@ -144,6 +150,75 @@ TEST_P (FrameAttachmentChange, OnTheMessageThreadItShowsAtOnceAndDropsAnOlderOne
 
 INSTANTIATE_TEST_SUITE_P (FrameAttachment, FrameAttachmentChange, ::testing::Values (Control::slider, Control::button),
                           PrintedName());
+
+//==============================================================================
+namespace
+{
+/** An audio thread inside a parameter's listeners, as the host's automation keeps it
+    there: it holds their lock until let go (or a while has passed, so that a control
+    that does wait for it still ends the test). */
+struct AudioThreadInsideTheListeners : juce::AudioProcessorParameter::Listener
+{
+    AudioThreadInsideTheListeners (juce::RangedAudioParameter& p, float normalised) : parameter (p)
+    {
+        parameter.addListener (this);
+        audio = std::thread ([this, normalised] { parameter.sendValueChangedMessageToListeners (normalised); });
+        while (! inside.load())
+            std::this_thread::yield();
+    }
+    ~AudioThreadInsideTheListeners() override
+    {
+        letGo = true;
+        audio.join();
+        parameter.removeListener (this);
+    }
+
+    void parameterValueChanged (int, float) override
+    {
+        inside = true;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (2);
+        while (! letGo.load() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    void parameterGestureChanged (int, bool) override {}
+
+    juce::RangedAudioParameter& parameter;
+    std::atomic<bool> inside { false }, letGo { false };
+    std::thread audio;
+};
+
+struct FrameAttachmentLifetime : ::testing::TestWithParam<Control>
+{
+    Parameters p;
+    juce::RangedAudioParameter& parameter { *p.state.getParameter (GetParam() == Control::slider ? gainId : switchId) };
+};
+} // namespace
+
+TEST_P (FrameAttachmentLifetime, ComesAndGoesWithoutWaitingForTheAudioThread)
+{
+    if (! SystemCallCounter::canCount())
+        GTEST_SKIP() << "a sanitizer build keeps the C library's calls";
+    AudioThreadInsideTheListeners audio (parameter, 1.0f);
+    SystemCallCounter waits;
+    std::make_unique<BoundControl> (p, GetParam()).reset(); // the window opens and closes
+    const int contendedLocks = waits.contendedLocks();
+    EXPECT_EQ (contendedLocks, 0) << "the window's opening or closing waited for the audio thread";
+}
+
+TEST_P (FrameAttachmentLifetime, TellingItFromTheAudioThreadTakesNoLockOfItsOwn)
+{
+    if (! MutexLockCounter::isCounting())
+        GTEST_SKIP() << "a sanitizer build keeps pthread_mutex_lock";
+    const int withoutControl = AudioThreadChange (parameter, 1.0f).locks;
+    BoundControl opened (p, GetParam());
+    const int withControl = AudioThreadChange (parameter, 0.0f).locks;
+    // Asking the framework whether a thread is the message thread locks a mutex that
+    // the message thread takes all the time.
+    EXPECT_EQ (withControl, withoutControl);
+}
+
+INSTANTIATE_TEST_SUITE_P (FrameAttachment, FrameAttachmentLifetime,
+                          ::testing::Values (Control::slider, Control::button), PrintedName());
 
 //==============================================================================
 TEST (FrameAttachment, ADragIsOneGestureAndAClickAnother)

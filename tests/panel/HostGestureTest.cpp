@@ -116,6 +116,8 @@ TEST_F (HostGesture, ASteppedSliderWritesItsFrequencyInOneGesture)
 
 TEST_F (HostGesture, TheSnapWhenAStepSwitchTurnsOnIsOneGesture)
 {
+    setPlain (ids::lbStpBtn, 0.0f);
+    panel->tick();
     setPlain (ids::eq1FreqSldr, 95.0f);
     setPlain (ids::lbStpBtn, 1.0f);
     recorder.clear();

@@ -115,6 +115,20 @@ TEST_F (SteppedFixture, AVisibleSteppedSliderFollowsTheKnobWithoutWritingIt)
     EXPECT_FLOAT_EQ (frequency (3), 6100.0f);
 }
 
+TEST_F (SteppedFixture, OpeningTheWindowShowsTheNearestStepWithoutWritingIt)
+{
+    switchSteps (3, true);
+    setFrequency (3, 6100.0f); // automation between steps, the window closed
+    panel.reset();
+    panel = std::make_unique<TestPanel> (processor);
+    panel->stopAllTimers();
+    pumpMessages (20);
+    panel->tick();
+    EXPECT_EQ (panel->getBand (3).stepped.getValue(), 3.0);
+    EXPECT_FLOAT_EQ (frequency (3), 6100.0f)
+        << "an edit on opening holds the parameter's lock against the audio thread";
+}
+
 TEST_F (SteppedFixture, SyncPutsEverySteppedSliderOnItsNearestStep)
 {
     const float hz[] = { 95.0f, 245.0f, 9000.0f, 18500.0f };
