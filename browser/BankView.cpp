@@ -16,7 +16,6 @@ void BankView::rereadFolders()
 
     folders.clearQuick();
     presets.clearQuick();
-    foldersRead = true;
 
     const auto root = bank::getBankRoot();
     if (! root.exists())
@@ -36,10 +35,6 @@ void BankView::rereadFolders()
 
 bool BankView::showFolder (int i)
 {
-    // A browser reads the bank when it is first shown; a folder asked for before
-    // that needs the folders read first.
-    if (! foldersRead)
-        rereadFolders();
     if (! juce::isPositiveAndBelow (i, folders.size()))
         return false;
     folderIndex = i;

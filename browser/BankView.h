@@ -30,8 +30,7 @@ public:
         are emptied: the caller shows its view again. */
     void rereadFolders();
 
-    /** The folder view of folder i; false (nothing changes) outside the list. The
-        folders are read first when they never were. */
+    /** The folder view of folder i; false (nothing changes) outside the list. */
     bool showFolder (int i);
     /** Back to the folder view of the folder shown last; false when that lies outside the list. */
     bool showFolderView();
@@ -82,7 +81,6 @@ private:
     juce::Array<juce::File> presets;
     bank::BankListingCache listings;
     int folderIndex = 0;
-    bool foldersRead = false;
     bool shownFolderRefused = false;
     View view;
     juce::StringArray favourites;

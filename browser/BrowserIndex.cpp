@@ -197,29 +197,16 @@ void BrowserIndex::dropMovedRows (const juce::String& path, bool under)
     movedRows.erase (std::remove_if (movedRows.begin(), movedRows.end(), drop), movedRows.end());
 }
 
-void BrowserIndex::setFingerprint (juce::uint64 newFingerprint)
+void BrowserIndex::measureFingerprint()
 {
-    fingerprint = newFingerprint;
-    fingerprintPending = false;
-}
-
-void BrowserIndex::takeFingerprintFromNextPass()
-{
-    fingerprintPending = true;
-    fingerprintPass = passesStarted + 1;
-}
-
-bool BrowserIndex::passFinished()
-{
-    return ++passesFinished == fingerprintPass && fingerprintPending;
+    const auto root = bank::getBankRoot();
+    int budget = 0;
+    fingerprint = root.isDirectory() ? bank::scanBankFolder (root, root, nullptr, nullptr, nullptr, budget) : 0;
 }
 
 void BrowserIndex::startPass()
 {
-    // A pass told to stop posts nothing, but only the browser's end stops one: every
-    // pass counted here is counted again when it finishes.
-    if (pollThread.startPass (index, generation))
-        ++passesStarted;
+    pollThread.startPass (index, generation);
 }
 
 void BrowserIndex::stopPolling()

@@ -61,19 +61,11 @@ public:
     /** How many own changes this browser made to the bank. */
     juce::uint32 getGeneration() const { return generation; }
 
-    /** The bank's fingerprint as the lists show it: of the first pass started after the
-        last reading of the lists, or of a pass accepted since. */
+    /** The bank's fingerprint at the last reading of the lists or accepted pass. */
     juce::uint64 getFingerprint() const { return fingerprint; }
-    void setFingerprint (juce::uint64 newFingerprint);
-    /** The lists were read: the first pass started from now on measures the bank they
-        show. Reading measures nothing itself, so a bank of many files costs the message
-        thread no status call per file; the pass makes those calls anyway. */
-    void takeFingerprintFromNextPass();
-    /** Whether the fingerprint waits for a pass (there is none to compare with). */
-    bool isFingerprintPending() const { return fingerprintPending; }
-    /** Counts a pass that finished (results arrive in the order the passes started);
-        true when it is the one whose fingerprint is awaited. */
-    bool passFinished();
+    void setFingerprint (juce::uint64 newFingerprint) { fingerprint = newFingerprint; }
+    /** Measures the bank's fingerprint now (0 without a bank root). */
+    void measureFingerprint();
 
     /** Starts a poll pass unless one runs. */
     void startPass();
@@ -96,10 +88,6 @@ private:
     std::unordered_set<juce::String> movedPaths;   // their full paths
     juce::uint32 generation = 0;
     juce::uint64 fingerprint = 0;
-    bool fingerprintPending = false;
-    juce::uint32 passesStarted = 0;
-    juce::uint32 passesFinished = 0;
-    juce::uint32 fingerprintPass = 0; // the pass, counted from 1, whose fingerprint is awaited
     bank::BankPollThread pollThread;
 
     JUCE_DECLARE_NON_COPYABLE (BrowserIndex)

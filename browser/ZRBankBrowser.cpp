@@ -29,7 +29,7 @@ ZRBankBrowser::ZRBankBrowser (core::PresetTarget& p, BrowserEnvironment env)
       environment (std::move (env)),
       bankView (p.reopensBrowserInFavorites() ? BankView::View::favourites : BankView::View::folder),
       index (bank::handOverToMessageThread (juce::Component::SafePointer<ZRBankBrowser> (this),
-                                            &ZRBankBrowser::passFinished)),
+                                            &ZRBankBrowser::installIndex)),
       strip (environment.millisecondCounter),
       lists (bankView, environment.isMouseButtonDown),
       search (bankView, lists, index, *this),
@@ -64,9 +64,7 @@ ZRBankBrowser::ZRBankBrowser (core::PresetTarget& p, BrowserEnvironment env)
     addChildComponent (panels.getWarningPanel());
 
     applyColours();
-    // The bank is read when the browser is first shown or steps: a window that opens
-    // on a big bank lists none of it while the browser stays closed.
-    lists.foldersReread ({});
+    rebuildLists();
 }
 
 ZRBankBrowser::~ZRBankBrowser()
@@ -234,7 +232,7 @@ void ZRBankBrowser::closeBrowser()
 void ZRBankBrowser::rebuildLists()
 {
     rereadLists();
-    index.takeFingerprintFromNextPass();
+    index.measureFingerprint();
 }
 
 void ZRBankBrowser::rereadLists()
@@ -271,29 +269,8 @@ void ZRBankBrowser::rebuildViewLater()
         });
 }
 
-void ZRBankBrowser::passFinished (juce::uint64 newFingerprint, std::shared_ptr<const bank::BankIndex> newIndex,
-                                  juce::uint32 passGeneration, const juce::String& passMessage)
-{
-    // The first pass after a reading of the lists measures the bank they show, unless
-    // a folder changed between the reading and the pass's look: then they are read again.
-    auto listsOutdated = false;
-    if (index.passFinished())
-    {
-        listsOutdated = bankView.getListings().foldersChangedSinceRead();
-        if (! listsOutdated)
-            index.setFingerprint (newFingerprint);
-    }
-    install (newFingerprint, std::move (newIndex), passGeneration, passMessage, listsOutdated);
-}
-
 void ZRBankBrowser::installIndex (juce::uint64 newFingerprint, std::shared_ptr<const bank::BankIndex> newIndex,
                                   juce::uint32 passGeneration, const juce::String& passMessage)
-{
-    install (newFingerprint, std::move (newIndex), passGeneration, passMessage, false);
-}
-
-void ZRBankBrowser::install (juce::uint64 newFingerprint, std::shared_ptr<const bank::BankIndex> newIndex,
-                             juce::uint32 passGeneration, const juce::String& passMessage, bool listsOutdated)
 {
     // A pass that found the bank as it was hands back the installed index: nothing to
     // search or paint again.
@@ -309,15 +286,12 @@ void ZRBankBrowser::install (juce::uint64 newFingerprint, std::shared_ptr<const 
         repaint();
     }
 
-    const auto bankChanged =
-        listsOutdated || (! index.isFingerprintPending() && newFingerprint != index.getFingerprint());
-    if (isVisible() && bankChanged && ! panels.isSavePanelOpen())
+    if (isVisible() && newFingerprint != index.getFingerprint() && ! panels.isSavePanelOpen())
     {
+        index.setFingerprint (newFingerprint);
         rebuildLists();
         showMessage (bankChangedOnDisk);
     }
-    else if (listsOutdated)
-        index.takeFingerprintFromNextPass();
 
     // After the note of the change, which the pass's own news explains; hidden, it
     // goes to the editor's help line.

@@ -87,9 +87,8 @@ public:
     void showMessage (const juce::String& text) override;
     void confirm (const juce::String& question, std::function<void()> action) override;
     void rebuildLists() override;
-    /** Installs a poll pass's result: its fingerprint (compared with the lists' unless
-        that still waits for a pass), its index (none when it failed), the generation it
-        began at and its sentence for the user (shown when not empty). */
+    /** The receiver of a poll pass: its fingerprint, its index (none when it failed), the
+        generation it began at and its sentence for the user (shown when not empty). */
     void installIndex (juce::uint64 newFingerprint, std::shared_ptr<const bank::BankIndex> newIndex,
                        juce::uint32 passGeneration, const juce::String& passMessage = {});
     /** The one key handler of the lists, the search field and the browser. */
@@ -138,21 +137,14 @@ public:
     std::function<bool (const juce::String&)> textFits;
 
 private:
-    /** A pass's result as the poll thread hands it back: installIndex, after the
-        fingerprint that the lists' last reading awaits is taken from it. */
-    void passFinished (juce::uint64 newFingerprint, std::shared_ptr<const bank::BankIndex> newIndex,
-                       juce::uint32 passGeneration, const juce::String& passMessage);
-    /** installIndex; listsOutdated: a folder changed since the lists were read. */
-    void install (juce::uint64 newFingerprint, std::shared_ptr<const bank::BankIndex> newIndex,
-                  juce::uint32 passGeneration, const juce::String& passMessage, bool listsOutdated);
     void rebuildViewLater() override;
     void showPresetDetail (int row) override;
     void presetLoaded (const juce::String& name, const juce::String& note) override;
     void loadedPresetRenamed (const juce::String& name) override;
     void closeBrowser() override;
 
-    /** rebuildLists without awaiting the bank's fingerprint: what a step with the
-        browser closed needs (opening awaits it again). */
+    /** rebuildLists without measuring the bank's fingerprint: what a step with the
+        browser closed needs (opening measures it again). */
     void rereadLists();
     void bindParts();
     void applyColours();

@@ -82,36 +82,6 @@ TEST_F (BrowserFrame, ANewBrowserOpensInTheViewTheLastOneEndedInOnlyForFavorites
     EXPECT_EQ (browser->getSearch().getField(), nullptr);
 }
 
-// A window built on a big bank lists none of it while its browser stays closed.
-TEST_F (BrowserFrame, ABrowserReadsNoFolderUntilItIsShown)
-{
-    writePreset (*target, "Pads/Warm");
-    makeBrowser();
-    EXPECT_EQ (browser->getBankView().getListings().listingsRead(), 0);
-
-    open();
-    EXPECT_GT (browser->getBankView().getListings().listingsRead(), 0);
-    EXPECT_EQ (folderPaths (*browser), juce::StringArray ({ "", "Pads" }));
-}
-
-// Reading the lists measures nothing: the next pass does. A change made between the
-// two is not taken for the bank the lists show.
-TEST_F (BrowserFrame, AChangeBetweenReadingTheListsAndTheNextPassShows)
-{
-    writePreset (*target, "Warm");
-    open();
-    browser->getIndex().waitUntilIdle (-1);
-    t618test::pumpMessages (20);
-    browser->getStrip().clearMessage();
-
-    browser->refresh();
-    writePreset (*target, "Cold");
-    pollAndInstall();
-
-    EXPECT_TRUE (rowNames (*browser).contains ("Cold")) << rowNames (*browser).joinIntoString (", ");
-    EXPECT_EQ (message(), bankChanged);
-}
-
 TEST_F (BrowserFrame, StaleFoldersHideWhatLiesUnderThemAndNoSiblingWithALongerName)
 {
     browser->getIndex().noteStaleFolder (bankFile ("Pads"));
