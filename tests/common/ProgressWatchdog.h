@@ -37,29 +37,40 @@ public:
         thread.join();
     }
 
-    /** Watches a thread from now on: answers its slot, for beat() and unwatch(). */
+    /** Watches a thread from now on: answers its slot, for beat() and unwatch(). A
+        slot given back by unwatch() is taken again, so a long run that keeps making
+        and ending threads never runs out. */
     int watch (const std::string& name)
     {
-        const int slot = nextSlot.fetch_add (1);
-        if (slot >= maxThreads)
-            std::abort(); // more threads than the watchdog was made for
-        auto& s = slots[(size_t) slot];
-        s.name = name;
-        s.lastMs.store (nowMs());
-        s.watched.store (true);
-        return slot;
+        for (int slot = 0; slot < maxThreads; ++slot)
+        {
+            auto& s = slots[(size_t) slot];
+            bool taken = false;
+            if (! s.inUse.compare_exchange_strong (taken, true))
+                continue;
+            std::snprintf (s.name, sizeof (s.name), "%s", name.c_str());
+            s.lastMs.store (nowMs());
+            s.watched.store (true);
+            return slot;
+        }
+        std::abort(); // more threads at once than the watchdog was made for
     }
 
     /** A sign of progress from the slot's thread. */
     void beat (int slot) noexcept { slots[(size_t) slot].lastMs.store (nowMs()); }
 
     /** The thread ends or is about to wait on purpose: no longer watched. */
-    void unwatch (int slot) noexcept { slots[(size_t) slot].watched.store (false); }
+    void unwatch (int slot) noexcept
+    {
+        slots[(size_t) slot].watched.store (false);
+        slots[(size_t) slot].inUse.store (false);
+    }
 
 private:
     struct Slot
     {
-        std::string name; // written before watched is set
+        char name[48] {}; // written before watched is set
+        std::atomic<bool> inUse { false };
         std::atomic<bool> watched { false };
         std::atomic<long long> lastMs { 0 };
     };
@@ -76,14 +87,13 @@ private:
         {
             std::this_thread::sleep_for (std::chrono::milliseconds (50));
             const auto now = nowMs();
-            const int used = std::min (nextSlot.load(), maxThreads);
-            for (int i = 0; i < used; ++i)
+            for (int i = 0; i < maxThreads; ++i)
             {
                 const auto& s = slots[(size_t) i];
                 if (s.watched.load() && now - s.lastMs.load() > stallLimitMs)
                 {
                     std::fprintf (stderr, "watchdog: no progress on the %s thread for %lld ms (%s): a deadlock\n",
-                                  s.name.c_str(), now - s.lastMs.load(), what.c_str());
+                                  s.name, now - s.lastMs.load(), what.c_str());
                     std::fflush (stderr);
                     std::_Exit (stallExitCode);
                 }
@@ -94,7 +104,6 @@ private:
     const int stallLimitMs;
     const std::string what;
     std::array<Slot, maxThreads> slots;
-    std::atomic<int> nextSlot { 0 };
     std::atomic<bool> stopping { false };
     std::thread thread;
 };

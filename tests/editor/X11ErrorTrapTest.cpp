@@ -7,6 +7,7 @@
 // Before the X headers, whose macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
 
+#include "common/NeedsDisplay.h"
 #include "editor/X11ErrorTrap.h"
 #include "tests/common/X11Atoms.h"
 
@@ -51,8 +52,7 @@ class XErrorTrap : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            GTEST_SKIP() << "no X display (run under xvfb-run)";
+        T618_SKIP_WITHOUT_DISPLAY();
         t618test::ensureWindowManagerAtoms();
         display = juce::XWindowSystem::getInstance()->getDisplay();
         ASSERT_NE (display, nullptr);

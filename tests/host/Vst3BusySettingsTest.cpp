@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "common/MessagePump.h"
+#include "common/NeedsDisplay.h"
 #include "common/X11Atoms.h"
 #include "host/HostTestSupport.h"
 
@@ -84,8 +85,7 @@ private:
 
 TEST (Vst3BusySettings, AHostIsNotHeldUpByAnotherProcessKeepingTheSettingsBusy)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "no X display (run under xvfb-run)";
+    T618_SKIP_WITHOUT_DISPLAY();
     if (! inAProcessOfItsOwn())
         return;
     t618test::ensureWindowManagerAtoms();

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/NeedsDisplay.h"
 #include "common/X11Atoms.h"
 #include "host/SdkHost.h"
 
@@ -178,8 +179,7 @@ class Vst3EditorTeardown : public ::testing::TestWithParam<TeardownCase>
 protected:
     void SetUp() override
     {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            GTEST_SKIP() << "no X display (run under xvfb-run)";
+        T618_SKIP_WITHOUT_DISPLAY();
         t618test::ensureWindowManagerAtoms();
     }
 

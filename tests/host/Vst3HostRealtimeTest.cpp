@@ -16,6 +16,7 @@
 
 #include "common/AllocationCounter.h"
 #include "common/MessagePump.h"
+#include "common/NeedsDisplay.h"
 #include "common/SystemCallCounter.h"
 #include "common/X11Atoms.h"
 #include "host/HostTestSupport.h"
@@ -302,8 +303,7 @@ TEST (Vst3HostRealtime, AThousandProcessCallsWithParameterChangesAllocateNothing
 // to the message loop's socket), nor while the controls are made or destroyed.
 TEST (Vst3HostRealtime, WithTheWindowOpeningAndClosingTheAudioThreadAllocatesAndWaitsForNothing)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "no X display (run under xvfb-run)";
+    T618_SKIP_WITHOUT_DISPLAY();
     if (! t618test::SystemCallCounter::canCount())
         GTEST_SKIP() << "a sanitizer build keeps the allocator and the C library's calls";
     t618test::ensureWindowManagerAtoms();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/MessagePump.h"
+#include "common/NeedsDisplay.h"
 #include "common/X11Atoms.h"
 #include "host/HostTestSupport.h"
 #include "host/OpenedModule.h"
@@ -268,8 +269,7 @@ class Vst3HostEditor : public ::testing::TestWithParam<bool>
 // runs its timers and closes cleanly, in the layout the user chose last.
 TEST_P (Vst3HostEditor, OpensAndClosesTheWholeWindowInEitherLayout)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "no X display (run under xvfb-run)";
+    T618_SKIP_WITHOUT_DISPLAY();
     if (! inAProcessOfItsOwn())
         return;
     t618test::ensureWindowManagerAtoms();
@@ -557,8 +557,7 @@ TEST (Vst3HostSession, EveryValueAndTheLoadedPresetSurviveASaveAndRestore)
 // attributes, entries and elements), as well as what it added around them.
 TEST (Vst3HostSession, ANewerSessionKeepsWhatItPutInsideKnownEntriesWithTheWindowOpen)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "no X display (run under xvfb-run)";
+    T618_SKIP_WITHOUT_DISPLAY();
     if (! inAProcessOfItsOwn())
         return;
     t618test::ensureWindowManagerAtoms();

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/NeedsDisplay.h"
 #include "common/X11Atoms.h"
 #include "host/SdkHost.h"
 
@@ -207,8 +208,7 @@ class Vst3ParentDestroyed : public ::testing::TestWithParam<DestroyCase>
 protected:
     void SetUp() override
     {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            GTEST_SKIP() << "no X display (run under xvfb-run)";
+        T618_SKIP_WITHOUT_DISPLAY();
         t618test::ensureWindowManagerAtoms();
     }
 };

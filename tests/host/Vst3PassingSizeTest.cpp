@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/NeedsDisplay.h"
 #include "common/X11Atoms.h"
 #include "host/HostTestSupport.h"
 #include "host/SdkHost.h"
@@ -46,8 +47,7 @@ ViewRect openAndClose (PluginObjects& plugin, HostWindow& window, HostFrame& fra
 
 TEST (Vst3PassingSize, QuickOpeningsWithAPassingSizeKeepTheWindowsSize)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs an X display";
+    T618_SKIP_WITHOUT_DISPLAY();
     t618test::ensureWindowManagerAtoms();
     const XClient x;
     HostWindow window { x, 1200, 900 };

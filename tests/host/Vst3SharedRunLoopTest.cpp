@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/MessagePump.h"
+#include "common/NeedsDisplay.h"
 #include "common/X11Atoms.h"
 #include "host/HostTestSupport.h"
 
@@ -232,8 +233,7 @@ juce::int64 changedPixels (const WindowPixels& pixels, juce::Component& window, 
 
 TEST (Vst3SharedRunLoop, ClosingOneWindowLeavesTheOtherRunning)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "no X display (run under xvfb-run)";
+    T618_SKIP_WITHOUT_DISPLAY();
     // The run loop's descriptors are the process's: no other test's may be among them.
     if (! inAProcessOfItsOwn())
         return;

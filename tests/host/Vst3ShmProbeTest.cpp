@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/NeedsDisplay.h"
 #include "common/X11Atoms.h"
 #include "host/HostTestSupport.h"
 #include "host/SdkHost.h"
@@ -27,8 +28,7 @@ using namespace sdkhost;
 
 TEST (Vst3ShmProbe, AServerThatCannotAttachTheSegmentSendsTheHostNoError)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "no X display (run under xvfb-run)";
+    T618_SKIP_WITHOUT_DISPLAY();
     t618test::ensureWindowManagerAtoms();
     std::unique_ptr<hosttest::ShmRefusingDisplay> refusing;
     if (juce::SystemStats::getEnvironmentVariable ("T618_HOST_OWN_PROCESS", {}) != "1")

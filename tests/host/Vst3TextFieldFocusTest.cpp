@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/NeedsDisplay.h"
 #include "common/X11Atoms.h"
 #include "host/HostTestSupport.h"
 #include "host/SdkHost.h"
@@ -129,8 +130,7 @@ constexpr int nameX = 156, nameY = 12, saveAsX = 354, saveAsY = 368;
 
 TEST (Vst3TextFieldFocus, TheNameFieldOfSaveAsTakesTheServersInputFocus)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs an X display";
+    T618_SKIP_WITHOUT_DISPLAY();
     const XUser user;
     if (! user.complete())
         GTEST_SKIP() << "needs the X test extension's library";

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/NeedsDisplay.h"
 #include "common/X11Atoms.h"
 #include "host/HostTestSupport.h"
 #include "host/SdkHost.h"
@@ -37,8 +38,7 @@ class Vst3ViewFrame : public ::testing::TestWithParam<ClosingCase>
 
 TEST_P (Vst3ViewFrame, AClosedViewKeepsNoReferenceAndNoDescriptorWithTheHost)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "no X display (run under xvfb-run)";
+    T618_SKIP_WITHOUT_DISPLAY();
     // A view that leaves its run loop behind leaves the module pointing at this
     // test's frame: the test runs in a process of its own.
     if (! hosttest::inAProcessOfItsOwn())
