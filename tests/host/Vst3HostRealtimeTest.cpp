@@ -32,6 +32,7 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -240,6 +241,18 @@ private:
     FixedParameterChanges changesIn, changesOut;
 };
 
+/** An instance prepared as a host prepares it to play the automated blocks, or none. */
+std::unique_ptr<juce::AudioPluginInstance> createPlaying (Host& host)
+{
+    auto p = host.create (AutomatedBlocks::rate, AutomatedBlocks::block);
+    if (p != nullptr)
+    {
+        p->setPlayConfigDetails (2, 2, AutomatedBlocks::rate, AutomatedBlocks::block);
+        p->prepareToPlay (AutomatedBlocks::rate, AutomatedBlocks::block);
+    }
+    return p;
+}
+
 /** The LMB gain in the plug-in's session, where the last block put it. */
 double sessionGain (juce::AudioPluginInstance& p)
 {
@@ -257,10 +270,8 @@ TEST (Vst3HostRealtime, AThousandProcessCallsWithParameterChangesAllocateNothing
 {
     constexpr int blocks = 1000;
     Host host;
-    auto p = host.create (AutomatedBlocks::rate, AutomatedBlocks::block);
+    auto p = createPlaying (host);
     ASSERT_NE (p, nullptr);
-    p->setPlayConfigDetails (2, 2, AutomatedBlocks::rate, AutomatedBlocks::block);
-    p->prepareToPlay (AutomatedBlocks::rate, AutomatedBlocks::block);
     PluginAudioProcessor audio (*p);
     ASSERT_NE (audio.get(), nullptr);
     AutomatedBlocks blocksOf (*p);
@@ -310,10 +321,8 @@ TEST (Vst3HostRealtime, WithTheWindowOpeningAndClosingTheAudioThreadAllocatesAnd
     constexpr int openings = 13;
 
     Host host;
-    auto p = host.create (AutomatedBlocks::rate, AutomatedBlocks::block);
+    auto p = createPlaying (host);
     ASSERT_NE (p, nullptr);
-    p->setPlayConfigDetails (2, 2, AutomatedBlocks::rate, AutomatedBlocks::block);
-    p->prepareToPlay (AutomatedBlocks::rate, AutomatedBlocks::block);
     PluginAudioProcessor audio (*p);
     ASSERT_NE (audio.get(), nullptr);
     AutomatedBlocks blocksOf (*p);
