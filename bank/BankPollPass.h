@@ -14,13 +14,15 @@ namespace t618::bank
 /** What one poll pass hands to the browser: the new snapshot (empty when the bank root
     was missing, and then fingerprint 0), the browser's change counter at the start,
     and a sentence for the user about what the pass did to the bank (presets it
-    recovered), empty when there is nothing to tell. */
+    recovered), empty when there is nothing to tell; and, from a poll thread, which of
+    its passes it was (counting from 1). */
 struct BankPollResult
 {
     juce::uint64 fingerprint = 0;
     std::shared_ptr<const BankIndex> index;
     juce::uint32 generation = 0;
     juce::String message;
+    juce::uint32 pass = 0;
 };
 
 /** What the passes of one poll thread carry from one pass to the next: the survey of

@@ -24,7 +24,12 @@ bool BankPollThread::startPass (std::shared_ptr<const BankIndex> previous, juce:
 
     previousIndex = std::move (previous);
     generation = changeCounter;
-    return startThread();
+    // Counted before the start, which the pass reads it after.
+    ++passesStarted;
+    if (startThread())
+        return true;
+    --passesStarted;
+    return false;
 }
 
 bool BankPollThread::isIdle() const
@@ -55,7 +60,10 @@ void BankPollThread::run()
     const auto root = fixedRoot == juce::File() ? getBankRoot() : fixedRoot;
 
     if (auto result = runBankPollPass (root, previous, changeCounter, this, read, &memory))
+    {
+        result->pass = passesStarted;
         if (onComplete)
             onComplete (std::move (*result));
+    }
 }
 } // namespace t618::bank

@@ -32,6 +32,8 @@ public:
     bool startPass (std::shared_ptr<const BankIndex> previous, juce::uint32 generation);
 
     bool isIdle() const;
+    /** How many passes were started so far: the number the last one's result carries. */
+    juce::uint32 getPassesStarted() const { return passesStarted; }
 
     /** Asks a running pass to stop and waits until it has ended. */
     void stop();
@@ -55,6 +57,7 @@ private:
     // Written only while no pass runs.
     std::shared_ptr<const BankIndex> previousIndex;
     juce::uint32 generation = 0;
+    juce::uint32 passesStarted = 0;
     // What one pass leaves the next; the passes' own.
     BankPollMemory memory;
 
@@ -62,23 +65,20 @@ private:
 };
 
 /** A completion that posts the result to the message thread and there calls
-    (owner->*install) (fingerprint, index, generation, message) while the owner still
-    exists; a result arriving after the owner is gone is dropped with its snapshot.
-    weakOwner is a weak pointer to the owner (juce::WeakReference,
-    juce::Component::SafePointer), made on the message thread, where the owner's
-    weak-reference master lives. */
+    (owner->*receive) (result) while the owner still exists; a result arriving after
+    the owner is gone is dropped with its snapshot. weakOwner is a weak pointer to the
+    owner (juce::WeakReference, juce::Component::SafePointer), made on the message
+    thread, where the owner's weak-reference master lives. */
 template <typename Owner, typename WeakPointer>
-BankPollThread::Completion
-handOverToMessageThread (WeakPointer weakOwner, void (Owner::*install) (juce::uint64, std::shared_ptr<const BankIndex>,
-                                                                        juce::uint32, const juce::String&))
+BankPollThread::Completion handOverToMessageThread (WeakPointer weakOwner, void (Owner::*receive) (BankPollResult))
 {
-    return [weakOwner, install] (BankPollResult result)
+    return [weakOwner, receive] (BankPollResult result)
     {
         juce::MessageManager::callAsync (
-            [weakOwner, install, result = std::move (result)]() mutable
+            [weakOwner, receive, result = std::move (result)]() mutable
             {
                 if (Owner* alive = weakOwner)
-                    (alive->*install) (result.fingerprint, std::move (result.index), result.generation, result.message);
+                    (alive->*receive) (std::move (result));
             });
     };
 }

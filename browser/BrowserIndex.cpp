@@ -197,11 +197,23 @@ void BrowserIndex::dropMovedRows (const juce::String& path, bool under)
     movedRows.erase (std::remove_if (movedRows.begin(), movedRows.end(), drop), movedRows.end());
 }
 
-void BrowserIndex::measureFingerprint()
+void BrowserIndex::awaitFingerprint()
 {
-    const auto root = bank::getBankRoot();
-    int budget = 0;
-    fingerprint = root.isDirectory() ? bank::scanBankFolder (root, root, nullptr, nullptr, nullptr, budget) : 0;
+    fingerprintAwaited = true;
+    passesBeforeLists = pollThread.getPassesStarted();
+}
+
+juce::uint64 BrowserIndex::fingerprintToCompare (juce::uint32 pass, juce::uint64 passFingerprint)
+{
+    if (! fingerprintAwaited)
+        return passFingerprint;
+    // A pass that began before the lists were read may have seen the bank before they did.
+    if (pass > passesBeforeLists)
+    {
+        fingerprint = passFingerprint;
+        fingerprintAwaited = false;
+    }
+    return fingerprint;
 }
 
 void BrowserIndex::startPass()

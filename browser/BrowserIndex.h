@@ -61,11 +61,17 @@ public:
     /** How many own changes this browser made to the bank. */
     juce::uint32 getGeneration() const { return generation; }
 
-    /** The bank's fingerprint at the last reading of the lists or accepted pass. */
+    /** The bank's fingerprint as the lists show it: that of the first pass started
+        after they were last read, or of the last pass that found the bank changed. */
     juce::uint64 getFingerprint() const { return fingerprint; }
     void setFingerprint (juce::uint64 newFingerprint) { fingerprint = newFingerprint; }
-    /** Measures the bank's fingerprint now (0 without a bank root). */
-    void measureFingerprint();
+    /** The lists were just read: the next pass to start takes the fingerprint that goes
+        with them. Walking a big bank for it takes long, so the message thread never does. */
+    void awaitFingerprint();
+    /** The fingerprint a finished pass is to be compared with the stored one by: its
+        own; or, while one is awaited, the stored one (nothing to compare), which the
+        first pass started after the lists were read replaces with its own first. */
+    juce::uint64 fingerprintToCompare (juce::uint32 pass, juce::uint64 passFingerprint);
 
     /** Starts a poll pass unless one runs. */
     void startPass();
@@ -88,6 +94,8 @@ private:
     std::unordered_set<juce::String> movedPaths;   // their full paths
     juce::uint32 generation = 0;
     juce::uint64 fingerprint = 0;
+    bool fingerprintAwaited = false;
+    juce::uint32 passesBeforeLists = 0; // passes started before the lists were last read
     bank::BankPollThread pollThread;
 
     JUCE_DECLARE_NON_COPYABLE (BrowserIndex)

@@ -29,7 +29,7 @@ ZRBankBrowser::ZRBankBrowser (core::PresetTarget& p, BrowserEnvironment env)
       environment (std::move (env)),
       bankView (p.reopensBrowserInFavorites() ? BankView::View::favourites : BankView::View::folder),
       index (bank::handOverToMessageThread (juce::Component::SafePointer<ZRBankBrowser> (this),
-                                            &ZRBankBrowser::installIndex)),
+                                            &ZRBankBrowser::receivePass)),
       strip (environment.millisecondCounter),
       lists (bankView, environment.isMouseButtonDown),
       search (bankView, lists, index, *this),
@@ -232,7 +232,10 @@ void ZRBankBrowser::closeBrowser()
 void ZRBankBrowser::rebuildLists()
 {
     rereadLists();
-    index.measureFingerprint();
+    index.awaitFingerprint();
+    // Shown, the fingerprint that goes with the lists comes with the very next pass.
+    if (isVisible() && ! index.isPassRunning())
+        index.startPass();
 }
 
 void ZRBankBrowser::rereadLists()
@@ -267,6 +270,12 @@ void ZRBankBrowser::rebuildViewLater()
             self->lists.updatePresetRows();
             self->lists.repaintFolders();
         });
+}
+
+void ZRBankBrowser::receivePass (bank::BankPollResult result)
+{
+    const auto fingerprint = index.fingerprintToCompare (result.pass, result.fingerprint);
+    installIndex (fingerprint, std::move (result.index), result.generation, result.message);
 }
 
 void ZRBankBrowser::installIndex (juce::uint64 newFingerprint, std::shared_ptr<const bank::BankIndex> newIndex,

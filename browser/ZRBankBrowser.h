@@ -91,6 +91,9 @@ public:
         generation it began at and its sentence for the user (shown when not empty). */
     void installIndex (juce::uint64 newFingerprint, std::shared_ptr<const bank::BankIndex> newIndex,
                        juce::uint32 passGeneration, const juce::String& passMessage = {});
+    /** A finished pass of the browser's own poll thread: installIndex, its fingerprint
+        compared only when it began after the lists were last read. */
+    void receivePass (bank::BankPollResult result);
     /** The one key handler of the lists, the search field and the browser. */
     bool handleKey (const juce::KeyPress& key, KeySource source);
     juce::uint32 now() const { return environment.millisecondCounter(); }
@@ -143,8 +146,8 @@ private:
     void loadedPresetRenamed (const juce::String& name) override;
     void closeBrowser() override;
 
-    /** rebuildLists without measuring the bank's fingerprint: what a step with the
-        browser closed needs (opening measures it again). */
+    /** rebuildLists without awaiting the bank's fingerprint: what a step with the
+        browser closed needs (opening awaits it again). */
     void rereadLists();
     void bindParts();
     void applyColours();

@@ -24,15 +24,15 @@ void writePresets (int count)
 /** Stands in for the browser: receives installed indexes on the message thread. */
 struct Receiver
 {
-    void installIndex (juce::uint64 fingerprint, std::shared_ptr<const BankIndex> index, juce::uint32 generation,
-                       const juce::String& message)
+    void installIndex (BankPollResult result)
     {
         EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
         ++(*installs);
-        lastFingerprint = fingerprint;
-        lastIndex = std::move (index);
-        lastGeneration = generation;
-        lastMessage = message;
+        lastFingerprint = result.fingerprint;
+        lastIndex = std::move (result.index);
+        lastGeneration = result.generation;
+        lastMessage = result.message;
+        lastPass = result.pass;
     }
 
     std::shared_ptr<int> installs = std::make_shared<int> (0);
@@ -40,6 +40,7 @@ struct Receiver
     std::shared_ptr<const BankIndex> lastIndex;
     juce::uint32 lastGeneration = 0;
     juce::String lastMessage;
+    juce::uint32 lastPass = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Receiver)
 };
@@ -67,6 +68,7 @@ TEST (BankPollThread, HandsEachFinishedPassToItsCompletion)
     EXPECT_EQ (received->index->entries.size(), 3u);
     EXPECT_EQ (received->fingerprint, received->index->fingerprint);
     EXPECT_EQ (received->generation, 41u);
+    EXPECT_EQ (received->pass, 1u);
     EXPECT_TRUE (thread.isIdle());
 
     // The next pass reuses the snapshot it is given.
@@ -165,6 +167,7 @@ TEST (BankPollThread, DeliversOnTheMessageThreadOnlyWhileTheOwnerLives)
     EXPECT_EQ (receiver->lastGeneration, 7u);
     EXPECT_EQ (receiver->lastFingerprint, receiver->lastIndex->fingerprint);
     EXPECT_EQ (receiver->lastMessage, "");
+    EXPECT_EQ (receiver->lastPass, thread.getPassesStarted());
 
     // A result that arrives after its owner is gone is dropped, with its snapshot.
     std::weak_ptr<const BankIndex> snapshot;

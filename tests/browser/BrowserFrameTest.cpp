@@ -278,6 +278,33 @@ TEST_F (BrowserFrame, ABankChangedOnDiskIsReReadOnceWhenItsPassReturns)
     EXPECT_TRUE (message().isEmpty());
 }
 
+// The lists go with the bank as the first pass begun after their reading saw it: one
+// begun before (its result still on the way) is no sign of a change, although the
+// bank it saw differs.
+TEST_F (BrowserFrame, APassBegunBeforeTheListsWereReadIsNoChangeOnDisk)
+{
+    writePreset (*target, "Warm");
+    open();
+    pollAndInstall();
+    browser->getStrip().clearMessage();
+
+    browser->getIndex().startPass();
+    browser->getIndex().waitUntilIdle (-1); // its result is posted, not yet delivered
+    writePreset (*target, "Cold");
+    browser->rebuildLists(); // as the browser's own save does
+    t618test::pumpMessages (30);
+    EXPECT_TRUE (message().isEmpty());
+    EXPECT_EQ (rowNames (*browser), juce::StringArray ({ "Default", "Cold", "Warm" }));
+
+    pollAndInstall();
+    EXPECT_TRUE (message().isEmpty());
+
+    writePreset (*target, "Mild"); // another instance
+    pollAndInstall();
+    EXPECT_EQ (message(), bankChanged);
+    EXPECT_EQ (rowNames (*browser), juce::StringArray ({ "Default", "Cold", "Mild", "Warm" }));
+}
+
 TEST_F (BrowserFrame, TheWholeBankRemovedGivesAnEmptyRootAndKeepsEveryStar)
 {
     const auto warm = writePreset (*target, "Pads/Warm");

@@ -62,9 +62,11 @@ TEST_P (BrowserSearchCap, ListsEveryMatchAndCountsIt)
     EXPECT_EQ (browser->getSearch().getCountLabel().getText(), c.label);
     EXPECT_EQ (browser->getSearch().getStatusText(), c.status);
     if (c.rows > 0)
+    {
         EXPECT_EQ (browser->getBankView().getPreset (c.rows - 1).getFileName(),
                    "pad" + juce::String (c.matches - 1) + ids::presetExtension)
             << "the last match is listed";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (
