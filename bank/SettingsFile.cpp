@@ -357,6 +357,12 @@ SettingsWrite writeKeptSettings()
     return updateSettingsFileOrRetry ("kept settings", {});
 }
 
+void resumeDeferredWrites()
+{
+    if (! pendingSettings().isEmpty())
+        SettingsRetry::schedule();
+}
+
 void registerKeptStepReplay (const juce::String& kind, KeptStepReplay replay)
 {
     keptStepReplays().add (kind, std::move (replay));

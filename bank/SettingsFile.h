@@ -89,6 +89,12 @@ SettingsWrite storeSetting (const juce::String& key, const juce::var& value);
     process. */
 SettingsWrite writeKeptSettings();
 
+/** Starts the retry again for writes still deferred. The framework's shutdown ends the
+    retry after one last try, and a host that lets every instance go keeps the module
+    loaded (a scan, the last track removed): the next instance takes the writes up.
+    Run by every processor. */
+void resumeDeferredWrites();
+
 /** Test hook: nothing deferred, as in a fresh process. */
 void resetPendingSettingsForTests();
 } // namespace t618::bank

@@ -32,6 +32,7 @@ void loadGlobalSettings()
 {
     auto& state = loadState();
     const std::lock_guard<std::mutex> hold (state.lock);
+    bank::resumeDeferredWrites();
     if (state.loaded)
         return;
     // What a process that quit while the file was busy kept beside it goes in first.

@@ -8,7 +8,8 @@ namespace t618::core
     globalGuiSettings(), then the one-time migration (older settings files copied,
     older settings taken over), whose keys are taken into globalGuiSettings() too,
     later when the settings file is busy. Callers that come while the first is at it
-    wait for it; later calls do nothing. */
+    wait for it; later calls only start the settings retry again for writes still
+    deferred (bank::resumeDeferredWrites). */
 void loadGlobalSettings();
 
 /** Test hook: the next loadGlobalSettings() loads again, as the first of a process

@@ -259,9 +259,11 @@ TEST_P (FavouritesLit, AStarIsLitForItsOwnItemOnly)
         const auto name = path.upToFirstOccurrenceOf ("=", false, false);
         ASSERT_TRUE (bankFile (name).create() && bankFile (name).replaceWithText ("x"));
         if (path.containsChar ('='))
+        {
             ASSERT_EQ (::link (bankFile (name).getFullPathName().toRawUTF8(),
                                bankFile (path.fromFirstOccurrenceOf ("=", false, false)).getFullPathName().toRawUTF8()),
                        0);
+        }
     }
     ASSERT_TRUE (writeFavourites (juce::StringArray::fromLines (row.stored)));
 

@@ -3,7 +3,8 @@
 // own thread, which in a VST 3 host on Linux is not the plug-in's message thread.
 // None of it waits for the lock; what the first start writes (the one-time migration,
 // the pruning of a favourite whose file is gone) is made by the plug-in once the file
-// is free.
+// is free, also when the host let its first instance go meanwhile (the framework
+// shuts down with the last instance, and the module stays loaded).
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 #include <condition_variable>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <sys/file.h>
 #include <thread>
@@ -81,6 +83,30 @@ private:
     std::condition_variable told;
     std::thread watchdog;
 };
+/** A bank with one preset, and a settings file that stars it and one that is gone. */
+juce::File writeBankAndSettings()
+{
+    const auto bank = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}))
+                          .getChildFile ("Norvale Circuits/T618 Solenne/Presets");
+    EXPECT_TRUE (bank.createDirectory());
+    EXPECT_TRUE (bank.getChildFile ("Kept.T618Preset").replaceWithText ("x"));
+    const auto settings = settingsFolder().getChildFile ("T618 Solenne_Globals.settings");
+    EXPECT_TRUE (settingsFolder().createDirectory());
+    EXPECT_TRUE (
+        settings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                  "  <VALUE name=\"favourites\" val=\"Kept.T618Preset&#10;Gone.T618Preset\"/>\n"
+                                  "</PROPERTIES>\n"));
+    return settings;
+}
+
+/** Whether the settings file comes to hold what done looks for within 10 s. */
+bool settingsBecome (const juce::File& settings, const std::function<bool (const juce::String&)>& done)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (! done (settings.loadFileAsString()) && juce::Time::getMillisecondCounter() < end)
+        t618test::pumpMessages (20);
+    return done (settings.loadFileAsString());
+}
 } // namespace
 
 TEST (Vst3BusySettings, AHostIsNotHeldUpByAnotherProcessKeepingTheSettingsBusy)
@@ -89,18 +115,7 @@ TEST (Vst3BusySettings, AHostIsNotHeldUpByAnotherProcessKeepingTheSettingsBusy)
     if (! inAProcessOfItsOwn())
         return;
     t618test::ensureWindowManagerAtoms();
-
-    // A bank with one preset, and a settings file that stars it and one that is gone.
-    const auto bank = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}))
-                          .getChildFile ("Norvale Circuits/T618 Solenne/Presets");
-    ASSERT_TRUE (bank.createDirectory());
-    ASSERT_TRUE (bank.getChildFile ("Kept.T618Preset").replaceWithText ("x"));
-    const auto settings = settingsFolder().getChildFile ("T618 Solenne_Globals.settings");
-    ASSERT_TRUE (settingsFolder().createDirectory());
-    ASSERT_TRUE (
-        settings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
-                                  "  <VALUE name=\"favourites\" val=\"Kept.T618Preset&#10;Gone.T618Preset\"/>\n"
-                                  "</PROPERTIES>\n"));
+    const auto settings = writeBankAndSettings();
 
     BusySettings busy;
     Host host;
@@ -113,17 +128,35 @@ TEST (Vst3BusySettings, AHostIsNotHeldUpByAnotherProcessKeepingTheSettingsBusy)
     ASSERT_NE (editor, nullptr);
     EXPECT_TRUE (busy.release()) << "the host waited for the settings lock";
 
-    const auto end = juce::Time::getMillisecondCounter() + 10000;
-    auto done = [&settings]
-    {
-        const auto text = settings.loadFileAsString();
-        return text.contains ("zrbank_migrated") && ! text.contains ("Gone.T618Preset");
-    };
-    while (! done() && juce::Time::getMillisecondCounter() < end)
-        t618test::pumpMessages (20);
-    EXPECT_TRUE (done()) << settings.loadFileAsString();
+    EXPECT_TRUE (settingsBecome (settings, [] (const juce::String& text)
+                                 { return text.contains ("zrbank_migrated") && ! text.contains ("Gone.T618Preset"); }))
+        << settings.loadFileAsString();
     EXPECT_TRUE (settings.loadFileAsString().contains ("Kept.T618Preset"));
 
     editor.reset();
     t618test::pumpMessages (50);
+}
+
+// The migration deferred by the first instance outlives the framework's shutdown when
+// that instance goes: the next one takes it up, with no window and no other write to
+// carry it.
+TEST (Vst3BusySettings, AWriteDeferredBeforeTheHostLetItsInstanceGoIsMadeByTheNextOne)
+{
+    if (! inAProcessOfItsOwn())
+        return;
+    const auto settings = writeBankAndSettings();
+
+    BusySettings busy;
+    Host host;
+    auto first = host.create();
+    ASSERT_NE (first, nullptr);
+    first.reset();
+    t618test::pumpMessages (50);
+    auto next = host.create();
+    ASSERT_NE (next, nullptr);
+    EXPECT_TRUE (busy.release()) << "the host waited for the settings lock";
+
+    EXPECT_TRUE (settingsBecome (settings, [] (const juce::String& text) { return text.contains ("zrbank_migrated"); }))
+        << settings.loadFileAsString();
+    EXPECT_TRUE (settings.loadFileAsString().contains ("Kept.T618Preset"));
 }
