@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
+
 namespace juce
 {
 // The framework's own single-step dispatcher (the plug-in build keeps modal loops off,
@@ -18,5 +20,16 @@ inline void pumpMessages (int ms)
     while (juce::Time::getMillisecondCounter() < end)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
+}
+
+/** Runs the message loop until done answers true, at most limitMs milliseconds (a
+    bound for a slow machine or an instrumented build, not a time being tested);
+    answers done() at the end. */
+inline bool pumpMessagesUntil (const std::function<bool()>& done, int limitMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        pumpMessages (10);
+    return done();
 }
 } // namespace t618test

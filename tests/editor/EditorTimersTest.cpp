@@ -307,8 +307,9 @@ TEST (EditorTimers, AClosingWindowHandsTheProcessorsTicksBack)
     using core::PluginProcessor;
     PreparedEditor s;
     s.editor.addToDesktop (0); // the editor's own window, as a host shows it
-    t618test::pumpMessages (300);
-    ASSERT_FALSE (s.p.isTimerRunning (PluginProcessor::meterTimer));
+    // Its first frames take the ticks over.
+    ASSERT_TRUE (
+        t618test::pumpMessagesUntil ([&s] { return ! s.p.isTimerRunning (PluginProcessor::meterTimer); }, 5000));
     ASSERT_EQ (s.p.getTimerInterval (PluginProcessor::housekeepingTimer), PluginProcessor::housekeepingStandbyMs);
     s.e.close();
     EXPECT_TRUE (s.p.isTimerRunning (PluginProcessor::meterTimer));

@@ -102,10 +102,7 @@ juce::File writeBankAndSettings()
 /** Whether the settings file comes to hold what done looks for within 10 s. */
 bool settingsBecome (const juce::File& settings, const std::function<bool (const juce::String&)>& done)
 {
-    const auto end = juce::Time::getMillisecondCounter() + 10000;
-    while (! done (settings.loadFileAsString()) && juce::Time::getMillisecondCounter() < end)
-        t618test::pumpMessages (20);
-    return done (settings.loadFileAsString());
+    return t618test::pumpMessagesUntil ([&] { return done (settings.loadFileAsString()); }, 10000);
 }
 } // namespace
 
