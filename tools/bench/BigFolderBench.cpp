@@ -9,6 +9,7 @@
 #include "bank/BankListings.h"
 #include "bank/BankOrder.h"
 #include "bank/BankPaths.h"
+#include "bank/FileStamp.h"
 #include "bank/PresetFile.h"
 #include "core/PluginProcessor.h"
 #include "editor/PluginEditor.h"
@@ -52,6 +53,10 @@ void fillBank (int count)
                 .replaceWithData (bytes.getData(), bytes.getSize());
     }
     filled = count;
+    // A folder changed within the last few seconds is listed afresh at every use, in
+    // case a second change came within one tick of a coarse file-system clock; a user's
+    // folder has long settled, so the measurement starts after that.
+    juce::Thread::sleep ((bank::FileStamp::kSettleSeconds + 1) * 1000);
 }
 
 void paintOnce (juce::Component& c)
