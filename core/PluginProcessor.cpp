@@ -80,9 +80,10 @@ juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
     leaveStandby();
     // Without a factory (tests, tools), the framework's generic editor moves every parameter.
-    if (makeEditor)
-        return makeEditor (*this);
-    return new juce::GenericAudioProcessorEditor (*this);
+    auto* editor = makeEditor ? makeEditor (*this) : new juce::GenericAudioProcessorEditor (*this);
+    if (editor != nullptr)
+        editors.add (*editor);
+    return editor;
 }
 
 void PluginProcessor::releaseResources()

@@ -10,7 +10,7 @@ namespace t618::core
 bool PluginProcessor::hasNothingToDo()
 {
     // A window runs the ticks, or reads the meters.
-    if (openWindows > 0 || getActiveEditor() != nullptr || housekeepingFromWindow || meterTicksFromWindow.load())
+    if (openWindows > 0 || editors.any() || housekeepingFromWindow || meterTicksFromWindow.load())
         return false;
 
     // Work for the housekeeping tick (a curve request waits anyway until a preparation).
