@@ -43,6 +43,7 @@ juce::Array<juce::File> listPresetsInFolder (const juce::File& folder)
 juce::Array<juce::File> presetsAmong (const std::vector<FolderEntry>& entries)
 {
     juce::Array<juce::File> presets;
+    presets.ensureStorageAllocated ((int) entries.size());
 
     for (const auto& entry : entries)
     {

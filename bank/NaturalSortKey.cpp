@@ -51,6 +51,42 @@ Unit characterUnit (juce::juce_wchar c)
     return c >= 0 && c < firstNonAscii ? ascii[(size_t) c] : weighCharacter (c);
 }
 
+/** What the comparison's white-space and digit tests say of an ASCII character, from
+    a table made by those tests like the units' table: a big folder's names are
+    mostly ASCII, and the wide-character tests cost more per character than the rest. */
+enum AsciiClass : unsigned char
+{
+    otherClass,
+    whitespaceClass,
+    digitClass
+};
+
+AsciiClass asciiClass (unsigned char byte)
+{
+    static const auto table = []
+    {
+        std::array<AsciiClass, firstNonAscii> classes {};
+        for (juce::juce_wchar i = 0; i < firstNonAscii; ++i)
+            classes[(size_t) i] = juce::CharacterFunctions::isWhitespace (i) ? whitespaceClass
+                                  : juce::CharacterFunctions::isDigit (i)    ? digitClass
+                                                                             : otherClass;
+        return classes;
+    }();
+    return table[byte];
+}
+
+bool isWhitespaceAt (Text p)
+{
+    const auto byte = (unsigned char) *p.getAddress();
+    return byte < firstNonAscii ? asciiClass (byte) == whitespaceClass : p.isWhitespace();
+}
+
+bool isDigitAt (Text p)
+{
+    const auto byte = (unsigned char) *p.getAddress();
+    return byte < firstNonAscii ? asciiClass (byte) == digitClass : p.isDigit();
+}
+
 /** Any of 1..9 stands for a run without a leading zero against a single character:
     they lie between "0" and the next letter or digit. */
 const Unit unpaddedRun = firstLetterOrDigit + '1';
@@ -70,8 +106,9 @@ Text appendDigitRun (std::string& key, Text p, const char* end)
     int length = 0;
     for (auto q = p; ! endsAt (q, end);)
     {
-        if (! juce::CharacterFunctions::isDigit (q.getAndAdvance()))
+        if (! isDigitAt (q))
             break;
+        ++q;
         after = q;
         ++length;
     }
@@ -96,18 +133,18 @@ void appendText (std::string& key, Text p, const char* end)
 {
     for (bool first = true;; first = false)
     {
-        if (! endsAt (p, end) && p.isWhitespace())
+        if (! endsAt (p, end) && isWhitespaceAt (p))
         {
             // Leading white space is skipped; any other run counts once, whatever its length.
             if (! first)
                 append (key, blank);
-            while (! endsAt (p, end) && p.isWhitespace())
+            while (! endsAt (p, end) && isWhitespaceAt (p))
                 ++p;
         }
         if (endsAt (p, end))
             return;
 
-        if (p.isDigit())
+        if (isDigitAt (p))
         {
             p = appendDigitRun (key, p, end);
             continue;

@@ -249,12 +249,20 @@ struct TemporaryNameParts
 
 TemporaryNameParts splitTemporaryFileName (const juce::String& name)
 {
+    // Read in place: a big folder asks this of every name it lists.
     const auto suffixStart = [&name] (int digits)
     {
         const auto at = name.length() - digits - kTemporaryMarker.length();
-        const bool matches = at >= 0 && name.substring (at, at + kTemporaryMarker.length()) == kTemporaryMarker
-                             && name.substring (at + kTemporaryMarker.length()).containsOnly ("0123456789abcdef");
-        return matches ? at : -1;
+        if (at < 0)
+            return -1;
+        auto p = name.getCharPointer() + at;
+        for (auto m = kTemporaryMarker.getCharPointer(); ! m.isEmpty();)
+            if (p.getAndAdvance() != m.getAndAdvance())
+                return -1;
+        for (int i = 0; i < digits; ++i)
+            if (const auto c = p.getAndAdvance(); ! ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+                return -1;
+        return at;
     };
 
     if (const auto at = suffixStart (kTemporaryDigits); name.startsWithChar ('.') && at >= 0)
