@@ -87,8 +87,9 @@ public:
     void showMessage (const juce::String& text) override;
     void confirm (const juce::String& question, std::function<void()> action) override;
     void rebuildLists() override;
-    /** The receiver of a poll pass: its fingerprint, its index (none when it failed), the
-        generation it began at and its sentence for the user (shown when not empty). */
+    /** Installs a poll pass's result: its fingerprint (compared with the lists'), its
+        index (none when it failed), the generation it began at and its sentence for the
+        user (shown when not empty). */
     void installIndex (juce::uint64 newFingerprint, std::shared_ptr<const bank::BankIndex> newIndex,
                        juce::uint32 passGeneration, const juce::String& passMessage = {});
     /** A finished pass of the browser's own poll thread: installIndex, its fingerprint

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/NeedsDisplay.h"
+#include "common/X11Atoms.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #pragma GCC diagnostic push
@@ -144,3 +147,12 @@ private:
     Steinberg::Vst::IAudioProcessor* audio = nullptr;
 };
 } // namespace hosttest
+
+/** The opening of a window test that runs in a process of its own: skipped without a
+    display; in the test program, runs the test in a child and returns; in the child,
+    makes the window manager's atoms first. */
+#define T618_WINDOW_TEST_IN_OWN_PROCESS() \
+    T618_SKIP_WITHOUT_DISPLAY();          \
+    if (! hosttest::inAProcessOfItsOwn()) \
+        return;                           \
+    t618test::ensureWindowManagerAtoms()

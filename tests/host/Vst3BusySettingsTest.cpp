@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "common/MessagePump.h"
-#include "common/NeedsDisplay.h"
-#include "common/X11Atoms.h"
 #include "host/HostTestSupport.h"
 
 #include <condition_variable>
@@ -108,10 +106,7 @@ bool settingsBecome (const juce::File& settings, const std::function<bool (const
 
 TEST (Vst3BusySettings, AHostIsNotHeldUpByAnotherProcessKeepingTheSettingsBusy)
 {
-    T618_SKIP_WITHOUT_DISPLAY();
-    if (! inAProcessOfItsOwn())
-        return;
-    t618test::ensureWindowManagerAtoms();
+    T618_WINDOW_TEST_IN_OWN_PROCESS();
     const auto settings = writeBankAndSettings();
 
     BusySettings busy;

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "common/MessagePump.h"
-#include "common/NeedsDisplay.h"
-#include "common/X11Atoms.h"
 #include "host/HostTestSupport.h"
 #include "host/OpenedModule.h"
 
@@ -269,10 +267,7 @@ class Vst3HostEditor : public ::testing::TestWithParam<bool>
 // runs its timers and closes cleanly, in the layout the user chose last.
 TEST_P (Vst3HostEditor, OpensAndClosesTheWholeWindowInEitherLayout)
 {
-    T618_SKIP_WITHOUT_DISPLAY();
-    if (! inAProcessOfItsOwn())
-        return;
-    t618test::ensureWindowManagerAtoms();
+    T618_WINDOW_TEST_IN_OWN_PROCESS();
     const bool wide = GetParam();
     storeLastLayout (wide);
 
@@ -557,10 +552,7 @@ TEST (Vst3HostSession, EveryValueAndTheLoadedPresetSurviveASaveAndRestore)
 // attributes, entries and elements), as well as what it added around them.
 TEST (Vst3HostSession, ANewerSessionKeepsWhatItPutInsideKnownEntriesWithTheWindowOpen)
 {
-    T618_SKIP_WITHOUT_DISPLAY();
-    if (! inAProcessOfItsOwn())
-        return;
-    t618test::ensureWindowManagerAtoms();
+    T618_WINDOW_TEST_IN_OWN_PROCESS();
     const auto newer = juce::parseXML (juce::File (T618_SESSION_DATA_DIR).getChildFile ("session-newer-version.xml"));
     ASSERT_NE (newer, nullptr);
 

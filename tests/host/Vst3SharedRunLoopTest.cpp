@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "common/MessagePump.h"
-#include "common/NeedsDisplay.h"
-#include "common/X11Atoms.h"
 #include "host/HostTestSupport.h"
 
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
@@ -233,11 +231,8 @@ juce::int64 changedPixels (const WindowPixels& pixels, juce::Component& window, 
 
 TEST (Vst3SharedRunLoop, ClosingOneWindowLeavesTheOtherRunning)
 {
-    T618_SKIP_WITHOUT_DISPLAY();
     // The run loop's descriptors are the process's: no other test's may be among them.
-    if (! inAProcessOfItsOwn())
-        return;
-    t618test::ensureWindowManagerAtoms();
+    T618_WINDOW_TEST_IN_OWN_PROCESS();
 
     Host host;
     auto first = host.create (sampleRate, blockSize);
