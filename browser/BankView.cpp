@@ -17,20 +17,30 @@ void BankView::rereadFolders()
     folders.clearQuick();
     presets.clearQuick();
 
-    const auto root = bank::getBankRoot();
-    if (! root.exists())
-        root.createDirectory();
-
+    const auto root = tidyBankRoot();
     folders.add (root);
     folders.addArray (listings.subfoldersInBankOrder (root));
 
     folderIndex = 0;
     if (shownFolder != juce::File())
         folderIndex = juce::jmax (0, folders.indexOf (shownFolder));
+}
+
+void BankView::tidyFavourites()
+{
+    tidyBankRoot();
+}
+
+juce::File BankView::tidyBankRoot()
+{
+    const auto root = bank::getBankRoot();
+    if (! root.exists())
+        root.createDirectory();
 
     const auto bankHasEntries = root.isDirectory() && listings.hasVisibleEntries (root);
     bank::pruneMissingFavourites (bankHasEntries);
     readFavourites();
+    return root;
 }
 
 bool BankView::showFolder (int i)

@@ -29,6 +29,10 @@ public:
         root. The stars are pruned of missing presets and read again. The presets
         are emptied: the caller shows its view again. */
     void rereadFolders();
+    /** The part of rereadFolders a window does when it opens with the lists hidden:
+        the bank root made when missing, the stars pruned of missing presets and read
+        again. No folder below the root is read. */
+    void tidyFavourites();
 
     /** The folder view of folder i; false (nothing changes) outside the list. */
     bool showFolder (int i);
@@ -77,6 +81,9 @@ public:
     bank::BankListingCache& getListings() { return listings; }
 
 private:
+    /** The bank root, made when missing, with the stars pruned and read again. */
+    juce::File tidyBankRoot();
+
     juce::Array<juce::File> folders;
     juce::Array<juce::File> presets;
     bank::BankListingCache listings;

@@ -64,7 +64,9 @@ ZRBankBrowser::ZRBankBrowser (core::PresetTarget& p, BrowserEnvironment env)
     addChildComponent (panels.getWarningPanel());
 
     applyColours();
-    rebuildLists();
+    // A window opens with the lists hidden: they are read when they are first shown,
+    // so a big bank does not slow the window's opening. The stars are tidied now.
+    bankView.tidyFavourites();
 }
 
 ZRBankBrowser::~ZRBankBrowser()

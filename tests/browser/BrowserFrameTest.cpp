@@ -40,6 +40,19 @@ TEST_F (BrowserFrame, FolderListIsTheRootThenEveryFolderInBankOrder)
     EXPECT_EQ (browser->getBankView().getFolderLabel (0), "All / root");
 }
 
+TEST_F (BrowserFrame, AWindowOpeningReadsNoFolderBelowTheRootUntilTheListsAreShown)
+{
+    for (auto* p : { "Pads/a", "Pads/Soft/b", "Keys/c" })
+        writePreset (*target, p);
+    makeBrowser();
+    // The root alone, for the stars' pruning: a big bank does not slow the window.
+    EXPECT_EQ (browser->getBankView().getListings().listingsRead(), 1);
+    EXPECT_TRUE (browser->getBankView().getFolders().isEmpty());
+
+    open();
+    EXPECT_EQ (folderPaths (*browser), juce::StringArray ({ "", "Keys", "Pads", "Pads/Soft" }));
+}
+
 TEST_F (BrowserFrame, RebuildKeepsTheShownFolderAndSelectionAndFallsBackToTheRoot)
 {
     writePreset (*target, "Pads/Warm");
@@ -67,7 +80,10 @@ TEST_F (BrowserFrame, ANewBrowserOpensInTheViewTheLastOneEndedInOnlyForFavorites
     browser->getLists().showFavourites();
     makeBrowser();
     EXPECT_EQ (browser->getBankView().getView(), BankView::View::favourites);
+    // The lists are read when the browser is first shown.
+    open();
     EXPECT_EQ (browser->getLists().getFolderList().getSelectedRow(), CatModel::favouritesRow);
+    browser->setBrowserVisible (false);
 
     browser->getLists().showFolder (0);
     makeBrowser();

@@ -1,8 +1,9 @@
 // One folder of 100,000 presets against an empty bank: opening the window (the
-// editor built and painted, then the browser opened and painted) must stay within
-// 1.5 times the empty bank's, and the two sorts of such a folder (its listing in
-// bank order, the index rows) are measured on their own. The files are written
-// once (about a minute), in the bank of the throwaway HOME BrowserBench.cpp sets.
+// editor built and painted, its browser hidden) must stay within 1.5 times the
+// empty bank's; opening the browser on that folder, and the two sorts of such a
+// folder (its listing in bank order, the index rows), are measured on their own.
+// The files are written once (about a minute), in the bank of the throwaway HOME
+// BrowserBench.cpp sets.
 // Run them alone with
 //   build/tools/t618_bench --benchmark_filter='BM_BigFolder'
 
@@ -66,8 +67,8 @@ void paintOnce (juce::Component& c)
     c.paintEntireComponent (g, true);
 }
 
-/** The window built and painted, then its browser opened on the big folder and
-    painted: what the user waits for. presets: 0 (an empty bank) or 100,000. */
+/** The window built and painted: what the user waits for when the window opens
+    (its browser hidden). presets: 0 (an empty bank) or 100,000. */
 void BM_BigFolderWindowOpen (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -77,21 +78,48 @@ void BM_BigFolderWindowOpen (benchmark::State& state)
     {
         gui::PluginEditor editor (processor);
         paintOnce (editor);
-        auto& browser = editor.getBrowser();
-        browser.setBrowserVisible (true);
-        const auto all = browser.getBankView().getFolders().indexOf (bank::getBankRoot().getChildFile ("All"));
-        if (all >= 0)
-            browser.getLists().showFolder (all);
-        paintOnce (editor);
-        state.counters["listed"] = browser.getBankView().getPresets().size();
-        browser.setBrowserVisible (false);
     }
 }
 BENCHMARK (BM_BigFolderWindowOpen)
     ->ArgName ("presets")
     ->Arg (0)
     ->Arg (kBigFolder)
-    ->Iterations (3)
+    ->Iterations (10)
+    ->Unit (benchmark::kMillisecond);
+
+/** The browser of an open window shown on the big folder and painted, against the
+    same on an empty bank: the folder's listing and sort. */
+void BM_BigFolderBrowserOpen (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    fillBank ((int) state.range (0));
+    core::PluginProcessor processor;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto editor = std::make_unique<gui::PluginEditor> (processor);
+        paintOnce (*editor);
+        state.ResumeTiming();
+
+        auto& browser = editor->getBrowser();
+        browser.setBrowserVisible (true);
+        const auto all = browser.getBankView().getFolders().indexOf (bank::getBankRoot().getChildFile ("All"));
+        if (all >= 0)
+            browser.getLists().showFolder (all);
+        paintOnce (*editor);
+        state.counters["listed"] = browser.getBankView().getPresets().size();
+
+        state.PauseTiming();
+        browser.setBrowserVisible (false);
+        editor.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (BM_BigFolderBrowserOpen)
+    ->ArgName ("presets")
+    ->Arg (0)
+    ->Arg (kBigFolder)
+    ->Iterations (10)
     ->Unit (benchmark::kMillisecond);
 
 /** The listing of the big folder in bank order, from disk. */
