@@ -4,7 +4,7 @@
 // a window of its own, which xdotool can drive under Xvfb.
 //
 //   t618_host [--bundle <path>] [--seconds <n>] [--no-editor [--empty-window]] [--rate <hz>]
-//             [--block <n>] [--close-parent-first] [--instances <n>]
+//             [--block <n>] [--close-parent-first] [--instances <n>] [--reopen <n> [--seed <n>]]
 //
 // --seconds ends the run after that time (without it, closing the last window ends it);
 // --no-editor runs the audio alone, to measure what an open window costs beside it;
@@ -19,6 +19,12 @@
 // each with a window of its own (titled with its number); the host's run loop is one
 // for all of them, as in the framework's hosts. Closing a window while others are
 // open closes that view alone, and its instance plays on.
+// --reopen closes the (first) window and opens it again that many times, as a user
+// flicking through tracks does: each opening shows for a random 50-600 ms (every
+// fifth for 3 s) and each gap lasts as long; every closing prints the size of the
+// plug-in's window and the host's view of it, marked "off" where either differs
+// from the first opening's window, and the run ends after the last. --seed makes
+// the gaps repeatable.
 
 #include "tests/common/X11Atoms.h"
 #include "tools/common/PinkNoise.h"
@@ -48,6 +54,8 @@ struct Options
     int block = 256;
     bool closeParentFirst = false;
     int instances = 1;
+    int reopenings = 0;
+    juce::int64 seed = 0;
 };
 
 Options parseOptions (const juce::StringArray& args)
@@ -72,6 +80,10 @@ Options parseOptions (const juce::StringArray& args)
             options.closeParentFirst = true;
         else if (args[i] == "--instances")
             options.instances = juce::jlimit (1, 16, next().getIntValue());
+        else if (args[i] == "--reopen")
+            options.reopenings = juce::jmax (0, next().getIntValue());
+        else if (args[i] == "--seed")
+            options.seed = next().getLargeIntValue();
     }
     return options;
 }
@@ -204,6 +216,14 @@ struct Instance
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<HostWindow> window;
 
+    /** Opens the plug-in's window in a window of the host's. */
+    void openWindow (const juce::String& title, juce::Point<int> topLeft, std::function<void()> onClose)
+    {
+        editor.reset (plugin->createEditorIfNeeded());
+        if (editor != nullptr)
+            window = std::make_unique<HostWindow> (title, *editor, editor->isResizable(), topLeft, std::move (onClose));
+    }
+
     /** Closes the window as a host does: the view is removed, then the window goes. */
     void closeWindow()
     {
@@ -212,6 +232,108 @@ struct Instance
         editor.reset();
         window.reset();
     }
+};
+
+/** The size of the plug-in's own window inside the host's, as the server has it (the
+    host's view of it may differ): the deepest window under the host's, taking the
+    largest child at each level. */
+juce::Rectangle<int> embeddedWindowSize (juce::Component& hostWindow)
+{
+    auto* peer = hostWindow.getPeer();
+    auto* x = juce::X11Symbols::getInstance();
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    if (peer == nullptr || display == nullptr)
+        return {};
+    auto window = (::Window) peer->getNativeHandle();
+    for (;;)
+    {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (x->xQueryTree (display, window, &root, &parent, &children, &count) == 0 || count == 0)
+        {
+            if (children != nullptr)
+                x->xFree (children);
+            break;
+        }
+        // The embedding window, then the plug-in's.
+        ::Window largest = 0;
+        unsigned int largestArea = 0;
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            ::Window r = 0;
+            int cx = 0, cy = 0;
+            unsigned int cw = 0, ch = 0, cb = 0, cd = 0;
+            if (x->xGetGeometry (display, children[i], &r, &cx, &cy, &cw, &ch, &cb, &cd) != 0 && cw * ch > largestArea)
+            {
+                largest = children[i];
+                largestArea = cw * ch;
+            }
+        }
+        x->xFree (children);
+        if (largest == 0 || largestArea <= 1)
+            break;
+        window = largest;
+    }
+    ::Window root = 0;
+    int wx = 0, wy = 0;
+    unsigned int w = 0, h = 0, border = 0, depth = 0;
+    x->xGetGeometry (display, window, &root, &wx, &wy, &w, &h, &border, &depth);
+    return { wx, wy, (int) w, (int) h };
+}
+
+/** Closes a window and opens it again, over and over, with random gaps, and prints
+    the sizes each opening had when it closed; stops the run after the last. */
+class Reopenings final : private juce::Timer
+{
+public:
+    Reopenings (Instance& i, int count, juce::int64 seed, std::function<void()> open)
+        : instance (i), total (count), random (seed), openWindow (std::move (open))
+    {
+        shownMs = gap();
+        startTimer (shownMs);
+    }
+
+private:
+    int gap() { return 50 + random.nextInt (551); }
+
+    void timerCallback() override
+    {
+        if (instance.window != nullptr)
+        {
+            // The host's view of the window, and the plug-in's own window.
+            const auto hostSize = instance.editor != nullptr ? instance.editor->getBounds() : juce::Rectangle<int>();
+            const auto size = embeddedWindowSize (*instance.window);
+            if (opening == 1)
+                first = size;
+            const bool off = size.getWidth() != first.getWidth() || size.getHeight() != first.getHeight()
+                             || hostSize.getWidth() != size.getWidth() || hostSize.getHeight() != size.getHeight();
+            offFirst += off ? 1 : 0;
+            std::printf ("opening %d: %d ms, %d x %d (the host's view %d x %d)%s\n", opening, shownMs, size.getWidth(),
+                         size.getHeight(), hostSize.getWidth(), hostSize.getHeight(), off ? ", off" : "");
+            std::fflush (stdout);
+            instance.closeWindow();
+            if (opening == total)
+            {
+                std::printf ("%d of %d openings off\n", offFirst, total);
+                stopTimer();
+                juce::MessageManager::getInstance()->stopDispatchLoop();
+                return;
+            }
+            startTimer (gap());
+            return;
+        }
+        ++opening;
+        openWindow();
+        shownMs = opening % 5 == 0 ? 3000 : gap();
+        startTimer (shownMs);
+    }
+
+    Instance& instance;
+    const int total;
+    juce::Random random;
+    const std::function<void()> openWindow;
+    int opening = 1, shownMs = 0, offFirst = 0;
+    juce::Rectangle<int> first;
 };
 
 int run (const Options& options)
@@ -263,12 +385,7 @@ int run (const Options& options)
         auto& instance = instances[i];
         const auto onClose = [closeButtonPressed, i] { closeButtonPressed (i); };
         if (options.editor)
-        {
-            instance.editor.reset (instance.plugin->createEditorIfNeeded());
-            if (instance.editor != nullptr)
-                instance.window = std::make_unique<HostWindow> (titleOf (i), *instance.editor,
-                                                                instance.editor->isResizable(), placeOf (i), onClose);
-        }
+            instance.openWindow (titleOf (i), placeOf (i), onClose);
         else if (options.emptyWindow && i == 0)
         {
             // The size of the plug-in's wide window; an idle window costs the same at any size.
@@ -276,6 +393,15 @@ int run (const Options& options)
             instance.window = std::make_unique<HostWindow> (titleOf (i), empty, false, placeOf (i), onClose);
         }
     }
+
+    std::unique_ptr<Reopenings> reopenings;
+    if (options.editor && options.reopenings > 0)
+        reopenings = std::make_unique<Reopenings> (instances.front(), options.reopenings, options.seed,
+                                                   [&instances, titleOf, placeOf, closeButtonPressed] {
+                                                       instances.front().openWindow (titleOf (0), placeOf (0),
+                                                                                     [closeButtonPressed]
+                                                                                     { closeButtonPressed (0); });
+                                                   });
 
     StopTimer stop;
     if (options.seconds > 0.0)
