@@ -55,12 +55,17 @@ struct XClient
     decltype (&XDestroyWindow) destroyWindow = find<decltype (&XDestroyWindow)> ("XDestroyWindow");
     decltype (&XSync) sync = find<decltype (&XSync)> ("XSync");
     decltype (&XSetErrorHandler) setErrorHandler = find<decltype (&XSetErrorHandler)> ("XSetErrorHandler");
+    decltype (&XQueryTree) queryTree = find<decltype (&XQueryTree)> ("XQueryTree");
+    decltype (&XGetGeometry) getGeometry = find<decltype (&XGetGeometry)> ("XGetGeometry");
+    decltype (&XFree) free = find<decltype (&XFree)> ("XFree");
+    decltype (&XSendEvent) sendEvent = find<decltype (&XSendEvent)> ("XSendEvent");
 
     bool complete() const
     {
         return openDisplay != nullptr && closeDisplay != nullptr && rootWindow != nullptr && createWindow != nullptr
                && mapWindow != nullptr && unmapWindow != nullptr && resizeWindow != nullptr && destroyWindow != nullptr
-               && sync != nullptr && setErrorHandler != nullptr;
+               && sync != nullptr && setErrorHandler != nullptr && queryTree != nullptr && getGeometry != nullptr
+               && free != nullptr && sendEvent != nullptr;
     }
 };
 
@@ -112,14 +117,23 @@ enum class RunLoopKind
     dropsOneEntryPerCall // one descriptor per call, and no descriptor twice (the SDK's editor host)
 };
 
+/** How the host answers a view that asks for a size. */
+enum class ResizeKind
+{
+    alwaysTellsTheView, // resizes its window and tells the view the size
+    comparesWithTheView // only when the size differs from the view's: it resizes its window, then
+                        // tells the view the size unless the view has it by then (the SDK's editor host)
+};
+
 /** The host's window frame and run loop: the plug-in registers its descriptors
     and timers here, and the test runs them on its own thread as a host's event
     loop would. */
 class HostFrame final : public IPlugFrame, public Linux::IRunLoop
 {
 public:
-    HostFrame (const XClient& x, Display* d, Window w, RunLoopKind k = RunLoopKind::dropsEveryEntry)
-        : client (x), display (d), window (w), kind (k)
+    HostFrame (const XClient& x, Display* d, Window w, RunLoopKind k = RunLoopKind::dropsEveryEntry,
+               ResizeKind r = ResizeKind::alwaysTellsTheView)
+        : client (x), display (d), window (w), kind (k), resizing (r)
     {
     }
 
@@ -152,11 +166,23 @@ public:
     {
         if (view == nullptr || size == nullptr)
             return kInvalidArgument;
-        client.resizeWindow (display, window, (unsigned) size->getWidth(), (unsigned) size->getHeight());
-        client.sync (display, False);
         lastResize = *size;
         ++resizes;
+        if (resizing == ResizeKind::comparesWithTheView && viewHas (*view, *size))
+            return kResultTrue;
+        client.resizeWindow (display, window, (unsigned) size->getWidth(), (unsigned) size->getHeight());
+        client.sync (display, False);
+        if (resizing == ResizeKind::comparesWithTheView && viewHas (*view, *size))
+            return kResultTrue;
         return view->onSize (size);
+    }
+
+    /** Whether the view reports the size as its own. */
+    static bool viewHas (IPlugView& view, const ViewRect& size)
+    {
+        ViewRect own;
+        return view.getSize (&own) == kResultTrue && own.getWidth() == size.getWidth()
+               && own.getHeight() == size.getHeight();
     }
 
     /** How often the plug-in asked the host to resize its window, and the last size it asked for. */
@@ -267,6 +293,7 @@ private:
     Display* display;
     Window window;
     const RunLoopKind kind;
+    const ResizeKind resizing;
     std::vector<Handler> handlers;
     std::vector<Timer> timers;
     std::atomic<int> references { 0 };
@@ -338,6 +365,18 @@ struct PluginObjects
     bool ready() const { return controllerPoint != nullptr && componentPoint != nullptr; }
 };
 //==============================================================================
+/** The bounds of a window in its parent, as the server has them; empty when it has none. */
+inline juce::Rectangle<int> windowBounds (const XClient& client, Display* display, Window w)
+{
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (client.getGeometry (display, w, &root, &x, &y, &width, &height, &border, &depth) == 0)
+        return {};
+    return { x, y, (int) width, (int) height };
+}
+
+//==============================================================================
 /** A mapped window of the host, on a connection of its own, for a view to attach to. */
 class HostWindow
 {
@@ -379,7 +418,55 @@ public:
     Window get() const { return window; }
     void* parent() const { return reinterpret_cast<void*> (window); }
 
+    /** The size of the window, as the server has it. */
+    juce::Rectangle<int> bounds() const { return boundsOf (window); }
+
+    /** The view's own window inside the host's (its first child), as the server has it;
+        empty when there is none. */
+    juce::Rectangle<int> viewBounds() const
+    {
+        const auto view = viewWindow();
+        return view != 0 ? boundsOf (view) : juce::Rectangle<int>();
+    }
+
+    /** A click of the first button on the view's window, at a point in it, as the server
+        would deliver it to the view. */
+    void click (juce::Point<int> at)
+    {
+        const auto view = viewWindow();
+        if (view == 0)
+            return;
+        for (const int type : { ButtonPress, ButtonRelease })
+        {
+            XEvent e {};
+            e.xbutton.type = type;
+            e.xbutton.display = display;
+            e.xbutton.window = view;
+            e.xbutton.root = client.rootWindow (display);
+            e.xbutton.x = at.x;
+            e.xbutton.y = at.y;
+            e.xbutton.button = Button1;
+            e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+            e.xbutton.same_screen = True;
+            client.sendEvent (display, view, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+        }
+        client.sync (display, False);
+    }
+
 private:
+    Window viewWindow() const
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (client.queryTree (display, window, &root, &parent, &children, &count) == 0 || children == nullptr)
+            return 0;
+        const auto first = count > 0 ? children[0] : Window (0);
+        client.free (children);
+        return first;
+    }
+
+    juce::Rectangle<int> boundsOf (Window w) const { return windowBounds (client, display, w); }
+
     const XClient& client;
     Display* display = nullptr;
     Window window = 0;
