@@ -376,6 +376,35 @@ inline juce::Rectangle<int> windowBounds (const XClient& client, Display* displa
     return { x, y, (int) width, (int) height };
 }
 
+/** The innermost window under a host's window, taking the largest child at each level
+    (the embedding window, then the view's), as the server has it. */
+inline juce::Rectangle<int> innermostWindowBounds (const XClient& client, Display* display, Window window)
+{
+    for (;;)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (client.queryTree (display, window, &root, &parent, &children, &count) == 0 || children == nullptr)
+            break;
+        Window largest = 0;
+        int largestArea = 1; // a window of one pixel is none to look into
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            const auto b = windowBounds (client, display, children[i]);
+            if (b.getWidth() * b.getHeight() > largestArea)
+            {
+                largest = children[i];
+                largestArea = b.getWidth() * b.getHeight();
+            }
+        }
+        client.free (children);
+        if (largest == 0)
+            break;
+        window = largest;
+    }
+    return windowBounds (client, display, window);
+}
+
 //==============================================================================
 /** A mapped window of the host, on a connection of its own, for a view to attach to. */
 class HostWindow
