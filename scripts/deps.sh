@@ -11,13 +11,17 @@ PACKAGES=(
     build-essential cmake pkg-config ccache clang-format git patch
     juce-modules-source
     libasound2-dev libfreetype-dev libfontconfig1-dev
+    libharfbuzz-dev libfribidi-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
     zlib1g-dev
     libxsimd-dev lv2-dev
     fonts-inter
-    # Faces for names in scripts Inter lacks: Arabic and Hebrew, Chinese, Japanese
-    # and Korean, emoji in outlines (a colour emoji face has none to draw).
+    # Faces for names in scripts Inter lacks: Arabic and Hebrew, Chinese and
+    # Japanese, emoji in outlines (a colour emoji face has none to draw), Korean
+    # (Droid Sans Fallback has no Hangul), Thai and Devanagari: small downloads,
+    # each a plain face that covers its script whole (all 11,172 Hangul syllables).
     fonts-dejavu-core fonts-droid-fallback fonts-symbola
+    fonts-lexi-gulim fonts-tlwg-loma-otf fonts-gargi
     libgtest-dev libbenchmark-dev
     xvfb xauth
 )

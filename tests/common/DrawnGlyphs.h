@@ -110,6 +110,9 @@ struct ScriptName
 {
     const char* label;
     const char* utf8;
+    /** The fewest glyphs with ink the name draws shaped, where the shaper joins
+        letters into fewer glyphs; 0: one a visible character. */
+    int shapedInkAtLeast = 0;
 
     juce::String text() const { return juce::String::fromUTF8 (utf8); }
 };
@@ -128,6 +131,16 @@ inline const std::vector<ScriptName>& namesInOtherScripts()
         { "Arabic", "\xd8\xa8\xd9\x8a\xd8\xa7\xd9\x86\xd9\x88 \xd8\xaf\xd8\xa7\xd9\x81\xd8\xa6" }, // بيانو دافئ
         { "Hebrew", "\xd7\xa4\xd7\xa1\xd7\xa0\xd7\xaa\xd7\xa8 \xd7\x97\xd7\x9d" },                 // פסנתר חם
         { "Emoji", "Keys \xf0\x9f\x8e\xb9\xf0\x9f\x94\xa5 \xe2\x9d\xa4\xef\xb8\x8f" }, // Keys 🎹🔥 ❤️
+        { "Korean", "\xeb\x94\xb0\xeb\x9c\xbb\xed\x95\x9c \xed\x94\xbc\xec\x95\x84\xeb\x85\xb8" }, // 따뜻한 피아노
+        // เปียโนอุ่น: a vowel above, a vowel below and a tone mark over it
+        { "Thai", "\xe0\xb9\x80\xe0\xb8\x9b\xe0\xb8\xb5\xe0\xb8\xa2\xe0\xb9\x82"
+                  "\xe0\xb8\x99\xe0\xb8\xad\xe0\xb8\xb8\xe0\xb9\x88\xe0\xb8\x99" },
+        // गर्म पियानो: र with its virama becomes a mark over म; a face may join any
+        // syllable's letters, so one glyph a syllable (five) is the least.
+        { "Devanagari",
+          "\xe0\xa4\x97\xe0\xa4\xb0\xe0\xa5\x8d\xe0\xa4\xae "
+          "\xe0\xa4\xaa\xe0\xa4\xbf\xe0\xa4\xaf\xe0\xa4\xbe\xe0\xa4\xa8\xe0\xa5\x8b",
+          5 },
     };
     return names;
 }
@@ -143,5 +156,11 @@ inline int visibleCharacters (const juce::String& text)
             ++n;
     }
     return n;
+}
+
+/** How many glyphs with ink a name draws at least once shaped. */
+inline int shapedInkAtLeast (const ScriptName& name)
+{
+    return name.shapedInkAtLeast > 0 ? name.shapedInkAtLeast : visibleCharacters (name.text());
 }
 } // namespace t618test

@@ -8,6 +8,7 @@
 #include "common/TestNames.h"
 
 #include <gtest/gtest.h>
+#include <hb.h>
 
 namespace
 {
@@ -27,6 +28,13 @@ std::vector<t618test::DrawnGlyph> glyphsOf (const juce::String& text, juce::Type
         if (! juce::CharacterFunctions::isWhitespace (p.getAndAdvance()))
             drawn.push_back ({ typeface, glyphs[i] });
     return drawn;
+}
+
+bool isCombiningMark (juce::juce_wchar c)
+{
+    const auto category = hb_unicode_general_category (hb_unicode_funcs_get_default(), (hb_codepoint_t) c);
+    return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK
+           || category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK;
 }
 
 class NameInAnotherScript : public ::testing::TestWithParam<ScriptName>
@@ -62,8 +70,10 @@ TEST_P (NameInAnotherScript, TheNameTakesRoomAndInvisibleCharactersTakeNone)
         const auto advance = offsets[i + 1] - offsets[i];
         if (c >= 0xFE00 && c <= 0xFE0F)
             EXPECT_EQ (advance, 0.0f) << "character " << i;
-        else
+        else if (! isCombiningMark (c))
             EXPECT_GT (advance, 0.0f) << "character " << i;
+        else
+            EXPECT_GE (advance, 0.0f) << "character " << i << ", a mark, sits on its letter";
     }
 }
 
