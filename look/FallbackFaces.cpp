@@ -62,6 +62,24 @@ juce::Typeface::Ptr FallbackFaces::getFace (int number) const
     return faces[(size_t) number - 1].face.get();
 }
 
+bool FallbackFaces::faceHas (int number, juce::juce_wchar c) const
+{
+    const juce::ScopedLock hold (lock);
+    return number >= 1 && number <= (int) faces.size() && faces[(size_t) number - 1].face->hasGlyphFor (c);
+}
+
+const ShapingFace* FallbackFaces::getShapingFace (int number)
+{
+    const juce::ScopedLock hold (lock);
+    if (number < 1 || number > (int) faces.size())
+        return nullptr;
+    auto& found = faces[(size_t) number - 1];
+    if (found.shaping == nullptr)
+        found.shaping = std::make_unique<ShapingFace> (found.file, found.index, found.face->getName(),
+                                                       1.0f / juce::jmax (0.1f, primaryHeightInEms));
+    return found.shaping.get();
+}
+
 int FallbackFaces::getQueryCount() const
 {
     const juce::ScopedLock hold (lock);
@@ -132,7 +150,7 @@ int FallbackFaces::addFace (const juce::File& file, int index, const juce::Strin
         new OutlineTypeface (file, index, family, primaryHeightInEms));
     if (! face->isOpen() || ! face->hasGlyphFor (c))
         return none;
-    faces.push_back ({ file, index, face });
+    faces.push_back ({ file, index, face, nullptr });
     return (int) faces.size();
 }
 } // namespace t618::gui

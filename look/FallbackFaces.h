@@ -1,10 +1,12 @@
 #pragma once
 
 #include "look/OutlineTypeface.h"
+#include "look/ShapingFace.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -32,6 +34,13 @@ public:
     /** The face of a number `faceFor` gave; null for any other number. */
     juce::Typeface::Ptr getFace (int number) const;
 
+    /** Whether the face of a number `faceFor` gave has a glyph of its own for the character. */
+    bool faceHas (int number, juce::juce_wchar c) const;
+
+    /** The face of a number `faceFor` gave as the text shaper reads it, made on first
+        use; null for any other number. */
+    const ShapingFace* getShapingFace (int number);
+
     /** How many times fontconfig was asked: a character is looked up at most once. */
     int getQueryCount() const;
 
@@ -41,6 +50,7 @@ private:
         juce::File file;
         int index = 0;
         juce::ReferenceCountedObjectPtr<OutlineTypeface> face;
+        std::unique_ptr<ShapingFace> shaping;
     };
 
     /** The range of characters whose faces are tried first: the wide areas of one

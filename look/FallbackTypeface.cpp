@@ -10,7 +10,10 @@ FallbackTypeface::FallbackTypeface (juce::Typeface::Ptr primaryFace, const void*
                       primaryFace != nullptr ? primaryFace->getStyle() : juce::String()),
       primary (std::move (primaryFace)),
       primaryCoverage (data, size),
-      fallbacks (std::move (fallbackFaces))
+      fallbacks (std::move (fallbackFaces)),
+      primaryData (data),
+      primarySize (size),
+      primaryEmScale (1.0f / juce::jmax (0.1f, primaryCoverage.heightInEms()))
 {
     juce::Array<int> glyphs;
     juce::Array<float> offsets;
@@ -20,19 +23,31 @@ FallbackTypeface::FallbackTypeface (juce::Typeface::Ptr primaryFace, const void*
         emptyGlyph = glyphs.getFirst();
 }
 
-int FallbackTypeface::faceFor (juce::juce_wchar c)
+bool FallbackTypeface::primaryHas (juce::juce_wchar c)
 {
     // ASCII (Inter has all of it), spaces and controls stay with the primary face,
     // which lays them out; most text never reaches the lookup below.
     constexpr juce::juce_wchar firstNonAscii = 0x80;
     if (c < firstNonAscii || juce::CharacterFunctions::isWhitespace (c))
+        return true;
+    const juce::ScopedLock hold (coverageLock);
+    return ! primaryCoverage.isOpen() || primaryCoverage.hasGlyphFor (c);
+}
+
+int FallbackTypeface::faceFor (juce::juce_wchar c)
+{
+    if (primaryHas (c))
         return 0;
-    {
-        const juce::ScopedLock hold (coverageLock);
-        if (! primaryCoverage.isOpen() || primaryCoverage.hasGlyphFor (c))
-            return 0;
-    }
     return fallbacks != nullptr ? fallbacks->faceFor (c) : FallbackFaces::none;
+}
+
+TextShaper& FallbackTypeface::getShaper()
+{
+    const juce::ScopedLock hold (shaperLock);
+    if (shaper == nullptr)
+        shaper = std::make_unique<TextShaper> (primaryData, primarySize, getName(), primaryEmScale, fallbacks,
+                                               [this] (juce::juce_wchar c) { return primaryHas (c); });
+    return *shaper;
 }
 
 bool FallbackTypeface::primaryHasAll (const juce::String& text)

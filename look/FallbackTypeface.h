@@ -2,6 +2,7 @@
 
 #include "look/FallbackFaces.h"
 #include "look/FreeTypeFace.h"
+#include "look/TextShaper.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -27,6 +28,12 @@ public:
     juce::Typeface::Ptr getFaceOfGlyph (int glyphNumber) const;
 
     juce::Typeface::Ptr getPrimary() const { return primary; }
+
+    /** Whether the primary face draws the character (spaces and ASCII always). */
+    bool primaryHas (juce::juce_wchar c);
+
+    /** The shaper of text in this typeface, made on first use. */
+    TextShaper& getShaper();
     const std::shared_ptr<FallbackFaces>& getFallbacks() const noexcept { return fallbacks; }
 
     float getAscent() const override;
@@ -52,6 +59,11 @@ private:
     juce::CriticalSection coverageLock;
     std::shared_ptr<FallbackFaces> fallbacks;
     int emptyGlyph = ' ';
+    const void* primaryData;
+    size_t primarySize;
+    float primaryEmScale = 1.0f;
+    std::unique_ptr<TextShaper> shaper;
+    juce::CriticalSection shaperLock;
 
     JUCE_DECLARE_NON_COPYABLE (FallbackTypeface)
 };

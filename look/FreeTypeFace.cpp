@@ -116,12 +116,20 @@ int cubicTo (const FT_Vector* control1, const FT_Vector* control2, const FT_Vect
 
 bool FreeTypeFace::getOutline (juce::juce_wchar c, float scale, juce::Path& outline, float& advance) const
 {
+    const auto glyphIndex = glyphIndexOf (c);
+    return glyphIndex != 0 && getGlyphOutline (glyphIndex, scale, outline, advance);
+}
+
+int FreeTypeFace::glyphIndexOf (juce::juce_wchar c) const
+{
+    return isOpen() ? (int) FT_Get_Char_Index (handles->face, (FT_ULong) c) : 0;
+}
+
+bool FreeTypeFace::getGlyphOutline (int glyphIndex, float scale, juce::Path& outline, float& advance) const
+{
     auto* face = handles->face;
-    if (face == nullptr || face->units_per_EM == 0)
-        return false;
-    const auto glyphIndex = FT_Get_Char_Index (face, (FT_ULong) c);
-    if (glyphIndex == 0
-        || FT_Load_Glyph (face, glyphIndex, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0
+    if (face == nullptr || face->units_per_EM == 0 || glyphIndex < 0 || glyphIndex >= face->num_glyphs
+        || FT_Load_Glyph (face, (FT_UInt) glyphIndex, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0
         || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
         return false;
 
@@ -138,5 +146,17 @@ bool FreeTypeFace::getOutline (juce::juce_wchar c, float scale, juce::Path& outl
         outline.closeSubPath();
     advance = unitScale * (float) face->glyph->metrics.horiAdvance;
     return true;
+}
+
+float FreeTypeFace::ascentInEms() const noexcept
+{
+    const auto* face = handles->face;
+    return face == nullptr || face->units_per_EM == 0 ? 0.8f : (float) face->ascender / (float) face->units_per_EM;
+}
+
+float FreeTypeFace::descentInEms() const noexcept
+{
+    const auto* face = handles->face;
+    return face == nullptr || face->units_per_EM == 0 ? 0.2f : (float) -face->descender / (float) face->units_per_EM;
 }
 } // namespace t618::gui

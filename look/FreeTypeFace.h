@@ -29,6 +29,17 @@ public:
         false when the face has no outline for it. */
     bool getOutline (juce::juce_wchar c, float scale, juce::Path& outline, float& advance) const;
 
+    /** The face's own number of the character's glyph; 0 (its missing-glyph box) when it has none. */
+    int glyphIndexOf (juce::juce_wchar c) const;
+
+    /** A glyph's outline and advance by the face's own glyph number, in ems times
+        `scale`, y pointing down; false when it has no outline. */
+    bool getGlyphOutline (int glyphIndex, float scale, juce::Path& outline, float& advance) const;
+
+    /** The face's ascender and descender (below the baseline, positive), in ems. */
+    float ascentInEms() const noexcept;
+    float descentInEms() const noexcept;
+
 private:
     struct Handles;
     std::unique_ptr<Handles> handles;
