@@ -1,0 +1,97 @@
+// A one-line field shows a name that needs shaping shaped while it is not being
+// edited; while it has the keys the framework's editor shows it, with its caret.
+// Latin text is the framework's at all times.
+
+#include "look/ShapedTextEditor.h"
+#include "look/GlyphIndexTypeface.h"
+#include "look/ScriptText.h"
+#include "look/T618FontLookAndFeel.h"
+
+#include "common/DrawnGlyphs.h"
+#include "common/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace t618::gui;
+
+struct ShapedField : ::testing::Test
+{
+    std::shared_ptr<T618FontLookAndFeel> look = T618FontLookAndFeel::getShared();
+    ShapedTextEditor field;
+
+    void SetUp() override
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (look.get());
+        field.setBounds (0, 0, 260, 26);
+        field.applyFontToAllText (juce::Font (16.0f));
+    }
+
+    void TearDown() override
+    {
+        if (field.isOnDesktop())
+            field.removeFromDesktop();
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        juce::Typeface::clearTypefaceCache();
+    }
+
+    /** The glyph numbers the field drew with the typeface that numbers glyphs as a face does. */
+    std::vector<int> shapedGlyphsDrawn()
+    {
+        std::vector<int> ids;
+        for (const auto& g : t618test::paintNotingGlyphs (field))
+            if (dynamic_cast<GlyphIndexTypeface*> (g.typeface.get()) != nullptr)
+                ids.push_back (g.glyph);
+        return ids;
+    }
+
+    int allGlyphsDrawn() { return (int) t618test::paintNotingGlyphs (field).size(); }
+
+    std::vector<int> shapedGlyphsOf (const juce::String& text)
+    {
+        std::vector<int> ids;
+        if (const auto shaped = ScriptText::shapeIfNeeded (text, field.getFont()))
+            for (const auto& g : shaped->getGlyphs())
+                ids.push_back (g.glyph);
+        return ids;
+    }
+};
+
+const auto arabic = juce::String::fromUTF8 ("\xd8\xa8\xd9\x8a\xd8\xa7\xd9\x86\xd9\x88"); // بيانو
+
+TEST_F (ShapedField, ShowsANameThatNeedsShapingShapedWhenNotEdited)
+{
+    field.setText (arabic, false);
+    ASSERT_FALSE (shapedGlyphsOf (arabic).empty());
+    EXPECT_EQ (shapedGlyphsDrawn(), shapedGlyphsOf (arabic));
+    EXPECT_TRUE (field.isShowingShaped());
+    EXPECT_EQ (allGlyphsDrawn(), (int) shapedGlyphsOf (arabic).size()) << "the letters drawn one by one are not";
+}
+
+TEST_F (ShapedField, ShowsLatinAsTheFrameworkDoes)
+{
+    field.setText (arabic, false);
+    t618test::paintNotingGlyphs (field);
+    field.setText ("Warm Bass", false);
+    EXPECT_TRUE (shapedGlyphsDrawn().empty());
+    EXPECT_FALSE (field.isShowingShaped());
+    EXPECT_EQ (allGlyphsDrawn(), 8) << "the framework's letters again";
+}
+
+TEST_F (ShapedField, ShowsTheFrameworksLayoutWhileEditedAndShapedAgainAfter)
+{
+    field.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    field.setVisible (true);
+    field.setText (arabic, false);
+    field.grabKeyboardFocus();
+    t618test::pumpMessages (20);
+    ASSERT_TRUE (field.hasKeyboardFocus (true));
+    EXPECT_TRUE (shapedGlyphsDrawn().empty()) << "the caret moves over the editor's own layout";
+    EXPECT_FALSE (field.isShowingShaped());
+
+    field.giveAwayKeyboardFocus();
+    t618test::pumpMessages (20);
+    EXPECT_EQ (shapedGlyphsDrawn(), shapedGlyphsOf (arabic));
+}
+} // namespace
