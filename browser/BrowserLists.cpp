@@ -6,6 +6,7 @@
 #include "browser/BrowserPalette.h"
 #include "browser/PresetNames.h"
 #include "look/Rounding.h"
+#include "look/ScriptText.h"
 
 namespace t618::gui
 {
@@ -290,7 +291,8 @@ void BrowserLists::paintFolderRow (int row, juce::Graphics& g, int width, int he
         x += bankView.getFolderDepth (folder) * roundHalfEven (0.55f * h);
     }
 
-    g.drawText (text, x, 0, width - x - roundHalfEven (0.2f * h), height, juce::Justification::centredLeft, true);
+    ScriptText::drawText (g, text, juce::Rectangle<int> { x, 0, width - x - roundHalfEven (0.2f * h), height },
+                          juce::Justification::centredLeft, true);
 }
 
 void BrowserLists::folderRowClicked (int row, const juce::MouseEvent& e)
@@ -381,17 +383,19 @@ void BrowserLists::paintListBoxItem (int row, juce::Graphics& g, int width, int 
     {
         const juce::Font font (0.5f * h);
         const auto columnWidth = juce::jmin (
-            (int) std::ceil (font.getStringWidthFloat (folderText)) + roundHalfEven (0.4f * h), available / 2);
+            (int) std::ceil (ScriptText::getStringWidth (font, folderText)) + roundHalfEven (0.4f * h), available / 2);
         g.setFont (font);
         g.setColour (get (dimText));
-        g.drawText (folderText, width - rightInset - columnWidth, 0, columnWidth, height,
-                    juce::Justification::centredRight, true);
+        ScriptText::drawText (g, folderText,
+                              juce::Rectangle<int> { width - rightInset - columnWidth, 0, columnWidth, height },
+                              juce::Justification::centredRight, true);
         available -= columnWidth;
     }
 
     g.setColour (get (browserColours::text));
     g.setFont (juce::Font (0.6f * h));
-    g.drawText (presetNameOf (file), x0, 0, available, height, juce::Justification::centredLeft, true);
+    ScriptText::drawText (g, presetNameOf (file), juce::Rectangle<int> { x0, 0, available, height },
+                          juce::Justification::centredLeft, true);
 }
 
 void BrowserLists::selectedRowsChanged (int)

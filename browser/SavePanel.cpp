@@ -57,7 +57,7 @@ void SavePanel::makeFields()
     f.description.setMultiLine (true, true);
     f.description.setReturnKeyStartsNewLine (true);
     f.name.setSelectAllWhenFocused (true);
-    for (auto* e : { &f.name, &f.description, &f.tags })
+    for (juce::TextEditor* e : fieldsOf (f))
     {
         // Escape and Return reach the browser's panel keys instead of ending the edit.
         e->setEscapeAndReturnKeysConsumed (false);
@@ -66,7 +66,7 @@ void SavePanel::makeFields()
     f.tags.onTextChange = [this] { updateTagCount(); };
 
     using namespace browserColours;
-    for (auto* e : { &f.name, &f.description, &f.tags })
+    for (juce::TextEditor* e : fieldsOf (f))
     {
         e->setColour (juce::TextEditor::backgroundColourId, get (fieldTint));
         e->setColour (juce::TextEditor::outlineColourId, get (outline));
@@ -82,7 +82,7 @@ void SavePanel::placeFields()
     if (fields == nullptr)
         return;
 
-    for (auto* e : { &fields->name, &fields->description, &fields->tags })
+    for (juce::TextEditor* e : fieldsOf (*fields))
         e->applyFontToAllText (juce::Font (editorFontHeight * unit()));
     fields->name.setBounds (nameArea);
     fields->description.setBounds (descriptionArea);
@@ -221,7 +221,7 @@ juce::Array<juce::Component*> SavePanel::getTabOrder()
 {
     juce::Array<juce::Component*> order;
     if (fields != nullptr)
-        for (auto* editor : { &fields->name, &fields->description, &fields->tags })
+        for (juce::TextEditor* editor : fieldsOf (*fields))
             if (editor->isVisible() && editor->isEnabled() && ! editor->isReadOnly())
                 order.add (editor);
 

@@ -2,7 +2,9 @@
 
 #include "browser/BrowserLAF.h"
 #include "browser/PanelKeyButton.h"
+#include "look/ShapedTextEditor.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -102,10 +104,12 @@ public:
 private:
     struct Fields
     {
-        juce::TextEditor name;
+        // The one-line fields show a name or tags in any script shaped when not being edited.
+        ShapedTextEditor name;
         juce::TextEditor description;
-        juce::TextEditor tags;
+        ShapedTextEditor tags;
     };
+    static std::array<juce::TextEditor*, 3> fieldsOf (Fields& f) { return { &f.name, &f.description, &f.tags }; }
 
     float unit() const { return (float) getWidth() / designWidth; }
     int scaled (float length) const { return juce::roundToInt (length * unit()); }

@@ -7,6 +7,6 @@ bool SearchEditor::keyPressed (const juce::KeyPress& key)
     // A copy: the key may close the browser, which drops this field.
     if (auto handler = onKey; handler && handler (key))
         return true;
-    return juce::TextEditor::keyPressed (key);
+    return ShapedTextEditor::keyPressed (key);
 }
 } // namespace t618::gui

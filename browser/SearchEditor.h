@@ -1,13 +1,13 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "look/ShapedTextEditor.h"
 
 #include <functional>
 
 namespace t618::gui
 {
 /** The search box: a one-line text editor that offers every key to its owner first. */
-class SearchEditor : public juce::TextEditor
+class SearchEditor : public ShapedTextEditor
 {
 public:
     bool keyPressed (const juce::KeyPress& key) override;

@@ -2,6 +2,7 @@
 
 #include "browser/BrowserPalette.h"
 #include "look/Rounding.h"
+#include "look/ScriptText.h"
 
 namespace t618::gui
 {
@@ -92,7 +93,8 @@ juce::Rectangle<float> ZRBankBar::getDotBounds() const
         return {};
     const auto u = unit();
     const auto area = getTextArea();
-    const auto textWidth = juce::jmin ((float) area.getWidth(), getNameFont().getStringWidthFloat (getShownText()));
+    const auto textWidth =
+        juce::jmin ((float) area.getWidth(), ScriptText::getStringWidth (getNameFont(), getShownText()));
     const auto textLeft = (float) (area.getX() + area.getWidth() / 2) - textWidth * 0.5f;
     const auto diameter = 6.0f * u;
     const auto left = juce::jmax (textLeft - 11.0f * u, (float) nameBox.getX() + 6.0f * u);
@@ -138,7 +140,7 @@ void ZRBankBar::paint (juce::Graphics& g)
     const auto colour = get (brightText);
     g.setColour (fileMissing ? colour.withAlpha (missingAlpha) : colour);
     g.setFont (getNameFont());
-    g.drawText (getShownText(), getTextArea(), juce::Justification::centred, true);
+    ScriptText::drawText (g, getShownText(), getTextArea(), juce::Justification::centred, true);
 
     if (modified)
     {
