@@ -6,6 +6,7 @@
 #include "editor/HelpTextCollection.h"
 #include "editor/HelpTopics.h"
 #include "editor/WindowGeometry.h"
+#include "look/ScriptText.h"
 
 #include <cmath>
 #include <mutex>
@@ -284,6 +285,11 @@ void HelpLine::paint (juce::Graphics& g, float windowHeight, bool hunting, float
     const float maxHeight = HelpLineText::boxHeight * s + heightTolerance;
 
     const auto colour = juce::Colours::white.withAlpha (juce::jlimit (0.0f, 1.0f, f));
+    if (ScriptText::shapeIfNeeded (text, scaledFont) != nullptr)
+    {
+        paintShaped (g, text, scaledFont, colour, textArea, maxHeight);
+        return;
+    }
     const auto centred = juce::Justification::horizontallyCentred;
     auto layout = HelpLineText::layout (text, scaledFont, textArea.getWidth(), centred, colour);
     if (layout.getHeight() > maxHeight)
@@ -301,6 +307,27 @@ void HelpLine::paint (juce::Graphics& g, float windowHeight, bool hunting, float
     const float h = layout.getHeight();
     layout.draw (g,
                  { textArea.getX(), textArea.getY() + textArea.getHeight() / 2.0f - h / 2.0f, textArea.getWidth(), h });
+}
+
+void HelpLine::paintShaped (juce::Graphics& g, const juce::String& text, const juce::Font& scaledFont,
+                            juce::Colour colour, juce::Rectangle<float> textArea, float maxHeight) const
+{
+    // As the framework's layout below: wrapped by words, shortened word by word
+    // with "..." while it needs more than the box's lines.
+    const auto tooTall = [&] (const auto& lines) { return (float) lines.size() * scaledFont.getHeight() > maxHeight; };
+    auto lines = ScriptText::wrap (text, scaledFont, textArea.getWidth());
+    if (tooTall (lines))
+    {
+        auto words = juce::StringArray::fromTokens (text, " ", {});
+        while (words.size() > 1 && tooTall (lines))
+        {
+            words.remove (words.size() - 1);
+            lines = ScriptText::wrap (words.joinIntoString (" ") + "...", scaledFont, textArea.getWidth());
+        }
+    }
+    g.setColour (colour);
+    g.setFont (scaledFont);
+    ScriptText::drawLines (g, lines, textArea, juce::Justification::centred);
 }
 
 bool HelpLine::fits (const juce::String& text, float windowHeight) const

@@ -78,6 +78,9 @@ public:
 
 private:
     bool isStatusShowing() const;
+    /** The text shaped and ordered (a name in a script the framework draws letter by letter). */
+    void paintShaped (juce::Graphics& g, const juce::String& text, const juce::Font& scaledFont, juce::Colour colour,
+                      juce::Rectangle<float> textArea, float maxHeight) const;
     bool isFadingOut() const noexcept { return fade.getTarget() == 0.0f; }
     void repaint();
     void updateHelpText (juce::String helpId);

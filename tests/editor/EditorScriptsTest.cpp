@@ -2,6 +2,7 @@
 // preset bar and the help line: no glyph is a box.
 
 #include "common/DrawnGlyphs.h"
+#include "common/ShapedGlyphs.h"
 #include "common/TestNames.h"
 #include "tests/editor/EditorTestSupport.h"
 
@@ -33,11 +34,24 @@ TEST_P (ScriptNameInTheWindow, PresetBarAndHelpLineDrawEveryCharacter)
     const auto after = t618test::countGlyphs (t618test::paintNotingGlyphs (editor, &image));
     EXPECT_EQ (after.boxes, 0);
     EXPECT_GE (after.inked - before.inked,
-               2 * t618test::visibleCharacters (name) - (int) juce::String ("INIT").length())
+               2 * t618test::shapedInkAtLeast (GetParam()) - (int) juce::String ("INIT").length())
         << "the bar and the help line show the name";
     t618test::keepImageIfAsked (image, juce::String (GetParam().label) + "-window");
 }
 
 INSTANTIATE_TEST_SUITE_P (Scripts, ScriptNameInTheWindow, ::testing::ValuesIn (t618test::namesInOtherScripts()),
                           [] (const auto& test) { return t618test::testNameOf (test.param.label); });
+
+TEST (ShapedNameInTheWindow, PresetBarAndHelpLineDrawAnArabicNameJoined)
+{
+    FakeMachine machine;
+    OpenEditor e (machine);
+    auto& editor = e.open();
+    const auto name = juce::String::fromUTF8 ("\xd8\xa8\xd9\x8a\xd8\xa7\xd9\x86\xd9\x88 "
+                                              "\xd8\xaf\xd8\xa7\xd9\x81\xd8\xa6"); // بيانو دافئ
+    ASSERT_FALSE (t618test::shapedGlyphsOf (name).empty());
+    editor.getBar().setPresetName (name);
+    editor.getHelpLine().showStatus ("Preset " + name + " saved.", 4000);
+    EXPECT_EQ (t618test::timesDrawnShaped (t618test::paintNotingGlyphs (editor), name), 2);
+}
 } // namespace
