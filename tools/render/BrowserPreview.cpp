@@ -69,45 +69,95 @@ void writeSampleBank (core::PluginProcessor& processor)
         }
     }
 }
+
+/** The preset bar over the open browser, over the bank written first. */
+struct BrowserScene
+{
+    explicit BrowserScene (int browserWidth)
+    {
+        writeSampleBank (processor);
+        const auto u = (float) browserWidth / (float) gui::ZRBankBrowser::designWidth;
+        const auto margin = juce::roundToInt (12.0f * u);
+        const auto barHeight = juce::roundToInt (26.0f * u);
+        const auto browserHeight = juce::roundToInt ((float) gui::ZRBankBrowser::designHeight * u);
+        host.setSize (browserWidth + 2 * margin, browserHeight + barHeight + 3 * margin);
+        host.addAndMakeVisible (bar);
+        bar.setBounds (margin, margin, browserWidth, barHeight);
+        host.addChildComponent (browser);
+        browser.setBounds (margin, 2 * margin + barHeight, browserWidth, browserHeight);
+    }
+
+    ~BrowserScene() { browser.setBrowserVisible (false); }
+
+    void open()
+    {
+        browser.setBrowserVisible (true);
+        browser.getIndex().waitUntilIdle (-1);
+        t618test::pumpMessages (50);
+    }
+
+    /** Loads a preset of the list, as a click does, with its detail shown. */
+    void load (const juce::String& relative)
+    {
+        const auto chosen =
+            browser.getBankView().rowOf (bank::getBankRoot().getChildFile (relative + ids::presetExtension));
+        browser.getLoader().loadRow (chosen, false);
+        browser.getHover().showPresetDetail (chosen);
+        bar.setPresetName (browser.getLoadedName());
+        bar.setModified (true);
+        browser.getStrip().clearMessage();
+    }
+
+    juce::Image snapshot() { return host.createComponentSnapshot (host.getLocalBounds(), true, 1.0f); }
+
+    core::PluginProcessor processor;
+    PictureHost host;
+    gui::ZRBankBar bar { processor };
+    gui::ZRBankBrowser browser { processor };
+};
+
+// Names in scripts whose letters join, reorder or stack.
+const char* const namesInScripts[] = {
+    "\xd8\xa8\xd9\x8a\xd8\xa7\xd9\x86\xd9\x88 \xd8\xaf\xd8\xa7\xd9\x81\xd8\xa6", // بيانو دافئ
+    "\xd7\xa4\xd7\xa1\xd7\xa0\xd7\xaa\xd7\xa8 12 \xd7\x97\xd7\x9d",              // פסנתר 12 חם
+    "\xeb\x94\xb0\xeb\x9c\xbb\xed\x95\x9c \xed\x94\xbc\xec\x95\x84\xeb\x85\xb8", // 따뜻한 피아노
+    "\xe0\xb9\x80\xe0\xb8\x9b\xe0\xb8\xb5\xe0\xb8\xa2\xe0\xb9\x82\xe0\xb8\x99\xe0\xb8\xad\xe0\xb8\xb8\xe0\xb9\x88\xe0"
+    "\xb8\x99", // เปียโนอุ่น
+    "\xe0\xa4\x97\xe0\xa4\xb0\xe0\xa5\x8d\xe0\xa4\xae "
+    "\xe0\xa4\xaa\xe0\xa4\xbf\xe0\xa4\xaf\xe0\xa4\xbe\xe0\xa4\xa8\xe0\xa5\x8b", // गर्म पियानो
+    "\xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7\xe0\xa4\xae\xe0\xa4\xbe \xd8\xac\xd8\xaf\xd8\xa7", // क्षमा جدا
+};
+// A folder named in Hebrew: קלידים
+const char* const scriptsFolder = "\xd7\xa7\xd7\x9c\xd7\x99\xd7\x93\xd7\x99\xd7\x9d";
 } // namespace
 
 juce::Image renderBrowserPicture (int browserWidth)
 {
-    core::PluginProcessor processor;
-    writeSampleBank (processor);
+    BrowserScene scene (browserWidth);
+    scene.open();
+    scene.browser.getSearch().getField()->setText ("warm", false);
+    scene.browser.getSearch().run();
+    scene.browser.rebuildLists(); // as the next index does: the folder list marks the Search row
+    scene.load ("Vocals/Lead/Warm Lead");
+    return scene.snapshot();
+}
 
-    const auto u = (float) browserWidth / (float) gui::ZRBankBrowser::designWidth;
-    const auto margin = juce::roundToInt (12.0f * u);
-    const auto barHeight = juce::roundToInt (26.0f * u);
-    const auto browserHeight = juce::roundToInt ((float) gui::ZRBankBrowser::designHeight * u);
-
-    PictureHost host;
-    host.setSize (browserWidth + 2 * margin, browserHeight + barHeight + 3 * margin);
-
-    gui::ZRBankBar bar (processor);
-    host.addAndMakeVisible (bar);
-    bar.setBounds (margin, margin, browserWidth, barHeight);
-
-    gui::ZRBankBrowser browser (processor);
-    host.addChildComponent (browser);
-    browser.setBounds (margin, 2 * margin + barHeight, browserWidth, browserHeight);
-    browser.setBrowserVisible (true);
-    browser.getIndex().waitUntilIdle (-1);
-    t618test::pumpMessages (50);
-
-    browser.getSearch().getField()->setText ("warm", false);
-    browser.getSearch().run();
-    browser.rebuildLists(); // as the next index does: the folder list marks the Search row
-    const auto chosen =
-        browser.getBankView().rowOf (bank::getBankRoot().getChildFile ("Vocals/Lead/Warm Lead.T618Preset"));
-    browser.getLoader().loadRow (chosen, false);
-    browser.getHover().showPresetDetail (chosen);
-    bar.setPresetName (browser.getLoadedName());
-    bar.setModified (true);
-    browser.getStrip().clearMessage();
-
-    auto image = host.createComponentSnapshot (host.getLocalBounds(), true, 1.0f);
-    browser.setBrowserVisible (false);
-    return image;
+juce::Image renderBrowserScriptsPicture (int browserWidth)
+{
+    BrowserScene scene (browserWidth);
+    const auto folder = juce::String::fromUTF8 (scriptsFolder);
+    for (const auto* name : namesInScripts)
+    {
+        const auto file =
+            bank::getBankRoot().getChildFile (folder + "/" + juce::String::fromUTF8 (name) + ids::presetExtension);
+        file.getParentDirectory().createDirectory();
+        bank::writePresetFile (file, scene.processor.capturePresetData (file.getFileNameWithoutExtension(), {}),
+                               nullptr);
+    }
+    scene.open();
+    const auto folderRow = scene.browser.getBankView().getFolders().indexOf (bank::getBankRoot().getChildFile (folder));
+    scene.browser.getLists().showFolder (folderRow);
+    scene.load (folder + "/" + juce::String::fromUTF8 (namesInScripts[0]));
+    return scene.snapshot();
 }
 } // namespace t618::render

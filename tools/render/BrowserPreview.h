@@ -9,4 +9,8 @@ namespace t618::render
     given browser width. Writes into the bank the process's XDG folders name: the
     caller points them at a throwaway folder first. */
 juce::Image renderBrowserPicture (int browserWidth);
+
+/** The browser showing a folder named in Hebrew of presets named in Arabic, Hebrew
+    with digits, Korean, Thai and Devanagari, the Arabic one loaded into the bar. */
+juce::Image renderBrowserScriptsPicture (int browserWidth);
 } // namespace t618::render

@@ -359,6 +359,7 @@ int main (int argc, char** argv)
     }
     ok = writePng (contactSheet (panel), out.getChildFile ("widgets.png")) && ok;
     ok = writePng (render::renderBrowserPicture (900), out.getChildFile ("browser.png")) && ok;
+    ok = writePng (render::renderBrowserScriptsPicture (900), out.getChildFile ("browser-scripts.png")) && ok;
     ok = writePng (displayPicture(), out.getChildFile ("display.png")) && ok;
     ok = writePng (render::renderEditorPicture(), out.getChildFile ("editor.png")) && ok;
 
