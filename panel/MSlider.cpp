@@ -1,6 +1,7 @@
 #include "panel/MSlider.h"
 
 #include "panel/HitCurves.h"
+#include "panel/UserChange.h"
 
 #include <cmath>
 
@@ -10,6 +11,22 @@ namespace
 {
 constexpr float containsTolerance = 1.0f;
 constexpr float strokeAccuracy = 1.0f;
+// A slider without an interval steps by this share of its range; and however fine
+// its interval, one arrow press walks at most this many intervals to a new text.
+constexpr double fallbackStepsPerRange = 100.0;
+constexpr int maxIntervalsPerArrow = 10000;
+
+int arrowDirection (const juce::KeyPress& key)
+{
+    if (key.getModifiers().isAnyModifierKeyDown())
+        return 0;
+    const int code = key.getKeyCode();
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
+        return 1;
+    if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
+        return -1;
+    return 0;
+}
 } // namespace
 
 MSlider::MSlider()
@@ -71,12 +88,51 @@ void MSlider::paint (juce::Graphics& g)
     juce::Slider::paint (g);
 }
 
+void MSlider::applyStep()
+{
+    if (step != noStep && getInterval() != (double) step)
+        setRange (getMinimum(), getMaximum(), (double) step);
+}
+
 double MSlider::snapValue (double attemptedValue, DragMode)
 {
     if (! std::isfinite (attemptedValue))
         return getValue();
-    if (step != noStep && getInterval() != (double) step)
-        setRange (getMinimum(), getMaximum(), (double) step);
+    applyStep();
     return attemptedValue;
+}
+
+bool MSlider::keyPressed (const juce::KeyPress& key)
+{
+    const int direction = arrowDirection (key);
+    if (direction == 0)
+        return juce::Slider::keyPressed (key);
+    UserChange::setValue (*this, shownStepFrom (getValue(), direction));
+    return true;
+}
+
+double MSlider::shownStepFrom (double value, int direction)
+{
+    applyStep();
+    const double low = getMinimum(), high = getMaximum();
+    const double interval = getInterval() > 0.0 ? getInterval() : (high - low) / fallbackStepsPerRange;
+    const auto shown = getTextFromValue (value);
+    double v = value;
+    for (int i = 0; i < maxIntervalsPerArrow; ++i)
+    {
+        const double next = juce::jlimit (low, high, v + (double) direction * interval);
+        if (next == v)
+            break;
+        v = next;
+        const auto text = getTextFromValue (v);
+        if (text == shown)
+            continue;
+        const double named = getValueFromText (text);
+        if (std::isfinite (named) && (named - value) * (double) direction > 0.0 && named >= low && named <= high
+            && getTextFromValue (named) == text)
+            return named;
+        return v;
+    }
+    return v;
 }
 } // namespace t618::gui

@@ -30,6 +30,16 @@ public:
     /** Forces the step onto the range when one is set. A non-finite value (typed
         as "nan" or "inf") is refused: the slider keeps its value. */
     double snapValue (double attemptedValue, DragMode dragMode) override;
+    /** An arrow key without modifiers moves the slider one step of the value it
+        shows (up and right up, down and left down), each press a host gesture of
+        its own: a press always shows, where a step of the parameter's own
+        resolution (0.01 dB, 1 Hz) may not. */
+    bool keyPressed (const juce::KeyPress& key) override;
+    /** The value one shown step from the given one, in a direction (+1 or -1): the
+        nearest whose text differs, landing where that text reads back as itself
+        (0.1 dB rather than the 0.05 dB at which the text turns); within the range
+        and on the step when one is set. */
+    double shownStepFrom (double value, int direction);
 
     int curveIndex = 0;
     juce::Point<float> circleCentre { 1.0f, 1.0f };
@@ -42,6 +52,7 @@ public:
 
 private:
     bool inLabelRect (float x, float y);
+    void applyStep();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MSlider)
 };

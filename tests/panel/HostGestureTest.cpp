@@ -12,31 +12,6 @@ using namespace t618test;
 
 namespace
 {
-/** The gesture begins, ends and value changes the host sees, per parameter, in order. */
-struct GestureRecorder : juce::AudioProcessorListener
-{
-    explicit GestureRecorder (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
-    ~GestureRecorder() override { processor.removeListener (this); }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { events[index] += "c"; }
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events[index] += "["; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events[index] += "]"; }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-    /** The events of a parameter, with every run of value changes shown as one "c". */
-    juce::String of (int parameterIndex)
-    {
-        auto s = events[parameterIndex];
-        while (s.contains ("cc"))
-            s = s.replace ("cc", "c");
-        return s;
-    }
-    void clear() { events.clear(); }
-
-    juce::AudioProcessor& processor;
-    std::map<int, juce::String> events;
-};
-
 int indexOf (core::PluginProcessor& p, const juce::String& id)
 {
     return p.getValueTreeState().getParameter (id)->getParameterIndex();
