@@ -359,7 +359,7 @@ void PluginEditor::mouseDown (const juce::MouseEvent& e)
     if (e.eventComponent != nullptr)
         helpLine.notePress (e.eventComponent->getName());
 
-    releaseKeysOnPanelPress (e.eventComponent);
+    keys.notePress (e.eventComponent);
 
     const bool aboutShown = about.isShown();
     const bool browserShown = bankBrowser != nullptr && bankBrowser->isVisible();
@@ -391,20 +391,6 @@ void PluginEditor::mouseDown (const juce::MouseEvent& e)
         lastOverlayCloseTime = now();
         helpLine.toggleTooltips();
     }
-}
-
-// The arrows move the control pressed last, or none: a press on a part of the panel
-// that takes no keys (a switch, the background) leaves no control holding them.
-void PluginEditor::releaseKeysOnPanelPress (juce::Component* pressed)
-{
-    auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (pressed == nullptr || focused == nullptr || ! panel.isParentOf (focused)
-        || (pressed != &panel && ! panel.isParentOf (pressed)))
-        return;
-    const bool pressedHoldsKeys =
-        pressed == focused || focused->isParentOf (pressed) || (pressed != &panel && pressed->isParentOf (focused));
-    if (! pressedHoldsKeys)
-        focused->giveAwayKeyboardFocus();
 }
 
 int PluginEditor::getControlParameterIndex (juce::Component& component)

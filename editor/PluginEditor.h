@@ -10,6 +10,7 @@
 #include "editor/EditorMenu.h"
 #include "editor/HelpLine.h"
 #include "editor/HighPassPositionSwitch.h"
+#include "editor/KeyHolder.h"
 #include "editor/WindowGeometry.h"
 #include "editor/WindowSizing.h"
 #include "editor/X11ErrorTrap.h"
@@ -123,7 +124,6 @@ private:
     void followMeterModeEntry();
     void updateViewability();
     void tellNoticesOnceSeen();
-    void releaseKeysOnPanelPress (juce::Component* pressed);
     void stateTick();
     void layoutRepaintTick();
 
@@ -150,6 +150,7 @@ private:
     juce::uint32 lastViewabilityCheckMs = 0;
     bool noticesTold = false;
     PluginGUI panel;
+    KeyHolder keys { *this, panel };
     AboutOverlay about;
     TransitionComponent transition;
     IRGraph display;

@@ -111,6 +111,13 @@ bool MSlider::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
+void MSlider::focusGained (FocusChangeType cause)
+{
+    juce::Slider::focusGained (cause);
+    if (onFocusGained)
+        onFocusGained (cause);
+}
+
 double MSlider::shownStepFrom (double value, int direction)
 {
     applyStep();

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 
 namespace t618::gui
 {
@@ -40,6 +41,12 @@ public:
         (0.1 dB rather than the 0.05 dB at which the text turns); within the range
         and on the step when one is set. */
     double shownStepFrom (double value, int direction);
+    void focusGained (FocusChangeType cause) override;
+
+    /** Told each time the slider takes the keyboard focus, with how it came by it: a
+        press, Tab, or handed to it directly (as the framework hands the keys back to
+        the component that last held them when the window regains the server's focus). */
+    std::function<void (FocusChangeType)> onFocusGained;
 
     int curveIndex = 0;
     juce::Point<float> circleCentre { 1.0f, 1.0f };
