@@ -11,6 +11,9 @@ namespace
 {
 constexpr double smallestAxisFrequency = 0.001;
 constexpr int rangeStripUnits = 30, rangeStripMarginUnits = 4;
+// The black keys take the upper half of the strip's keys; the lower half, under
+// them, holds the octave names.
+constexpr float blackKeyShare = 0.5f;
 } // namespace
 
 void PlotAxes::layout (int w, int h)
@@ -100,15 +103,24 @@ juce::Rectangle<float> PlotAxes::keyArea (int n) const
 {
     const float s = getScale();
     const float top = (float) labelArea.getY() + s;
-    const float whiteH = 0.9f * std::max (0.0f, (float) labelArea.getHeight() - s);
+    const float whiteH = std::max (0.0f, (float) labelArea.getBottom() - top);
     auto xOf = [this] (float note) { return frequencyToX (noteFrequency (note)); };
     if (isBlackKey (n))
     {
         const float l = xOf ((float) n - 0.5f), r = xOf ((float) n + 0.5f);
-        return { l, top, std::max (0.0f, r - l), 0.6f * whiteH };
+        return { l, top, std::max (0.0f, r - l), blackKeyShare * whiteH };
     }
     const float l = isBlackKey (n - 1) ? xOf ((float) (n - 1)) : xOf ((float) n - 0.5f);
     const float r = isBlackKey (n + 1) ? xOf ((float) (n + 1)) : xOf ((float) n + 0.5f);
     return { l, top, std::max (0.0f, r - l), whiteH };
+}
+
+juce::Rectangle<float> PlotAxes::octaveNameArea (int note, float nameWidth) const
+{
+    const auto key = keyArea (note);
+    const float top = key.getY() + blackKeyShare * key.getHeight();
+    const float left = (float) labelArea.getX(), right = (float) labelArea.getRight();
+    const float x = juce::jlimit (left, std::max (left, right - nameWidth), key.getCentreX() - nameWidth / 2.0f);
+    return { x, top, nameWidth, key.getBottom() - top };
 }
 } // namespace t618::gui

@@ -53,8 +53,12 @@ public:
     /** The piano strip's notes: those whose keys lie on the frequency axis. */
     int lowestNote() const;
     int highestNote() const;
-    /** Where a note's key lies on the piano strip. */
+    /** Where a note's key lies on the piano strip: a white key from one design unit
+        under the strip's top to its bottom, a black key the upper half of that. */
     juce::Rectangle<float> keyArea (int note) const;
+    /** Where the name of a C's octave lies, the width given: under the black keys,
+        centred on the C's key and within the strip. */
+    juce::Rectangle<float> octaveNameArea (int note, float nameWidth) const;
 
 private:
     juce::Rectangle<int> plotArea, headerArea, labelArea;

@@ -20,6 +20,9 @@ const juce::Colour plotBorder (0x26ffffff), decadeLine (0x1effffff), minorLine (
 // Light enough that the octave names stand 6 : 1 from their keys.
 const juce::Colour whiteKey (0x8cffffff), blackKey (0xff15151a), cLabel (0xff101014);
 constexpr int notesPerOctave = 12;
+// The octave names' letters and digits stand 8 pixels tall at the reference size
+// (Inter's are 0.62 of the font's height), with 2 units of the plate either side.
+constexpr float octaveNameFontUnits = 13.0f, octaveNamePadUnits = 2.0f;
 constexpr float labelFrequencies[] {
     20.0f, 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f, 20000.0f
 };
@@ -148,19 +151,22 @@ void PlotBackground::paintPianoStrip (juce::Graphics& g, const PlotAxes& axes)
             if (const auto k = axes.keyArea (n); k.getWidth() >= 1.0f)
                 g.fillRect (k);
 
-    // Each C named under the black keys, centred on its key; an octave apart, the
-    // names have room even where a key is narrower than its name.
-    g.setFont (juce::Font (8.0f * s, juce::Font::bold));
-    g.setColour (cLabel);
-    const int w = roundHalfEven (20.0 * s);
+    // Each C named under the black keys, on a plate of the white keys' own colour
+    // that the gaps between the keys stop at.
+    const juce::Font font (octaveNameFontUnits * s);
+    g.setFont (font);
+    const auto plate = palette::background.overlaidWith (whiteKey);
     for (int n = lowest; n <= highest; ++n)
     {
         if (n % notesPerOctave != 0)
             continue;
-        const auto k = axes.keyArea (n);
-        g.drawFittedText ("C" + juce::String (n / notesPerOctave - 1), roundHalfEven (k.getCentreX()) - w / 2,
-                          roundHalfEven (k.getY() + 0.55f * k.getHeight()), w, roundHalfEven (0.45f * k.getHeight()),
-                          juce::Justification::centred, 1);
+        const auto name = "C" + juce::String (n / notesPerOctave - 1);
+        const auto area = axes.octaveNameArea (n, font.getStringWidthFloat (name) + 2.0f * octaveNamePadUnits * s);
+        g.setColour (plate);
+        g.fillRect (area);
+        g.setColour (cLabel);
+        g.drawText (name, area.withSizeKeepingCentre (area.getWidth(), font.getHeight()), juce::Justification::centred,
+                    false);
     }
 }
 } // namespace t618::gui

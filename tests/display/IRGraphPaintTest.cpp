@@ -6,6 +6,7 @@
 #include "common/TestNames.h"
 #include "display/OverlayPainter.h"
 #include "display/PlotBackground.h"
+#include "look/T618FontLookAndFeel.h"
 
 #include "model/Identifiers.h"
 #include "tools/common/PinkNoise.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <map>
 #include <ostream>
+#include <set>
 #include <vector>
 
 using namespace t618;
@@ -302,15 +304,6 @@ TEST_F (PaintFixture, TheKeysNameEveryOctave)
     core::globalGuiSettings().pianoOn = true;
     graph->syncSharedSettings();
     const auto image = draw();
-    {
-        juce::FileOutputStream o (juce::File ("/tmp/display_keys.png"));
-        o.setPosition (0);
-        o.truncate();
-        juce::PNGImageFormat().writeImageToStream (
-            image.rescaled (image.getWidth() * 3, image.getHeight() * 3, juce::Graphics::lowResamplingQuality)
-                .getClippedImage ({ 0, 1900, 1800, 170 }),
-            o);
-    }
     for (int note = 24; note <= 120; note += 12)
     {
         const auto key = graph->getAxes().keyArea (note).getSmallestIntegerContainer();
@@ -324,6 +317,115 @@ TEST_F (PaintFixture, TheKeysNameEveryOctave)
         EXPECT_GT (dark, 4) << gui::noteName (note);
     }
 }
+
+/** A pixel scale the display is drawn at. */
+struct PixelScale
+{
+    float scale;
+};
+
+inline void PrintTo (const PixelScale& c, std::ostream* os)
+{
+    *os << "PixelScale " << c.scale;
+}
+
+/** The display drawn with the process's look as the default, as the editor sets it:
+    its face (Inter), not the system's, sizes the letters. */
+class OctaveNames : public PaintFixture, public ::testing::WithParamInterface<PixelScale>
+{
+protected:
+    void SetUp() override
+    {
+        look = gui::T618FontLookAndFeel::getShared();
+        juce::LookAndFeel::setDefaultLookAndFeel (look.get());
+        PaintFixture::SetUp();
+    }
+
+    void TearDown() override
+    {
+        PaintFixture::TearDown();
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        look.reset();
+        juce::Typeface::clearTypefaceCache();
+    }
+
+    std::shared_ptr<gui::T618FontLookAndFeel> look;
+};
+
+// At the reference size every C of the strip is named in letters at least 8 pixels
+// tall (16 at twice the pixel scale), with a clear pixel of the key colour all round:
+// no gap between the keys and no black key runs through or touches a name.
+TEST_P (OctaveNames, StandEightPixelsTallClearOfTheKeyGaps)
+{
+    const float p = GetParam().scale;
+    core::globalGuiSettings().pianoOn = true;
+    graph->syncSharedSettings();
+    const auto image = draw (p);
+    const auto& axes = graph->getAxes();
+    ASSERT_FLOAT_EQ (axes.getScale(), 1.0f);
+    const auto strip = axes.getLabelArea();
+
+    // The columns of the gaps: between two white keys, a pixel wide, and a pixel of
+    // blending either side.
+    std::vector<bool> gapColumn ((size_t) image.getWidth(), false);
+    for (int n = axes.lowestNote() + 1; n <= axes.highestNote(); ++n)
+        if (! gui::isBlackKey (n) && ! gui::isBlackKey (n - 1))
+            for (int x = (int) std::floor (p * (axes.keyArea (n).getX() - 0.5f)) - 1;
+                 x <= (int) std::ceil (p * (axes.keyArea (n).getX() + 0.5f)); ++x)
+                if (x >= 0 && x < image.getWidth())
+                    gapColumn[(size_t) x] = true;
+    float blackBottom = 0.0f;
+    for (int n = axes.lowestNote(); n <= axes.highestNote(); ++n)
+        if (gui::isBlackKey (n))
+            blackBottom = std::max (blackBottom, axes.keyArea (n).getBottom());
+
+    const auto dark = [&image] (int x, int y) { return image.getPixelAt (x, y).getBrightness() < 0.3f; };
+    int named = 0;
+    for (int note = (axes.lowestNote() + 11) / 12 * 12; note <= axes.highestNote(); note += 12)
+    {
+        // Below the black keys, around the C's key: the name's ink, found from its
+        // dark pixels off the gaps' columns and whatever dark touches them there.
+        const int centre = juce::roundToInt (p * axes.keyArea (note).getCentreX());
+        const int half = juce::roundToInt (12.0f * p);
+        const juce::Rectangle<int> search ({ centre - half, (int) std::ceil (p * blackBottom) },
+                                           { centre + half + 1, (int) std::floor (p * (float) strip.getBottom()) });
+        std::vector<juce::Point<int>> open;
+        std::set<std::pair<int, int>> seen;
+        for (int y = search.getY(); y < search.getBottom(); ++y)
+            for (int x = search.getX(); x < search.getRight(); ++x)
+                if (! gapColumn[(size_t) x] && dark (x, y))
+                    open.push_back ({ x, y });
+        juce::Rectangle<int> ink;
+        while (! open.empty())
+        {
+            const auto at = open.back();
+            open.pop_back();
+            if (! search.contains (at) || ! dark (at.x, at.y) || ! seen.insert ({ at.x, at.y }).second)
+                continue;
+            ink = ink.isEmpty() ? juce::Rectangle<int> (at.x, at.y, 1, 1)
+                                : ink.getUnion (juce::Rectangle<int> (at.x, at.y, 1, 1));
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    open.push_back (at.translated (dx, dy));
+        }
+        ASSERT_FALSE (ink.isEmpty()) << gui::noteName (note) << " is not named";
+        ++named;
+        EXPECT_GE (ink.getHeight(), juce::roundToInt (8.0f * p)) << gui::noteName (note);
+
+        // The pixel ring round the ink is the key colour: nothing dark touches it.
+        int darkAround = 0;
+        const auto ring = ink.expanded (1);
+        for (int y = ring.getY(); y < ring.getBottom(); ++y)
+            for (int x = ring.getX(); x < ring.getRight(); ++x)
+                if (! ink.contains (x, y) && dark (x, y))
+                    ++darkAround;
+        EXPECT_EQ (darkAround, 0) << gui::noteName (note) << ": a gap or a black key runs through its name";
+    }
+    EXPECT_GE (named, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, OctaveNames, ::testing::Values (PixelScale { 1.0f }, PixelScale { 2.0f }),
+                          t618test::PrintedName());
 
 // WCAG 2: the relative luminance of an opaque colour, and the contrast of two.
 double luminance (juce::Colour c)
