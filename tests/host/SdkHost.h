@@ -500,4 +500,46 @@ private:
     Display* display = nullptr;
     Window window = 0;
 };
+//==============================================================================
+/** The editor's view as a host holds it: made by the controller, attached to a
+    host window through a frame, and on leaving removed, its frame cleared and
+    released, in the order hosts use most. */
+class EmbeddedView
+{
+public:
+    explicit EmbeddedView (Vst::IEditController* controller)
+    {
+        if (controller != nullptr)
+            view = controller->createView (Vst::ViewType::kEditor);
+    }
+
+    ~EmbeddedView()
+    {
+        if (view == nullptr)
+            return;
+        if (attachedOnce)
+            view->removed();
+        view->setFrame (nullptr);
+        view->release();
+    }
+
+    EmbeddedView (const EmbeddedView&) = delete;
+    EmbeddedView& operator= (const EmbeddedView&) = delete;
+
+    bool exists() const { return view != nullptr; }
+    IPlugView& get() const { return *view; }
+    IPlugView* operator->() const { return view; }
+
+    /** Gives the view the frame and attaches it to the window; true when both are taken. */
+    bool attach (IPlugFrame& frame, const HostWindow& window)
+    {
+        attachedOnce = view->setFrame (&frame) == kResultOk
+                       && view->attached (window.parent(), kPlatformTypeX11EmbedWindowID) == kResultTrue;
+        return attachedOnce;
+    }
+
+private:
+    IPlugView* view = nullptr;
+    bool attachedOnce = false;
+};
 } // namespace sdkhost

@@ -39,27 +39,13 @@ class ComparingHost
 public:
     explicit ComparingHost (int width)
     {
-        if (! window.valid() || ! plugin.ready())
-            return;
-        view = plugin.controller->createView (Vst::ViewType::kEditor);
-        if (view == nullptr)
+        if (! window.valid() || ! plugin.ready() || ! view.exists())
             return;
         ViewRect size;
         view->getSize (&size);
         window.resize (size.getWidth(), size.getHeight());
-        opened = size.getWidth() == width && view->setFrame (&frame) == kResultOk
-                 && view->attached (window.parent(), kPlatformTypeX11EmbedWindowID) == kResultTrue;
+        opened = size.getWidth() == width && view.attach (frame, window);
         frame.run (300);
-    }
-
-    ~ComparingHost()
-    {
-        if (view == nullptr)
-            return;
-        if (opened)
-            view->removed();
-        view->setFrame (nullptr);
-        view->release();
     }
 
     ComparingHost (const ComparingHost&) = delete;
@@ -72,7 +58,7 @@ public:
     {
         window.resize (width, height);
         ViewRect size { 0, 0, width, height };
-        if (! HostFrame::viewHas (*view, size))
+        if (! HostFrame::viewHas (view.get(), size))
             view->onSize (&size);
         frame.run (200);
     }
@@ -88,7 +74,7 @@ private:
     HostFrame frame { x, window.getDisplay(), window.get(), RunLoopKind::dropsOneEntryPerCall,
                       ResizeKind::comparesWithTheView };
     PluginObjects plugin;
-    IPlugView* view = nullptr;
+    EmbeddedView view { plugin.controller };
     bool opened = false;
 };
 } // namespace

@@ -56,10 +56,7 @@ class ScaledWindow
 public:
     explicit ScaledWindow (double scale)
     {
-        if (! window.valid() || ! plugin.ready())
-            return;
-        view = plugin.controller->createView (Vst::ViewType::kEditor);
-        if (view == nullptr)
+        if (! window.valid() || ! plugin.ready() || ! view.exists())
             return;
         IPlugViewContentScaleSupport* scaling = nullptr;
         if (view->queryInterface (IPlugViewContentScaleSupport::iid, (void**) &scaling) != kResultOk
@@ -67,28 +64,17 @@ public:
             return;
         scaled = scaling->setContentScaleFactor ((IPlugViewContentScaleSupport::ScaleFactor) scale) == kResultTrue;
         scaling->release();
-        opened = scaled && view->setFrame (&frame) == kResultOk
-                 && view->attached (window.parent(), kPlatformTypeX11EmbedWindowID) == kResultTrue;
+        opened = scaled && view.attach (frame, window);
         frame.run (400);
         const auto openedSize = size();
         shape = (double) openedSize.getWidth() / (double) openedSize.getHeight();
-    }
-
-    ~ScaledWindow()
-    {
-        if (view == nullptr)
-            return;
-        if (opened)
-            view->removed();
-        view->setFrame (nullptr);
-        view->release();
     }
 
     ScaledWindow (const ScaledWindow&) = delete;
     ScaledWindow& operator= (const ScaledWindow&) = delete;
 
     bool isOpen() const { return opened; }
-    IPlugView& get() { return *view; }
+    IPlugView& get() { return view.get(); }
 
     ViewRect size()
     {
@@ -125,7 +111,7 @@ private:
     HostWindow window { x, 1200, 900 };
     HostFrame frame { x, window.getDisplay(), window.get() };
     PluginObjects plugin;
-    IPlugView* view = nullptr;
+    EmbeddedView view { plugin.controller };
     bool scaled = false, opened = false;
     double shape = 1.0;
 };
