@@ -181,6 +181,100 @@ INSTANTIATE_TEST_SUITE_P (Hammer, NonFiniteOutput, ::testing::Bool(),
                           [] (const auto& test) { return test.param ? std::string ("On") : std::string ("Off"); });
 
 //==============================================================================
+// Every way a block can take through the audio callbacks silences an output its
+// sample type cannot hold and has the chain prepared again: the float short path
+// (a prepared stereo block no longer than the prepared size), the float general
+// path (a longer stereo block, sliced; a mono block, widened), and double blocks.
+namespace
+{
+constexpr int kPreparedBlock = 256;
+
+struct BlockPathCase
+{
+    const char* name;
+    bool doubles;
+    int channels;
+    int samples; // against a prepared size of kPreparedBlock
+};
+
+void PrintTo (const BlockPathCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NonFiniteOutputOnEveryPath : public ::testing::TestWithParam<BlockPathCase>
+{
+};
+
+template <typename Sample>
+juce::AudioBuffer<Sample> sineOf (int channels, int samples, Sample scale)
+{
+    juce::AudioBuffer<Sample> b (channels, samples);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < samples; ++i)
+            b.setSample (ch, i, scale * (Sample) std::sin (0.05 * i + ch));
+    return b;
+}
+
+template <typename Sample>
+bool isSilent (const juce::AudioBuffer<Sample>& b)
+{
+    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            if (b.getSample (ch, i) != (Sample) 0)
+                return false;
+    return true;
+}
+
+template <typename Sample>
+void expectSilencedAndPreparedAgain (const BlockPathCase& c)
+{
+    // All dry and Trim Out at +12 dB: an input at the largest finite value of its
+    // type leaves four times larger, which the type cannot hold.
+    auto p = t618test::makeProcessor (48000.0, kPreparedBlock, c.channels,
+                                      { { &ids::mixSldr, 100.0f }, { &ids::trimOutS, 12.0f } });
+    ASSERT_EQ (p->getTotalNumInputChannels(), c.channels);
+    juce::MidiBuffer midi;
+
+    auto huge = sineOf<Sample> (c.channels, c.samples, std::numeric_limits<Sample>::max());
+    p->processBlock (huge, midi);
+    EXPECT_TRUE (isSilent (huge)) << "a block whose output is not finite is cleared, not passed on";
+    EXPECT_TRUE (p->isReprepareRequested());
+
+    p->timerCallback (PluginProcessor::housekeepingTimer);
+    EXPECT_FALSE (p->isReprepareRequested()) << "the housekeeping tick prepared the chain again";
+    EXPECT_TRUE (p->isPrepared());
+
+    auto normal = sineOf<Sample> (c.channels, c.samples, (Sample) 0.25);
+    p->processBlock (normal, midi);
+    EXPECT_FALSE (p->isReprepareRequested());
+    EXPECT_FALSE (isSilent (normal));
+    EXPECT_TRUE (isBufferFinite (normal));
+}
+} // namespace
+
+TEST_P (NonFiniteOutputOnEveryPath, SilencesTheBlockAndTheNextHousekeepingTickPreparesAgain)
+{
+    if (GetParam().doubles)
+        expectSilencedAndPreparedAgain<double> (GetParam());
+    else
+        expectSilencedAndPreparedAgain<float> (GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P (Paths, NonFiniteOutputOnEveryPath,
+                          ::testing::Values (BlockPathCase { "FloatStereoShortPath", false, 2, kPreparedBlock },
+                                             BlockPathCase { "FloatStereoShortPathShorterBlock", false, 2,
+                                                             kPreparedBlock / 4 },
+                                             BlockPathCase { "FloatStereoSliced", false, 2, 2 * kPreparedBlock + 88 },
+                                             BlockPathCase { "FloatMono", false, 1, kPreparedBlock },
+                                             BlockPathCase { "FloatMonoSliced", false, 1, 2 * kPreparedBlock + 88 },
+                                             BlockPathCase { "DoubleStereo", true, 2, kPreparedBlock },
+                                             BlockPathCase { "DoubleStereoSliced", true, 2, 2 * kPreparedBlock + 88 },
+                                             BlockPathCase { "DoubleMono", true, 1, kPreparedBlock },
+                                             BlockPathCase { "DoubleMonoSliced", true, 1, 2 * kPreparedBlock + 88 }),
+                          [] (const auto& test) { return std::string (test.param.name); });
+
+//==============================================================================
 // A stereo float block is sanitised, metered and checked slice by slice on its way
 // into and out of the chain: as if the whole block had been sanitised first, and
 // silenced when any sample leaves as a float that is not finite (which the levels
