@@ -295,3 +295,111 @@ TEST (HighPassStep, TheOffStepFadesTheFiltersOutAndAnotherInAgain)
         EXPECT_EQ (c.chain.getHpfEngageRamp().end, step == 0.0f ? 0.0 : 1.0) << "step " << step;
     }
 }
+
+//==============================================================================
+// Blocks shorter than the chain's latency through a bypass crossfade, the mix at
+// each of its ways through the chain: the bypass and the mix's dry copy read one
+// line of the input, which every block pushes its input into once. A block that
+// pushed it twice would show, within the latency, as the wrong delayed input: in
+// the fade and in the first fully bypassed samples.
+namespace
+{
+constexpr int kLongestShortBlock = 17;
+
+/** Block sizes 1, 2, ... 17, 1, 2, ... */
+struct ShortBlockCycle
+{
+    int next = 1;
+
+    /** Runs whole blocks until the chain has processed at least `until` samples. */
+    void runUntil (TestChain& c, long long until)
+    {
+        while (c.position < until)
+        {
+            c.run (next, next);
+            next = next % kLongestShortBlock + 1;
+        }
+    }
+};
+
+struct ShortBlocksCase
+{
+    const char* name;
+    float mix;         // from the start
+    float mixLater;    // set mixLead samples before the switch (NaN: none)
+    long long mixLead; // negative: after the switch
+};
+
+void PrintTo (const ShortBlocksCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BypassFadeInShortBlocks : public ::testing::TestWithParam<ShortBlocksCase>
+{
+};
+} // namespace
+
+TEST_P (BypassFadeInShortBlocks, IsTheProcessedSignalFadingIntoTheDelayedInput)
+{
+    const auto& p = GetParam();
+    const std::vector<Setting> start { { &ids::mixSldr, p.mix } };
+    TestChain running ("main", kRate, kLongestShortBlock, 2, start);
+    TestChain switched ("main", kRate, kLongestShortBlock, 2, start);
+    ShortBlockCycle runningBlocks, switchedBlocks;
+    const int latency = switched.chain.getLatencySamples();
+    ASSERT_GT (latency, kLongestShortBlock) << "every block must be shorter than the latency";
+
+    // The mix change and the switch fall on block boundaries, the same in both chains.
+    const auto runBoth = [&] (long long until)
+    {
+        runningBlocks.runUntil (running, until);
+        switchedBlocks.runUntil (switched, until);
+        ASSERT_EQ (running.position, switched.position);
+    };
+    const long long wanted = 150 * kBlock;
+    const long long mixAt = std::isnan (p.mixLater) ? -1 : wanted - p.mixLead;
+    const auto changeMix = [&]
+    {
+        runBoth (mixAt);
+        running.set (ids::mixSldr, p.mixLater);
+        switched.set (ids::mixSldr, p.mixLater);
+    };
+    if (mixAt >= 0 && mixAt <= wanted)
+        changeMix();
+    runBoth (wanted);
+    const long long switchAt = switched.position;
+    switched.set (ids::bypassBtn, 1.0f);
+    if (mixAt > wanted)
+        changeMix();
+    const long long end = switchAt + kFade + 4 * latency;
+    runBoth (end);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        for (long long i = 0; i < switchAt; ++i)
+            ASSERT_EQ (switched.out (ch, i), running.out (ch, i)) << "before the switch, sample " << i;
+        for (long long i = switchAt; i < end; ++i)
+        {
+            // Sample j of the fade reads the ramp at j + 1; the dry side is the input
+            // delayed by the chain's latency.
+            const long long j = i - switchAt;
+            const double v = fadeValue (j + 1, kFade, true);
+            const double wet = running.out (ch, i);
+            const double dry = chainSignalAt (ch, i - latency);
+            ASSERT_NEAR (switched.out (ch, i), wet + v * (dry - wet), 1.0e-12)
+                << "channel " << ch << ", sample " << j << (j < kFade ? " of the fade" : " after it");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Mix, BypassFadeInShortBlocks,
+    ::testing::Values (ShortBlocksCase { "WetAlone", 0.0f, NAN, 0 }, ShortBlocksCase { "Blending", 40.0f, NAN, 0 },
+                       ShortBlocksCase { "AllDry", 100.0f, NAN, 0 },
+                       // The mix's glide ends in the fade; from there it passes the wet signal alone.
+                       ShortBlocksCase { "GlideToWetAloneEndsInTheFade", 40.0f, 0.0f, 4200 },
+                       // The glide away from wet alone starts with the fade.
+                       ShortBlocksCase { "GlideFromWetAloneStartsWithTheFade", 0.0f, 40.0f, 0 },
+                       ShortBlocksCase { "GlideFromWetAloneStartsInTheFade", 0.0f, 60.0f, -400 }),
+    [] (const auto& test) { return std::string (test.param.name); });
