@@ -175,10 +175,8 @@ void BandSubFilter::storeCoefficients (const Coefficients& c) noexcept
 
 void BandSubFilter::snapToZero() noexcept
 {
-    for (auto& v : s1)
-        flushSmall (v);
-    for (auto& v : s2)
-        flushSmall (v);
+    for (size_t ch = 0; ch < s1.size() && ch < s2.size(); ++ch)
+        flushSmallPair (s1[ch], s2[ch]);
 }
 
 void BandSubFilter::resetState() noexcept

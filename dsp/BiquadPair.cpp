@@ -109,8 +109,8 @@ template <size_t Count>
     s.flush (lanes);
 }
 
-/** StereoBiquad::flush, both lanes of each memory at once: a select on the pair in
-    place of four compares and branches. The same values come out (NaN stays). */
+/** StereoBiquad::flush, both lanes at once: a select on each memory in place of
+    compares and branches. The same values come out (NaN stays). */
 void flushMemories (StereoBiquad& s, int lanes) noexcept
 {
     if (lanes != 2) [[unlikely]]
@@ -119,11 +119,10 @@ void flushMemories (StereoBiquad& s, int lanes) noexcept
         return;
     }
     const Lanes threshold (kFlushThreshold), zero (0.0);
-    for (double* memory : { s.z1, s.z2 })
-    {
-        const Lanes z = Lanes::load_aligned (memory);
-        xsimd::select (xsimd::abs (z) <= threshold, zero, z).store_aligned (memory);
-    }
+    const Lanes z1 = Lanes::load_aligned (s.z1), z2 = Lanes::load_aligned (s.z2);
+    const auto atRest = xsimd::abs (z1) <= threshold && xsimd::abs (z2) <= threshold;
+    xsimd::select (atRest, zero, z1).store_aligned (s.z1);
+    xsimd::select (atRest, zero, z2).store_aligned (s.z2);
 }
 
 void cascadeNone (const BiquadLanes*, StereoBiquad* const*, double*, double*, int) noexcept

@@ -69,14 +69,12 @@ struct alignas (16) StereoBiquad
 
     void clear() noexcept { z1[0] = z1[1] = z2[0] = z2[1] = 0.0; }
 
-    /** Memories near zero cleared on the first `lanes` lanes (see flushSmall). */
+    /** Memories near zero cleared on the first `lanes` lanes, each lane's two
+        together (see flushSmallPair). */
     void flush (int lanes) noexcept
     {
         for (int l = 0; l < lanes; ++l)
-        {
-            flushSmall (z1[l]);
-            flushSmall (z2[l]);
-        }
+            flushSmallPair (z1[l], z2[l]);
     }
 };
 

@@ -63,6 +63,17 @@ inline void flushSmall (double& x) noexcept
         x = 0.0;
 }
 
+/** The two memories of a transposed direct form section, cleared together once
+    both are close to zero. They nearly cancel wherever the section is close to
+    flat or works far below its rate (each far larger than its part in the
+    output): clearing one alone leaves the other to ring through the section's
+    poles, up to -80 dBFS while audio plays and as a blip out of a dying tail. */
+inline void flushSmallPair (double& z1, double& z2) noexcept
+{
+    if (std::abs (z1) <= kFlushThreshold && std::abs (z2) <= kFlushThreshold)
+        z1 = z2 = 0.0;
+}
+
 // What a stage still holds (a tracker's distance from its rest, a bell's ringing)
 // counts as died away once it is this small: its part in the output lies far under
 // anything audible, so the stage may stop working it out.

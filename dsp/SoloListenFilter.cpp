@@ -236,8 +236,7 @@ void SoloListenFilter::process (juce::AudioBuffer<double>& block) noexcept
     for (auto& section : sections)
         for (int ch = 0; ch < 2; ++ch)
         {
-            flushSmall (section.s1[ch]);
-            flushSmall (section.s2[ch]);
+            flushSmallPair (section.s1[ch], section.s2[ch]);
         }
 }
 } // namespace t618::dsp

@@ -10,7 +10,9 @@
 // The data in data/chain-sequences was written by the build of fbf6629, the sound
 // before the chain was made faster, with
 //   t618_chainprint --write-sequences tests/core/data/chain-sequences
-// and is written again only when the sound is meant to change.
+// and is written again only when the sound is meant to change. Mends made since
+// are made in that build too before it writes the data again: a filter section's
+// two memories flushed together.
 
 #include <gtest/gtest.h>
 
