@@ -300,6 +300,7 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer, const juce::
     const int listenBand = controls.soloAlone.load() == 0 ? soloed : solo::none;
     voicingEngaged = controls.isEngaged (ChainControls::engageVoicing);
 
+    const double engageBefore = voicingEngageRamp.getCurrentValue();
     voicingEngageRamp.setTargetValue (voicingEngaged ? 1.0 : 0.0);
     // Jumps are for the measurement chain and the block after a reset.
     if (__builtin_expect (jump, false))
@@ -330,7 +331,7 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer, const juce::
     const double outGain = outputSection.getLevelRamp().getCurrentValue() * engage;
     const double opDrive = engage * opAmp.getDriveRamp().getCurrentValue();
     outputSection.setGainPair (resetThisBlock ? outGain : outputSection.getGainPair().second, outGain);
-    opAmp.setDrivePair (resetThisBlock ? opDrive : opAmp.getDrivePair().second, opDrive);
+    opAmp.setDrivePair (resetThisBlock ? opDrive : opAmp.getDrivePair().second, opDrive, engage == engageBefore);
 
     // The stages run in place while nothing reads the input after them: in "iir",
     // which has no mix, and while the mix passes the processed signal alone (the

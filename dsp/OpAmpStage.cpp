@@ -33,11 +33,13 @@ namespace
 constexpr int kChunk = 64;
 } // namespace
 
-void OpAmpStage::setDrivePair (double previousDb, double currentDb) noexcept
+void OpAmpStage::setDrivePair (double previousDb, double currentDb, bool onlyTheGlideMoved) noexcept
 {
     if (! (previousDb == drivePair.first))
         startGain = std::pow (10.0, previousDb / 20.0);
     drivePair = { previousDb, currentDb };
+    const bool glideEndedInside = glideSamples > 0 && glideSamples < blockSamples;
+    glidingShare = onlyTheGlideMoved && glideEndedInside ? (double) glideSamples / (double) blockSamples : 1.0;
 }
 
 void OpAmpStage::process (double* const* channels, int numChannels, int numSamples,
@@ -48,9 +50,12 @@ void OpAmpStage::process (double* const* channels, int numChannels, int numSampl
 
     const double start = drivePair.first;
     const double end = drivePair.second;
+    // The samples the drive glides over: the whole block, or (in the block where its
+    // glide ends) those up to the glide's end, counted at this call's rate.
+    const int glide =
+        glidingShare < 1.0 ? std::clamp ((int) std::lround (glidingShare * numSamples), 1, numSamples) : numSamples;
     // A drive that holds steps by 10^0, exactly 1.
-    const double step =
-        end == start && std::isfinite (start) ? 1.0 : std::pow (10.0, (end - start) / (20.0 * numSamples));
+    const double step = end == start && std::isfinite (start) ? 1.0 : std::pow (10.0, (end - start) / (20.0 * glide));
 
     // Samples below the knee are left exactly as they are, so a block with none
     // beyond it (the usual case) is only tested, in a vectorised pass.
@@ -64,7 +69,7 @@ void OpAmpStage::process (double* const* channels, int numChannels, int numSampl
                 over = clipHeld (channels[ch], startGain, numSamples, over);
     }
     else
-        over = processGliding (channels, numChannels, numSamples, step, over);
+        over = processGliding (channels, numChannels, numSamples, glide, step, over);
 
     if (over > 1.0)
         raisePeak (over, peakDb);
@@ -88,7 +93,7 @@ void OpAmpStage::raisePeak (double over, std::atomic<float>& peakDb) noexcept
     }
 }
 
-double OpAmpStage::processGliding (double* const* channels, int numChannels, int numSamples, double step,
+double OpAmpStage::processGliding (double* const* channels, int numChannels, int numSamples, int glide, double step,
                                    double over) const noexcept
 {
     // Every channel's drive follows the same sequence: it is worked out once per chunk.
@@ -98,11 +103,13 @@ double OpAmpStage::processGliding (double* const* channels, int numChannels, int
     for (int first = 0; first < numSamples; first += kChunk)
     {
         const int len = std::min (kChunk, numSamples - first);
-        for (int i = 0; i < len; ++i)
+        const int gliding = std::clamp (glide - first, 0, len);
+        for (int i = 0; i < gliding; ++i)
         {
             d *= step;
             gains[i] = d;
         }
+        std::fill (gains + gliding, gains + len, d);
 
         for (int ch = 0; ch < numChannels; ++ch)
         {

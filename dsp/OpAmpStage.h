@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -29,13 +30,22 @@ public:
 
     /** The drive a voicing asks for, reached over 50 ms. */
     void setVoicing (float voicing);
-    /** Moves the drive's glide n samples on, or ends it (the chain's reset block). */
-    void advanceVoicing (int n) noexcept { driveRamp.skip (n); }
+    /** Moves the drive's glide n samples on (a block's worth), or ends it (the
+        chain's reset block). */
+    void advanceVoicing (int n) noexcept
+    {
+        blockSamples = n;
+        glideSamples = std::min (n, driveRamp.stepsLeft());
+        driveRamp.skip (n);
+    }
     void settleVoicing() noexcept { driveRamp.setCurrentAndTargetValue (driveRamp.getTargetValue()); }
     const juce::SmoothedValue<double>& getDriveRamp() const noexcept { return driveRamp; }
 
-    /** Drive in dB at the start and at the end of the current block. */
-    void setDrivePair (double previousDb, double currentDb) noexcept;
+    /** Drive in dB at the start and at the end of the current block. The drive
+        glides from one to the other across the block; where its glide ended inside
+        the block (and nothing else moved it), it glides up to that sample and holds
+        from there, so a glide sounds the same whatever blocks the host cuts. */
+    void setDrivePair (double previousDb, double currentDb, bool onlyTheGlideMoved = false) noexcept;
     const std::pair<double, double>& getDrivePair() const noexcept { return drivePair; }
 
     /** Processes the channels in place and raises peakDb to the block's overshoot. */
@@ -48,17 +58,31 @@ private:
 
     /** Clips a channel a drive that holds takes beyond the knee (rare), chunk by chunk. */
     [[gnu::cold, gnu::noinline]] static double clipHeld (double* x, double gain, int numSamples, double over) noexcept;
-    /** process() for a drive that glides across the block; answers the largest overshoot. */
-    [[gnu::noinline]] double processGliding (double* const* channels, int numChannels, int numSamples, double step,
-                                             double over) const noexcept;
+    /** process() for a drive that glides over the first `glide` samples of the block
+        and holds after them; answers the largest overshoot. */
+    [[gnu::noinline]] double processGliding (double* const* channels, int numChannels, int numSamples, int glide,
+                                             double step, double over) const noexcept;
     [[gnu::cold, gnu::noinline]] static void raisePeak (double over, std::atomic<float>& peakDb) noexcept;
 
     static double driveForVoicing (float voicing) noexcept;
+
+    /** The drive's glide, which tells how many of its steps are left. */
+    class DriveGlide : public juce::SmoothedValue<double>
+    {
+    public:
+        using juce::SmoothedValue<double>::SmoothedValue;
+        int stepsLeft() const noexcept { return this->countdown; }
+    };
 
     std::pair<double, double> drivePair { 0.0, 0.0 };
     // The start gain, 10^(dB/20) of the pair's first value: a drive that holds
     // keeps it from block to block.
     double startGain = 1.0;
-    juce::SmoothedValue<double> driveRamp { 0.0 };
+    DriveGlide driveRamp { 0.0 };
+    // The block the glide last moved over, and how many of its samples it glided.
+    int blockSamples = 0, glideSamples = 0;
+    // Of the block the pair is for, the part over which the drive glides (1 the
+    // whole block).
+    double glidingShare = 1.0;
 };
 } // namespace t618::dsp

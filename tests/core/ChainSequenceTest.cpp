@@ -12,7 +12,8 @@
 //   t618_chainprint --write-sequences tests/core/data/chain-sequences
 // and is written again only when the sound is meant to change. Mends made since
 // are made in that build too before it writes the data again: a filter section's
-// two memories flushed together.
+// two memories flushed together, and the op-amp drive's glide ending where its
+// ramp ends inside a block.
 
 #include <gtest/gtest.h>
 
