@@ -472,6 +472,21 @@ inline const std::vector<Sequence>& scriptedSequences()
           { 88200.0, 0.6, fixedBlocks ({ 1 }), 2, Precision::doubles, Source::noise },
           { { &eq1ActBtn, 0.0f } },
           { setAt (0.4, { { &eq1GainSldr, -6.0f } }) } },
+        // A low band's frequency moved while its tail dies away in silence, with the
+        // drift moving its gains: the tail must end in exact silence, not ring up again.
+        { "lb-freq-moved-in-silence-192k",
+          { 192000.0, 1.2, fixedBlocks ({ 64 }), 2, Precision::floats, Source::lowSine },
+          { { &eq1FreqSldr, 20.0f }, { &lbStpBtn, 0.0f }, { &lbTypeSldr, 1.0f }, { &eq1GainSldr, 6.85f } },
+          { gapAt (0.2, 1.0), setAt (0.7835, { { &eq1FreqSldr, 21.0f } }) } },
+        // The low band off in the host's smallest blocks, DUAL MONO on and off with
+        // Voicing at +100: every block is a sample, so a band's memories are
+        // flushed after every sample, and the drive lifts whatever that leaves.
+        { "lb-off-dual-mono-voicing-blocks-1-192k",
+          { 192000.0, 0.4, fixedBlocks ({ 1 }, 512), 2, Precision::floats, Source::noise },
+          { { &eq1GainSldr, -3.06f }, { &lbTypeSldr, 0.0f }, { &eq1FreqSldr, 420.0f }, { &dualMonoBtn, 0.0f } },
+          { setAt (0.03, { { &voicingSldr, 100.0f } }), setAt (0.1027, { { &eq1ActBtn, 0.0f } }),
+            setAt (0.1506, { { &dualMonoBtn, 1.0f } }), setAt (0.2939, { { &dualMonoBtn, 0.0f } }),
+            setAt (0.33, { { &eq1ActBtn, 1.0f } }) } },
         { "mono-double-blocks-1024-over-256",
           { 44100.0, 1.0, fixedBlocks ({ 1024 }, 256), 1, Precision::doubles, Source::tones },
           { { &eq2GainSldr, 6.0f }, { &voicingSldr, -10.0f } },
@@ -481,8 +496,9 @@ inline const std::vector<Sequence>& scriptedSequences()
     return table;
 }
 
-/** The seeds of the random sequences kept as reference data. */
-constexpr std::array<juce::int64, 8> storedRandomSeeds { { 44, 100, 126, 136, 145, 157, 227, 277 } };
+/** The seeds of the random sequences kept as reference data; 88, 254 and 277 play
+    in blocks of a single sample. */
+constexpr std::array<juce::int64, 10> storedRandomSeeds { { 44, 88, 100, 126, 136, 145, 157, 227, 254, 277 } };
 
 /** Every sequence kept as reference data: the scripted ones, then the random ones. */
 inline const std::vector<Sequence>& sequences()
