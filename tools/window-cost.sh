@@ -46,7 +46,20 @@
 # first build: the median of the rounds' differences and their lowest and highest. A
 # difference whose range holds zero is inside the run-to-run spread.
 # T618_WINDOW_RUNS names the kinds of run to make (closed, empty, narrow, wide, wide8k;
-# all unless named), so a comparison can keep to the windows a change concerns.
+# all unless named), so a comparison can keep to the windows a change concerns; a
+# single build's runs always hold the closed one, beside which the windows are given.
+#
+# T618_HOST names another host program to run in place of the build's own (each
+# build's own in a comparison when unset): tools/jucehost/build.sh builds the same
+# host against the framework's modules as installed, as other hosts built on the
+# framework are, whose windows blank and repaint with the framework's own code and
+# not with the plug-in's patched copy, which the project's own host shares.
+# T618_WINDOW_MANAGER names a window manager to start on the virtual server first
+# (openbox, say): it frames the host's window as a desktop does. T618_POINTER=x,y
+# moves the pointer there before each run ("none" moves it off every window, to the
+# screen's bottom right corner). T618_CPU=n pins the host to that processor
+# (taskset), away from a busy machine's other work. T618_SETTLE is the wait in
+# seconds before the measured time (default 5): a loaded machine opens a window late.
 #
 # Needs Xvfb (the test dependencies install it); the machine should be otherwise
 # quiet. Runs in a home folder of its own, so the user's settings and presets are
@@ -58,14 +71,16 @@ SECONDS_MEASURED="${2:-20}"
 ROUNDS="${3:-1}"
 IFS=, read -r -a BUILD_LIST <<< "$BUILDS"
 BUILD="${BUILD_LIST[0]}"
-HOST="$BUILD/tools/t618_host"
-SETTLE=5
+HOST="${T618_HOST:-$BUILD/tools/t618_host}"
+SETTLE="${T618_SETTLE:-5}"
 for build in "${BUILD_LIST[@]}"; do
-    [ -x "$build/tools/t618_host" ] || {
+    [ -x "${T618_HOST:-$build/tools/t618_host}" ] || {
         echo "Build the host first: cmake --build $build --target t618_host" >&2
         exit 1
     }
 done
+# The stand-in thread keeps the program's name, as the system cuts it.
+PROGRAM_NAME="$(basename "$HOST" | cut -c 1-15)"
 
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
@@ -90,21 +105,41 @@ EOF
 # long for the system to take, so it keeps the program's, like no other thread but
 # the main one (the host names its audio thread).
 threads() {
-    local t kind
+    local t kind comm ns key value switches
     for t in /proc/"$1"/task/*; do
+        # Shell builtins only: on a loaded machine a process started per thread would
+        # spread the two snapshots over seconds.
+        comm="" ns="" switches=""
+        read -r comm 2> /dev/null < "$t/comm" || true
+        read -r ns _ 2> /dev/null < "$t/schedstat" || true
+        while read -r key value _; do
+            [ "$key" = "voluntary_ctxt_switches:" ] && switches="$value"
+        done 2> /dev/null < "$t/status" || true
+        # A thread that ended while the others were read counts up to nothing.
+        if [ -z "$ns" ] || [ -z "$switches" ]; then continue; fi
         kind=other
-        [ "${t##*/}" != "$1" ] && [ "$(cat "$t/comm" 2> /dev/null)" = "t618_host" ] && kind=stand-in
-        printf '%s %s %s\n' "$kind" "$(awk '{ print $1 }' "$t/schedstat" 2> /dev/null)" \
-            "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$t/status" 2> /dev/null)"
+        [ "${t##*/}" != "$1" ] && [ "$comm" = "$PROGRAM_NAME" ] && kind=stand-in
+        printf '%s %s %s %s\n' "${t##*/}" "$kind" "$ns" "$switches"
     done
+}
+
+# Puts the pointer where T618_POINTER says, if it says.
+place_pointer() {
+    case "${T618_POINTER:-}" in
+        "") ;;
+        none) xdotool mousemove 1919 1079 ;;
+        *) xdotool mousemove "${T618_POINTER%%,*}" "${T618_POINTER##*,}" ;;
+    esac
 }
 
 # One run: prints "cpu wakes stand-in": the process's CPU share of one core in
 # percent and its wake-ups a second, and the stand-in's CPU share (counted in the first).
 measure() {
-    local pid
+    local pid pinned=()
+    [ -n "${T618_CPU:-}" ] && pinned=(taskset -c "$T618_CPU")
+    place_pointer
     HOME="$WORK/home" XDG_DATA_HOME="$WORK/home/.local/share" \
-        "$HOST" ${T618_BUNDLE:+--bundle "$T618_BUNDLE"} --seconds $((SETTLE + SECONDS_MEASURED + 2)) "$@" \
+        "${pinned[@]}" "$HOST" ${T618_BUNDLE:+--bundle "$T618_BUNDLE"} --seconds $((SETTLE + SECONDS_MEASURED + 5)) "$@" \
         > "$WORK/host.log" 2>&1 &
     pid=$!
     sleep "$SETTLE"
@@ -112,13 +147,13 @@ measure() {
     sleep "$SECONDS_MEASURED"
     threads "$pid" > "$WORK/t1"
     wait "$pid" || true
-    # Threads that came or went in between count from or up to nothing.
+    # A thread that came in between counts from nothing; one that went (a start-up
+    # worker a loaded machine kept running past the settling time) is left out.
     awk -v s="$SECONDS_MEASURED" '
-        NR == FNR { c0[$1] += $2; w0[$1] += $3; next }
-        { c1[$1] += $2; w1[$1] += $3 }
-        END { stand = c1["stand-in"] - c0["stand-in"]
-              printf "%.2f %.0f %.2f", 100 * (c1["other"] - c0["other"] + stand) / 1e9 / s,
-                     (w1["other"] - w0["other"] + w1["stand-in"] - w0["stand-in"]) / s, 100 * stand / 1e9 / s }' \
+        NR == FNR { c0[$1] = $3; w0[$1] = $4; next }
+        { c[$2] += $3 - c0[$1]; w += $4 - w0[$1] }
+        END { printf "%.2f %.0f %.2f", 100 * (c["other"] + c["stand-in"]) / 1e9 / s, w / s,
+                     100 * c["stand-in"] / 1e9 / s }' \
         "$WORK/t0" "$WORK/t1"
 }
 
@@ -149,42 +184,45 @@ medians() {
 }
 
 run_all() {
-    local closed empty narrow wide wide8k row name value c w s e ew es oc ow os round kind
+    local c w s e ew oc ow row name value round kind
+    local kinds=" ${T618_WINDOW_RUNS:-closed empty narrow wide wide8k} "
+    # Another host plays the build's bundle.
+    [ -n "${T618_HOST:-}" ] && [ -z "${T618_BUNDLE:-}" ] && T618_BUNDLE="$(bundle_of "$BUILD")"
+    # The closed run is what every window is measured beside.
+    [[ "$kinds" == *" closed "* ]] || kinds=" closed$kinds"
     for ((round = 0; round < ROUNDS; ++round)); do
-        settings 1 0
-        measure --no-editor >> "$WORK/runs.closed"
-        echo >> "$WORK/runs.closed"
-        measure --no-editor --empty-window >> "$WORK/runs.empty"
-        echo >> "$WORK/runs.empty"
-        settings 0 0
-        measure >> "$WORK/runs.narrow"
-        echo >> "$WORK/runs.narrow"
-        settings 1 0
-        measure >> "$WORK/runs.wide"
-        echo >> "$WORK/runs.wide"
-        settings 1 13
-        measure >> "$WORK/runs.wide8k"
-        echo >> "$WORK/runs.wide8k"
+        for kind in $kinds; do
+            compared_run "$kind" >> "$WORK/runs.$kind"
+            echo >> "$WORK/runs.$kind"
+        done
     done
-    closed="$(medians closed)"
-    empty="$(medians empty)"
-    narrow="$(medians narrow)"
-    wide="$(medians wide)"
-    wide8k="$(medians wide8k)"
     [ "$ROUNDS" -gt 1 ] && echo "Medians of $ROUNDS rounds:"
-    read -r c w s <<< "$closed"
-    read -r e ew es <<< "$empty"
+    read -r c w s <<< "$(medians closed)"
     printf '%-28s %6s %%  %6s wake-ups/s\n' "closed" "$c" "$w"
     printf "%-28s %6s %%  (counted above)\n" "  of which the stand-in" "$s"
-    printf "%-28s %6s %%  %6s wake-ups/s   the host's window costs %s %%\n" "closed, host window empty" "$e" "$ew" \
-        "$(awk -v e="$e" -v c="$c" 'BEGIN { printf "%.2f", e - c }')"
-    for row in "narrow:$narrow" "wide:$wide" "wide, analyser 8192:$wide8k"; do
-        name="${row%%:*}"
-        value="${row##*:}"
-        read -r oc ow os <<< "$value"
+    e="$c" ew="$w"
+    if [[ "$kinds" == *" empty "* ]]; then
+        read -r e ew s <<< "$(medians empty)"
+        printf "%-28s %6s %%  %6s wake-ups/s   the host's window costs %s %%\n" "closed, host window empty" "$e" "$ew" \
+            "$(awk -v e="$e" -v c="$c" 'BEGIN { printf "%.2f", e - c }')"
+    fi
+    for row in "narrow:narrow" "wide:wide" "wide8k:wide, analyser 8192"; do
+        kind="${row%%:*}"
+        name="${row##*:}"
+        [[ "$kinds" == *" $kind "* ]] || continue
+        read -r oc ow s <<< "$(medians "$kind")"
         awk -v name="open $name" -v oc="$oc" -v ow="$ow" -v c="$c" -v w="$w" -v e="$e" -v ew="$ew" 'BEGIN {
             printf "%-28s %6.2f %%  %6d wake-ups/s   window costs %.2f %%, %d wake-ups/s; the view %.2f %%, %d wake-ups/s\n",
                 name, oc, ow, oc - c, ow - w, oc - e, ow - ew }'
+    done
+    [ "$ROUNDS" -gt 1 ] || return 0
+    # Each round's window beside the same round's closed run: how far the machine's
+    # changing load moves the window's cost.
+    echo "Each round's window beside its closed run, median [lowest, highest]:"
+    for kind in narrow wide wide8k; do
+        [[ "$kinds" == *" $kind "* ]] || continue
+        printf '%-28s %s %% of a core\n' "  $kind" \
+            "$(paste -d ' ' "$WORK/runs.$kind" "$WORK/runs.closed" | awk 'NF { print $1 - $4 }' | spread)"
     done
 }
 
@@ -213,7 +251,7 @@ compare_all() {
     for ((round = 0; round < ROUNDS; ++round)); do
         for kind in $kinds; do
             for i in "${!BUILD_LIST[@]}"; do
-                HOST="${BUILD_LIST[$i]}/tools/t618_host" T618_BUNDLE="$(bundle_of "${BUILD_LIST[$i]}")" \
+                HOST="${T618_HOST:-${BUILD_LIST[$i]}/tools/t618_host}" T618_BUNDLE="$(bundle_of "${BUILD_LIST[$i]}")" \
                     compared_run "$kind" >> "$WORK/compare.$kind.$i"
                 echo >> "$WORK/compare.$kind.$i"
             done
@@ -238,6 +276,12 @@ compare_all() {
 }
 
 if [ -n "${T618_WINDOW_COST_IN_XVFB:-}" ]; then
+    if [ -n "${T618_WINDOW_MANAGER:-}" ]; then
+        "$T618_WINDOW_MANAGER" > /dev/null 2>&1 &
+        manager=$!
+        trap 'kill "$manager" 2> /dev/null; rm -rf "$WORK"' EXIT
+        sleep 1
+    fi
     if [ "${#BUILD_LIST[@]}" -gt 1 ]; then
         compare_all
     else
