@@ -109,3 +109,34 @@ TEST (WindowRepaint, SeveralAreasWaitForOneReportOfTheCopyAndAllReachTheScreen)
         EXPECT_EQ (window.screenPixel (60, 60), juce::Colours::navy.getARGB() & 0xffffffu) << "copied where not asked";
     }
 }
+
+TEST (WindowRepaint, ARepaintWaitsForNoAnswerOfTheServer)
+{
+    // The copy may meet a window another client destroyed: its errors are kept from the
+    // host until the server's report of the copy, which the repaint waits for anyway. A
+    // sync at the repaint's end (a request whose answer it waits for) would make the
+    // message thread sleep through a round trip to the server at every frame.
+    ASSERT_TRUE (windowManagerAtomsMade);
+    OneColourWindow window;
+    ASSERT_TRUE (window.shows (juce::Colours::navy, 5, 5));
+    ASSERT_TRUE (window.settle());
+
+    auto* symbols = juce::X11Symbols::getInstance();
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    window.colour = juce::Colours::orange;
+    window.repaint (0, 0, 20, 20);
+    window.getPeer()->performAnyPendingRepaintsNow();
+    ASSERT_EQ (window.paintsPending(), 1);
+    const auto next = NextRequest (display);
+
+    // The server's report of the copy names the copy's request: it was the repaint's last.
+    symbols->xSync (display, False);
+    XEvent report {};
+    ASSERT_TRUE (symbols->xCheckTypedWindowEvent (display, window.windowHandle(),
+                                                  symbols->xShmGetEventBase (display) + ShmCompletion, &report));
+    juce::XWindowSystem::getInstance()->removePendingPaintForWindow (window.windowHandle()); // taken here
+    EXPECT_EQ (report.xany.serial, next - 1) << "the repaint asked the server more after its copy";
+
+    ASSERT_TRUE (window.settle());
+    EXPECT_TRUE (window.shows (juce::Colours::orange, 10, 10));
+}
