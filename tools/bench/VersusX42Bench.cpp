@@ -35,10 +35,7 @@
 #include <vector>
 
 #if T618_HAVE_LV2
-#include <dlfcn.h>
-#include <lv2/atom/atom.h>
-#include <lv2/core/lv2.h>
-#include <lv2/urid/urid.h>
+#include "tools/common/X42Eq.h"
 #endif
 
 using namespace t618;
@@ -113,159 +110,6 @@ std::unique_ptr<core::PluginProcessor> makeT618 (int setting, int blockSize)
     return p;
 }
 
-#if T618_HAVE_LV2
-/** x42-eq's stereo plug-in, loaded and run through the LV2 C API. */
-class X42Eq
-{
-public:
-    static constexpr const char* uri = "http://gareus.org/oss/lv2/fil4#stereo";
-
-    X42Eq()
-    {
-        const auto bundle = findBundle();
-        if (bundle.empty())
-            return;
-        library = dlopen ((bundle + "/fil4.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-            return;
-        auto entry = (LV2_Descriptor_Function) dlsym (library, "lv2_descriptor");
-        for (uint32_t i = 0; entry != nullptr; ++i)
-        {
-            const auto* d = entry (i);
-            if (d == nullptr)
-                break;
-            if (std::string (d->URI) == uri)
-            {
-                descriptor = d;
-                break;
-            }
-        }
-        if (descriptor == nullptr)
-            return;
-
-        mapFeature.handle = this;
-        mapFeature.map = &X42Eq::map;
-        urid = { LV2_URID__map, &mapFeature };
-        const LV2_Feature* features[] { &urid, nullptr };
-        handle = descriptor->instantiate (descriptor, kRate, (bundle + "/").c_str(), features);
-        if (handle == nullptr)
-            return;
-
-        // Every section on, every gain off 0 dB (ports of the stereo plug-in).
-        const std::pair<uint32_t, float> values[] {
-            { 2, 1.0f },     { 3, 0.0f },      { 5, 1.0f },     { 6, 1.0f },  { 7, 30.0f },    { 8, 0.7f },
-            { 9, 1.0f },     { 10, 15000.0f }, { 11, 0.7f },    { 12, 1.0f }, { 13, 100.0f },  { 14, 1.0f },
-            { 15, 3.0f },    { 16, 1.0f },     { 17, 160.0f },  { 18, 0.6f }, { 19, 6.0f },    { 20, 1.0f },
-            { 21, 397.0f },  { 22, 0.6f },     { 23, 6.0f },    { 24, 1.0f }, { 25, 1250.0f }, { 26, 0.6f },
-            { 27, 6.0f },    { 28, 1.0f },     { 29, 2500.0f }, { 30, 0.6f }, { 31, 6.0f },    { 32, 1.0f },
-            { 33, 8000.0f }, { 34, 1.0f },     { 35, 3.0f },
-        };
-        for (const auto& [port, v] : values)
-            controls[port] = v;
-        for (uint32_t port = 2; port < firstAudioPort; ++port)
-            descriptor->connect_port (handle, port, &controls[port]);
-
-        controlIn.atom.type = map (this, LV2_ATOM__Sequence);
-        controlIn.atom.size = sizeof (LV2_Atom_Sequence_Body);
-        notifyOut.resize (notifyCapacity / sizeof (std::uint64_t));
-        descriptor->connect_port (handle, 0, &controlIn);
-        descriptor->connect_port (handle, 1, notifyOut.data());
-
-        for (auto& o : out)
-            o.resize (kLongBlock);
-        if (descriptor->activate != nullptr)
-            descriptor->activate (handle);
-        active = true;
-    }
-
-    ~X42Eq()
-    {
-        if (handle != nullptr)
-        {
-            if (active && descriptor->deactivate != nullptr)
-                descriptor->deactivate (handle);
-            descriptor->cleanup (handle);
-        }
-        if (library != nullptr)
-            dlclose (library);
-    }
-
-    bool isReady() const noexcept { return active; }
-
-    /** numSamples (at most kLongBlock) from left and right. */
-    void run (const float* left, const float* right, int numSamples) noexcept
-    {
-        // An output sequence is told its capacity before every run.
-        auto* notify = reinterpret_cast<LV2_Atom*> (notifyOut.data());
-        notify->size = (uint32_t) (notifyCapacity - sizeof (LV2_Atom));
-        notify->type = chunkType;
-        descriptor->connect_port (handle, firstAudioPort, const_cast<float*> (left));
-        descriptor->connect_port (handle, firstAudioPort + 1, out[0].data());
-        descriptor->connect_port (handle, firstAudioPort + 2, const_cast<float*> (right));
-        descriptor->connect_port (handle, firstAudioPort + 3, out[1].data());
-        descriptor->run (handle, (uint32_t) numSamples);
-    }
-
-    const float* output (int channel) const noexcept { return out[channel].data(); }
-
-private:
-    static constexpr uint32_t firstAudioPort = 36;
-    static constexpr size_t notifyCapacity = 1 << 17;
-
-    void* library = nullptr;
-    const LV2_Descriptor* descriptor = nullptr;
-    LV2_Handle handle = nullptr;
-    bool active = false;
-    LV2_URID_Map mapFeature {};
-    LV2_Feature urid {};
-    std::vector<std::string> uris;
-    LV2_URID chunkType = 0;
-    float controls[firstAudioPort] {};
-    LV2_Atom_Sequence controlIn {};
-    std::vector<std::uint64_t> notifyOut;
-    std::vector<float> out[kChannels];
-
-    static LV2_URID map (LV2_URID_Map_Handle h, const char* name)
-    {
-        auto& self = *static_cast<X42Eq*> (h);
-        for (size_t i = 0; i < self.uris.size(); ++i)
-            if (self.uris[i] == name)
-                return (LV2_URID) i + 1;
-        self.uris.emplace_back (name);
-        if (self.uris.back() == LV2_ATOM__Chunk)
-            self.chunkType = (LV2_URID) self.uris.size();
-        return (LV2_URID) self.uris.size();
-    }
-
-    static std::string findBundle()
-    {
-        std::vector<std::string> folders;
-        if (const char* path = std::getenv ("LV2_PATH"))
-        {
-            std::string all (path);
-            for (size_t start = 0; start <= all.size();)
-            {
-                const auto end = std::min (all.find (':', start), all.size());
-                if (end > start)
-                    folders.push_back (all.substr (start, end - start));
-                start = end + 1;
-            }
-        }
-        if (const char* home = std::getenv ("HOME"))
-            folders.push_back (std::string (home) + "/.lv2");
-        for (const char* f : { "/usr/local/lib/lv2", "/usr/lib/lv2", "/usr/lib/x86_64-linux-gnu/lv2" })
-            folders.emplace_back (f);
-
-        for (const auto& f : folders)
-            if (juce::File (f + "/fil4.lv2/fil4.so").existsAsFile())
-                return f + "/fil4.lv2";
-        return {};
-    }
-
-    JUCE_DECLARE_NON_COPYABLE (X42Eq)
-};
-#endif
-
 double seconds (std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
 {
     return std::chrono::duration<double> (b - a).count();
@@ -277,7 +121,7 @@ void BM_VersusX42 (benchmark::State& state)
     state.SkipWithError ("built without the LV2 headers (lv2-dev): no x42-eq comparison");
     return;
 #else
-    X42Eq x42;
+    t618tools::X42Eq x42 (kRate, kChannels, kLongBlock);
     if (! x42.isReady())
     {
         state.SkipWithError ("x42-eq is not installed (Debian: apt-get install x42-plugins): no comparison");
@@ -311,7 +155,8 @@ void BM_VersusX42 (benchmark::State& state)
     {
         for (int b = 0; b < blocksPerLong; ++b)
         {
-            x42.run (noise.at (position + b * block, 0), noise.at (position + b * block, 1), block);
+            const float* in[] { noise.at (position + b * block, 0), noise.at (position + b * block, 1) };
+            x42.run (in, block);
             benchmark::DoNotOptimize (x42.output (0));
         }
     };
