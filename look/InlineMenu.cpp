@@ -1,6 +1,7 @@
 #include "look/InlineMenu.h"
 
 #include "look/ColourPalette.h"
+#include "look/ScriptText.h"
 
 #include <cmath>
 
@@ -24,6 +25,18 @@ const juce::Colour& paletteColour (int index)
 juce::Font rowFont (const InlineMenu::Item& item)
 {
     return juce::Font (item.header ? InlineMenu::headerFontHeight : InlineMenu::itemFontHeight);
+}
+
+/** The width the row's text takes: its ink, as the framework draws it, or its
+    shaped advance for text that needs shaping. */
+float textWidthOf (const InlineMenu::Item& item)
+{
+    const auto font = rowFont (item);
+    if (ScriptText::shapeIfNeeded (item.text, font) != nullptr)
+        return ScriptText::getStringWidth (font, item.text);
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, item.text, 0.0f, 0.0f);
+    return glyphs.getBoundingBox (0, -1, true).getWidth();
 }
 } // namespace
 
@@ -146,10 +159,7 @@ void InlineMenu::updateLayout()
         h += getItemHeight (item);
         if (item.separator)
             continue;
-        juce::GlyphArrangement glyphs;
-        glyphs.addLineOfText (rowFont (item), item.text, 0.0f, 0.0f);
-        const auto textWidth = (int) std::ceil (glyphs.getBoundingBox (0, -1, true).getWidth());
-        width = juce::jmax (width, textWidth + textPadding);
+        width = juce::jmax (width, (int) std::ceil (textWidthOf (item)) + textPadding);
     }
 
     const int w = juce::jmin (width, maxWidth, area.getWidth() - 2 * margin);
@@ -390,9 +400,9 @@ void InlineMenu::paint (juce::Graphics& g)
         {
             g.setColour (paletteColour (ColourPalette::dimText));
             g.setFont (juce::Font (headerFontHeight));
-            g.drawText (item.text,
-                        juce::Rectangle<float> ((float) textLeft, top, w - textPadding, (float) headerHeight),
-                        juce::Justification::centredLeft, true);
+            ScriptText::drawText (g, item.text,
+                                  juce::Rectangle<float> ((float) textLeft, top, w - textPadding, (float) headerHeight),
+                                  juce::Justification::centredLeft, true);
         }
         else
         {
@@ -403,8 +413,9 @@ void InlineMenu::paint (juce::Graphics& g)
             }
             g.setColour (paletteColour (item.enabled ? ColourPalette::text : ColourPalette::disabledText));
             g.setFont (juce::Font (itemFontHeight));
-            g.drawText (item.text, juce::Rectangle<float> ((float) textLeft, top, w - textPadding, (float) itemHeight),
-                        juce::Justification::centredLeft, true);
+            ScriptText::drawText (g, item.text,
+                                  juce::Rectangle<float> ((float) textLeft, top, w - textPadding, (float) itemHeight),
+                                  juce::Justification::centredLeft, true);
             if (item.ticked)
             {
                 juce::Path tick;

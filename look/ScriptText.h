@@ -22,6 +22,9 @@ namespace ScriptText
 std::shared_ptr<const ShapedText> shapeIfNeeded (const juce::String& text, const juce::Font& font,
                                                  BidiLevels::Direction direction = BidiLevels::Direction::fromText);
 
+/** The width a shaped line takes in the font. */
+float getLineWidth (const ShapedText& line, const juce::Font& font);
+
 /** The width the text takes in the font, shaped where it needs it. */
 float getStringWidth (const juce::Font& font, const juce::String& text);
 
@@ -31,6 +34,14 @@ void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<floa
                juce::Justification justification, bool useEllipsis);
 void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
                juce::Justification justification, bool useEllipsis);
+
+/** Like juce::Graphics::drawFittedText with the context's font: the text on one line,
+    squeezed down to `minimumHorizontalScale` (0: the font's default) when that makes
+    it fit, else broken between words into at most `maxLines` lines, the last
+    shortened with "..." when more would be needed. Line breaks in the text start new
+    lines. */
+void drawFittedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
+                     juce::Justification justification, int maxLines, float minimumHorizontalScale = 0.0f);
 
 /** The text broken between words into shaped lines at most `maxWidth` wide (a word
     longer than that has a line of its own), all in the paragraph's direction. */

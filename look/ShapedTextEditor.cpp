@@ -14,7 +14,7 @@ juce::Viewport* ShapedTextEditor::textView() const
 
 bool ShapedTextEditor::wantsShaped() const
 {
-    return ! isMultiLine() && ! hasKeyboardFocus (true) && textView() != nullptr
+    return ! hasKeyboardFocus (true) && textView() != nullptr
            && ScriptText::shapeIfNeeded (getText(), getFont()) != nullptr;
 }
 
@@ -39,7 +39,12 @@ void ShapedTextEditor::paintOverChildren (juce::Graphics& g)
             const auto area = view->getBounds().withTrimmedLeft (getLeftIndent()).withTrimmedTop (getTopIndent());
             g.setColour (findColour (textColourId));
             g.setFont (getFont());
-            ScriptText::drawText (g, getText(), area, getJustificationType(), true);
+            if (isMultiLine())
+                ScriptText::drawFittedText (g, getText(), area, getJustificationType(),
+                                            juce::jmax (1, (int) ((float) area.getHeight() / getFont().getHeight())),
+                                            1.0f);
+            else
+                ScriptText::drawText (g, getText(), area, getJustificationType(), true);
         }
     juce::TextEditor::paintOverChildren (g);
 }

@@ -4,9 +4,10 @@
 
 namespace t618::gui
 {
-/** A one-line text editor that shows its text shaped and ordered (Arabic letters
-    joined, a right-to-left name in its order, Devanagari conjuncts formed) while it
-    is not being edited. The framework's editor lays text out letter by letter, left
+/** A text editor that shows its text shaped and ordered (Arabic letters joined, a
+    right-to-left name in its order, Devanagari conjuncts formed) while it is not
+    being edited; a multi-line one from its first line, broken between words, as
+    many lines as it shows. The framework's editor lays text out letter by letter, left
     to right, with the caret and the selection on that layout: that is what shows
     while the field has the keys. */
 class ShapedTextEditor : public juce::TextEditor

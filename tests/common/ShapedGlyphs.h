@@ -23,6 +23,18 @@ inline std::vector<int> shapedGlyphsOf (const juce::String& text)
     return ids;
 }
 
+/** Names that are wrong drawn letter by letter: Arabic letters that join, a Hebrew
+    name whose digits stay left to right inside it, a Devanagari conjunct. */
+inline const std::vector<ScriptName>& namesThatNeedShaping()
+{
+    static const std::vector<ScriptName> names {
+        { "Arabic", "\xd8\xa8\xd9\x8a\xd8\xa7\xd9\x86\xd9\x88 \xd8\xaf\xd8\xa7\xd9\x81\xd8\xa6" }, // بيانو دافئ
+        { "HebrewWithDigits", "\xd7\xa4\xd7\xa1\xd7\xa0\xd7\xaa\xd7\xa8 12 \xd7\x97\xd7\x9d" },    // פסנתר 12 חם
+        { "DevanagariConjunct", "\xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7\xe0\xa4\xae\xe0\xa4\xbe" },  // क्षमा
+    };
+    return names;
+}
+
 /** How many times the shaped glyphs appear, one after another, in what was drawn. */
 inline int timesDrawnShaped (const std::vector<DrawnGlyph>& drawn, const juce::String& text)
 {

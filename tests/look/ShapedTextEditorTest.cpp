@@ -1,5 +1,5 @@
-// A one-line field shows a name that needs shaping shaped while it is not being
-// edited; while it has the keys the framework's editor shows it, with its caret.
+// A field shows a name that needs shaping shaped while it is not being edited (a
+// multi-line one line by line); while it has the keys the framework's editor shows it, with its caret.
 // Latin text is the framework's at all times.
 
 #include "look/ShapedTextEditor.h"
@@ -11,6 +11,8 @@
 #include "common/MessagePump.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -93,5 +95,18 @@ TEST_F (ShapedField, ShowsTheFrameworksLayoutWhileEditedAndShapedAgainAfter)
     field.giveAwayKeyboardFocus();
     t618test::pumpMessages (20);
     EXPECT_EQ (shapedGlyphsDrawn(), shapedGlyphsOf (arabic));
+}
+
+TEST_F (ShapedField, AMultiLineFieldShowsEachLineShaped)
+{
+    field.setMultiLine (true, true);
+    field.setBounds (0, 0, 260, 80);
+    field.setText ("A soft pad\n" + arabic, false);
+    const auto drawn = shapedGlyphsDrawn();
+    const auto wanted = shapedGlyphsOf (arabic);
+    ASSERT_FALSE (wanted.empty());
+    EXPECT_TRUE (field.isShowingShaped());
+    EXPECT_NE (std::search (drawn.begin(), drawn.end(), wanted.begin(), wanted.end()), drawn.end())
+        << "the second line, joined";
 }
 } // namespace
