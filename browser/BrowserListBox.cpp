@@ -1,6 +1,7 @@
 #include "browser/BrowserListBox.h"
 
 #include "browser/BrowserPalette.h"
+#include "look/ScriptText.h"
 
 namespace t618::gui
 {
@@ -41,7 +42,7 @@ void BrowserListBox::paintOverChildren (juce::Graphics& g)
     const auto height = (float) getRowHeight();
     g.setColour (browserColours::get (browserColours::dimText));
     g.setFont (juce::Font (0.55f * height));
-    g.drawFittedText (emptyText, getLocalBounds().reduced (juce::roundToInt (0.5f * height)),
-                      juce::Justification::centred, 4);
+    ScriptText::drawFittedText (g, emptyText, getLocalBounds().reduced (juce::roundToInt (0.5f * height)),
+                                juce::Justification::centred, 4);
 }
 } // namespace t618::gui

@@ -1,6 +1,7 @@
 #include "browser/MessageStrip.h"
 
 #include "browser/BrowserPalette.h"
+#include "look/ScriptText.h"
 
 #include <utility>
 
@@ -86,7 +87,7 @@ void MessageStrip::paint (juce::Graphics& g)
     const auto textArea = strip.reduced (juce::jmin (m, strip.getWidth() / 2), juce::jmin (v, strip.getHeight() / 2));
     g.setColour (get (brightText));
     g.setFont (15.0f * unit);
-    g.drawFittedText (getText(), textArea, juce::Justification::centredLeft, maxLines);
+    ScriptText::drawFittedText (g, getText(), textArea, juce::Justification::centredLeft, maxLines);
 }
 
 bool MessageStrip::isOverDetail (juce::Point<int> p) const

@@ -2,6 +2,7 @@
 
 #include "bank/PresetRules.h"
 #include "browser/BrowserPalette.h"
+#include "look/ScriptText.h"
 
 namespace t618::gui
 {
@@ -293,7 +294,7 @@ juce::Rectangle<int> SavePanel::getInfoArea() const
     const auto x = scaled (12.0f);
     juce::Rectangle<int> area (x, getHeight() - scaled (52.0f), juce::jmax (0, getWidth() - 2 * x), scaled (16.0f));
     const juce::Font font (infoFontHeight * unit());
-    if (font.getStringWidthFloat (infoText) > (float) area.getWidth())
+    if (ScriptText::getStringWidth (font, infoText) > (float) area.getWidth())
         area = area.withTop (area.getY() - scaled (15.0f)).withHeight (scaled (15.0f) + scaled (16.0f));
     return area;
 }
@@ -363,16 +364,16 @@ void SavePanel::paint (juce::Graphics& g)
     g.setColour (get (dimText));
     g.setFont (infoFontHeight * u);
     if (info.getHeight() > scaled (16.0f))
-        g.drawFittedText (infoText, info, juce::Justification::centredLeft, 2, 1.0f);
+        ScriptText::drawFittedText (g, infoText, info, juce::Justification::centredLeft, 2, 1.0f);
     else
-        g.drawText (infoText, info, juce::Justification::centredLeft, true);
+        ScriptText::drawText (g, infoText, info, juce::Justification::centredLeft, true);
 
     const auto messageArea = getMessageArea();
     if (messageLine.isNotEmpty() && ! messageArea.isEmpty())
     {
         g.setFont (labelFontHeight * u);
         const auto lines = juce::jmax (1, messageArea.getHeight() / juce::jmax (1, scaled (12.0f)));
-        g.drawFittedText (messageLine, messageArea, juce::Justification::topLeft, lines, messageMinScale);
+        ScriptText::drawFittedText (g, messageLine, messageArea, juce::Justification::topLeft, lines, messageMinScale);
     }
 
     if (fields != nullptr && fields->name.isReadOnly() && ! lockArea.isEmpty())

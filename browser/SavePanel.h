@@ -106,7 +106,7 @@ private:
     {
         // The one-line fields show a name or tags in any script shaped when not being edited.
         ShapedTextEditor name;
-        juce::TextEditor description;
+        ShapedTextEditor description;
         ShapedTextEditor tags;
     };
     static std::array<juce::TextEditor*, 3> fieldsOf (Fields& f) { return { &f.name, &f.description, &f.tags }; }

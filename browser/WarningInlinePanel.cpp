@@ -1,6 +1,7 @@
 #include "browser/WarningInlinePanel.h"
 
 #include "browser/BrowserPalette.h"
+#include "look/ScriptText.h"
 
 namespace t618::gui
 {
@@ -93,7 +94,7 @@ void WarningInlinePanel::paint (juce::Graphics& g)
 
     g.setColour (get (browserColours::text));
     g.setFont (12.0f * v);
-    g.drawFittedText (text, getTextArea(), juce::Justification::centredTop, maxQuestionLines);
+    ScriptText::drawFittedText (g, text, getTextArea(), juce::Justification::centredTop, maxQuestionLines);
 }
 
 void WarningInlinePanel::resized()

@@ -99,7 +99,8 @@ TEST_F (ShapedNamesInTheBrowser, ListsAndFieldsDrawAnArabicNameJoinedInAHebrewFo
 
     search (name);
     const auto searched = t618test::paintNotingGlyphs (*browser);
-    EXPECT_EQ (t618test::timesDrawnShaped (searched, name), 2) << "the search field and the list";
+    EXPECT_EQ (t618test::timesDrawnShaped (searched, name), 3)
+        << "the search field, the list and the message strip quoting the search";
     EXPECT_EQ (t618test::timesDrawnShaped (searched, folder), 2) << "the folder list and the list's folder column";
 }
 } // namespace
