@@ -1,5 +1,9 @@
 #include "editor/HelpLineText.h"
 
+#include "look/ScriptText.h"
+
+#include <algorithm>
+
 namespace t618::gui::HelpLineText
 {
 namespace
@@ -65,7 +69,17 @@ float fitFontHeight (const juce::StringArray& texts, const juce::Font& font)
 
 bool fits (const juce::String& text, const juce::Font& font, float fontHeight, float s)
 {
-    const auto l = layout (text, font.withHeight (fontHeight * s), textWidth * s);
+    const auto scaled = font.withHeight (fontHeight * s);
+    if (ScriptText::shapeIfNeeded (text, scaled) != nullptr)
+    {
+        // Measured as the line draws it: shaped, wrapped by words.
+        const auto lines = ScriptText::wrap (text, scaled, textWidth * s);
+        return (float) lines.size() * scaled.getHeight() <= boxHeight * s + fitTolerance
+               && std::all_of (lines.begin(), lines.end(),
+                               [&] (const auto& line)
+                               { return ScriptText::getLineWidth (*line, scaled) <= textWidth * s + fitTolerance; });
+    }
+    const auto l = layout (text, scaled, textWidth * s);
     return l.getHeight() <= boxHeight * s + fitTolerance && l.getWidth() <= textWidth * s + fitTolerance;
 }
 } // namespace t618::gui::HelpLineText

@@ -54,4 +54,45 @@ TEST (ShapedNameInTheWindow, PresetBarAndHelpLineDrawAnArabicNameJoined)
     editor.getHelpLine().showStatus ("Preset " + name + " saved.", 4000);
     EXPECT_EQ (t618test::timesDrawnShaped (t618test::paintNotingGlyphs (editor), name), 2);
 }
+
+class ShapedStatus : public ::testing::TestWithParam<ScriptName>
+{
+};
+
+TEST_P (ShapedStatus, WhatTheBrowserMeasuresAsFittingIsDrawnWhole)
+{
+    // A status naming more and more presets: the help line says it fits exactly
+    // when it is drawn without "..." (the browser picks its messages by that).
+    FakeMachine machine;
+    OpenEditor e (machine);
+    auto& editor = e.open();
+    auto& line = editor.getHelpLine();
+    const auto dot = t618test::shapedGlyphsOf (juce::String::fromUTF8 ("\xd8\xa8...")).front();
+    const auto drawsDots = [&]
+    {
+        for (const auto& d : t618test::paintNotingGlyphs (editor))
+            if (d.glyph == dot && dynamic_cast<gui::GlyphIndexTypeface*> (d.typeface.get()) != nullptr)
+                return true;
+        return false;
+    };
+
+    auto text = juce::String ("Moved");
+    int fitting = 0;
+    constexpr int mostNames = 60;
+    for (int names = 1; names <= mostNames; ++names)
+    {
+        text << " " << GetParam().text();
+        line.showStatus (text, 4000);
+        const auto fits = line.fits (text, (float) editor.getHeight());
+        EXPECT_EQ (fits, ! drawsDots()) << names << " names";
+        if (! fits)
+            break;
+        ++fitting;
+    }
+    EXPECT_GT (fitting, 2) << "a few names fit";
+    EXPECT_LT (fitting, mostNames) << "not all";
+}
+
+INSTANTIATE_TEST_SUITE_P (Names, ShapedStatus, ::testing::ValuesIn (t618test::namesThatNeedShaping()),
+                          [] (const auto& test) { return t618test::testNameOf (test.param.label); });
 } // namespace
