@@ -69,7 +69,15 @@ void API5500::prepare (const juce::dsp::ProcessSpec& spec)
 
     const bool shelf = mode == lowShelf || mode == highShelf;
     heldCapacity = shelf ? (int) std::ceil (holdSeconds * sampleRate) : 0;
-    held.assign ((size_t) heldCapacity * spec.numChannels, 0.0);
+    // Left as the system gives it: only samples held since the last catch-up are
+    // read, and zeroing 0.25 s of every channel would touch each of its pages now
+    // (a new instance at 192 kHz: over a megabyte a chain, page by page).
+    const auto size = (size_t) heldCapacity * spec.numChannels;
+    if (size != heldSize)
+    {
+        held.reset (size > 0 ? new double[size] : nullptr);
+        heldSize = size;
+    }
     heldWrite = heldCount = 0;
 
     updateCoefficients();
@@ -200,7 +208,7 @@ void API5500::hold (juce::AudioBuffer<double>& block, int channels) noexcept
     {
         // The usual block: whole, in one run before the ring's end.
         for (int c = 0; c < channels; ++c)
-            std::memcpy (held.data() + (size_t) c * (size_t) heldCapacity + heldWrite, sources[c],
+            std::memcpy (held.get() + (size_t) c * (size_t) heldCapacity + heldWrite, sources[c],
                          sizeof (double) * (size_t) n);
         heldWrite += n;
         if (heldWrite == heldCapacity)
@@ -213,7 +221,7 @@ void API5500::hold (juce::AudioBuffer<double>& block, int channels) noexcept
     for (int c = 0; c < channels; ++c)
     {
         const double* x = sources[c] + (n - keep);
-        double* ring = held.data() + (size_t) c * (size_t) heldCapacity;
+        double* ring = held.get() + (size_t) c * (size_t) heldCapacity;
         std::memcpy (ring + heldWrite, x, sizeof (double) * (size_t) first);
         if (first < keep)
             std::memcpy (ring, x + first, sizeof (double) * (size_t) (keep - first));
@@ -237,7 +245,7 @@ void API5500::catchUp() noexcept
     for (size_t c = 0; c < s1.size(); ++c)
     {
         double z1 = lost ? 0.0 : s1[c], z2 = lost ? 0.0 : s2[c];
-        const double* ring = held.data() + c * (size_t) heldCapacity;
+        const double* ring = held.get() + c * (size_t) heldCapacity;
         for (int i = 0, j = start; i < count; ++i, j = j + 1 == heldCapacity ? 0 : j + 1)
         {
             const double n1 = rows.nextS1.of (ring[j], z1, z2);

@@ -7,6 +7,7 @@
 #include "dsp/Variation.h"
 
 #include <atomic>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -127,7 +128,8 @@ private:
     // are only kept here (a ring per channel), and the memories are brought up to
     // date from them when the path opens or the coefficients change. Past the
     // ring's length they start from rest, which the ring's length makes inaudible.
-    std::vector<double> held;
+    std::unique_ptr<double[]> held;
+    size_t heldSize = 0;
     int heldCapacity = 0, heldWrite = 0, heldCount = 0;
 
     void updateCoefficients() noexcept;

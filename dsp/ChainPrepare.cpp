@@ -187,9 +187,10 @@ int SubProcessor::delayedLatency() const noexcept
 
 void SubProcessor::prepareDelaysAndOversampling()
 {
-    // Each line holds no more than it can be asked for at this rate (updateOversampling).
+    // Each line holds no more than it can be asked for at this rate (updateOversampling),
+    // and only the oversamplers the switch can select at this rate are sized.
     for (auto& s : sections)
-        s.prepare (spec, delayOrder());
+        s.prepare (spec, delayOrder(), oversamplingIndexFor (1.0f));
     latencyEnabled = true;
     updateOversampling();
 }

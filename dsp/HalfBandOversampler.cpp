@@ -6,6 +6,7 @@
 #include <xsimd/xsimd.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -35,6 +36,55 @@ inline void snapToZero (double& x) noexcept
 
 using halfband::pairOf;
 using halfband::split;
+
+constexpr int kMaxStages = 3;
+
+/** The framework's allpass coefficients of each stage's two directions (way up,
+    way down), designed once per process: every oversampler of every instance
+    shares them, and a new instance designs nothing. */
+struct StageDesigns
+{
+    juce::Array<double> alpha[kMaxStages][2];
+
+    StageDesigns()
+    {
+        using Design = juce::dsp::FilterDesign<double>;
+        for (int index = 0; index < kMaxStages; ++index)
+        {
+            // The first stage's transition is half as wide.
+            const float narrow = index == 0 ? 0.5f : 1.0f, stepDb = kStopbandStepDb * (float) index;
+            alpha[index][0] = Design::designIIRLowpassHalfBandPolyphaseAllpassMethod ((double) (kTransitionUp * narrow),
+                                                                                      (double) (kStopbandUpDb + stepDb))
+                                  .alpha;
+            alpha[index][1] = Design::designIIRLowpassHalfBandPolyphaseAllpassMethod (
+                                  (double) (kTransitionDown * narrow), (double) (kStopbandDownDb + stepDb))
+                                  .alpha;
+        }
+    }
+
+    static const StageDesigns& shared()
+    {
+        static const StageDesigns designs;
+        return designs;
+    }
+};
+
+/** The framework's own latency figure of each order's design, before rounding up,
+    worked out once per process. */
+double designLatency (int order)
+{
+    static const auto latencies = []
+    {
+        std::array<double, kMaxStages + 1> l {};
+        for (int o = 1; o <= kMaxStages; ++o)
+            l[(size_t) o] =
+                juce::dsp::Oversampling<double> (
+                    (size_t) 1, (size_t) o, juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, true, false)
+                    .getLatencyInSamples();
+        return l;
+    }();
+    return latencies[(size_t) order];
+}
 } // namespace
 
 //==============================================================================
@@ -51,16 +101,14 @@ struct HalfBandOversampler::Stage
         HalfBandKernels::DownKernel down = nullptr;
         std::vector<double> memories; // per channel (and the spare), coeffs.size() each
 
-        Direction (const HalfBandKernels& kernels, float transitionWidth, float stopbandDb)
+        Direction (const HalfBandKernels& kernels, const juce::Array<double>& alpha)
         {
-            const auto design = juce::dsp::FilterDesign<double>::designIIRLowpassHalfBandPolyphaseAllpassMethod (
-                (double) transitionWidth, (double) stopbandDb);
             // The direct path takes every other section from the first, the delayed the rest.
-            for (int i = 0; i < design.alpha.size(); i += 2)
-                coeffs.push_back (design.alpha[i]);
+            for (int i = 0; i < alpha.size(); i += 2)
+                coeffs.push_back (alpha[i]);
             direct = (int) coeffs.size();
-            for (int i = 1; i < design.alpha.size(); i += 2)
-                coeffs.push_back (design.alpha[i]);
+            for (int i = 1; i < alpha.size(); i += 2)
+                coeffs.push_back (alpha[i]);
             const auto& stage = kernels.forSections (direct, count() - direct);
             up = stage.up;
             down = stage.down;
@@ -79,9 +127,8 @@ struct HalfBandOversampler::Stage
 
     Stage (const HalfBandKernels& kernels, int channels, int index)
         : numChannels (channels),
-          upward (kernels, kTransitionUp * (index == 0 ? 0.5f : 1.0f), kStopbandUpDb + kStopbandStepDb * (float) index),
-          downward (kernels, kTransitionDown * (index == 0 ? 0.5f : 1.0f),
-                    kStopbandDownDb + kStopbandStepDb * (float) index)
+          upward (kernels, StageDesigns::shared().alpha[index][0]),
+          downward (kernels, StageDesigns::shared().alpha[index][1])
     {
         upward.memories.assign ((size_t) ((numChannels + 1) * upward.count()), 0.0);
         downward.memories.assign ((size_t) ((numChannels + 1) * downward.count()), 0.0);
@@ -188,12 +235,7 @@ HalfBandOversampler::HalfBandOversampler (int channels, int stageCount)
         stages.push_back (std::make_unique<Stage> (kernels, numChannels, s));
 
     if (order > 0)
-    {
-        // The framework's own figure for the same design, before rounding up.
-        const juce::dsp::Oversampling<double> probe (
-            (size_t) 1, (size_t) order, juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, true, false);
-        latency = probe.getLatencyInSamples();
-    }
+        latency = designLatency (order);
 
     // Rounded up to whole samples by a Thiran allpass of 0.618 to 1.618 samples.
     roundingDelay = 1.0 - (latency - std::floor (latency));

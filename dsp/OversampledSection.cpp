@@ -33,7 +33,7 @@ void OversampledSection::createOversamplers (int numChannels)
     resetAllOversamplers();
 }
 
-void OversampledSection::prepare (const juce::dsp::ProcessSpec& spec, int delayOrder)
+void OversampledSection::prepare (const juce::dsp::ProcessSpec& spec, int delayOrder, int selectableOrder)
 {
     delayLine.prepare (spec, getLatency (delayOrder));
 
@@ -47,8 +47,9 @@ void OversampledSection::prepare (const juce::dsp::ProcessSpec& spec, int delayO
 
     if (c != channels)
         createOversamplers (c);
-    for (auto& os : oversamplers)
-        os->initProcessing ((size_t) juce::jmax (1, (int) spec.maximumBlockSize));
+    for (int order = 0; order < numOrders; ++order)
+        if (order == 0 || order == selectableOrder || selectableOrder == allOrders)
+            oversamplers[(size_t) order]->initProcessing ((size_t) juce::jmax (1, (int) spec.maximumBlockSize));
     resetAllOversamplers();
 }
 

@@ -28,9 +28,15 @@ public:
     /** Builds the oversamplers for a channel count (message thread). */
     void createOversamplers (int numChannels);
 
+    /** Every order, for prepare's selectableOrder. */
+    static constexpr int allOrders = -1;
+
     /** Sizes the history and the oversamplers; the delay line holds the latency of
-        the oversampler of delayOrder, the one it stands in for (0: no delay). */
-    void prepare (const juce::dsp::ProcessSpec& spec, int delayOrder);
+        the oversampler of delayOrder, the one it stands in for (0: no delay). Of the
+        oversamplers, order 0 and selectableOrder (the one the switch selects at this
+        rate) are sized and the rest left as they are, a few hundred kilobytes a chain
+        that a rate never runs; allOrders sizes them all. */
+    void prepare (const juce::dsp::ProcessSpec& spec, int delayOrder, int selectableOrder = allOrders);
 
     HalfBandOversampler& getOversampler (int order) noexcept { return *oversamplers[(size_t) order]; }
     DelayLine& getDelayLine() noexcept { return delayLine; }
