@@ -13,7 +13,9 @@
 #include "core/SignalChains.h"
 #include "dsp/VectorLoops.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <xmmintrin.h>
 
@@ -34,6 +36,20 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (FlushDenormals)
 };
+
+/** Every sample of both channels is zero (of either sign). */
+bool isDigitalSilence (const float* left, const float* right, int n) noexcept
+{
+    juce::uint32 bits = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        juce::uint32 l, r;
+        std::memcpy (&l, left + i, sizeof (l));
+        std::memcpy (&r, right + i, sizeof (r));
+        bits |= l | r;
+    }
+    return (bits & 0x7fffffffu) == 0;
+}
 } // namespace
 
 void PluginProcessor::stampBlockTime (int numSamples)
@@ -223,6 +239,12 @@ void PluginProcessor::processChain (juce::AudioBuffer<float>& slice)
 bool PluginProcessor::processStereoSlice (juce::AudioBuffer<float>& slice) noexcept
 {
     const int n = slice.getNumSamples();
+    if (silenceGate.isResting()
+        && silenceGate.takeRest (isDigitalSilence (slice.getReadPointer (0), slice.getReadPointer (1), n)))
+    {
+        passRestingSlice (n);
+        return true;
+    }
     const auto& loops = dsp::VectorLoops::chosen();
 
     auto& tapIn = analyser.analyserIn;
@@ -248,7 +270,18 @@ bool PluginProcessor::processStereoSlice (juce::AudioBuffer<float>& slice) noexc
                        slice.getArrayOfWritePointers(), monoOut, n, out);
     analyser.takeMix (tapOut, monoOut, n, silentOut);
     meters.updateStereoMeters (LevelMeters::output, out, doubleScratch);
+    silenceGate.noteRun (in.peak[0] == 0.0 && in.peak[1] == 0.0, std::max (out.peak[0], out.peak[1]), n);
     return leavesFiniteFloats (out);
+}
+
+void PluginProcessor::passRestingSlice (int numSamples) noexcept
+{
+    // The scratch is sized to the slice: the meters divide by its length.
+    const dsp::StereoLevels silence;
+    meters.updateStereoMeters (LevelMeters::input, silence, doubleScratch);
+    analyser.pushStereo (nullptr, nullptr, numSamples, analyser.analyserIn, true);
+    analyser.pushStereo (nullptr, nullptr, numSamples, analyser.analyserOut, true);
+    meters.updateStereoMeters (LevelMeters::output, silence, doubleScratch);
 }
 
 void PluginProcessor::processChainWidened (juce::AudioBuffer<float>& slice)

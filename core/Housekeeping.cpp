@@ -15,6 +15,8 @@ namespace t618::core
 // the chain's atomic setter and a nudge, no lock.
 void PluginProcessor::parameterChanged (param::Index index, float newValue)
 {
+    // The chain runs the change out before it rests in silence again.
+    silenceGate.wake();
     if (std::isfinite (newValue) && std::isfinite (parameterRows.value (index)))
     {
         chains->getMain().setParameter (index, newValue);

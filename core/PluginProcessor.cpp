@@ -193,6 +193,7 @@ void PluginProcessor::prepareChains (double sampleRate, int maximumBlockSize)
     chains->getRates().setSampleRate (sampleRate);
 
     meters.requestReset (sampleRate);
+    silenceGate.prepare (sampleRate);
     metersTicking = true;
     if (! meterTicksFromWindow)
         startTimer (meterTimer, meterPeriodMs);

@@ -19,6 +19,7 @@
 #include "core/ParameterTreeFlush.h"
 #include "core/PresetTarget.h"
 #include "core/SessionWindowState.h"
+#include "core/SilenceGate.h"
 #include "core/SizingTarget.h"
 #include "core/StandbyWatch.h"
 #include "core/SwitchParameter.h"
@@ -197,6 +198,9 @@ public:
 
     /** True after a preparation with a usable rate and block size succeeded. */
     bool isPrepared() const noexcept { return preparedOk.load(); }
+    /** True while the chain rests in the silence the host hands it (audio thread;
+        tests and tools read it between blocks). */
+    bool isChainResting() const noexcept { return silenceGate.isResting(); }
     /** The rate, block size and channel count the chains were last prepared with (include juce_dsp). */
     const juce::dsp::ProcessSpec& getPreparedSpec() const noexcept;
     int getLastPreparedBlockSize() const noexcept { return lastPreparedBlockSize; }
@@ -454,6 +458,8 @@ private:
     std::atomic<bool> hostBypassed { false };
 
     AnalyserFeed analyser;
+    // Skips the chain while the host hands it nothing but silence (stereo float blocks).
+    SilenceGate silenceGate;
 
     /** True after a preparation with a usable rate and block size succeeded. */
     std::atomic<bool> preparedOk { false };
@@ -488,6 +494,9 @@ private:
     template <typename Sample>
     [[gnu::cold, gnu::noinline]] void failBlock (juce::AudioBuffer<Sample>& buffer);
     bool processStereoSlice (juce::AudioBuffer<float>& slice) noexcept;
+    /** A silent slice while the chain rests: it passes as it came, and the meters and
+        taps take silence. */
+    void passRestingSlice (int numSamples) noexcept;
     // A stereo input and output: the meters and taps take their values from one
     // pass over each edge of the chain (measureStereo; for a float slice the
     // passes that widen and narrow it, processStereoSlice), and a float block is
