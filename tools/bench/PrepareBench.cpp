@@ -11,6 +11,10 @@
 //   build/tools/t618_bench --benchmark_filter=BM_FirstPrepare
 // One instance is built and prepared before the timing, so work done once per
 // process (the settings file, shared tables) is not charged to each new instance.
+// Every instance is kept until the end, as a host's tracks keep theirs, so each new
+// one takes memory fresh from the system, as in a host (an instance built where an
+// earlier one was dropped reuses pages it touched and looks cheaper);
+// tools/firstprepare measures each sample in a process of its own.
 // Targets: under 20 ms and 6 MB an instance at 192 kHz.
 
 #include <benchmark/benchmark.h>
@@ -22,6 +26,7 @@
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 using namespace t618;
 using namespace t618::core;
@@ -54,7 +59,9 @@ std::unique_ptr<PluginProcessor> makeInstance (double rate)
 void BM_FirstPrepare (benchmark::State& state)
 {
     const double rate = (double) state.range (0);
-    makeInstance (rate)->prepareToPlay (rate, kBlock);
+    std::vector<std::unique_ptr<PluginProcessor>> kept;
+    kept.push_back (makeInstance (rate));
+    kept.back()->prepareToPlay (rate, kBlock);
 
     double prepareBytes = 0.0, instanceBytes = 0.0, cpuSeconds = 0.0;
     for (auto _ : state)
@@ -73,6 +80,7 @@ void BM_FirstPrepare (benchmark::State& state)
         const double prepared = heapInUse();
         prepareBytes += prepared - built;
         instanceBytes += prepared - before;
+        kept.push_back (std::move (p));
     }
 
     const auto n = (double) state.iterations();
