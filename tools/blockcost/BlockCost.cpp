@@ -16,6 +16,8 @@
 // values arriving halfway), as t618_chainprint does at its own block sizes: a
 // change meant to keep the output bit for bit keeps these lines too, also in
 // short blocks (1, 32) that the fingerprint does not run.
+//
+// --mono before either form runs a mono instance (one channel in and out) instead.
 
 #include "tools/chainprint/ChainRender.h"
 
@@ -34,6 +36,8 @@ constexpr double kRate = 48000.0;
 constexpr double kWarmUpSeconds = 0.5;
 constexpr int kMeasuredSamples = 1 << 15;
 constexpr int kNoiseSamples = 1 << 16;
+
+int numChannels = 2;
 
 /** Seeded noise, copied block by block into the host's float buffer (as the
     benchmark beside x42-eq does, the copy counts with the block). */
@@ -58,7 +62,7 @@ struct Noise
         const int n = b.getNumSamples();
         if (position + n > kNoiseSamples)
             position = 0;
-        for (int ch = 0; ch < 2; ++ch)
+        for (int ch = 0; ch < b.getNumChannels(); ++ch)
             b.copyFrom (ch, 0, channels[ch].data() + position, n);
         position += n;
     }
@@ -83,6 +87,13 @@ __attribute__ ((noinline)) void runMeasuredBlocks (core::PluginProcessor& p, juc
 std::unique_ptr<core::PluginProcessor> prepared (const Values& values, int block)
 {
     auto p = makeProcessor (values);
+    if (numChannels == 1)
+    {
+        juce::AudioProcessor::BusesLayout mono;
+        mono.inputBuses.add (juce::AudioChannelSet::mono());
+        mono.outputBuses.add (juce::AudioChannelSet::mono());
+        p->setBusesLayout (mono);
+    }
     p->setRateAndBufferSizeDetails (kRate, block);
     p->prepareToPlay (kRate, block);
     return p;
@@ -93,7 +104,7 @@ int measure (const Setting& setting, int block)
     auto values = setting.values;
     values.insert (values.end(), setting.later.begin(), setting.later.end());
     auto p = prepared (values, block);
-    juce::AudioBuffer<float> b (2, block);
+    juce::AudioBuffer<float> b (numChannels, block);
     Noise noise;
     for (int i = 0; i < (int) (kWarmUpSeconds * kRate) / block; ++i)
         runBlock (*p, b, noise);
@@ -109,7 +120,7 @@ int printFingerprints (int block)
     for (const auto& s : settings())
     {
         auto p = prepared (s.values, block);
-        juce::AudioBuffer<float> b (2, block);
+        juce::AudioBuffer<float> b (numChannels, block);
         Noise noise;
         const int total = (int) (renderSeconds * kRate);
         std::uint64_t hash = 1469598103934665603ull;
@@ -119,7 +130,7 @@ int printFingerprints (int block)
                 for (const auto& [id, v] : s.later)
                     setPlain (*p, *id, v);
             runBlock (*p, b, noise);
-            for (int ch = 0; ch < 2; ++ch)
+            for (int ch = 0; ch < numChannels; ++ch)
                 for (int i = 0; i < block; ++i)
                 {
                     const float v = b.getSample (ch, i);
@@ -135,14 +146,23 @@ int printFingerprints (int block)
 
 int usage (const char* program)
 {
-    std::fprintf (stderr, "usage: %s <block size> [setting of t618_chainprint]\n       %s --print <block size>\n",
-                  program, program);
+    std::fprintf (
+        stderr,
+        "usage: %s [--mono] <block size> [setting of t618_chainprint]\n       %s [--mono] --print <block size>\n",
+        program, program);
     return 2;
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
+    const char* program = argv[0];
+    if (argc > 1 && std::strcmp (argv[1], "--mono") == 0)
+    {
+        numChannels = 1;
+        --argc;
+        ++argv;
+    }
     const bool print = argc > 1 && std::strcmp (argv[1], "--print") == 0;
     const int first = print ? 2 : 1;
     const int block = argc > first ? std::atoi (argv[first]) : 0;
@@ -152,7 +172,7 @@ int main (int argc, char** argv)
         if (std::strcmp (s.name, settingName) == 0)
             setting = &s;
     if (block <= 0 || setting == nullptr || argc > first + (print ? 1 : 2))
-        return usage (argv[0]);
+        return usage (program);
 
     juce::ScopedJuceInitialiser_GUI juce;
     juce::ScopedNoDenormals noDenormals;

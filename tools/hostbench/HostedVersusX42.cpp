@@ -28,8 +28,11 @@
 // Under callgrind, what a block costs through the host lies in runPluginBlocks:
 //
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*runPluginBlocks*'
-//            build/tools/t618_hostbench --benchmark_filter='channels:2/block:32$'
-//            --benchmark_min_time=0.05
+//            build/tools/t618_hostbench --benchmark_filter='channels:2/block:32/'
+//
+// Each call of runPluginBlocks takes 1024 samples through (1024 / n blocks), and
+// callgrind counts its calls (the benchmark's own runs to size the measurement
+// included): instructions a block are the total over calls x 1024 / n.
 
 #include <benchmark/benchmark.h>
 
