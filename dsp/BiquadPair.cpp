@@ -68,33 +68,105 @@ void cascadeStereo (const BiquadLanes* c, StereoBiquad* const* s, double* xl, do
     }
 }
 
-// One channel is the rare case: kept away from the stereo kernels' cache lines.
-template <size_t Count>
-[[gnu::cold]] void cascadeMono (const BiquadLanes* c, StereoBiquad* const* s, double* x, double*, int n) noexcept
+// One section of lane 0 of a cascade, on one sample (the memories of lane 0).
+inline double sectionStep (const BiquadLanes& c, double& z1, double& z2, double x) noexcept
 {
-    double b0[Count], b1[Count], b2[Count], a1[Count], a2[Count], z1[Count], z2[Count];
+    const double y = c.b0[0] * x + z1;
+    z1 = c.b1[0] * x - c.a1[0] * y + z2;
+    z2 = c.b2[0] * x - c.a2[0] * y;
+    return y;
+}
+
+/** One channel through Count sections in series. A single channel leaves the second
+    lane of a register idle, so the cascade is cut in two: the first half of the
+    sections runs in lane 0 on sample i while the second half runs in lane 1 on
+    sample i - 1, the first half's output of the step before. Each step thus does
+    the work of two sections per vector operation; the first sample enters, and the
+    last leaves, through the half that has it alone. Every section does the same
+    operations on the same values as alone, so the output is the same bit for bit. */
+template <size_t Count>
+void cascadeMono (const BiquadLanes* c, StereoBiquad* const* s, double* x, double*, int n) noexcept
+{
+    constexpr size_t front = (Count + 1) / 2; // sections 0 .. front - 1, lane 0
+    constexpr size_t back = Count - front;    // sections front .. Count - 1, lane 1
+    if (n <= 0)
+        return;
+
+    double z1[Count], z2[Count];
     for (size_t k = 0; k < Count; ++k)
     {
-        b0[k] = c[k].b0[0];
-        b1[k] = c[k].b1[0];
-        b2[k] = c[k].b2[0];
-        a1[k] = c[k].a1[0];
-        a2[k] = c[k].a2[0];
         z1[k] = s[k]->z1[0];
         z2[k] = s[k]->z2[0];
     }
 
-    for (int i = 0; i < n; ++i)
+    auto runFront = [&] (double v) noexcept
     {
-        double v = x[i];
-        for (size_t k = 0; k < Count; ++k)
+        for (size_t k = 0; k < front; ++k)
+            v = sectionStep (c[k], z1[k], z2[k], v);
+        return v;
+    };
+    auto runBack = [&] (double v) noexcept
+    {
+        for (size_t k = front; k < Count; ++k)
+            v = sectionStep (c[k], z1[k], z2[k], v);
+        return v;
+    };
+
+    if constexpr (back == 0)
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] = runFront (x[i]);
+    }
+    else
+    {
+        // The first half's output for the sample before the one entering.
+        double carried = runFront (x[0]);
+
+        Lanes b0[back], b1[back], b2[back], a1[back], a2[back], m1[back], m2[back];
+        for (size_t k = 0; k < back; ++k)
         {
-            const double y = b0[k] * v + z1[k];
-            z1[k] = b1[k] * v - a1[k] * y + z2[k];
-            z2[k] = b2[k] * v - a2[k] * y;
-            v = y;
+            const auto& f = c[k];
+            const auto& g = c[front + k];
+            b0[k] = Lanes { f.b0[0], g.b0[0] };
+            b1[k] = Lanes { f.b1[0], g.b1[0] };
+            b2[k] = Lanes { f.b2[0], g.b2[0] };
+            a1[k] = Lanes { f.a1[0], g.a1[0] };
+            a2[k] = Lanes { f.a2[0], g.a2[0] };
+            m1[k] = Lanes { z1[k], z1[front + k] };
+            m2[k] = Lanes { z2[k], z2[front + k] };
         }
-        x[i] = v;
+        // An odd count leaves the first half's last section without a partner: it
+        // runs alone in lane 0 after the pairs.
+        constexpr bool single = front > back;
+        double lz1 = z1[front - 1], lz2 = z2[front - 1];
+
+        for (int i = 1; i < n; ++i)
+        {
+            Lanes v { x[i], carried };
+            for (size_t k = 0; k < back; ++k)
+            {
+                const Lanes y = b0[k] * v + m1[k];
+                m1[k] = b1[k] * v - a1[k] * y + m2[k];
+                m2[k] = b2[k] * v - a2[k] * y;
+                v = y;
+            }
+            x[i - 1] = v.get (1);
+            carried = single ? sectionStep (c[front - 1], lz1, lz2, v.get (0)) : v.get (0);
+        }
+
+        for (size_t k = 0; k < back; ++k)
+        {
+            z1[k] = m1[k].get (0);
+            z1[front + k] = m1[k].get (1);
+            z2[k] = m2[k].get (0);
+            z2[front + k] = m2[k].get (1);
+        }
+        if constexpr (single)
+        {
+            z1[front - 1] = lz1;
+            z2[front - 1] = lz2;
+        }
+        x[n - 1] = runBack (carried);
     }
 
     for (size_t k = 0; k < Count; ++k)
@@ -113,6 +185,12 @@ template <size_t Count>
     compares and branches. The same values come out (NaN stays). */
 void flushMemories (StereoBiquad& s, int lanes) noexcept
 {
+    if (lanes == 1) // one channel: its lane alone, inline
+    {
+        flushSmall (s.z1[0]);
+        flushSmall (s.z2[0]);
+        return;
+    }
     if (lanes != 2) [[unlikely]]
     {
         flushLanes (s, lanes);
