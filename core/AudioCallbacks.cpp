@@ -71,13 +71,14 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     const int n = buffer.getNumSamples();
     stampBlockTime (n);
 
-    // The usual block, prepared, stereo and no longer than the prepared size, goes
-    // straight to the chain; processBlockSafely would do the same with it.
-    if (n > 0 && n <= lastPreparedBlockSize && takesStereoEdges (buffer.getNumChannels()) && preparedOk.load())
+    // The usual block, prepared, stereo or mono and no longer than the prepared size,
+    // goes straight to the chain; processBlockSafely would do the same with it.
+    const int channels = buffer.getNumChannels();
+    if (n > 0 && n <= lastPreparedBlockSize && takesOwnEdges (channels) && preparedOk.load())
     {
-        if (doubleScratch.getNumChannels() != 2 || doubleScratch.getNumSamples() != n) [[unlikely]]
-            resizeScratch (2, n);
-        if (! processStereoSlice (buffer)) [[unlikely]]
+        if (doubleScratch.getNumChannels() != channels || doubleScratch.getNumSamples() != n) [[unlikely]]
+            resizeScratch (channels, n);
+        if (! (channels == 2 ? processStereoSlice (buffer) : processMonoSlice (buffer))) [[unlikely]]
             failBlock (buffer);
         return;
     }
@@ -108,9 +109,9 @@ void PluginProcessor::processBlockSafely (juce::AudioBuffer<Sample>& buffer)
         return;
     }
 
-    // A stereo float block is sanitised and checked slice by slice on its way into
-    // and out of the chain, in the passes that meter it.
-    const bool checkedAtEdges = std::is_same_v<Sample, float> && takesStereoEdges (buffer.getNumChannels());
+    // A stereo or mono float block is sanitised and checked slice by slice on its way
+    // into and out of the chain, in the passes that meter it.
+    const bool checkedAtEdges = std::is_same_v<Sample, float> && takesOwnEdges (buffer.getNumChannels());
     if (! checkedAtEdges)
         sanitiseBuffer (buffer);
     edgesFinite = true;
@@ -144,6 +145,11 @@ void PluginProcessor::processInChunks (juce::AudioBuffer<Sample>& buffer)
 bool PluginProcessor::takesStereoEdges (int numChannels) const
 {
     return numChannels == 2 && getMainBusNumInputChannels() == 2;
+}
+
+bool PluginProcessor::takesOwnEdges (int numChannels) const
+{
+    return (numChannels == 2 || numChannels == 1) && getMainBusNumInputChannels() == numChannels;
 }
 
 // Meters and taps see the slice as it enters the chain and as it leaves it.
@@ -223,9 +229,9 @@ void PluginProcessor::processChain (juce::AudioBuffer<float>& slice)
     if (doubleScratch.getNumChannels() != channels || doubleScratch.getNumSamples() != samples)
         resizeScratch (channels, samples);
 
-    if (takesStereoEdges (channels))
+    if (takesOwnEdges (channels))
     {
-        const bool finite = processStereoSlice (slice);
+        const bool finite = channels == 2 ? processStereoSlice (slice) : processMonoSlice (slice);
         edgesFinite = edgesFinite && finite;
         return;
     }
@@ -284,6 +290,35 @@ void PluginProcessor::passRestingSlice (int numSamples) noexcept
     meters.updateStereoMeters (LevelMeters::output, silence, doubleScratch);
 }
 
+// A mono float slice, the scratch sized to it: the stereo slice's passes on one
+// channel (its meters the left ones, its analyser mix the channel itself).
+bool PluginProcessor::processMonoSlice (juce::AudioBuffer<float>& slice) noexcept
+{
+    const int n = slice.getNumSamples();
+    const auto& loops = dsp::VectorLoops::chosen();
+
+    auto& tapIn = analyser.analyserIn;
+    const bool silentIn = analyserSilent();
+    float* const monoIn = analyser.mixTarget (tapIn, n, silentIn);
+    dsp::StereoLevels in;
+    loops.enterMono (slice.getReadPointer (0), doubleScratch.getWritePointer (0), monoIn, n, in);
+    if (! std::isfinite (in.sumSquares[0])) [[unlikely]]
+        in = sanitiseAndEnter (slice, monoIn);
+    meters.updateMonoMeters (LevelMeters::input, in, doubleScratch);
+    analyser.takeMix (tapIn, monoIn, n, silentIn);
+
+    chains->getMain().process (doubleScratch);
+
+    auto& tapOut = analyser.analyserOut;
+    const bool silentOut = analyserSilent();
+    float* const monoOut = analyser.mixTarget (tapOut, n, silentOut);
+    dsp::StereoLevels out;
+    loops.leaveMono (doubleScratch.getReadPointer (0), slice.getWritePointer (0), monoOut, n, out);
+    analyser.takeMix (tapOut, monoOut, n, silentOut);
+    meters.updateMonoMeters (LevelMeters::output, out, doubleScratch);
+    return leavesFiniteFloats (out);
+}
+
 void PluginProcessor::processChainWidened (juce::AudioBuffer<float>& slice)
 {
     const int channels = slice.getNumChannels();
@@ -306,6 +341,12 @@ dsp::StereoLevels PluginProcessor::sanitiseAndEnter (juce::AudioBuffer<float>& s
 {
     sanitiseBuffer (slice);
     dsp::StereoLevels levels;
+    if (slice.getNumChannels() == 1)
+    {
+        dsp::VectorLoops::chosen().enterMono (slice.getReadPointer (0), doubleScratch.getWritePointer (0), mono,
+                                              slice.getNumSamples(), levels);
+        return levels;
+    }
     dsp::VectorLoops::chosen().enterStereo (slice.getReadPointer (0), slice.getReadPointer (1),
                                             doubleScratch.getArrayOfWritePointers(), mono, slice.getNumSamples(),
                                             levels);

@@ -141,6 +141,20 @@ void LevelMeters::updateStereoMeters (int direction, const dsp::StereoLevels& le
     handOverFinite (direction, right, _mm_cvtsd_f64 (_mm_unpackhi_pd (rmsPair, rmsPair)), levels.peak[right]);
 }
 
+void LevelMeters::updateMonoMeters (int direction, const dsp::StereoLevels& levels,
+                                    const juce::AudioBuffer<double>& block) noexcept
+{
+    const double rmsMagnitude = std::sqrt (levels.sumSquares[left] / block.getNumSamples());
+    constexpr double largest = std::numeric_limits<double>::max();
+    if (rmsMagnitude <= largest && levels.peak[left] <= largest) [[likely]]
+    {
+        handOverFinite (direction, left, rmsMagnitude, levels.peak[left]);
+        return;
+    }
+    const auto m = stereoMagnitudes (levels, block, left);
+    handOver (direction, left, m.rms, m.peak, true);
+}
+
 void LevelMeters::updateStereoMetersRarely (int direction, const dsp::StereoLevels& levels,
                                             const juce::AudioBuffer<double>& block) noexcept
 {

@@ -87,6 +87,11 @@ public:
     void updateStereoMeters (int direction, const dsp::StereoLevels& levels,
                              const juce::AudioBuffer<double>& block) noexcept;
 
+    /** The same for a mono input (or its output): the left channel's meters from
+        lane 0 of the levels, as update*Meters with one input channel. */
+    void updateMonoMeters (int direction, const dsp::StereoLevels& levels,
+                           const juce::AudioBuffer<double>& block) noexcept;
+
     /** A channel's RMS and peak magnitudes. */
     struct Magnitudes
     {

@@ -497,12 +497,15 @@ private:
     /** A silent slice while the chain rests: it passes as it came, and the meters and
         taps take silence. */
     void passRestingSlice (int numSamples) noexcept;
+    bool processMonoSlice (juce::AudioBuffer<float>& slice) noexcept;
     // A stereo input and output: the meters and taps take their values from one
     // pass over each edge of the chain (measureStereo; for a float slice the
     // passes that widen and narrow it, processStereoSlice), and a float block is
     // checked there too (edgesFinite: every slice of the block so far leaves
     // finite floats).
     bool takesStereoEdges (int numChannels) const;
+    // The same for a mono input and output (processMonoSlice), or either form.
+    bool takesOwnEdges (int numChannels) const;
     static dsp::StereoLevels measureStereo (const juce::AudioBuffer<double>& block) noexcept;
     void handOverEdge (const juce::AudioBuffer<double>& block, LevelMeters::Direction direction,
                        const dsp::StereoLevels& levels) noexcept;

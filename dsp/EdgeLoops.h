@@ -8,6 +8,8 @@
 
 #include <xsimd/xsimd.hpp>
 
+#include <emmintrin.h>
+
 #if defined(__AVX2__)
 #include <immintrin.h>
 #endif
@@ -258,6 +260,93 @@ template <typename Frames>
                                    StereoLevels& s) noexcept
 {
     edge::measure (edge::Leave { { left, right }, narrow[0], narrow[1], mono }, n, s);
+}
+
+// A mono stretch's way in and out, the same passes on one channel (its levels in
+// lane 0). Two samples a step: their squares and magnitudes in one register each,
+// the squares then added to the sum one after the other, in sample order, so it
+// rounds as a plain loop's does. The analyser's mix of one channel is the channel
+// itself as a float.
+namespace edge
+{
+template <typename Frames>
+[[gnu::always_inline]] inline void measureMono (const Frames& frames, int n, StereoLevels& s) noexcept
+{
+    __m128d sum = _mm_set_sd (s.sumSquares[0]);
+    __m128d peaks = _mm_set1_pd (s.peak[0]);
+    const __m128d magnitude = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
+    {
+        const __m128d v = frames.load2 (i);
+        frames.store2 (i, v);
+        const __m128d squares = _mm_mul_pd (v, v);
+        sum = _mm_add_sd (_mm_add_sd (sum, squares), _mm_unpackhi_pd (squares, squares));
+        peaks = _mm_max_pd (peaks, _mm_and_pd (v, magnitude));
+    }
+    double total = _mm_cvtsd_f64 (sum);
+    double peak = std::max (_mm_cvtsd_f64 (peaks), _mm_cvtsd_f64 (_mm_unpackhi_pd (peaks, peaks)));
+    for (; i < n; ++i)
+    {
+        const double v = frames.load1 (i);
+        frames.store1 (i, v);
+        total += v * v;
+        peak = std::max (peak, std::abs (v));
+    }
+    s.sumSquares[0] = total;
+    s.peak[0] = peak;
+}
+
+struct EnterMono
+{
+    const float* x;
+    double* wide;
+    float* mono;
+
+    __m128d load2 (int i) const noexcept { return loadWide2 (x + i); }
+    void store2 (int i, __m128d v) const noexcept
+    {
+        _mm_storeu_pd (wide + i, v);
+        _mm_store_sd (reinterpret_cast<double*> (mono + i), _mm_load_sd (reinterpret_cast<const double*> (x + i)));
+    }
+    double load1 (int i) const noexcept { return (double) x[i]; }
+    void store1 (int i, double v) const noexcept
+    {
+        wide[i] = v;
+        mono[i] = x[i];
+    }
+};
+
+struct LeaveMono
+{
+    const double* x;
+    float* narrow;
+    float* mono;
+
+    __m128d load2 (int i) const noexcept { return _mm_loadu_pd (x + i); }
+    void store2 (int i, __m128d v) const noexcept
+    {
+        const __m128d f = _mm_castps_pd (_mm_cvtpd_ps (v));
+        _mm_store_sd (reinterpret_cast<double*> (narrow + i), f);
+        _mm_store_sd (reinterpret_cast<double*> (mono + i), f);
+    }
+    double load1 (int i) const noexcept { return x[i]; }
+    void store1 (int i, double v) const noexcept
+    {
+        narrow[i] = (float) v;
+        mono[i] = (float) v;
+    }
+};
+} // namespace edge
+
+[[gnu::flatten]] void enterMono (const float* x, double* wide, float* mono, int n, StereoLevels& s) noexcept
+{
+    edge::measureMono (edge::EnterMono { x, wide, mono }, n, s);
+}
+
+[[gnu::flatten]] void leaveMono (const double* x, float* narrow, float* mono, int n, StereoLevels& s) noexcept
+{
+    edge::measureMono (edge::LeaveMono { x, narrow, mono }, n, s);
 }
 } // namespace
 } // namespace t618::dsp::loops

@@ -43,6 +43,9 @@ struct VectorLoops
     /** measureStereo, monoMix and narrowSamples into narrow[0..1] in one pass. */
     void (*leaveStereo) (const double* left, const double* right, float* const* narrow, float* mono, int n,
                          StereoLevels& s) noexcept;
+    /** The same two passes over one channel, its levels in lane 0 of s. */
+    void (*enterMono) (const float* x, double* wide, float* mono, int n, StereoLevels& s) noexcept;
+    void (*leaveMono) (const double* x, float* narrow, float* mono, int n, StereoLevels& s) noexcept;
 
     // Drives (dsp/DriveLoops.h).
     void (*driveChannel) (double* d, int n, double b) noexcept;

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "ProcessorRun.h"
+#include "common/DoubleBits.h"
 #include "core/AudioSanitise.h"
 #include "core/PluginProcessor.h"
 #include "dsp/VectorLoops.h"
 #include "model/Identifiers.h"
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <vector>
 
 using namespace t618;
 using namespace t618::core;
@@ -275,40 +278,60 @@ INSTANTIATE_TEST_SUITE_P (Paths, NonFiniteOutputOnEveryPath,
                           [] (const auto& test) { return std::string (test.param.name); });
 
 //==============================================================================
-// A stereo float block is sanitised, metered and checked slice by slice on its way
-// into and out of the chain: as if the whole block had been sanitised first, and
-// silenced when any sample leaves as a float that is not finite (which the levels
-// the meters take tell).
+// A stereo or mono float block is sanitised, metered and checked slice by slice on
+// its way into and out of the chain: as if the whole block had been sanitised
+// first, and silenced when any sample leaves as a float that is not finite (which
+// the levels the meters take tell).
 namespace
 {
-std::unique_ptr<PluginProcessor> seededStereo (int blockSize)
+std::unique_ptr<PluginProcessor> seeded (int blockSize, int channels = 2)
 {
-    auto p = t618test::makeProcessor (48000.0, blockSize);
+    auto p = t618test::makeProcessor (48000.0, blockSize, channels);
     p->getMainChain().seedRandomSources (77);
     return p;
 }
 
-juce::AudioBuffer<float> sineBlock (int samples, float scale)
+juce::AudioBuffer<float> sineBlock (int samples, float scale, int channels = 2)
 {
-    juce::AudioBuffer<float> b (2, samples);
-    for (int ch = 0; ch < 2; ++ch)
+    juce::AudioBuffer<float> b (channels, samples);
+    for (int ch = 0; ch < channels; ++ch)
         for (int i = 0; i < samples; ++i)
             b.setSample (ch, i, scale * std::sin (0.05f * (float) i + (float) ch));
     return b;
 }
+
+void expectSameMeters (PluginProcessor& a, PluginProcessor& b)
+{
+    for (const int direction : { 0, 1 })
+        for (const int ch : { 0, 1 })
+        {
+            EXPECT_EQ (a.getMeterLevel (false, direction, false, ch), b.getMeterLevel (false, direction, false, ch))
+                << "direction " << direction << " channel " << ch;
+            EXPECT_EQ (a.getMeterLevel (false, direction, true, ch), b.getMeterLevel (false, direction, true, ch))
+                << "direction " << direction << " channel " << ch;
+            EXPECT_EQ (a.getSlowMeterLevel (false, direction, ch), b.getSlowMeterLevel (false, direction, ch))
+                << "direction " << direction << " channel " << ch;
+        }
+}
+
+class FloatBlockEdges : public ::testing::TestWithParam<int> // the channels, in and out
+{
+};
 } // namespace
 
-TEST (AudioCallbacks, NonFiniteSamplesOfAStereoFloatBlockReadAsZerosEverywhere)
+TEST_P (FloatBlockEdges, NonFiniteSamplesReadAsZerosEverywhere)
 {
-    auto withBad = seededStereo (64);
-    auto withZeros = seededStereo (64);
+    const int channels = GetParam();
+    auto withBad = seeded (64, channels);
+    auto withZeros = seeded (64, channels);
     juce::MidiBuffer midi;
     for (int round = 0; round < 3; ++round)
     {
-        auto bad = sineBlock (192, 0.5f);
-        auto zeros = sineBlock (192, 0.5f);
+        auto bad = sineBlock (192, 0.5f, channels);
+        auto zeros = sineBlock (192, 0.5f, channels);
         // One in each slice of the prepared size, on either channel.
-        const int places[][2] = { { 0, 5 + round }, { 1, 70 }, { 0, 150 }, { 1, 191 - round } };
+        const int right = channels - 1;
+        const int places[][2] = { { 0, 5 + round }, { right, 70 }, { 0, 150 }, { right, 191 - round } };
         const float values[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                                  -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() };
         for (int k = 0; k < 4; ++k)
@@ -320,21 +343,60 @@ TEST (AudioCallbacks, NonFiniteSamplesOfAStereoFloatBlockReadAsZerosEverywhere)
         withZeros->processBlock (zeros, midi);
 
         ASSERT_FALSE (withBad->isReprepareRequested());
-        for (int ch = 0; ch < 2; ++ch)
+        for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < 192; ++i)
                 ASSERT_EQ (bad.getSample (ch, i), zeros.getSample (ch, i)) << "channel " << ch << " sample " << i;
-        for (const int direction : { 0, 1 })
-            for (const int ch : { 0, 1 })
-            {
-                EXPECT_EQ (withBad->getMeterLevel (false, direction, false, ch),
-                           withZeros->getMeterLevel (false, direction, false, ch));
-                EXPECT_EQ (withBad->getMeterLevel (false, direction, true, ch),
-                           withZeros->getMeterLevel (false, direction, true, ch));
-                EXPECT_EQ (withBad->getSlowMeterLevel (false, direction, ch),
-                           withZeros->getSlowMeterLevel (false, direction, ch));
-            }
+        expectSameMeters (*withBad, *withZeros);
     }
 }
+
+// The float block's own way (one pass over each edge) and the general way a double
+// block takes give the same output and the same meters.
+TEST_P (FloatBlockEdges, MatchTheGeneralPath)
+{
+    const int channels = GetParam();
+    auto floats = seeded (64, channels);
+    auto doubles = seeded (64, channels);
+    juce::MidiBuffer midi;
+    for (int round = 0; round < 4; ++round)
+    {
+        // A whole prepared block, a short one, and one cut into slices.
+        const int samples = round == 1 ? 17 : round == 3 ? 150 : 64;
+        auto f = sineBlock (samples, 0.3f + 0.1f * (float) round, channels);
+        juce::AudioBuffer<double> d (channels, samples);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < samples; ++i)
+                d.setSample (ch, i, (double) f.getSample (ch, i));
+        floats->processBlock (f, midi);
+        doubles->processBlock (d, midi);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < samples; ++i)
+                ASSERT_EQ (f.getSample (ch, i), (float) d.getSample (ch, i)) << "channel " << ch << " sample " << i;
+        expectSameMeters (*floats, *doubles);
+    }
+
+    // The analyser's taps, before and after the chain, hold the same blocks.
+    const auto taps = [] (PluginProcessor& p) { return std::array { &p.analyserIn(), &p.analyserOut() }; };
+    for (int t = 0; t < 2; ++t)
+    {
+        auto& a = *taps (*floats)[(size_t) t];
+        auto& b = *taps (*doubles)[(size_t) t];
+        ASSERT_EQ (a.getNumReady(), b.getNumReady()) << "tap " << t;
+        ASSERT_GT (a.getNumReady(), 0) << "tap " << t;
+        std::vector<float> fromFloats ((size_t) t618::core::AnalyserTap::blockLength),
+            fromDoubles ((size_t) t618::core::AnalyserTap::blockLength);
+        while (a.getNumReady() > 0)
+        {
+            ASSERT_TRUE (a.read (fromFloats.data()));
+            ASSERT_TRUE (b.read (fromDoubles.data()));
+            EXPECT_EQ (fromFloats, fromDoubles) << "tap " << t;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Layouts, FloatBlockEdges, ::testing::Values (2, 1),
+                          [] (const auto& test)
+                          { return test.param == 2 ? std::string ("Stereo") : std::string ("Mono"); });
 
 TEST (AudioCallbacks, StereoLevelsTellWhetherABlockLeavesAsFiniteFloats)
 {
@@ -366,5 +428,32 @@ TEST (AudioCallbacks, StereoLevelsTellWhetherABlockLeavesAsFiniteFloats)
             t618::dsp::VectorLoops::chosen().measureStereo (block.getReadPointer (0), block.getReadPointer (1), 7,
                                                             levels);
             EXPECT_EQ (leavesFiniteFloats (levels), isBufferFinite (asFloats)) << v << " at " << where;
+        }
+}
+
+// A mono block's levels, from its one pass out of the chain, tell it alike.
+TEST (AudioCallbacks, MonoLevelsTellWhetherABlockLeavesAsFiniteFloats)
+{
+    constexpr double largest = (double) std::numeric_limits<float>::max();
+    const double cases[] = { 0.5,
+                             largest,
+                             largest * (1.0 + 1.0e-9),
+                             largest + std::ldexp (1.0, 103),
+                             -1.0e39,
+                             std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN() };
+    for (const double v : cases)
+        for (const int where : { 0, 3, 6 })
+        {
+            double block[7];
+            for (int i = 0; i < 7; ++i)
+                block[i] = i == where ? v : -0.25 * (double) i;
+            juce::AudioBuffer<float> asFloats (1, 7);
+            float mix[7];
+            t618::dsp::StereoLevels levels;
+            t618::dsp::VectorLoops::chosen().leaveMono (block, asFloats.getWritePointer (0), mix, 7, levels);
+            EXPECT_EQ (leavesFiniteFloats (levels), isBufferFinite (asFloats)) << v << " at " << where;
+            for (int i = 0; i < 7; ++i)
+                EXPECT_EQ (t618test::bitsOf ((double) mix[i]), t618test::bitsOf ((double) asFloats.getSample (0, i)));
         }
 }

@@ -199,6 +199,20 @@ const LoopCase kLoops[] = {
           l.leaveStereo (in.x, in.y, edge.channels, edge.mono, in.n, edge.levels);
           edge.addTo (out, in.n);
       } },
+    { "enterMono",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          EdgeOutputs<double> edge { { in.x, in.y } };
+          l.enterMono (in.e, edge.channels[0], edge.mono, in.n, edge.levels);
+          edge.addTo (out, in.n);
+      } },
+    { "leaveMono",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          EdgeOutputs<float> edge { { in.d, in.e } };
+          l.leaveMono (in.x, edge.channels[0], edge.mono, in.n, edge.levels);
+          edge.addTo (out, in.n);
+      } },
     { "driveChannel",
       [] (const VectorLoops& l, Inputs& in, Bits& out)
       {
@@ -589,6 +603,50 @@ TEST (EdgeLoops, OnePassInOrOutGivesTheSeparateLoopsBits)
             float* narrow[] = { onePass.narrowLeft.data(), onePass.narrowRight.data() };
             loops.leaveStereo (onePass.left.data(), onePass.right.data(), narrow, onePass.mono.data(), n,
                                onePass.levels);
+            onePass.expectSameAs (separate);
+        }
+    }
+}
+
+// The same for one channel: its levels in lane 0, the mix the channel itself.
+TEST (EdgeLoops, OnePassOfOneChannelGivesTheSeparateLoopsBits)
+{
+    std::mt19937 random (619);
+    for (const int n : { 1, 2, 3, 5, 8, 32, 33, 257 })
+    {
+        std::vector<float> in, unused;
+        fillOverOctaves (random, in, unused, n);
+        if (n > 4)
+        {
+            in[1] = -0.0f;
+            in[3] = std::numeric_limits<float>::infinity();
+        }
+        for (const auto level : t618test::simdLevels())
+        {
+            SCOPED_TRACE (testing::Message() << t618test::nameOf (level) << " n " << n);
+            const auto& loops = VectorLoops::forLevel (level);
+
+            EdgeRun separate (n), onePass (n);
+            loops.widenSamples (in.data(), separate.left.data(), n);
+            loops.measureStereo (separate.left.data(), separate.left.data(), n, separate.levels);
+            separate.levels.sumSquares[1] = separate.levels.peak[1] = 0.0;
+            std::copy (in.begin(), in.end(), separate.mono.begin());
+            loops.enterMono (in.data(), onePass.left.data(), onePass.mono.data(), n, onePass.levels);
+            onePass.expectSameAs (separate);
+
+            // Out again, from doubles that do not fit a float exactly, in two stretches.
+            for (int i = 0; i < n; ++i)
+                separate.left[(size_t) i] = onePass.left[(size_t) i] *= 1.0 + 1.0e-9;
+            separate.levels = onePass.levels = {};
+            loops.measureStereo (separate.left.data(), separate.left.data(), n, separate.levels);
+            separate.levels.sumSquares[1] = separate.levels.peak[1] = 0.0;
+            loops.narrowSamples (separate.left.data(), separate.narrowLeft.data(), n);
+            separate.mono = separate.narrowLeft;
+            const int first = n / 2;
+            loops.leaveMono (onePass.left.data(), onePass.narrowLeft.data(), onePass.mono.data(), first,
+                             onePass.levels);
+            loops.leaveMono (onePass.left.data() + first, onePass.narrowLeft.data() + first,
+                             onePass.mono.data() + first, n - first, onePass.levels);
             onePass.expectSameAs (separate);
         }
     }
