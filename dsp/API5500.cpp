@@ -69,13 +69,14 @@ void API5500::prepare (const juce::dsp::ProcessSpec& spec)
 
     const bool shelf = mode == lowShelf || mode == highShelf;
     heldCapacity = shelf ? (int) std::ceil (holdSeconds * sampleRate) : 0;
-    // Left as the system gives it: only samples held since the last catch-up are
-    // read, and zeroing 0.25 s of every channel would touch each of its pages now
-    // (a new instance at 192 kHz: over a megabyte a chain, page by page).
+    // Made again only when its size changes: only samples held since the last
+    // catch-up are read, so a ring kept from the last preparation needs no clearing.
+    // A new ring is zeroed here all the same, so that its pages are touched now and
+    // not by the audio thread's first quarter of a second (a page fault can wait).
     const auto size = (size_t) heldCapacity * spec.numChannels;
     if (size != heldSize)
     {
-        held.reset (size > 0 ? new double[size] : nullptr);
+        held.reset (size > 0 ? new double[size]() : nullptr);
         heldSize = size;
     }
     heldWrite = heldCount = 0;
