@@ -35,6 +35,7 @@
 #include <vector>
 
 #if T618_HAVE_LV2
+#include "tools/common/SeededNoise.h"
 #include "tools/common/X42Eq.h"
 #endif
 
@@ -49,28 +50,10 @@ constexpr int kChannels = 2;
 constexpr double kWarmUpSeconds = 0.5;
 constexpr double kNoiseSeconds = 4.0;
 
-/** The same seeded noise for both, cycled block by block. */
-struct Noise
+/** The same seeded noise for all of them, cycled by whole long blocks. */
+struct Noise : t618tools::SeededNoise
 {
-    std::vector<float> channels[kChannels];
-    int frames = (int) (kNoiseSeconds * kRate) / kLongBlock * kLongBlock;
-
-    Noise()
-    {
-        juce::Random r (618);
-        for (auto& c : channels)
-        {
-            c.resize ((size_t) frames);
-            for (auto& v : c)
-                v = 0.25f * (r.nextFloat() * 2.0f - 1.0f);
-        }
-    }
-
-    /** The samples from position on (wrapping at whole long blocks). */
-    const float* at (long long position, int channel) const
-    {
-        return channels[channel].data() + (size_t) (position % frames);
-    }
+    Noise() : SeededNoise ((int) (kNoiseSeconds * kRate) / kLongBlock * kLongBlock) {}
 };
 
 void setPlain (core::PluginProcessor& p, const juce::String& id, float plain)

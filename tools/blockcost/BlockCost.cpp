@@ -20,6 +20,7 @@
 // --mono before either form runs a mono instance (one channel in and out) instead.
 
 #include "tools/chainprint/ChainRender.h"
+#include "tools/common/SeededNoise.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -43,19 +44,8 @@ int numChannels = 2;
     benchmark beside x42-eq does, the copy counts with the block). */
 struct Noise
 {
-    std::vector<float> channels[2];
+    t618tools::SeededNoise samples { kNoiseSamples };
     int position = 0;
-
-    Noise()
-    {
-        juce::Random r (618);
-        for (auto& c : channels)
-        {
-            c.resize ((size_t) kNoiseSamples);
-            for (auto& v : c)
-                v = 0.25f * (r.nextFloat() * 2.0f - 1.0f);
-        }
-    }
 
     void fill (juce::AudioBuffer<float>& b)
     {
@@ -63,7 +53,7 @@ struct Noise
         if (position + n > kNoiseSamples)
             position = 0;
         for (int ch = 0; ch < b.getNumChannels(); ++ch)
-            b.copyFrom (ch, 0, channels[ch].data() + position, n);
+            b.copyFrom (ch, 0, samples.at (position, ch), n);
         position += n;
     }
 };

@@ -38,6 +38,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "tools/common/SeededNoise.h"
 #include "tools/common/X42Eq.h"
 
 #include <chrono>
@@ -62,28 +63,10 @@ juce::File bundlePath()
     return juce::File (T618_MODULE_FILE).getParentDirectory().getParentDirectory().getParentDirectory();
 }
 
-/** The same seeded noise for all of them, cycled block by block. */
-struct Noise
+/** The same seeded noise for all of them, cycled by whole long blocks. */
+struct Noise : t618tools::SeededNoise
 {
-    std::vector<float> channels[2];
-    int frames = (int) (kNoiseSeconds * kRate) / kLongBlock * kLongBlock;
-
-    Noise()
-    {
-        juce::Random r (618);
-        for (auto& c : channels)
-        {
-            c.resize ((size_t) frames);
-            for (auto& v : c)
-                v = 0.25f * (r.nextFloat() * 2.0f - 1.0f);
-        }
-    }
-
-    /** The samples from position on (wrapping at whole long blocks). */
-    const float* at (long long position, int channel) const
-    {
-        return channels[channel].data() + (size_t) (position % frames);
-    }
+    Noise() : SeededNoise ((int) (kNoiseSeconds * kRate) / kLongBlock * kLongBlock) {}
 };
 
 /** An instance of the bundle hosted at the factory defaults, prepared for blocks of
