@@ -187,8 +187,7 @@ void flushMemories (StereoBiquad& s, int lanes) noexcept
 {
     if (lanes == 1) // one channel: its lane alone, inline
     {
-        flushSmall (s.z1[0]);
-        flushSmall (s.z2[0]);
+        flushSmallPair (s.z1[0], s.z2[0]);
         return;
     }
     if (lanes != 2) [[unlikely]]
