@@ -78,7 +78,7 @@ TEST_P (ShapedStatus, WhatTheBrowserMeasuresAsFittingIsDrawnWhole)
 
     auto text = juce::String ("Moved");
     int fitting = 0;
-    constexpr int mostNames = 60;
+    constexpr int mostNames = 240;
     for (int names = 1; names <= mostNames; ++names)
     {
         text << " " << GetParam().text();
