@@ -92,8 +92,10 @@ TEST_F (ShapedField, ShowsTheFrameworksLayoutWhileEditedAndShapedAgainAfter)
     EXPECT_TRUE (shapedGlyphsDrawn().empty()) << "the caret moves over the editor's own layout";
     EXPECT_FALSE (field.isShowingShaped());
 
+    // The field shows its shaped text from its next repaint, which a loaded machine
+    // may hold back a few frames.
     field.giveAwayKeyboardFocus();
-    t618test::pumpMessages (20);
+    t618test::pumpMessagesUntil ([&] { return field.isShowingShaped(); }, 2000);
     EXPECT_EQ (shapedGlyphsDrawn(), shapedGlyphsOf (arabic));
 }
 
