@@ -36,6 +36,7 @@
 
 #if T618_HAVE_LV2
 #include "tools/common/SeededNoise.h"
+#include "tools/common/VersusCounters.h"
 #include "tools/common/X42Eq.h"
 #endif
 
@@ -91,11 +92,6 @@ std::unique_ptr<core::PluginProcessor> makeT618 (int setting, int blockSize)
     p->setRateAndBufferSizeDetails (kRate, blockSize);
     p->prepareToPlay (kRate, blockSize);
     return p;
-}
-
-double seconds (std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
-{
-    return std::chrono::duration<double> (b - a).count();
 }
 
 void BM_VersusX42 (benchmark::State& state)
@@ -168,21 +164,13 @@ void BM_VersusX42 (benchmark::State& state)
         const auto t2 = std::chrono::steady_clock::now();
         runReference();
         const auto t3 = std::chrono::steady_clock::now();
-        t618Seconds += seconds (t0, t1);
-        x42Seconds += seconds (t1, t2);
-        referenceSeconds += seconds (t2, t3);
+        t618Seconds += t618tools::secondsBetween (t0, t1);
+        x42Seconds += t618tools::secondsBetween (t1, t2);
+        referenceSeconds += t618tools::secondsBetween (t2, t3);
         position += kLongBlock;
     }
 
-    const auto iterations = (double) state.iterations();
-    const double audio = iterations * kLongBlock / kRate;
-    const double t618Factor = audio / t618Seconds, x42Factor = audio / x42Seconds;
-    state.counters["t618_x"] = t618Factor;
-    state.counters["x42_x"] = x42Factor;
-    state.counters["ratio"] = t618Factor / x42Factor;
-    state.counters["per_sample_vs_1024"] = t618Seconds / referenceSeconds;
-    state.counters["fixed_us"] =
-        blocksPerLong > 1 ? 1.0e6 * (t618Seconds - referenceSeconds) / iterations / (blocksPerLong - 1) : 0.0;
+    t618tools::setVersusCounters (state, kRate, kLongBlock, blocksPerLong, t618Seconds, x42Seconds, referenceSeconds);
 #endif
 }
 } // namespace

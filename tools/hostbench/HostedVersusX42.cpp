@@ -39,6 +39,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "tools/common/SeededNoise.h"
+#include "tools/common/VersusCounters.h"
 #include "tools/common/X42Eq.h"
 
 #include <chrono>
@@ -128,11 +129,6 @@ __attribute__ ((noinline)) void runPluginBlocks (HostedPlugin& plugin, const Noi
     plugin.run (noise, position);
 }
 
-double seconds (std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
-{
-    return std::chrono::duration<double> (b - a).count();
-}
-
 void BM_HostedVersusX42 (benchmark::State& state)
 {
     const int channels = (int) state.range (0);
@@ -200,22 +196,14 @@ void BM_HostedVersusX42 (benchmark::State& state)
         if (stereo != nullptr)
             stereo->run (noise, position);
         const auto t4 = std::chrono::steady_clock::now();
-        t618Seconds += seconds (t0, t1);
-        x42Seconds += seconds (t1, t2);
-        referenceSeconds += seconds (t2, t3);
-        stereoSeconds += seconds (t3, t4);
+        t618Seconds += t618tools::secondsBetween (t0, t1);
+        x42Seconds += t618tools::secondsBetween (t1, t2);
+        referenceSeconds += t618tools::secondsBetween (t2, t3);
+        stereoSeconds += t618tools::secondsBetween (t3, t4);
         position += kLongBlock;
     }
 
-    const auto iterations = (double) state.iterations();
-    const double audio = iterations * kLongBlock / kRate;
-    const double t618Factor = audio / t618Seconds, x42Factor = audio / x42Seconds;
-    state.counters["t618_x"] = t618Factor;
-    state.counters["x42_x"] = x42Factor;
-    state.counters["ratio"] = t618Factor / x42Factor;
-    state.counters["per_sample_vs_1024"] = t618Seconds / referenceSeconds;
-    state.counters["fixed_us"] =
-        blocksPerLong > 1 ? 1.0e6 * (t618Seconds - referenceSeconds) / iterations / (blocksPerLong - 1) : 0.0;
+    t618tools::setVersusCounters (state, kRate, kLongBlock, blocksPerLong, t618Seconds, x42Seconds, referenceSeconds);
     if (stereo != nullptr)
         state.counters["mono_vs_stereo"] = t618Seconds / stereoSeconds;
 }
