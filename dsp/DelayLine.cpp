@@ -108,8 +108,8 @@ void DelayLine::processChannel (int channel, double* x, int n, bool replace) noe
 
 void DelayLine::processChannels (double* const* x, int numChannels, int n, bool replace) noexcept
 {
-    // The usual block: two channels with one delay, both at the start of a ring kept
-    // in order (walk's first case, which this repeats without its checks).
+    // The usual block: two channels with one delay, or one channel, at the start of a
+    // ring kept in order (walk's first case, which this repeats without its checks).
     const int kept = capacity - n;
     const int d = wholeDelay[0];
     if (numChannels >= 2 && buffer.getNumChannels() >= 2 && (writePos[0] | writePos[1] | readPos[0] | readPos[1]) == 0
@@ -128,6 +128,17 @@ void DelayLine::processChannels (double* const* x, int numChannels, int n, bool 
             std::memcpy (x[0], first + kept - d, blockBytes);
             std::memcpy (x[1], second + kept - d, blockBytes);
         }
+        return;
+    }
+    if (std::min (numChannels, buffer.getNumChannels()) == 1 && (writePos[0] | readPos[0]) == 0 && n > 0 && kept <= n
+        && kept >= d)
+    {
+        const auto blockBytes = sizeof (double) * (size_t) n;
+        double* const ring = buffer.getWritePointer (0);
+        std::memcpy (ring, ring + n, sizeof (double) * (size_t) kept);
+        std::memcpy (ring + kept, x[0], blockBytes);
+        if (replace)
+            std::memcpy (x[0], ring + kept - d, blockBytes);
         return;
     }
     processChannelsApart (x, numChannels, n, replace);

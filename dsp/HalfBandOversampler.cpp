@@ -250,8 +250,9 @@ HalfBandOversampler::HalfBandOversampler (int channels, int stageCount)
         fraction += 1.0;
     thiranPasses = fraction == 0.0;
     thiranAlpha = (1.0 - fraction) / (1.0 + fraction);
-    thiranInput.assign ((size_t) numChannels, 0.0);
-    thiranOutput.assign ((size_t) numChannels, 0.0);
+    // One more for the spare lane beside a lone channel.
+    thiranInput.assign ((size_t) numChannels + 1, 0.0);
+    thiranOutput.assign ((size_t) numChannels + 1, 0.0);
 }
 
 HalfBandOversampler::~HalfBandOversampler() = default;
@@ -298,20 +299,23 @@ HalfBandOversampler::processSamplesUp (const juce::dsp::AudioBlock<const double>
     for (int c = 0; c < channels; ++c)
         in[c] = block.getChannelPointer ((size_t) c);
 
-    if (order == 2 && channels == numChannels && numChannels % 2 == 0)
+    // A lone channel (mono) runs beside the spare lane: the fused pass costs it no
+    // more than a pair, where the stage-by-stage one costs it half as much again.
+    if (order == 2 && channels == numChannels)
         if (const auto kernel = fusedUpFor (kernels, *stages[0], *stages[1]))
         {
             auto &first = *stages[0], &second = *stages[1];
             for (int c = 0; c < channels; c += 2)
             {
+                const int b = first.partnerOf (c, channels);
                 const HalfBandKernels::FusedPointers p { in[c],
-                                                         in[c + 1],
+                                                         b < channels ? in[b] : in[c],
                                                          second.buffer.getWritePointer (c),
-                                                         second.buffer.getWritePointer (c + 1),
+                                                         second.buffer.getWritePointer (b),
                                                          { first.upward.coeffs.data(), second.upward.coeffs.data() },
                                                          { first.upward.memoriesOf (c), second.upward.memoriesOf (c) },
-                                                         { first.upward.memoriesOf (c + 1),
-                                                           second.upward.memoriesOf (c + 1) } };
+                                                         { first.upward.memoriesOf (b),
+                                                           second.upward.memoriesOf (b) } };
                 kernel (p, (int) n);
             }
             first.upward.snapMemories (numChannels);
@@ -343,30 +347,32 @@ void HalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<double>& blo
         return;
     }
 
-    if (order == 2 && channels == numChannels && numChannels % 2 == 0)
+    if (order == 2 && channels == numChannels)
         if (const auto kernel = fusedDownFor (kernels, *stages[0], *stages[1]))
         {
             auto &first = *stages[0], &second = *stages[1];
             const int thiran = roundingDelay > 0.0 ? (thiranPasses ? 1 : 2) : 0;
             for (int c = 0; c < channels; c += 2)
             {
+                // The spare lane leaves its samples in the first stage's spare channel.
+                const int b = first.partnerOf (c, channels);
+                const auto lane = (size_t) b;
                 const HalfBandKernels::FusedPointers p {
                     second.buffer.getReadPointer (c),
-                    second.buffer.getReadPointer (c + 1),
+                    second.buffer.getReadPointer (b),
                     block.getChannelPointer ((size_t) c),
-                    block.getChannelPointer ((size_t) c + 1),
+                    b < channels ? block.getChannelPointer (lane) : first.buffer.getWritePointer (b),
                     { first.downward.coeffs.data(), second.downward.coeffs.data() },
                     { first.downward.memoriesOf (c), second.downward.memoriesOf (c) },
-                    { first.downward.memoriesOf (c + 1), second.downward.memoriesOf (c + 1) }
+                    { first.downward.memoriesOf (b), second.downward.memoriesOf (b) }
                 };
-                const HalfBandKernels::FusedDownState st {
-                    { { &first.downDelay[(size_t) c], &first.downDelay[(size_t) c + 1] },
-                      { &second.downDelay[(size_t) c], &second.downDelay[(size_t) c + 1] } },
-                    { &thiranInput[(size_t) c], &thiranInput[(size_t) c + 1] },
-                    { &thiranOutput[(size_t) c], &thiranOutput[(size_t) c + 1] },
-                    thiranAlpha,
-                    thiran
-                };
+                const HalfBandKernels::FusedDownState st { { { &first.downDelay[(size_t) c], &first.downDelay[lane] },
+                                                             { &second.downDelay[(size_t) c],
+                                                               &second.downDelay[lane] } },
+                                                           { &thiranInput[(size_t) c], &thiranInput[lane] },
+                                                           { &thiranOutput[(size_t) c], &thiranOutput[lane] },
+                                                           thiranAlpha,
+                                                           thiran };
                 kernel (p, st, (int) n);
             }
             second.downward.snapMemories (numChannels);

@@ -98,13 +98,18 @@ void OversampledSection::feedHistory (juce::AudioBuffer<double>& block, bool del
     const int n = block.getNumSamples();
     const int c = block.getNumChannels();
     double* const* x = block.getArrayOfWritePointers();
-    // The usual block: two channels that fit before the ring's end, one run each.
+    // The usual block: stereo or mono, fitting before the ring's end, one run a channel.
     if (c == 2 && history.getNumChannels() == 2 && n <= historyLength - writeIndex)
     {
         double* const* rings = history.getArrayOfWritePointers();
         const auto bytes = sizeof (double) * (size_t) n;
         std::memcpy (rings[0] + writeIndex, x[0], bytes);
         std::memcpy (rings[1] + writeIndex, x[1], bytes);
+        writeIndex = (writeIndex + n) & (historyLength - 1);
+    }
+    else if (c == 1 && history.getNumChannels() == 1 && n <= historyLength - writeIndex)
+    {
+        std::memcpy (history.getWritePointer (0) + writeIndex, x[0], sizeof (double) * (size_t) n);
         writeIndex = (writeIndex + n) & (historyLength - 1);
     }
     else
