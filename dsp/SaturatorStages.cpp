@@ -360,7 +360,7 @@ void ParallelDriveStage::process (juce::AudioBuffer<double>& buffer) noexcept
     // held gain (at rest it does) scales it in that pass.
     double cellGain = 1.0;
     const bool cellScalesOnly = numSamples > 0 && cell.scalesOnly (numChannels, cellGain);
-    if (cellScalesOnly && numChannels == 2 && processHeld (buffer, cellGain))
+    if (cellScalesOnly && (numChannels == 2 || numChannels == 1) && processHeld (buffer, cellGain))
         return;
     if (cellScalesOnly)
         VectorLoops::chosen().scaleThrice (copy.getArrayOfWritePointers(), buffer.getArrayOfReadPointers(), numChannels,
@@ -393,10 +393,17 @@ bool ParallelDriveStage::processHeld (juce::AudioBuffer<double>& buffer, double 
     const auto& loops = VectorLoops::chosen();
     double* const* x = buffer.getArrayOfWritePointers();
     const int n = buffer.getNumSamples();
+    const bool mono = buffer.getNumChannels() == 1;
     for (int start = 0; start < n; start += saturation::kHeldParallelLength)
     {
+        const int len = std::min (saturation::kHeldParallelLength, n - start);
+        if (mono)
+        {
+            loops.parallelHeldMono (x[0] + start, len, h);
+            continue;
+        }
         double* chunk[2] = { x[0] + start, x[1] + start };
-        loops.parallelHeld (chunk, std::min (saturation::kHeldParallelLength, n - start), h);
+        loops.parallelHeld (chunk, len, h);
     }
     quad.keepDrivenTrackers (h);
     return true;

@@ -63,6 +63,7 @@ struct VectorLoops
     void (*foldBlendHeld) (double* x, float d, const float* e, const double* m, int len) noexcept;
     void (*foldShapeHeld) (const double* x, float d, float* u, float* e, int len) noexcept;
     void (*parallelHeld) (double* const* x, int len, saturation::HeldParallel& h) noexcept;
+    void (*parallelHeldMono) (double* x, int len, saturation::HeldParallel& h) noexcept;
 
     // Transformer stages (dsp/TransformerLoops.h).
     std::uint64_t (*soundBits) (const double* x, int n) noexcept;

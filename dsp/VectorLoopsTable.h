@@ -18,14 +18,14 @@ namespace
 {
 constexpr VectorLoops vectorLoopsTable() noexcept
 {
-    return { &loops::scaleSamples,        &loops::copyScaled,       &loops::addScaledTwice, &loops::blendTowards,
-             &loops::widenSamples,        &loops::narrowSamples,    &loops::monoMix,        &loops::measureStereo,
-             &loops::enterStereo,         &loops::leaveStereo,      &loops::enterMono,      &loops::leaveMono,
-             &loops::driveChannel,        &loops::anyBeyond,        &loops::anyBeyondHeld,  &loops::scaleThrice,
-             &loops::addBranchDifference, &loops::cubicBlend,       &loops::cubicBlendHeld, &loops::foldBlend,
-             &loops::foldShape,           &loops::foldBlendHeld,    &loops::foldShapeHeld,  &loops::parallelHeld,
-             &loops::soundBits,           &loops::controlAndWeight, &loops::tremorResidue,  &loops::driveResidue,
-             &loops::bellCoefficients,    &loops::tremorPassing };
+    return { &loops::scaleSamples,        &loops::copyScaled,       &loops::addScaledTwice,   &loops::blendTowards,
+             &loops::widenSamples,        &loops::narrowSamples,    &loops::monoMix,          &loops::measureStereo,
+             &loops::enterStereo,         &loops::leaveStereo,      &loops::enterMono,        &loops::leaveMono,
+             &loops::driveChannel,        &loops::anyBeyond,        &loops::anyBeyondHeld,    &loops::scaleThrice,
+             &loops::addBranchDifference, &loops::cubicBlend,       &loops::cubicBlendHeld,   &loops::foldBlend,
+             &loops::foldShape,           &loops::foldBlendHeld,    &loops::foldShapeHeld,    &loops::parallelHeld,
+             &loops::parallelHeldMono,    &loops::soundBits,        &loops::controlAndWeight, &loops::tremorResidue,
+             &loops::driveResidue,        &loops::bellCoefficients, &loops::tremorPassing };
 }
 } // namespace
 } // namespace t618::dsp

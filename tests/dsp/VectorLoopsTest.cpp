@@ -105,6 +105,31 @@ void addScratch (Bits& bits, const transformer::Scratch& t, int n)
         bits.add (row, n);
 }
 
+/** A parallel drive at rest with distinct values on each channel. */
+saturation::HeldParallel heldParallelCase (int staged, bool cubic)
+{
+    saturation::HeldParallel h;
+    h.pad = 0.07079457843841377;
+    h.cellGain = 0.61;
+    h.cubic[0] = cubic ? 0.3f : 0.0f;
+    h.cubic[1] = cubic ? 0.35f : 0.0f;
+    h.fold[0] = 0.4f;
+    h.fold[1] = 0.45f;
+    h.trackerCoef[0] = 0.999;
+    h.trackerCoef[1] = 0.998;
+    h.trackerState[0] = -0.25;
+    h.trackerState[1] = -0.26;
+    h.branchGain = 0.9;
+    h.staged[0][0] = 0.5f;
+    h.staged[0][1] = 0.2f;
+    h.staged[1][0] = 0.6f;
+    h.staged[1][1] = 0.1f;
+    h.stagedUnits = staged;
+    h.restore = 14.125375446227547;
+    h.giveBack = 0.0005623413251903491;
+    return h;
+}
+
 /** What an edge loop leaves: its two channels, the mono mix and the levels. */
 template <typename Sample>
 struct EdgeOutputs
@@ -307,25 +332,7 @@ const LoopCase kLoops[] = {
           for (const int staged : { 0, 1, 2 })
               for (const bool cubic : { false, true })
               {
-                  saturation::HeldParallel h;
-                  h.pad = 0.07079457843841377;
-                  h.cellGain = 0.61;
-                  h.cubic[0] = cubic ? 0.3f : 0.0f;
-                  h.cubic[1] = cubic ? 0.35f : 0.0f;
-                  h.fold[0] = 0.4f;
-                  h.fold[1] = 0.45f;
-                  h.trackerCoef[0] = 0.999;
-                  h.trackerCoef[1] = 0.998;
-                  h.trackerState[0] = -0.25;
-                  h.trackerState[1] = -0.26;
-                  h.branchGain = 0.9;
-                  h.staged[0][0] = 0.5f;
-                  h.staged[0][1] = 0.2f;
-                  h.staged[1][0] = 0.6f;
-                  h.staged[1][1] = 0.1f;
-                  h.stagedUnits = staged;
-                  h.restore = 14.125375446227547;
-                  h.giveBack = 0.0005623413251903491;
+                  auto h = heldParallelCase (staged, cubic);
                   double left[Inputs::kCapacity], right[Inputs::kCapacity];
                   std::copy (in.x, in.x + in.n, left);
                   std::copy (in.y, in.y + in.n, right);
@@ -333,6 +340,20 @@ const LoopCase kLoops[] = {
                   l.parallelHeld (x, in.n, h);
                   out.add (left, in.n);
                   out.add (right, in.n);
+                  out.add (h.trackerState, 2);
+              }
+      } },
+    { "parallelHeldMono",
+      [] (const VectorLoops& l, Inputs& in, Bits& out)
+      {
+          for (const int staged : { 0, 1, 2 })
+              for (const bool cubic : { false, true })
+              {
+                  auto h = heldParallelCase (staged, cubic);
+                  double x[Inputs::kCapacity];
+                  std::copy (in.x, in.x + in.n, x);
+                  l.parallelHeldMono (x, in.n, h);
+                  out.add (x, in.n);
                   out.add (h.trackerState, 2);
               }
       } },
@@ -650,4 +671,37 @@ TEST (EdgeLoops, OnePassOfOneChannelGivesTheSeparateLoopsBits)
             onePass.expectSameAs (separate);
         }
     }
+}
+
+// A mono instance's parallel drive at rest: its one channel as the pair's first,
+// bit for bit, and the second channel's tracker left where it was.
+TEST (ParallelHeld, OneChannelGivesThePairsFirstChannel)
+{
+    for (const auto level : t618test::simdLevels())
+        for (const int n : kLengths)
+            for (const double amplitude : kAmplitudes)
+                for (const int staged : { 0, 1, 2 })
+                    for (const bool cubic : { false, true })
+                    {
+                        SCOPED_TRACE (testing::Message() << t618test::nameOf (level) << " n " << n << " amplitude "
+                                                         << amplitude << " staged " << staged << " cubic " << cubic);
+                        const auto& loops = VectorLoops::forLevel (level);
+                        Inputs in (n, amplitude);
+                        auto pair = heldParallelCase (staged, cubic), one = pair;
+                        double left[Inputs::kCapacity], right[Inputs::kCapacity], mono[Inputs::kCapacity];
+                        std::copy (in.x, in.x + n, left);
+                        std::copy (in.y, in.y + n, right);
+                        std::copy (in.x, in.x + n, mono);
+                        double* x[2] = { left, right };
+                        loops.parallelHeld (x, n, pair);
+                        loops.parallelHeldMono (mono, n, one);
+                        Bits expected, got;
+                        expected.add (left, n);
+                        expected.add (&pair.trackerState[0], 1);
+                        const double untouched = heldParallelCase (staged, cubic).trackerState[1];
+                        expected.add (&untouched, 1);
+                        got.add (mono, n);
+                        got.add (one.trackerState, 2);
+                        EXPECT_EQ (got.words, expected.words);
+                    }
 }
