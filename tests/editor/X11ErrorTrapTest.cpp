@@ -2,11 +2,15 @@
 // make while it lives may fail (the host may have destroyed the window first), and
 // the server answers it later, when some connection is next read. Such an answer
 // must not reach the process's error handler, which in many hosts ends the host;
-// once the trap is gone, errors reach that handler again.
+// once the trap is gone, errors reach that handler again. The framework keeps a trap
+// of its own from a repaint's copy to the server's report of it, which may end inside
+// ours: the errors of other connections (a host's) must still reach the process's
+// handler afterwards, and a handler that passed them on to itself would never return.
 
 // Before the X headers, whose macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
 
+#include "common/ChildProcess.h"
 #include "common/NeedsDisplay.h"
 #include "editor/X11ErrorTrap.h"
 #include "tests/common/X11Atoms.h"
@@ -15,6 +19,8 @@
 
 #include <X11/Xproto.h>
 
+#include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -77,6 +83,20 @@ protected:
         return RecordedXErrors::requests();
     }
 
+    /** A window of the framework that has copied a repaint to the server: the
+        framework's trap lives until the server reports the copy done. */
+    static std::unique_ptr<juce::Component> paintedWindow()
+    {
+        auto window = std::make_unique<juce::Component>();
+        window->setBounds (0, 0, 64, 64);
+        window->addToDesktop (0);
+        window->setVisible (true);
+        window->repaint();
+        if (auto* peer = window->getPeer())
+            peer->performAnyPendingRepaintsNow();
+        return window;
+    }
+
     ::Display* display = nullptr;
     ::Window gone = 0;
 };
@@ -99,5 +119,34 @@ TEST_F (XErrorTrap, ARequestMadeAfterTheTrapWentReachesTheProcesssHandler)
     }
     unmapTheGoneWindow();
     EXPECT_EQ (errorsStillToCome(), std::vector<int> { X_UnmapWindow });
+}
+
+TEST_F (XErrorTrap, AnotherConnectionsErrorReachesTheProcesssHandlerAfterARepaintsTrapEndedInsideOurs)
+{
+    const RecordedXErrors processHandler; // the host's
+    auto first = paintedWindow();
+    {
+        // The editor's teardown: its window goes inside our trap, the repaint's trap with it.
+        const t618::gui::X11ErrorTrap trap (t618::gui::X11ErrorTrap::Covers::frameworkRequests);
+        first->removeFromDesktop();
+    }
+    const auto second = paintedWindow();
+
+    // In a child, on a connection of its own, so that a handler that never returns
+    // leaves this process and its connection alone.
+    const auto goneWindow = gone;
+    const int status = t618test::runInChildProcess (
+        [goneWindow]
+        {
+            ::alarm (5); // ends a child whose handler never returns
+            auto* x = juce::X11Symbols::getInstance();
+            auto* other = x->xOpenDisplay (nullptr);
+            ASSERT_NE (other, nullptr);
+            x->xUnmapWindow (other, goneWindow);
+            x->xSync (other, False);
+            EXPECT_EQ (RecordedXErrors::requests(), std::vector<int> { X_UnmapWindow });
+        });
+    EXPECT_EQ (status, 0)
+        << "the error of another connection did not reach the process's handler (-1: it never returned)";
 }
 } // namespace
