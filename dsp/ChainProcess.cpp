@@ -330,7 +330,8 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer, const juce::
     const double engage = voicingEngageRamp.getCurrentValue();
     const double outGain = outputSection.getLevelRamp().getCurrentValue() * engage;
     const double opDrive = engage * opAmp.getDriveRamp().getCurrentValue();
-    outputSection.setGainPair (resetThisBlock ? outGain : outputSection.getGainPair().second, outGain);
+    outputSection.setGainPair (resetThisBlock ? outGain : outputSection.getGainPair().second, outGain,
+                               engage == engageBefore);
     opAmp.setDrivePair (resetThisBlock ? opDrive : opAmp.getDrivePair().second, opDrive, engage == engageBefore);
 
     // The stages run in place while nothing reads the input after them: in "iir",
@@ -502,9 +503,11 @@ void SubProcessor::updateHighPassPosition (int aloneBand, int n)
         else if (hpfPositionRamp.current() > 0.0)
             hpfPositionRamp.setTarget (0.0);
         else
-            appliedHpfPosition = requested;
+            appliedHpfPosition = requested; // both faded out: moved, and they fade in from here
     }
-    else
+    // The fade-in starts on the sample the filters move on, not with the next block,
+    // so the move takes the same time whatever blocks the host cuts.
+    if (requested == appliedHpfPosition)
     {
         hpfEngageRamp.setTarget (e);
         hpfPositionRamp.setTarget (1.0);

@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "dsp/CountedGlide.h"
+
 #include <algorithm>
 #include <atomic>
 #include <utility>
@@ -66,19 +68,11 @@ private:
 
     static double driveForVoicing (float voicing) noexcept;
 
-    /** The drive's glide, which tells how many of its steps are left. */
-    class DriveGlide : public juce::SmoothedValue<double>
-    {
-    public:
-        using juce::SmoothedValue<double>::SmoothedValue;
-        int stepsLeft() const noexcept { return this->countdown; }
-    };
-
     std::pair<double, double> drivePair { 0.0, 0.0 };
     // The start gain, 10^(dB/20) of the pair's first value: a drive that holds
     // keeps it from block to block.
     double startGain = 1.0;
-    DriveGlide driveRamp { 0.0 };
+    CountedGlide driveRamp { 0.0 };
     // The block the glide last moved over, and how many of its samples it glided.
     int blockSamples = 0, glideSamples = 0;
     // Of the block the pair is for, the part over which the drive glides (1 the

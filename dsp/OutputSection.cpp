@@ -26,6 +26,8 @@ void OutputSection::prepare (const juce::dsp::ProcessSpec& spec, float voicing)
     if (std::isfinite (voicing))
         levelRamp.setCurrentAndTargetValue (levelForVoicing (voicing));
     gainPair = { 0.0, 0.0 };
+    blockSamples = glideSamples = 0;
+    glidingShare = 1.0;
 
     // Room for a block at the highest oversampling factor.
     constexpr int oversampledBlocks = 8;
@@ -78,7 +80,11 @@ void OutputSection::applyGainRamp (double* const* channels, int numChannels, int
     const double b = sign * gainPair.second;
     if (a == 0.0 && b == 0.0)
         return;
-    const double step = std::pow (10.0, (b - a) / (20.0 * (double) std::max (n, rampLength)));
+    const int whole = std::max (n, rampLength);
+    // The samples the raise glides over: the whole ramp, or (in the block where its
+    // glide ends) those up to the glide's end, counted at this call's rate.
+    const int glide = glidingShare < 1.0 ? std::clamp ((int) std::lround (glidingShare * whole), 1, whole) : whole;
+    const double step = std::pow (10.0, (b - a) / (20.0 * (double) glide));
     const double g0 = std::pow (10.0, a / 20.0);
     if (step == 1.0)
     {
@@ -94,11 +100,13 @@ void OutputSection::applyGainRamp (double* const* channels, int numChannels, int
     for (int start = 0; start < n; start += chunk)
     {
         const int len = std::min (chunk, n - start);
-        for (int i = 0; i < len; ++i)
+        const int gliding = std::clamp (glide - start, 0, len);
+        for (int i = 0; i < gliding; ++i)
         {
             g *= step;
             gains[i] = g;
         }
+        std::fill (gains + gliding, gains + len, g);
 
         for (int ch = 0; ch < numChannels; ++ch)
         {

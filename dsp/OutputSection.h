@@ -2,12 +2,14 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/CountedGlide.h"
 #include "dsp/HalfBandOversampler.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/RateContext.h"
 #include "dsp/Saturation.h"
 #include "dsp/SaturatorStages.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -35,13 +37,27 @@ public:
 
     /** The level and the output unit's drive for a voicing; the level glides. */
     void setVoicing (float voicing);
-    /** Moves the level's glide n samples on, or ends it (the chain's reset block). */
-    void advanceVoicing (int n) noexcept { levelRamp.skip (n); }
+    /** Moves the level's glide n samples on (a block's worth), or ends it (the
+        chain's reset block). */
+    void advanceVoicing (int n) noexcept
+    {
+        blockSamples = n;
+        glideSamples = std::min (n, levelRamp.stepsLeft());
+        levelRamp.skip (n);
+    }
     void settleVoicing() noexcept { levelRamp.setCurrentAndTargetValue (levelRamp.getTargetValue()); }
     const juce::SmoothedValue<double>& getLevelRamp() const noexcept { return levelRamp; }
 
-    /** The level raise in dB at the start and at the end of the current block. */
-    void setGainPair (double previousDb, double currentDb) noexcept { gainPair = { previousDb, currentDb }; }
+    /** The level raise in dB at the start and at the end of the current block. The
+        raise glides from one to the other across the block; where its glide ended
+        inside the block (and nothing else moved it), it glides up to that sample and
+        holds from there, so a glide sounds the same whatever blocks the host cuts. */
+    void setGainPair (double previousDb, double currentDb, bool onlyTheGlideMoved = false) noexcept
+    {
+        gainPair = { previousDb, currentDb };
+        const bool glideEndedInside = glideSamples > 0 && glideSamples < blockSamples;
+        glidingShare = onlyTheGlideMoved && glideEndedInside ? (double) glideSamples / (double) blockSamples : 1.0;
+    }
     const std::pair<double, double>& getGainPair() const noexcept { return gainPair; }
 
     /** The output saturation unit's drive, set by the voicing. */
@@ -49,7 +65,8 @@ public:
     const P_939& getOutputSaturator() const noexcept { return *outputSaturator; }
 
     /** Raises (invert false) or lowers (invert true) n samples by the gain pair; the
-        gain moves over rampLength samples (at least n). */
+        gain moves over rampLength samples (at least n), the block's length at the
+        rate the call runs at (or over the part of it where the glide ended inside). */
     void applyGainRamp (double* const* channels, int numChannels, int n, bool invert, int rampLength) const noexcept;
 
     /** The saturators on the first n samples at the base rate, blended by the Hammer
@@ -73,7 +90,12 @@ private:
     juce::dsp::StateVariableTPTFilter<double> antiAlias[2];
     juce::AudioBuffer<double> dryBuffer;
     std::pair<double, double> gainPair { 0.0, 0.0 };
-    juce::SmoothedValue<double> levelRamp { 0.0 };
+    CountedGlide levelRamp { 0.0 };
+    // The block the glide last moved over, and how many of its samples it glided.
+    int blockSamples = 0, glideSamples = 0;
+    // Of the block the pair is for, the part over which the raise glides (1 the
+    // whole block).
+    double glidingShare = 1.0;
     double sampleRate = 44100.0;
 };
 } // namespace t618::dsp

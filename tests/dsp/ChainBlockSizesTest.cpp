@@ -1,9 +1,14 @@
 // The chain's sound does not hang on the blocks the host cuts: the same automation
 // rendered in blocks of 1, 32 and 1024 samples comes out the same. The moves land
 // where every block size has a boundary, and the bands are off, so the band drift
-// (drawn once a block, and so bound to the blocks) stays out of it. A drive glide
-// that ran on to the block's end, past the end of its ramp, made blocks of 1024
-// differ by -28 to -37 dBFS; smaller block-bound terms of about -80 dBFS remain.
+// (drawn once a block, and so bound to the blocks) stays out of it; Tremor Gain
+// stays at 0. Three things made blocks of 1024 differ: the op-amp drive's glide
+// and the output section's level raise (around the Hammer's saturators) running
+// on to the block's end past the end of their ramps (-28 to -37 and about
+// -60 dBFS), and the high-pass filters' fade-in after a move to the other side of
+// the Hammer waiting for the next block (-34 to -42 dBFS, -45 to -48 in blocks of
+// 32). What remains is about -75 to -81 dBFS, with nothing moved as well: the
+// bound of -70 dBFS leaves it a margin and catches each of the three.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +20,7 @@
 #include <vector>
 
 using namespace t618;
+using t618test::Setting;
 using t618test::TestChain;
 
 namespace
@@ -23,7 +29,8 @@ struct BlockSizeCase
 {
     const char* name;
     double rate;
-    float voicingFrom, voicingTo;
+    std::vector<Setting> initial; // over the bands switched off
+    std::vector<Setting> moves;
 };
 
 void PrintTo (const BlockSizeCase& c, std::ostream* os)
@@ -42,25 +49,25 @@ class ChainBlockSizes : public ::testing::TestWithParam<BlockSizeCase>
 
 constexpr int kLargest = 1024;
 
-/** The case's automation in blocks of blockSize: the voicing moves after 20 of the
-    largest blocks, then the render runs on until every glide it starts has ended
+/** The case's automation in blocks of blockSize: the moves come after 20 of the
+    largest blocks, then the render runs on until every glide they start has ended
     (the output section's, the longest, takes 2 s). */
 std::vector<std::vector<double>> render (const BlockSizeCase& c, int blockSize)
 {
-    TestChain t ("main", c.rate, kLargest, 2,
-                 { { &ids::eq1ActBtn, 0.0f },
-                   { &ids::eq2ActBtn, 0.0f },
-                   { &ids::eq3ActBtn, 0.0f },
-                   { &ids::eq4ActBtn, 0.0f },
-                   { &ids::voicingSldr, c.voicingFrom } });
+    std::vector<Setting> settings {
+        { &ids::eq1ActBtn, 0.0f }, { &ids::eq2ActBtn, 0.0f }, { &ids::eq3ActBtn, 0.0f }, { &ids::eq4ActBtn, 0.0f }
+    };
+    settings.insert (settings.end(), c.initial.begin(), c.initial.end());
+    TestChain t ("main", c.rate, kLargest, 2, settings);
     t.run (20 * kLargest, blockSize);
-    t.set (ids::voicingSldr, c.voicingTo);
+    for (const auto& [id, value] : c.moves)
+        t.set (*id, value);
     t.run ((long long) (2.1 * c.rate), blockSize);
     return t.output;
 }
 } // namespace
 
-TEST_P (ChainBlockSizes, AVoicingMoveSoundsTheSameInBlocksOf1And32And1024)
+TEST_P (ChainBlockSizes, AMoveSoundsTheSameInBlocksOf1And32And1024)
 {
     const auto& c = GetParam();
     const auto reference = render (c, 1);
@@ -85,9 +92,41 @@ TEST_P (ChainBlockSizes, AVoicingMoveSoundsTheSameInBlocksOf1And32And1024)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Voicing, ChainBlockSizes,
-                          ::testing::Values (BlockSizeCase { "Up_20_to_100_at_48k", 48000.0, 20.0f, 100.0f },
-                                             BlockSizeCase { "Down_100_to_30_at_44k", 44100.0, 100.0f, 30.0f },
-                                             BlockSizeCase { "Up_0_to_60_at_96k", 96000.0, 0.0f, 60.0f },
-                                             BlockSizeCase { "To_minus_50_at_48k", 48000.0, 80.0f, -50.0f }),
-                          caseName);
+INSTANTIATE_TEST_SUITE_P (
+    Voicing, ChainBlockSizes,
+    ::testing::Values (
+        BlockSizeCase {
+            "Up_20_to_100_at_48k", 48000.0, { { &ids::voicingSldr, 20.0f } }, { { &ids::voicingSldr, 100.0f } } },
+        BlockSizeCase {
+            "Down_100_to_30_at_44k", 44100.0, { { &ids::voicingSldr, 100.0f } }, { { &ids::voicingSldr, 30.0f } } },
+        BlockSizeCase {
+            "Up_0_to_60_at_96k", 96000.0, { { &ids::voicingSldr, 0.0f } }, { { &ids::voicingSldr, 60.0f } } },
+        BlockSizeCase {
+            "To_minus_50_at_48k", 48000.0, { { &ids::voicingSldr, 80.0f } }, { { &ids::voicingSldr, -50.0f } } }),
+    caseName);
+
+// The output section's level raise glides over 2 s around the Hammer's saturators.
+INSTANTIATE_TEST_SUITE_P (
+    HammerLevel, ChainBlockSizes,
+    ::testing::Values (BlockSizeCase { "Up_minus_100_to_100_at_48k",
+                                       48000.0,
+                                       { { &ids::hammerActvBtn, 1.0f }, { &ids::voicingSldr, -100.0f } },
+                                       { { &ids::voicingSldr, 100.0f } } },
+                       BlockSizeCase {
+                           "Oversampled_up_0_to_100_at_44k",
+                           44100.0,
+                           { { &ids::hammerActvBtn, 1.0f }, { &ids::osBtn, 1.0f }, { &ids::voicingSldr, 0.0f } },
+                           { { &ids::voicingSldr, 100.0f } } }),
+    caseName);
+
+// The high-pass filters fade out, move to the other side of the Hammer and fade in.
+INSTANTIATE_TEST_SUITE_P (
+    HighPassPosition, ChainBlockSizes,
+    ::testing::Values (
+        BlockSizeCase {
+            "Before_the_Hammer_at_48k", 48000.0, { { &ids::hpfSldr, 5.0f } }, { { &ids::hpfPosBtn, 0.0f } } },
+        BlockSizeCase { "Back_after_the_Hammer_at_44k",
+                        44100.0,
+                        { { &ids::hpfSldr, 7.0f }, { &ids::hpfPosBtn, 0.0f }, { &ids::hammerActvBtn, 1.0f } },
+                        { { &ids::hpfPosBtn, 1.0f } } }),
+    caseName);

@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P (
 TEST (HighPassPosition, WithTheHighPassOnBothFiltersFadeOutTogetherMoveAndFadeIn)
 {
     // Blocks of 500: the 960-sample fade ends inside the second block, where the
-    // chain cuts a sub-block so the move happens exactly at the fade's end.
+    // chain cuts a sub-block so the move happens exactly at the fade's end, and the
+    // fade-in starts there too (not with the next block).
     TestChain c ("main", kRate, 500, 2, { { &ids::hpfSldr, 5.0f } });
     c.run (1000, 500);
     const auto& engage = c.chain.getHpfEngageRamp();
@@ -140,13 +141,13 @@ TEST (HighPassPosition, WithTheHighPassOnBothFiltersFadeOutTogetherMoveAndFadeIn
 
     c.run (500, 500);
     EXPECT_EQ (c.chain.getAppliedHpfPosition(), 0) << "moved once both had faded out";
-    EXPECT_EQ (engage.current(), 0.0);
-    EXPECT_EQ (place.current(), 0.0);
+    EXPECT_EQ (engage.end, 1.0);
+    EXPECT_DOUBLE_EQ (engage.current(), fadeValue (1000 - kFade, kFade, true)) << "fading in from the move on";
+    EXPECT_DOUBLE_EQ (place.current(), fadeValue (1000 - kFade, kFade, true));
 
     c.run (500, 500);
-    EXPECT_EQ (engage.end, 1.0);
-    EXPECT_DOUBLE_EQ (engage.current(), fadeValue (500, kFade, true)) << "fading in at the new place";
-    EXPECT_DOUBLE_EQ (place.current(), fadeValue (500, kFade, true));
+    EXPECT_DOUBLE_EQ (engage.current(), fadeValue (1500 - kFade, kFade, true)) << "fading in at the new place";
+    EXPECT_DOUBLE_EQ (place.current(), fadeValue (1500 - kFade, kFade, true));
 
     c.run (1000, 500);
     EXPECT_EQ (engage.current(), 1.0);
