@@ -98,31 +98,111 @@ void OversampledSection::feedHistory (juce::AudioBuffer<double>& block, bool del
     const int n = block.getNumSamples();
     const int c = block.getNumChannels();
     double* const* x = block.getArrayOfWritePointers();
-    // The usual block: stereo or mono, fitting before the ring's end, one run a channel.
+    // The usual block: two channels that fit before the ring's end, one run each.
     if (c == 2 && history.getNumChannels() == 2 && n <= historyLength - writeIndex)
     {
         double* const* rings = history.getArrayOfWritePointers();
         const auto bytes = sizeof (double) * (size_t) n;
-        std::memcpy (rings[0] + writeIndex, x[0], bytes);
-        std::memcpy (rings[1] + writeIndex, x[1], bytes);
-        writeIndex = (writeIndex + n) & (historyLength - 1);
+        if (delayMode)
+        {
+            const int d = historyDelay();
+            if (d > 0 && d <= writeIndex)
+            {
+                // The delayed block lies before the ring's end too: one run each way.
+                std::memcpy (rings[0] + writeIndex, x[0], bytes);
+                std::memcpy (rings[1] + writeIndex, x[1], bytes);
+                std::memcpy (x[0], rings[0] + writeIndex - d, bytes);
+                std::memcpy (x[1], rings[1] + writeIndex - d, bytes);
+                writeIndex = (writeIndex + n) & (historyLength - 1);
+                return;
+            }
+        }
+        else
+        {
+            std::memcpy (rings[0] + writeIndex, x[0], bytes);
+            std::memcpy (rings[1] + writeIndex, x[1], bytes);
+            writeIndex = (writeIndex + n) & (historyLength - 1);
+            return;
+        }
     }
-    else if (c == 1 && history.getNumChannels() == 1 && n <= historyLength - writeIndex)
-    {
-        std::memcpy (history.getWritePointer (0) + writeIndex, x[0], sizeof (double) * (size_t) n);
-        writeIndex = (writeIndex + n) & (historyLength - 1);
-    }
+    if (delayMode)
+        delayThroughHistory (block);
     else
         writeHistory (block);
-    delayLine.processChannels (x, c, n, delayMode);
+}
+
+int OversampledSection::historyDelay() const noexcept
+{
+    // The line's delay never reaches the ring's length (a few samples of latency);
+    // kept below it all the same, so a piece always finds its delayed samples.
+    return juce::jlimit (0, historyLength - 1, (int) delayLine.getDelaySamples (0));
+}
+
+void OversampledSection::delayThroughHistory (juce::AudioBuffer<double>& block) noexcept
+{
+    constexpr int wrap = historyLength - 1;
+    const int d = historyDelay();
+    const int n = block.getNumSamples();
+    const int c = juce::jmin (history.getNumChannels(), block.getNumChannels());
+    double* const* x = block.getArrayOfWritePointers();
+    double* const* rings = history.getArrayOfWritePointers();
+
+    if (d > 0 && n > d)
+    {
+        // A block longer than the delay comes out as the history's last d samples,
+        // then its own first n - d moved on by d in place: a few copies whatever its
+        // length, where pieces through the ring would take several each.
+        const int first = juce::jmax (0, n - historyLength); // only the last 256 can stay
+        const int count = n - first;
+        const int w = (writeIndex + first) & wrap;
+        const int head = juce::jmin (count, historyLength - w);
+        const int from = (writeIndex - d) & wrap;
+        const int fromHead = juce::jmin (d, historyLength - from);
+        double saved[historyLength];
+        for (int ch = 0; ch < c; ++ch)
+        {
+            double* const ring = rings[ch];
+            double* const samples = x[ch];
+            std::memcpy (saved, ring + from, sizeof (double) * (size_t) fromHead);
+            std::memcpy (saved + fromHead, ring, sizeof (double) * (size_t) (d - fromHead));
+            std::memcpy (ring + w, samples + first, sizeof (double) * (size_t) head);
+            std::memcpy (ring, samples + first + head, sizeof (double) * (size_t) (count - head));
+            std::memmove (samples + d, samples, sizeof (double) * (size_t) (n - d));
+            std::memcpy (samples, saved, sizeof (double) * (size_t) d);
+        }
+        writeIndex = (writeIndex + n) & wrap;
+        return;
+    }
+
+    // Otherwise the history is the delay line: a piece goes in, then its delayed
+    // samples are read back from d places behind. A piece stays short enough that
+    // none of them has been written over.
+    for (int start = 0; start < n;)
+    {
+        const int len = juce::jmin (n - start, historyLength - d);
+        const int w = writeIndex;
+        const int writeHead = juce::jmin (len, historyLength - w);
+        const int r = (w - d) & wrap;
+        const int readHead = juce::jmin (len, historyLength - r);
+        for (int ch = 0; ch < c; ++ch)
+        {
+            double* const piece = x[ch] + start;
+            std::memcpy (rings[ch] + w, piece, sizeof (double) * (size_t) writeHead);
+            std::memcpy (rings[ch], piece + writeHead, sizeof (double) * (size_t) (len - writeHead));
+            if (d > 0)
+            {
+                std::memcpy (piece, rings[ch] + r, sizeof (double) * (size_t) readHead);
+                std::memcpy (piece + readHead, rings[ch], sizeof (double) * (size_t) (len - readHead));
+            }
+        }
+        writeIndex = (w + len) & wrap;
+        start += len;
+    }
 }
 
 void OversampledSection::pushBypassed (const juce::AudioBuffer<double>& block) noexcept
 {
     writeHistory (block);
-    // Only advanced, never written back.
-    delayLine.processChannels (const_cast<double* const*> (block.getArrayOfReadPointers()), block.getNumChannels(),
-                               block.getNumSamples(), false);
 }
 
 void OversampledSection::prime (HalfBandOversampler& oversampler, int blockSize) noexcept

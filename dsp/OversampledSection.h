@@ -13,7 +13,8 @@ namespace t618::dsp
 /** One stretch of the chain that can run oversampled (voicing, band drive, output).
 
     It always has the latency of its oversampler: oversampled, the oversampler
-    supplies it; otherwise a delay line of the same length does, so the reported
+    supplies it; otherwise a delay of the same length does (its length held by the
+    section's delay line, its samples read back from the history), so the reported
     latency never changes with the switch. The last 256 samples that entered are
     kept, so a newly selected oversampler starts warm instead of from silence.
 */
@@ -45,13 +46,13 @@ public:
     int getLatency (int order) const noexcept;
 
     /** Keeps the block in the history; in delay mode the section's latency is added
-        through the delay line, otherwise the line only advances in step. */
+        as well, read back from the history (the delay line holds the delay only). */
     void feedHistory (juce::AudioBuffer<double>& block, bool delayMode) noexcept;
 
     /** Runs the history (oldest first) through an oversampler and discards the result. */
     void prime (HalfBandOversampler& oversampler, int blockSize) noexcept;
 
-    /** While bypassed: history and delay line keep receiving the signal. */
+    /** While bypassed: the history keeps receiving the signal. */
     void pushBypassed (const juce::AudioBuffer<double>& block) noexcept;
 
     void resetOversamplers (int order) noexcept;
@@ -70,6 +71,10 @@ private:
     DelayLine delayLine { 500 };
 
     [[gnu::noinline]] void writeHistory (const juce::AudioBuffer<double>& block) noexcept;
+    /** feedHistory in delay mode for every block but the usual one. */
+    [[gnu::noinline]] void delayThroughHistory (juce::AudioBuffer<double>& block) noexcept;
+    /** The line's delay in whole samples, as the history can give it. */
+    int historyDelay() const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE (OversampledSection)
 };

@@ -295,6 +295,63 @@ TEST (SectionHistory, KeepsTheLastTwoHundredFiftySixSamplesInShortBlocks)
     }
 }
 
+/** A section in delay mode: channels, block size (the last block of a run may be
+    shorter), the line's delay. */
+struct SectionDelayCase
+{
+    int channels, blockSize, delay;
+};
+
+class SectionDelay : public ::testing::TestWithParam<SectionDelayCase>
+{
+};
+
+// The history doubles as the delay: every sample comes out the line's delay later
+// (silence before the first), in any block size, and the history still holds the
+// last 256 samples that entered.
+TEST_P (SectionDelay, DelaysByTheLineAndKeepsTheHistory)
+{
+    const auto p = GetParam();
+    OversampledSection section;
+    section.prepare ({ 48000.0, 512, (juce::uint32) p.channels }, 2); // a line long enough for every delay here
+    section.getDelayLine().setDelaySamples (-1, p.delay);
+    ASSERT_EQ (section.getDelayLine().getDelaySamples (0), (double) p.delay);
+    const auto input = [] (int ch, long long t) { return (double) (ch * 100000 + t + 1); };
+
+    juce::AudioBuffer<double> block (p.channels, p.blockSize);
+    long long t = 0;
+    for (int round = 0; round < 23; ++round)
+    {
+        const int n = round % 3 == 2 ? std::max (1, p.blockSize / 3) : p.blockSize; // odd lengths too
+        block.setSize (p.channels, n, false, false, true);
+        for (int ch = 0; ch < p.channels; ++ch)
+            for (int i = 0; i < n; ++i)
+                block.setSample (ch, i, input (ch, t + i));
+        section.feedHistory (block, true);
+        for (int ch = 0; ch < p.channels; ++ch)
+            for (int i = 0; i < n; ++i)
+            {
+                const long long from = t + i - p.delay;
+                ASSERT_EQ (block.getSample (ch, i), from < 0 ? 0.0 : input (ch, from))
+                    << "round " << round << " channel " << ch << " sample " << i;
+            }
+        t += n;
+        const int w = section.getHistoryWriteIndex();
+        ASSERT_EQ (w, (int) (t % 256));
+        for (int ch = 0; ch < p.channels; ++ch)
+            for (int j = 0; j < 256 && j < t; ++j)
+                ASSERT_EQ (section.getHistory().getSample (ch, (w - 1 - j + 512) % 256), input (ch, t - 1 - j))
+                    << "round " << round << " channel " << ch << " back " << j;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (BlocksAndDelays, SectionDelay,
+                          ::testing::Values (SectionDelayCase { 2, 32, 12 }, SectionDelayCase { 2, 32, 0 },
+                                             SectionDelayCase { 2, 1, 12 }, SectionDelayCase { 2, 48, 31 },
+                                             SectionDelayCase { 2, 300, 12 }, SectionDelayCase { 2, 1024, 40 },
+                                             SectionDelayCase { 1, 32, 12 }, SectionDelayCase { 1, 1024, 7 },
+                                             SectionDelayCase { 2, 64, 255 }));
+
 TEST (FilterDrift, TicksEveryFiftyMillisecondsOfAudio)
 {
     ChainDrift drift (true);
