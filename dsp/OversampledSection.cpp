@@ -98,29 +98,32 @@ void OversampledSection::feedHistory (juce::AudioBuffer<double>& block, bool del
     const int n = block.getNumSamples();
     const int c = block.getNumChannels();
     double* const* x = block.getArrayOfWritePointers();
-    // The usual block: two channels that fit before the ring's end, one run each.
-    if (c == 2 && history.getNumChannels() == 2 && n <= historyLength - writeIndex)
+    // The usual block: one or two channels that fit before the ring's end, one run
+    // each, and in delay mode a delayed block that lies before it too. The two counts
+    // are written out: a loop over the channels costs more than the copies' calls.
+    if (c == history.getNumChannels() && n <= historyLength - writeIndex)
     {
+        const int d = delayMode ? historyDelay() : 0;
+        const bool inOneRun = ! delayMode || (d > 0 && d <= writeIndex);
         double* const* rings = history.getArrayOfWritePointers();
         const auto bytes = sizeof (double) * (size_t) n;
-        if (delayMode)
-        {
-            const int d = historyDelay();
-            if (d > 0 && d <= writeIndex)
-            {
-                // The delayed block lies before the ring's end too: one run each way.
-                std::memcpy (rings[0] + writeIndex, x[0], bytes);
-                std::memcpy (rings[1] + writeIndex, x[1], bytes);
-                std::memcpy (x[0], rings[0] + writeIndex - d, bytes);
-                std::memcpy (x[1], rings[1] + writeIndex - d, bytes);
-                writeIndex = (writeIndex + n) & (historyLength - 1);
-                return;
-            }
-        }
-        else
+        if (c == 2 && inOneRun)
         {
             std::memcpy (rings[0] + writeIndex, x[0], bytes);
             std::memcpy (rings[1] + writeIndex, x[1], bytes);
+            if (delayMode)
+            {
+                std::memcpy (x[0], rings[0] + writeIndex - d, bytes);
+                std::memcpy (x[1], rings[1] + writeIndex - d, bytes);
+            }
+            writeIndex = (writeIndex + n) & (historyLength - 1);
+            return;
+        }
+        if (c == 1 && inOneRun)
+        {
+            std::memcpy (rings[0] + writeIndex, x[0], bytes);
+            if (delayMode)
+                std::memcpy (x[0], rings[0] + writeIndex - d, bytes);
             writeIndex = (writeIndex + n) & (historyLength - 1);
             return;
         }
