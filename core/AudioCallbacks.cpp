@@ -54,14 +54,25 @@ bool isDigitalSilence (const float* left, const float* right, int n) noexcept
 
 void PluginProcessor::stampBlockTime (int numSamples)
 {
-    // The duration follows the block size and the rate, which seldom change.
+    // The duration follows the block size and the rate, which seldom change; a new
+    // one is stamped at once.
     const double rate = getSampleRate();
     if (numSamples != stampedSamples || ! (rate == stampedRate)) [[unlikely]]
     {
         stampedSamples = numSamples;
         stampedRate = rate;
         stampedDurationMs = rate > 0.0 ? (juce::uint32) std::ceil ((double) numSamples * 1000.0 / rate) : 0u;
+        stampEverySamples = rate > 0.0 ? (int) std::min (rate * stampEveryMs / 1000.0, 1.0e6) : 0;
+        samplesSinceStamp = stampEverySamples;
     }
+    // Short blocks share a reading of the clock: the stamp is at most stampEveryMs of
+    // audio older than the block.
+    if (samplesSinceStamp < stampEverySamples)
+    {
+        samplesSinceStamp += numSamples;
+        return;
+    }
+    samplesSinceStamp = numSamples;
     stampBlock (juce::Time::getMillisecondCounter(), stampedDurationMs);
 }
 

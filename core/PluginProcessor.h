@@ -516,6 +516,12 @@ private:
     int stampedSamples = -1;
     double stampedRate = 0.0;
     juce::uint32 stampedDurationMs = 0;
+    // The clock is read once per stampEveryMs of audio, not on every block: on a
+    // virtual machine one read costs a few hundred nanoseconds, a tenth of a short
+    // block. The stamp's readers wait 250 ms or more before they call the audio idle.
+    static constexpr double stampEveryMs = 8.0;
+    int stampEverySamples = 0;
+    int samplesSinceStamp = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

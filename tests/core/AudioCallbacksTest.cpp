@@ -97,6 +97,39 @@ TEST (AudioCallbacks, BlockDurationIsRoundedUpToWholeMilliseconds)
     }
 }
 
+// Short blocks share a reading of the clock, yet the stamp keeps up with them: after
+// a pause, less than 9 ms of audio in 32-sample blocks moves it past the pause, a
+// new block size is stamped with its first block, and a long block is stamped each
+// time.
+TEST (AudioCallbacks, BlockStampKeepsUpWithShortBlocks)
+{
+    PluginProcessor p;
+    p.setRateAndBufferSizeDetails (48000.0, 1024);
+    p.prepareToPlay (48000.0, 1024);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> shortBlock (2, 32), longBlock (2, 1024);
+    shortBlock.clear();
+    longBlock.clear();
+
+    p.processBlock (shortBlock, midi);
+    const juce::uint32 first = p.getLastBlockStartMs();
+    EXPECT_EQ (p.getBlockDurationMs(), 1u);
+    juce::Thread::sleep (40);
+    for (int b = 0; b < 13; ++b) // 416 samples, 8.7 ms
+        p.processBlock (shortBlock, midi);
+    EXPECT_GE (p.getLastBlockStartMs() - first, 40u);
+
+    juce::Thread::sleep (40);
+    const juce::uint32 beforeLong = juce::Time::getMillisecondCounter();
+    p.processBlock (longBlock, midi);
+    EXPECT_EQ (p.getBlockDurationMs(), 22u);
+    EXPECT_GE (p.getLastBlockStartMs(), beforeLong);
+    juce::Thread::sleep (40);
+    const juce::uint32 beforeNext = juce::Time::getMillisecondCounter();
+    p.processBlock (longBlock, midi);
+    EXPECT_GE (p.getLastBlockStartMs(), beforeNext);
+}
+
 // The host's wrapper holds the callback lock around every block (that is what keeps an
 // oversampling switch or a new preparation from overlapping one); the block itself
 // takes no lock of its own on the audio thread.
