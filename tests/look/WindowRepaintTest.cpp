@@ -22,10 +22,11 @@ const bool windowManagerAtomsMade = (t618test::ensureWindowManagerAtoms(), true)
 struct OneColourWindow : juce::Component
 {
     juce::Colour colour = juce::Colours::navy;
+    bool paintsNothing = false; // against an opaque component's promise, to see what lay there before
 
-    OneColourWindow()
+    explicit OneColourWindow (bool opaque = true)
     {
-        setOpaque (true);
+        setOpaque (opaque);
         // The screen's pixels are read back: the window keeps to a corner of its own, above
         // the windows other tests open on the same server at the same time.
         const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
@@ -42,7 +43,8 @@ struct OneColourWindow : juce::Component
     void paint (juce::Graphics& g) override
     {
         painted.add (g.getClipBounds());
-        g.fillAll (colour);
+        if (! paintsNothing)
+            g.fillAll (colour);
     }
 
     ::Window windowHandle() const { return (::Window) getPeer()->getNativeHandle(); }
@@ -140,3 +142,32 @@ TEST (WindowRepaint, ARepaintWaitsForNoAnswerOfTheServer)
     ASSERT_TRUE (window.settle());
     EXPECT_TRUE (window.shows (juce::Colours::orange, 10, 10));
 }
+
+// An opaque window paints every pixel of a repainted area, so clearing the area first
+// is wasted (in the wide window as dear as copying the display's picture); a window
+// that is not opaque still has its areas cleared before it paints there.
+class WindowRepaintClearing : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P (WindowRepaintClearing, AnOpaqueWindowsRepaintIsNotClearedFirst)
+{
+    const bool opaque = GetParam();
+    ASSERT_TRUE (windowManagerAtomsMade);
+    OneColourWindow window (opaque);
+    ASSERT_TRUE (window.shows (juce::Colours::navy, 5, 5));
+    ASSERT_TRUE (window.settle());
+
+    // The repaint's picture lies where the window's last ones did: painting nothing
+    // there leaves that picture's navy, unless the area was cleared first.
+    window.paintsNothing = true;
+    window.repaint (100, 50, 20, 20);
+    window.getPeer()->performAnyPendingRepaintsNow();
+    ASSERT_TRUE (window.settle());
+    const auto expected = opaque ? juce::Colours::navy : juce::Colours::black;
+    EXPECT_TRUE (window.shows (expected, 110, 60)) << juce::String::toHexString ((int) window.screenPixel (110, 60));
+}
+
+// Values, not Bool: the X headers make Bool a macro.
+INSTANTIATE_TEST_SUITE_P (OpaqueOrNot, WindowRepaintClearing, ::testing::Values (true, false),
+                          [] (const ::testing::TestParamInfo<bool>& p) { return p.param ? "Opaque" : "NotOpaque"; });
