@@ -33,8 +33,6 @@ public:
     /** The rate audio runs at now (0 before the host names one). */
     virtual double getAudioSampleRate() const noexcept = 0;
 
-    /** Whether the host's own bypass holds. */
-    virtual bool isHostBypassed() const noexcept = 0;
     /** When the last audio block started and how long it lasts, in milliseconds of
         juce::Time::getMillisecondCounter. */
     virtual juce::uint32 getLastBlockStartMs() const noexcept = 0;

@@ -34,9 +34,8 @@ public:
     virtual void markStateChanged() noexcept = 0;
     virtual bool takeStateChanged() noexcept = 0;
 
-    /** Whether the host's own bypass holds, and when the last audio block started
-        and how long it lasts (juce::Time::getMillisecondCounter). */
-    virtual bool isHostBypassed() const noexcept = 0;
+    /** When the last audio block started and how long it lasts
+        (juce::Time::getMillisecondCounter). */
     virtual juce::uint32 getLastBlockStartMs() const noexcept = 0;
     virtual juce::uint32 getBlockDurationMs() const noexcept = 0;
 };

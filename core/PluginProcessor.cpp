@@ -26,8 +26,6 @@ PluginProcessor::PluginProcessor (EditorFactory editorFactory)
     loadGlobalSettings();
 
     bypassParameter = dynamic_cast<SwitchParameter*> (parameters.getParameter (ids::bypassBtn));
-    chains->getMain().setHostBypassFlag (&hostBypassed);
-    chains->getIir().setHostBypassFlag (&hostBypassed);
 
     parameterListeners = std::make_unique<ParameterListeners> (parameters, [this] (param::Index index, float value)
                                                                { parameterChanged (index, value); });

@@ -232,11 +232,6 @@ public:
     /** Stamps a block (the audio callbacks; tests stand in for audio with it). */
     void stampBlock (juce::uint32 startMs, juce::uint32 durationMs) noexcept;
 
-    /** The host's own bypass; nothing in this module sets it, since the host's bypass
-        reaches the processor as its bypass parameter (tests set it). */
-    bool isHostBypassed() const noexcept override { return hostBypassed.load(); }
-    void setHostBypassed (bool bypassed) noexcept { hostBypassed.store (bypassed); }
-
     const juce::String& getWrapperName() const noexcept { return wrapperName; }
     const juce::String& getOsName() const noexcept { return osName; }
 
@@ -454,8 +449,6 @@ private:
     std::atomic<int> curveFollowUpCount { 0 };
     std::atomic<juce::uint64> badParameterMask { 0 };
     static constexpr int badParameterMaskBits = 64; // later parameters have no bit
-
-    std::atomic<bool> hostBypassed { false };
 
     AnalyserFeed analyser;
     // Skips the chain while the host hands it nothing but silence (stereo float blocks).

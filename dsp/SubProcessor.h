@@ -102,9 +102,6 @@ public:
 
     static constexpr float voicingMin = -100.0f, voicingMax = 100.0f;
 
-    /** The processor's host-bypass flag; nothing in this module sets it. */
-    void setHostBypassFlag (const std::atomic<bool>* flag) noexcept { hostBypassed = flag; }
-
     //==============================================================================
     /** Random variation of this chain ("iir" never applies it); tests seed it. */
     Variation& variation() noexcept { return drift.variation(); }
@@ -193,10 +190,7 @@ private:
     {
         return smoother.isActive() ? smoother.currentValue (slot) : stored (index);
     }
-    bool bypassTargetOn() const noexcept
-    {
-        return (hostBypassed != nullptr && hostBypassed->load()) || stored (param::bypass) >= 0.5f;
-    }
+    bool bypassTargetOn() const noexcept { return stored (param::bypass) >= 0.5f; }
     /** applyChangedParameters past its test for a raised flag. */
     [[gnu::noinline]] void applyFlaggedChanges (bool immediate);
 
@@ -282,7 +276,6 @@ private:
     RateContext& rates;
     const juce::String name;
     const bool main;
-    const std::atomic<bool>* hostBypassed = nullptr;
 
     juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
 

@@ -81,12 +81,8 @@ public:
     int lastMode = -1;
 
     /** The floor rule of the panel's tick: the readout reads -60 while the panel's
-        bypass switch is on, while no audio arrived recently, or while the host
-        calls the bypassed callback. */
-    static int floorFor (bool bypassSwitchOn, bool audioRecent, bool hostBypassed)
-    {
-        return bypassSwitchOn || ! audioRecent || hostBypassed ? 1 : 0;
-    }
+        bypass switch is on, or while no audio arrived recently. */
+    static int floorFor (bool bypassSwitchOn, bool audioRecent) { return bypassSwitchOn || ! audioRecent ? 1 : 0; }
 
     /** Whether a side's readings are approximately equal: exactly when either is not finite. */
     static bool approximatelyEqual (float a, float b);

@@ -159,7 +159,7 @@ void PluginGUI::tickMeters()
 {
     const bool recent = audioIsRecent();
     opAmpLight->tick (chains.takeOpAmpPeak(), recent);
-    meter->floored = IOMeter::floorFor (bypass->getToggleState(), recent, source.isHostBypassed());
+    meter->floored = IOMeter::floorFor (bypass->getToggleState(), recent);
 
     if (huntingActive)
     {

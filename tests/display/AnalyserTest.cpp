@@ -264,7 +264,7 @@ TEST_F (AnalyserFixture, TheSineSitsWhereTheFrequencyAxisPutsIt)
 struct IdleCase
 {
     const char* name;
-    bool bypass, hostBypass;
+    bool bypass;
     juce::uint32 ageMs, blockMs;
     bool idle;
 };
@@ -273,22 +273,20 @@ class AnalyserIdleRule : public AnalyserFixture, public ::testing::WithParamInte
 {
 };
 
-TEST_P (AnalyserIdleRule, BypassHostBypassOrSilenceFromTheAudioThreadMakeItIdle)
+TEST_P (AnalyserIdleRule, BypassOrSilenceFromTheAudioThreadMakeItIdle)
 {
     const auto& c = GetParam();
     t618test::setPlain (*source, t618::ids::bypassBtn, c.bypass ? 1.0f : 0.0f);
-    source->hostBypassed = c.hostBypass;
     source->stampBlock (juce::Time::getMillisecondCounter() - c.ageMs, c.blockMs);
     EXPECT_EQ (analyser->isProcessorIdle(), c.idle);
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, AnalyserIdleRule,
-                          ::testing::Values (IdleCase { "running", false, false, 10, 12, false },
-                                             IdleCase { "bypassed", true, false, 10, 12, true },
-                                             IdleCase { "hostBypassed", false, true, 10, 12, true },
-                                             IdleCase { "quietFor300ms", false, false, 300, 12, true },
-                                             IdleCase { "longBlocksNotYet", false, false, 260, 100, false },
-                                             IdleCase { "longBlocksAfterThree", false, false, 310, 100, true }),
+                          ::testing::Values (IdleCase { "running", false, 10, 12, false },
+                                             IdleCase { "bypassed", true, 10, 12, true },
+                                             IdleCase { "quietFor300ms", false, 300, 12, true },
+                                             IdleCase { "longBlocksNotYet", false, 260, 100, false },
+                                             IdleCase { "longBlocksAfterThree", false, 310, 100, true }),
                           [] (const auto& param) { return std::string (param.param.name); });
 
 TEST_F (AnalyserFixture, IdleTracesFallToTheFloorAndStayThere)

@@ -78,7 +78,6 @@ struct FakeDisplaySource : t618::core::DisplaySource
     t618::core::AnalyserTap& analyserOut() noexcept override { return analyser.analyserOut; }
     int getAnalyserFftOrder() const noexcept override { return analyser.analyserFftOrder.load(); }
     double getAudioSampleRate() const noexcept override { return rate; }
-    bool isHostBypassed() const noexcept override { return hostBypassed; }
     juce::uint32 getLastBlockStartMs() const noexcept override { return lastBlockStartMs; }
     juce::uint32 getBlockDurationMs() const noexcept override { return blockDurationMs; }
 
@@ -104,7 +103,6 @@ struct FakeDisplaySource : t618::core::DisplaySource
     FakeChains chains;
     t618::core::AnalyserFeed analyser;
     double rate;
-    bool hostBypassed = false;
     juce::uint32 lastBlockStartMs = 0, blockDurationMs = 0;
 };
 

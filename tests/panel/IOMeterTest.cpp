@@ -160,12 +160,12 @@ INSTANTIATE_TEST_SUITE_P (Table, RecentAudio,
                                              ActivityCase { 5, 0xfffffff0u, 10, true }),
                           t618test::PrintedName());
 
-TEST (MeterFloor, BypassNoAudioOrHostBypassFloorTheReadout)
+TEST (MeterFloor, BypassOrNoAudioFloorTheReadout)
 {
-    EXPECT_EQ (IOMeter::floorFor (false, true, false), 0);
-    EXPECT_EQ (IOMeter::floorFor (true, true, false), 1);
-    EXPECT_EQ (IOMeter::floorFor (false, false, false), 1);
-    EXPECT_EQ (IOMeter::floorFor (false, true, true), 1);
+    EXPECT_EQ (IOMeter::floorFor (false, true), 0);
+    EXPECT_EQ (IOMeter::floorFor (true, true), 1);
+    EXPECT_EQ (IOMeter::floorFor (false, false), 1);
+    EXPECT_EQ (IOMeter::floorFor (true, false), 1);
 }
 } // namespace
 
