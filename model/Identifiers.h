@@ -97,51 +97,5 @@ inline const juce::String versionCode { "zr_t618_versioncode" };
 constexpr const char* kVersionText = "3.1.5";
 constexpr int kVersionCodeValue = 196869; // kVersionText as 0x030105
 constexpr int kSessionFormat = 1;
-
-/** Identifier forms, keyed by the help texts and the help-value snapshot. */
-namespace idf
-{
-inline const juce::Identifier bypassBtn { ids::bypassBtn };
-inline const juce::Identifier polBtn { ids::polBtn };
-inline const juce::Identifier osBtn { ids::osBtn };
-inline const juce::Identifier eq1ActBtn { ids::eq1ActBtn };
-inline const juce::Identifier eq2ActBtn { ids::eq2ActBtn };
-inline const juce::Identifier eq3ActBtn { ids::eq3ActBtn };
-inline const juce::Identifier eq4ActBtn { ids::eq4ActBtn };
-inline const juce::Identifier lbStpBtn { ids::lbStpBtn };
-inline const juce::Identifier lmbStpBtn { ids::lmbStpBtn };
-inline const juce::Identifier mhbStpBtn { ids::mhbStpBtn };
-inline const juce::Identifier hbStpBtn { ids::hbStpBtn };
-inline const juce::Identifier eq1FreqSldr { ids::eq1FreqSldr };
-inline const juce::Identifier eq2FreqSldr { ids::eq2FreqSldr };
-inline const juce::Identifier eq3FreqSldr { ids::eq3FreqSldr };
-inline const juce::Identifier eq4FreqSldr { ids::eq4FreqSldr };
-inline const juce::Identifier eq1GainSldr { ids::eq1GainSldr };
-inline const juce::Identifier eq2GainSldr { ids::eq2GainSldr };
-inline const juce::Identifier eq3GainSldr { ids::eq3GainSldr };
-inline const juce::Identifier eq4GainSldr { ids::eq4GainSldr };
-inline const juce::Identifier hammerActvBtn { ids::hammerActvBtn };
-inline const juce::Identifier voicingSldr { ids::voicingSldr };
-inline const juce::Identifier hpActvBtn { ids::hpActvBtn };
-inline const juce::Identifier hpfSldr { ids::hpfSldr };
-inline const juce::Identifier lpActvBtn { ids::lpActvBtn };
-inline const juce::Identifier lpfBtn { ids::lpfBtn };
-inline const juce::Identifier trGainBtn { ids::trGainBtn };
-inline const juce::Identifier outGainBtn { ids::outGainBtn };
-inline const juce::Identifier trimOutS { ids::trimOutS };
-inline const juce::Identifier lbTypeSldr { ids::lbTypeSldr };
-inline const juce::Identifier lmbTypeSldr { ids::lmbTypeSldr };
-inline const juce::Identifier mhbTypeSldr { ids::mhbTypeSldr };
-inline const juce::Identifier hbTypeSldr { ids::hbTypeSldr };
-inline const juce::Identifier lsFreqSldr { ids::lsFreqSldr };
-inline const juce::Identifier lsfGainSldr { ids::lsfGainSldr };
-inline const juce::Identifier hsFreqSldr { ids::hsFreqSldr };
-inline const juce::Identifier lsGainSldr { ids::lsGainSldr };
-inline const juce::Identifier mixSldr { ids::mixSldr };
-inline const juce::Identifier dualMonoBtn { ids::dualMonoBtn };
-inline const juce::Identifier hpfPosBtn { ids::hpfPosBtn };
-inline const juce::Identifier plotterBtn { ids::plotterBtn };
-inline const juce::Identifier ioMeterModeBtn { ids::ioMeterModeBtn };
-} // namespace idf
 } // namespace ids
 } // namespace t618
