@@ -19,19 +19,15 @@ namespace t618::dsp
     Its coefficient follows the shared rate context rather than the rate its owner
     was prepared with, so oversampled owners still track at the host rate.
 */
-class OnePoleLP : public RateClient
+class OnePoleLP
 {
 public:
     explicit OnePoleLP (const RateContext* rateContext) noexcept : context (rateContext) {}
-    ~OnePoleLP() override = default;
 
-    void sampleRateChanged (double, double) override {}
-
-    /** a = exp(-2 pi hz / fs), fs being the context's rate over its divisor, as a float. */
+    /** a = exp(-2 pi hz / fs), fs being the context's rate, as a float. */
     void setCutoff (float hz) noexcept
     {
-        const double rate =
-            context != nullptr ? context->getSampleRate() / (double) context->getRateDivisor() : 44100.0;
+        const double rate = context != nullptr ? context->getSampleRate() : 44100.0;
         const float fs = (float) rate;
         coefficient = std::exp (-2.0 * juce::MathConstants<double>::pi * (double) hz / (double) fs);
     }
