@@ -33,7 +33,6 @@ public:
     /** The millisecond-counter time the sentence goes at; 0 for none. */
     juce::uint32 getMessageExpiry() const { return messageExpiry; }
     bool isShowingMessage() const { return messageExpiry != 0 && message.isNotEmpty(); }
-    const juce::String& getHoverText() const { return hoverText; }
     const juce::String& getDetail() const { return detail; }
     /** The text the strip shows now. */
     juce::String getText() const;

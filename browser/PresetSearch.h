@@ -47,7 +47,6 @@ public:
     juce::String getText() const;
     /** The status sentence of the view: how to load, or how the search went. */
     juce::String getStatusText() const;
-    bool isStarLit() const { return starFilter; }
 
     /** A key of the field, offered to the browser first (true: consumed). */
     std::function<bool (const juce::KeyPress&)> onKey;

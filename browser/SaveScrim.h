@@ -21,7 +21,6 @@ public:
     void cover (juce::Image blurredPicture, juce::Rectangle<int> area, juce::Rectangle<int> panel);
     /** Hides the scrim and drops its picture. */
     void uncover();
-    const juce::Image& getSnapshot() const { return snapshot; }
 
 private:
     juce::Image snapshot;

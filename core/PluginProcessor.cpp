@@ -118,11 +118,6 @@ dsp::RateContext& PluginProcessor::getRateContext() noexcept
     return chains->getRates();
 }
 
-dsp::IRProcessor& PluginProcessor::getIRProcessor() noexcept
-{
-    return chains->getMeasurement();
-}
-
 const juce::dsp::ProcessSpec& PluginProcessor::getPreparedSpec() const noexcept
 {
     return chains->getPreparedSpec();

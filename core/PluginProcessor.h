@@ -179,7 +179,6 @@ public:
     void pushAnalyserBlock (const juce::AudioBuffer<double>& block, AnalyserTap& tap) noexcept;
 
     // The measured EQ curve.
-    dsp::IRProcessor& getIRProcessor() noexcept;
     /** A copy of the last measured magnitudes, taken under the measurement's lock (message thread). */
     std::vector<double> copyCurveMagnitudes();
     /** Moves on whenever the curve's magnitudes may have changed. */

@@ -50,13 +50,6 @@ void StandbyWatch::leave (Member& member)
         timer()->stopTimer();
 }
 
-bool StandbyWatch::isWatching (const Member& member)
-{
-    const juce::ScopedLock sl (lock());
-    const auto& list = members();
-    return std::find (list.begin(), list.end(), &member) != list.end();
-}
-
 int StandbyWatch::countMembers()
 {
     const juce::ScopedLock sl (lock());

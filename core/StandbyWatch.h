@@ -41,7 +41,6 @@ public:
     static void join (Member& member);
     /** Takes the member out (nothing if it is not in); the timer stops with the last. */
     static void leave (Member& member);
-    static bool isWatching (const Member& member);
     static int countMembers();
     static bool isRunning();
 

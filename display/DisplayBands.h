@@ -40,7 +40,6 @@ public:
     Changes update (const core::ControlSnapshot& controls, const PlotAxes& axes);
 
     const BandDot& getDot (int band) const noexcept { return dots[(size_t) juce::jlimit (0, band::count - 1, band)]; }
-    const BandResponse::Snapshot& getSnapshot() const noexcept { return snapshot; }
     const BandResponse& getResponse() const noexcept { return response; }
     /** A peaking band's shape as the chain plays it. */
     int getShape (int band) const noexcept

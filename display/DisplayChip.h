@@ -34,7 +34,6 @@ public:
     void setColour (juce::Colour newColour);
     juce::Colour getColour() const noexcept { return colour; }
     void setScale (float newScale) noexcept { scale = newScale; }
-    bool isHovered() const noexcept { return hover; }
 
     std::function<void()> onClick;
 

@@ -81,7 +81,6 @@ public:
 
     bool isSelected (int band) const noexcept { return selected[(size_t) juce::jlimit (0, band::count - 1, band)]; }
     bool hasSelection() const noexcept;
-    const BandEdits::Selection& getSelection() const noexcept { return selected; }
     void clearSelection();
 
     Axis getLockedAxis() const noexcept { return lockedAxis; }

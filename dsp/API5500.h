@@ -87,9 +87,6 @@ public:
     }
     const juce::String& getName() const noexcept { return name; }
 
-    /** How many samples a shelf whose filtered path is silent (gain 0) keeps of its
-        input, to bring its memories up to date when the path opens again. */
-    int getHeldCapacity() const noexcept { return heldCapacity; }
     /** Samples held since the memories were last brought up to date. */
     int getHeldSamples() const noexcept { return heldCount; }
 

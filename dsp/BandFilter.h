@@ -70,8 +70,6 @@ public:
 
     int getType() const noexcept { return type; }
     double getSampleRate() const noexcept { return sampleRate; }
-    bool isSmoothingEnabled() const noexcept { return smoothingEnabled; }
-    bool isCascaded() const noexcept { return cascaded; }
     bool isRamping() const noexcept { return movingRamps != 0; }
     int getRampLengthSamples() const noexcept { return rampLength; }
 

@@ -62,8 +62,6 @@ public:
 
     float getGainDb() const noexcept { return gainDb; }
     float getLevel() const noexcept { return level.load(); }
-    float getLevelMin() const noexcept { return levelMin; }
-    bool isVoicingVariant() const noexcept { return voicingVariant; }
     const P_939& getFoldUnit() const noexcept { return *foldUnit; }
     const P_939& getCubicUnit() const noexcept { return *cubicUnit; }
     const juce::SmoothedValue<double>& getGainRamp() const noexcept { return gain; }

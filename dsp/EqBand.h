@@ -82,12 +82,9 @@ public:
 
     BandFilter& getBandEngine() noexcept { return *bandEngine; }
     BandFilter& getDipEngine() noexcept { return *dipEngine; }
-    int getKind() const noexcept { return kind; }
     int getShape() const noexcept { return shape; }
     float getFrequency() const noexcept { return frequency; }
     float getGainDb() const noexcept { return gainDb; }
-    bool isBandOff() const noexcept { return bandOff; }
-    bool isDualMono() const noexcept { return dualMono; }
     /** The drive amount of the gain the law last ran with (the chain's band drive sums them). */
     float getDriveAmount() const noexcept { return driveAmount; }
     /** Drift factors by side (0 left, 1 right) and the drift timing, as last set. */

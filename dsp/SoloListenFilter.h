@@ -87,8 +87,6 @@ public:
     double getCentre() const noexcept { return listenCentre.getCurrentValue(); }
     double getCentreTarget() const noexcept { return listenCentre.getTargetValue(); }
     double getWet() const noexcept { return listenWet.getCurrentValue(); }
-    double getWetTarget() const noexcept { return listenWet.getTargetValue(); }
-    bool isGliding() const noexcept { return listenCentre.isSmoothing(); }
     bool isFading() const noexcept { return listenWet.isSmoothing(); }
     int getGlideLength() const noexcept { return glideLength; }
 

@@ -40,7 +40,6 @@ public:
     /** Every channel through the filter in place, then the denormal flush. */
     void process (juce::AudioBuffer<double>& buffer) noexcept;
 
-    Kind getKind() const noexcept { return kind; }
     double getRequestedCutoff() const noexcept { return requestedCutoff; }
     double getCutoff() const noexcept { return cutoff; }
     double getResonance() const noexcept { return resonance; }

@@ -77,7 +77,6 @@ public:
     const std::array<double, tableSize>& getTable() const noexcept { return table; }
     const TransformerGeometry& getGeometry() const noexcept { return geometry; }
     double getAmpCoef() const noexcept { return ampCoef; }
-    double getTanhBias() const noexcept { return tanhBias; }
     int getNumChannelStates() const noexcept { return channelsHeld; }
 
     /** Describing-function gain at an estimated tanh input peak U (table lookup or its 1/U tail). */

@@ -28,9 +28,6 @@ public:
     /** After a press on a component of the window, once the component had it. */
     void notePress (juce::Component* pressed);
 
-    /** What the last press gave the keys to (or Tab moved them to); nullptr for nothing. */
-    juce::Component* getChoice() const noexcept { return choice.getComponent(); }
-
 private:
     void keysHandedTo (MSlider& control, juce::Component::FocusChangeType cause);
 

@@ -61,9 +61,7 @@ public:
     int getType() const { return type; }
     bool isMomentary() const { return momentary; }
     int getFrameCount() const { return frameCount; }
-    const juce::Array<juce::Image>& getFrames() const { return frames; }
     const juce::Image& getOffImage() const { return offImage; }
-    const juce::Image& getOnImage() const { return onImage; }
     juce::Rectangle<float> getImageArea() const { return imageArea; }
     /** The cached glowing image of a tint, or an empty image. */
     juce::Image getTintedImage (juce::Colour tint) const;

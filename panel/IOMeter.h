@@ -71,7 +71,6 @@ public:
     juce::String getText (Side side) const;
     /** The key of the text a side shows. */
     TextKey textKey (Side side) const;
-    float getPeak (Side side) const { return sides[(size_t) side].peak; }
     float getDisplayedRms (Side side) const { return sides[(size_t) side].displayed; }
 
     /** 1 makes both sides read -60 dB (bypassed, or no audio). */

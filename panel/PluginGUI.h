@@ -147,7 +147,6 @@ public:
     MToggleButton& getInfoDumpButton() { return *infoDump; }
     /** A control of a switch-out section by its id, or nullptr. */
     MSlider* getSectionControl (const juce::String& id) const;
-    const juce::Image& getBackgroundImage() const { return backgroundImage; }
     core::WindowChains& getChains() { return chains; }
 
 protected:

@@ -61,12 +61,10 @@ public:
     bool isLit() const { return lit; }
     bool isValueTextShown() const { return valueTextShown; }
     int getFrameCount() const { return frameCount; }
-    const juce::Array<juce::Image>& getFrames() const { return frames; }
     /** The frame drawn at a position: roundf ((frames - 1) x position). */
     int frameIndexFor (float position) const;
     juce::Rectangle<float> getImageArea() const { return imageArea; }
     juce::Label* getLabel() const { return label.getComponent(); }
-    juce::Slider* getAttachedSlider() const { return slider.getComponent(); }
     const juce::Font& getValueFont() const { return valueFont; }
 
 private:
