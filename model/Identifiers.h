@@ -12,6 +12,17 @@ namespace t618
 */
 namespace ids
 {
+/** Ids that constant tables (PresetData.h's extras) hold as plain text; the
+    String forms below are built from these. */
+namespace literal
+{
+inline constexpr const char* plotterBtn = "zr_t731_plotter_btn";
+inline constexpr const char* ioMeterModeBtn = "zr_t618_iometermode_btn";
+inline constexpr const char* version = "zr_t618_version";
+inline constexpr const char* wHeight = "zr_t618_wheight";
+inline constexpr const char* wWidth = "zr_t618_wwidth";
+} // namespace literal
+
 // Chain names
 inline const juce::String chainMain { "main" };
 inline const juce::String chainIir { "iir" };
@@ -67,17 +78,17 @@ inline const juce::String hpfPosBtn { "zr_t618_hpfpos_btn" };
 
 // Per-instance values, state-tree names and product strings
 inline const juce::String tooltipB { "zr_t618_tooltip_b" };
-inline const juce::String plotterBtn { "zr_t731_plotter_btn" };
-inline const juce::String ioMeterModeBtn { "zr_t618_iometermode_btn" };
+inline const juce::String plotterBtn { literal::plotterBtn };
+inline const juce::String ioMeterModeBtn { literal::ioMeterModeBtn };
 inline const juce::String productName { "T618 Solenne" };
 inline const juce::String presetExtension { ".T618Preset" };
 inline const juce::String stateType { "T618" };
 inline const juce::String applicationName { "T618 Solenne" };
 inline const juce::String paramType { "PARAM" };
 inline const juce::String extraType { "EXTRA" };
-inline const juce::String version { "zr_t618_version" };
-inline const juce::String wHeight { "zr_t618_wheight" };
-inline const juce::String wWidth { "zr_t618_wwidth" };
+inline const juce::String version { literal::version };
+inline const juce::String wHeight { literal::wHeight };
+inline const juce::String wWidth { literal::wWidth };
 inline const juce::String presetName { "zr_t618_presetname" };
 inline const juce::String glblBtn { "zr_t618_glbl_btn" };
 inline const juce::String iirRangeSldr { "zr_t618_iirrange_sldr" };

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "model/Identifiers.h"
+
 #include <array>
 #include <map>
 
@@ -18,11 +20,11 @@ struct ExtraSpec
 
 /** Every non-parameter value a preset keeps, in the order the writer emits them. */
 inline constexpr std::array<ExtraSpec, 5> kExtraSpecs { {
-    { "zr_t618_wwidth", true, false },
-    { "zr_t618_wheight", true, false },
-    { "zr_t731_plotter_btn", false, true },
-    { "zr_t618_iometermode_btn", false, true },
-    { "zr_t618_version", false, false },
+    { ids::literal::wWidth, true, false },
+    { ids::literal::wHeight, true, false },
+    { ids::literal::plotterBtn, false, true },
+    { ids::literal::ioMeterModeBtn, false, true },
+    { ids::literal::version, false, false },
 } };
 
 /** One preset in memory: what the bank store reads from and writes to a preset file. */
