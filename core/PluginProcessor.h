@@ -18,6 +18,7 @@
 #include "core/ParameterRows.h"
 #include "core/ParameterTreeFlush.h"
 #include "core/PresetTarget.h"
+#include "core/ReferenceGeometry.h"
 #include "core/SessionWindowState.h"
 #include "core/SilenceGate.h"
 #include "core/SizingTarget.h"
@@ -234,7 +235,7 @@ public:
     const juce::String& getWrapperName() const noexcept { return wrapperName; }
     const juce::String& getOsName() const noexcept { return osName; }
 
-    static constexpr float editorDesignWidth = 372.0f;
+    static constexpr float editorDesignWidth = ReferenceGeometry::narrowWidth;
 
     /** What the window keeps in the instance between openings: message thread only,
         not part of the session state. */

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "core/ReferenceGeometry.h"
+
 namespace t618::gui
 {
 /** Where the EQ display's parts lie and how its axes map: frequency logarithmically
@@ -12,7 +14,7 @@ namespace t618::gui
 class PlotAxes
 {
 public:
-    static constexpr float designHeight = 689.0f;
+    static constexpr float designHeight = core::ReferenceGeometry::referenceHeight;
     static constexpr float minFrequency = 10.0f;
     static constexpr float largestRange = 26.0f;
 

@@ -24,7 +24,8 @@ struct ReferenceRect
 {
     float x, y, w, h;
 };
-constexpr ReferenceRect displayRect { 372.0f, 0.0f, 720.0f, 689.0f };
+constexpr ReferenceRect displayRect { WindowGeometry::narrowWidth, 0.0f, core::ReferenceGeometry::displayWidth,
+                                      WindowGeometry::referenceHeight };
 constexpr ReferenceRect barRect { 55.0f, 3.5f, 203.0f, 19.0f };
 constexpr ReferenceRect browserRect { 55.0f, 23.5f, 720.0f, 368.0f };
 

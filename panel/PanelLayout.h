@@ -6,6 +6,8 @@
 // generator engraves the background around the same rectangles, so the two
 // cannot drift apart.
 
+#include "core/ReferenceGeometry.h"
+
 namespace t618::gui::PanelLayout
 {
 struct DesignRect
@@ -13,8 +15,9 @@ struct DesignRect
     int x, y, w, h;
 };
 
-inline constexpr int designWidth = 744;
-inline constexpr int designHeight = 1378;
+inline constexpr int designScale = 2;
+inline constexpr int designWidth = designScale * (int) core::ReferenceGeometry::narrowWidth;
+inline constexpr int designHeight = designScale * (int) core::ReferenceGeometry::referenceHeight;
 
 // Band index order of the four peaking bands: 0 LB, 1 LMB, 2 HMB, 3 HB.
 inline constexpr int numBands = 4;

@@ -4,6 +4,7 @@
 #include "panel/PluginGUI.h"
 
 #include "core/GlobalGuiSettings.h"
+#include "core/ReferenceGeometry.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
 #include "model/StepTables.h"
@@ -30,7 +31,7 @@ constexpr float bandOffAlpha = 0.95f, alphaEdge = 0.97f;
 
 // The help line's part of the panel, repainted as the hunting text blinks: the
 // rows below this fraction of the reference height.
-constexpr float blinkAreaTop = 245.15f / 689.0f;
+constexpr float blinkAreaTop = 245.15f / core::ReferenceGeometry::referenceHeight;
 } // namespace
 
 void PluginGUI::updateFilterAlphas()

@@ -1,4 +1,5 @@
 #include "panel/SliderLAF.h"
+#include "core/ReferenceGeometry.h"
 
 #include "panel/LookTypes.h"
 
@@ -68,7 +69,8 @@ constexpr float boxWidthFraction = 0.2f, boxHeightFraction = 0.025f, textBoxHeig
 constexpr float valueFontFraction = 0.022f, valueFontScale = 0.8f, editorFontFraction = 0.95f;
 constexpr float labelBackgroundAlpha = 0.65f, editableAlpha = 0.01f;
 // Without a parent or a display: the size of the reference 689-unit-high window.
-constexpr int fallbackParentHeight = 689, fallbackParentWidth = 372;
+constexpr int fallbackParentHeight = (int) core::ReferenceGeometry::referenceHeight,
+              fallbackParentWidth = (int) core::ReferenceGeometry::narrowWidth;
 
 // Velocity-drag settings of a press.
 constexpr double velocitySensitivity = 0.01, velocityOffset = 0.1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PluginProcessor.h"
+#include "core/ReferenceGeometry.h"
 #include "display/IRGraph.h"
 #include "tools/common/PinkNoise.h"
 
@@ -17,7 +18,8 @@ void applyTypicalMix (core::PluginProcessor& processor);
 class DisplayScene
 {
 public:
-    static constexpr int width = 1092, height = 689;
+    static constexpr int width = (int) core::ReferenceGeometry::wideWidth,
+                         height = (int) core::ReferenceGeometry::referenceHeight;
 
     explicit DisplayScene (double sampleRate = 48000.0, int blockSize = 512);
     ~DisplayScene();

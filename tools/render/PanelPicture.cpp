@@ -1,6 +1,8 @@
 #include "tools/render/PanelPicture.h"
 
 #include "core/PluginProcessor.h"
+#include "core/ReferenceGeometry.h"
+#include "panel/PanelLayout.h"
 #include "panel/PluginGUI.h"
 
 namespace t618::render
@@ -28,8 +30,9 @@ juce::Image panelAt (core::PluginProcessor& processor, int width, int height)
 juce::Image realPanelPicture()
 {
     core::PluginProcessor processor;
-    const auto small = panelAt (processor, 372, 689);
-    const auto large = panelAt (processor, 744, 1378);
+    const auto small =
+        panelAt (processor, (int) core::ReferenceGeometry::narrowWidth, (int) core::ReferenceGeometry::referenceHeight);
+    const auto large = panelAt (processor, gui::PanelLayout::designWidth, gui::PanelLayout::designHeight);
     juce::Image sheet (juce::Image::RGB, small.getWidth() + large.getWidth() + 3 * gap, large.getHeight() + 2 * gap,
                        true);
     juce::Graphics g (sheet);

@@ -13,6 +13,7 @@
 // and editor.png, the whole window in the wide and the narrow layout.
 
 #include "core/GlobalGuiSettings.h"
+#include "core/ReferenceGeometry.h"
 #include "look/InlineMenu.h"
 #include "look/T618FontLookAndFeel.h"
 #include "look/VersionWindowGui.h"
@@ -192,7 +193,8 @@ juce::Image aboutPicture (bool wide)
 {
     t618test::StubProcessor processor;
     juce::Component parent;
-    parent.setSize (wide ? 1092 : 372, 689);
+    parent.setSize ((int) (wide ? core::ReferenceGeometry::wideWidth : core::ReferenceGeometry::narrowWidth),
+                    (int) core::ReferenceGeometry::referenceHeight);
     gui::VersionWindowGui about (processor, "VST3", "Linux");
     parent.addAndMakeVisible (about);
     about.setBounds (0, 0, 480, 250);
