@@ -105,8 +105,29 @@ inline const juce::String presetNote { "zr_t618_presetnote" };
 inline const juce::String presetTags { "zr_t618_presettags" };
 inline const juce::String versionCode { "zr_t618_versioncode" };
 
+/** A "major.minor.patch" text as 0xMMmmpp. */
+constexpr int versionCodeOf (const char* text) noexcept
+{
+    int code = 0, part = 0;
+    for (; *text != '\0'; ++text)
+    {
+        if (*text == '.')
+        {
+            code = (code << 8) | part;
+            part = 0;
+        }
+        else
+        {
+            part = part * 10 + (*text - '0');
+        }
+    }
+    return (code << 8) | part;
+}
+
+// The version is written only here: CMakeLists.txt reads this line for project(),
+// whose version the plug-in reports to the host.
 constexpr const char* kVersionText = "3.1.5";
-constexpr int kVersionCodeValue = 196869; // kVersionText as 0x030105
+constexpr int kVersionCodeValue = versionCodeOf (kVersionText);
 constexpr int kSessionFormat = 1;
 } // namespace ids
 } // namespace t618
