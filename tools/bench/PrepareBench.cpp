@@ -4,9 +4,10 @@
 // BM_FirstPrepare/rate:<hz>: a new stereo PluginProcessor prepared once for
 // 512-sample blocks; the time is that prepareToPlay alone. Counters: "prepare_MB"
 // (heap taken by the preparation) and "instance_MB" (the instance's whole heap
-// once prepared: construction and preparation), and "prepare_cpu_ms" (the
+// once prepared: construction and preparation), "prepare_cpu_ms" (the
 // preparing thread's CPU time, page faults included: steadier than the wall time
-// on a loaded machine). The heap is glibc's count of bytes
+// on a loaded machine) and "prepare_faults" (its minor page faults: pages the
+// kernel populated in one call count as well). The heap is glibc's count of bytes
 // in use (arenas plus mapped blocks), so run it on its own:
 //   build/tools/t618_bench --benchmark_filter=BM_FirstPrepare
 // One instance is built and prepared before the timing, so work done once per
@@ -22,6 +23,7 @@
 #include "core/PluginProcessor.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <ctime>
@@ -40,6 +42,13 @@ double heapInUse()
 {
     const auto info = mallinfo2();
     return (double) (info.uordblks + info.hblkhd);
+}
+
+long threadMinorFaults()
+{
+    rusage usage {};
+    getrusage (RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
 }
 
 double threadCpuSeconds()
@@ -63,18 +72,20 @@ void BM_FirstPrepare (benchmark::State& state)
     kept.push_back (makeInstance (rate));
     kept.back()->prepareToPlay (rate, kBlock);
 
-    double prepareBytes = 0.0, instanceBytes = 0.0, cpuSeconds = 0.0;
+    double prepareBytes = 0.0, instanceBytes = 0.0, cpuSeconds = 0.0, faults = 0.0;
     for (auto _ : state)
     {
         const double before = heapInUse();
         auto p = makeInstance (rate);
         const double built = heapInUse();
 
+        const long faults0 = threadMinorFaults();
         const double cpu0 = threadCpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
         p->prepareToPlay (rate, kBlock);
         const auto t1 = std::chrono::steady_clock::now();
         cpuSeconds += threadCpuSeconds() - cpu0;
+        faults += (double) (threadMinorFaults() - faults0);
         state.SetIterationTime (std::chrono::duration<double> (t1 - t0).count());
 
         const double prepared = heapInUse();
@@ -87,6 +98,7 @@ void BM_FirstPrepare (benchmark::State& state)
     state.counters["prepare_MB"] = prepareBytes / n / kMegabyte;
     state.counters["instance_MB"] = instanceBytes / n / kMegabyte;
     state.counters["prepare_cpu_ms"] = 1.0e3 * cpuSeconds / n;
+    state.counters["prepare_faults"] = faults / n;
 }
 } // namespace
 

@@ -7,18 +7,28 @@
 //   t618_firstprepare [--rates 44100,96000,192000] [--samples <n>] [--block <n>]
 //
 // Each sample: a new process builds and prepares one instance first (what is done
-// once per process: the settings file, shared tables), keeps it, builds a second
-// and times that one's prepareToPlay: the CPU time of the preparing thread (page
-// faults included) and its minor page faults. Prints, for each rate, the median and
-// the range of the samples. Pin it (taskset -c 5) on a shared machine.
+// once per process: the settings file, shared tables) and runs a second of noise
+// through it on a thread of its own (the host's audio thread: its stack, and the
+// code of the audio path, are then in memory); it keeps that instance, builds a
+// second and times that one's prepareToPlay: the CPU time of the preparing thread
+// (page faults included) and its minor page faults. The audio thread then runs the
+// second instance's first second of noise, counting its own minor page faults:
+// each is a first touch of memory the preparation left untouched, which on the
+// audio thread can wait on the process's memory map. Prints, for each rate, the
+// median and the range of the samples. Pin it (taskset -c 5) on a shared machine.
 
 #include "core/PluginProcessor.h"
+#include "tools/common/SeededNoise.h"
 
 #include <algorithm>
+#include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 using namespace t618;
@@ -46,11 +56,86 @@ std::unique_ptr<core::PluginProcessor> makeInstance (double rate, int block)
     return p;
 }
 
-/** One sample, in the process that runs it: prints "<cpu ms> <faults>". */
+/** A host's audio thread: runs a second of noise through each instance it is
+    given, in blocks filled before the count, and counts its minor page faults. */
+class AudioThread
+{
+public:
+    AudioThread (double rate, int blockSize) : block (blockSize), blocks ((int) std::ceil (rate / blockSize))
+    {
+        // Filled here, so that only the instance's memory is new to the audio thread.
+        buffer.setSize (2, block);
+        const t618tools::SeededNoise noise (block * blocks);
+        for (int i = 0; i < blocks; ++i)
+            for (int c = 0; c < 2; ++c)
+                std::copy_n (noise.at ((long long) i * block, c), block, inputs.emplace_back ((size_t) block).data());
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~AudioThread()
+    {
+        give (nullptr);
+        thread.join();
+    }
+
+    /** Runs the instance's first second and returns the page faults it took. */
+    long process (core::PluginProcessor* p)
+    {
+        give (p);
+        std::unique_lock<std::mutex> lock (mutex);
+        done.wait (lock, [this] { return instance == nullptr; });
+        return faults;
+    }
+
+private:
+    const int block, blocks;
+    std::vector<std::vector<float>> inputs;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    std::mutex mutex;
+    std::condition_variable given, done;
+    core::PluginProcessor* instance = nullptr;
+    bool quit = false;
+    long faults = 0;
+    std::thread thread;
+
+    void give (core::PluginProcessor* p)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        instance = p;
+        quit = p == nullptr;
+        given.notify_one();
+    }
+
+    void run()
+    {
+        for (;;)
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+            given.wait (lock, [this] { return instance != nullptr || quit; });
+            if (quit)
+                return;
+            const long faults0 = threadMinorFaults();
+            for (int i = 0; i < blocks; ++i)
+            {
+                for (int c = 0; c < 2; ++c)
+                    buffer.copyFrom (c, 0, inputs[(size_t) (2 * i + c)].data(), block);
+                instance->processBlock (buffer, midi);
+            }
+            faults = threadMinorFaults() - faults0;
+            instance = nullptr;
+            done.notify_one();
+        }
+    }
+};
+
+/** One sample, in the process that runs it: prints "<cpu ms> <faults> <audio faults>". */
 int runSample (double rate, int block)
 {
+    AudioThread audio (rate, block);
     auto first = makeInstance (rate, block);
     first->prepareToPlay (rate, block);
+    audio.process (first.get());
 
     auto p = makeInstance (rate, block);
     const long faults0 = threadMinorFaults();
@@ -58,7 +143,8 @@ int runSample (double rate, int block)
     p->prepareToPlay (rate, block);
     const double cpu = threadCpuMs() - cpu0;
     const long faults = threadMinorFaults() - faults0;
-    std::printf ("%.3f %ld\n", cpu, faults);
+    const long audioFaults = audio.process (p.get());
+    std::printf ("%.3f %ld %ld\n", cpu, faults, audioFaults);
     return 0;
 }
 
@@ -92,24 +178,29 @@ int main (int argc, char** argv)
 
     for (const auto& rate : rates)
     {
-        std::vector<double> cpu, faults;
+        std::vector<double> cpu, faults, audioFaults;
         for (int s = 0; s < samples; ++s)
         {
             juce::ChildProcess child;
             if (! child.start (juce::StringArray { self, "--sample", rate, "--block", juce::String (block) }))
                 return 1;
             const auto output = juce::StringArray::fromTokens (child.readAllProcessOutput().trim(), " ", {});
-            if (child.getExitCode() != 0 || output.size() != 2)
+            if (child.getExitCode() != 0 || output.size() != 3)
                 return 1;
             cpu.push_back (output[0].getDoubleValue());
             faults.push_back (output[1].getDoubleValue());
+            audioFaults.push_back (output[2].getDoubleValue());
         }
-        std::printf ("rate %s: prepare_cpu_ms median %.1f (%.1f-%.1f), page faults median %.0f (%.0f-%.0f), %d "
-                     "processes\n",
-                     rate.toRawUTF8(), median (cpu), *std::min_element (cpu.begin(), cpu.end()),
-                     *std::max_element (cpu.begin(), cpu.end()), median (faults),
-                     *std::min_element (faults.begin(), faults.end()), *std::max_element (faults.begin(), faults.end()),
-                     samples);
+        const auto range = [] (const std::vector<double>& v) {
+            return std::pair { *std::min_element (v.begin(), v.end()), *std::max_element (v.begin(), v.end()) };
+        };
+        const auto [cpuLow, cpuHigh] = range (cpu);
+        const auto [faultsLow, faultsHigh] = range (faults);
+        const auto [audioLow, audioHigh] = range (audioFaults);
+        std::printf ("rate %s: prepare_cpu_ms median %.1f (%.1f-%.1f), page faults median %.0f (%.0f-%.0f), "
+                     "audio thread's first second: page faults median %.0f (%.0f-%.0f), %d processes\n",
+                     rate.toRawUTF8(), median (cpu), cpuLow, cpuHigh, median (faults), faultsLow, faultsHigh,
+                     median (audioFaults), audioLow, audioHigh, samples);
     }
     return 0;
 }
