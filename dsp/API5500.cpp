@@ -1,6 +1,7 @@
 #include "dsp/API5500.h"
 
 #include "dsp/DspCommon.h"
+#include "dsp/PageTouch.h"
 
 #include <xsimd/xsimd.hpp>
 
@@ -69,15 +70,16 @@ void API5500::prepare (const juce::dsp::ProcessSpec& spec)
 
     const bool shelf = mode == lowShelf || mode == highShelf;
     heldCapacity = shelf ? (int) std::ceil (holdSeconds * sampleRate) : 0;
-    // Made again only when its size changes: only samples held since the last
-    // catch-up are read, so a ring kept from the last preparation needs no clearing.
-    // A new ring is zeroed here all the same, so that its pages are touched now and
-    // not by the audio thread's first quarter of a second (a page fault can wait).
+    // Made again only when its size changes. A new ring's pages are made present
+    // here, not by the audio thread's first quarter of a second (a page fault can
+    // wait), and only then zeroed: zeroing alone would take a fault a page.
     const auto size = (size_t) heldCapacity * spec.numChannels;
     if (size != heldSize)
     {
-        held.reset (size > 0 ? new double[size]() : nullptr);
+        held.reset (size > 0 ? new double[size] : nullptr);
         heldSize = size;
+        touchPages (held.get(), sizeof (double) * size);
+        std::fill_n (held.get(), size, 0.0);
     }
     heldWrite = heldCount = 0;
 

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "dsp/LinearRamp.h"
+#include "dsp/PageTouch.h"
 #include "dsp/VectorLoops.h"
 
 namespace t618::dsp
@@ -64,12 +65,14 @@ inline void blendTowards (double* out, const double* dry, int n, double v) noexc
 void blendByRamp (juce::AudioBuffer<double>& buffer, const juce::AudioBuffer<double>& dry,
                   const LinearRamp& ramp) noexcept;
 
-/** Sizes a scratch buffer and clears it, unless its size already matches. */
+/** Sizes a scratch buffer and clears it, unless its size already matches (its
+    pages made present first: see touchPages). */
 inline void sizeScratch (juce::AudioBuffer<double>& b, int channels, int samples)
 {
     if (b.getNumChannels() != channels || b.getNumSamples() != samples)
     {
         b.setSize (channels, samples, false, true, false);
+        touchChannels (b);
         b.clear();
     }
 }

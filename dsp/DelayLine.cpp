@@ -1,5 +1,7 @@
 #include "dsp/DelayLine.h"
 
+#include "dsp/PageTouch.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -28,7 +30,10 @@ void DelayLine::sizeRing (int channels, int newCapacity)
 {
     capacity = newCapacity;
     if (buffer.getNumChannels() != channels || buffer.getNumSamples() != capacity)
+    {
         buffer.setSize (channels, capacity, false, false, true);
+        touchChannels (buffer); // before the clearing below: see touchPages
+    }
 
     std::fill (std::begin (writePos), std::end (writePos), 0);
     std::fill (std::begin (readPos), std::end (readPos), 0);

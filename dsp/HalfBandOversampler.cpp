@@ -1,6 +1,7 @@
 #include "dsp/HalfBandOversampler.h"
 
 #include "dsp/HalfBandLanes.h"
+#include "dsp/PageTouch.h"
 #include "dsp/SimdDispatch.h"
 
 #include <xsimd/xsimd.hpp>
@@ -260,12 +261,17 @@ HalfBandOversampler::~HalfBandOversampler() = default;
 void HalfBandOversampler::initProcessing (size_t maximumBlockSize)
 {
     size_t samples = maximumBlockSize;
+    // Each buffer's pages made present before reset() clears them (see touchPages).
     if (order == 0)
+    {
         copyStage.setSize (numChannels, (int) samples, false, false, true);
+        touchChannels (copyStage);
+    }
     for (auto& s : stages)
     {
         samples *= 2;
         s->buffer.setSize (numChannels + 1, (int) samples, false, false, true);
+        touchChannels (s->buffer);
     }
     ready = true;
     reset();

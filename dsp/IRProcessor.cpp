@@ -1,5 +1,7 @@
 #include "dsp/IRProcessor.h"
 
+#include "dsp/PageTouch.h"
+
 namespace t618::dsp
 {
 IRProcessor::IRProcessor() : probeBuffer (0, 0)
@@ -15,8 +17,13 @@ void IRProcessor::prepare (juce::dsp::ProcessSpec newSpec)
     const int channels = (int) newSpec.numChannels;
     if (probeBuffer.getNumChannels() != channels || probeBuffer.getNumSamples() != probeLength)
         probeBuffer.setSize (channels, probeLength);
-    fftInput.resize ((size_t) probeLength);
-    spectrum.resize ((size_t) probeLength);
+    // Each made present before it is zeroed (see touchPages).
+    for (auto* v : { &fftInput, &spectrum })
+    {
+        v->reserve ((size_t) probeLength);
+        touchPages (v->data(), sizeof (std::complex<float>) * v->capacity());
+        v->resize ((size_t) probeLength);
+    }
 
     probeChannels.store (probeBuffer.getNumChannels());
     probeSamples.store (probeBuffer.getNumSamples());

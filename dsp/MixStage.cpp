@@ -1,5 +1,7 @@
 #include "dsp/MixStage.h"
 
+#include "dsp/PageTouch.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,7 +23,10 @@ void MixStage::prepare (juce::dsp::ProcessSpec spec)
 {
     const int channels = (int) spec.numChannels, samples = (int) spec.maximumBlockSize;
     if (wetBuffer.getNumChannels() != channels || wetBuffer.getNumSamples() != samples)
+    {
         wetBuffer.setSize (channels, samples);
+        touchChannels (wetBuffer); // before the clearing below: see touchPages
+    }
 
     wetBuffer.clear();
     mixer.reset();

@@ -1,5 +1,7 @@
 #include "dsp/OversampledSection.h"
 
+#include "dsp/PageTouch.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -38,9 +40,12 @@ void OversampledSection::prepare (const juce::dsp::ProcessSpec& spec, int delayO
     delayLine.prepare (spec, getLatency (delayOrder));
 
     const int c = juce::jmax (1, (int) spec.numChannels);
+    // Made present before they are cleared (see touchPages).
     history.setSize (c, historyLength, false, true, false);
+    touchChannels (history);
     history.clear();
     primingBuffer.setSize (c, historyLength, false, true, false);
+    touchChannels (primingBuffer);
     primingBuffer.clear();
     writeIndex = 0;
     primingPending = false;
