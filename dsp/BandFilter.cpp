@@ -2,6 +2,7 @@
 
 #include "dsp/BiquadPair.h"
 #include "dsp/DspCommon.h"
+#include "dsp/PageTouch.h"
 
 #include <cmath>
 
@@ -21,6 +22,7 @@ void BandFilter::prepare (const juce::dsp::ProcessSpec& spec, int shift)
 
 void BandFilter::prepare (const juce::dsp::ProcessSpec& spec)
 {
+    touchPages (this, sizeof (*this)); // much of it is first written by the audio thread
     sampleRate = spec.sampleRate;
     // The sections' designs are copied back to the stages below: they catch up first.
     if (sectionsBehind)

@@ -1,6 +1,7 @@
 #include "dsp/EqBand.h"
 
 #include "dsp/DspCommon.h"
+#include "dsp/PageTouch.h"
 #include "model/StepTables.h"
 
 #include <cmath>
@@ -26,6 +27,8 @@ void EqBand::prepare (const juce::dsp::ProcessSpec& newSpec, int shift)
 
 void EqBand::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
+    // The plan and the design queue are laid out by the audio thread alone.
+    touchPages (this, sizeof (*this));
     sampleRate = newSpec.sampleRate;
     spec = newSpec;
     bandEngine->prepare (newSpec, oversamplingShift);
