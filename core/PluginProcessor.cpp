@@ -2,6 +2,7 @@
 
 #include "core/GlobalSettingsLoader.h"
 #include "core/SignalChains.h"
+#include "dsp/PageTouch.h"
 #include "model/Identifiers.h"
 #include "model/ParameterRange.h"
 #include "model/ParameterText.h"
@@ -198,7 +199,10 @@ void PluginProcessor::prepareChains (double sampleRate, int maximumBlockSize)
 
     const int channels = (int) preparedSpec.numChannels;
     if (doubleScratch.getNumChannels() != channels || doubleScratch.getNumSamples() != maximumBlockSize)
+    {
         doubleScratch.setSize (channels, maximumBlockSize, false, false, false);
+        dsp::touchChannels (doubleScratch);
+    }
 
     {
         const std::lock_guard<std::recursive_mutex> displayLock (DisplayMutex);
