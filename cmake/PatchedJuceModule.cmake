@@ -15,7 +15,10 @@
 #
 # With T618_PATCH_JUCE off the module is used as installed, with one warning: nothing
 # of ours needs the patches to build, so a framework they no longer fit can still be
-# built and tried.
+# built and tried. With no patch given (every patch of the module switched off, see
+# t618_switched_patches) the module is used as installed too. Either way a copy an
+# earlier configure left is removed, and OUT names the installed modules folder, so no
+# stale copy stays on an include path.
 option(T618_PATCH_JUCE "Build the framework modules named by the build from patched copies" ON)
 
 function(t618_patch_juce_module)
@@ -26,17 +29,19 @@ function(t618_patch_juce_module)
 
     set(original "${JUCE_MODULES_DIR}/${ARG_MODULE}")
     set(copy "${CMAKE_BINARY_DIR}/${ARG_FOLDER}")
-    if(NOT T618_PATCH_JUCE)
+    if(NOT T618_PATCH_JUCE OR NOT ARG_PATCH)
         # A copy left by an earlier configure must not stay on an include path.
         file(REMOVE_RECURSE "${copy}/${ARG_MODULE}")
-        set(names "")
-        foreach(patch IN LISTS ARG_PATCH)
-            get_filename_component(name "${patch}" NAME)
-            list(APPEND names "${name}")
-        endforeach()
-        list(JOIN names ", " names)
-        message(WARNING "T618_PATCH_JUCE is OFF: framework module ${ARG_MODULE} is built as installed, "
-                        "without ${names}")
+        if(NOT T618_PATCH_JUCE)
+            set(names "")
+            foreach(patch IN LISTS ARG_PATCH)
+                get_filename_component(name "${patch}" NAME)
+                list(APPEND names "${name}")
+            endforeach()
+            list(JOIN names ", " names)
+            message(WARNING "T618_PATCH_JUCE is OFF: framework module ${ARG_MODULE} is built as installed, "
+                            "without ${names}")
+        endif()
         if(ARG_OUT)
             set(${ARG_OUT} "${JUCE_MODULES_DIR}" PARENT_SCOPE)
         endif()
@@ -76,8 +81,17 @@ function(t618_patch_juce_module)
         endif()
         if(NOT result EQUAL 0)
             file(REMOVE_RECURSE "${staging}")
+            get_filename_component(name "${patch}" NAME)
+            get_property(switches GLOBAL PROPERTY T618_PATCH_SWITCH_${name})
+            if(switches)
+                list(TRANSFORM switches REPLACE "(.+)" "-D\\1=OFF")
+                list(JOIN switches " " switches)
+                set(advice "Configure with ${switches} to build without this patch, or ")
+            else()
+                set(advice "Configure ")
+            endif()
             message(FATAL_ERROR "${patch} no longer applies to ${original}:\n${output}\n"
-                                "Configure with -DT618_PATCH_JUCE=OFF to build the framework unpatched.")
+                                "${advice}with -DT618_PATCH_JUCE=OFF to build the framework unpatched.")
         endif()
         message(STATUS "Framework module ${ARG_MODULE} copied with ${patch} ${outcome}")
     endforeach()
@@ -124,18 +138,43 @@ function(t618_patch_juce_module)
     endif()
 endfunction()
 
-# t618_switched_patches(<variable> <OPTION>:<Patch>...)
+# t618_patch_switch(<patch file> <option>...)
+#
+# Records the options that switch a patch on (several when it serves several patches
+# and is applied with any of them): a patch that no longer applies names them.
+function(t618_patch_switch patch)
+    get_filename_component(name "${patch}" NAME)
+    set_property(GLOBAL PROPERTY T618_PATCH_SWITCH_${name} "${ARGN}")
+endfunction()
+
+# t618_switched_patches(<variable> MODULE <module> <OPTION>:<Patch>[:<NEEDED OPTION>]...)
 #
 # Sets the variable to the patch files cmake/<Patch>.patch whose option T618_<OPTION> is
-# on, in the order given: each framework patch can be switched off on its own.
+# on, in the order given: each framework patch can be switched off on its own. Each
+# patch switched off is named in a warning, as T618_PATCH_JUCE off names them all. A
+# patch written over an earlier one of the module names that one's option as needed:
+# switching the earlier one off alone stops the configure, saying which to switch off.
 function(t618_switched_patches variable)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "MODULE" "")
     set(patches "")
-    foreach(switch IN LISTS ARGN)
+    foreach(switch IN LISTS ARG_UNPARSED_ARGUMENTS)
         string(REPLACE ":" ";" switch "${switch}")
         list(GET switch 0 option)
         list(GET switch 1 patch)
+        set(file "${PROJECT_SOURCE_DIR}/cmake/${patch}.patch")
+        t618_patch_switch("${file}" T618_${option})
         if(T618_${option})
-            list(APPEND patches "${PROJECT_SOURCE_DIR}/cmake/${patch}.patch")
+            list(LENGTH switch parts)
+            if(parts GREATER 2 AND T618_PATCH_JUCE)
+                list(GET switch 2 needed)
+                if(NOT T618_${needed})
+                    message(FATAL_ERROR "T618_${option} needs T618_${needed}: ${patch}.patch is written over the "
+                                        "patch that T618_${needed} switches. Switch both off, or neither.")
+                endif()
+            endif()
+            list(APPEND patches "${file}")
+        elseif(T618_PATCH_JUCE)
+            message(WARNING "T618_${option} is OFF: framework module ${ARG_MODULE} is built without ${patch}.patch")
         endif()
     endforeach()
     set(${variable} "${patches}" PARENT_SCOPE)
