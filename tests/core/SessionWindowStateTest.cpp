@@ -15,29 +15,6 @@ using namespace t618::core;
 
 namespace
 {
-/** A record holding every row's extra, each with its own stored code. */
-template <typename Table>
-PresetData recordWithEveryExtra (const Table& table)
-{
-    PresetData record;
-    int code = 3;
-    for (const auto& spec : table)
-        record.extras[spec.id] = juce::String (code++);
-    return record;
-}
-
-template <typename Table>
-void expectRestoredExactlyAsFlagged (const SessionWindowState& state, const Table& table, const PresetData& record,
-                                     const juce::StringArray& written)
-{
-    for (const auto& spec : table)
-    {
-        const auto expected = spec.appliedOnLoad ? record.extras.at (spec.id) : juce::String ("-1");
-        EXPECT_EQ (state.getEntryText (spec.id), expected) << spec.id;
-        EXPECT_EQ (written.contains (spec.id), spec.appliedOnLoad) << spec.id;
-    }
-}
-
 juce::StringArray extraChildrenOf (PluginProcessor& p)
 {
     juce::StringArray lines;
@@ -47,32 +24,76 @@ juce::StringArray extraChildrenOf (PluginProcessor& p)
         lines.add (c->toString (format));
     return lines;
 }
+
+/** A preset whose window entries all differ from the instance's below. */
+PresetData presetWithWindowEntries()
+{
+    PresetData record;
+    record.extras[ids::wWidth] = "1400";
+    record.extras[ids::wHeight] = "880";
+    record.extras[ids::version] = "2.0.1";
+    record.extras[ids::plotterBtn] = layoutText (WindowLayout::wide);
+    record.extras[ids::ioMeterModeBtn] = meterModeText (MeterMode::peak);
+    return record;
+}
 } // namespace
 
-TEST (PresetExtras, AreRestoredExactlyWhenTheTableSaysSo)
+TEST (PresetExtras, ApplyOnlyTheRowsFlaggedAppliedOnLoad)
 {
-    // The table as it is, and with a row added that loading has to restore.
-    std::vector<ExtraSpec> table (kExtraSpecs.begin(), kExtraSpecs.end());
-    table.push_back ({ "zr_t618_added_btn", false, true });
-    const auto record = recordWithEveryExtra (table);
+    // A table of the test's own, so the rule is held apart from the product's rows.
+    const std::vector<ExtraSpec> table { { "zr_test_applied_btn", false, true },
+                                         { "zr_test_window_size", true, false },
+                                         { "zr_test_kept_text", false, false } };
+    PresetData record;
+    record.extras["zr_test_applied_btn"] = "3";
+    record.extras["zr_test_window_size"] = "4";
+    record.extras["zr_test_kept_text"] = "5";
 
     PluginProcessor p;
     auto& state = p.getSessionWindowState();
     const auto written = state.applyPresetExtras (record, table.data(), table.data() + table.size());
-    expectRestoredExactlyAsFlagged (state, table, record, written);
+    EXPECT_EQ (written, juce::StringArray ("zr_test_applied_btn"));
+    EXPECT_EQ (state.getEntryText ("zr_test_applied_btn"), "3");
+    EXPECT_EQ (state.getEntryText ("zr_test_window_size"), "-1");
+    EXPECT_EQ (state.getEntryText ("zr_test_kept_text"), "-1");
 }
 
-TEST (PresetExtras, APresetLoadRestoresTheRowsTheTableFlags)
+TEST (PresetExtras, APresetLoadKeepsTheWindowSizeAndVersionAndTakesTheViewAndMeter)
 {
-    const auto record = recordWithEveryExtra (kExtraSpecs);
     PluginProcessor p;
-    p.applyPresetData (record, "Flagged");
+    auto& state = p.getSessionWindowState();
+    state.stampVersion();
+    state.setSizeEntries (900, 900, 560);
+    state.setLayout (WindowLayout::narrow);
+    state.setMeterMode (MeterMode::rms);
 
-    for (const auto& spec : kExtraSpecs)
-    {
-        const auto expected = spec.appliedOnLoad ? record.extras.at (spec.id) : juce::String ("-1");
-        EXPECT_EQ (p.getSessionWindowState().getEntryText (spec.id), expected) << spec.id;
-    }
+    p.applyPresetData (presetWithWindowEntries(), "Window");
+
+    // A preset never moves or resizes the window it is loaded into ...
+    const auto read = state.read();
+    EXPECT_EQ (read.width, 900);
+    EXPECT_EQ (read.height, 560);
+    EXPECT_EQ (p.getValueTreeState().state.getProperty (ids::wWidth).toString(), "900");
+    EXPECT_EQ (state.getEntryText (ids::version), ids::kVersionText);
+    // ... but opens or closes the analyser and sets the meters as it was saved.
+    EXPECT_EQ (read.layout, WindowLayout::wide);
+    EXPECT_EQ (read.meterMode, MeterMode::peak);
+}
+
+TEST (PresetExtras, APresetLoadGivesAnInstanceNoWindowSizeOrVersion)
+{
+    PluginProcessor p;
+    auto& state = p.getSessionWindowState();
+    p.applyPresetData (presetWithWindowEntries(), "Window");
+
+    // The instance still opens its first window at the default size.
+    EXPECT_TRUE (state.isEmpty());
+    const auto read = state.read();
+    EXPECT_EQ (read.width, WindowState::absent);
+    EXPECT_EQ (read.height, WindowState::absent);
+    EXPECT_EQ (state.getEntryText (ids::version), "-1");
+    EXPECT_EQ (read.layout, WindowLayout::wide);
+    EXPECT_EQ (read.meterMode, MeterMode::peak);
 }
 
 TEST (SessionWindowState, TypedWritesLeaveTheEntriesAsStoredBefore)
