@@ -15,6 +15,8 @@
 #   SwitchedStale         a stale patch with a switch of its own stops the configure, naming that switch
 #   SwitchedOff           a patch switched off after a patched configure: one warning naming the
 #                         switch and the patch, the module as installed and its copy gone
+#   NeededSwitchOff       a patch written over another stays on while that one's switch is
+#                         off: the configure stops, naming both switches
 cmake_minimum_required(VERSION 3.22)
 
 foreach(required IN ITEMS CASE FUNCTION WORK)
@@ -121,6 +123,23 @@ t618_patch_juce_module(MODULE juce_small PATCH ${small_patches} FOLDER copy OUT 
 get_target_property(sources juce_small INTERFACE_SOURCES)
 file(WRITE "${CMAKE_BINARY_DIR}/juce_small-sources.txt" "${sources}")
 file(WRITE "${CMAKE_BINARY_DIR}/juce_small-out.txt" "${out}")
+]=])
+endfunction()
+
+# The same module with a second patch, cmake/SmallMore.patch (T618_SMALL_MORE), written
+# over the first.
+function(write_needing_project dir)
+    file(WRITE "${dir}/CMakeLists.txt" [=[
+cmake_minimum_required(VERSION 3.22)
+project(NeededPatchCase LANGUAGES NONE)
+include("${FUNCTION}")
+set(JUCE_MODULES_DIR "${MODULES}")
+option(T618_SMALL_FIX "The small module's fix" ON)
+option(T618_SMALL_MORE "More of it, over the fix" ON)
+add_library(juce_small INTERFACE)
+target_sources(juce_small INTERFACE "${JUCE_MODULES_DIR}/juce_small/juce_small.cpp")
+t618_switched_patches(small_patches MODULE juce_small SMALL_FIX:SmallFix SMALL_MORE:SmallMore:SMALL_FIX)
+t618_patch_juce_module(MODULE juce_small PATCH ${small_patches} FOLDER copy SOURCES_OF juce_small)
 ]=])
 endfunction()
 
@@ -283,6 +302,28 @@ elseif(CASE STREQUAL "SwitchedStale" OR CASE STREQUAL "SwitchedOff")
         if(NOT out STREQUAL modules)
             fail("the include folder is ${out}, not the installed modules")
         endif()
+    endif()
+
+elseif(CASE STREQUAL "NeededSwitchOff")
+    write_module("${modules}" juce_small "${small_header}")
+    write_needing_project("${project}")
+    file(WRITE "${project}/cmake/SmallFix.patch" "${small_patch}")
+    file(WRITE "${project}/cmake/SmallMore.patch" [=[
+--- a/juce_small/juce_small.h
++++ b/juce_small/juce_small.h
+@@ -1,2 +1,2 @@
+ #pragma once
+-inline int smallAnswer() { return 40; }
++inline int smallAnswer() { return 50; }
+]=])
+    configure(result output -DT618_SMALL_FIX=OFF)
+    if(result EQUAL 0)
+        fail("a patch whose base was switched off let the configure pass:\n${output}")
+    endif()
+    expect_output_contains("${output}" "T618_SMALL_MORE needs T618_SMALL_FIX")
+    configure(result output -DT618_SMALL_FIX=OFF -DT618_SMALL_MORE=OFF)
+    if(NOT result EQUAL 0)
+        fail("the configure failed with both switches off:\n${output}")
     endif()
 
 else()
