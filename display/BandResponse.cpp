@@ -2,7 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-#include "dsp/API5500.h"
+#include "dsp/DriftingSvf.h"
 #include "dsp/EqBand.h"
 #include "dsp/SteppedFilter.h"
 #include "model/StepTables.h"
@@ -37,7 +37,7 @@ int fftOrderFor (double rate) noexcept
 struct BandResponse::Models
 {
     std::array<std::unique_ptr<dsp::EqBand>, band::numPeaking> bands;
-    dsp::API5500 lowShelf { "plotLS" }, highShelf { "plotHS" };
+    dsp::DriftingSvf lowShelf { "plotLS" }, highShelf { "plotHS" };
     dsp::SteppedFilter highPass { dsp::SteppedFilter::Kind::highPass };
     dsp::SteppedFilter lowPass { dsp::SteppedFilter::Kind::lowPass };
 };
@@ -96,8 +96,8 @@ void BandResponse::prepare (double rate)
             engine->setSmoothingEnabled (false);
     }
 
-    lowShelf.setMode (dsp::API5500::lowShelf);
-    highShelf.setMode (dsp::API5500::highShelf);
+    lowShelf.setMode (dsp::DriftingSvf::lowShelf);
+    highShelf.setMode (dsp::DriftingSvf::highShelf);
     for (auto* shelf : { &lowShelf, &highShelf })
     {
         shelf->prepare (spec);

@@ -1,7 +1,7 @@
 #include "dsp/ChainDrift.h"
 
-#include "dsp/API5500.h"
 #include "dsp/BandFilter.h"
+#include "dsp/DriftingSvf.h"
 #include "dsp/DspCommon.h"
 #include "dsp/EqBand.h"
 #include "dsp/SteppedFilter.h"
@@ -86,7 +86,7 @@ int ChainDrift::takeFilterDriftTicks (int numSamples, double sampleRate) noexcep
     if (! (sampleRate == tickRate)) [[unlikely]]
     {
         tickRate = sampleRate;
-        tickSamples = std::floor (API5500::driftTickMs * 0.001 * sampleRate);
+        tickSamples = std::floor (DriftingSvf::driftTickMs * 0.001 * sampleRate);
     }
     const double tick = tickSamples;
     if (! (tick >= 1.0))

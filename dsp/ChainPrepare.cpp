@@ -138,8 +138,8 @@ void SubProcessor::prepare (int blockSize, int numChannels, double sampleRate)
 
     outputSection.prepare (spec, voicing);
 
-    lowShelf.setMode (API5500::lowShelf);
-    highShelf.setMode (API5500::highShelf);
+    lowShelf.setMode (DriftingSvf::lowShelf);
+    highShelf.setMode (DriftingSvf::highShelf);
     lowShelf.prepare (spec);
     highShelf.prepare (spec);
     if (main)

@@ -9,8 +9,8 @@ namespace t618::dsp
 {
 DriveCell::DriveCell (RateContext* rateContext)
     : context (rateContext),
-      foldUnit (std::make_unique<P_939> (rateContext)),
-      cubicUnit (std::make_unique<P_939> (rateContext))
+      foldUnit (std::make_unique<SaturationUnit> (rateContext)),
+      cubicUnit (std::make_unique<SaturationUnit> (rateContext))
 {
     gain.setCurrentAndTargetValue (1.0);
 }
@@ -147,8 +147,8 @@ bool DriveCell::scalesOnly (int numChannels, double& heldGain) noexcept
 //==============================================================================
 StagedDriveCell::StagedDriveCell (RateContext* rateContext)
     : context (rateContext),
-      firstUnit (std::make_unique<P_939> (rateContext)),
-      secondUnit (std::make_unique<P_939> (rateContext))
+      firstUnit (std::make_unique<SaturationUnit> (rateContext)),
+      secondUnit (std::make_unique<SaturationUnit> (rateContext))
 {
 }
 

@@ -62,8 +62,8 @@ public:
 
     float getGainDb() const noexcept { return gainDb; }
     float getLevel() const noexcept { return level.load(); }
-    const P_939& getFoldUnit() const noexcept { return *foldUnit; }
-    const P_939& getCubicUnit() const noexcept { return *cubicUnit; }
+    const SaturationUnit& getFoldUnit() const noexcept { return *foldUnit; }
+    const SaturationUnit& getCubicUnit() const noexcept { return *cubicUnit; }
     const juce::SmoothedValue<double>& getGainRamp() const noexcept { return gain; }
 
 private:
@@ -74,8 +74,8 @@ private:
     void followLevelGain() noexcept;
 
     RateContext* context;
-    std::unique_ptr<P_939> foldUnit;
-    std::unique_ptr<P_939> cubicUnit;
+    std::unique_ptr<SaturationUnit> foldUnit;
+    std::unique_ptr<SaturationUnit> cubicUnit;
     float gainDb = 0.0f;
     float gainLinear = 1.0f; // of gainDb, worked out when the level is set
     juce::SmoothedValue<double> gain;
@@ -113,8 +113,8 @@ public:
         it: if so, h takes the drives of those that shape, in their order. */
     bool heldDrives (saturation::HeldParallel& h) noexcept;
 
-    const P_939& getFirstUnit() const noexcept { return *firstUnit; }
-    const P_939& getSecondUnit() const noexcept { return *secondUnit; }
+    const SaturationUnit& getFirstUnit() const noexcept { return *firstUnit; }
+    const SaturationUnit& getSecondUnit() const noexcept { return *secondUnit; }
 
 private:
     friend class ChannelStage<StagedDriveCell>;
@@ -122,8 +122,8 @@ private:
 
     RateContext* context;
     float smootherCutoff = 15.0f;
-    std::unique_ptr<P_939> firstUnit;
-    std::unique_ptr<P_939> secondUnit;
+    std::unique_ptr<SaturationUnit> firstUnit;
+    std::unique_ptr<SaturationUnit> secondUnit;
 
     JUCE_DECLARE_NON_COPYABLE (StagedDriveCell)
 };

@@ -33,8 +33,8 @@ void HammerSection::prepare (const juce::dsp::ProcessSpec& spec, bool on, bool g
     active = on;
     sizeScratch (dryBuffer, (int) spec.numChannels, (int) spec.maximumBlockSize);
 
-    bell.setMode (API5500::bell);
-    highPass.setMode (API5500::highPass);
+    bell.setMode (DriftingSvf::bell);
+    highPass.setMode (DriftingSvf::highPass);
     bell.prepare (spec);
     highPass.prepare (spec);
     drive.prepare (spec);

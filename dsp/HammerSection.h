@@ -2,7 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-#include "dsp/API5500.h"
+#include "dsp/DriftingSvf.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/TransformerStages.h"
 
@@ -60,15 +60,15 @@ public:
     const TransformerDrive& getDrive() const noexcept { return drive; }
 
     /** The bell and the high-pass, whose gains drift. */
-    std::array<API5500*, 2> filters() noexcept { return { &bell, &highPass }; }
-    std::array<const API5500*, 2> filters() const noexcept { return { &bell, &highPass }; }
+    std::array<DriftingSvf*, 2> filters() noexcept { return { &bell, &highPass }; }
+    std::array<const DriftingSvf*, 2> filters() const noexcept { return { &bell, &highPass }; }
 
 private:
     static double driveShareFor (float voicing) noexcept;
 
     const bool drifts;
-    API5500 bell { "TXTR" };
-    API5500 highPass { "TXHP" };
+    DriftingSvf bell { "TXTR" };
+    DriftingSvf highPass { "TXHP" };
     TransformerDrive drive;
     const double defaultMix = drive.getMix();
     LinearRamp ramp;

@@ -12,7 +12,7 @@ namespace t618::dsp
 OutputSection::OutputSection (RateContext& rateContext)
     : saturatorPair (&rateContext),
       saturatorQuad (&rateContext),
-      outputSaturator (std::make_unique<P_939> (&rateContext))
+      outputSaturator (std::make_unique<SaturationUnit> (&rateContext))
 {
 }
 
@@ -152,11 +152,11 @@ void OutputSection::runSaturators (double* const* channels, int numChannels, juc
         const int pairLen = stretch (step - 1, pairPtrs);
         const int quadLen = stretch (step - 2, quadPtrs);
 
-        P_939* units[P_939::kMaxJointFolds];
-        double* const* unitChannels[P_939::kMaxJointFolds];
-        int lengths[P_939::kMaxJointFolds];
+        SaturationUnit* units[SaturationUnit::kMaxJointFolds];
+        double* const* unitChannels[SaturationUnit::kMaxJointFolds];
+        int lengths[SaturationUnit::kMaxJointFolds];
         int count = 0;
-        const auto add = [&] (P_939* unit, double* const* ptrs, int len)
+        const auto add = [&] (SaturationUnit* unit, double* const* ptrs, int len)
         {
             units[count] = unit;
             unitChannels[count] = ptrs;
@@ -173,14 +173,14 @@ void OutputSection::runSaturators (double* const* channels, int numChannels, juc
         if (quadLen > 0)
         {
             saturatorQuad.startChunk (channels, (step - 2) * chunk, 2, quadLen);
-            P_939 *driven, *reference;
+            SaturationUnit *driven, *reference;
             double *const *drivenChannels, *const *referenceChannels;
             saturatorQuad.foldSteps (driven, drivenChannels, reference, referenceChannels);
             add (driven, drivenChannels, quadLen);
             add (reference, referenceChannels, quadLen);
         }
 
-        P_939::processFolds (units, unitChannels, lengths, count);
+        SaturationUnit::processFolds (units, unitChannels, lengths, count);
 
         if (pairLen > 0)
             saturatorPair.applyGain (pairPtrs, 2, pairLen);

@@ -62,7 +62,7 @@ public:
 
     /** The output saturation unit's drive, set by the voicing. */
     void setSaturatorDrive (float drive) { outputSaturator->setDrive (drive); }
-    const P_939& getOutputSaturator() const noexcept { return *outputSaturator; }
+    const SaturationUnit& getOutputSaturator() const noexcept { return *outputSaturator; }
 
     /** Raises (invert false) or lowers (invert true) n samples by the gain pair; the
         gain moves over rampLength samples (at least n), the block's length at the
@@ -86,7 +86,7 @@ private:
 
     SaturatorPair saturatorPair;
     SaturatorQuad saturatorQuad;
-    std::unique_ptr<P_939> outputSaturator;
+    std::unique_ptr<SaturationUnit> outputSaturator;
     juce::dsp::StateVariableTPTFilter<double> antiAlias[2];
     juce::AudioBuffer<double> dryBuffer;
     std::pair<double, double> gainPair { 0.0, 0.0 };

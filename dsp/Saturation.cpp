@@ -56,16 +56,16 @@ void trackUnits (const float (*e)[kChunk], double (*tracked)[kChunk], const doub
 }
 } // namespace
 
-P_939::P_939 (RateContext* rateContext)
+SaturationUnit::SaturationUnit (RateContext* rateContext)
     : foldAtZero (saturation::foldCore (0.0f)), tracker { OnePoleLP (rateContext), OnePoleLP (rateContext) }
 {
     for (auto& d : drive)
         d.setCurrentAndTargetValue (0.0);
 }
 
-P_939::~P_939() = default;
+SaturationUnit::~SaturationUnit() = default;
 
-void P_939::prepare (double sampleRate)
+void SaturationUnit::prepare (double sampleRate)
 {
     rate = (int) sampleRate;
 
@@ -89,7 +89,7 @@ void P_939::prepare (double sampleRate)
     restKnown = false;
 }
 
-void P_939::setMode (int m)
+void SaturationUnit::setMode (int m)
 {
     restKnown = false;
     if (m == mode)
@@ -103,7 +103,7 @@ void P_939::setMode (int m)
         fold = false;
 }
 
-void P_939::setSmootherCutoff (float hz)
+void SaturationUnit::setSmootherCutoff (float hz)
 {
     smootherCutoff = hz;
     restKnown = false;
@@ -112,7 +112,7 @@ void P_939::setSmootherCutoff (float hz)
         t.setCutoff (hz);
 }
 
-void P_939::setDrive (float v)
+void SaturationUnit::setDrive (float v)
 {
     double target = 0.0;
 
@@ -133,7 +133,7 @@ void P_939::setDrive (float v)
         d.setTargetValue (target);
 }
 
-void P_939::reset() noexcept
+void SaturationUnit::reset() noexcept
 {
     snapDrives();
     for (auto& t : tracker)
@@ -141,7 +141,7 @@ void P_939::reset() noexcept
     restKnown = false;
 }
 
-void P_939::snapDrives() noexcept
+void SaturationUnit::snapDrives() noexcept
 {
     for (auto& d : drive)
         d.setCurrentAndTargetValue (d.getTargetValue());
@@ -151,7 +151,7 @@ void P_939::snapDrives() noexcept
 }
 
 // Inlined into each of its three callers: a call costs more than its usual answer.
-inline P_939::ChunkKind P_939::chunkDrives (int channel, float* d, int len) noexcept
+inline SaturationUnit::ChunkKind SaturationUnit::chunkDrives (int channel, float* d, int len) noexcept
 {
     auto& ramp = drive[channel];
 
@@ -177,7 +177,7 @@ inline P_939::ChunkKind P_939::chunkDrives (int channel, float* d, int len) noex
     return ChunkKind::shaped;
 }
 
-void P_939::runIdleFold (double* x, int len, int channel) noexcept
+void SaturationUnit::runIdleFold (double* x, int len, int channel) noexcept
 {
     auto& t = tracker[channel];
     const double a = t.coefficient, b = 1.0 - a;
@@ -194,14 +194,14 @@ void P_939::runIdleFold (double* x, int len, int channel) noexcept
     t.state = m;
 }
 
-void P_939::finishFold (double* x, const float* d, const float* e, int len, int channel) noexcept
+void SaturationUnit::finishFold (double* x, const float* d, const float* e, int len, int channel) noexcept
 {
     double tracked[kChunk];
     trackFold (e, tracked, len, channel);
     VectorLoops::chosen().foldBlend (x, d, e, tracked, len);
 }
 
-void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
+void SaturationUnit::processBlock (double* samples, int numSamples, int channel) noexcept
 {
     if (numSamples <= 0)
         return;
@@ -255,7 +255,7 @@ void P_939::processBlock (double* samples, int numSamples, int channel) noexcept
     }
 }
 
-void P_939::learnRest() noexcept
+void SaturationUnit::learnRest() noexcept
 {
     if (snapPending)
         snapDrives();
@@ -279,7 +279,7 @@ void P_939::learnRest() noexcept
 // A unit whose drives hold at values other than 0 shapes every block and changes
 // nothing that learnRest looks at (a fold's tracker matters only at drive 0): what
 // it learnt stays known. Every other path forgets it.
-void P_939::processFold (double* const* channels, int numChannels, int numSamples) noexcept
+void SaturationUnit::processFold (double* const* channels, int numChannels, int numSamples) noexcept
 {
     if (numChannels < 2)
         processBlock (channels[0], numSamples, 0);
@@ -289,7 +289,7 @@ void P_939::processFold (double* const* channels, int numChannels, int numSample
         processFoldChannels (channels, numSamples);
 }
 
-void P_939::processCubic (double* const* channels, int numChannels, int numSamples) noexcept
+void SaturationUnit::processCubic (double* const* channels, int numChannels, int numSamples) noexcept
 {
     // processChannels took any pending snap and found the unit active; channels past
     // the second pass untouched.
@@ -308,7 +308,8 @@ void P_939::processCubic (double* const* channels, int numChannels, int numSampl
         shape (1);
 }
 
-void P_939::trackBothFolds (const float* e0, const float* e1, double* tracked0, double* tracked1, int len) noexcept
+void SaturationUnit::trackBothFolds (const float* e0, const float* e1, double* tracked0, double* tracked1,
+                                     int len) noexcept
 {
     const auto trackBoth = simd::choose (trackerPairSse2, trackerPairAvx2);
     const double a[2] = { tracker[0].coefficient, tracker[1].coefficient };
@@ -320,7 +321,7 @@ void P_939::trackBothFolds (const float* e0, const float* e1, double* tracked0, 
     tracker[1].state = m[1];
 }
 
-void P_939::processHeldFoldPair (double* const* channels, int numSamples) noexcept
+void SaturationUnit::processHeldFoldPair (double* const* channels, int numSamples) noexcept
 {
     const float held[2] = { (float) drive[0].getTargetValue(), (float) drive[1].getTargetValue() };
     float e[2][kChunk], u[kChunk];
@@ -340,7 +341,7 @@ void P_939::processHeldFoldPair (double* const* channels, int numSamples) noexce
     }
 }
 
-void P_939::processFoldChannels (double* const* channels, int numSamples) noexcept
+void SaturationUnit::processFoldChannels (double* const* channels, int numSamples) noexcept
 {
     restKnown = false;
     // Both channels of a fold at once: their trackers' recursions overlap in one loop.
@@ -400,7 +401,7 @@ void P_939::processFoldChannels (double* const* channels, int numSamples) noexce
     }
 }
 
-bool P_939::shapesBothChannels() const noexcept
+bool SaturationUnit::shapesBothChannels() const noexcept
 {
     if (! active || ! fold)
         return false;
@@ -410,16 +411,17 @@ bool P_939::shapesBothChannels() const noexcept
     return true;
 }
 
-void P_939::processFoldPair (P_939& a, double* const* ca, P_939& b, double* const* cb, int numSamples) noexcept
+void SaturationUnit::processFoldPair (SaturationUnit& a, double* const* ca, SaturationUnit& b, double* const* cb,
+                                      int numSamples) noexcept
 {
-    P_939* units[2] = { &a, &b };
+    SaturationUnit* units[2] = { &a, &b };
     double* const* channels[2] = { ca, cb };
     const int lengths[2] = { numSamples, numSamples };
     processFolds (units, channels, lengths, 2);
 }
 
-void P_939::processFolds (P_939* const* units, double* const* const* channels, const int* numSamples,
-                          int count) noexcept
+void SaturationUnit::processFolds (SaturationUnit* const* units, double* const* const* channels, const int* numSamples,
+                                   int count) noexcept
 {
     jassert (count <= kMaxJointFolds);
     const int len = count > 0 ? numSamples[0] : 0;
@@ -478,7 +480,7 @@ void P_939::processFolds (P_939* const* units, double* const* const* channels, c
     }
 }
 
-void P_939::trackFold (const float* e, double* tracked, int len, int channel) noexcept
+void SaturationUnit::trackFold (const float* e, double* tracked, int len, int channel) noexcept
 {
     auto& t = tracker[channel];
     const double a = t.coefficient, b = 1.0 - a;

@@ -49,7 +49,7 @@ private:
     double coefficient = 1.0;
     double state = (double) saturation::kFoldRestValue;
 
-    friend class P_939;
+    friend class SaturationUnit;
 };
 
 //==============================================================================
@@ -60,11 +60,11 @@ private:
     followed by a DC tracker. The unit passes samples untouched until its owner
     first sets a drive.
 */
-class P_939 : public ChannelStage<P_939>
+class SaturationUnit : public ChannelStage<SaturationUnit>
 {
 public:
-    explicit P_939 (RateContext* rateContext);
-    virtual ~P_939();
+    explicit SaturationUnit (RateContext* rateContext);
+    virtual ~SaturationUnit();
 
     /** Takes the rate truncated to an integer, re-derives the trackers and sets both
         drives to 0. The trackers keep their state unless it is not finite. */
@@ -143,7 +143,8 @@ public:
     /** Two fold units, each on its own pair of channels, as a.processChannels (ca, 2, n)
         then b.processChannels (cb, 2, n) would do; while both shape both channels their
         trackers step in one loop, so each waits out the other's recursion. */
-    static void processFoldPair (P_939& a, double* const* ca, P_939& b, double* const* cb, int numSamples) noexcept;
+    static void processFoldPair (SaturationUnit& a, double* const* ca, SaturationUnit& b, double* const* cb,
+                                 int numSamples) noexcept;
 
     /** Up to this many fold units step their trackers together in processFolds. */
     static constexpr int kMaxJointFolds = 4;
@@ -153,7 +154,7 @@ public:
         shape both channels over one chunk of the same length (256 samples at most),
         their trackers step in one loop. The units' signals must not depend on each
         other. */
-    static void processFolds (P_939* const* units, double* const* const* channels, const int* numSamples,
+    static void processFolds (SaturationUnit* const* units, double* const* const* channels, const int* numSamples,
                               int count) noexcept;
 
     /** Whether a block of numChannels would leave every channel untouched: inactive,
@@ -274,6 +275,6 @@ private:
     bool holdsBoth = false;                     // both channels' drives hold at values other than 0
     float heldBoth[2] = { 0.0f, 0.0f };         // those drives
 
-    JUCE_DECLARE_NON_COPYABLE (P_939)
+    JUCE_DECLARE_NON_COPYABLE (SaturationUnit)
 };
 } // namespace t618::dsp

@@ -22,8 +22,8 @@ static_assert (saturation::kHeldParallelLength == SaturatorQuad::chunkLength);
 //==============================================================================
 SaturatorPair::SaturatorPair (RateContext* rateContext)
     : context (rateContext),
-      foldUnit (std::make_unique<P_939> (rateContext)),
-      cubicUnit (std::make_unique<P_939> (rateContext))
+      foldUnit (std::make_unique<SaturationUnit> (rateContext)),
+      cubicUnit (std::make_unique<SaturationUnit> (rateContext))
 {
 }
 
@@ -76,10 +76,10 @@ void SaturatorPair::applyGain (double* const* channels, int numChannels, int num
 //==============================================================================
 SaturatorQuad::SaturatorQuad (RateContext* rateContext)
     : context (rateContext),
-      referenceCubic (std::make_unique<P_939> (rateContext)),
-      drivenCubic (std::make_unique<P_939> (rateContext)),
-      referenceFold (std::make_unique<P_939> (rateContext)),
-      drivenFold (std::make_unique<P_939> (rateContext))
+      referenceCubic (std::make_unique<SaturationUnit> (rateContext)),
+      drivenCubic (std::make_unique<SaturationUnit> (rateContext)),
+      referenceFold (std::make_unique<SaturationUnit> (rateContext)),
+      drivenFold (std::make_unique<SaturationUnit> (rateContext))
 {
 }
 
@@ -137,7 +137,7 @@ void SaturatorQuad::processChannels (double* const* channels, int numChannels, i
         // The branches are independent: both cubics ran first, so the folds' trackers
         // can step together. A branch startChunk found at rest has nothing to step.
         if (shapedChannels == 2 && drivenHeld > 0 && referenceHeld > 0)
-            P_939::processFoldPair (*drivenFold, drivenPtrs, *referenceFold, referencePtrs, len);
+            SaturationUnit::processFoldPair (*drivenFold, drivenPtrs, *referenceFold, referencePtrs, len);
         else
         {
             if (drivenHeld > 0)
@@ -155,7 +155,7 @@ void SaturatorQuad::startChunk (const double* const* channels, int start, int nu
     shapedChannels = std::min (numChannels, 2); // the units shape channels 0 and 1 only
     // A branch whose two units would each pass the chunk untouched equals the input:
     // it is not copied, and finishChunk reads the input in its place.
-    const auto holds = [this] (P_939& cubic, P_939& fold)
+    const auto holds = [this] (SaturationUnit& cubic, SaturationUnit& fold)
     {
         const bool passes = cubic.passesUntouched (shapedChannels) && fold.passesUntouched (shapedChannels);
         return passes ? 0 : shapedChannels;
@@ -190,8 +190,8 @@ inline bool SaturatorQuad::holdsDrivenBranch (saturation::HeldParallel& h) noexc
     return true;
 }
 
-void SaturatorQuad::foldSteps (P_939*& drivenUnit, double* const*& drivenChannels, P_939*& referenceUnit,
-                               double* const*& referenceChannels) noexcept
+void SaturatorQuad::foldSteps (SaturationUnit*& drivenUnit, double* const*& drivenChannels,
+                               SaturationUnit*& referenceUnit, double* const*& referenceChannels) noexcept
 {
     drivenUnit = drivenFold.get();
     drivenChannels = drivenPtrs;

@@ -16,13 +16,13 @@ public:
     void reset() noexcept;
     void setParameters (float cubicDrive, float foldDrive);
 
-    const P_939& getFoldUnit() const noexcept { return *foldUnit; }
-    const P_939& getCubicUnit() const noexcept { return *cubicUnit; }
+    const SaturationUnit& getFoldUnit() const noexcept { return *foldUnit; }
+    const SaturationUnit& getCubicUnit() const noexcept { return *cubicUnit; }
 
     /** The pair in three steps over a stretch of samples, as process() runs them: the
         cubic unit, then the fold unit (run by the caller), then the fixed gain. */
     void runCubic (double* const* channels, int numChannels, int numSamples) noexcept;
-    P_939& foldStep() noexcept { return *foldUnit; }
+    SaturationUnit& foldStep() noexcept { return *foldUnit; }
     void applyGain (double* const* channels, int numChannels, int numSamples) const noexcept;
 
 private:
@@ -30,8 +30,8 @@ private:
     void processChannels (double* const* channels, int numChannels, int numSamples) noexcept;
 
     RateContext* context;
-    std::unique_ptr<P_939> foldUnit;
-    std::unique_ptr<P_939> cubicUnit;
+    std::unique_ptr<SaturationUnit> foldUnit;
+    std::unique_ptr<SaturationUnit> cubicUnit;
     const float gainDb = -0.1f;
     float smootherCutoff = 20.0f;
 
@@ -54,10 +54,10 @@ public:
     void setSmootherCutoff (float hz);
 
     float getOutputGain() const noexcept { return outputGain; }
-    const P_939& getReferenceCubic() const noexcept { return *referenceCubic; }
-    const P_939& getDrivenCubic() const noexcept { return *drivenCubic; }
-    const P_939& getReferenceFold() const noexcept { return *referenceFold; }
-    const P_939& getDrivenFold() const noexcept { return *drivenFold; }
+    const SaturationUnit& getReferenceCubic() const noexcept { return *referenceCubic; }
+    const SaturationUnit& getDrivenCubic() const noexcept { return *drivenCubic; }
+    const SaturationUnit& getReferenceFold() const noexcept { return *referenceFold; }
+    const SaturationUnit& getDrivenFold() const noexcept { return *drivenFold; }
 
     /** The quad in three steps over numSamples (at most chunkLength) samples from
         start, as process() runs them: startChunk copies the first two channels into
@@ -66,7 +66,7 @@ public:
         channels and applies the output gain. */
     static constexpr int chunkLength = 256;
     void startChunk (const double* const* channels, int start, int numChannels, int numSamples) noexcept;
-    void foldSteps (P_939*& driven, double* const*& drivenChannels, P_939*& reference,
+    void foldSteps (SaturationUnit*& driven, double* const*& drivenChannels, SaturationUnit*& reference,
                     double* const*& referenceChannels) noexcept;
     void finishChunk (double* const* channels, int start, int numChannels, int numSamples) const noexcept;
 
@@ -86,7 +86,7 @@ private:
 
     float smootherCutoff = 20.0f;
     RateContext* context;
-    std::unique_ptr<P_939> referenceCubic, drivenCubic, referenceFold, drivenFold;
+    std::unique_ptr<SaturationUnit> referenceCubic, drivenCubic, referenceFold, drivenFold;
     float outputGain = 1.0f;
     // The branches of the chunk in hand (channels 0 and 1).
     double driven[2][chunkLength] {}, reference[2][chunkLength] {};

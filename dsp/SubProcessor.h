@@ -2,13 +2,13 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-#include "dsp/API5500.h"
 #include "dsp/BandDrive.h"
 #include "dsp/BandFilter.h"
 #include "dsp/BypassCrossfade.h"
 #include "dsp/ChainControls.h"
 #include "dsp/ChainDrift.h"
 #include "dsp/DelayLine.h"
+#include "dsp/DriftingSvf.h"
 #include "dsp/EqBand.h"
 #include "dsp/HammerSection.h"
 #include "dsp/LinearRamp.h"
@@ -151,7 +151,7 @@ public:
                  &sections[2].getDelayLine() };
     }
     /** The four drifting filters: low shelf, high shelf and the Hammer's two. */
-    std::array<const API5500*, 4> getDriftingFilters() const noexcept
+    std::array<const DriftingSvf*, 4> getDriftingFilters() const noexcept
     {
         const auto transformerFilters = hammer.filters();
         return { &lowShelf, &highShelf, transformerFilters[0], transformerFilters[1] };
@@ -297,8 +297,8 @@ private:
     HammerSection hammer;
     OpAmpStage opAmp;
 
-    API5500 lowShelf { "lowShelf" };
-    API5500 highShelf { "highShelf" };
+    DriftingSvf lowShelf { "lowShelf" };
+    DriftingSvf highShelf { "highShelf" };
 
     OutputSection outputSection;
 

@@ -133,7 +133,7 @@ TEST_P (SaturationChannels, MatchProcessBlockPerChannel)
     RateContext contextA, contextB;
     contextA.setSampleRate (48000.0);
     contextB.setSampleRate (48000.0);
-    P_939 a (&contextA), b (&contextB);
+    SaturationUnit a (&contextA), b (&contextB);
 
     for (auto* unit : { &a, &b })
     {
@@ -210,12 +210,12 @@ TEST_P (SaturationJointFolds, MatchEachUnitAlone)
     const auto& c = GetParam().drives;
     RateContext context;
     context.setSampleRate (48000.0);
-    std::vector<std::unique_ptr<P_939>> joint, alone;
+    std::vector<std::unique_ptr<SaturationUnit>> joint, alone;
     for (int i = 0; i < 2 * count; ++i)
     {
         auto& units = i < count ? joint : alone;
         const int u = i % count;
-        units.push_back (std::make_unique<P_939> (&context));
+        units.push_back (std::make_unique<SaturationUnit> (&context));
         units.back()->prepare (48000.0);
         units.back()->setMode (1);
         units.back()->setSmootherCutoff (20.0f + 5.0f * (float) u);
@@ -251,7 +251,7 @@ TEST_P (SaturationJointFolds, MatchEachUnitAlone)
                 }
 
                 double* ptrs[2][4][2];
-                P_939* units[4];
+                SaturationUnit* units[4];
                 double* const* channels[4];
                 for (int u = 0; u < count; ++u)
                 {
@@ -263,9 +263,9 @@ TEST_P (SaturationJointFolds, MatchEachUnitAlone)
                     alone[(size_t) u]->processChannels (ptrs[1][u], 2, lengths[u]);
                 }
                 if (count == 2)
-                    P_939::processFoldPair (*units[0], channels[0], *units[1], channels[1], n);
+                    SaturationUnit::processFoldPair (*units[0], channels[0], *units[1], channels[1], n);
                 else
-                    P_939::processFolds (units, channels, lengths, count);
+                    SaturationUnit::processFolds (units, channels, lengths, count);
 
                 for (int u = 0; u < count; ++u)
                     for (int ch = 0; ch < 2; ++ch)

@@ -101,8 +101,8 @@ TEST_P (TransformerType, SetsBothTransformerFiltersFromItsRow)
     c.set (ids::txEmuSldr, p.type);
 
     const auto filters = c.chain.getDriftingFilters();
-    const API5500& tr = *filters[2];
-    const API5500& hp = *filters[3];
+    const DriftingSvf& tr = *filters[2];
+    const DriftingSvf& hp = *filters[3];
     EXPECT_EQ (tr.getName(), "TXTR");
     EXPECT_EQ (hp.getName(), "TXHP");
     EXPECT_DOUBLE_EQ (hp.getCutoff(), p.hpHz);

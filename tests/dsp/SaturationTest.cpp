@@ -44,7 +44,7 @@ constexpr double kRate = 48000.0;
 struct UnitFixture
 {
     RateContext context;
-    P_939 unit { &context };
+    SaturationUnit unit { &context };
 
     UnitFixture (int mode, float driveValue, double rate = kRate, double contextRate = kRate)
     {
@@ -353,7 +353,7 @@ TEST (SaturationUnit, CubicAtDriveZeroIsBitTransparent)
 TEST (SaturationUnit, FoldAtDriveZeroAddsOnlyTheTrackerOffset)
 {
     RateContext context;
-    P_939 unit (&context);
+    SaturationUnit unit (&context);
     unit.setMode (1);
     unit.setDrive (0.0f);
 
@@ -369,7 +369,7 @@ TEST (SaturationUnit, InactiveUntilFirstDriveWhateverTheMode)
     for (int mode : { 0, 1 })
     {
         RateContext context;
-        P_939 unit (&context);
+        SaturationUnit unit (&context);
         unit.prepare (kRate);
         unit.setMode (mode);
         const auto x = testSignal (300, 2.0);
@@ -455,9 +455,9 @@ TEST_P (UnitSmallHeldDrive, BlendsItsShapedCopy)
         }
         else
         {
-            P_939* units[] = { &f.unit };
+            SaturationUnit* units[] = { &f.unit };
             double* const* pairs[] = { channels };
-            P_939::processFolds (units, pairs, &len, 1);
+            SaturationUnit::processFolds (units, pairs, &len, 1);
         }
     }
 
@@ -546,7 +546,7 @@ INSTANTIATE_TEST_SUITE_P (Rates, UnitDriveRamp,
 TEST (SaturationUnit, DriveBeforePrepareJumps)
 {
     RateContext context;
-    P_939 unit (&context);
+    SaturationUnit unit (&context);
     unit.setDrive (0.6f);
     EXPECT_FALSE (unit.getDriveRamp (0).isSmoothing());
     EXPECT_DOUBLE_EQ (unit.getDriveRamp (0).getCurrentValue(), (double) 0.6f);
@@ -676,7 +676,7 @@ TEST (SaturationUnit, WhatItLearntOfItsRestFollowsEverySettingResetAndPreparatio
     {
         UnitFixture a (mode, 0.5f), b (mode, 0.5f);
         constexpr int block = 32, blocks = 7000;
-        const auto change = [mode] (P_939& u, int k)
+        const auto change = [mode] (SaturationUnit& u, int k)
         {
             if (k == 0)
                 u.setSmootherCutoff (100.0f);
@@ -781,7 +781,7 @@ TEST (SaturationUnit, HugeFoldArgumentsTakeTheLibrarySine)
 TEST (SaturationUnit, SetModeOnlyStoresUnknownValues)
 {
     RateContext context;
-    P_939 unit (&context);
+    SaturationUnit unit (&context);
     unit.setMode (1);
     EXPECT_TRUE (unit.isFold());
     unit.setMode (7);
@@ -798,7 +798,7 @@ TEST (SaturationUnit, SetModeOnlyStoresUnknownValues)
 TEST (SaturationUnit, TrackerFollowsContextRateNotPreparedRate)
 {
     RateContext context; // 44100 until told otherwise
-    P_939 unit (&context);
+    SaturationUnit unit (&context);
     EXPECT_EQ (unit.getTracker (0).getCoefficient(), 1.0);
 
     unit.prepare (176400.0);

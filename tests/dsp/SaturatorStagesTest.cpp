@@ -190,11 +190,11 @@ TEST (SaturatorQuad, AfterALongRestANewAmountIsHeardAsItsUnitsShapeIt)
     quad.setSmootherCutoff (100.0f);
     quad.setParameters (0.5f, 0.3f, 0.2f);
 
-    P_939 referenceCubic (&context), drivenCubic (&context), referenceFold (&context), drivenFold (&context);
-    const std::pair<P_939*, const P_939*> units[] = { { &referenceCubic, &quad.getReferenceCubic() },
-                                                      { &drivenCubic, &quad.getDrivenCubic() },
-                                                      { &referenceFold, &quad.getReferenceFold() },
-                                                      { &drivenFold, &quad.getDrivenFold() } };
+    SaturationUnit referenceCubic (&context), drivenCubic (&context), referenceFold (&context), drivenFold (&context);
+    const std::pair<SaturationUnit*, const SaturationUnit*> units[] = { { &referenceCubic, &quad.getReferenceCubic() },
+                                                                        { &drivenCubic, &quad.getDrivenCubic() },
+                                                                        { &referenceFold, &quad.getReferenceFold() },
+                                                                        { &drivenFold, &quad.getDrivenFold() } };
     const auto follow = [&]
     {
         for (const auto& [unit, quadUnit] : units)
@@ -502,11 +502,11 @@ TEST (SaturatorQuad, ABranchAtRestSkipsItsFoldAsThePairedStepsWouldPassIt)
         skipping.process (a);
 
         paired.startChunk (b.getArrayOfReadPointers(), 0, 2, n);
-        P_939 *driven = nullptr, *reference = nullptr;
+        SaturationUnit *driven = nullptr, *reference = nullptr;
         double* const* drivenChannels = nullptr;
         double* const* referenceChannels = nullptr;
         paired.foldSteps (driven, drivenChannels, reference, referenceChannels);
-        P_939::processFoldPair (*driven, drivenChannels, *reference, referenceChannels, n);
+        SaturationUnit::processFoldPair (*driven, drivenChannels, *reference, referenceChannels, n);
         paired.finishChunk (b.getArrayOfWritePointers(), 0, 2, n);
 
         for (int c = 0; c < 2; ++c)

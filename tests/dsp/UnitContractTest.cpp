@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "dsp/API5500.h"
 #include "dsp/BandFilter.h"
 #include "dsp/BandSubFilter.h"
 #include "dsp/BufferOps.h"
 #include "dsp/DelayLine.h"
+#include "dsp/DriftingSvf.h"
 #include "dsp/DriveCell.h"
 #include "dsp/EqBand.h"
 #include "dsp/LinearRamp.h"
@@ -109,12 +109,12 @@ struct BandEngineTraitsBase : BlockViewTraitsBase<BandFilter>
 };
 
 //==============================================================================
-struct LowShelfTraits : UnitTraitsBase<API5500>
+struct LowShelfTraits : UnitTraitsBase<DriftingSvf>
 {
-    static std::unique_ptr<API5500> make (RateContext&) { return std::make_unique<API5500> ("lowShelf"); }
-    static void configure (API5500& f)
+    static std::unique_ptr<DriftingSvf> make (RateContext&) { return std::make_unique<DriftingSvf> ("lowShelf"); }
+    static void configure (DriftingSvf& f)
     {
-        f.setMode (API5500::lowShelf);
+        f.setMode (DriftingSvf::lowShelf);
         f.setCutoff (320.0);
         f.setQ (0.7);
         f.setGain (0.6);
@@ -127,12 +127,12 @@ struct LowShelfTraits : UnitTraitsBase<API5500>
     }
 };
 
-struct BellCutTraits : UnitTraitsBase<API5500>
+struct BellCutTraits : UnitTraitsBase<DriftingSvf>
 {
-    static std::unique_ptr<API5500> make (RateContext&) { return std::make_unique<API5500> ("TXTR"); }
-    static void configure (API5500& f)
+    static std::unique_ptr<DriftingSvf> make (RateContext&) { return std::make_unique<DriftingSvf> ("TXTR"); }
+    static void configure (DriftingSvf& f)
     {
-        f.setMode (API5500::bell);
+        f.setMode (DriftingSvf::bell);
         f.setCutoff (2500.0);
         f.setQ (1.4);
         f.setGain (-0.4);
@@ -220,10 +220,10 @@ struct StagedDriveCellTraits : BlockViewTraitsBase<StagedDriveCell>
     static void configure (StagedDriveCell& c) { c.setDrive (1.5f); }
 };
 
-struct FoldUnitTraits : BlockViewTraitsBase<P_939>
+struct FoldUnitTraits : BlockViewTraitsBase<SaturationUnit>
 {
-    static std::unique_ptr<P_939> make (RateContext& r) { return std::make_unique<P_939> (&r); }
-    static void configure (P_939& u)
+    static std::unique_ptr<SaturationUnit> make (RateContext& r) { return std::make_unique<SaturationUnit> (&r); }
+    static void configure (SaturationUnit& u)
     {
         u.setMode (1);
         u.setSmootherCutoff (11.0f);
@@ -231,10 +231,10 @@ struct FoldUnitTraits : BlockViewTraitsBase<P_939>
     }
 };
 
-struct CubicUnitTraits : BlockViewTraitsBase<P_939>
+struct CubicUnitTraits : BlockViewTraitsBase<SaturationUnit>
 {
-    static std::unique_ptr<P_939> make (RateContext& r) { return std::make_unique<P_939> (&r); }
-    static void configure (P_939& u)
+    static std::unique_ptr<SaturationUnit> make (RateContext& r) { return std::make_unique<SaturationUnit> (&r); }
+    static void configure (SaturationUnit& u)
     {
         u.setMode (0);
         u.setDrive (0.8f);

@@ -4,9 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "dsp/API5500.h"
 #include "dsp/BandFilter.h"
 #include "dsp/DelayLine.h"
+#include "dsp/DriftingSvf.h"
 #include "dsp/EqBand.h"
 #include "dsp/SoloListenFilter.h"
 #include "dsp/SteppedFilter.h"
@@ -147,8 +147,8 @@ BENCHMARK (subsonicDrifting);
 // A shelf as the chain runs it: its gain glide, at a gain (state.range: gain x 10).
 void shelfBlock (benchmark::State& state)
 {
-    API5500 shelf ("bench");
-    shelf.setMode (API5500::lowShelf);
+    DriftingSvf shelf ("bench");
+    shelf.setMode (DriftingSvf::lowShelf);
     shelf.gainRampEnabled = true;
     shelf.prepare (spec);
     shelf.setCutoff (120.0);

@@ -57,7 +57,7 @@ void unitBench (benchmark::State& state, int mode, bool perSample)
 {
     RateContext context;
     context.setSampleRate (kRate);
-    P_939 unit (&context);
+    SaturationUnit unit (&context);
     unit.prepare (kRate);
     unit.setMode (mode);
     unit.setSmootherCutoff (25.0f);

@@ -23,7 +23,7 @@ namespace t618::dsp
     being destroyed. Cutoff, Q and mode are plain values: the owner keeps their
     changes apart from processing.
 */
-class API5500
+class DriftingSvf
 {
 public:
     enum Mode
@@ -36,7 +36,7 @@ public:
         bell = 5
     };
 
-    explicit API5500 (const juce::String& name);
+    explicit DriftingSvf (const juce::String& name);
 
     void setMode (int newMode) noexcept { mode = newMode; }
     void setCutoff (double hz) noexcept;
@@ -140,6 +140,6 @@ private:
     [[gnu::noinline]] void processFiltered (juce::AudioBuffer<double>& block, int channels) noexcept;
     void catchUp() noexcept;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (API5500)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DriftingSvf)
 };
 } // namespace t618::dsp

@@ -2,7 +2,7 @@
 
 #include "FilterReference.h"
 #include "common/TestNames.h"
-#include "dsp/API5500.h"
+#include "dsp/DriftingSvf.h"
 
 using namespace t618;
 using namespace t618::dsp;
@@ -16,7 +16,7 @@ juce::dsp::ProcessSpec specAt (double rate, juce::uint32 channels = 1)
     return { rate, 512, channels };
 }
 
-std::vector<double> impulseThrough (API5500& f, int channels = 1, int length = 65536)
+std::vector<double> impulseThrough (DriftingSvf& f, int channels = 1, int length = 65536)
 {
     return impulseResponse (length, 0, channels, [&] (juce::AudioBuffer<double>& b) { f.processBlock (b); });
 }
@@ -50,7 +50,7 @@ struct ShelfModel
         s1[channel] = g * hp + bp;
         const double lp = g * bp + s2[channel];
         s2[channel] = g * bp + lp;
-        return x + (mode == API5500::lowShelf ? lp : hp) * G / q;
+        return x + (mode == DriftingSvf::lowShelf ? lp : hp) * G / q;
     }
 };
 
@@ -90,14 +90,14 @@ inline std::ostream& operator<< (std::ostream& o, const ModeCase& c)
     return o << "mode" << c.mode << "_" << c.cutoff << "Hz_q" << c.q << "_g" << c.gain << "_at" << c.rate;
 }
 
-class API5500Modes : public ::testing::TestWithParam<ModeCase>
+class DriftingSvfModes : public ::testing::TestWithParam<ModeCase>
 {
 };
 
-TEST_P (API5500Modes, ResponseMatchesTheStateVariableFilter)
+TEST_P (DriftingSvfModes, ResponseMatchesTheStateVariableFilter)
 {
     const auto c = GetParam();
-    API5500 f ("test");
+    DriftingSvf f ("test");
     f.setMode (c.mode);
     f.prepare (specAt (c.rate));
     f.setCutoff (c.cutoff);
@@ -122,7 +122,7 @@ TEST_P (API5500Modes, ResponseMatchesTheStateVariableFilter)
 }
 
 INSTANTIATE_TEST_SUITE_P (
-    Cases, API5500Modes,
+    Cases, DriftingSvfModes,
     ::testing::Values (ModeCase { 0, 1000, 0.707, 1.0, 48000, 1000 }, ModeCase { 1, 22.99, 0.575, 1.0, 44100, 22.99 },
                        ModeCase { 2, 100, 0.5, 1.0, 48000, 100 }, ModeCase { 2, 200, 0.5, -0.5, 48000, 200 },
                        ModeCase { 3, 10000, 0.5, 0.8, 44100, 10000 }, ModeCase { 4, 2000, 2.0, 0.7, 48000, 2000 },
@@ -132,13 +132,13 @@ INSTANTIATE_TEST_SUITE_P (
                        ModeCase { 1, 0.0, 0.707, 1.0, 44100, 1.0 }),
     t618test::PrintedName()); // below 1 Hz acts as 1 Hz
 
-TEST (API5500, ShelfGainAtDc)
+TEST (DriftingSvf, ShelfGainAtDc)
 {
     // With q = 0.5 a low shelf of G = 1 lifts DC to 3 (+9.54 dB); G = -0.5 cancels it.
     for (auto [G, dc] : { std::pair<double, double> { 1.0, 3.0 }, { -0.5, 0.0 } })
     {
-        API5500 f ("lowShelf");
-        f.setMode (API5500::lowShelf);
+        DriftingSvf f ("lowShelf");
+        f.setMode (DriftingSvf::lowShelf);
         f.prepare (specAt (48000));
         f.setCutoff (100);
         f.setGain (G);
@@ -150,12 +150,12 @@ TEST (API5500, ShelfGainAtDc)
     }
 }
 
-TEST (API5500, GainRampGlidesLinearlyOverItsSteps)
+TEST (DriftingSvf, GainRampGlidesLinearlyOverItsSteps)
 {
     for (int channels : { 1, 2 })
     {
-        API5500 f ("highShelf");
-        f.setMode (API5500::highShelf);
+        DriftingSvf f ("highShelf");
+        f.setMode (DriftingSvf::highShelf);
         f.gainRampEnabled = true;
         f.prepare (specAt (44100, (juce::uint32) channels));
         f.setGain (0.8);
@@ -178,10 +178,10 @@ TEST (API5500, GainRampGlidesLinearlyOverItsSteps)
     }
 }
 
-TEST (API5500, WithoutRampAGainChangeAppliesFromTheNextBlock)
+TEST (DriftingSvf, WithoutRampAGainChangeAppliesFromTheNextBlock)
 {
-    API5500 f ("plot");
-    f.setMode (API5500::lowPass);
+    DriftingSvf f ("plot");
+    f.setMode (DriftingSvf::lowPass);
     f.prepare (specAt (48000));
     f.setCutoff (1000);
 
@@ -201,9 +201,9 @@ TEST (API5500, WithoutRampAGainChangeAppliesFromTheNextBlock)
         EXPECT_DOUBLE_EQ (quarter[i], 0.25 * full[i]);
 }
 
-TEST (API5500, DriftDrawsFromTheObjectsOwnSource)
+TEST (DriftingSvf, DriftDrawsFromTheObjectsOwnSource)
 {
-    API5500 f ("TXTR");
+    DriftingSvf f ("TXTR");
     f.variation().setSeed (1234);
     juce::Random expected (1234);
 
@@ -225,9 +225,9 @@ TEST (API5500, DriftDrawsFromTheObjectsOwnSource)
     EXPECT_DOUBLE_EQ (f.getInstantGain(), 1.0 + b);
 }
 
-TEST (API5500, DriftPeriodAndForcedRedraw)
+TEST (DriftingSvf, DriftPeriodAndForcedRedraw)
 {
-    API5500 f ("TXHP");
+    DriftingSvf f ("TXHP");
     f.setDriftDepth (0.5);
     f.setDriftPeriod (200); // forces a draw at the next tick
     f.redrawDrift();
@@ -250,10 +250,10 @@ TEST (API5500, DriftPeriodAndForcedRedraw)
     EXPECT_EQ (f.getDriftB(), 0.0);
 }
 
-TEST (API5500, ResetLeavesRampAndDriftAlone)
+TEST (DriftingSvf, ResetLeavesRampAndDriftAlone)
 {
-    API5500 f ("lowShelf");
-    f.setMode (API5500::lowShelf);
+    DriftingSvf f ("lowShelf");
+    f.setMode (DriftingSvf::lowShelf);
     f.gainRampEnabled = true;
     f.prepare (specAt (44100));
     f.setDriftDepth (2.0);
@@ -277,9 +277,9 @@ TEST (API5500, ResetLeavesRampAndDriftAlone)
     EXPECT_EQ (silent.getMagnitude (0, 32), 0.0);
 }
 
-TEST (API5500, JumpToDriftedGainSettlesTheGlide)
+TEST (DriftingSvf, JumpToDriftedGainSettlesTheGlide)
 {
-    API5500 f ("TXTR");
+    DriftingSvf f ("TXTR");
     f.gainRampEnabled = true;
     f.prepare (specAt (44100));
     f.variation().setSeed (42);
@@ -328,11 +328,11 @@ inline std::ostream& operator<< (std::ostream& o, const SilentShelfCase& c)
              << (c.gainRamp ? "_ramp" : "");
 }
 
-class API5500SilentShelf : public ::testing::TestWithParam<SilentShelfCase>
+class DriftingSvfSilentShelf : public ::testing::TestWithParam<SilentShelfCase>
 {
 };
 
-TEST_P (API5500SilentShelf, OpeningThePathSoundsAsIfItHadFilteredAllAlong)
+TEST_P (DriftingSvfSilentShelf, OpeningThePathSoundsAsIfItHadFilteredAllAlong)
 {
     const auto c = GetParam();
     constexpr double rate = 48000, q = 0.5, openGain = 0.8;
@@ -340,7 +340,7 @@ TEST_P (API5500SilentShelf, OpeningThePathSoundsAsIfItHadFilteredAllAlong)
     const int heldBlocks = (int) (c.heldSeconds * rate) / block, totalBlocks = heldBlocks + 40;
     const double movedCutoff = c.cutoff * 1.5;
 
-    API5500 f ("shelf");
+    DriftingSvf f ("shelf");
     f.setMode (c.mode);
     f.gainRampEnabled = c.gainRamp;
     f.prepare (specAt (rate, channels));
@@ -349,7 +349,7 @@ TEST_P (API5500SilentShelf, OpeningThePathSoundsAsIfItHadFilteredAllAlong)
 
     ShelfModel model (c.mode, q, rate, c.cutoff);
     juce::SmoothedValue<double> ramp;
-    ramp.reset (API5500::gainRampSteps);
+    ramp.reset (DriftingSvf::gainRampSteps);
     ramp.setCurrentAndTargetValue (0.0);
     double instant = 0.0;
 
@@ -398,17 +398,17 @@ TEST_P (API5500SilentShelf, OpeningThePathSoundsAsIfItHadFilteredAllAlong)
 }
 
 INSTANTIATE_TEST_SUITE_P (
-    Cases, API5500SilentShelf,
-    ::testing::Values (SilentShelfCase { API5500::lowShelf, 100, 0.1, CutoffMove::none, false },
-                       SilentShelfCase { API5500::lowShelf, 100, 0.1, CutoffMove::none, true },
-                       SilentShelfCase { API5500::highShelf, 8000, 0.1, CutoffMove::midway, false },
-                       SilentShelfCase { API5500::lowShelf, 20, 1.0, CutoffMove::none, true },
-                       SilentShelfCase { API5500::lowShelf, 20, 1.0, CutoffMove::midway, false },
-                       SilentShelfCase { API5500::highShelf, 60, 2.0, CutoffMove::none, false },
+    Cases, DriftingSvfSilentShelf,
+    ::testing::Values (SilentShelfCase { DriftingSvf::lowShelf, 100, 0.1, CutoffMove::none, false },
+                       SilentShelfCase { DriftingSvf::lowShelf, 100, 0.1, CutoffMove::none, true },
+                       SilentShelfCase { DriftingSvf::highShelf, 8000, 0.1, CutoffMove::midway, false },
+                       SilentShelfCase { DriftingSvf::lowShelf, 20, 1.0, CutoffMove::none, true },
+                       SilentShelfCase { DriftingSvf::lowShelf, 20, 1.0, CutoffMove::midway, false },
+                       SilentShelfCase { DriftingSvf::highShelf, 60, 2.0, CutoffMove::none, false },
                        // The held input must run with the cutoff it came in under.
-                       SilentShelfCase { API5500::lowShelf, 100, 0.1, CutoffMove::asTheGainOpens, false },
-                       SilentShelfCase { API5500::lowShelf, 100, 0.1, CutoffMove::lastSilentBlock, true },
-                       SilentShelfCase { API5500::highShelf, 200, 0.1, CutoffMove::asTheGainOpens, true }),
+                       SilentShelfCase { DriftingSvf::lowShelf, 100, 0.1, CutoffMove::asTheGainOpens, false },
+                       SilentShelfCase { DriftingSvf::lowShelf, 100, 0.1, CutoffMove::lastSilentBlock, true },
+                       SilentShelfCase { DriftingSvf::highShelf, 200, 0.1, CutoffMove::asTheGainOpens, true }),
     t618test::PrintedName());
 
 //==============================================================================
@@ -427,19 +427,19 @@ inline std::ostream& operator<< (std::ostream& o, const SmallShelfGainCase& c)
     return o << "mode" << c.mode << "_" << c.cutoff << "Hz_g" << c.gain << (c.gainRamp ? "_ramp" : "");
 }
 
-class API5500SmallShelfGain : public ::testing::TestWithParam<SmallShelfGainCase>
+class DriftingSvfSmallShelfGain : public ::testing::TestWithParam<SmallShelfGainCase>
 {
 };
 
-TEST_P (API5500SmallShelfGain, AddsItsFilteredTerm)
+TEST_P (DriftingSvfSmallShelfGain, AddsItsFilteredTerm)
 {
     const auto c = GetParam();
     constexpr double rate = 48000, q = 0.5;
     constexpr int block = 512, channels = 2;
     // Past the glide from 0 (11025 steps, two per stereo frame) by a few blocks.
-    constexpr int blocks = (API5500::gainRampSteps / channels) / block + 6;
+    constexpr int blocks = (DriftingSvf::gainRampSteps / channels) / block + 6;
 
-    API5500 f ("shelf");
+    DriftingSvf f ("shelf");
     f.setMode (c.mode);
     f.gainRampEnabled = c.gainRamp;
     f.prepare (specAt (rate, channels));
@@ -461,8 +461,8 @@ TEST_P (API5500SmallShelfGain, AddsItsFilteredTerm)
 
         for (int i = 0; i < block; ++i)
         {
-            steps = std::min (steps + channels, (long) API5500::gainRampSteps);
-            const double G = c.gainRamp ? c.gain * (double) steps / API5500::gainRampSteps : c.gain;
+            steps = std::min (steps + channels, (long) DriftingSvf::gainRampSteps);
+            const double G = c.gainRamp ? c.gain * (double) steps / DriftingSvf::gainRampSteps : c.gain;
             for (int ch = 0; ch < channels; ++ch)
             {
                 const double want = model.next (ch, input.getSample (ch, i), G);
@@ -475,9 +475,9 @@ TEST_P (API5500SmallShelfGain, AddsItsFilteredTerm)
     EXPECT_LT (worst, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, API5500SmallShelfGain,
-                          ::testing::Values (SmallShelfGainCase { API5500::lowShelf, 200, 0.0001, false },
-                                             SmallShelfGainCase { API5500::lowShelf, 200, -0.0001, true },
-                                             SmallShelfGainCase { API5500::highShelf, 6000, 0.0001, true },
-                                             SmallShelfGainCase { API5500::highShelf, 6000, -0.0001, false }),
+INSTANTIATE_TEST_SUITE_P (Cases, DriftingSvfSmallShelfGain,
+                          ::testing::Values (SmallShelfGainCase { DriftingSvf::lowShelf, 200, 0.0001, false },
+                                             SmallShelfGainCase { DriftingSvf::lowShelf, 200, -0.0001, true },
+                                             SmallShelfGainCase { DriftingSvf::highShelf, 6000, 0.0001, true },
+                                             SmallShelfGainCase { DriftingSvf::highShelf, 6000, -0.0001, false }),
                           t618test::PrintedName());

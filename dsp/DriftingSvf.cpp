@@ -1,4 +1,4 @@
-#include "dsp/API5500.h"
+#include "dsp/DriftingSvf.h"
 
 #include "dsp/DspCommon.h"
 #include "dsp/PageTouch.h"
@@ -11,7 +11,7 @@
 
 namespace t618::dsp
 {
-API5500::API5500 (const juce::String& filterName) : name (filterName)
+DriftingSvf::DriftingSvf (const juce::String& filterName) : name (filterName)
 {
     gainRamp.setCurrentAndTargetValue (0.0);
     // The glide is counted in steps, not seconds: prepare() leaves it alone.
@@ -19,7 +19,7 @@ API5500::API5500 (const juce::String& filterName) : name (filterName)
     updateCoefficients();
 }
 
-void API5500::updateCoefficients() noexcept
+void DriftingSvf::updateCoefficients() noexcept
 {
     effectiveCutoff = cutoff < 1.0 ? 1.0 : std::min (cutoff, 0.49 * sampleRate);
     g = std::tan (juce::MathConstants<double>::pi * effectiveCutoff / sampleRate);
@@ -28,21 +28,21 @@ void API5500::updateCoefficients() noexcept
     rows = SvfRows::of (g, k, h);
 }
 
-void API5500::setCutoff (double hz) noexcept
+void DriftingSvf::setCutoff (double hz) noexcept
 {
     catchUp(); // the held samples ran with the old coefficients
     cutoff = hz;
     updateCoefficients();
 }
 
-void API5500::setQ (double newQ) noexcept
+void DriftingSvf::setQ (double newQ) noexcept
 {
     catchUp();
     q = newQ;
     updateCoefficients();
 }
 
-void API5500::setGain (double linearGain) noexcept
+void DriftingSvf::setGain (double linearGain) noexcept
 {
     // g, h and k do not depend on the gain, so nothing is recomputed here: the
     // call only touches atomics and is safe from the message thread mid-block.
@@ -50,19 +50,19 @@ void API5500::setGain (double linearGain) noexcept
     gainChanged.store (1);
 }
 
-void API5500::setDriftDepth (double percent) noexcept
+void DriftingSvf::setDriftDepth (double percent) noexcept
 {
     driftDepth.store (percent);
     forceNewDrift.store (1);
 }
 
-void API5500::setDriftPeriod (double ms) noexcept
+void DriftingSvf::setDriftPeriod (double ms) noexcept
 {
     driftPeriodMs.store (ms);
     forceNewDrift.store (1);
 }
 
-void API5500::prepare (const juce::dsp::ProcessSpec& spec)
+void DriftingSvf::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
     s1.assign ((size_t) spec.numChannels, 0.0);
@@ -86,7 +86,7 @@ void API5500::prepare (const juce::dsp::ProcessSpec& spec)
     updateCoefficients();
 }
 
-void API5500::reset() noexcept
+void DriftingSvf::reset() noexcept
 {
     std::fill (s1.begin(), s1.end(), 0.0);
     std::fill (s2.begin(), s2.end(), 0.0);
@@ -151,7 +151,7 @@ void runChannels (double* const* data, int channels, int start, int len, const d
 }
 } // namespace
 
-const SvfRow& API5500::filteredRow() const noexcept
+const SvfRow& DriftingSvf::filteredRow() const noexcept
 {
     switch (mode)
     {
@@ -163,12 +163,12 @@ const SvfRow& API5500::filteredRow() const noexcept
     }
 }
 
-bool API5500::addsDry() const noexcept
+bool DriftingSvf::addsDry() const noexcept
 {
     return mode != lowPass && mode != highPass && mode != bandPass;
 }
 
-double API5500::weightFor (double G) const noexcept
+double DriftingSvf::weightFor (double G) const noexcept
 {
     // The filtered path's factor: the gain, divided by q where it is added to the
     // input; a cut is gentler than a boost of the same factor.
@@ -183,7 +183,7 @@ double API5500::weightFor (double G) const noexcept
     }
 }
 
-double API5500::processSample (int channel, double x, double G) noexcept
+double DriftingSvf::processSample (int channel, double x, double G) noexcept
 {
     auto& m1 = s1[(size_t) channel];
     auto& m2 = s2[(size_t) channel];
@@ -194,7 +194,7 @@ double API5500::processSample (int channel, double x, double G) noexcept
     return addsDry() ? x + f : f;
 }
 
-bool API5500::filteredPathSilent() const noexcept
+bool DriftingSvf::filteredPathSilent() const noexcept
 {
     // The factor is exactly 0 on every sample of the block, so each output is its
     // input plus a zero term: the input itself.
@@ -203,7 +203,7 @@ bool API5500::filteredPathSilent() const noexcept
     return gainRampEnabled ? ! gainRamp.isSmoothing() && gainRamp.getCurrentValue() == 0.0 : instantGain == 0.0;
 }
 
-void API5500::hold (juce::AudioBuffer<double>& block, int channels) noexcept
+void DriftingSvf::hold (juce::AudioBuffer<double>& block, int channels) noexcept
 {
     const int n = block.getNumSamples();
     const double* const* sources = block.getArrayOfReadPointers();
@@ -236,7 +236,7 @@ void API5500::hold (juce::AudioBuffer<double>& block, int channels) noexcept
     heldCount = (int) std::min ((juce::int64) heldCount + n, (juce::int64) heldCapacity + 1);
 }
 
-void API5500::catchUp() noexcept
+void DriftingSvf::catchUp() noexcept
 {
     if (heldCount == 0)
         return;
@@ -262,7 +262,7 @@ void API5500::catchUp() noexcept
     snapToZero();
 }
 
-void API5500::processBlock (juce::AudioBuffer<double>& block) noexcept
+void DriftingSvf::processBlock (juce::AudioBuffer<double>& block) noexcept
 {
     const bool drifted = takeRaised (driftChanged);
     const bool gained = takeRaised (gainChanged);
@@ -283,7 +283,7 @@ void API5500::processBlock (juce::AudioBuffer<double>& block) noexcept
     processFiltered (block, channels);
 }
 
-void API5500::processFiltered (juce::AudioBuffer<double>& block, int channels) noexcept
+void DriftingSvf::processFiltered (juce::AudioBuffer<double>& block, int channels) noexcept
 {
     catchUp();
 
@@ -319,7 +319,7 @@ void API5500::processFiltered (juce::AudioBuffer<double>& block, int channels) n
     snapToZero();
 }
 
-void API5500::snapToZero() noexcept
+void DriftingSvf::snapToZero() noexcept
 {
     for (auto& v : s1)
         flushSmall (v);
@@ -327,7 +327,7 @@ void API5500::snapToZero() noexcept
         flushSmall (v);
 }
 
-void API5500::jumpToDriftedGain() noexcept
+void DriftingSvf::jumpToDriftedGain() noexcept
 {
     gainChanged.store (0);
     driftChanged.store (0);
@@ -336,7 +336,7 @@ void API5500::jumpToDriftedGain() noexcept
     instantGain = (1.0 + driftB.load()) * base;
 }
 
-void API5500::redrawDrift() noexcept
+void DriftingSvf::redrawDrift() noexcept
 {
     elapsedMs += driftTickMs;
 
