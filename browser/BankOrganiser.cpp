@@ -7,8 +7,8 @@
 #include "bank/PresetRules.h"
 #include "browser/BankTargets.h"
 #include "browser/FolderDeletionQuestion.h"
+#include "browser/PresetBar.h"
 #include "browser/PresetNames.h"
-#include "browser/ZRBankBar.h"
 
 namespace t618::gui
 {
@@ -16,7 +16,7 @@ namespace
 {
 void tickEveryBar (juce::Component& c)
 {
-    if (auto* bar = dynamic_cast<ZRBankBar*> (&c))
+    if (auto* bar = dynamic_cast<PresetBar*> (&c))
         bar->timerCallback();
     for (auto* child : c.getChildren())
         tickEveryBar (*child);
@@ -324,16 +324,16 @@ void BankOrganiser::moveFolder (const juce::String& path, int destination)
 
 void BankOrganiser::handleDrop (const juce::String& description, int row)
 {
-    const auto isFolder = description.startsWith (CatListBox::folderPrefix);
+    const auto isFolder = description.startsWith (FolderListBox::folderPrefix);
     const auto path =
-        isFolder ? description.fromFirstOccurrenceOf (CatListBox::folderPrefix, false, false) : description;
+        isFolder ? description.fromFirstOccurrenceOf (FolderListBox::folderPrefix, false, false) : description;
 
-    if (row == CatModel::searchRow)
+    if (row == FolderListModel::searchRow)
     {
         host.showMessage ("Search is a view, not a place. Drop it on a folder, or on Favorites to star it.");
         return;
     }
-    if (row == CatModel::favouritesRow && isFolder)
+    if (row == FolderListModel::favouritesRow && isFolder)
     {
         host.showMessage ("Folders cannot be favorites. Star the presets inside it instead.");
         return;
@@ -347,7 +347,7 @@ void BankOrganiser::handleDrop (const juce::String& description, int row)
         return;
     }
 
-    if (row == CatModel::favouritesRow)
+    if (row == FolderListModel::favouritesRow)
     {
         const juce::File file (path);
         const auto name = presetNameOf (file);
@@ -368,9 +368,9 @@ void BankOrganiser::handleDrop (const juce::String& description, int row)
     }
 
     if (isFolder)
-        moveFolder (path, row - CatModel::firstFolderRow);
+        moveFolder (path, row - FolderListModel::firstFolderRow);
     else
-        movePreset (path, row - CatModel::firstFolderRow);
+        movePreset (path, row - FolderListModel::firstFolderRow);
 }
 
 void BankOrganiser::toggleStar (int row)

@@ -31,46 +31,46 @@ void paintMagnifier (juce::Graphics& g, juce::Rectangle<float> box)
 int folderRowOfView (const BankView& bankView)
 {
     if (bankView.getView() == BankView::View::favourites)
-        return CatModel::favouritesRow;
+        return FolderListModel::favouritesRow;
     if (bankView.getView() == BankView::View::search)
-        return CatModel::searchRow;
-    return bankView.getFolderIndex() + CatModel::firstFolderRow;
+        return FolderListModel::searchRow;
+    return bankView.getFolderIndex() + FolderListModel::firstFolderRow;
 }
 } // namespace
 
 BrowserLists::BrowserLists (BankView& bankToShow, std::function<bool()> mouseButtonDown)
     : bankView (bankToShow), isMouseButtonDown (std::move (mouseButtonDown))
 {
-    catList.setModel (&catModel);
+    folderList.setModel (&folderModel);
 
     fileHold.onHold = [this] (const juce::MouseEvent& e) { clickWhereHeld (fileList, e); };
-    catHold.onHold = [this] (const juce::MouseEvent& e) { clickWhereHeld (catList, e); };
+    folderHold.onHold = [this] (const juce::MouseEvent& e) { clickWhereHeld (folderList, e); };
     fileList.addMouseListener (&fileHold, true);
-    catList.addMouseListener (&catHold, true);
+    folderList.addMouseListener (&folderHold, true);
 
-    catList.onDragHover = [this] (int row)
+    folderList.onDragHover = [this] (int row)
     {
         if (row != dropHoverRow)
         {
             dropHoverRow = row;
-            catList.repaint();
+            folderList.repaint();
         }
     };
-    catList.onDropOnRow = [this] (const juce::String& description, int row)
+    folderList.onDropOnRow = [this] (const juce::String& description, int row)
     {
         if (onDrop)
             onDrop (description, row);
     };
-    catList.onKey = [this] (const juce::KeyPress& key) { return onKey && onKey (key, true); };
+    folderList.onKey = [this] (const juce::KeyPress& key) { return onKey && onKey (key, true); };
     fileList.onKey = [this] (const juce::KeyPress& key) { return onKey && onKey (key, false); };
-    catList.onSelectionMovedByKey = [this] (int row)
+    folderList.onSelectionMovedByKey = [this] (int row)
     {
         targetIsFolder = true;
-        if (row == CatModel::favouritesRow)
+        if (row == FolderListModel::favouritesRow)
             showFavourites();
-        else if (row >= CatModel::firstFolderRow)
+        else if (row >= FolderListModel::firstFolderRow)
         {
-            showFolder (row - CatModel::firstFolderRow);
+            showFolder (row - FolderListModel::firstFolderRow);
             if (onFolderChosen)
                 onFolderChosen();
         }
@@ -82,16 +82,16 @@ BrowserLists::BrowserLists (BankView& bankToShow, std::function<bool()> mouseBut
             onLoad (row, false);
     };
 
-    for (auto* list : { static_cast<juce::ListBox*> (&catList), static_cast<juce::ListBox*> (&fileList) })
+    for (auto* list : { static_cast<juce::ListBox*> (&folderList), static_cast<juce::ListBox*> (&fileList) })
         list->setOutlineThickness (1);
 }
 
 BrowserLists::~BrowserLists()
 {
-    catList.setModel (nullptr);
+    folderList.setModel (nullptr);
     fileList.setModel (nullptr);
     fileList.removeMouseListener (&fileHold);
-    catList.removeMouseListener (&catHold);
+    folderList.removeMouseListener (&folderHold);
 }
 
 void BrowserLists::clickWhereHeld (juce::ListBox& list, const juce::MouseEvent& e)
@@ -133,7 +133,7 @@ void BrowserLists::leaveSearchView()
 {
     if (bankView.showFolderView())
         presetRowsReplaced();
-    selectFolderRow (bankView.getFolderIndex() + CatModel::firstFolderRow);
+    selectFolderRow (bankView.getFolderIndex() + FolderListModel::firstFolderRow);
 }
 
 bool BrowserLists::showFolderOf (const juce::File& preset)
@@ -143,7 +143,7 @@ bool BrowserLists::showFolderOf (const juce::File& preset)
         return false;
     if (i != bankView.getFolderIndex() || bankView.getView() != BankView::View::folder)
         showFolder (i);
-    selectFolderRow (i + CatModel::firstFolderRow);
+    selectFolderRow (i + FolderListModel::firstFolderRow);
     return true;
 }
 
@@ -159,7 +159,7 @@ void BrowserLists::presetRowsReplaced()
 
 void BrowserLists::foldersReread (const juce::File& preset)
 {
-    catList.updateContent();
+    folderList.updateContent();
     selectFolderRow (folderRowOfView (bankView));
     reselect (preset);
 }
@@ -205,9 +205,9 @@ void BrowserLists::reselect (const juce::File& preset)
 
 void BrowserLists::focusFolderList()
 {
-    if (catList.getNumSelectedRows() == 0)
+    if (folderList.getNumSelectedRows() == 0)
         selectFolderRow (folderRowOfView (bankView));
-    catList.grabKeyboardFocus();
+    folderList.grabKeyboardFocus();
     targetIsFolder = true;
 }
 
@@ -222,14 +222,14 @@ void BrowserLists::focusPresetList (bool selectFirstIfNone)
 
 void BrowserLists::setRowHeight (int height)
 {
-    catList.setRowHeight (height);
+    folderList.setRowHeight (height);
     fileList.setRowHeight (height);
 }
 
 void BrowserLists::applyColours()
 {
     using namespace browserColours;
-    for (auto* list : { static_cast<juce::ListBox*> (&catList), static_cast<juce::ListBox*> (&fileList) })
+    for (auto* list : { static_cast<juce::ListBox*> (&folderList), static_cast<juce::ListBox*> (&fileList) })
     {
         list->setColour (juce::ListBox::backgroundColourId, get (field));
         list->setColour (juce::ListBox::outlineColourId, get (outline));
@@ -249,7 +249,7 @@ juce::Rectangle<int> BrowserLists::getStarSquare (int rowHeight)
 void BrowserLists::paintFolderRow (int row, juce::Graphics& g, int width, int height, bool selected)
 {
     using namespace browserColours;
-    const auto folder = row - CatModel::firstFolderRow;
+    const auto folder = row - FolderListModel::firstFolderRow;
     if (row < 0 || folder >= bankView.getFolders().size())
         return;
 
@@ -267,12 +267,12 @@ void BrowserLists::paintFolderRow (int row, juce::Graphics& g, int width, int he
 
     juce::String text;
     auto x = roundHalfEven (0.4f * h);
-    if (row == CatModel::favouritesRow)
+    if (row == FolderListModel::favouritesRow)
     {
         g.setColour (get (accent));
         text = filledStar + "  Favorites (" + juce::String (bankView.getFavourites().size()) + ")";
     }
-    else if (row == CatModel::searchRow)
+    else if (row == FolderListModel::searchRow)
     {
         const auto searching = bankView.getView() == BankView::View::search;
         g.setColour (get (searching ? accent : dimText));
@@ -298,20 +298,20 @@ void BrowserLists::paintFolderRow (int row, juce::Graphics& g, int width, int he
 void BrowserLists::folderRowClicked (int row, const juce::MouseEvent& e)
 {
     const auto right = e.mods.isRightButtonDown();
-    if (catHold.firedForPress (e.mouseDownTime) && ! right)
+    if (folderHold.firedForPress (e.mouseDownTime) && ! right)
         return;
 
     targetIsFolder = true;
-    if (row == CatModel::favouritesRow)
+    if (row == FolderListModel::favouritesRow)
         showFavourites();
-    else if (row == CatModel::searchRow)
+    else if (row == FolderListModel::searchRow)
     {
         if (onSearchRowChosen)
             onSearchRowChosen();
     }
-    else if (row >= CatModel::firstFolderRow)
+    else if (row >= FolderListModel::firstFolderRow)
     {
-        const auto folder = row - CatModel::firstFolderRow;
+        const auto folder = row - FolderListModel::firstFolderRow;
         if (! (bankView.getView() == BankView::View::folder && bankView.getFolderIndex() == folder))
         {
             showFolder (folder);
@@ -336,10 +336,10 @@ juce::var BrowserLists::getFolderDragDescription (const juce::SparseSet<int>& ro
 {
     if (rows.size() != 1)
         return {};
-    const auto folder = rows[0] - CatModel::firstFolderRow;
+    const auto folder = rows[0] - FolderListModel::firstFolderRow;
     if (folder < 1 || folder >= bankView.getFolders().size())
         return {};
-    return juce::String (CatListBox::folderPrefix) + bankView.getFolders()[folder].getFullPathName();
+    return juce::String (FolderListBox::folderPrefix) + bankView.getFolders()[folder].getFullPathName();
 }
 
 //==============================================================================

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "browser/BankView.h"
-#include "browser/CatListBox.h"
-#include "browser/CatModel.h"
+#include "browser/FolderListBox.h"
+#include "browser/FolderListModel.h"
 #include "browser/HoldToMenu.h"
 
 #include <functional>
@@ -14,15 +14,15 @@ namespace t618::gui
     selection, keyboard focus, press-and-hold and drop hover, and whether RENAME and
     DELETE act on the folder (the folder list was used last). What a click, a key
     or a drop asks for goes out through the hooks the browser binds. It is the
-    preset list's model; CatModel is the folder list's. Message thread only. */
-class BrowserLists : public juce::ListBoxModel, public CatModel::FolderRows
+    preset list's model; FolderListModel is the folder list's. Message thread only. */
+class BrowserLists : public juce::ListBoxModel, public FolderListModel::FolderRows
 {
 public:
     /** isMouseButtonDown: whether a button is held now (a selection made by a press). */
     BrowserLists (BankView& bankView, std::function<bool()> isMouseButtonDown);
     ~BrowserLists() override;
 
-    CatListBox& getFolderList() { return catList; }
+    FolderListBox& getFolderList() { return folderList; }
     BrowserListBox& getPresetList() { return fileList; }
     /** The press-and-hold of the preset list. */
     HoldToMenu& getPresetHold() { return fileHold; }
@@ -45,7 +45,7 @@ public:
     void updatePresetRows() { fileList.updateContent(); }
     /** The folders were read again: the row of the view selected, the preset reselected. */
     void foldersReread (const juce::File& reselect);
-    void repaintFolders() { catList.repaint(); }
+    void repaintFolders() { folderList.repaint(); }
     void repaintPresets() { fileList.repaint(); }
     void repaintPresetRow (int row) { fileList.repaintRow (row); }
 
@@ -61,7 +61,7 @@ public:
     /** Selects a preset's row again after the rows were replaced, when it is still listed. */
     void reselect (const juce::File& preset);
     void deselectPresets() { fileList.deselectAllRows(); }
-    void selectFolderRow (int row) { catList.selectRow (row, false, true); }
+    void selectFolderRow (int row) { folderList.selectRow (row, false, true); }
     void focusFolderList();
     /** Focus in the preset list (its first row selected when none is and asked), its detail shown. */
     void focusPresetList (bool selectFirstIfNone);
@@ -76,7 +76,7 @@ public:
 
     //==============================================================================
     // The folder list's rows (its model hands them here).
-    int getNumFolderRows() const override { return bankView.getFolders().size() + CatModel::firstFolderRow; }
+    int getNumFolderRows() const override { return bankView.getFolders().size() + FolderListModel::firstFolderRow; }
     void paintFolderRow (int row, juce::Graphics& g, int width, int height, bool selected) override;
     void folderRowClicked (int row, const juce::MouseEvent& e) override;
     void folderBackgroundClicked (const juce::MouseEvent& e) override;
@@ -120,11 +120,11 @@ private:
 
     BankView& bankView;
     const std::function<bool()> isMouseButtonDown;
-    CatListBox catList { "cats", nullptr };
+    FolderListBox folderList { "cats", nullptr };
     BrowserListBox fileList { "files", this };
-    CatModel catModel { *this };
+    FolderListModel folderModel { *this };
     HoldToMenu fileHold;
-    HoldToMenu catHold;
+    HoldToMenu folderHold;
     int previousSelectedRow = -1;
     int currentSelectedRow = -1;
     bool selectionByMouse = false;

@@ -112,10 +112,10 @@ void ListMenus::showCatMenu (int row, const juce::MouseEvent& e)
 {
     juce::Component::SafePointer<juce::Component> alive (&browser);
 
-    if (row == CatModel::favouritesRow || row == CatModel::searchRow)
+    if (row == FolderListModel::favouritesRow || row == FolderListModel::searchRow)
     {
         showMenu (e,
-                  { InlineMenu::makeHeader (row == CatModel::favouritesRow ? "Favorites" : "Search"),
+                  { InlineMenu::makeHeader (row == FolderListModel::favouritesRow ? "Favorites" : "Search"),
                     InlineMenu::makeItem (revealFolderId, "Show preset bank in file manager") },
                   [this, alive] (int id)
                   {
@@ -125,7 +125,7 @@ void ListMenus::showCatMenu (int row, const juce::MouseEvent& e)
         return;
     }
 
-    const auto i = row - CatModel::firstFolderRow;
+    const auto i = row - FolderListModel::firstFolderRow;
     const auto isSub = i >= 1 && i < bankView.getFolders().size();
     const auto folder = isSub ? bankView.getFolders()[i] : juce::File();
 

@@ -80,7 +80,7 @@ void RenameTasks::applyFolderPanel (const juce::File& renameTarget, const juce::
         if (i >= 0)
         {
             lists.showFolder (i);
-            lists.selectFolderRow (i + CatModel::firstFolderRow);
+            lists.selectFolderRow (i + FolderListModel::firstFolderRow);
         }
     };
 

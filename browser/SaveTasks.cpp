@@ -226,7 +226,7 @@ void SaveTasks::saveStartupDefault()
 
     host.rebuildLists();
     lists.showFolder (0);
-    lists.selectFolderRow (CatModel::firstFolderRow);
+    lists.selectFolderRow (FolderListModel::firstFolderRow);
     lists.selectPresetRow (target);
     host.showMessage ("Saved as the startup default (in the bank root); every new insert of T618 starts here. Save "
                       "over it again to change it.");

@@ -105,9 +105,9 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
     compare.showCurrentSlot();
     addButton (hpfPos.getButton(), hpfPos.getLook());
 
-    bankBrowser = std::make_unique<ZRBankBrowser> (processor);
+    bankBrowser = std::make_unique<PresetBrowser> (processor);
     addChildComponent (*bankBrowser);
-    bankBar = std::make_unique<ZRBankBar> (processor);
+    bankBar = std::make_unique<PresetBar> (processor);
     addAndMakeVisible (*bankBar);
     showNameFromSlots();
     bindBrowserCallbacks();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "browser/ZRBankBar.h"
-#include "browser/ZRBankBrowser.h"
+#include "browser/PresetBar.h"
+#include "browser/PresetBrowser.h"
 #include "core/PluginProcessor.h"
 #include "display/IRGraph.h"
 #include "editor/ABCompare.h"
@@ -99,8 +99,8 @@ public:
     // Parts, for the host, the tests and the pictures.
     PluginGUI& getPanel() noexcept { return panel; }
     IRGraph& getDisplay() noexcept { return display; }
-    ZRBankBrowser& getBrowser() noexcept { return *bankBrowser; }
-    ZRBankBar& getBar() noexcept { return *bankBar; }
+    PresetBrowser& getBrowser() noexcept { return *bankBrowser; }
+    PresetBar& getBar() noexcept { return *bankBar; }
     TransitionComponent& getTransition() noexcept { return transition; }
     HelpLine& getHelpLine() noexcept { return helpLine; }
     EditorMenu& getEditorMenu() noexcept { return menu; }
@@ -138,8 +138,8 @@ private:
 
     std::shared_ptr<T618FontLookAndFeel> lookAndFeel;
     HelpLine helpLine;
-    std::unique_ptr<ZRBankBrowser> bankBrowser;
-    std::unique_ptr<ZRBankBar> bankBar;
+    std::unique_ptr<PresetBrowser> bankBrowser;
+    std::unique_ptr<PresetBar> bankBar;
     EditorMenu menu;
     ABCompare compare;
     HighPassPositionSwitch hpfPos;

@@ -65,14 +65,14 @@ TEST_F (BrowserFrame, RebuildKeepsTheShownFolderAndSelectionAndFallsBackToTheRoo
     browser->rebuildLists();
     EXPECT_EQ (browser->getBankView().getFolders()[browser->getBankView().getFolderIndex()], bankFile ("Pads"));
     EXPECT_EQ (browser->getLists().getFolderList().getSelectedRow(),
-               browser->getBankView().getFolderIndex() + CatModel::firstFolderRow);
+               browser->getBankView().getFolderIndex() + FolderListModel::firstFolderRow);
     EXPECT_EQ (browser->getBankView().getPresets()[browser->getLists().getPresetList().getSelectedRow()],
                bankFile ("Pads/Warm.T618Preset"));
 
     bankFile ("Pads").deleteRecursively();
     browser->rebuildLists();
     EXPECT_EQ (browser->getBankView().getFolderIndex(), 0);
-    EXPECT_EQ (browser->getLists().getFolderList().getSelectedRow(), CatModel::firstFolderRow);
+    EXPECT_EQ (browser->getLists().getFolderList().getSelectedRow(), FolderListModel::firstFolderRow);
 }
 
 TEST_F (BrowserFrame, ANewBrowserOpensInTheViewTheLastOneEndedInOnlyForFavorites)
@@ -82,7 +82,7 @@ TEST_F (BrowserFrame, ANewBrowserOpensInTheViewTheLastOneEndedInOnlyForFavorites
     EXPECT_EQ (browser->getBankView().getView(), BankView::View::favourites);
     // The lists are read when the browser is first shown.
     open();
-    EXPECT_EQ (browser->getLists().getFolderList().getSelectedRow(), CatModel::favouritesRow);
+    EXPECT_EQ (browser->getLists().getFolderList().getSelectedRow(), FolderListModel::favouritesRow);
     browser->setBrowserVisible (false);
 
     browser->getLists().showFolder (0);
@@ -261,7 +261,7 @@ TEST_F (BrowserFrame, EverySixthTickStartsAPassAndFavouritesChangedElsewhereShow
     browser->getIndex().waitUntilIdle (-1);
     t618test::pumpMessages (20);
     ASSERT_TRUE (browser->getBankView().getPresets().isEmpty());
-    ASSERT_EQ (browser->getTickCount() % ZRBankBrowser::ticksPerPoll, 0);
+    ASSERT_EQ (browser->getTickCount() % PresetBrowser::ticksPerPoll, 0);
 
     juce::String error;
     bank::toggleFavourite (warm, error); // as another instance would
@@ -270,7 +270,7 @@ TEST_F (BrowserFrame, EverySixthTickStartsAPassAndFavouritesChangedElsewhereShow
     EXPECT_TRUE (browser->getBankView().getPresets().isEmpty());
     EXPECT_FALSE (browser->getIndex().isPassRunning());
 
-    while (browser->getTickCount() % ZRBankBrowser::ticksPerPoll != ZRBankBrowser::ticksPerPoll - 1)
+    while (browser->getTickCount() % PresetBrowser::ticksPerPoll != PresetBrowser::ticksPerPoll - 1)
         browser->timerCallback();
     browser->timerCallback();
     EXPECT_EQ (rowNames (*browser), juce::StringArray ({ "Warm" }));

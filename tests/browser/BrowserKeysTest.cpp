@@ -6,7 +6,7 @@ using namespace browsertest;
 
 namespace
 {
-using Source = ZRBankBrowser::KeySource;
+using Source = PresetBrowser::KeySource;
 }
 
 struct KeyCase
@@ -109,10 +109,10 @@ INSTANTIATE_TEST_SUITE_P (
 
 TEST_F (BrowserFixture, AHiddenBrowserTakesNoKeyAndAnOpenPanelTakesEveryKey)
 {
-    EXPECT_FALSE (browser->handleKey (juce::KeyPress (juce::KeyPress::escapeKey), ZRBankBrowser::KeySource::none));
+    EXPECT_FALSE (browser->handleKey (juce::KeyPress (juce::KeyPress::escapeKey), PresetBrowser::KeySource::none));
     open();
     browser->getSaving().doSave (true);
-    EXPECT_TRUE (browser->handleKey (juce::KeyPress ('a'), ZRBankBrowser::KeySource::searchBox));
+    EXPECT_TRUE (browser->handleKey (juce::KeyPress ('a'), PresetBrowser::KeySource::searchBox));
     EXPECT_TRUE (savePanel().isVisible());
 }
 

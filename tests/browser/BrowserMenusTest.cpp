@@ -72,7 +72,7 @@ TEST_F (BrowserMenus, TheFolderMenuNamesWhatCanBeDone)
     const auto rowOfFolder = [this] (const juce::String& relative)
     {
         return browser->getBankView().getFolders().indexOf (relative.isEmpty() ? root() : bankFile (relative))
-               + CatModel::firstFolderRow;
+               + FolderListModel::firstFolderRow;
     };
 
     browser->getMenus().showCatMenu (rowOfFolder (""),
@@ -91,7 +91,7 @@ TEST_F (BrowserMenus, TheFolderMenuNamesWhatCanBeDone)
     EXPECT_EQ (panelField (SavePanel::Field::name).getText(), "Empty");
 
     browser->closeSavePanel();
-    browser->getMenus().showCatMenu (CatModel::searchRow,
+    browser->getMenus().showCatMenu (FolderListModel::searchRow,
                                      mouseAt (browser->getLists().getFolderList(), { 10.0f, 30.0f }, right));
     ASSERT_TRUE (host->choose ("Show preset bank in file manager"));
     EXPECT_EQ (opened, juce::StringArray ({ root().getFullPathName() }));

@@ -53,7 +53,7 @@ protected:
             EXPECT_TRUE (t618test::rawExists (path)) << "lost: " << path;
     }
 
-    void pressOk() { browser->handleKey (juce::KeyPress (juce::KeyPress::returnKey), ZRBankBrowser::KeySource::none); }
+    void pressOk() { browser->handleKey (juce::KeyPress (juce::KeyPress::returnKey), PresetBrowser::KeySource::none); }
 
     juce::String loadedRelative() const
     {

@@ -6,7 +6,7 @@
 #include "bank/DesktopTrash.h"
 #include "bank/Favourites.h"
 #include "browser/FolderDeletionQuestion.h"
-#include "browser/ZRBankBar.h"
+#include "browser/PresetBar.h"
 
 using namespace browsertest;
 
@@ -22,12 +22,12 @@ struct BrowserOrganising : BrowserFixture
         open();
     }
 
-    void pressOk() { browser->handleKey (juce::KeyPress (juce::KeyPress::returnKey), ZRBankBrowser::KeySource::none); }
+    void pressOk() { browser->handleKey (juce::KeyPress (juce::KeyPress::returnKey), PresetBrowser::KeySource::none); }
 
     int folderRow (const juce::String& relative) const
     {
         return browser->getBankView().getFolders().indexOf (relative.isEmpty() ? root() : bankFile (relative))
-               + CatModel::firstFolderRow;
+               + FolderListModel::firstFolderRow;
     }
 
     juce::File warm;
@@ -35,7 +35,7 @@ struct BrowserOrganising : BrowserFixture
 
 TEST_F (BrowserOrganising, DeletingTheLoadedPresetAsksThenTrashesItAndMarksTheBar)
 {
-    ZRBankBar bar (*target);
+    PresetBar bar (*target);
     host->addAndMakeVisible (bar);
     browser->getLists().showFolderOf (warm);
     browser->getLoader().loadRow (browser->getBankView().rowOf (warm), false);
@@ -76,7 +76,7 @@ TEST_F (BrowserOrganising, CancelDropsTheDeletion)
     browser->getLists().showFolderOf (warm);
     browser->getLists().selectPresetRow (warm);
     browser->getOrganiser().doDelete();
-    browser->handleKey (juce::KeyPress (juce::KeyPress::escapeKey), ZRBankBrowser::KeySource::none);
+    browser->handleKey (juce::KeyPress (juce::KeyPress::escapeKey), PresetBrowser::KeySource::none);
     EXPECT_FALSE (warningPanel().isVisible());
     EXPECT_TRUE (warm.existsAsFile());
 }
@@ -174,8 +174,8 @@ TEST_P (BrowserRefusedDrops, ShowTheirSentenceAndChangeNothing)
 
     const auto description = juce::String (c.description).replace ("@", root().getFullPathName());
     const juce::String rowName (c.row);
-    const auto row = rowName == "favorites" ? CatModel::favouritesRow
-                     : rowName == "search"  ? CatModel::searchRow
+    const auto row = rowName == "favorites" ? FolderListModel::favouritesRow
+                     : rowName == "search"  ? FolderListModel::searchRow
                      : rowName == "below"   ? -1
                                             : folderRow (rowName == "root" ? juce::String() : rowName);
     const auto generation = browser->getIndex().getGeneration();
@@ -222,10 +222,10 @@ TEST_F (BrowserOrganising, AVanishedDropIsNotedStaleOnlyInsideTheBank)
 
 TEST_F (BrowserOrganising, StarsByDropAndByTheRowsStar)
 {
-    browser->getOrganiser().handleDrop (warm.getFullPathName(), CatModel::favouritesRow);
+    browser->getOrganiser().handleDrop (warm.getFullPathName(), FolderListModel::favouritesRow);
     EXPECT_EQ (message(), "\"Warm\" is now a favorite; the file did not move.");
     EXPECT_TRUE (bank::isInFavourites (warm));
-    browser->getOrganiser().handleDrop (warm.getFullPathName(), CatModel::favouritesRow);
+    browser->getOrganiser().handleDrop (warm.getFullPathName(), FolderListModel::favouritesRow);
     EXPECT_EQ (message(), "\"Warm\" is already a favorite. Click its star to remove it.");
     EXPECT_TRUE (bank::isInFavourites (warm));
 

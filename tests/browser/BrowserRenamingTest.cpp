@@ -19,7 +19,7 @@ struct BrowserRenaming : BrowserFixture
         browser->onLoadedRenamed = [this] (const juce::String& name) { renamedEvents.add (name); };
     }
 
-    void pressOk() { browser->handleKey (juce::KeyPress (juce::KeyPress::returnKey), ZRBankBrowser::KeySource::none); }
+    void pressOk() { browser->handleKey (juce::KeyPress (juce::KeyPress::returnKey), PresetBrowser::KeySource::none); }
 
     void load (const juce::File& file)
     {

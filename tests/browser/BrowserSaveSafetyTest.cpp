@@ -51,7 +51,7 @@ struct BrowserSaveSafety : BrowserFixture
         folder.deleteRecursively();
     }
 
-    void pressOk() { browser->handleKey (juce::KeyPress (juce::KeyPress::returnKey), ZRBankBrowser::KeySource::none); }
+    void pressOk() { browser->handleKey (juce::KeyPress (juce::KeyPress::returnKey), PresetBrowser::KeySource::none); }
 
     void saveAs (const juce::String& name)
     {

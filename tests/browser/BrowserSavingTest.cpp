@@ -35,7 +35,7 @@ struct BrowserSaving : BrowserFixture
         loadedEvents.clear();
     }
 
-    void pressOk() { browser->handleKey (juce::KeyPress (juce::KeyPress::returnKey), ZRBankBrowser::KeySource::none); }
+    void pressOk() { browser->handleKey (juce::KeyPress (juce::KeyPress::returnKey), PresetBrowser::KeySource::none); }
 
     /** What another instance does: writes the preset again with other contents. */
     void saveFromElsewhere (const juce::File& file)
@@ -358,7 +358,7 @@ TEST_F (BrowserSaving, TheStartupDefaultKeepsItsTagsAndNoteAndTheLoadedStamp)
 TEST_F (BrowserSaving, EscapeClosesThePanelAndTabWalksItsFields)
 {
     browser->getSaving().doSave (true);
-    browser->handleKey (juce::KeyPress (juce::KeyPress::escapeKey), ZRBankBrowser::KeySource::none);
+    browser->handleKey (juce::KeyPress (juce::KeyPress::escapeKey), PresetBrowser::KeySource::none);
     EXPECT_FALSE (savePanel().isVisible());
     EXPECT_TRUE (browser->isVisible());
 }

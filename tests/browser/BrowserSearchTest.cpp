@@ -157,7 +157,7 @@ TEST_F (BrowserSearch, SpacesOnlyLeaveTheSearchViewForTheFolderShownBefore)
     EXPECT_EQ (browser->getBankView().getView(), BankView::View::folder);
     EXPECT_EQ (browser->getBankView().getFolders()[browser->getBankView().getFolderIndex()], bankFile ("Keys"));
     EXPECT_EQ (browser->getLists().getFolderList().getSelectedRow(),
-               browser->getBankView().getFolderIndex() + CatModel::firstFolderRow);
+               browser->getBankView().getFolderIndex() + FolderListModel::firstFolderRow);
     EXPECT_TRUE (browser->getSearch().getCountLabel().getText().isEmpty());
 }
 
@@ -185,7 +185,7 @@ TEST_F (BrowserSearch, TheSearchRowOfTheFolderListShowsTheCount)
     {
         juce::Image image (juce::Image::ARGB, 190, 24, true);
         juce::Graphics g (image);
-        browser->getLists().paintFolderRow (CatModel::searchRow, g, 190, 24, false);
+        browser->getLists().paintFolderRow (FolderListModel::searchRow, g, 190, 24, false);
         return image;
     };
     const auto before = rowText();

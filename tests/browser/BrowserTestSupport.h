@@ -10,8 +10,8 @@
 #include "FakePresetTarget.h"
 #include "bank/BankPaths.h"
 #include "bank/PresetFile.h"
+#include "browser/PresetBrowser.h"
 #include "browser/PresetNames.h"
-#include "browser/ZRBankBrowser.h"
 #include "common/MessagePump.h"
 #include "look/InlineMenu.h"
 #include "look/InlineMenuHost.h"
@@ -136,7 +136,7 @@ inline std::shared_ptr<const bank::BankIndex> makeIndex (const std::vector<bank:
 }
 
 /** The names shown in the preset list, in order. */
-inline juce::StringArray rowNames (const ZRBankBrowser& b)
+inline juce::StringArray rowNames (const PresetBrowser& b)
 {
     juce::StringArray names;
     for (const auto& f : b.getBankView().getPresets())
@@ -145,7 +145,7 @@ inline juce::StringArray rowNames (const ZRBankBrowser& b)
 }
 
 /** The folders' paths relative to the bank root ("" for the root). */
-inline juce::StringArray folderPaths (const ZRBankBrowser& b)
+inline juce::StringArray folderPaths (const PresetBrowser& b)
 {
     juce::StringArray paths;
     for (const auto& f : b.getBankView().getFolders())
@@ -193,10 +193,10 @@ struct BrowserFixture : ::testing::Test
             opened.add (f.getFullPathName());
             return true;
         };
-        browser = std::make_unique<ZRBankBrowser> (*target, environment);
+        browser = std::make_unique<PresetBrowser> (*target, environment);
         browser->onMessage = [this] (const juce::String& text) { editorMessages.add (text); };
         host->addChildComponent (*browser);
-        browser->setBounds (0, 0, ZRBankBrowser::designWidth, ZRBankBrowser::designHeight);
+        browser->setBounds (0, 0, PresetBrowser::designWidth, PresetBrowser::designHeight);
     }
 
     void open() { browser->setBrowserVisible (true); }
@@ -216,7 +216,7 @@ struct BrowserFixture : ::testing::Test
         const auto i = browser->getBankView().getFolders().indexOf (relative.isEmpty() ? root() : bankFile (relative));
         ASSERT_GE (i, 0) << relative;
         browser->getLists().showFolder (i);
-        browser->getLists().selectFolderRow (i + CatModel::firstFolderRow);
+        browser->getLists().selectFolderRow (i + FolderListModel::firstFolderRow);
     }
 
     /** Selects the preset list's row of a bank-relative preset path. */
@@ -275,7 +275,7 @@ struct BrowserFixture : ::testing::Test
 
     std::unique_ptr<FakePresetTarget> target;
     std::unique_ptr<TestHost> host;
-    std::unique_ptr<ZRBankBrowser> browser;
+    std::unique_ptr<PresetBrowser> browser;
     juce::uint32 clockMs = 1000;
     juce::StringArray opened;
     juce::StringArray editorMessages;

@@ -29,7 +29,7 @@ TEST_F (BrowserFixture, TextFieldsExistOnlyWhileTheBrowserOrTheirPanelIsOpen)
 
     browser->getRenaming().doNewFolder();
     panelField (SavePanel::Field::name).setText ("New folder", false);
-    browser->handleKey (juce::KeyPress (juce::KeyPress::returnKey), ZRBankBrowser::KeySource::none);
+    browser->handleKey (juce::KeyPress (juce::KeyPress::returnKey), PresetBrowser::KeySource::none);
     ASSERT_TRUE (bankFile ("New folder").isDirectory());
     EXPECT_EQ (countTextEditors (*browser), 1) << "the edit panel closed by its own OK";
 

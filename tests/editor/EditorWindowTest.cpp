@@ -241,7 +241,7 @@ TEST (EditorWindow, AtRestWithTheBrowserClosedItKeepsNoTextField)
     editor.getBar().onToggleBrowser();
     EXPECT_EQ (t618test::countTextEditors (editor), 1) << "the browser's search field";
     const auto saveAs = juce::KeyPress ('s', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0);
-    ASSERT_TRUE (editor.getBrowser().handleKey (saveAs, gui::ZRBankBrowser::KeySource::none));
+    ASSERT_TRUE (editor.getBrowser().handleKey (saveAs, gui::PresetBrowser::KeySource::none));
     EXPECT_EQ (t618test::countTextEditors (editor), 4) << "and the edit panel's three";
 
     editor.getBar().onToggleBrowser();

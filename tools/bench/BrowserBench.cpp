@@ -18,7 +18,7 @@
 #include "bank/BankScan.h"
 #include "bank/FolderEntries.h"
 #include "bank/PresetFile.h"
-#include "browser/ZRBankBrowser.h"
+#include "browser/PresetBrowser.h"
 #include "core/PluginProcessor.h"
 #include "model/Identifiers.h"
 
@@ -182,8 +182,8 @@ struct BrowserBank
                                          entry.file.setLastModificationTime (anHourAgo);
                                  });
 
-        browser = std::make_unique<gui::ZRBankBrowser> (*processor);
-        browser->setBounds (0, 0, gui::ZRBankBrowser::designWidth, gui::ZRBankBrowser::designHeight);
+        browser = std::make_unique<gui::PresetBrowser> (*processor);
+        browser->setBounds (0, 0, gui::PresetBrowser::designWidth, gui::PresetBrowser::designHeight);
         auto index = std::make_shared<bank::BankIndex>();
         bank::buildBankIndex (root, nullptr, *index, nullptr, count + 1);
         browser->getIndex().install (index, browser->getIndex().getGeneration());
@@ -196,12 +196,12 @@ struct BrowserBank
     }
 
     std::unique_ptr<core::PluginProcessor> processor;
-    std::unique_ptr<gui::ZRBankBrowser> browser;
+    std::unique_ptr<gui::PresetBrowser> browser;
 };
 
 std::unique_ptr<BrowserBank> current;
 
-gui::ZRBankBrowser& browserWith (int count, Shape shape = Shape::fiftyPerFolder)
+gui::PresetBrowser& browserWith (int count, Shape shape = Shape::fiftyPerFolder)
 {
     static int currentCount = 0;
     static Shape currentShape = Shape::fiftyPerFolder;
@@ -265,7 +265,7 @@ constexpr int kBigBank = 20000;
 /** The browser over 20k presets of the benchmark's shape (argument 0: nested
     folders, 1: one folder), shown or hidden, with the first folder that holds
     presets on screen and its first preset loaded. */
-gui::ZRBankBrowser& bigBankBrowser (benchmark::State& state, bool shown)
+gui::PresetBrowser& bigBankBrowser (benchmark::State& state, bool shown)
 {
     const auto shape = state.range (0) == 0 ? Shape::nestedFolders : Shape::oneFolder;
     state.SetLabel (shape == Shape::oneFolder ? "20k in one folder" : "20k in 1,020 folders");

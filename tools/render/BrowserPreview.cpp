@@ -3,8 +3,8 @@
 #include "bank/BankPaths.h"
 #include "bank/Favourites.h"
 #include "bank/PresetFile.h"
-#include "browser/ZRBankBar.h"
-#include "browser/ZRBankBrowser.h"
+#include "browser/PresetBar.h"
+#include "browser/PresetBrowser.h"
 #include "core/PluginProcessor.h"
 #include "look/InlineMenuHost.h"
 #include "model/Identifiers.h"
@@ -76,10 +76,10 @@ struct BrowserScene
     explicit BrowserScene (int browserWidth)
     {
         writeSampleBank (processor);
-        const auto u = (float) browserWidth / (float) gui::ZRBankBrowser::designWidth;
+        const auto u = (float) browserWidth / (float) gui::PresetBrowser::designWidth;
         const auto margin = juce::roundToInt (12.0f * u);
         const auto barHeight = juce::roundToInt (26.0f * u);
-        const auto browserHeight = juce::roundToInt ((float) gui::ZRBankBrowser::designHeight * u);
+        const auto browserHeight = juce::roundToInt ((float) gui::PresetBrowser::designHeight * u);
         host.setSize (browserWidth + 2 * margin, browserHeight + barHeight + 3 * margin);
         host.addAndMakeVisible (bar);
         bar.setBounds (margin, margin, browserWidth, barHeight);
@@ -112,8 +112,8 @@ struct BrowserScene
 
     core::PluginProcessor processor;
     PictureHost host;
-    gui::ZRBankBar bar { processor };
-    gui::ZRBankBrowser browser { processor };
+    gui::PresetBar bar { processor };
+    gui::PresetBrowser browser { processor };
 };
 
 // Names in scripts whose letters join, reorder or stack.

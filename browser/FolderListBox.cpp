@@ -1,8 +1,8 @@
-#include "browser/CatListBox.h"
+#include "browser/FolderListBox.h"
 
 namespace t618::gui
 {
-bool CatListBox::isAcceptedDescription (const juce::var& description)
+bool FolderListBox::isAcceptedDescription (const juce::var& description)
 {
     if (! description.isString())
         return false;
@@ -10,38 +10,38 @@ bool CatListBox::isAcceptedDescription (const juce::var& description)
     return text.endsWith (presetSuffix) || text.startsWith (folderPrefix);
 }
 
-bool CatListBox::isInterestedInDragSource (const SourceDetails& details)
+bool FolderListBox::isInterestedInDragSource (const SourceDetails& details)
 {
     return isAcceptedDescription (details.description);
 }
 
-int CatListBox::rowAt (juce::Point<int> p)
+int FolderListBox::rowAt (juce::Point<int> p)
 {
     return getRowContainingPosition (p.x, p.y);
 }
 
-void CatListBox::hover (int row)
+void FolderListBox::hover (int row)
 {
     if (onDragHover)
         onDragHover (row);
 }
 
-void CatListBox::itemDragEnter (const SourceDetails& details)
+void FolderListBox::itemDragEnter (const SourceDetails& details)
 {
     hover (rowAt (details.localPosition));
 }
 
-void CatListBox::itemDragMove (const SourceDetails& details)
+void FolderListBox::itemDragMove (const SourceDetails& details)
 {
     hover (rowAt (details.localPosition));
 }
 
-void CatListBox::itemDragExit (const SourceDetails&)
+void FolderListBox::itemDragExit (const SourceDetails&)
 {
     hover (-1);
 }
 
-void CatListBox::itemDropped (const SourceDetails& details)
+void FolderListBox::itemDropped (const SourceDetails& details)
 {
     const auto row = rowAt (details.localPosition);
     hover (-1);

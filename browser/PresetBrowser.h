@@ -8,7 +8,7 @@
 #include "browser/BrowserIndex.h"
 #include "browser/BrowserLAF.h"
 #include "browser/BrowserLists.h"
-#include "browser/CatModel.h"
+#include "browser/FolderListModel.h"
 #include "browser/HoverHelp.h"
 #include "browser/InlinePanels.h"
 #include "browser/ListMenus.h"
@@ -39,7 +39,7 @@ namespace t618::gui
     the message strip, the inline panels, and the tasks (loading and stepping,
     saving, renaming, tags, organising, menus, hover help), which ask the browser
     around them through BrowserHost. */
-class ZRBankBrowser : public juce::Component, public juce::DragAndDropContainer, public juce::Timer, private BrowserHost
+class PresetBrowser : public juce::Component, public juce::DragAndDropContainer, public juce::Timer, private BrowserHost
 {
 public:
     using BrowserLAF = gui::BrowserLAF;
@@ -49,7 +49,7 @@ public:
     using SaveScrim = gui::SaveScrim;
     using WarningInlinePanel = gui::WarningInlinePanel;
     using OutsideCatcher = gui::OutsideCatcher;
-    using CatModel = gui::CatModel;
+    using FolderListModel = gui::FolderListModel;
 
     /** Which widget a key reached. */
     enum class KeySource
@@ -65,9 +65,9 @@ public:
     static constexpr int timerPeriodMs = 250;
     static constexpr int ticksPerPoll = 6;
 
-    explicit ZRBankBrowser (core::PresetTarget& presetTarget,
+    explicit PresetBrowser (core::PresetTarget& presetTarget,
                             BrowserEnvironment environment = BrowserEnvironment::real());
-    ~ZRBankBrowser() override;
+    ~PresetBrowser() override;
 
     //==============================================================================
     // What the editor asks.
@@ -174,6 +174,6 @@ private:
     juce::String loadedName { "INIT" };
     int tickCount = 0;
 
-    JUCE_DECLARE_NON_COPYABLE (ZRBankBrowser)
+    JUCE_DECLARE_NON_COPYABLE (PresetBrowser)
 };
 } // namespace t618::gui

@@ -5,7 +5,7 @@
 namespace t618::gui
 {
 /** The folder list: a browser list box that takes dropped presets and folders. */
-class CatListBox : public BrowserListBox, public juce::DragAndDropTarget
+class FolderListBox : public BrowserListBox, public juce::DragAndDropTarget
 {
 public:
     /** The drag descriptions this list takes: a preset path ends with this... */

@@ -2,16 +2,16 @@
 
 #include "BrowserTestSupport.h"
 
-#include "browser/ZRBankBar.h"
+#include "browser/PresetBar.h"
 
 using namespace browsertest;
 
-struct PresetBar : BrowserFixture
+struct PresetBarFixture : BrowserFixture
 {
     void SetUp() override
     {
         BrowserFixture::SetUp();
-        bar = std::make_unique<ZRBankBar> (*target);
+        bar = std::make_unique<PresetBar> (*target);
         bar->setBounds (0, 0, 420, 21);
         bar->onStep = [this] (int d) { steps.add (d); };
         bar->onToggleBrowser = [this] { ++toggles; };
@@ -28,12 +28,12 @@ struct PresetBar : BrowserFixture
         bar->mouseDown (mouseAt (*bar, { (float) x, 10.0f }, mods));
     }
 
-    std::unique_ptr<ZRBankBar> bar;
+    std::unique_ptr<PresetBar> bar;
     juce::Array<int> steps;
     int toggles = 0;
 };
 
-TEST_F (PresetBar, ANewBarShowsInitAndItsBoxesFollowTheHeight)
+TEST_F (PresetBarFixture, ANewBarShowsInitAndItsBoxesFollowTheHeight)
 {
     EXPECT_EQ (bar->getPresetName(), "INIT");
     EXPECT_EQ (bar->getLeftArrowBox(), juce::Rectangle<int> (0, 0, 20, 21));
@@ -46,7 +46,7 @@ TEST_F (PresetBar, ANewBarShowsInitAndItsBoxesFollowTheHeight)
     EXPECT_EQ (bar->getNameBox().getWidth(), 0);
 }
 
-TEST_F (PresetBar, ArrowsStepWithAnyButtonAndTheNameTogglesOnlyWithTheLeft)
+TEST_F (PresetBarFixture, ArrowsStepWithAnyButtonAndTheNameTogglesOnlyWithTheLeft)
 {
     pressAt (5);
     pressAt (410, juce::ModifierKeys::rightButtonModifier);
@@ -56,7 +56,7 @@ TEST_F (PresetBar, ArrowsStepWithAnyButtonAndTheNameTogglesOnlyWithTheLeft)
     EXPECT_EQ (toggles, 1);
 }
 
-TEST_F (PresetBar, TheDeletedMarkFollowsTheLoadedFile)
+TEST_F (PresetBarFixture, TheDeletedMarkFollowsTheLoadedFile)
 {
     const auto warm = writePreset (*target, "Warm");
     target->getLoadedPreset().record (warm, "Warm", bank::readLoadedFileStamp (warm));
@@ -72,7 +72,7 @@ TEST_F (PresetBar, TheDeletedMarkFollowsTheLoadedFile)
     EXPECT_FALSE (bar->isFileMissing());
 }
 
-TEST_F (PresetBar, ATrashedPresetStaysMarkedWhileItsNameIsLoaded)
+TEST_F (PresetBarFixture, ATrashedPresetStaysMarkedWhileItsNameIsLoaded)
 {
     const auto warm = bankFile ("Warm.T618Preset");
     target->getLoadedPreset().record (juce::File(), "Warm", {});
@@ -85,7 +85,7 @@ TEST_F (PresetBar, ATrashedPresetStaysMarkedWhileItsNameIsLoaded)
     EXPECT_FALSE (bar->isFileMissing());
 }
 
-TEST_F (PresetBar, TheChangedDotSitsLeftOfTheTextButNeverPastTheBoxEdge)
+TEST_F (PresetBarFixture, TheChangedDotSitsLeftOfTheTextButNeverPastTheBoxEdge)
 {
     bar->setPresetName ("Warm");
     EXPECT_TRUE (bar->getDotBounds().isEmpty());

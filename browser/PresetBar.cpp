@@ -1,4 +1,4 @@
-#include "browser/ZRBankBar.h"
+#include "browser/PresetBar.h"
 
 #include "browser/BrowserPalette.h"
 #include "look/Rounding.h"
@@ -13,14 +13,14 @@ constexpr float missingAlpha = 199.0f / 255.0f;
 
 } // namespace
 
-ZRBankBar::ZRBankBar (core::PresetTarget& p) : presetTarget (p)
+PresetBar::PresetBar (core::PresetTarget& p) : presetTarget (p)
 {
     setMouseClickGrabsKeyboardFocus (false);
     startTimer (timerPeriodMs);
     timerCallback();
 }
 
-void ZRBankBar::setPresetName (const juce::String& name)
+void PresetBar::setPresetName (const juce::String& name)
 {
     if (name == presetName)
         return;
@@ -28,7 +28,7 @@ void ZRBankBar::setPresetName (const juce::String& name)
     repaint();
 }
 
-void ZRBankBar::setModified (bool isModified)
+void PresetBar::setModified (bool isModified)
 {
     if (isModified == modified)
         return;
@@ -36,7 +36,7 @@ void ZRBankBar::setModified (bool isModified)
     repaint();
 }
 
-void ZRBankBar::resized()
+void PresetBar::resized()
 {
     const auto u = unit();
     const auto a = roundHalfEven (20.0f * u);
@@ -49,7 +49,7 @@ void ZRBankBar::resized()
     nameBox = { lw + m, 0, juce::jmax (0, w - lw - rw - 2 * m), h };
 }
 
-void ZRBankBar::mouseDown (const juce::MouseEvent& e)
+void PresetBar::mouseDown (const juce::MouseEvent& e)
 {
     const auto p = e.getPosition();
     if (e.mods.isRightButtonDown() && nameBox.contains (p))
@@ -69,25 +69,25 @@ void ZRBankBar::mouseDown (const juce::MouseEvent& e)
         onToggleBrowser();
 }
 
-juce::String ZRBankBar::getShownText() const
+juce::String PresetBar::getShownText() const
 {
     return fileMissing ? presetName + deletedMark : presetName;
 }
 
-juce::Font ZRBankBar::getNameFont() const
+juce::Font PresetBar::getNameFont() const
 {
     return juce::Font (0.68f * (float) getHeight(),
                        fileMissing ? juce::Font::bold | juce::Font::italic : juce::Font::bold);
 }
 
-juce::Rectangle<int> ZRBankBar::getTextArea() const
+juce::Rectangle<int> PresetBar::getTextArea() const
 {
     const auto v = roundHalfEven (0.76f * (float) getHeight());
     return { nameBox.getX() + v, nameBox.getY(), juce::jmax (0, nameBox.getWidth() - 2 * v),
              juce::jmax (0, nameBox.getHeight()) };
 }
 
-juce::Rectangle<float> ZRBankBar::getDotBounds() const
+juce::Rectangle<float> PresetBar::getDotBounds() const
 {
     if (! modified)
         return {};
@@ -101,7 +101,7 @@ juce::Rectangle<float> ZRBankBar::getDotBounds() const
     return { left, nameBox.toFloat().getCentreY() - diameter * 0.5f, diameter, diameter };
 }
 
-void ZRBankBar::paintArrowBox (juce::Graphics& g, juce::Rectangle<int> box, bool pointsLeft)
+void PresetBar::paintArrowBox (juce::Graphics& g, juce::Rectangle<int> box, bool pointsLeft)
 {
     using namespace browserColours;
     if (box.getWidth() < 1 || box.getHeight() < 1)
@@ -125,7 +125,7 @@ void ZRBankBar::paintArrowBox (juce::Graphics& g, juce::Rectangle<int> box, bool
     g.fillPath (triangle);
 }
 
-void ZRBankBar::paint (juce::Graphics& g)
+void PresetBar::paint (juce::Graphics& g)
 {
     using namespace browserColours;
     const auto u = unit();
@@ -149,7 +149,7 @@ void ZRBankBar::paint (juce::Graphics& g)
     }
 }
 
-void ZRBankBar::timerCallback()
+void PresetBar::timerCallback()
 {
     const auto record = presetTarget.getLoadedPreset().getRecord();
     const auto& loaded = record.file;

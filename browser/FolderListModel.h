@@ -6,7 +6,7 @@ namespace t618::gui
 {
 /** The folder list's rows: Favorites, Search, then every folder of the bank, the
     bank root first. It hands everything to the owner of the rows. */
-class CatModel : public juce::ListBoxModel
+class FolderListModel : public juce::ListBoxModel
 {
 public:
     static constexpr int favouritesRow = 0;
@@ -25,7 +25,7 @@ public:
         virtual juce::var getFolderDragDescription (const juce::SparseSet<int>& rows) = 0;
     };
 
-    explicit CatModel (FolderRows& rows) : owner (rows) {}
+    explicit FolderListModel (FolderRows& rows) : owner (rows) {}
 
     int getNumRows() override;
     void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;

@@ -11,10 +11,10 @@ namespace t618::gui
 /** The preset bar above the control panel: the loaded preset's name between a
     previous and a next arrow, a dot when the settings differ from the preset, and
     " (deleted)" when the loaded preset's file is gone (checked once a second). */
-class ZRBankBar : public juce::Component, public juce::Timer
+class PresetBar : public juce::Component, public juce::Timer
 {
 public:
-    explicit ZRBankBar (core::PresetTarget& presetTarget);
+    explicit PresetBar (core::PresetTarget& presetTarget);
 
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;

@@ -2,7 +2,7 @@
 // lists read from disk, the index hand-over, the 250 ms tick, the keys, the layout
 // and the colours.
 
-#include "browser/ZRBankBrowser.h"
+#include "browser/PresetBrowser.h"
 
 #include "browser/BrowserPalette.h"
 #include "browser/TextFitting.h"
@@ -24,12 +24,12 @@ juce::Rectangle<int> messageStripBounds (int width, int height, float u)
 }
 } // namespace
 
-ZRBankBrowser::ZRBankBrowser (core::PresetTarget& p, BrowserEnvironment env)
+PresetBrowser::PresetBrowser (core::PresetTarget& p, BrowserEnvironment env)
     : presetTarget (p),
       environment (std::move (env)),
       bankView (p.reopensBrowserInFavorites() ? BankView::View::favourites : BankView::View::folder),
-      index (bank::handOverToMessageThread (juce::Component::SafePointer<ZRBankBrowser> (this),
-                                            &ZRBankBrowser::receivePass)),
+      index (bank::handOverToMessageThread (juce::Component::SafePointer<PresetBrowser> (this),
+                                            &PresetBrowser::receivePass)),
       strip (environment.millisecondCounter),
       lists (bankView, environment.isMouseButtonDown),
       search (bankView, lists, index, *this),
@@ -69,14 +69,14 @@ ZRBankBrowser::ZRBankBrowser (core::PresetTarget& p, BrowserEnvironment env)
     bankView.tidyFavourites();
 }
 
-ZRBankBrowser::~ZRBankBrowser()
+PresetBrowser::~PresetBrowser()
 {
     index.stopPolling();
     presetTarget.setReopenBrowserInFavorites (bankView.getView() == BankView::View::favourites);
     setLookAndFeel (nullptr);
 }
 
-void ZRBankBrowser::bindParts()
+void PresetBrowser::bindParts()
 {
     lists.onShowDetail = [this] (int row) { hover.showPresetDetail (row); };
     lists.onLoad = [this] (int row, bool closeAfter) { loader.loadRow (row, closeAfter); };
@@ -121,7 +121,7 @@ void ZRBankBrowser::bindParts()
 }
 
 //==============================================================================
-void ZRBankBrowser::setBrowserVisible (bool show)
+void PresetBrowser::setBrowserVisible (bool show)
 {
     if (show)
     {
@@ -146,12 +146,12 @@ void ZRBankBrowser::setBrowserVisible (bool show)
     search.closeField();
 }
 
-void ZRBankBrowser::refresh()
+void PresetBrowser::refresh()
 {
     rebuildLists();
 }
 
-void ZRBankBrowser::stepPreset (int delta)
+void PresetBrowser::stepPreset (int delta)
 {
     if (! isVisible())
     {
@@ -161,22 +161,22 @@ void ZRBankBrowser::stepPreset (int delta)
     loader.step (delta);
 }
 
-bool ZRBankBrowser::isPanelOpen() const
+bool PresetBrowser::isPanelOpen() const
 {
     return panels.isOpen();
 }
 
-void ZRBankBrowser::closeSavePanel()
+void PresetBrowser::closeSavePanel()
 {
     panels.closeSavePanel();
 }
 
-void ZRBankBrowser::setLoadedName (const juce::String& name)
+void PresetBrowser::setLoadedName (const juce::String& name)
 {
     loadedName = name;
 }
 
-juce::String ZRBankBrowser::getLoadedName() const
+juce::String PresetBrowser::getLoadedName() const
 {
     return loadedName;
 }
@@ -184,7 +184,7 @@ juce::String ZRBankBrowser::getLoadedName() const
 //==============================================================================
 // What the parts ask of the browser.
 
-void ZRBankBrowser::showMessage (const juce::String& text)
+void PresetBrowser::showMessage (const juce::String& text)
 {
     if (! isVisible())
     {
@@ -197,17 +197,17 @@ void ZRBankBrowser::showMessage (const juce::String& text)
     panels.showMessage (text);
 }
 
-void ZRBankBrowser::confirm (const juce::String& question, std::function<void()> action)
+void PresetBrowser::confirm (const juce::String& question, std::function<void()> action)
 {
     panels.confirm (question, std::move (action));
 }
 
-void ZRBankBrowser::showPresetDetail (int row)
+void PresetBrowser::showPresetDetail (int row)
 {
     hover.showPresetDetail (row);
 }
 
-void ZRBankBrowser::presetLoaded (const juce::String& name, const juce::String& note)
+void PresetBrowser::presetLoaded (const juce::String& name, const juce::String& note)
 {
     loadedName = name;
     if (onPresetLoaded)
@@ -216,14 +216,14 @@ void ZRBankBrowser::presetLoaded (const juce::String& name, const juce::String& 
         onMessage (fitTextToWidth (note, textFits));
 }
 
-void ZRBankBrowser::loadedPresetRenamed (const juce::String& name)
+void PresetBrowser::loadedPresetRenamed (const juce::String& name)
 {
     loadedName = name;
     if (onLoadedRenamed)
         onLoadedRenamed (name);
 }
 
-void ZRBankBrowser::closeBrowser()
+void PresetBrowser::closeBrowser()
 {
     setBrowserVisible (false);
 }
@@ -231,7 +231,7 @@ void ZRBankBrowser::closeBrowser()
 //==============================================================================
 // The lists from disk, and the index.
 
-void ZRBankBrowser::rebuildLists()
+void PresetBrowser::rebuildLists()
 {
     rereadLists();
     index.awaitFingerprint();
@@ -240,7 +240,7 @@ void ZRBankBrowser::rebuildLists()
         index.startPass();
 }
 
-void ZRBankBrowser::rereadLists()
+void PresetBrowser::rereadLists()
 {
     const auto selected = lists.getSelectedFile();
     hover.forgetDetails();
@@ -256,9 +256,9 @@ void ZRBankBrowser::rereadLists()
     lists.foldersReread (selected);
 }
 
-void ZRBankBrowser::rebuildViewLater()
+void PresetBrowser::rebuildViewLater()
 {
-    juce::Component::SafePointer<ZRBankBrowser> weak (this);
+    juce::Component::SafePointer<PresetBrowser> weak (this);
     juce::MessageManager::callAsync (
         [weak]
         {
@@ -274,13 +274,13 @@ void ZRBankBrowser::rebuildViewLater()
         });
 }
 
-void ZRBankBrowser::receivePass (bank::BankPollResult result)
+void PresetBrowser::receivePass (bank::BankPollResult result)
 {
     const auto fingerprint = index.fingerprintToCompare (result.pass, result.fingerprint);
     installIndex (fingerprint, std::move (result.index), result.generation, result.message);
 }
 
-void ZRBankBrowser::installIndex (juce::uint64 newFingerprint, std::shared_ptr<const bank::BankIndex> newIndex,
+void PresetBrowser::installIndex (juce::uint64 newFingerprint, std::shared_ptr<const bank::BankIndex> newIndex,
                                   juce::uint32 passGeneration, const juce::String& passMessage)
 {
     // A pass that found the bank as it was hands back the installed index: nothing to
@@ -310,7 +310,7 @@ void ZRBankBrowser::installIndex (juce::uint64 newFingerprint, std::shared_ptr<c
         showMessage (passMessage);
 }
 
-void ZRBankBrowser::timerCallback()
+void PresetBrowser::timerCallback()
 {
     if (panels.isSavePanelOpen())
         panels.updateHelp();
@@ -346,17 +346,17 @@ void ZRBankBrowser::timerCallback()
 //==============================================================================
 // Keys.
 
-bool ZRBankBrowser::keyPressed (const juce::KeyPress& key)
+bool PresetBrowser::keyPressed (const juce::KeyPress& key)
 {
     return handleKey (key, KeySource::none);
 }
 
-bool ZRBankBrowser::keyStateChanged (bool)
+bool PresetBrowser::keyStateChanged (bool)
 {
     return isVisible() && panels.isOpen();
 }
 
-bool ZRBankBrowser::handleKey (const juce::KeyPress& key, KeySource source)
+bool PresetBrowser::handleKey (const juce::KeyPress& key, KeySource source)
 {
     if (! isVisible())
         return false;
@@ -438,17 +438,17 @@ bool ZRBankBrowser::handleKey (const juce::KeyPress& key, KeySource source)
 //==============================================================================
 // The outside catcher follows the browser.
 
-void ZRBankBrowser::visibilityChanged()
+void PresetBrowser::visibilityChanged()
 {
     outsideCatcher.follow();
 }
 
-void ZRBankBrowser::parentHierarchyChanged()
+void PresetBrowser::parentHierarchyChanged()
 {
     outsideCatcher.follow();
 }
 
-void ZRBankBrowser::parentSizeChanged()
+void PresetBrowser::parentSizeChanged()
 {
     outsideCatcher.follow();
 }
@@ -456,7 +456,7 @@ void ZRBankBrowser::parentSizeChanged()
 //==============================================================================
 // Layout, painting and colours.
 
-void ZRBankBrowser::resized()
+void PresetBrowser::resized()
 {
     const auto u = (float) getWidth() / (float) designWidth;
     const auto L = [u] (float n) { return juce::roundToInt (n * u); };
@@ -491,7 +491,7 @@ void ZRBankBrowser::resized()
     panels.layout();
 }
 
-void ZRBankBrowser::paint (juce::Graphics& g)
+void PresetBrowser::paint (juce::Graphics& g)
 {
     using namespace browserColours;
     const auto u = (float) getWidth() / (float) designWidth;
@@ -503,7 +503,7 @@ void ZRBankBrowser::paint (juce::Graphics& g)
     g.drawRoundedRectangle (bounds, 8.0f * u, 1.4f * u);
 }
 
-void ZRBankBrowser::applyColours()
+void PresetBrowser::applyColours()
 {
     using namespace browserColours;
     using TB = juce::TextButton;
