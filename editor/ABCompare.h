@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/CompareTarget.h"
-#include "look/MToggleButton.h"
+#include "look/SwitchButton.h"
 #include "panel/ButtonLAF.h"
 
 #include <functional>
@@ -34,8 +34,8 @@ public:
 
     ABCompare (core::CompareTarget& instance, Links links);
 
-    MToggleButton& getSwitch() noexcept { return abButton; }
-    MToggleButton& getCopyButton() noexcept { return abCopyButton; }
+    SwitchButton& getSwitch() noexcept { return abButton; }
+    SwitchButton& getCopyButton() noexcept { return abCopyButton; }
     LAFs::ButtonLAF& getSwitchLook() noexcept { return abButtonLaf; }
     LAFs::ButtonLAF& getCopyButtonLook() noexcept { return abCopyButtonLaf; }
 
@@ -85,9 +85,9 @@ private:
     int seenStateRestoreCount = 0;
 
     LAFs::ButtonLAF abButtonLaf { 16, false };
-    MToggleButton abButton;
+    SwitchButton abButton;
     LAFs::ButtonLAF abCopyButtonLaf { LAFs::ButtonLAF::copyIcon, true };
-    MToggleButton abCopyButton;
+    SwitchButton abCopyButton;
 
     JUCE_DECLARE_NON_COPYABLE (ABCompare)
 };

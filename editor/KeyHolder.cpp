@@ -1,6 +1,6 @@
 #include "editor/KeyHolder.h"
 
-#include "panel/MSlider.h"
+#include "panel/PanelSlider.h"
 #include "panel/PluginGUI.h"
 
 namespace t618::gui
@@ -20,7 +20,7 @@ bool pressKeepsKeys (const juce::Component& panel, juce::Component& pressed, juc
 KeyHolder::KeyHolder (juce::Component& w, PluginGUI& p) : window (w), panel (p)
 {
     for (auto* child : panel.getChildren())
-        if (auto* control = dynamic_cast<MSlider*> (child))
+        if (auto* control = dynamic_cast<PanelSlider*> (child))
             control->onFocusGained = [this, control] (juce::Component::FocusChangeType cause)
             { keysHandedTo (*control, cause); };
 }
@@ -28,7 +28,7 @@ KeyHolder::KeyHolder (juce::Component& w, PluginGUI& p) : window (w), panel (p)
 KeyHolder::~KeyHolder()
 {
     for (auto* child : panel.getChildren())
-        if (auto* control = dynamic_cast<MSlider*> (child))
+        if (auto* control = dynamic_cast<PanelSlider*> (child))
             control->onFocusGained = nullptr;
 }
 
@@ -46,7 +46,7 @@ void KeyHolder::notePress (juce::Component* pressed)
     choice = inWindow ? focused : nullptr;
 }
 
-void KeyHolder::keysHandedTo (MSlider& control, juce::Component::FocusChangeType cause)
+void KeyHolder::keysHandedTo (PanelSlider& control, juce::Component::FocusChangeType cause)
 {
     // A press settles the keys once it has been handled; Tab moves them on by choice.
     if (cause == juce::Component::focusChangedByMouseClick)

@@ -4,7 +4,7 @@
 
 namespace t618::gui
 {
-class MSlider;
+class PanelSlider;
 class PluginGUI;
 
 /** Where the keys go after a press in the window: to what the press gave them (a
@@ -29,7 +29,7 @@ public:
     void notePress (juce::Component* pressed);
 
 private:
-    void keysHandedTo (MSlider& control, juce::Component::FocusChangeType cause);
+    void keysHandedTo (PanelSlider& control, juce::Component::FocusChangeType cause);
 
     juce::Component& window;
     PluginGUI& panel;

@@ -47,7 +47,7 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
       processor (p),
       environment (std::move (env)),
       freshState (p.getSessionWindowState().isEmpty()),
-      lookAndFeel (T618FontLookAndFeel::getShared()),
+      lookAndFeel (FontLookAndFeel::getShared()),
       helpLine (p, environment, *this,
                 { [this] (bool run)
                   {

@@ -14,8 +14,8 @@
 #include "editor/WindowGeometry.h"
 #include "editor/WindowSizing.h"
 #include "editor/X11ErrorTrap.h"
+#include "look/FontLookAndFeel.h"
 #include "look/InlineMenuHost.h"
-#include "look/T618FontLookAndFeel.h"
 #include "look/TransitionComponent.h"
 #include "look/VBlankTimers.h"
 #include "panel/PluginGUI.h"
@@ -136,7 +136,7 @@ private:
     /** The session held no window state when the window opened. */
     const bool freshState;
 
-    std::shared_ptr<T618FontLookAndFeel> lookAndFeel;
+    std::shared_ptr<FontLookAndFeel> lookAndFeel;
     HelpLine helpLine;
     std::unique_ptr<PresetBrowser> bankBrowser;
     std::unique_ptr<PresetBar> bankBar;

@@ -43,7 +43,7 @@ WindowSizing::WindowSizing (juce::AudioProcessorEditor& w, core::SizingTarget& p
 
 void WindowSizing::open()
 {
-    constrainer = std::make_unique<T618FitWithinConstrainer>();
+    constrainer = std::make_unique<FitWithinConstrainer>();
     constrainer->cornerDragTest = [this] { return isResizeCornerDragged (window); };
     window.setConstrainer (constrainer.get());
 

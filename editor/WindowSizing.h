@@ -2,8 +2,8 @@
 
 #include "core/SizingTarget.h"
 #include "editor/EditorEnvironment.h"
+#include "editor/FitWithinConstrainer.h"
 #include "editor/ReaperHeightRestore.h"
-#include "editor/T618FitWithinConstrainer.h"
 #include "panel/ButtonLAF.h"
 
 #include <functional>
@@ -39,7 +39,7 @@ public:
 
     juce::ToggleButton& getLayoutSwitch() noexcept { return layoutSwitch; }
     LAFs::ButtonLAF& getLayoutSwitchLook() noexcept { return layoutSwitchLaf; }
-    T618FitWithinConstrainer* getConstrainer() noexcept { return constrainer.get(); }
+    FitWithinConstrainer* getConstrainer() noexcept { return constrainer.get(); }
 
     /** The first layout: the size rule, the stored size and layout, and the REAPER
         height restore when the window opened taller than stored. */
@@ -110,7 +110,7 @@ private:
     const EditorEnvironment& environment;
     const Links links;
 
-    std::unique_ptr<T618FitWithinConstrainer> constrainer;
+    std::unique_ptr<FitWithinConstrainer> constrainer;
     bool browserForcesWide = false;
     int rememberedNarrowHeight = 0;
     int heightWhenForced = 0;

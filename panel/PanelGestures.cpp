@@ -58,10 +58,10 @@ void PluginGUI::buttonClicked (juce::Button* button)
             }
     }
     if (button == meterIn || button == meterOut)
-        onMeterButtonClicked (*static_cast<MToggleButton*> (button));
+        onMeterButtonClicked (*static_cast<SwitchButton*> (button));
 }
 
-void PluginGUI::onMeterButtonClicked (MToggleButton& clicked)
+void PluginGUI::onMeterButtonClicked (SwitchButton& clicked)
 {
     auto& other = &clicked == meterIn ? *meterOut : *meterIn;
     const bool peak = clicked.getToggleState();
@@ -111,14 +111,14 @@ void PluginGUI::endOpenDrags()
 {
     for (auto& c : children)
         if (PanelControls::isSlider (c.row.kind))
-            if (auto& s = static_cast<MSlider&> (*c.component); s.getThumbBeingDragged() >= 0)
+            if (auto& s = static_cast<PanelSlider&> (*c.component); s.getThumbBeingDragged() >= 0)
                 forwardMouseEvent (s, forwardUp); // the release the window will never deliver
     for (auto& gesture : steppedGestures)
         gesture.reset();
 }
 
 //==============================================================================
-MSlider* PluginGUI::getSectionControl (const juce::String& id) const
+PanelSlider* PluginGUI::getSectionControl (const juce::String& id) const
 {
     const auto found = sectionControls.find (id);
     return found == sectionControls.end() ? nullptr : found->second;

@@ -36,7 +36,7 @@ constexpr float blinkAreaTop = 245.15f / core::ReferenceGeometry::referenceHeigh
 
 void PluginGUI::updateFilterAlphas()
 {
-    const std::pair<MSlider*, MToggleButton*> pairs[] = {
+    const std::pair<PanelSlider*, SwitchButton*> pairs[] = {
         { lowPass, lowPassSwitch },
         { highPass, highPassSwitch },
         { lowShelfFrequency, lowShelfSwitch },

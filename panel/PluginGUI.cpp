@@ -107,7 +107,7 @@ PluginGUI::PluginGUI (core::PanelSource& s, core::WindowChains& c)
     for (const auto* id : SwitchOutSections::switchableControls())
         for (auto& built : children)
             if (PanelControls::isSlider (built.row.kind) && built.component->getName() == *id)
-                sectionControls[*id] = static_cast<MSlider*> (built.component);
+                sectionControls[*id] = static_cast<PanelSlider*> (built.component);
 }
 
 PluginGUI::~PluginGUI()
@@ -151,9 +151,9 @@ void PluginGUI::buildChildren()
     {
         std::unique_ptr<juce::Component> component;
         if (PanelControls::isSlider (row.kind))
-            component = std::make_unique<MSlider>();
+            component = std::make_unique<PanelSlider>();
         else if (PanelControls::isButton (row.kind))
-            component = std::make_unique<MToggleButton>();
+            component = std::make_unique<SwitchButton>();
         else if (row.kind == Kind::readout)
             component = std::make_unique<IOMeter> ([this] { return source.getSlowMeterLevel (true, 0, 0); },
                                                    [this] { return source.getMeterLevel (true, 0, false, 0); },
@@ -170,10 +170,10 @@ void PluginGUI::buildChildren()
         // Bound before the panel listens to any control, so the values they set do not reach it.
         if (PanelControls::isBound (row.kind) && PanelControls::isSlider (row.kind))
             attachments.push_back (
-                std::make_unique<FrameSliderAttachment> (parameters, *row.id, static_cast<MSlider&> (*component)));
+                std::make_unique<FrameSliderAttachment> (parameters, *row.id, static_cast<PanelSlider&> (*component)));
         else if (PanelControls::isBound (row.kind))
-            attachments.push_back (std::make_unique<FrameButtonAttachment> (parameters, *row.id,
-                                                                            static_cast<MToggleButton&> (*component)));
+            attachments.push_back (
+                std::make_unique<FrameButtonAttachment> (parameters, *row.id, static_cast<SwitchButton&> (*component)));
 
         auto* look = lookFor (row);
         children.push_back ({ row, components.emplace_back (std::move (component)).get(), look });
@@ -219,9 +219,9 @@ PluginGUI::Child& PluginGUI::child (const juce::String& id, PanelControls::Kind 
     return children.front();
 }
 
-MSlider& PluginGUI::slider (const juce::String& id, PanelControls::Kind kind)
+PanelSlider& PluginGUI::slider (const juce::String& id, PanelControls::Kind kind)
 {
-    return static_cast<MSlider&> (*child (id, kind).component);
+    return static_cast<PanelSlider&> (*child (id, kind).component);
 }
 
 LAFs::SliderLAF& PluginGUI::sliderLook (const juce::String& id, PanelControls::Kind kind)
@@ -229,9 +229,9 @@ LAFs::SliderLAF& PluginGUI::sliderLook (const juce::String& id, PanelControls::K
     return static_cast<LAFs::SliderLAF&> (*child (id, kind).look);
 }
 
-MToggleButton& PluginGUI::button (const juce::String& id, PanelControls::Kind kind, int index)
+SwitchButton& PluginGUI::button (const juce::String& id, PanelControls::Kind kind, int index)
 {
-    return static_cast<MToggleButton&> (*child (id, kind, index).component);
+    return static_cast<SwitchButton&> (*child (id, kind, index).component);
 }
 
 void PluginGUI::addChildren()
@@ -249,9 +249,9 @@ void PluginGUI::addChildren()
                 if (c->component == &band->stepped)
                     prepareSteppedSlider (*band);
         if (PanelControls::isSlider (c->row.kind))
-            addSlider (static_cast<MSlider&> (*c->component), static_cast<LAFs::SliderLAF&> (*c->look));
+            addSlider (static_cast<PanelSlider&> (*c->component), static_cast<LAFs::SliderLAF&> (*c->look));
         else if (PanelControls::isButton (c->row.kind))
-            addButton (static_cast<MToggleButton&> (*c->component), static_cast<LAFs::ButtonLAF&> (*c->look));
+            addButton (static_cast<SwitchButton&> (*c->component), static_cast<LAFs::ButtonLAF&> (*c->look));
         else
             addAndMakeVisible (*c->component);
     }
@@ -259,7 +259,7 @@ void PluginGUI::addChildren()
         setInitialStep (*band);
 }
 
-void PluginGUI::addButton (MToggleButton& button, LAFs::ButtonLAF& look)
+void PluginGUI::addButton (SwitchButton& button, LAFs::ButtonLAF& look)
 {
     for (auto* band : bands)
         if (&button == &band->onSwitch)
@@ -276,7 +276,7 @@ void PluginGUI::addButton (MToggleButton& button, LAFs::ButtonLAF& look)
     button.addListener (this);
 }
 
-void PluginGUI::addSlider (MSlider& slider, LAFs::SliderLAF& look)
+void PluginGUI::addSlider (PanelSlider& slider, LAFs::SliderLAF& look)
 {
     if (look.getType() == SliderLook::bandShape)
         look.setValueTextShown (false);
@@ -320,13 +320,13 @@ juce::Rectangle<int> PluginGUI::scaled (const PL::DesignRect& r) const
     return { x (r.x), y (r.y), x (r.w), y (r.h) };
 }
 
-void PluginGUI::placeButton (const PL::DesignRect& r, MToggleButton& button, LAFs::ButtonLAF& look)
+void PluginGUI::placeButton (const PL::DesignRect& r, SwitchButton& button, LAFs::ButtonLAF& look)
 {
     button.setBounds (scaled (r));
     look.setImageBounds ((float) button.getWidth(), (float) button.getHeight(), 0, 0, 0, 0);
 }
 
-void PluginGUI::placeSlider (const PL::DesignRect& r, MSlider& slider, LAFs::SliderLAF& look, bool stepped)
+void PluginGUI::placeSlider (const PL::DesignRect& r, PanelSlider& slider, LAFs::SliderLAF& look, bool stepped)
 {
     slider.setBounds (scaled (r));
     look.setImageBounds ((float) slider.getWidth(), (float) slider.getHeight(), 0, 0, 0, 0);
@@ -341,13 +341,13 @@ void PluginGUI::place (Child& c)
         case Kind::hiddenButton: break; // never placed
         case Kind::slider:
         case Kind::steppedSlider:
-            placeSlider (c.row.rect, static_cast<MSlider&> (*c.component), static_cast<LAFs::SliderLAF&> (*c.look),
+            placeSlider (c.row.rect, static_cast<PanelSlider&> (*c.component), static_cast<LAFs::SliderLAF&> (*c.look),
                          c.row.kind == Kind::steppedSlider);
             break;
         case Kind::button:
         case Kind::shapeZone:
         case Kind::meterButton:
-            placeButton (c.row.rect, static_cast<MToggleButton&> (*c.component),
+            placeButton (c.row.rect, static_cast<SwitchButton&> (*c.component),
                          static_cast<LAFs::ButtonLAF&> (*c.look));
             break;
         case Kind::readout:

@@ -4,17 +4,17 @@
 
 #include "core/PanelSource.h"
 #include "look/AlphaFader.h"
-#include "look/MToggleButton.h"
+#include "look/SwitchButton.h"
 #include "look/VBlankTimers.h"
 #include "panel/BandOverlays.h"
 #include "panel/ButtonLAF.h"
 #include "panel/FrameAttachment.h"
 #include "panel/FrequencyHunt.h"
 #include "panel/IOMeter.h"
-#include "panel/MSlider.h"
 #include "panel/OpAmpLed.h"
 #include "panel/PanelControls.h"
 #include "panel/PanelLayout.h"
+#include "panel/PanelSlider.h"
 #include "panel/SliderLAF.h"
 #include "panel/SliderLinker.h"
 #include "panel/SwitchOutSections.h"
@@ -58,9 +58,9 @@ public:
     /** Three buttons of one kind, reached by index. */
     struct ZoneButtons
     {
-        MToggleButton& operator[] (size_t i) const { return *buttons[i]; }
+        SwitchButton& operator[] (size_t i) const { return *buttons[i]; }
         static constexpr size_t size() { return PanelLayout::numShapes; }
-        std::array<MToggleButton*, PanelLayout::numShapes> buttons {};
+        std::array<SwitchButton*, PanelLayout::numShapes> buttons {};
     };
 
     /** A band's controls (LB, LMB, HMB, HB), as the rows built them. */
@@ -70,15 +70,15 @@ public:
 
         const int index;
         const juce::Array<float>& steps; // nominal step frequencies
-        MToggleButton& onSwitch;
-        MSlider& gain;
+        SwitchButton& onSwitch;
+        PanelSlider& gain;
         LAFs::SliderLAF& gainLook;
-        MSlider& frequency;
+        PanelSlider& frequency;
         LAFs::SliderLAF& frequencyLook;
-        MSlider& stepped;
+        PanelSlider& stepped;
         LAFs::SliderLAF& steppedLook;
-        MSlider& shape;
-        MToggleButton& stepSwitch;
+        PanelSlider& shape;
+        SwitchButton& stepSwitch;
         ZoneButtons zones;
 
         JUCE_DECLARE_NON_COPYABLE (Band)
@@ -143,10 +143,10 @@ public:
     Band& getBand (int band) { return *bands[(size_t) band]; }
     IOMeter& getMeter() { return *meter; }
     OpAmpLed& getOpAmpLight() { return *opAmpLight; }
-    MToggleButton& getMeterButton (bool output) { return output ? *meterOut : *meterIn; }
-    MToggleButton& getInfoDumpButton() { return *infoDump; }
+    SwitchButton& getMeterButton (bool output) { return output ? *meterOut : *meterIn; }
+    SwitchButton& getInfoDumpButton() { return *infoDump; }
     /** A control of a switch-out section by its id, or nullptr. */
-    MSlider* getSectionControl (const juce::String& id) const;
+    PanelSlider* getSectionControl (const juce::String& id) const;
     core::WindowChains& getChains() { return chains; }
 
 protected:
@@ -175,22 +175,23 @@ private:
     void buildChildren();
     void addChildren();
     juce::LookAndFeel* lookFor (const PanelControls::Row& row);
-    void addButton (MToggleButton& button, LAFs::ButtonLAF& look);
-    void addSlider (MSlider& slider, LAFs::SliderLAF& look);
+    void addButton (SwitchButton& button, LAFs::ButtonLAF& look);
+    void addSlider (PanelSlider& slider, LAFs::SliderLAF& look);
     void prepareSteppedSlider (Band& band);
     void setInitialStep (Band& band);
     void setMeterModeFromState();
 
     /** The child of a row: the first of the name and kind, or the index-th of them. */
     Child& child (const juce::String& id, PanelControls::Kind kind, int index = 0);
-    MSlider& slider (const juce::String& id, PanelControls::Kind kind = PanelControls::Kind::slider);
+    PanelSlider& slider (const juce::String& id, PanelControls::Kind kind = PanelControls::Kind::slider);
     LAFs::SliderLAF& sliderLook (const juce::String& id, PanelControls::Kind kind = PanelControls::Kind::slider);
-    MToggleButton& button (const juce::String& id, PanelControls::Kind kind = PanelControls::Kind::button,
-                           int index = 0);
+    SwitchButton& button (const juce::String& id, PanelControls::Kind kind = PanelControls::Kind::button,
+                          int index = 0);
 
     void place (Child& c);
-    void placeButton (const PanelLayout::DesignRect& r, MToggleButton& button, LAFs::ButtonLAF& look);
-    void placeSlider (const PanelLayout::DesignRect& r, MSlider& slider, LAFs::SliderLAF& look, bool stepped = false);
+    void placeButton (const PanelLayout::DesignRect& r, SwitchButton& button, LAFs::ButtonLAF& look);
+    void placeSlider (const PanelLayout::DesignRect& r, PanelSlider& slider, LAFs::SliderLAF& look,
+                      bool stepped = false);
     juce::Rectangle<int> scaled (const PanelLayout::DesignRect& r) const;
 
     void tickMain();
@@ -211,7 +212,7 @@ private:
     void endOpenDrags();
     void forwardMouseEvent (juce::Component& target, int kind);
     void forwardToPartner (const juce::MouseEvent& e, int kind);
-    void onMeterButtonClicked (MToggleButton& clicked);
+    void onMeterButtonClicked (SwitchButton& clicked);
     bool audioIsRecent() const;
 
     //==============================================================================
@@ -225,28 +226,28 @@ private:
     std::vector<Child> children; // one per row, in row order
 
     // Controls the panel's behaviour names, all among the children.
-    MSlider* mix = nullptr;
-    MToggleButton* lowPassSwitch = nullptr;
-    MSlider* lowPass = nullptr;
+    PanelSlider* mix = nullptr;
+    SwitchButton* lowPassSwitch = nullptr;
+    PanelSlider* lowPass = nullptr;
     LAFs::SliderLAF* lowPassLook = nullptr;
-    MSlider* voicing = nullptr;
-    MSlider* outputGain = nullptr;
-    MSlider* trim = nullptr;
-    MToggleButton* meterIn = nullptr;
-    MToggleButton* meterOut = nullptr;
+    PanelSlider* voicing = nullptr;
+    PanelSlider* outputGain = nullptr;
+    PanelSlider* trim = nullptr;
+    SwitchButton* meterIn = nullptr;
+    SwitchButton* meterOut = nullptr;
     IOMeter* meter = nullptr;
     OpAmpLed* opAmpLight = nullptr;
-    MToggleButton* highPassSwitch = nullptr;
-    MSlider* highPass = nullptr;
+    SwitchButton* highPassSwitch = nullptr;
+    PanelSlider* highPass = nullptr;
     LAFs::SliderLAF* highPassLook = nullptr;
-    MToggleButton* lowShelfSwitch = nullptr;
-    MSlider* lowShelfGain = nullptr;
-    MSlider* lowShelfFrequency = nullptr;
-    MToggleButton* highShelfSwitch = nullptr;
-    MSlider* highShelfGain = nullptr;
-    MSlider* highShelfFrequency = nullptr;
-    MToggleButton* bypass = nullptr;
-    MToggleButton* infoDump = nullptr;  // hidden: a click tells the host the state changed
+    SwitchButton* lowShelfSwitch = nullptr;
+    PanelSlider* lowShelfGain = nullptr;
+    PanelSlider* lowShelfFrequency = nullptr;
+    SwitchButton* highShelfSwitch = nullptr;
+    PanelSlider* highShelfGain = nullptr;
+    PanelSlider* highShelfFrequency = nullptr;
+    SwitchButton* bypass = nullptr;
+    SwitchButton* infoDump = nullptr;   // hidden: a click tells the host the state changed
     LAFs::SliderLAF* mixLook = nullptr; // its value-text state stands for the panel's
 
     // While a stepped slider is dragged its band's frequency is touched: one host
@@ -261,7 +262,7 @@ private:
     std::array<juce::Image, BandOverlays::numBands> bandOverlayImages;
     std::array<juce::Rectangle<int>, BandOverlays::numBands> bandOverlayBoxes;
 
-    std::map<juce::String, MSlider*> sectionControls;
+    std::map<juce::String, PanelSlider*> sectionControls;
     float lbStepMemoIndex = -1.0e9f, lbStepMemoFrequency = -1.0e9f;
 
     // What the last asks of the X server found.

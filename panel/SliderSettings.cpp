@@ -30,24 +30,24 @@ constexpr Rect trimLabel { 0.0f, 0.5f, 1.0f, 0.5f };
 
 constexpr Rect tremorLabel { 0.25f, 0.6f, 0.5f, 0.3f };
 
-void setDrag (MSlider& s, int heights)
+void setDrag (PanelSlider& s, int heights)
 {
     // The framework wants a positive distance, which a collapsed panel would not give.
     s.setMouseDragSensitivity (juce::jmax (1, heights * s.getHeight()));
 }
 
-void circle (MSlider& s, juce::Point<float> centre, float radius, int dragHeights)
+void circle (PanelSlider& s, juce::Point<float> centre, float radius, int dragHeights)
 {
-    s.hitShape = MSlider::circle;
+    s.hitShape = PanelSlider::circle;
     s.circleCentre = centre;
     s.circleRadius = radius;
     setDrag (s, dragHeights);
 }
 
-void curve (MSlider& s, int curveIndex)
+void curve (PanelSlider& s, int curveIndex)
 {
     s.curveIndex = curveIndex;
-    s.hitShape = MSlider::curve;
+    s.hitShape = PanelSlider::curve;
 }
 } // namespace
 
@@ -72,7 +72,7 @@ juce::Slider::SliderStyle styleFor (int type)
     return dragsVertically (type) ? juce::Slider::RotaryVerticalDrag : juce::Slider::RotaryHorizontalVerticalDrag;
 }
 
-void applyLayout (MSlider& s, int type, bool stepped)
+void applyLayout (PanelSlider& s, int type, bool stepped)
 {
     setDrag (s, 1);
     if (stepped)

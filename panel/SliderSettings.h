@@ -1,7 +1,7 @@
 #pragma once
 
 #include "panel/LookTypes.h"
-#include "panel/MSlider.h"
+#include "panel/PanelSlider.h"
 
 // How each kind of knob on the panel is dragged and where it takes clicks,
 // chosen by the type number of its look-and-feel.
@@ -16,5 +16,5 @@ juce::Slider::SliderStyle styleFor (int type);
 
 /** Sets the drag distance and hit shape of a slider just placed, from its
     current height; the stepped frequency sliders take their own row. */
-void applyLayout (MSlider& slider, int type, bool stepped);
+void applyLayout (PanelSlider& slider, int type, bool stepped);
 } // namespace t618::gui::SliderSettings

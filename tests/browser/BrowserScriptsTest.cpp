@@ -6,7 +6,7 @@
 #include "common/DrawnGlyphs.h"
 #include "common/ShapedGlyphs.h"
 #include "common/TestNames.h"
-#include "look/T618FontLookAndFeel.h"
+#include "look/FontLookAndFeel.h"
 
 using namespace browsertest;
 using t618test::ScriptName;
@@ -18,7 +18,7 @@ struct BrowserWithTheLook : BrowserFixture
 {
     void SetUp() override
     {
-        look = T618FontLookAndFeel::getShared();
+        look = FontLookAndFeel::getShared();
         juce::LookAndFeel::setDefaultLookAndFeel (look.get());
         BrowserFixture::SetUp();
     }
@@ -31,7 +31,7 @@ struct BrowserWithTheLook : BrowserFixture
         juce::Typeface::clearTypefaceCache();
     }
 
-    std::shared_ptr<T618FontLookAndFeel> look;
+    std::shared_ptr<FontLookAndFeel> look;
 };
 
 struct ScriptNamesInTheBrowser : BrowserWithTheLook, ::testing::WithParamInterface<ScriptName>

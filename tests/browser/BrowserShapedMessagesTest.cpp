@@ -7,7 +7,7 @@
 #include "browser/MessageStrip.h"
 #include "browser/SavePanel.h"
 #include "browser/WarningInlinePanel.h"
-#include "look/T618FontLookAndFeel.h"
+#include "look/FontLookAndFeel.h"
 
 #include "common/DrawnGlyphs.h"
 #include "common/ShapedGlyphs.h"
@@ -110,7 +110,7 @@ struct NamedInAMessage : ::testing::TestWithParam<std::tuple<Site, ScriptName>>
         juce::Typeface::clearTypefaceCache();
     }
 
-    std::shared_ptr<T618FontLookAndFeel> look = T618FontLookAndFeel::getShared();
+    std::shared_ptr<FontLookAndFeel> look = FontLookAndFeel::getShared();
 };
 
 TEST_P (NamedInAMessage, DrawsTheNameWithItsShapedGlyphsInOrder)

@@ -6,7 +6,7 @@
 #include "common/TestNames.h"
 #include "display/OverlayPainter.h"
 #include "display/PlotBackground.h"
-#include "look/T618FontLookAndFeel.h"
+#include "look/FontLookAndFeel.h"
 
 #include "model/Identifiers.h"
 #include "tools/common/PinkNoise.h"
@@ -336,7 +336,7 @@ class OctaveNames : public PaintFixture, public ::testing::WithParamInterface<Pi
 protected:
     void SetUp() override
     {
-        look = gui::T618FontLookAndFeel::getShared();
+        look = gui::FontLookAndFeel::getShared();
         juce::LookAndFeel::setDefaultLookAndFeel (look.get());
         PaintFixture::SetUp();
     }
@@ -349,7 +349,7 @@ protected:
         juce::Typeface::clearTypefaceCache();
     }
 
-    std::shared_ptr<gui::T618FontLookAndFeel> look;
+    std::shared_ptr<gui::FontLookAndFeel> look;
 };
 
 // At the reference size every C of the strip is named in letters at least 8 pixels

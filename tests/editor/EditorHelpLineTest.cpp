@@ -179,7 +179,7 @@ TEST (EditorHelpLine, EveryTextFitsTwoLinesAtTheFittedHeight)
     const auto texts = gui::collectAllHelpTexts (e.processor);
     EXPECT_GT (texts.size(), 100);
     EXPECT_TRUE (texts.contains ("FREQUENCY HUNTING MODE"));
-    const auto font = juce::Font (gui::T618FontLookAndFeel::getShared()->mediumTypeface);
+    const auto font = juce::Font (gui::FontLookAndFeel::getShared()->mediumTypeface);
     EXPECT_TRUE (gui::HelpLineText::allFitInTwoLines (texts, font.withHeight (h)));
     if (h < 38.0f)
     {

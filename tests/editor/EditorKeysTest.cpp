@@ -113,9 +113,9 @@ protected:
 
     gui::PluginGUI& panel() { return editor.getPanel(); }
     /** The stepped frequency knob of the HI MID band. */
-    gui::MSlider& steppedKnob() { return panel().getBand (2).stepped; }
+    gui::PanelSlider& steppedKnob() { return panel().getBand (2).stepped; }
     /** The gain fader of the HIGH band. */
-    gui::MSlider& gainFader() { return panel().getBand (3).gain; }
+    gui::PanelSlider& gainFader() { return panel().getBand (3).gain; }
 
     // The mouse's history is the process's: each test's events come well after the
     // last test's, whatever order the tests run in.
@@ -412,11 +412,11 @@ TEST_P (EditorKeysAfterAPressOnAKnob, TheArrowsMoveIt)
     const auto& c = GetParam();
     if (c.steps != Steps::any)
         setSteps (c.band, c.steps == Steps::on);
-    auto& control = panelControl<gui::MSlider> (editor, *c.id);
+    auto& control = panelControl<gui::PanelSlider> (editor, *c.id);
     // The control pressed before: the mix knob, or the HIGH fader for the mix knob itself.
-    auto& before = &control == &panelControl<gui::MSlider> (editor, ids::mixSldr)
+    auto& before = &control == &panelControl<gui::PanelSlider> (editor, ids::mixSldr)
                        ? gainFader()
-                       : panelControl<gui::MSlider> (editor, ids::mixSldr);
+                       : panelControl<gui::PanelSlider> (editor, ids::mixSldr);
     press (before);
     ASSERT_TRUE (before.hasKeyboardFocus (true));
     ASSERT_TRUE (control.isShowing());
@@ -451,7 +451,7 @@ TEST_F (EditorKeys, EveryKnobAndFaderIsInTheTable)
         panel().timerCallback (gui::PluginGUI::mainTimer);
         for (auto* child : panel().getChildren())
         {
-            if (dynamic_cast<gui::MSlider*> (child) == nullptr || ! child->isShowing() || ! pointOn (*child))
+            if (dynamic_cast<gui::PanelSlider*> (child) == nullptr || ! child->isShowing() || ! pointOn (*child))
                 continue;
             const bool listed = std::any_of (std::begin (draggableControls), std::end (draggableControls),
                                              [child] (const auto& c) { return *c.id == child->getName(); });
@@ -464,7 +464,7 @@ TEST_F (EditorKeys, EveryKnobAndFaderIsInTheTable)
 // control that held them when it lost it; after a press on another knob, that knob keeps them.
 TEST_F (EditorKeys, AHandBackOfTheKeysGoesToTheControlPressedLast)
 {
-    auto& output = panelControl<gui::MSlider> (editor, ids::outGainBtn);
+    auto& output = panelControl<gui::PanelSlider> (editor, ids::outGainBtn);
     const double gain = gainFader().getValue();
     press (gainFader());
     press (output);

@@ -158,7 +158,7 @@ TEST (EditorLayout, TheLayoutSwitchKeepsTheHeight)
 
 TEST (EditorLayout, AHostFillingItsWindowGetsTheLargestFittingShapeCentred)
 {
-    gui::T618FitWithinConstrainer c;
+    gui::FitWithinConstrainer c;
     c.setSizeLimits (186, 344, 1728, 972);
     c.setFixedAspectRatio (1092.0 / 689.0);
     EXPECT_EQ (c.fitBounds (0, 0, 1000, 1000), juce::Rectangle<int> (0, 184, 1000, 631));

@@ -2,7 +2,7 @@
 // Inter's missing-glyph box; everything Inter has stays Inter's.
 
 #include "look/FallbackTypeface.h"
-#include "look/T618FontLookAndFeel.h"
+#include "look/FontLookAndFeel.h"
 
 #include "common/DrawnGlyphs.h"
 #include "common/TestNames.h"
@@ -13,7 +13,7 @@
 namespace
 {
 using t618::gui::FallbackTypeface;
-using t618::gui::T618FontLookAndFeel;
+using t618::gui::FontLookAndFeel;
 using t618test::ScriptName;
 
 /** The glyph of every character of a text but the spaces, with the face that draws it. */
@@ -43,7 +43,7 @@ class NameInAnotherScript : public ::testing::TestWithParam<ScriptName>
 
 TEST_P (NameInAnotherScript, EachVisibleCharacterDrawsAGlyphOfItsOwn)
 {
-    const auto look = T618FontLookAndFeel::getShared();
+    const auto look = FontLookAndFeel::getShared();
     const auto text = GetParam().text();
     for (const auto& face : { look->mediumTypeface, look->italicTypeface })
     {
@@ -55,7 +55,7 @@ TEST_P (NameInAnotherScript, EachVisibleCharacterDrawsAGlyphOfItsOwn)
 
 TEST_P (NameInAnotherScript, TheNameTakesRoomAndInvisibleCharactersTakeNone)
 {
-    const auto look = T618FontLookAndFeel::getShared();
+    const auto look = FontLookAndFeel::getShared();
     const juce::Font font (look->mediumTypeface);
     const auto text = GetParam().text();
     juce::Array<int> glyphs;
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P (Scripts, NameInAnotherScript, ::testing::ValuesIn (t61
 
 TEST (FallbackTypeface, TextInterHasIsInterGlyphForGlyph)
 {
-    const auto look = T618FontLookAndFeel::getShared();
+    const auto look = FontLookAndFeel::getShared();
     auto* typeface = dynamic_cast<FallbackTypeface*> (look->mediumTypeface.get());
     ASSERT_NE (typeface, nullptr);
     const auto inter = typeface->getPrimary();
@@ -99,7 +99,7 @@ TEST (FallbackTypeface, TextInterHasIsInterGlyphForGlyph)
 
 TEST (FallbackTypeface, AScriptIsLookedUpOnceNotOncePerCharacter)
 {
-    const auto look = T618FontLookAndFeel::getShared();
+    const auto look = FontLookAndFeel::getShared();
     auto* typeface = dynamic_cast<FallbackTypeface*> (look->mediumTypeface.get());
     ASSERT_NE (typeface, nullptr);
     const auto& fallbacks = *typeface->getFallbacks();

@@ -3,9 +3,9 @@
 // that needs shaping keeps its shaped glyphs and order, on one line squeezed, or
 // broken between words with "..." ending the last line allowed.
 
+#include "look/FontLookAndFeel.h"
 #include "look/InlineMenu.h"
 #include "look/ScriptText.h"
-#include "look/T618FontLookAndFeel.h"
 
 #include "common/DrawnGlyphs.h"
 #include "common/ShapedGlyphs.h"
@@ -33,7 +33,7 @@ struct WithTheLook : ::testing::Test
         juce::Typeface::clearTypefaceCache();
     }
 
-    std::shared_ptr<T618FontLookAndFeel> look = T618FontLookAndFeel::getShared();
+    std::shared_ptr<FontLookAndFeel> look = FontLookAndFeel::getShared();
 };
 
 /** A fitting: the area (in a 400 x 80 image), how it is placed, the lines allowed. */

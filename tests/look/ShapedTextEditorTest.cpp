@@ -3,9 +3,9 @@
 // Latin text is the framework's at all times.
 
 #include "look/ShapedTextEditor.h"
+#include "look/FontLookAndFeel.h"
 #include "look/GlyphIndexTypeface.h"
 #include "look/ScriptText.h"
-#include "look/T618FontLookAndFeel.h"
 
 #include "common/DrawnGlyphs.h"
 #include "common/MessagePump.h"
@@ -20,7 +20,7 @@ using namespace t618::gui;
 
 struct ShapedField : ::testing::Test
 {
-    std::shared_ptr<T618FontLookAndFeel> look = T618FontLookAndFeel::getShared();
+    std::shared_ptr<FontLookAndFeel> look = FontLookAndFeel::getShared();
     ShapedTextEditor field;
 
     void SetUp() override

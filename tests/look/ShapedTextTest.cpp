@@ -5,9 +5,9 @@
 // and text Inter draws letter by letter keeps the framework's own drawing.
 
 #include "look/FallbackTypeface.h"
+#include "look/FontLookAndFeel.h"
 #include "look/GlyphIndexTypeface.h"
 #include "look/ScriptText.h"
-#include "look/T618FontLookAndFeel.h"
 #include "resources/Resources.h"
 
 #include "common/DrawnGlyphs.h"
@@ -104,7 +104,7 @@ std::vector<int> glyphIds (const ShapedText& text)
 
 struct Shaping : ::testing::Test
 {
-    std::shared_ptr<T618FontLookAndFeel> look = T618FontLookAndFeel::getShared();
+    std::shared_ptr<FontLookAndFeel> look = FontLookAndFeel::getShared();
 
     FallbackTypeface& typeface() { return dynamic_cast<FallbackTypeface&> (*look->mediumTypeface); }
     juce::Font font (float height = 20.0f) const { return juce::Font (look->mediumTypeface).withHeight (height); }

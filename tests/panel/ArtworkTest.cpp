@@ -4,8 +4,8 @@
 #include "common/TestNames.h"
 #include "panel/BandOverlays.h"
 #include "panel/HitCurves.h"
-#include "panel/MSlider.h"
 #include "panel/PanelLayout.h"
+#include "panel/PanelSlider.h"
 #include "panel/PanelTestSupport.h"
 #include "panel/SliderLAF.h"
 #include "resources/Resources.h"
@@ -17,7 +17,7 @@ namespace
 namespace res = t618::resources;
 namespace PL = t618::gui::PanelLayout;
 namespace HC = t618::gui::HitCurves;
-using t618::gui::MSlider;
+using t618::gui::PanelSlider;
 using t618::gui::LAFs::SliderLAF;
 
 juce::Rectangle<int> rectOf (const PL::DesignRect& r)
@@ -88,13 +88,13 @@ TEST_P (FaderHandle, IsDrawnWhereTheHitCurveTakesTheClick)
     juce::Component parent;
     parent.setSize (PL::designWidth / 2, PL::designHeight / 2);
     SliderLAF look (c.type);
-    MSlider slider;
+    PanelSlider slider;
     t618test::ScopedLook scoped (slider, look);
     parent.addAndMakeVisible (slider);
     slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
     slider.setRange (0.0, 1.0);
     slider.setBounds (0, 0, c.rect.w, c.rect.h);
-    slider.hitShape = MSlider::curve;
+    slider.hitShape = PanelSlider::curve;
     slider.curveIndex = c.curve;
     look.setImageBounds ((float) c.rect.w, (float) c.rect.h, 0, 0, 0, 0);
     look.setValueTextShown (false);

@@ -1,5 +1,5 @@
 #include "panel/ButtonLAF.h"
-#include "look/MToggleButton.h"
+#include "look/SwitchButton.h"
 #include "model/Identifiers.h"
 #include "panel/PanelTestSupport.h"
 #include "resources/Resources.h"
@@ -9,7 +9,7 @@
 namespace
 {
 namespace res = t618::resources;
-using t618::gui::MToggleButton;
+using t618::gui::SwitchButton;
 using t618::gui::LAFs::ButtonLAF;
 
 struct StripCase
@@ -60,7 +60,7 @@ struct DrawnButton
         button.setToggleState (on, juce::dontSendNotification);
         return t618test::render (button);
     }
-    MToggleButton button;
+    SwitchButton button;
     t618test::ScopedLook scoped;
 };
 
@@ -105,7 +105,7 @@ TEST (ButtonLAF, InvisibleTypesDrawNothingButKeepTheirClicks)
 TEST (ButtonLAF, NothingIsDrawnBeforeTheImageBoundsAreSet)
 {
     ButtonLAF look (2);
-    MToggleButton button;
+    SwitchButton button;
     t618test::ScopedLook scoped (button, look);
     button.setSize (45, 38);
     EXPECT_TRUE (t618test::allTransparent (t618test::render (button)));
@@ -207,7 +207,7 @@ TEST (ButtonLAF, HoldOverlayCoversEitherStateWhileSet)
 TEST (ButtonLAF, DrawSizeAndCentrePlaceTheImage)
 {
     ButtonLAF look (2);
-    MToggleButton button;
+    SwitchButton button;
     t618test::ScopedLook scoped (button, look);
     button.setSize (100, 80);
     look.setImageBounds (100.0f, 80.0f, 45.0f, 38.0f, 30.0f, 25.0f);

@@ -30,10 +30,10 @@ struct HostGesture : PanelFixture
     }
 
     /** The panel's slider of a parameter. */
-    gui::MSlider& sliderOf (const juce::String& id)
+    gui::PanelSlider& sliderOf (const juce::String& id)
     {
         for (int i = 0; i < panel->getNumChildComponents(); ++i)
-            if (auto* s = dynamic_cast<gui::MSlider*> (panel->getChildComponent (i));
+            if (auto* s = dynamic_cast<gui::PanelSlider*> (panel->getChildComponent (i));
                 s != nullptr && s->getName() == id)
                 return *s;
         throw std::runtime_error ("no slider " + id.toStdString());

@@ -11,9 +11,9 @@
 using namespace t618;
 using namespace t618test;
 using t618::gui::IOMeter;
-using t618::gui::MSlider;
-using t618::gui::MToggleButton;
 using t618::gui::OpAmpLed;
+using t618::gui::PanelSlider;
+using t618::gui::SwitchButton;
 namespace LAFs = t618::gui::LAFs;
 
 namespace
@@ -112,9 +112,9 @@ int lookTypeOf (juce::Component& c)
 
 Kind kindOf (juce::Component& c)
 {
-    if (dynamic_cast<MSlider*> (&c) != nullptr)
+    if (dynamic_cast<PanelSlider*> (&c) != nullptr)
         return slider;
-    if (dynamic_cast<MToggleButton*> (&c) != nullptr)
+    if (dynamic_cast<SwitchButton*> (&c) != nullptr)
         return button;
     if (dynamic_cast<IOMeter*> (&c) != nullptr)
         return readout;
@@ -214,28 +214,28 @@ TEST_F (PanelFixture, KnobsTakeTheHitShapeAndDragOfTheirType)
         int dragHeights;
     };
     const Case cases[] = {
-        { ids::eq1FreqSldr, MSlider::circle, 1.0f, 2 },   { ids::eq1StpFreqSldr, MSlider::circle, 1.0f, 2 },
-        { ids::eq1GainSldr, MSlider::curve, 0.0f, 1 },    { ids::mixSldr, MSlider::circle, 0.8f, 3 },
-        { ids::outGainBtn, MSlider::circle, 0.8f, 3 },    { ids::trimOutS, MSlider::circle, 0.6f, 3 },
-        { ids::hpfSldr, MSlider::curve, 0.0f, 1 },        { ids::trGainBtn, MSlider::curve, 0.0f, 1 },
-        { ids::lsFreqSldr, MSlider::circle, 1.0f, 2 },    { ids::lsfGainSldr, MSlider::wholeRect, 0.0f, 1 },
-        { ids::lbTypeSldr, MSlider::wholeRect, 0.0f, 1 },
+        { ids::eq1FreqSldr, PanelSlider::circle, 1.0f, 2 },   { ids::eq1StpFreqSldr, PanelSlider::circle, 1.0f, 2 },
+        { ids::eq1GainSldr, PanelSlider::curve, 0.0f, 1 },    { ids::mixSldr, PanelSlider::circle, 0.8f, 3 },
+        { ids::outGainBtn, PanelSlider::circle, 0.8f, 3 },    { ids::trimOutS, PanelSlider::circle, 0.6f, 3 },
+        { ids::hpfSldr, PanelSlider::curve, 0.0f, 1 },        { ids::trGainBtn, PanelSlider::curve, 0.0f, 1 },
+        { ids::lsFreqSldr, PanelSlider::circle, 1.0f, 2 },    { ids::lsfGainSldr, PanelSlider::wholeRect, 0.0f, 1 },
+        { ids::lbTypeSldr, PanelSlider::wholeRect, 0.0f, 1 },
     };
     for (const auto& c : cases)
     {
-        auto* s = dynamic_cast<MSlider*> (c.id == ids::eq1StpFreqSldr ? (juce::Component*) &panel->getBand (0).stepped
-                                                                      : controlOf (*panel, c.id));
+        auto* s = dynamic_cast<PanelSlider*> (
+            c.id == ids::eq1StpFreqSldr ? (juce::Component*) &panel->getBand (0).stepped : controlOf (*panel, c.id));
         ASSERT_NE (s, nullptr) << c.id;
         EXPECT_EQ (s->hitShape, c.shape) << c.id;
-        if (c.shape == MSlider::circle)
+        if (c.shape == PanelSlider::circle)
         {
             EXPECT_FLOAT_EQ (s->circleRadius, c.radius) << c.id;
         }
         EXPECT_EQ (s->getMouseDragSensitivity(), c.dragHeights * s->getHeight()) << c.id;
     }
     EXPECT_EQ (panel->getBand (0).gain.curveIndex, 1);
-    EXPECT_EQ (dynamic_cast<MSlider*> (controlOf (*panel, ids::hpfSldr))->curveIndex, 0);
-    EXPECT_EQ (dynamic_cast<MSlider*> (controlOf (*panel, ids::trGainBtn))->curveIndex, 2);
+    EXPECT_EQ (dynamic_cast<PanelSlider*> (controlOf (*panel, ids::hpfSldr))->curveIndex, 0);
+    EXPECT_EQ (dynamic_cast<PanelSlider*> (controlOf (*panel, ids::trGainBtn))->curveIndex, 2);
     EXPECT_EQ (panel->getBand (0).gain.getSliderStyle(), juce::Slider::RotaryVerticalDrag);
     EXPECT_EQ (panel->getBand (0).frequency.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
 }

@@ -13,7 +13,7 @@ const juce::String* const roundKnobs[] = { &ids::eq1FreqSldr, &ids::eq2FreqSldr,
                                            &ids::lsFreqSldr,  &ids::hsFreqSldr };
 
 /** The drawn knob of a slider: its opaque pixels, in the slider's coordinates. */
-std::vector<juce::Point<int>> drawnPixels (gui::MSlider& knob)
+std::vector<juce::Point<int>> drawnPixels (gui::PanelSlider& knob)
 {
     const auto picture = render (knob);
     std::vector<juce::Point<int>> pixels;
@@ -27,10 +27,10 @@ std::vector<juce::Point<int>> drawnPixels (gui::MSlider& knob)
 
 struct RoundKnob : PanelFixture, ::testing::WithParamInterface<int>
 {
-    gui::MSlider& knob()
+    gui::PanelSlider& knob()
     {
         for (int i = 0; i < panel->getNumChildComponents(); ++i)
-            if (auto* s = dynamic_cast<gui::MSlider*> (panel->getChildComponent (i));
+            if (auto* s = dynamic_cast<gui::PanelSlider*> (panel->getChildComponent (i));
                 s != nullptr && s->getName() == *roundKnobs[GetParam()])
                 return *s;
         throw std::runtime_error ("no knob");

@@ -36,10 +36,10 @@ std::vector<SliderRow> sliderRows()
 
 struct SliderArrows : PanelFixture
 {
-    gui::MSlider& sliderOf (const gui::PanelControls::Row& row)
+    gui::PanelSlider& sliderOf (const gui::PanelControls::Row& row)
     {
         for (auto* child : panel->getChildren())
-            if (auto* s = dynamic_cast<gui::MSlider*> (child); s != nullptr && s->getName() == *row.id)
+            if (auto* s = dynamic_cast<gui::PanelSlider*> (child); s != nullptr && s->getName() == *row.id)
                 if (const bool stepped = row.kind == gui::PanelControls::Kind::steppedSlider;
                     stepped == isSteppedSlider (*s))
                     return *s;
@@ -48,7 +48,7 @@ struct SliderArrows : PanelFixture
     }
 
     /** The knob or fader bound to a parameter. */
-    gui::MSlider& named (const juce::String& id)
+    gui::PanelSlider& named (const juce::String& id)
     {
         for (const auto& row : gui::PanelControls::rows())
             if (row.kind == gui::PanelControls::Kind::slider && *row.id == id)
@@ -57,7 +57,7 @@ struct SliderArrows : PanelFixture
         return panel->getBand (0).gain;
     }
 
-    bool isSteppedSlider (const gui::MSlider& s)
+    bool isSteppedSlider (const gui::PanelSlider& s)
     {
         for (int b = 0; b < gui::PluginGUI::numBands; ++b)
             if (&panel->getBand (b).stepped == &s)

@@ -1,7 +1,7 @@
 #include "panel/SliderLAF.h"
 #include "common/StubProcessor.h"
 #include "common/TestNames.h"
-#include "panel/MSlider.h"
+#include "panel/PanelSlider.h"
 #include "panel/PanelTestSupport.h"
 #include "resources/Resources.h"
 
@@ -10,7 +10,7 @@
 namespace
 {
 namespace res = t618::resources;
-using t618::gui::MSlider;
+using t618::gui::PanelSlider;
 using t618::gui::LAFs::SliderLAF;
 
 /** A rotary slider drawn by a look-and-feel at a size, inside a reference-sized parent. */
@@ -31,7 +31,7 @@ struct DrawnKnob
         return t618test::render (slider);
     }
     juce::Component parent;
-    MSlider slider;
+    PanelSlider slider;
     t618test::ScopedLook scoped;
 };
 

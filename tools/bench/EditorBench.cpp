@@ -88,7 +88,7 @@ void BM_FitHelpFont (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI gui;
     core::PluginProcessor processor;
     const auto texts = gui::collectAllHelpTexts (processor);
-    const juce::Font font (gui::T618FontLookAndFeel::getShared()->mediumTypeface);
+    const juce::Font font (gui::FontLookAndFeel::getShared()->mediumTypeface);
     for (auto _ : state)
         state.counters["height"] = gui::HelpLineText::fitFontHeight (texts, font);
 }

@@ -1,7 +1,7 @@
 // The look's costs: decoding every embedded image (whole, or a frame at a time as
 // the window draws them), and repainting the knob panel's widgets.
 
-#include "look/T618FontLookAndFeel.h"
+#include "look/FontLookAndFeel.h"
 #include "resources/ImageLoading.h"
 #include "resources/Resources.h"
 #include "tools/render/PanelPreview.h"
@@ -75,7 +75,7 @@ BENCHMARK (BM_CachedImages)->Unit (benchmark::kMicrosecond);
 void BM_PanelRepaint (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
-    auto look = t618::gui::T618FontLookAndFeel::getShared();
+    auto look = t618::gui::FontLookAndFeel::getShared();
     juce::LookAndFeel::setDefaultLookAndFeel (look.get());
     {
         t618::render::PanelPreview panel;

@@ -106,7 +106,7 @@ PanelPreview::~PanelPreview()
 
 void PanelPreview::addKnob (int type, const juce::Rectangle<int>& rect, double position, bool lit)
 {
-    Knob k { std::make_unique<gui::LAFs::SliderLAF> (type), std::make_unique<gui::MSlider>() };
+    Knob k { std::make_unique<gui::LAFs::SliderLAF> (type), std::make_unique<gui::PanelSlider>() };
     k.slider->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     k.slider->setRange (0.0, 1.0);
     k.slider->setValue (position, juce::dontSendNotification);
@@ -120,7 +120,7 @@ void PanelPreview::addKnob (int type, const juce::Rectangle<int>& rect, double p
 
 void PanelPreview::addSwitch (int type, const juce::Rectangle<int>& rect, bool on, const juce::String& name)
 {
-    Switch s { std::make_unique<gui::LAFs::ButtonLAF> (type), std::make_unique<gui::MToggleButton>() };
+    Switch s { std::make_unique<gui::LAFs::ButtonLAF> (type), std::make_unique<gui::SwitchButton>() };
     s.button->setName (name);
     s.button->setToggleState (on, juce::dontSendNotification);
     s.button->setLookAndFeel (s.look.get());

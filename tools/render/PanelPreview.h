@@ -1,10 +1,10 @@
 #pragma once
 
-#include "look/MToggleButton.h"
+#include "look/SwitchButton.h"
 #include "panel/ButtonLAF.h"
 #include "panel/IOMeter.h"
-#include "panel/MSlider.h"
 #include "panel/OpAmpLed.h"
+#include "panel/PanelSlider.h"
 #include "panel/SliderLAF.h"
 
 #include <memory>
@@ -28,12 +28,12 @@ private:
     struct Knob
     {
         std::unique_ptr<gui::LAFs::SliderLAF> look;
-        std::unique_ptr<gui::MSlider> slider;
+        std::unique_ptr<gui::PanelSlider> slider;
     };
     struct Switch
     {
         std::unique_ptr<gui::LAFs::ButtonLAF> look;
-        std::unique_ptr<gui::MToggleButton> button;
+        std::unique_ptr<gui::SwitchButton> button;
     };
 
     void addKnob (int type, const juce::Rectangle<int>& rect, double position, bool lit = true);

@@ -14,8 +14,8 @@
 
 #include "core/GlobalGuiSettings.h"
 #include "core/ReferenceGeometry.h"
+#include "look/FontLookAndFeel.h"
 #include "look/InlineMenu.h"
-#include "look/T618FontLookAndFeel.h"
 #include "look/VersionWindowGui.h"
 #include "model/Identifiers.h"
 #include "resources/ImageLoading.h"
@@ -134,7 +134,7 @@ juce::Image buttonPicture (int type, bool on, int w, int h, const juce::String& 
                            bool hold = false)
 {
     gui::LAFs::ButtonLAF look (type);
-    gui::MToggleButton button;
+    gui::SwitchButton button;
     button.setName (name);
     button.setToggleState (on, juce::dontSendNotification);
     button.setLookAndFeel (&look);
@@ -153,7 +153,7 @@ juce::Image knobPicture (int type, double position, int w, int h, bool lit = tru
     gui::LAFs::SliderLAF look (type);
     look.setValueTextShown (false);
     look.setLit (lit);
-    gui::MSlider slider;
+    gui::PanelSlider slider;
     slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     slider.setRange (0.0, 1.0);
     slider.setValue (position, juce::dontSendNotification);
@@ -336,7 +336,7 @@ int main (int argc, char** argv)
         setenv (name, scratch.getChildFile (sub).getFullPathName().toRawUTF8(), 1);
 
     juce::ScopedJuceInitialiser_GUI gui;
-    const auto lookAndFeel = gui::T618FontLookAndFeel::getShared();
+    const auto lookAndFeel = gui::FontLookAndFeel::getShared();
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
 
     const juce::File out (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));

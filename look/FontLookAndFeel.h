@@ -10,14 +10,14 @@ namespace t618::gui
     embedded Inter faces as its default sans-serif font. Editors hold it
     strongly and make it the process default; when the last one lets go it is
     destroyed, and the next editor gets a fresh instance. */
-class T618FontLookAndFeel : public juce::LookAndFeel_V4
+class FontLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
     /** The live instance, or a new one when none is alive. Callable from any thread. */
-    static std::shared_ptr<T618FontLookAndFeel> getShared();
+    static std::shared_ptr<FontLookAndFeel> getShared();
 
-    T618FontLookAndFeel();
-    ~T618FontLookAndFeel() override;
+    FontLookAndFeel();
+    ~FontLookAndFeel() override;
 
     /** Italic (or oblique) text of the default sans-serif name gets the italic
         face, bold or not; other default text the medium face; named families
@@ -30,6 +30,6 @@ public:
     juce::Typeface::Ptr italicTypeface;
 
 private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (T618FontLookAndFeel)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FontLookAndFeel)
 };
 } // namespace t618::gui

@@ -10,10 +10,10 @@ namespace t618::gui
     rectangle of the fixed shape that fits in it, within the limits, centred in
     it. While the user drags the resize corner the framework's own fixed-aspect
     rule applies instead. */
-class T618FitWithinConstrainer : public juce::ComponentBoundsConstrainer
+class FitWithinConstrainer : public juce::ComponentBoundsConstrainer
 {
 public:
-    ~T618FitWithinConstrainer() override;
+    ~FitWithinConstrainer() override;
 
     void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
                       const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,

@@ -1,4 +1,4 @@
-#include "panel/MSlider.h"
+#include "panel/PanelSlider.h"
 
 #include "panel/HitCurves.h"
 #include "panel/UserChange.h"
@@ -29,13 +29,13 @@ int arrowDirection (const juce::KeyPress& key)
 }
 } // namespace
 
-MSlider::MSlider()
+PanelSlider::PanelSlider()
 {
     setWantsKeyboardFocus (true);
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
 }
 
-bool MSlider::inLabelRect (float x, float y)
+bool PanelSlider::inLabelRect (float x, float y)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
     labelRectPixels = { labelRect[0] * w, labelRect[1] * h, labelRect[2] * w, labelRect[3] * h };
@@ -43,7 +43,7 @@ bool MSlider::inLabelRect (float x, float y)
     return x >= r[0] && y >= r[1] && x < r[0] + r[2] && y < r[1] + r[3];
 }
 
-bool MSlider::hitTest (int xi, int yi)
+bool PanelSlider::hitTest (int xi, int yi)
 {
     const int wi = getWidth(), hi = getHeight();
     const float w = (float) wi, h = (float) hi, x = (float) xi, y = (float) yi;
@@ -83,18 +83,18 @@ bool MSlider::hitTest (int xi, int yi)
     return true;
 }
 
-void MSlider::paint (juce::Graphics& g)
+void PanelSlider::paint (juce::Graphics& g)
 {
     juce::Slider::paint (g);
 }
 
-void MSlider::applyStep()
+void PanelSlider::applyStep()
 {
     if (step != noStep && getInterval() != (double) step)
         setRange (getMinimum(), getMaximum(), (double) step);
 }
 
-double MSlider::snapValue (double attemptedValue, DragMode)
+double PanelSlider::snapValue (double attemptedValue, DragMode)
 {
     if (! std::isfinite (attemptedValue))
         return getValue();
@@ -102,7 +102,7 @@ double MSlider::snapValue (double attemptedValue, DragMode)
     return attemptedValue;
 }
 
-bool MSlider::keyPressed (const juce::KeyPress& key)
+bool PanelSlider::keyPressed (const juce::KeyPress& key)
 {
     const int direction = arrowDirection (key);
     if (direction == 0)
@@ -111,14 +111,14 @@ bool MSlider::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
-void MSlider::focusGained (FocusChangeType cause)
+void PanelSlider::focusGained (FocusChangeType cause)
 {
     juce::Slider::focusGained (cause);
     if (onFocusGained)
         onFocusGained (cause);
 }
 
-double MSlider::shownStepFrom (double value, int direction)
+double PanelSlider::shownStepFrom (double value, int direction)
 {
     applyStep();
     const double low = getMinimum(), high = getMaximum();

@@ -1,12 +1,12 @@
-#include "editor/T618FitWithinConstrainer.h"
+#include "editor/FitWithinConstrainer.h"
 
 namespace t618::gui
 {
-T618FitWithinConstrainer::~T618FitWithinConstrainer() = default;
+FitWithinConstrainer::~FitWithinConstrainer() = default;
 
-void T618FitWithinConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
-                                            const juce::Rectangle<int>& limits, bool isStretchingTop,
-                                            bool isStretchingLeft, bool isStretchingBottom, bool isStretchingRight)
+void FitWithinConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
+                                        const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
+                                        bool isStretchingBottom, bool isStretchingRight)
 {
     const bool cornerDragged = cornerDragTest && cornerDragTest();
     if (! cornerDragged && getFixedAspectRatio() > 0.0 && bounds.getWidth() > 0 && bounds.getHeight() > 0)
@@ -18,7 +18,7 @@ void T618FitWithinConstrainer::checkBounds (juce::Rectangle<int>& bounds, const 
                                                    isStretchingBottom, isStretchingRight);
 }
 
-juce::Rectangle<int> T618FitWithinConstrainer::fitBounds (int x, int y, int w, int h) const
+juce::Rectangle<int> FitWithinConstrainer::fitBounds (int x, int y, int w, int h) const
 {
     const double aspect = getFixedAspectRatio();
     if (aspect <= 0.0 || w <= 0 || h <= 0)

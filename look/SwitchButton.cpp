@@ -1,8 +1,8 @@
-#include "look/MToggleButton.h"
+#include "look/SwitchButton.h"
 
 namespace t618::gui
 {
-bool MToggleButton::hitTest (int x, int y)
+bool SwitchButton::hitTest (int x, int y)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
     const float px = (float) x, py = (float) y;
@@ -10,7 +10,7 @@ bool MToggleButton::hitTest (int x, int y)
     return px >= left && py >= top && px < left + hitFractions[2] * w && py < top + hitFractions[3] * h;
 }
 
-void MToggleButton::paint (juce::Graphics& g)
+void SwitchButton::paint (juce::Graphics& g)
 {
     juce::ToggleButton::paint (g);
 }

@@ -1,4 +1,4 @@
-#include "panel/MSlider.h"
+#include "panel/PanelSlider.h"
 #include "common/TestNames.h"
 #include "panel/HitCurves.h"
 
@@ -6,7 +6,7 @@
 
 namespace
 {
-using t618::gui::MSlider;
+using t618::gui::PanelSlider;
 namespace HC = t618::gui::HitCurves;
 
 struct PointCase
@@ -21,10 +21,10 @@ inline void PrintTo (const PointCase& c, std::ostream* os)
 }
 
 /** A slider taking clicks on the disc of its circle shape, centred with radius factor 1. */
-void makeCircle (MSlider& s, int w, int h)
+void makeCircle (PanelSlider& s, int w, int h)
 {
     s.setSize (w, h);
-    s.hitShape = MSlider::circle;
+    s.hitShape = PanelSlider::circle;
     s.circleCentre = { 1.0f, 1.0f };
     s.circleRadius = 1.0f;
 }
@@ -35,7 +35,7 @@ class CircleHit : public ::testing::TestWithParam<PointCase>
 
 TEST_P (CircleHit, DiscOfRadiusFiftyPlusTheLabelBox)
 {
-    MSlider s;
+    PanelSlider s;
     makeCircle (s, 100, 100);
     const auto& c = GetParam();
     EXPECT_EQ (s.hitTest (c.x, c.y), c.hits) << c.x << ", " << c.y;
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P (Table, CircleHit,
 
 TEST (ShapedKnob, CircleRadiusTruncatesOddHalfSizes)
 {
-    MSlider s;
+    PanelSlider s;
     makeCircle (s, 61, 100);
     // Centre (30.5, 50), radius 30: (30, 20) lies 30.004 away.
     EXPECT_FALSE (s.hitTest (30, 20));
@@ -62,9 +62,9 @@ TEST (ShapedKnob, CircleRadiusTruncatesOddHalfSizes)
 
 TEST (ShapedKnob, HitTestRecordsTheLabelBoxInPixels)
 {
-    MSlider s;
+    PanelSlider s;
     s.setSize (200, 100);
-    s.hitShape = MSlider::circle;
+    s.hitShape = PanelSlider::circle;
     s.labelRect = { 0.05f, 0.72f, 0.9f, 0.3f };
     s.hitTest (0, 0);
     EXPECT_FLOAT_EQ (s.labelRectPixels[0], 10.0f);
@@ -75,12 +75,12 @@ TEST (ShapedKnob, HitTestRecordsTheLabelBoxInPixels)
 
 TEST (ShapedKnob, WholeAndSubRectangles)
 {
-    MSlider s;
+    PanelSlider s;
     s.setSize (80, 40);
     for (int y = 0; y < 40; y += 3)
         for (int x = 0; x < 80; x += 3)
             EXPECT_TRUE (s.hitTest (x, y));
-    s.hitShape = MSlider::subRect;
+    s.hitShape = PanelSlider::subRect;
     s.hitRect = { 0.25f, 0.5f, 0.5f, 0.25f };
     EXPECT_TRUE (s.hitTest (20, 20));
     EXPECT_TRUE (s.hitTest (59, 29));
@@ -96,9 +96,9 @@ class CurveHit : public ::testing::TestWithParam<int>
 TEST_P (CurveHit, ABandAlongTheCurveTakesClicksAndTheRestLetsThemThrough)
 {
     const int curve = GetParam();
-    MSlider s;
+    PanelSlider s;
     s.setSize (124, 236);
-    s.hitShape = MSlider::curve;
+    s.hitShape = PanelSlider::curve;
     s.curveIndex = curve;
     s.labelRect = { 0.0f, 0.0f, 0.0f, 0.0f };
     for (float t = 0.05f; t < 0.96f; t += 0.05f)
@@ -132,9 +132,9 @@ INSTANTIATE_TEST_SUITE_P (Curves, CurveHit, ::testing::Values (HC::filterFader, 
 
 TEST (ShapedKnob, ACurveIndexOutOfRangeLeavesOnlyTheLabelBox)
 {
-    MSlider s;
+    PanelSlider s;
     s.setSize (100, 100);
-    s.hitShape = MSlider::curve;
+    s.hitShape = PanelSlider::curve;
     s.curveIndex = 7;
     EXPECT_FALSE (s.hitTest (50, 50));
     EXPECT_TRUE (s.hitTest (50, 90));
@@ -142,7 +142,7 @@ TEST (ShapedKnob, ACurveIndexOutOfRangeLeavesOnlyTheLabelBox)
 
 TEST (ShapedKnob, ForcedStepTakesEffectAtTheNextSnap)
 {
-    MSlider s;
+    PanelSlider s;
     s.setRange (-12.0, 12.0, 0.01);
     s.step = 0.5f;
     EXPECT_DOUBLE_EQ (s.getInterval(), 0.01) << "writing the step changes nothing yet";
@@ -154,7 +154,7 @@ TEST (ShapedKnob, ForcedStepTakesEffectAtTheNextSnap)
     s.snapValue (1.0, juce::Slider::absoluteDrag);
     EXPECT_NEAR (s.getInterval(), 0.01, 1.0e-6);
 
-    MSlider untouched;
+    PanelSlider untouched;
     untouched.setRange (0.0, 1.0, 0.25);
     untouched.snapValue (0.3, juce::Slider::absoluteDrag);
     EXPECT_DOUBLE_EQ (untouched.getInterval(), 0.25);
@@ -162,7 +162,7 @@ TEST (ShapedKnob, ForcedStepTakesEffectAtTheNextSnap)
 
 TEST (ShapedKnob, NonFiniteValuesAreRefused)
 {
-    MSlider s;
+    PanelSlider s;
     s.setRange (-12.0, 12.0, 0.01);
     s.setValue (2.0);
     for (const double bad : { std::nan (""), HUGE_VAL, -HUGE_VAL })

@@ -11,7 +11,7 @@ namespace t618::gui
     a band along a curve, or a sub-rectangle, plus the value label's box) and
     can force a step onto its range while it is dragged. Its picture comes
     from its look-and-feel. */
-class MSlider : public juce::Slider
+class PanelSlider : public juce::Slider
 {
 public:
     // Hit shapes.
@@ -23,8 +23,8 @@ public:
 
     /** A press takes the keyboard focus, so the arrow keys move the control pressed
         last; Tab passes over its value label, which only its own click opens. */
-    MSlider();
-    ~MSlider() override = default;
+    PanelSlider();
+    ~PanelSlider() override = default;
 
     bool hitTest (int x, int y) override;
     void paint (juce::Graphics& g) override;
@@ -61,6 +61,6 @@ private:
     bool inLabelRect (float x, float y);
     void applyStep();
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MSlider)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PanelSlider)
 };
 } // namespace t618::gui

@@ -1,4 +1,4 @@
-#include "look/T618FontLookAndFeel.h"
+#include "look/FontLookAndFeel.h"
 
 #include "look/FallbackTypeface.h"
 #include "resources/Resources.h"
@@ -11,7 +11,7 @@ namespace
 struct SharedRecord
 {
     juce::SpinLock lock;
-    std::weak_ptr<T618FontLookAndFeel> instance;
+    std::weak_ptr<FontLookAndFeel> instance;
 };
 
 SharedRecord& sharedRecord()
@@ -35,19 +35,19 @@ juce::Typeface::Ptr interWithFallback (const void* data, int size, std::shared_p
 }
 } // namespace
 
-std::shared_ptr<T618FontLookAndFeel> T618FontLookAndFeel::getShared()
+std::shared_ptr<FontLookAndFeel> FontLookAndFeel::getShared()
 {
     auto& record = sharedRecord();
     // The framework's spin lock retries 20 times, then yields between tries.
     const juce::SpinLock::ScopedLockType hold (record.lock);
     if (auto live = record.instance.lock())
         return live;
-    auto created = std::make_shared<T618FontLookAndFeel>();
+    auto created = std::make_shared<FontLookAndFeel>();
     record.instance = created;
     return created;
 }
 
-T618FontLookAndFeel::T618FontLookAndFeel()
+FontLookAndFeel::FontLookAndFeel()
 {
     const auto fallbacks = makeFallbacks();
     mediumTypeface = interWithFallback (resources::InterMedium_ttf, resources::InterMedium_ttfSize, fallbacks);
@@ -57,13 +57,13 @@ T618FontLookAndFeel::T618FontLookAndFeel()
     setDefaultSansSerifTypeface (mediumTypeface);
 }
 
-T618FontLookAndFeel::~T618FontLookAndFeel()
+FontLookAndFeel::~FontLookAndFeel()
 {
     italicTypeface = nullptr;
     mediumTypeface = nullptr;
 }
 
-juce::Typeface::Ptr T618FontLookAndFeel::getTypefaceForFont (const juce::Font& font)
+juce::Typeface::Ptr FontLookAndFeel::getTypefaceForFont (const juce::Font& font)
 {
     if (font.isItalic() && font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName()
         && italicTypeface != nullptr)

@@ -1,35 +1,35 @@
-#include "look/T618FontLookAndFeel.h"
+#include "look/FontLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-using t618::gui::T618FontLookAndFeel;
+using t618::gui::FontLookAndFeel;
 
 TEST (SharedLookAndFeel, LivesWhileAnEditorHoldsIt)
 {
-    std::weak_ptr<T618FontLookAndFeel> watch;
+    std::weak_ptr<FontLookAndFeel> watch;
     {
-        auto first = T618FontLookAndFeel::getShared();
-        auto second = T618FontLookAndFeel::getShared();
+        auto first = FontLookAndFeel::getShared();
+        auto second = FontLookAndFeel::getShared();
         EXPECT_EQ (first, second);
         watch = first;
         first.reset();
         EXPECT_FALSE (watch.expired()) << "closing one editor keeps the instance";
     }
     EXPECT_TRUE (watch.expired()) << "closing both destroys it";
-    auto third = T618FontLookAndFeel::getShared();
+    auto third = FontLookAndFeel::getShared();
     EXPECT_NE (third, nullptr);
     EXPECT_TRUE (watch.expired());
 }
 
 TEST (SharedLookAndFeel, EveryThreadGetsTheOneInstance)
 {
-    auto held = T618FontLookAndFeel::getShared();
-    std::vector<std::shared_ptr<T618FontLookAndFeel>> seen (8);
+    auto held = FontLookAndFeel::getShared();
+    std::vector<std::shared_ptr<FontLookAndFeel>> seen (8);
     std::vector<std::thread> threads;
     for (size_t i = 0; i < seen.size(); ++i)
-        threads.emplace_back ([&seen, i] { seen[i] = T618FontLookAndFeel::getShared(); });
+        threads.emplace_back ([&seen, i] { seen[i] = FontLookAndFeel::getShared(); });
     for (auto& t : threads)
         t.join();
     for (const auto& s : seen)
@@ -45,7 +45,7 @@ struct FaceCase
 
 TEST (TypefaceChoice, ItalicDefaultTextGetsTheItalicFaceAndOtherDefaultTextTheMedium)
 {
-    auto look = T618FontLookAndFeel::getShared();
+    auto look = FontLookAndFeel::getShared();
     ASSERT_NE (look->mediumTypeface, nullptr);
     ASSERT_NE (look->italicTypeface, nullptr);
 
@@ -66,7 +66,7 @@ TEST (TypefaceChoice, ItalicDefaultTextGetsTheItalicFaceAndOtherDefaultTextTheMe
 
 TEST (TypefaceChoice, ANamedFamilyGoesToTheSystem)
 {
-    auto look = T618FontLookAndFeel::getShared();
+    auto look = FontLookAndFeel::getShared();
     const auto face = look->getTypefaceForFont (juce::Font ("DejaVu Sans", 14.0f, juce::Font::italic));
     EXPECT_NE (face.get(), look->italicTypeface.get());
     EXPECT_NE (face.get(), look->mediumTypeface.get());
@@ -74,7 +74,7 @@ TEST (TypefaceChoice, ANamedFamilyGoesToTheSystem)
 
 TEST (TypefaceChoice, AsTheProcessDefaultItDrawsDefaultTextInInter)
 {
-    auto look = T618FontLookAndFeel::getShared();
+    auto look = FontLookAndFeel::getShared();
     juce::LookAndFeel::setDefaultLookAndFeel (look.get());
     juce::Typeface::clearTypefaceCache();
     EXPECT_EQ (juce::Font (14.0f).getTypefacePtr().get(), look->mediumTypeface.get());

@@ -1,11 +1,11 @@
-#include "look/MToggleButton.h"
+#include "look/SwitchButton.h"
 #include "common/TestNames.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-using t618::gui::MToggleButton;
+using t618::gui::SwitchButton;
 
 struct HitCase
 {
@@ -22,7 +22,7 @@ class ToggleHit : public ::testing::TestWithParam<HitCase>
 TEST_P (ToggleHit, HalfOpenAreaOfFractions)
 {
     const auto& c = GetParam();
-    MToggleButton button;
+    SwitchButton button;
     button.setSize (c.w, c.h);
     button.hitFractions = c.fractions;
     EXPECT_EQ (button.hitTest (c.x, c.y), c.hits) << c.x << ", " << c.y;
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P (
 
 TEST (ToggleHit, BandSwitchTakesExactlyItsArea)
 {
-    MToggleButton button;
+    SwitchButton button;
     button.setSize (120, 54);
     button.hitFractions = band;
     for (int y = 0; y < 54; ++y)
