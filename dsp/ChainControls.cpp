@@ -42,10 +42,10 @@ int ChainControls::flagFor (ChangeGroup group, int band) noexcept
 const std::array<const juce::String*, ChainControls::numEngageFlags>& ChainControls::engageFlagIds()
 {
     static const std::array<const juce::String*, numEngageFlags> table {
-        &ids::mixSldr,     &ids::lpfBtn,         &ids::eq4FreqSldr,    &ids::eq4StpFreqSldr, &ids::eq4GainSldr,
+        &ids::mixSldr,     &ids::lpfSldr,        &ids::eq4FreqSldr,    &ids::eq4StpFreqSldr, &ids::eq4GainSldr,
         &ids::eq3FreqSldr, &ids::eq3StpFreqSldr, &ids::eq3GainSldr,    &ids::eq2FreqSldr,    &ids::eq2StpFreqSldr,
         &ids::eq2GainSldr, &ids::eq1FreqSldr,    &ids::eq1StpFreqSldr, &ids::eq1GainSldr,    &ids::hpfSldr,
-        &ids::lsFreqSldr,  &ids::lsfGainSldr,    &ids::hsFreqSldr,     &ids::lsGainSldr,     &ids::trGainBtn,
+        &ids::lsFreqSldr,  &ids::lsfGainSldr,    &ids::hsFreqSldr,     &ids::hsGainSldr,     &ids::trGainSldr,
         &ids::voicingSldr
     };
     return table;

@@ -57,9 +57,9 @@ inline const juce::String voicingSldr { "zr_t618_voicing_sldr" };
 inline const juce::String hpActvBtn { "zr_t618_hpactv_btn" };
 inline const juce::String hpfSldr { "zr_t618_hpf_sldr" };
 inline const juce::String lpActvBtn { "zr_t618_lpactv_btn" };
-inline const juce::String lpfBtn { "zr_t618_lpf_btn" };
-inline const juce::String trGainBtn { "zr_t618_trgain_btn" };
-inline const juce::String outGainBtn { "zr_t618_outgain_btn" };
+inline const juce::String lpfSldr { "zr_t618_lpf_btn" };
+inline const juce::String trGainSldr { "zr_t618_trgain_btn" };
+inline const juce::String outGainSldr { "zr_t618_outgain_btn" };
 inline const juce::String trimOutS { "zr_t618_trimout_s" };
 inline const juce::String lbTypeSldr { "zr_t618_lbtype_sldr" };
 inline const juce::String lmbTypeSldr { "zr_t618_lmbtype_sldr" };
@@ -71,7 +71,7 @@ inline const juce::String lsFreqSldr { "zr_t618_lsfreq_sldr" };
 inline const juce::String lsfGainSldr { "zr_t618_lsfgain_sldr" }; // low shelf gain
 inline const juce::String hsActvBtn { "zr_t618_hsactv_btn" };
 inline const juce::String hsFreqSldr { "zr_t618_hsfreq_sldr" };
-inline const juce::String lsGainSldr { "zr_t618_lsgain_sldr" }; // high shelf gain (stored under this id)
+inline const juce::String hsGainSldr { "zr_t618_lsgain_sldr" }; // high shelf gain; the stored id reads "lsgain"
 inline const juce::String mixSldr { "zr_t618_mix_sldr" };
 inline const juce::String dualMonoBtn { "zr_t618_dualmono_btn" };
 inline const juce::String hpfPosBtn { "zr_t618_hpfpos_btn" };

@@ -169,11 +169,11 @@ const std::array<ParameterSpec, param::count> table { {
     ranged (&ids::hpfSldr, "HP Freq", { 0.0f, 12.0f, 1.0f, 1.0f, false, true }, 0.0f, highPassStepText, nullptr,
             G::highPass, noBand, smooth::none),
     toggle (&ids::lpActvBtn, "LP SW", true, onOffText, G::lowPass),
-    ranged (&ids::lpfBtn, "LP Freq", { 0.0f, 8.0f, 1.0f, 1.0f, false, true }, 8.0f, lowPassStepText,
+    ranged (&ids::lpfSldr, "LP Freq", { 0.0f, 8.0f, 1.0f, 1.0f, false, true }, 8.0f, lowPassStepText,
             ParameterText::nearestLowPassStep, G::lowPass, noBand, smooth::none),
-    ranged (&ids::trGainBtn, "Tremor Gain", { 0.0f, 1.0f, 0.001f, 1.0f }, 0.0f, twoDecimalText, nullptr, G::none,
+    ranged (&ids::trGainSldr, "Tremor Gain", { 0.0f, 1.0f, 0.001f, 1.0f }, 0.0f, twoDecimalText, nullptr, G::none,
             noBand, smooth::tremorGain),
-    ranged (&ids::outGainBtn, "Main Out", outputGainRange, 0.0f, decibelText, nullptr, G::none, noBand,
+    ranged (&ids::outGainSldr, "Main Out", outputGainRange, 0.0f, decibelText, nullptr, G::none, noBand,
             smooth::mainOut),
     ranged (&ids::trimOutS, "Trim Out", outputGainRange, 0.0f, decibelText, nullptr, G::none, noBand, smooth::trimOut),
 
@@ -191,7 +191,7 @@ const std::array<ParameterSpec, param::count> table { {
     ranged (&ids::hsFreqSldr, "HS Freq", { 60.0f, 18000.0f, 1.0f, 1.0f }, 10000.0f, frequencyValueText, frequencyValue,
             G::highShelfFreq, noBand, smooth::highShelfFreq),
     // The high shelf's gain is stored under the id that reads "lsgain".
-    ranged (&ids::lsGainSldr, "HS Gain", shelfGainRange, 0.0f, shelfGainText, shelfGainValue, G::highShelfGain, noBand,
+    ranged (&ids::hsGainSldr, "HS Gain", shelfGainRange, 0.0f, shelfGainText, shelfGainValue, G::highShelfGain, noBand,
             smooth::highShelfGain),
     ranged (&ids::mixSldr, "Mix", { 0.0f, 100.0f, 0.1f, 1.0f }, 0.0f, mixValueText, mixValue, G::mix, noBand,
             smooth::mix),

@@ -47,7 +47,7 @@ juce::String hpfPositionHint (const HelpValues& v)
 
 juce::String lpfPositionHint (const HelpValues& v)
 {
-    const auto p = v.find (ids::lpfBtn);
+    const auto p = v.find (ids::lpfSldr);
     const int step = p.has_value() ? stepOf (*p) : 0;
     if (step == lowPassOff)
         return {};
@@ -120,7 +120,7 @@ ControlHelpText highShelfGainHelp (const HelpValues& v)
                                         "Practical top-end cleanup",
                                         "Strong top-end restraint",
                                         "Deep top-end cut" };
-    return say (shelfGainDescription (v.find (ids::lsGainSldr), texts), lpfPositionHint (v));
+    return say (shelfGainDescription (v.find (ids::hsGainSldr), texts), lpfPositionHint (v));
 }
 
 struct ShelfFrequencyTexts
@@ -165,7 +165,7 @@ ControlHelpText highShelfFrequencyHelp (const HelpValues& v)
                                              "The restraint is focused more on sheen & top-end openness",
                                              "The lift is concentrated at the extreme top",
                                              "The restraint is concentrated at the extreme top" };
-    return say (shelfFrequencyPhrase (valueOr (v, ids::lsGainSldr, 0.0f), valueOr (v, ids::hsFreqSldr, 0.0f), texts),
+    return say (shelfFrequencyPhrase (valueOr (v, ids::hsGainSldr, 0.0f), valueOr (v, ids::hsFreqSldr, 0.0f), texts),
                 lpfPositionHint (v));
 }
 
@@ -199,7 +199,7 @@ ControlHelpText lpfHelp (const HelpValues& v)
     if (! switchOn (v, ids::lpActvBtn, false))
         return say ("Rolls off high frequencies above the cutoff point",
                     "Musically active even at 20kHz -- not fully transparent");
-    const auto p = v.find (ids::lpfBtn);
+    const auto p = v.find (ids::lpfSldr);
     const int step = p.has_value() ? stepOf (*p) : 0;
     if (step <= 0)
         return say ("Heavy filtering. Lo-fi or creative coloration territory",
@@ -238,7 +238,7 @@ constexpr float outputPush = 6.0f;
 
 ControlHelpText outGainHelp (const HelpValues& v)
 {
-    const float x = valueOr (v, ids::outGainBtn, 0.0f);
+    const float x = valueOr (v, ids::outGainSldr, 0.0f);
     const bool hammer = switchOn (v, ids::hammerActvBtn, false);
     if (x <= 0.0f)
         return say (hammer ? "Less drive into the op-amp & Hammer" : "Level into the op-amp, before MIX",
@@ -252,7 +252,7 @@ ControlHelpText outGainHelp (const HelpValues& v)
 
 ControlHelpText trimHelp (const HelpValues& v)
 {
-    return say ("Final output level, after MIX. Tone unchanged", valueOr (v, ids::outGainBtn, 0.0f) > 0.0f
+    return say ("Final output level, after MIX. Tone unchanged", valueOr (v, ids::outGainSldr, 0.0f) > 0.0f
                                                                      ? "Drive with OUT, level-match here"
                                                                      : "Hold SHIFT on OUT to move both together");
 }
@@ -282,7 +282,7 @@ ControlHelpText voicingHelp (const HelpValues& v)
 
 ControlHelpText tremorHelp (const HelpValues& v)
 {
-    const auto x = v.find (ids::trGainBtn);
+    const auto x = v.find (ids::trGainSldr);
     if (! x.has_value() || isNearZero (*x))
         return say ("Adds the input transformer's breathing sub lift", "Pairs with a LOW band cut to keep it tidy");
     return say ("Input transformer: breathing sub-bass lift under the EQ",

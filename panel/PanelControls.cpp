@@ -16,7 +16,7 @@ const std::array<Row, numRows>& rows()
     static const std::array<Row, numRows> table { {
         { &ids::mixSldr, K::slider, S::drive, PL::mix, 2 },
         { &ids::lpActvBtn, K::button, B::lowPassSwitch, PL::lowPassSwitch, 4 },
-        { &ids::lpfBtn, K::slider, S::lowPass, PL::lowPass, 3 },
+        { &ids::lpfSldr, K::slider, S::lowPass, PL::lowPass, 3 },
 
         { &ids::eq4ActBtn, K::button, B::highBandSwitch, PL::bands[hb].onSwitch, 5 },
         { &ids::eq4GainSldr, K::slider, S::hbGain, PL::bands[hb].gain, 6 },
@@ -40,7 +40,7 @@ const std::array<Row, numRows>& rows()
         { &ids::mhbTypeSldr, K::shapeZone, B::invisible, shapeZone (hmb, 1), 22 },
         { &ids::mhbTypeSldr, K::shapeZone, B::invisible, shapeZone (hmb, 2), 23 },
 
-        { &ids::outGainBtn, K::slider, S::outputGain, PL::outputGain, 24 },
+        { &ids::outGainSldr, K::slider, S::outputGain, PL::outputGain, 24 },
         { &ids::trimOutS, K::slider, S::trim, PL::trim, 25 },
         { &meterName, K::meterButton, B::meterIn, PL::meterIn, 28 },
         { &meterName, K::meterButton, B::meterOut, PL::meterOut, 29 },
@@ -66,7 +66,7 @@ const std::array<Row, numRows>& rows()
         { &ids::eq1StpFreqSldr, K::steppedSlider, S::steppedFrequency, PL::bands[lb].frequency, 44 },
         { &ids::lbTypeSldr, K::slider, S::bandShape, PL::bands[lb].shape, 45 },
         { &ids::lbStpBtn, K::button, B::stepSwitch, PL::bands[lb].stepSwitch, 46 },
-        { &ids::trGainBtn, K::slider, S::tremorGain, PL::tremorGain, 47 },
+        { &ids::trGainSldr, K::slider, S::tremorGain, PL::tremorGain, 47 },
         { &ids::lbTypeSldr, K::shapeZone, B::invisible, shapeZone (lb, 0), 48 },
         { &ids::lbTypeSldr, K::shapeZone, B::invisible, shapeZone (lb, 1), 49 },
         { &ids::lbTypeSldr, K::shapeZone, B::invisible, shapeZone (lb, 2), 50 },
@@ -76,7 +76,7 @@ const std::array<Row, numRows>& rows()
         { &ids::lsFreqSldr, K::slider, S::lowShelfFrequency, PL::lowShelfFrequency, 52 },
         { &ids::hsFreqSldr, K::slider, S::highShelfFrequency, PL::highShelfFrequency, 54 },
         { &ids::hsActvBtn, K::button, B::highShelfSwitch, PL::highShelfSwitch, 56 },
-        { &ids::lsGainSldr, K::slider, S::highShelfGain, PL::highShelfGain, 55 },
+        { &ids::hsGainSldr, K::slider, S::highShelfGain, PL::highShelfGain, 55 },
 
         { &ids::bypassBtn, K::button, B::bypass, PL::bypass, 57 },
         { &ids::polBtn, K::button, B::polarity, PL::polarity, 58 },

@@ -183,10 +183,10 @@ void PluginGUI::buildChildren()
     mix = &slider (ids::mixSldr);
     mixLook = &sliderLook (ids::mixSldr);
     lowPassSwitch = &button (ids::lpActvBtn);
-    lowPass = &slider (ids::lpfBtn);
-    lowPassLook = &sliderLook (ids::lpfBtn);
+    lowPass = &slider (ids::lpfSldr);
+    lowPassLook = &sliderLook (ids::lpfSldr);
     voicing = &slider (ids::voicingSldr);
-    outputGain = &slider (ids::outGainBtn);
+    outputGain = &slider (ids::outGainSldr);
     trim = &slider (ids::trimOutS);
     meterIn = &button (PanelControls::meterName, Kind::meterButton, 0);
     meterOut = &button (PanelControls::meterName, Kind::meterButton, 1);
@@ -201,7 +201,7 @@ void PluginGUI::buildChildren()
     lowShelfGain = &slider (ids::lsfGainSldr);
     lowShelfFrequency = &slider (ids::lsFreqSldr);
     highShelfSwitch = &button (ids::hsActvBtn);
-    highShelfGain = &slider (ids::lsGainSldr);
+    highShelfGain = &slider (ids::hsGainSldr);
     highShelfFrequency = &slider (ids::hsFreqSldr);
     bypass = &button (ids::bypassBtn);
     infoDump = &button (ids::infoDumpBtn, Kind::hiddenButton);

@@ -9,15 +9,15 @@ namespace t618::gui::SwitchOutSections
 const std::array<Section, numSections>& sections()
 {
     static const std::array<Section, numSections> table { {
-        { &ids::lpfBtn, &ids::lpfBtn, &ids::lpfBtn },
+        { &ids::lpfSldr, &ids::lpfSldr, &ids::lpfSldr },
         { &ids::eq4FreqSldr, &ids::eq4StpFreqSldr, &ids::eq4GainSldr },
         { &ids::eq3FreqSldr, &ids::eq3StpFreqSldr, &ids::eq3GainSldr },
         { &ids::eq2FreqSldr, &ids::eq2StpFreqSldr, &ids::eq2GainSldr },
         { &ids::eq1FreqSldr, &ids::eq1StpFreqSldr, &ids::eq1GainSldr },
         { &ids::hpfSldr, &ids::hpfSldr, &ids::hpfSldr },
         { &ids::lsFreqSldr, &ids::lsfGainSldr, &ids::lsfGainSldr },
-        { &ids::hsFreqSldr, &ids::lsGainSldr, &ids::lsGainSldr },
-        { &ids::trGainBtn, &ids::trGainBtn, &ids::trGainBtn },
+        { &ids::hsFreqSldr, &ids::hsGainSldr, &ids::hsGainSldr },
+        { &ids::trGainSldr, &ids::trGainSldr, &ids::trGainSldr },
         { &ids::mixSldr, &ids::mixSldr, &ids::mixSldr },
         { &ids::voicingSldr, &ids::voicingSldr, &ids::voicingSldr },
     } };

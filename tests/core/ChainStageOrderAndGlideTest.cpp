@@ -120,7 +120,7 @@ TEST_P (MainOutOrder, DistortionGrowsWithMainOut)
     for (const float mainOut : { -12.0f, 0.0f, 6.0f, 12.0f })
     {
         auto settings = c.settings;
-        settings.push_back ({ &ids::outGainBtn, mainOut });
+        settings.push_back ({ &ids::outGainSldr, mainOut });
         auto p = makeProcessor (c.rate, 512, 2, settings);
         const auto out = run<double> (*p, 2, total, 512, 0, sine (c.amplitude, f0, c.rate));
         distortion.push_back (distortionDb (out[0], (size_t) total - window, window, f0, c.rate));
@@ -194,7 +194,7 @@ TEST_P (Glide, TheOutputLevelFollowsTheGlideLaw)
 
 INSTANTIATE_TEST_SUITE_P (
     Entries, Glide,
-    ::testing::Values (GlideCase { "MainOutUp", &ids::outGainBtn, 0.0f, 12.0f, {}, 1000.0, 0.0, 0.04 },
+    ::testing::Values (GlideCase { "MainOutUp", &ids::outGainSldr, 0.0f, 12.0f, {}, 1000.0, 0.0, 0.04 },
                        GlideCase { "TrimOutDown", &ids::trimOutS, 0.0f, -12.0f, {}, 1000.0, 0.0, 0.04 },
                        GlideCase { "BandGainUp",
                                    &ids::eq4GainSldr,

@@ -100,7 +100,7 @@ TEST (Chain, BypassCrossfadesLinearlyOverTwentyMillisecondsToTheDelayedInput)
 
 TEST (Chain, OutputLevelsAtMinusHundredAreExactSilence)
 {
-    for (const auto* id : { &ids::outGainBtn, &ids::trimOutS })
+    for (const auto* id : { &ids::outGainSldr, &ids::trimOutS })
     {
         auto p = makeProcessor (44100.0, 256);
         // The host range stops at -12 dB; the chain itself treats -100 dB or less as silence.

@@ -299,10 +299,10 @@ INSTANTIATE_TEST_SUITE_P (
     Table, CurveAgainstSines,
     ::testing::Values (Setting { "Default", {} }, Setting { "LowBandPlus12", { { &ids::eq1GainSldr, 12.0f } } },
                        Setting { "HighBandPlus12", { { &ids::eq4GainSldr, 12.0f } }, -30.0, 20.0 * std::log10 (1.08) },
-                       Setting { "BothShelves", { { &ids::lsfGainSldr, 0.5f }, { &ids::lsGainSldr, 0.5f } } },
+                       Setting { "BothShelves", { { &ids::lsfGainSldr, 0.5f }, { &ids::hsGainSldr, 0.5f } } },
                        Setting { "HighPassStep6", { { &ids::hpfSldr, 6.0f } } },
-                       Setting { "TremorAndVoicing", { { &ids::trGainBtn, 0.3f }, { &ids::voicingSldr, 100.0f } } },
+                       Setting { "TremorAndVoicing", { { &ids::trGainSldr, 0.3f }, { &ids::voicingSldr, 100.0f } } },
                        Setting {
-                           "FullTremorQuiet", { { &ids::trGainBtn, 1.0f }, { &ids::voicingSldr, 100.0f } }, -45.0 },
+                           "FullTremorQuiet", { { &ids::trGainSldr, 1.0f }, { &ids::voicingSldr, 100.0f } }, -45.0 },
                        Setting { "HammerQuiet", { { &ids::hammerActvBtn, 1.0f } }, -45.0 }),
     [] (const auto& param) { return std::string (param.param.name); });

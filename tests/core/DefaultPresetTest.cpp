@@ -26,7 +26,7 @@ TEST (FactoryDefault, FirstInstanceWritesEveryParameterDefault)
     EXPECT_EQ (record.values.size(), 41u) << "every parameter but Dump Info";
     EXPECT_EQ (record.values.count (ids::infoDumpBtn), 0u);
     EXPECT_FLOAT_EQ (record.values.at (ids::eq3FreqSldr), 2500.0f);
-    EXPECT_FLOAT_EQ (record.values.at (ids::lpfBtn), 8.0f);
+    EXPECT_FLOAT_EQ (record.values.at (ids::lpfSldr), 8.0f);
     EXPECT_FLOAT_EQ (record.values.at (ids::bypassBtn), 0.0f);
     EXPECT_FLOAT_EQ (record.values.at (ids::hpfPosBtn), 1.0f);
 }

@@ -58,7 +58,7 @@ TEST (ParameterLayout, CreatesFortyTwoParametersInTableOrder)
     EXPECT_EQ (p.getParameters().size(), 42);
     EXPECT_EQ (p.getBypassParameter(), p.getValueTreeState().getParameter (ids::bypassBtn));
     EXPECT_EQ (hostParam (p, ids::lsfGainSldr).getName (100), "LS Gain");
-    EXPECT_EQ (hostParam (p, ids::lsGainSldr).getName (100), "HS Gain");
+    EXPECT_EQ (hostParam (p, ids::hsGainSldr).getName (100), "HS Gain");
 }
 
 TEST (ParameterLayout, DefaultsMatchTheChainsInitialValues)
@@ -72,7 +72,7 @@ TEST (ParameterLayout, DefaultsMatchTheChainsInitialValues)
     const Row rows[] = { { &ids::bypassBtn, 0 },      { &ids::eq1ActBtn, 1 },     { &ids::hbStpBtn, 1 },
                          { &ids::eq1FreqSldr, 80 },   { &ids::eq2FreqSldr, 250 }, { &ids::eq3FreqSldr, 2500 },
                          { &ids::eq4FreqSldr, 9000 }, { &ids::eq3GainSldr, 0 },   { &ids::hpActvBtn, 1 },
-                         { &ids::lpfBtn, 8 },         { &ids::lbTypeSldr, 0 },    { &ids::mhbTypeSldr, 1 },
+                         { &ids::lpfSldr, 8 },        { &ids::lbTypeSldr, 0 },    { &ids::mhbTypeSldr, 1 },
                          { &ids::hbTypeSldr, 2 },     { &ids::lsFreqSldr, 100 },  { &ids::hsFreqSldr, 10000 },
                          { &ids::mixSldr, 0 },        { &ids::hpfPosBtn, 1 },     { &ids::hammerActvBtn, 0 } };
     for (const auto& r : rows)
@@ -105,10 +105,10 @@ TEST (ParameterLayout, ValueTexts)
         { &ids::voicingSldr, -20.5f, "-20.5" },
         { &ids::hpfSldr, 0, "OFF" },
         { &ids::hpfSldr, 12, "400" },
-        { &ids::lpfBtn, 1, "3.5K" },
-        { &ids::lpfBtn, 8, "OFF" },
-        { &ids::trGainBtn, 0.5f, "0.50" },
-        { &ids::outGainBtn, -3, "-3.0dB" },
+        { &ids::lpfSldr, 1, "3.5K" },
+        { &ids::lpfSldr, 8, "OFF" },
+        { &ids::trGainSldr, 0.5f, "0.50" },
+        { &ids::outGainSldr, -3, "-3.0dB" },
         { &ids::trimOutS, 0, "0.0dB" },
         { &ids::lbTypeSldr, 0, "Punchx1" },
         { &ids::lmbTypeSldr, 1, "Punchx2" },
@@ -116,7 +116,7 @@ TEST (ParameterLayout, ValueTexts)
         { &ids::lsActvBtn, 0, "LS OFF" },
         { &ids::hsActvBtn, 1, "HS ON" },
         { &ids::lsfGainSldr, -0.5f, "-50.00" },
-        { &ids::lsGainSldr, 0, "0.00" },
+        { &ids::hsGainSldr, 0, "0.00" },
         { &ids::lsFreqSldr, 5000, "5.0K" },
         { &ids::hsFreqSldr, 60, "60" },
         { &ids::mixSldr, 50, "50% D" },
@@ -158,16 +158,16 @@ TEST (ParameterLayout, TextParsers)
         { &ids::eq1FreqSldr, "100", 100 },
         { &ids::hpfSldr, "3", 3 },
         { &ids::hpfSldr, "40", 12 },
-        { &ids::lpfBtn, "20k", 8 },
-        { &ids::lpfBtn, "OFF", 0 },
-        { &ids::lpfBtn, "800", 0 },
-        { &ids::lpfBtn, "3.5k", 1 },
-        { &ids::lsGainSldr, "25", 0.25f },
+        { &ids::lpfSldr, "20k", 8 },
+        { &ids::lpfSldr, "OFF", 0 },
+        { &ids::lpfSldr, "800", 0 },
+        { &ids::lpfSldr, "3.5k", 1 },
+        { &ids::hsGainSldr, "25", 0.25f },
         { &ids::lsfGainSldr, "-50", -0.5f },
         { &ids::mixSldr, "25% D", 25 },
         { &ids::mixSldr, "33.3", 33.3f },
         { &ids::voicingSldr, "abc", 0 },
-        { &ids::outGainBtn, "-3.0dB", -3 },
+        { &ids::outGainSldr, "-3.0dB", -3 },
         { &ids::bypassBtn, "yes", 1 },
         { &ids::bypassBtn, "1", 1 },
         { &ids::bypassBtn, "maybe", 0 },

@@ -262,7 +262,7 @@ TEST (SessionState, NonFiniteValuesNeverReachAParameterOrTheHost)
     PluginProcessor p;
     setPlain (p, ids::eq1GainSldr, 4.0f);
     setPlain (p, ids::mixSldr, 40.0f);
-    setPlain (p, ids::outGainBtn, 3.0f);
+    setPlain (p, ids::outGainSldr, 3.0f);
     HostEars ears;
     p.addListener (&ears);
     restore (p, chunkFromFile ("session-non-finite.xml"));
@@ -270,7 +270,7 @@ TEST (SessionState, NonFiniteValuesNeverReachAParameterOrTheHost)
 
     EXPECT_FLOAT_EQ (plainValue (p, ids::eq1GainSldr), 0.0f) << "inf takes the default, not +12 dB";
     EXPECT_FLOAT_EQ (plainValue (p, ids::mixSldr), defaultOf (ids::mixSldr));
-    EXPECT_FLOAT_EQ (plainValue (p, ids::outGainBtn), defaultOf (ids::outGainBtn));
+    EXPECT_FLOAT_EQ (plainValue (p, ids::outGainSldr), defaultOf (ids::outGainSldr));
     EXPECT_FLOAT_EQ (plainValue (p, ids::eq2GainSldr), 5.0f);
     EXPECT_FALSE (ears.heardNonFinite);
     EXPECT_EQ (p.getBadParameterMask(), 0u) << "nothing left for the housekeeping to repair";

@@ -161,7 +161,7 @@ TEST_F (CardFixture, TheCardShowsTheBandsValues)
     set (ids::hpfSldr, 3.0f);
     EXPECT_EQ (graph->getCard().makeState (band::highPass).frequencyText, "41 Hz");
     EXPECT_FALSE (graph->getCard().makeState (band::highPass).hasGain);
-    set (ids::lpfBtn, 8.0f);
+    set (ids::lpfSldr, 8.0f);
     EXPECT_EQ (graph->getCard().makeState (band::lowPass).frequencyText, "OFF");
 
     core::globalGuiSettings().pianoOn = true;
@@ -200,9 +200,9 @@ INSTANTIATE_TEST_SUITE_P (Table, GainTyping,
 
 TEST_F (CardFixture, FiltersTakeOffAsTextAndIgnoreGains)
 {
-    set (ids::lpfBtn, 3.0f);
+    set (ids::lpfSldr, 3.0f);
     typeFrequency (band::lowPass, "OFF ");
-    EXPECT_EQ (plain (ids::lpfBtn), 8.0f);
+    EXPECT_EQ (plain (ids::lpfSldr), 8.0f);
     set (ids::hpfSldr, 4.0f);
     typeFrequency (band::highPass, "off");
     EXPECT_EQ (plain (ids::hpfSldr), 0.0f);
@@ -220,9 +220,9 @@ TEST_F (CardFixture, FiltersTakeOffAsTextAndIgnoreGains)
 TEST_F (CardFixture, PowerOnAFilterAtItsOffStepBringsItToTheNearestRealStep)
 {
     set (ids::lpActvBtn, 1.0f);
-    set (ids::lpfBtn, 8.0f);
+    set (ids::lpfSldr, 8.0f);
     graph->getCard().getBubble().onPower (band::lowPass);
-    EXPECT_EQ (plain (ids::lpfBtn), 7.0f);
+    EXPECT_EQ (plain (ids::lpfSldr), 7.0f);
     EXPECT_EQ (plain (ids::lpActvBtn), 1.0f);
 
     set (ids::hpActvBtn, 0.0f);

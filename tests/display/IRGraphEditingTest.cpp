@@ -240,12 +240,12 @@ TEST_F (EditFixture, TheWheelStepsTheFiltersIntoTheirOffSteps)
     set (ids::hpActvBtn, 1.0f);
     set (ids::lpActvBtn, 1.0f);
     set (ids::hpfSldr, 1.0f);
-    set (ids::lpfBtn, 7.0f);
+    set (ids::lpfSldr, 7.0f);
     wheel (dotPos (band::highPass), -0.04f);
     EXPECT_EQ (plain (ids::hpfSldr), 0.0f);
     graph->refreshCurve();
     wheel (dotPos (band::lowPass), 0.04f);
-    EXPECT_EQ (plain (ids::lpfBtn), 8.0f);
+    EXPECT_EQ (plain (ids::lpfSldr), 8.0f);
 }
 
 TEST_F (EditFixture, WithTheStaircaseOnGainsRoundToHalfDecibelsAndFrequenciesStep)
@@ -340,7 +340,7 @@ protected:
     float gainDb (int band)
     {
         if (band == band::highShelf)
-            return gui::shelfGainToDb (plain (ids::lsGainSldr));
+            return gui::shelfGainToDb (plain (ids::hsGainSldr));
         return plain (ids::eq1GainSldr);
     }
 };
@@ -351,7 +351,7 @@ TEST_P (OutsideTheRange, AnEditStartsFromTheBandsValue)
     set (ids::hsActvBtn, 1.0f);
     set (ids::hsFreqSldr, 4000.0f);
     if (c.band == band::highShelf)
-        set (ids::lsGainSldr, gui::shelfDbToGain (c.gainDb));
+        set (ids::hsGainSldr, gui::shelfDbToGain (c.gainDb));
     else
         set (ids::eq1GainSldr, c.gainDb);
     graph->applyRange (c.range);
@@ -460,7 +460,7 @@ TEST_F (EditFixture, NearTiesGoToTheLastClickedBandElseTheLaterBand)
     set (ids::eq3FreqSldr, 900.0f);
     set (ids::eq2GainSldr, 4.0f);
     set (ids::hsFreqSldr, 8000.0f);
-    set (ids::lsGainSldr, gui::shelfDbToGain (1.0f));
+    set (ids::hsGainSldr, gui::shelfDbToGain (1.0f));
     EXPECT_EQ (graph->getPointer().hitTestDot (dotPos (1)), 1);
     EXPECT_EQ (graph->getPointer().hitTestDot (dotPos (3)), band::highShelf);
 

@@ -176,7 +176,7 @@ TEST_F (DisplayFixture, FiltersAtTheirOffStepsSitAtTheirNearestRealStepSwitchedO
     set (ids::hpActvBtn, 1.0f);
     set (ids::lpActvBtn, 1.0f);
     set (ids::hpfSldr, 0.0f);
-    set (ids::lpfBtn, 8.0f);
+    set (ids::lpfSldr, 8.0f);
     EXPECT_FLOAT_EQ (graph->getBands().getDot (band::highPass).frequency, 20.0f);
     EXPECT_FALSE (graph->getBands().getDot (band::highPass).active);
     EXPECT_FLOAT_EQ (graph->getBands().getDot (band::lowPass).frequency, 19850.211f);
@@ -197,7 +197,7 @@ TEST_F (DisplayFixture, AShapeOrLowPassStepThatIsNotFiniteIsDrawnAsTheChainPlays
     const float notFinite = std::numeric_limits<float>::quiet_NaN();
     set (ids::lpActvBtn, 1.0f);
     source->parameters.getRawParameterValue (ids::lmbTypeSldr)->store (notFinite);
-    source->parameters.getRawParameterValue (ids::lpfBtn)->store (notFinite);
+    source->parameters.getRawParameterValue (ids::lpfSldr)->store (notFinite);
     graph->refreshCurve();
     EXPECT_EQ (graph->getCard().makeState (1).shape, 2) << "Bell";
     EXPECT_FALSE (graph->getBands().getDot (band::lowPass).active) << "the low-pass is off";
@@ -206,9 +206,9 @@ TEST_F (DisplayFixture, AShapeOrLowPassStepThatIsNotFiniteIsDrawnAsTheChainPlays
 TEST_F (DisplayFixture, AtThirtyTwoKilohertzTheLowPassDotIsPulledUnderNyquist)
 {
     build (32000.0);
-    set (ids::lpfBtn, 8.0f);
+    set (ids::lpfSldr, 8.0f);
     EXPECT_FLOAT_EQ (graph->getBands().getDot (band::lowPass).frequency, 15200.0f);
-    set (ids::lpfBtn, 2.0f);
+    set (ids::lpfSldr, 2.0f);
     EXPECT_FLOAT_EQ (graph->getBands().getDot (band::lowPass).frequency, 5040.357f);
 }
 

@@ -41,9 +41,9 @@ struct PaintFixture : t618test::DisplayFixture
         for (const auto& id : { ids::eq1GainSldr, ids::eq2GainSldr, ids::eq3GainSldr, ids::eq4GainSldr })
             t618test::setPlain (*source, id, 0.0f);
         t618test::setPlain (*source, ids::lsfGainSldr, 0.0f);
-        t618test::setPlain (*source, ids::lsGainSldr, 0.0f);
+        t618test::setPlain (*source, ids::hsGainSldr, 0.0f);
         t618test::setPlain (*source, ids::hpfSldr, 0.0f);
-        t618test::setPlain (*source, ids::lpfBtn, 8.0f);
+        t618test::setPlain (*source, ids::lpfSldr, 8.0f);
         t618test::setPlain (*source, ids::mhbStpBtn, 0.0f);
         graph->refreshCurve();
     }

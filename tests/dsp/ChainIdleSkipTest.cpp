@@ -59,7 +59,7 @@ std::vector<SkipCase> skipCases()
           {
               if (k < 120)
               {
-                  c.setParameter (ids::outGainBtn, -0.1f * (float) k);
+                  c.setParameter (ids::outGainSldr, -0.1f * (float) k);
                   c.setParameter (ids::trimOutS, 0.05f * (float) (k % 7));
               }
           } },
@@ -69,11 +69,11 @@ std::vector<SkipCase> skipCases()
           {
               // Values without a change flag: only the stored value tells the chain.
               if (k == 300)
-                  c.setParameter (ids::outGainBtn, -6.0f);
+                  c.setParameter (ids::outGainSldr, -6.0f);
               if (k == 330)
                   c.setParameter (ids::trimOutS, 2.0f);
               if (k == 360)
-                  c.setParameter (ids::trGainBtn, 0.5f);
+                  c.setParameter (ids::trGainSldr, 0.5f);
           } },
         { "voicing shelves and mix",
           { { &ids::osBtn, 1.0f }, { &ids::hammerActvBtn, 1.0f } },
@@ -84,11 +84,11 @@ std::vector<SkipCase> skipCases()
               if (k == 40)
                   c.setParameter (ids::lsfGainSldr, 5.0f);
               if (k == 41)
-                  c.setParameter (ids::lsGainSldr, -4.0f);
+                  c.setParameter (ids::hsGainSldr, -4.0f);
               if (k == 90)
                   c.setParameter (ids::mixSldr, 40.0f);
               if (k == 130)
-                  c.setParameter (ids::trGainBtn, 0.6f);
+                  c.setParameter (ids::trGainSldr, 0.6f);
           } },
         { "switches and a preset ramp",
           {},
@@ -97,7 +97,7 @@ std::vector<SkipCase> skipCases()
               if (k == 20)
                   c.setParameter (ids::hpfSldr, 5.0f);
               if (k == 30)
-                  c.setParameter (ids::lpfBtn, 3.0f);
+                  c.setParameter (ids::lpfSldr, 3.0f);
               if (k == 60)
                   c.setParameter (ids::lbTypeSldr, 1.0f);
               if (k == 70)

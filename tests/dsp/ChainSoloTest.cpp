@@ -22,8 +22,8 @@ constexpr long long kAfter = 3000;
 const std::vector<Setting> kAllSections { { &ids::eq1GainSldr, 6.0f },   { &ids::eq2GainSldr, -5.0f },
                                           { &ids::eq3GainSldr, 4.0f },   { &ids::eq4GainSldr, 7.0f },
                                           { &ids::lsFreqSldr, 300.0f },  { &ids::lsfGainSldr, 0.3f },
-                                          { &ids::hsFreqSldr, 6000.0f }, { &ids::lsGainSldr, 0.4f },
-                                          { &ids::lpfBtn, 3.0f },        { &ids::hpfSldr, 5.0f } };
+                                          { &ids::hsFreqSldr, 6000.0f }, { &ids::hsGainSldr, 0.4f },
+                                          { &ids::lpfSldr, 3.0f },       { &ids::hpfSldr, 5.0f } };
 
 /** The engage-flag ids of the display's eight sections (0..3 bands, 4 high-pass,
     5 low-pass, 6 low shelf, 7 high shelf). */
@@ -36,9 +36,9 @@ std::vector<const juce::String*> sectionControls (int section)
         case 2: return { &ids::eq3FreqSldr, &ids::eq3StpFreqSldr, &ids::eq3GainSldr };
         case 3: return { &ids::eq4FreqSldr, &ids::eq4StpFreqSldr, &ids::eq4GainSldr };
         case 4: return { &ids::hpfSldr };
-        case 5: return { &ids::lpfBtn };
+        case 5: return { &ids::lpfSldr };
         case 6: return { &ids::lsFreqSldr, &ids::lsfGainSldr };
-        default: return { &ids::hsFreqSldr, &ids::lsGainSldr };
+        default: return { &ids::hsFreqSldr, &ids::hsGainSldr };
     }
 }
 
@@ -105,7 +105,7 @@ class ListenBand : public ::testing::TestWithParam<ListenCase>
 
 const std::vector<Setting> kListenSettings { { &ids::lmbStpBtn, 0.0f },    { &ids::eq2FreqSldr, 611.0f },
                                              { &ids::lmbTypeSldr, 2.0f },  { &ids::hpfSldr, 5.0f },
-                                             { &ids::lpfBtn, 3.0f },       { &ids::lsFreqSldr, 250.0f },
+                                             { &ids::lpfSldr, 3.0f },      { &ids::lsFreqSldr, 250.0f },
                                              { &ids::hsFreqSldr, 7000.0f } };
 
 std::vector<Setting> with (std::vector<Setting> base, std::initializer_list<Setting> more)
@@ -173,6 +173,6 @@ INSTANTIATE_TEST_SUITE_P (
         ListenCase { "LowShelfThroughLowPass", 6, kListenSettings, true, SoloListenFilter::lowPass, 250.0f, 1.0 },
         ListenCase { "HighShelfThroughHighPass", 7, kListenSettings, true, SoloListenFilter::highPass, 7000.0f, 1.0 },
         ListenCase { "HighPassAtItsOffStep", 4, with (kListenSettings, { { &ids::hpfSldr, 0.0f } }), false, 0, 0, 1 },
-        ListenCase { "LowPassAtItsOffStep", 5, with (kListenSettings, { { &ids::lpfBtn, 8.0f } }), false, 0, 0, 1 },
+        ListenCase { "LowPassAtItsOffStep", 5, with (kListenSettings, { { &ids::lpfSldr, 8.0f } }), false, 0, 0, 1 },
         ListenCase { "NoSection", 8, kListenSettings, false, 0, 0, 1 }),
     [] (const auto& test) { return std::string (test.param.name); });

@@ -365,17 +365,17 @@ inline void PrintTo (const DraggableControl& c, std::ostream* os)
 using Steps = DraggableControl::Steps;
 
 const DraggableControl draggableControls[] {
-    { "OutputKnob", &ids::outGainBtn },
+    { "OutputKnob", &ids::outGainSldr },
     { "TrimKnob", &ids::trimOutS },
     { "MixKnob", &ids::mixSldr },
     { "VoicingKnob", &ids::voicingSldr },
-    { "LowPassKnob", &ids::lpfBtn },
+    { "LowPassKnob", &ids::lpfSldr },
     { "HighPassKnob", &ids::hpfSldr },
     { "LowShelfGainKnob", &ids::lsfGainSldr },
     { "LowShelfFrequencyKnob", &ids::lsFreqSldr },
-    { "HighShelfGainKnob", &ids::lsGainSldr },
+    { "HighShelfGainKnob", &ids::hsGainSldr },
     { "HighShelfFrequencyKnob", &ids::hsFreqSldr },
-    { "TremorKnob", &ids::trGainBtn },
+    { "TremorKnob", &ids::trGainSldr },
     { "LowGainFader", &ids::eq1GainSldr },
     { "LowFrequencyKnob", &ids::eq1FreqSldr, Steps::off, 0 },
     { "LowSteppedKnob", &ids::eq1StpFreqSldr, Steps::on, 0 },
@@ -464,7 +464,7 @@ TEST_F (EditorKeys, EveryKnobAndFaderIsInTheTable)
 // control that held them when it lost it; after a press on another knob, that knob keeps them.
 TEST_F (EditorKeys, AHandBackOfTheKeysGoesToTheControlPressedLast)
 {
-    auto& output = panelControl<gui::PanelSlider> (editor, ids::outGainBtn);
+    auto& output = panelControl<gui::PanelSlider> (editor, ids::outGainSldr);
     const double gain = gainFader().getValue();
     press (gainFader());
     press (output);

@@ -63,13 +63,13 @@ TEST_F (HostGesture, ClosingThePanelMidHuntEndsTheGesture)
 
 TEST_F (HostGesture, ClosingThePanelMidLinkedDragEndsBothGestures)
 {
-    auto& output = sliderOf (ids::outGainBtn);
+    auto& output = sliderOf (ids::outGainSldr);
     pressControl (output, leftButton.withFlags (juce::ModifierKeys::shiftModifier));
     for (const double db : { 1.0, 3.0 }) // the first change starts the link, the second moves the trim
         output.setValue (db, juce::sendNotificationSync);
     ASSERT_NE (plain (ids::trimOutS), 0.0f) << "the trim follows";
     panel.reset();
-    EXPECT_EQ (recorder.of (indexOf (processor, ids::outGainBtn)), "[c]");
+    EXPECT_EQ (recorder.of (indexOf (processor, ids::outGainSldr)), "[c]");
     EXPECT_EQ (recorder.of (indexOf (processor, ids::trimOutS)), "[c]");
 }
 
@@ -118,13 +118,13 @@ TEST_F (HostGesture, AShapeZoneClickIsOneGesture)
 
 TEST_F (HostGesture, TheLinkedFollowerMovesInOneGesture)
 {
-    auto& output = sliderOf (ids::outGainBtn);
+    auto& output = sliderOf (ids::outGainSldr);
     const auto shiftLeft = leftButton.withFlags (juce::ModifierKeys::shiftModifier);
     pressControl (output, shiftLeft);
     for (const double db : { 1.0, 2.0, 3.0 }) // the first change starts the link
         output.setValue (db, juce::sendNotificationSync);
     output.mouseUp (mouseEventAt (output, {}, shiftLeft));
-    EXPECT_EQ (recorder.of (indexOf (processor, ids::outGainBtn)), "[c]");
+    EXPECT_EQ (recorder.of (indexOf (processor, ids::outGainSldr)), "[c]");
     EXPECT_EQ (recorder.of (indexOf (processor, ids::trimOutS)), "[c]");
     EXPECT_FLOAT_EQ (plain (ids::trimOutS), -2.0f);
 }

@@ -216,8 +216,8 @@ TEST_F (PanelFixture, KnobsTakeTheHitShapeAndDragOfTheirType)
     const Case cases[] = {
         { ids::eq1FreqSldr, PanelSlider::circle, 1.0f, 2 },   { ids::eq1StpFreqSldr, PanelSlider::circle, 1.0f, 2 },
         { ids::eq1GainSldr, PanelSlider::curve, 0.0f, 1 },    { ids::mixSldr, PanelSlider::circle, 0.8f, 3 },
-        { ids::outGainBtn, PanelSlider::circle, 0.8f, 3 },    { ids::trimOutS, PanelSlider::circle, 0.6f, 3 },
-        { ids::hpfSldr, PanelSlider::curve, 0.0f, 1 },        { ids::trGainBtn, PanelSlider::curve, 0.0f, 1 },
+        { ids::outGainSldr, PanelSlider::circle, 0.8f, 3 },   { ids::trimOutS, PanelSlider::circle, 0.6f, 3 },
+        { ids::hpfSldr, PanelSlider::curve, 0.0f, 1 },        { ids::trGainSldr, PanelSlider::curve, 0.0f, 1 },
         { ids::lsFreqSldr, PanelSlider::circle, 1.0f, 2 },    { ids::lsfGainSldr, PanelSlider::wholeRect, 0.0f, 1 },
         { ids::lbTypeSldr, PanelSlider::wholeRect, 0.0f, 1 },
     };
@@ -235,7 +235,7 @@ TEST_F (PanelFixture, KnobsTakeTheHitShapeAndDragOfTheirType)
     }
     EXPECT_EQ (panel->getBand (0).gain.curveIndex, 1);
     EXPECT_EQ (dynamic_cast<PanelSlider*> (controlOf (*panel, ids::hpfSldr))->curveIndex, 0);
-    EXPECT_EQ (dynamic_cast<PanelSlider*> (controlOf (*panel, ids::trGainBtn))->curveIndex, 2);
+    EXPECT_EQ (dynamic_cast<PanelSlider*> (controlOf (*panel, ids::trGainSldr))->curveIndex, 2);
     EXPECT_EQ (panel->getBand (0).gain.getSliderStyle(), juce::Slider::RotaryVerticalDrag);
     EXPECT_EQ (panel->getBand (0).frequency.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
 }

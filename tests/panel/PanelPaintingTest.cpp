@@ -95,9 +95,9 @@ TEST_F (PanelFixture, OverlayAreas)
 TEST_F (PanelFixture, FiltersAndShelvesFadeWhileTheirSwitchIsOff)
 {
     const std::pair<const juce::String*, const juce::String*> table[] = {
-        { &ids::lpfBtn, &ids::lpActvBtn },     { &ids::hpfSldr, &ids::hpActvBtn },
+        { &ids::lpfSldr, &ids::lpActvBtn },    { &ids::hpfSldr, &ids::hpActvBtn },
         { &ids::lsFreqSldr, &ids::lsActvBtn }, { &ids::lsfGainSldr, &ids::lsActvBtn },
-        { &ids::hsFreqSldr, &ids::hsActvBtn }, { &ids::lsGainSldr, &ids::hsActvBtn },
+        { &ids::hsFreqSldr, &ids::hsActvBtn }, { &ids::hsGainSldr, &ids::hsActvBtn },
     };
     for (const auto& [control, onOff] : table)
     {
@@ -128,7 +128,7 @@ TEST_F (PanelFixture, ABandGainKnobGoesDarkWhileItsBandIsOff)
 
 TEST_F (PanelFixture, FilterStripsAreLitUnlessTheFilterIsOff)
 {
-    auto& lowPass = dynamic_cast<gui::LAFs::SliderLAF&> (panel->getSectionControl (ids::lpfBtn)->getLookAndFeel());
+    auto& lowPass = dynamic_cast<gui::LAFs::SliderLAF&> (panel->getSectionControl (ids::lpfSldr)->getLookAndFeel());
     auto& highPass = dynamic_cast<gui::LAFs::SliderLAF&> (panel->getSectionControl (ids::hpfSldr)->getLookAndFeel());
     struct Case
     {
@@ -139,7 +139,7 @@ TEST_F (PanelFixture, FilterStripsAreLitUnlessTheFilterIsOff)
     for (const auto& c : { Case { true, 8.0f, false }, Case { true, 7.0f, true }, Case { false, 3.0f, false } })
     {
         setPlain (ids::lpActvBtn, c.on ? 1.0f : 0.0f);
-        setPlain (ids::lpfBtn, c.step);
+        setPlain (ids::lpfSldr, c.step);
         panel->tick();
         EXPECT_EQ (lowPass.isLit(), c.lit) << "low-pass step " << c.step;
     }

@@ -9,7 +9,7 @@ using namespace t618test;
 namespace
 {
 const juce::String* const roundKnobs[] = { &ids::eq1FreqSldr, &ids::eq2FreqSldr, &ids::eq3FreqSldr, &ids::eq4FreqSldr,
-                                           &ids::mixSldr,     &ids::voicingSldr, &ids::outGainBtn,  &ids::trimOutS,
+                                           &ids::mixSldr,     &ids::voicingSldr, &ids::outGainSldr, &ids::trimOutS,
                                            &ids::lsFreqSldr,  &ids::hsFreqSldr };
 
 /** The drawn knob of a slider: its opaque pixels, in the slider's coordinates. */

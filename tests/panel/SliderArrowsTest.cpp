@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P (Table, EveryKnobAndFader, ::testing::ValuesIn (sliderR
 // an output knob that stores hundredths.
 TEST_F (SliderArrows, APressLandsOnTheValueItsTextNames)
 {
-    auto& output = named (ids::outGainBtn);
+    auto& output = named (ids::outGainSldr);
     output.setValue (0.0, juce::sendNotificationSync);
     output.keyPressed (juce::KeyPress (juce::KeyPress::upKey));
     EXPECT_NEAR (output.getValue(), 0.1, 1.0e-6);
@@ -145,7 +145,7 @@ TEST_F (SliderArrows, AStepAtATimeWithTheStepsOn)
 // With a modifier key the arrows are not the slider's: they go on to the host.
 TEST_F (SliderArrows, ArrowsWithAModifierAreNotUsed)
 {
-    auto& output = named (ids::outGainBtn);
+    auto& output = named (ids::outGainSldr);
     const double start = output.getValue();
     for (const auto mods :
          { juce::ModifierKeys::commandModifier, juce::ModifierKeys::shiftModifier, juce::ModifierKeys::altModifier })

@@ -122,10 +122,10 @@ TEST (SwitchOutSections, AnIdWithoutASectionIsAlwaysEngaged)
 {
     core::PluginProcessor processor;
     auto& chains = processor.getWindowChains();
-    chains.setSectionEngaged (core::WindowChains::mainChain, ids::outGainBtn, 0);
+    chains.setSectionEngaged (core::WindowChains::mainChain, ids::outGainSldr, 0);
     for (const auto& flag : processor.getMainChain().engageFlags)
         EXPECT_EQ (flag.load(), 1);
-    EXPECT_TRUE (gui::SwitchOutSections::isSectionEngaged (chains, ids::outGainBtn));
+    EXPECT_TRUE (gui::SwitchOutSections::isSectionEngaged (chains, ids::outGainSldr));
     chains.setSectionEngaged (core::WindowChains::mainChain, ids::voicingSldr, 0);
     EXPECT_FALSE (gui::SwitchOutSections::isSectionEngaged (chains, ids::voicingSldr));
 }
@@ -154,7 +154,7 @@ TEST (SwitchOutSections, TheSwitchableControlsAreTheChainsEngageIdsInSectionOrde
 TEST_F (SwitchOutFixture, ClosingThePanelPutsEverySectionBack)
 {
     panel->hold (ctrlAlt);
-    for (const auto* id : { &ids::eq2GainSldr, &ids::trGainBtn, &ids::lsGainSldr })
+    for (const auto* id : { &ids::eq2GainSldr, &ids::trGainSldr, &ids::hsGainSldr })
     {
         hover (*id);
         panel->tick();

@@ -82,10 +82,10 @@ std::unique_ptr<core::PluginProcessor> makeT618 (int setting, int blockSize)
         for (const auto* id : { &ids::eq1GainSldr, &ids::eq2GainSldr, &ids::eq3GainSldr, &ids::eq4GainSldr })
             setPlain (*p, *id, 6.0f);
         setPlain (*p, ids::lsfGainSldr, 0.5f);
-        setPlain (*p, ids::lsGainSldr, 0.5f);
+        setPlain (*p, ids::hsGainSldr, 0.5f);
         setPlain (*p, ids::hpfSldr, 4.0f);
-        setPlain (*p, ids::lpfBtn, 4.0f);
-        setPlain (*p, ids::trGainBtn, 0.5f);
+        setPlain (*p, ids::lpfSldr, 4.0f);
+        setPlain (*p, ids::trGainSldr, 0.5f);
         setPlain (*p, ids::voicingSldr, 50.0f);
     }
 

@@ -363,17 +363,17 @@ inline const std::vector<Sequence>& scriptedSequences()
         { "tremor-raised-from-zero",
           { 48000.0, 1.0, fixedBlocks ({ 256 }), 2, Precision::floats, Source::lowSine },
           {},
-          { setAt (0.2, { { &trGainBtn, 1.0f } }) } },
+          { setAt (0.2, { { &trGainSldr, 1.0f } }) } },
         { "tremor-lowered-to-zero",
           { 48000.0, 1.2, fixedBlocks ({ 256 }), 2, Precision::floats, Source::lowSine },
-          { { &trGainBtn, 1.0f } },
-          { setAt (0.7, { { &trGainBtn, 0.0f } }) } },
+          { { &trGainSldr, 1.0f } },
+          { setAt (0.7, { { &trGainSldr, 0.0f } }) } },
         { "tremor-zero-and-back-irregular",
           { 44100.0, 1.2, irregularBlocks (618), 2, Precision::doubles, Source::lowSine },
-          { { &trGainBtn, 0.4f }, { &voicingSldr, 25.0f } },
-          { setAt (0.2, { { &trGainBtn, 0.0f } }), setAt (0.5, { { &voicingSldr, -30.0f } }),
-            setAt (0.7, { { &trGainBtn, 0.7f } }), setAt (0.9, { { &trGainBtn, 0.0f } }),
-            setAt (1.0, { { &trGainBtn, 0.05f } }) } },
+          { { &trGainSldr, 0.4f }, { &voicingSldr, 25.0f } },
+          { setAt (0.2, { { &trGainSldr, 0.0f } }), setAt (0.5, { { &voicingSldr, -30.0f } }),
+            setAt (0.7, { { &trGainSldr, 0.7f } }), setAt (0.9, { { &trGainSldr, 0.0f } }),
+            setAt (1.0, { { &trGainSldr, 0.05f } }) } },
 
         // The Hammer with negative voicing, and Trim Out up as on a quiet track.
         { "hammer-negative-voicing",
@@ -396,9 +396,9 @@ inline const std::vector<Sequence>& scriptedSequences()
           { 48000.0, 1.2, fixedBlocks ({ 7 }), 2, Precision::floats, Source::tones },
           { { &voicingSldr, 40.0f } },
           { setAt (0.15, { { &voicingSldr, 0.0f } }), setAt (0.35, { { &voicingSldr, -100.0f } }),
-            setAt (0.55, { { &voicingSldr, 100.0f }, { &outGainBtn, -12.0f } }),
+            setAt (0.55, { { &voicingSldr, 100.0f }, { &outGainSldr, -12.0f } }),
             setAt (0.75, { { &voicingSldr, 0.0f }, { &trimOutS, 12.0f } }),
-            setAt (0.95, { { &voicingSldr, -20.0f }, { &outGainBtn, 0.0f }, { &trimOutS, -12.0f } }) } },
+            setAt (0.95, { { &voicingSldr, -20.0f }, { &outGainSldr, 0.0f }, { &trimOutS, -12.0f } }) } },
 
         // Mix at 0 and 100 and between, with something on the wet side to hear.
         { "mix-zero-and-full",
@@ -411,11 +411,11 @@ inline const std::vector<Sequence>& scriptedSequences()
         // Shelves and filters on and off, their gains to exactly 0, the high-pass moved.
         { "shelves-and-filters",
           { 88200.0, 0.8, fixedBlocks ({ 256 }), 2, Precision::doubles, Source::noise },
-          { { &lsfGainSldr, 0.5f }, { &lsGainSldr, -0.3f }, { &hpfSldr, 6.0f }, { &lpfBtn, 4.0f } },
-          { setAt (0.1, { { &lsfGainSldr, 0.0f } }), setAt (0.2, { { &lsGainSldr, 0.0f }, { &lsfGainSldr, 0.8f } }),
+          { { &lsfGainSldr, 0.5f }, { &hsGainSldr, -0.3f }, { &hpfSldr, 6.0f }, { &lpfSldr, 4.0f } },
+          { setAt (0.1, { { &lsfGainSldr, 0.0f } }), setAt (0.2, { { &hsGainSldr, 0.0f }, { &lsfGainSldr, 0.8f } }),
             setAt (0.3, { { &lsActvBtn, 0.0f }, { &hsActvBtn, 0.0f } }),
             setAt (0.4, { { &hpfPosBtn, 0.0f }, { &lsActvBtn, 1.0f } }),
-            setAt (0.5, { { &hpfSldr, 0.0f }, { &lpfBtn, 8.0f } }),
+            setAt (0.5, { { &hpfSldr, 0.0f }, { &lpfSldr, 8.0f } }),
             setAt (0.6, { { &hpfSldr, 3.0f }, { &hpActvBtn, 0.0f }, { &lpActvBtn, 0.0f } }),
             setAt (0.7, { { &hpActvBtn, 1.0f }, { &hpfPosBtn, 1.0f }, { &hsActvBtn, 1.0f } }) } },
 
@@ -454,7 +454,7 @@ inline const std::vector<Sequence>& scriptedSequences()
         // The host's stops, preparations and silences.
         { "stop-and-reprepare",
           { 48000.0, 1.2, fixedBlocks ({ 31, 256, 1, 480 }), 2, Precision::floats, Source::tones },
-          { { &hammerActvBtn, 1.0f }, { &trGainBtn, 0.5f }, { &eq2GainSldr, 6.0f } },
+          { { &hammerActvBtn, 1.0f }, { &trGainSldr, 0.5f }, { &eq2GainSldr, 6.0f } },
           { setAt (0.2, { { &eq2GainSldr, -6.0f }, { &voicingSldr, 50.0f } }), stopAt (0.21),
             setAt (0.5, { { &mixSldr, 40.0f }, { &osBtn, 1.0f } }), reprepareAt (0.505),
             setAt (0.8, { { &eq1GainSldr, 9.0f } }), stopAt (0.8), reprepareAt (0.8) } },
@@ -465,8 +465,8 @@ inline const std::vector<Sequence>& scriptedSequences()
             setAt (0.9, { { &eq1GainSldr, 3.0f } }), prepareAt (1.0, 192000.0, 1024) } },
         { "silent-gap",
           { 44100.0, 1.2, fixedBlocks ({ 256 }), 2, Precision::floats, Source::lowSine },
-          { { &hammerActvBtn, 1.0f }, { &trGainBtn, 0.8f }, { &voicingSldr, 60.0f }, { &eq1GainSldr, 8.0f } },
-          { gapAt (0.3, 0.4), setAt (0.5, { { &eq1GainSldr, 0.0f } }), setAt (0.85, { { &trGainBtn, 0.0f } }) } },
+          { { &hammerActvBtn, 1.0f }, { &trGainSldr, 0.8f }, { &voicingSldr, 60.0f }, { &eq1GainSldr, 8.0f } },
+          { gapAt (0.3, 0.4), setAt (0.5, { { &eq1GainSldr, 0.0f } }), setAt (0.85, { { &trGainSldr, 0.0f } }) } },
         // A band switched off, with the host's smallest blocks.
         { "lb-off-blocks-1-88k",
           { 88200.0, 0.6, fixedBlocks ({ 1 }), 2, Precision::doubles, Source::noise },
@@ -490,7 +490,7 @@ inline const std::vector<Sequence>& scriptedSequences()
         { "mono-double-blocks-1024-over-256",
           { 44100.0, 1.0, fixedBlocks ({ 1024 }, 256), 1, Precision::doubles, Source::tones },
           { { &eq2GainSldr, 6.0f }, { &voicingSldr, -10.0f } },
-          { setAt (0.3, { { &eq2GainSldr, 0.0f }, { &trGainBtn, 0.6f } }),
+          { setAt (0.3, { { &eq2GainSldr, 0.0f }, { &trGainSldr, 0.6f } }),
             setAt (0.6, { { &mixSldr, 100.0f }, { &hammerActvBtn, 1.0f } }), stopAt (0.8) } },
     };
     return table;

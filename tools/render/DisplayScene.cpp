@@ -64,8 +64,8 @@ void applyTypicalMix (core::PluginProcessor& processor)
         { ids::eq3FreqSldr, 2600.0f }, { ids::eq3GainSldr, 5.0f },   { ids::mhbTypeSldr, 2.0f },
         { ids::eq4ActBtn, 0.0f },      { ids::hbStpBtn, 0.0f },      { ids::eq4FreqSldr, 9000.0f },
         { ids::eq4GainSldr, -2.0f },   { ids::hpActvBtn, 1.0f },     { ids::hpfSldr, 3.0f },
-        { ids::lpActvBtn, 1.0f },      { ids::lpfBtn, 6.0f },        { ids::hsActvBtn, 1.0f },
-        { ids::hsFreqSldr, 7000.0f },  { ids::lsGainSldr, 0.2f },    { ids::lsActvBtn, 0.0f },
+        { ids::lpActvBtn, 1.0f },      { ids::lpfSldr, 6.0f },       { ids::hsActvBtn, 1.0f },
+        { ids::hsFreqSldr, 7000.0f },  { ids::hsGainSldr, 0.2f },    { ids::lsActvBtn, 0.0f },
     };
     for (const auto& s : settings)
         if (auto* p = processor.getValueTreeState().getParameter (s.id))

@@ -36,11 +36,11 @@ const KnobState knobStates[] = {
     { ids::lbTypeSldr, 0.0 },         { ids::lmbTypeSldr, 0.5 },
     { ids::mhbTypeSldr, 1.0 },        { ids::hbTypeSldr, 1.0 },
     { ids::voicingSldr, 0.62 },       { ids::mixSldr, 1.0 },
-    { ids::outGainBtn, 0.58 },        { ids::trimOutS, 0.4 },
-    { ids::lpfBtn, 6.0 / 8.0 },       { ids::hpfSldr, 3.0 / 12.0 },
-    { ids::trGainBtn, 0.45 },         { ids::lsFreqSldr, 0.3 },
+    { ids::outGainSldr, 0.58 },       { ids::trimOutS, 0.4 },
+    { ids::lpfSldr, 6.0 / 8.0 },      { ids::hpfSldr, 3.0 / 12.0 },
+    { ids::trGainSldr, 0.45 },        { ids::lsFreqSldr, 0.3 },
     { ids::lsfGainSldr, 0.6 },        { ids::hsFreqSldr, 0.55 },
-    { ids::lsGainSldr, 0.25, false },
+    { ids::hsGainSldr, 0.25, false },
 };
 
 /** The switches the preview shows on; the others are off. */
