@@ -106,6 +106,11 @@ TEST_P (FirstBlocks, TakeNoPageFaultOnTheAudioThread)
     // Every buffer over 128 kB comes fresh from the system, as in a host whose other
     // tracks keep theirs (by default the threshold rises as such blocks are freed,
     // and a new instance could reuse pages an earlier test touched).
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    // A sanitiser's shadow memory is mapped on first touch, whoever touched the
+    // memory itself first: its faults are not ours.
+    GTEST_SKIP() << "page faults of a sanitiser's shadow memory";
+#endif
     mallopt (M_MMAP_THRESHOLD, 128 * 1024);
     const double rate = GetParam();
     AudioThread audio;

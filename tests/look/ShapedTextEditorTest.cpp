@@ -87,7 +87,13 @@ TEST_F (ShapedField, ShowsTheFrameworksLayoutWhileEditedAndShapedAgainAfter)
     field.setVisible (true);
     field.setText (arabic, false);
     field.grabKeyboardFocus();
-    t618test::pumpMessages (20);
+    // The X server's answer to the grab comes later as an event, which hands the
+    // keys back to the field if it arrives after they were given away: wait until the
+    // server has the window focused, then let that event through.
+    auto* peer = field.getPeer();
+    ASSERT_NE (peer, nullptr);
+    t618test::pumpMessagesUntil ([&] { return peer->isFocused(); }, 2000);
+    t618test::pumpMessages (50);
     ASSERT_TRUE (field.hasKeyboardFocus (true));
     EXPECT_TRUE (shapedGlyphsDrawn().empty()) << "the caret moves over the editor's own layout";
     EXPECT_FALSE (field.isShowingShaped());
