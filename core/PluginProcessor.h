@@ -8,6 +8,7 @@
 #include "core/ControlSnapshot.h"
 #include "core/DisplaySource.h"
 #include "core/HelpSource.h"
+#include "core/InstanceWindow.h"
 #include "core/LevelMeters.h"
 #include "core/LoadedPresetState.h"
 #include "core/MessageThreadHold.h"
@@ -19,9 +20,7 @@
 #include "core/ParameterTreeFlush.h"
 #include "core/PresetTarget.h"
 #include "core/ReferenceGeometry.h"
-#include "core/SessionWindowState.h"
 #include "core/SilenceGate.h"
-#include "core/SizingTarget.h"
 #include "core/StandbyWatch.h"
 #include "core/SwitchParameter.h"
 #include "core/UnknownSessionEntries.h"
@@ -60,8 +59,7 @@ class PluginProcessor : public juce::AudioProcessor,
                         public DisplaySource,
                         public CompareTarget,
                         public PanelSource,
-                        public HelpSource,
-                        public SizingTarget
+                        public HelpSource
 {
 public:
     /** Makes the editor the host asks for; the module's entry point hands in the
@@ -148,9 +146,14 @@ public:
     const juce::AudioProcessor* getStepSnapping() const noexcept override { return this; }
 
     //==============================================================================
-    /** The per-instance window state, kept in the session state; any thread. */
-    SessionWindowState& getSessionWindowState() noexcept override { return windowState; }
-    const SessionWindowState& getSessionWindowState() const noexcept override { return windowState; }
+    /** What the instance keeps for its window (see each for its thread). */
+    InstanceWindow& getWindow() noexcept { return instanceWindow; }
+    const InstanceWindow& getWindow() const noexcept { return instanceWindow; }
+    SessionWindowState& getSessionWindowState() noexcept override { return instanceWindow.getSessionWindowState(); }
+    const SessionWindowState& getSessionWindowState() const noexcept override
+    {
+        return instanceWindow.getSessionWindowState();
+    }
 
     /** The processor's channel mode; this system has no channel roles. */
     int getChannelMode() const noexcept { return 0; }
@@ -221,9 +224,8 @@ public:
 
     /** The window or the panel changed something the host must learn of; the
         panel's timer takes it (any thread). */
-    void markStateChanged() noexcept override { stateChangedFlag.store (true); }
-    bool takeStateChanged() noexcept override { return stateChangedFlag.exchange (false); }
-    bool isStateChangePending() const noexcept { return stateChangedFlag.load(); }
+    void markStateChanged() noexcept override { instanceWindow.markStateChanged(); }
+    bool takeStateChanged() noexcept override { return instanceWindow.takeStateChanged(); }
 
     /** When the last audio block started and how long it lasts, in milliseconds of
         juce::Time::getMillisecondCounter (written by the audio thread). */
@@ -235,27 +237,10 @@ public:
     const juce::String& getWrapperName() const noexcept { return wrapperName; }
     const juce::String& getOsName() const noexcept { return osName; }
 
-    static constexpr float editorDesignWidth = ReferenceGeometry::narrowWidth;
-
-    /** What the window keeps in the instance between openings: message thread only,
-        not part of the session state. */
-    struct WindowMemory
-    {
-        /** The open editor's layout width in reference units (1092 wide, 372 narrow),
-            which turns its reference units into pixels. */
-        float layoutWidth = editorDesignWidth;
-        /** The version text the editor replaced in the session state. */
-        juce::String previousVersion;
-        /** The preset browser reopens in its Favorites view when the last one closed there. */
-        bool reopenBrowserInFavorites = false;
-    };
-    WindowMemory& getWindowMemory() noexcept { return windowMemory; }
-    float getLayoutWidth() const noexcept override { return windowMemory.layoutWidth; }
-    void setLayoutWidth (float width) noexcept override { windowMemory.layoutWidth = width; }
-    bool reopensBrowserInFavorites() const noexcept override { return windowMemory.reopenBrowserInFavorites; }
+    bool reopensBrowserInFavorites() const noexcept override { return instanceWindow.reopensBrowserInFavorites(); }
     void setReopenBrowserInFavorites (bool favorites) noexcept override
     {
-        windowMemory.reopenBrowserInFavorites = favorites;
+        instanceWindow.setReopenBrowserInFavorites (favorites);
     }
 
     //==============================================================================
@@ -327,7 +312,6 @@ private:
     std::unique_ptr<SignalChains> chains;
 
     juce::String wrapperName, osName; // set by the constructor
-    WindowMemory windowMemory;
 
     // Its lock also guards the session state tree's EXTRA children and the unknown
     // session entries.
@@ -355,7 +339,7 @@ private:
     juce::AudioProcessorValueTreeState parameters;
     // Stands by with the instance: waking copies into the tree what changed meanwhile.
     ParameterTreeFlush treeFlush { parameters };
-    SessionWindowState windowState { parameters, loadedPreset.stateLock };
+    InstanceWindow instanceWindow { parameters, loadedPreset.stateLock };
     SwitchParameter* bypassParameter = nullptr;
     ParameterRows parameterRows { parameters };
     UntoldSwitchStates untoldSwitchStates { parameterRows };
@@ -364,8 +348,6 @@ private:
     // Listens for the instance's whole life, so no window's controls add a listener.
     ParameterChangeMask parameterChanges { *this };
 
-    // Crossing between threads without a lock.
-    std::atomic<bool> stateChangedFlag { false };
     // Whether a window runs the meter ticks, and whether the meters tick at all yet
     // (from the first preparation on).
     std::atomic<bool> meterTicksFromWindow { false }, metersTicking { false };

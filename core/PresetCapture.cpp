@@ -24,7 +24,7 @@ PresetData PluginProcessor::capturePresetData (const juce::String& name, const j
 
     for (const auto& extra : kExtraSpecs)
     {
-        const auto text = windowState.getStoredText (extra.id);
+        const auto text = instanceWindow.getSessionWindowState().getStoredText (extra.id);
         if (text.isNotEmpty())
             record.extras[extra.id] = text;
     }
@@ -58,7 +58,7 @@ void PluginProcessor::applyPresetData (const PresetData& source, const juce::Str
     }
 
     applyParameterValues (record);
-    loadedPreset.addStashedExtraIds (windowState.applyPresetExtras (record));
+    loadedPreset.addStashedExtraIds (instanceWindow.getSessionWindowState().applyPresetExtras (record));
     loadedPreset.countSeeding(); // a seeding still left by an earlier restore is stale now
 
     abSlots.seedBothSlots (name);

@@ -71,7 +71,7 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
                     [this] (bool modified) { bankBar->setModified (modified); }, [this] { panel.syncSteppedSliders(); },
                     [this] (const juce::String& text) { helpLine.showStatus (text, statusMs); } }),
       hpfPos ({ p.getValueTreeState(), p.getParameterChanges() }),
-      sizing (*this, p, environment,
+      sizing (*this, p.getWindow(), environment,
               { [this] { return bankBrowser != nullptr && (bankBrowser->isVisible() || browserHiddenForOverlay); },
                 [this] (bool shown, bool operable)
                 {
@@ -283,7 +283,7 @@ void PluginEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black);
     about.paintBehind (g, getLocalBounds().toFloat());
-    helpLine.place ((float) getWidth(), (float) getHeight(), processor.getWindowMemory().layoutWidth);
+    helpLine.place ((float) getWidth(), (float) getHeight(), processor.getWindow().getLayoutWidth());
 }
 
 void PluginEditor::paintOverChildren (juce::Graphics& g)
@@ -303,7 +303,7 @@ void PluginEditor::resized()
 
 void PluginEditor::placeChildren()
 {
-    const float L = processor.getWindowMemory().layoutWidth;
+    const float L = processor.getWindow().getLayoutWidth();
     const float w = (float) getWidth(), h = (float) getHeight();
     auto place = [&] (const ReferenceRect& r) -> juce::Rectangle<int>
     {

@@ -124,7 +124,7 @@ TEST (EditorMenu, SetDefaultSizeDoesNotMakeTheLoadedDefaultLookChangedOnDisk)
     // As the browser records a loaded Default.
     e.processor.getLoadedPreset().record (defaultFile, "Default", bank::readLoadedFileStamp (defaultFile));
     editor.getEditorMenu().handleResult (gui::EditorMenu::defaultSizeId);
-    EXPECT_TRUE (e.processor.isStateChangePending());
+    EXPECT_TRUE (e.processor.getWindow().isStateChangePending());
     const auto record = e.processor.getLoadedPreset().getRecord();
     EXPECT_FALSE (bank::hasChangedOnDisk (record.file, record.stamp));
 }

@@ -398,7 +398,7 @@ TEST_P (MeterModeAtStart, OnlyTwoMeansPeak)
     EXPECT_EQ (panel.getMeterButton (false).getToggleState(), c.peak);
     EXPECT_EQ (panel.getMeterButton (true).getToggleState(), c.peak);
     EXPECT_EQ (panel.getMeter().mode, c.peak ? IOMeter::peakMode : IOMeter::rmsMode);
-    EXPECT_FALSE (processor.isStateChangePending()) << "nothing is written back at construction";
+    EXPECT_FALSE (processor.getWindow().isStateChangePending()) << "nothing is written back at construction";
 }
 
 INSTANTIATE_TEST_SUITE_P (Entries, MeterModeAtStart,

@@ -159,7 +159,7 @@ TEST_F (PanelFixture, SeveralStateChangesBetweenTicksGiveTheHostOneNotification)
     for (int i = 0; i < 3; ++i)
         processor.markStateChanged();
     panel->tick();
-    EXPECT_FALSE (processor.isStateChangePending());
+    EXPECT_FALSE (processor.getWindow().isStateChangePending());
     pumpMessages (150);
     EXPECT_EQ (notifications.count, 1);
 
