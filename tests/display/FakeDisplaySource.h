@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/StubProcessor.h"
+#include "common/StampedBlocks.h"
+#include "common/TableParameters.h"
 #include "core/AnalyserFeed.h"
 #include "core/DisplaySource.h"
-#include "core/HostParameters.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
 
@@ -45,7 +45,7 @@ struct FakeChains : t618::core::WindowChains
     parameter table on a processor that does nothing, chains that keep plain
     values, the analyser's taps prepared for a block size, and the audio's rate
     and block times as the test sets them. No chain runs. */
-struct FakeDisplaySource : t618::core::DisplaySource
+struct FakeDisplaySource : TableParameters, StampedBlocks, t618::core::DisplaySource
 {
     explicit FakeDisplaySource (double sampleRate = 44100.0, int blockSize = 512) : rate (sampleRate)
     {
@@ -81,29 +81,10 @@ struct FakeDisplaySource : t618::core::DisplaySource
     juce::uint32 getLastBlockStartMs() const noexcept override { return lastBlockStartMs; }
     juce::uint32 getBlockDurationMs() const noexcept override { return blockDurationMs; }
 
-    /** A block of audio as the audio callbacks stamp it. */
-    void stampBlock (juce::uint32 startMs, juce::uint32 durationMs) noexcept
-    {
-        lastBlockStartMs = startMs;
-        blockDurationMs = durationMs;
-    }
-
-    static juce::AudioProcessorValueTreeState::ParameterLayout makeLayout()
-    {
-        juce::AudioProcessorValueTreeState::ParameterLayout layout;
-        for (const auto& spec : t618::parameterTable())
-            layout.add (t618::core::makeHostParameter (spec, nullptr));
-        return layout;
-    }
-
-    StubProcessor holder;
-    juce::AudioProcessorValueTreeState parameters { holder, nullptr, juce::Identifier (t618::ids::stateType),
-                                                    makeLayout() };
     t618::core::ParameterRows rows { parameters };
     FakeChains chains;
     t618::core::AnalyserFeed analyser;
     double rate;
-    juce::uint32 lastBlockStartMs = 0, blockDurationMs = 0;
 };
 
 /** A parameter's plain value as the stand-in holds it. */

@@ -150,20 +150,20 @@ TEST_F (RecordingPanelFixture, TheBlinkFallsAndRisesWhileHunting)
     EXPECT_EQ (panel->getHuntBlink().getLevel(), 1.0f);
 }
 
-TEST_F (PanelFixture, TheAudibleAndTheMeasuredChainsHearTheHuntedBand)
+TEST_F (ProcessorPanelFixture, TheAudibleAndTheMeasuredChainsHearTheHuntedBand)
 {
-    processor.prepareToPlay (48000.0, 512); // the measured chain takes values once it can be measured
+    instance.prepareToPlay (48000.0, 512); // the measured chain takes values once it can be measured
     setPlain (ids::eq2GainSldr, -3.0f);
-    processor.timerCallback (core::PluginProcessor::housekeepingTimer); // "iir" takes the values too
+    instance.timerCallback (core::PluginProcessor::housekeepingTimer); // "iir" takes the values too
     pressOn (panel->getBand (1).gain, rightShift);
-    for (auto* chain : { &processor.getMainChain(), &processor.getIirChain() })
+    for (auto* chain : { &instance.getMainChain(), &instance.getIirChain() })
     {
         EXPECT_EQ (chain->huntingBand.load(), 2) << chain->getName();
         EXPECT_EQ (chain->huntingMode.load(), 1) << chain->getName();
         EXPECT_FLOAT_EQ (chain->effectiveGain[1].get(), -12.0f) << chain->getName();
     }
     releaseOn (*panel);
-    for (auto* chain : { &processor.getMainChain(), &processor.getIirChain() })
+    for (auto* chain : { &instance.getMainChain(), &instance.getIirChain() })
     {
         EXPECT_EQ (chain->huntingBand.load(), -1) << chain->getName();
         EXPECT_EQ (chain->huntingMode.load(), 2) << chain->getName();
@@ -171,15 +171,15 @@ TEST_F (PanelFixture, TheAudibleAndTheMeasuredChainsHearTheHuntedBand)
     }
 }
 
-TEST_F (PanelFixture, ClosingThePanelDuringAHuntGivesTheBandsTheirGainsBack)
+TEST_F (ProcessorPanelFixture, ClosingThePanelDuringAHuntGivesTheBandsTheirGainsBack)
 {
-    processor.prepareToPlay (48000.0, 512);
+    instance.prepareToPlay (48000.0, 512);
     setPlain (ids::eq4GainSldr, 4.0f);
-    processor.timerCallback (core::PluginProcessor::housekeepingTimer);
+    instance.timerCallback (core::PluginProcessor::housekeepingTimer);
     pressOn (panel->getBand (3).gain, rightButton);
-    ASSERT_FLOAT_EQ (processor.getMainChain().effectiveGain[3].get(), 12.0f);
+    ASSERT_FLOAT_EQ (instance.getMainChain().effectiveGain[3].get(), 12.0f);
     panel.reset();
-    for (auto* chain : { &processor.getMainChain(), &processor.getIirChain() })
+    for (auto* chain : { &instance.getMainChain(), &instance.getIirChain() })
     {
         EXPECT_EQ (chain->huntingBand.load(), -1) << chain->getName();
         EXPECT_EQ (chain->huntingMode.load(), 2) << chain->getName();

@@ -12,7 +12,7 @@ using namespace t618test;
 
 namespace
 {
-int indexOf (core::PluginProcessor& p, const juce::String& id)
+int indexOf (FakePanelSource& p, const juce::String& id)
 {
     return p.getValueTreeState().getParameter (id)->getParameterIndex();
 }
@@ -39,16 +39,16 @@ struct HostGesture : PanelFixture
         throw std::runtime_error ("no slider " + id.toStdString());
     }
 
-    GestureRecorder recorder { processor };
+    GestureRecorder recorder { instance.holder };
 };
 
 TEST_F (HostGesture, ClosingThePanelMidDragEndsTheGesture)
 {
     auto& mix = *panel->getSectionControl (ids::mixSldr);
     pressControl (mix);
-    ASSERT_TRUE (recorder.of (indexOf (processor, ids::mixSldr)).startsWith ("["));
+    ASSERT_TRUE (recorder.of (indexOf (instance, ids::mixSldr)).startsWith ("["));
     panel.reset();
-    EXPECT_EQ (recorder.of (indexOf (processor, ids::mixSldr)).replace ("c", ""), "[]");
+    EXPECT_EQ (recorder.of (indexOf (instance, ids::mixSldr)).replace ("c", ""), "[]");
 }
 
 TEST_F (HostGesture, ClosingThePanelMidHuntEndsTheGesture)
@@ -58,7 +58,7 @@ TEST_F (HostGesture, ClosingThePanelMidHuntEndsTheGesture)
     pressOn (gain, rightButton); // the panel hears the press too and starts the hunt
     ASSERT_TRUE (panel->isHunting());
     panel.reset();
-    EXPECT_EQ (recorder.of (indexOf (processor, ids::eq4GainSldr)).replace ("c", ""), "[]");
+    EXPECT_EQ (recorder.of (indexOf (instance, ids::eq4GainSldr)).replace ("c", ""), "[]");
 }
 
 TEST_F (HostGesture, ClosingThePanelMidLinkedDragEndsBothGestures)
@@ -69,8 +69,8 @@ TEST_F (HostGesture, ClosingThePanelMidLinkedDragEndsBothGestures)
         output.setValue (db, juce::sendNotificationSync);
     ASSERT_NE (plain (ids::trimOutS), 0.0f) << "the trim follows";
     panel.reset();
-    EXPECT_EQ (recorder.of (indexOf (processor, ids::outGainSldr)), "[c]");
-    EXPECT_EQ (recorder.of (indexOf (processor, ids::trimOutS)), "[c]");
+    EXPECT_EQ (recorder.of (indexOf (instance, ids::outGainSldr)), "[c]");
+    EXPECT_EQ (recorder.of (indexOf (instance, ids::trimOutS)), "[c]");
 }
 
 TEST_F (HostGesture, ASteppedSliderWritesItsFrequencyInOneGesture)
@@ -85,7 +85,7 @@ TEST_F (HostGesture, ASteppedSliderWritesItsFrequencyInOneGesture)
         for (const double step : { 3.0, 4.0, 5.0 })
             band.stepped.setValue (step, juce::sendNotificationSync);
     }
-    EXPECT_EQ (recorder.of (indexOf (processor, ids::eq1FreqSldr)), "[c]");
+    EXPECT_EQ (recorder.of (indexOf (instance, ids::eq1FreqSldr)), "[c]");
     EXPECT_FLOAT_EQ (plain (ids::eq1FreqSldr), kStepFreqsLB[5]);
 }
 
@@ -98,7 +98,7 @@ TEST_F (HostGesture, TheSnapWhenAStepSwitchTurnsOnIsOneGesture)
     recorder.clear();
     panel->tick();
     pumpMessages (50); // the stepped slider's own late notification writes nothing new
-    EXPECT_EQ (recorder.of (indexOf (processor, ids::eq1FreqSldr)), "[c]");
+    EXPECT_EQ (recorder.of (indexOf (instance, ids::eq1FreqSldr)), "[c]");
     EXPECT_FLOAT_EQ (plain (ids::eq1FreqSldr), 100.0f);
 }
 
@@ -107,13 +107,13 @@ TEST_F (HostGesture, AShapeZoneClickIsOneGesture)
     auto& zone = panel->getBand (2).zones[0]; // HMB starts on shape 1
     zone.triggerClick();
     pumpMessages (50);
-    EXPECT_EQ (recorder.of (indexOf (processor, ids::mhbTypeSldr)), "[c]");
+    EXPECT_EQ (recorder.of (indexOf (instance, ids::mhbTypeSldr)), "[c]");
     EXPECT_FLOAT_EQ (plain (ids::mhbTypeSldr), 0.0f);
 
     recorder.clear();
     zone.triggerClick(); // the shape already is 0: nothing reaches the host
     pumpMessages (50);
-    EXPECT_EQ (recorder.of (indexOf (processor, ids::mhbTypeSldr)), "");
+    EXPECT_EQ (recorder.of (indexOf (instance, ids::mhbTypeSldr)), "");
 }
 
 TEST_F (HostGesture, TheLinkedFollowerMovesInOneGesture)
@@ -124,7 +124,7 @@ TEST_F (HostGesture, TheLinkedFollowerMovesInOneGesture)
     for (const double db : { 1.0, 2.0, 3.0 }) // the first change starts the link
         output.setValue (db, juce::sendNotificationSync);
     output.mouseUp (mouseEventAt (output, {}, shiftLeft));
-    EXPECT_EQ (recorder.of (indexOf (processor, ids::outGainSldr)), "[c]");
-    EXPECT_EQ (recorder.of (indexOf (processor, ids::trimOutS)), "[c]");
+    EXPECT_EQ (recorder.of (indexOf (instance, ids::outGainSldr)), "[c]");
+    EXPECT_EQ (recorder.of (indexOf (instance, ids::trimOutS)), "[c]");
     EXPECT_FLOAT_EQ (plain (ids::trimOutS), -2.0f);
 }

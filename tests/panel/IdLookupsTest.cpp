@@ -9,11 +9,11 @@ using namespace t618test;
 
 namespace
 {
-struct PanelIdLookups : PanelFixture
+struct PanelIdLookups : ProcessorPanelFixture
 {
     float stored (int index)
     {
-        return processor.getWindowChains().getStoredValue (core::WindowChains::mainChain, index);
+        return instance.getWindowChains().getStoredValue (core::WindowChains::mainChain, index);
     }
 };
 } // namespace

@@ -357,10 +357,10 @@ struct InitialStep : ::testing::TestWithParam<InitialStepCase>
 TEST_P (InitialStep, TheSteppedSliderStartsOnTheNearestStep)
 {
     const auto c = GetParam();
-    core::PluginProcessor processor;
-    auto& p = *processor.getValueTreeState().getParameter (*parameterSpec (param::bandFreq (c.band)).id);
+    FakePanelSource instance;
+    auto& p = *instance.getValueTreeState().getParameter (*parameterSpec (param::bandFreq (c.band)).id);
     p.setValueNotifyingHost (p.convertTo0to1 (c.frequency));
-    gui::PluginGUI panel (processor);
+    gui::PluginGUI panel (instance);
     EXPECT_EQ (panel.getBand (c.band).stepped.getValue(), c.index);
 }
 
@@ -391,14 +391,14 @@ struct MeterModeAtStart : ::testing::TestWithParam<MeterModeCase>
 TEST_P (MeterModeAtStart, OnlyTwoMeansPeak)
 {
     const auto c = GetParam();
-    core::PluginProcessor processor;
+    FakePanelSource instance;
     if (c.stored != nullptr)
-        processor.getSessionWindowState().setEntry (ids::ioMeterModeBtn, juce::String (c.stored));
-    gui::PluginGUI panel (processor);
+        instance.getSessionWindowState().setEntry (ids::ioMeterModeBtn, juce::String (c.stored));
+    gui::PluginGUI panel (instance);
     EXPECT_EQ (panel.getMeterButton (false).getToggleState(), c.peak);
     EXPECT_EQ (panel.getMeterButton (true).getToggleState(), c.peak);
     EXPECT_EQ (panel.getMeter().mode, c.peak ? IOMeter::peakMode : IOMeter::rmsMode);
-    EXPECT_FALSE (processor.getWindow().isStateChangePending()) << "nothing is written back at construction";
+    EXPECT_FALSE (instance.window.isStateChangePending()) << "nothing is written back at construction";
 }
 
 INSTANTIATE_TEST_SUITE_P (Entries, MeterModeAtStart,
@@ -415,12 +415,12 @@ TEST_F (PanelFixture, TheDumpInfoSwitchHasNoSizeAndDrawsNothing)
 
 TEST (PanelOverlays, TheBoxesAreMeasuredOncePerProcessAndSharedByEveryPanel)
 {
-    core::PluginProcessor processor;
+    FakePanelSource instance;
     // Earlier tests of the same process may have built panels already: the count says it all.
-    gui::PluginGUI first (processor);
+    gui::PluginGUI first (instance);
     ASSERT_EQ (gui::BandOverlays::boxMeasurements(), 1);
     const auto boxes = gui::BandOverlays::boxes();
-    gui::PluginGUI second (processor);
+    gui::PluginGUI second (instance);
     EXPECT_EQ (gui::BandOverlays::boxMeasurements(), 1);
     EXPECT_EQ (gui::BandOverlays::boxes(), boxes);
     for (int b = 0; b < gui::PluginGUI::numBands; ++b)

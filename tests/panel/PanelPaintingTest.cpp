@@ -154,12 +154,12 @@ TEST_F (PanelFixture, FilterStripsAreLitUnlessTheFilterIsOff)
 
 TEST_F (PanelFixture, SeveralStateChangesBetweenTicksGiveTheHostOneNotification)
 {
-    ParameterChangeCounter notifications (processor, ids::infoDumpBtn);
+    ParameterChangeCounter notifications (instance.parameters, ids::infoDumpBtn);
 
     for (int i = 0; i < 3; ++i)
-        processor.markStateChanged();
+        instance.markStateChanged();
     panel->tick();
-    EXPECT_FALSE (processor.getWindow().isStateChangePending());
+    EXPECT_FALSE (instance.window.isStateChangePending());
     pumpMessages (150);
     EXPECT_EQ (notifications.count, 1);
 
@@ -220,10 +220,10 @@ TEST_F (PanelFixture, PausingStopsTheReadoutAndTheLightResumingRestartsThem)
     panel->setMetersPaused (true);
     EXPECT_FALSE (meter.isTimerRunning (gui::IOMeter::tickTimer));
     EXPECT_FALSE (panel->isTimerRunning (gui::PluginGUI::meterTimer));
-    processor.getMainChain().opAmpPeakDb.store (2.0f);
+    instance.chains.opAmpPeak = 2.0f;
     panel->setMetersPaused (false);
     EXPECT_EQ (meter.lastMode, -1);
-    EXPECT_FLOAT_EQ (processor.getMainChain().opAmpPeakDb.load(), -100.0f) << "a stale peak is dropped";
+    EXPECT_FLOAT_EQ (instance.chains.opAmpPeak, -100.0f) << "a stale peak is dropped";
 }
 
 TEST_F (PanelFixture, TheReadoutReadsTheFloorWhileBypassedOrWithoutAudio)
@@ -231,7 +231,7 @@ TEST_F (PanelFixture, TheReadoutReadsTheFloorWhileBypassedOrWithoutAudio)
     panel->timerCallback (gui::PluginGUI::meterTimer);
     EXPECT_EQ (panel->getMeter().floored, 1) << "no audio yet";
 
-    processor.stampBlock (juce::Time::getMillisecondCounter(), 10);
+    instance.stampBlock (juce::Time::getMillisecondCounter(), 10);
     panel->timerCallback (gui::PluginGUI::meterTimer);
     EXPECT_EQ (panel->getMeter().floored, 0);
 
@@ -242,11 +242,11 @@ TEST_F (PanelFixture, TheReadoutReadsTheFloorWhileBypassedOrWithoutAudio)
 
 TEST_F (PanelFixture, TheOpAmpLightTakesTheChainsPeak)
 {
-    processor.stampBlock (juce::Time::getMillisecondCounter(), 10);
-    processor.getMainChain().opAmpPeakDb.store (1.5f);
+    instance.stampBlock (juce::Time::getMillisecondCounter(), 10);
+    instance.chains.opAmpPeak = 1.5f;
     panel->timerCallback (gui::PluginGUI::meterTimer);
     EXPECT_NEAR (panel->getOpAmpLight().level, 0.65f, 1e-5f);
-    EXPECT_FLOAT_EQ (processor.getMainChain().opAmpPeakDb.load(), -100.0f);
+    EXPECT_FLOAT_EQ (instance.chains.opAmpPeak, -100.0f);
 }
 
 TEST_F (PanelFixture, TheWholePanelRendersWithEveryControl)

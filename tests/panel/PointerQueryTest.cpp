@@ -32,8 +32,8 @@ struct RealPanel : ::testing::Test
         return gui::pointerRoundTrips() - before;
     }
 
-    core::PluginProcessor processor;
-    gui::PluginGUI panel { processor };
+    FakePanelSource instance;
+    gui::PluginGUI panel { instance };
 };
 
 bool haveServer()

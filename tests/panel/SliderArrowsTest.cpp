@@ -70,7 +70,7 @@ struct SliderArrows : PanelFixture
     {
         juce::String all;
         for (const auto& e : recorder.events)
-            all << processor.getParameters()[e.first]->getName (64) << ":" << recorder.of (e.first) << " ";
+            all << instance.holder.getParameters()[e.first]->getName (64) << ":" << recorder.of (e.first) << " ";
         return all.trim();
     }
 
@@ -84,7 +84,7 @@ struct SliderArrows : PanelFixture
         return true;
     }
 
-    GestureRecorder recorder { processor };
+    GestureRecorder recorder { instance.holder };
 };
 
 class EveryKnobAndFader : public SliderArrows, public ::testing::WithParamInterface<SliderRow>

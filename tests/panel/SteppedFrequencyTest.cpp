@@ -120,7 +120,7 @@ TEST_F (SteppedFixture, OpeningTheWindowShowsTheNearestStepWithoutWritingIt)
     switchSteps (3, true);
     setFrequency (3, 6100.0f); // automation between steps, the window closed
     panel.reset();
-    panel = std::make_unique<TestPanel> (processor);
+    panel = std::make_unique<TestPanel> (instance);
     panel->stopAllTimers();
     pumpMessages (20);
     panel->tick();
@@ -161,7 +161,7 @@ TEST_F (SteppedFixture, TheStepSwitchSetsTheGainKnobsStep)
 
 TEST_F (SteppedFixture, ShapeZonesSetTheirBandsShape)
 {
-    ParameterChangeCounter changes (processor, ids::mhbTypeSldr);
+    ParameterChangeCounter changes (instance.parameters, ids::mhbTypeSldr);
 
     for (int z : { 0, 2, 1 })
     {
@@ -200,11 +200,11 @@ TEST_F (SteppedFixture, ClickingTheOutMeterButtonWhileBothAreOffSelectsPeak)
     out.setToggleState (true, juce::sendNotificationSync); // the click's own flip, then its callback
     EXPECT_TRUE (in.getToggleState());
     EXPECT_EQ (panel->getMeter().mode, gui::IOMeter::peakMode);
-    EXPECT_EQ (processor.getSessionWindowState().getEntryText (ids::ioMeterModeBtn), "2");
-    EXPECT_TRUE (processor.takeStateChanged());
+    EXPECT_EQ (instance.getSessionWindowState().getEntryText (ids::ioMeterModeBtn), "2");
+    EXPECT_TRUE (instance.takeStateChanged());
 
     in.setToggleState (false, juce::sendNotificationSync);
     EXPECT_FALSE (out.getToggleState());
     EXPECT_EQ (panel->getMeter().mode, gui::IOMeter::rmsMode);
-    EXPECT_EQ (processor.getSessionWindowState().getEntryText (ids::ioMeterModeBtn), "1");
+    EXPECT_EQ (instance.getSessionWindowState().getEntryText (ids::ioMeterModeBtn), "1");
 }

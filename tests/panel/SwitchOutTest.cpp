@@ -16,7 +16,7 @@ const juce::String* const lbControls[] = { &ids::eq1FreqSldr, &ids::eq1StpFreqSl
 const juce::String* const hbControls[] = { &ids::eq4FreqSldr, &ids::eq4StpFreqSldr, &ids::eq4GainSldr };
 } // namespace
 
-struct SwitchOutFixture : PanelFixture
+struct SwitchOutFixture : ProcessorPanelFixture
 {
     void hover (const juce::String& id) { panel->mouse = panel->getSectionControl (id)->getBounds().getCentre(); }
 
@@ -27,7 +27,7 @@ struct SwitchOutFixture : PanelFixture
             auto* c = panel->getSectionControl (*id);
             EXPECT_EQ (c->isEnabled(), engaged) << *id;
             EXPECT_NEAR (c->getAlpha(), engaged ? 1.0f : 0.5f, 0.005f) << *id;
-            for (auto* chain : { &processor.getMainChain(), &processor.getIirChain() })
+            for (auto* chain : { &instance.getMainChain(), &instance.getIirChain() })
             {
                 const auto& table = dsp::ChainControls::engageFlagIds();
                 for (size_t i = 0; i < table.size(); ++i)
@@ -85,7 +85,7 @@ TEST_F (SwitchOutFixture, KeysReleasedWhileAnotherWindowHadTheFocusPutTheSection
     panel->realtime = {};
     panel->tick();
     EXPECT_TRUE (panel->getSectionControl (ids::hpfSldr)->isEnabled());
-    EXPECT_EQ (processor.getMainChain().engageFlags[dsp::ChainControls::engageHighPass].load(), 1);
+    EXPECT_EQ (instance.getMainChain().engageFlags[dsp::ChainControls::engageHighPass].load(), 1);
 }
 
 TEST_F (SwitchOutFixture, EverySectionSwitchesOutByAnyOfItsControls)
@@ -100,7 +100,7 @@ TEST_F (SwitchOutFixture, EverySectionSwitchesOutByAnyOfItsControls)
     }
     panel->hold ({});
     panel->tick();
-    for (const auto& flag : processor.getIirChain().engageFlags)
+    for (const auto& flag : instance.getIirChain().engageFlags)
         EXPECT_EQ (flag.load(), 1);
 }
 
@@ -160,7 +160,7 @@ TEST_F (SwitchOutFixture, ClosingThePanelPutsEverySectionBack)
         panel->tick();
     }
     panel.reset();
-    for (auto* chain : { &processor.getMainChain(), &processor.getIirChain() })
+    for (auto* chain : { &instance.getMainChain(), &instance.getIirChain() })
         for (const auto& flag : chain->engageFlags)
             EXPECT_EQ (flag.load(), 1) << chain->getName();
 }
