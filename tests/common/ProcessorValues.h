@@ -5,14 +5,16 @@
 
 namespace t618test
 {
-/** A parameter's plain value as the processor holds it. */
-inline float plainValue (t618::core::PluginProcessor& p, const juce::String& id)
+/** A parameter's plain value as the processor (or a stand-in with its parameters) holds it. */
+template <typename Instance>
+float plainValue (Instance& p, const juce::String& id)
 {
     return p.getValueTreeState().getRawParameterValue (id)->load();
 }
 
 /** Sets a parameter to a plain value as the host would (normalised, host told). */
-inline void setPlain (t618::core::PluginProcessor& p, const juce::String& id, float plain)
+template <typename Instance>
+void setPlain (Instance& p, const juce::String& id, float plain)
 {
     auto* r = p.getValueTreeState().getParameter (id);
     r->setValueNotifyingHost (r->convertTo0to1 (plain));

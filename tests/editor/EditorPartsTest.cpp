@@ -2,6 +2,7 @@
 // fake for the window around it: the A/B buttons tell the bar and the help line
 // what they did, and the menu's rows ask the window for what they do.
 
+#include "FakeCompareTarget.h"
 #include "core/GlobalGuiSettings.h"
 #include "editor/ABCompare.h"
 #include "editor/EditorMenu.h"
@@ -54,7 +55,7 @@ struct RecordingWindow
 
 TEST (ABCompareFace, ASwitchIntoAStoredSlotShowsItsNameAppliesItOnceAndSaysSo)
 {
-    core::PluginProcessor p;
+    t618test::FakeCompareTarget p;
     RecordingBar bar;
     gui::ABCompare compare (p, bar.links());
     compare.open();
@@ -70,7 +71,7 @@ TEST (ABCompareFace, ASwitchIntoAStoredSlotShowsItsNameAppliesItOnceAndSaysSo)
 
 TEST (ABCompareFace, TheDotIgnoresBypassAndIdsWithoutAParameter)
 {
-    core::PluginProcessor p;
+    t618test::FakeCompareTarget p;
     const float gain = t618test::plainValue (p, ids::eq1GainSldr);
     const float bypass = t618test::plainValue (p, ids::bypassBtn);
     p.getLoadedPreset().setBaseline (

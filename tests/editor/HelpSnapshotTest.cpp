@@ -1,7 +1,8 @@
-// The values the help texts are written from: read from the processor's control
+// The values the help texts are written from: read from the instance's control
 // snapshot by parameter index, with the band shapes as the chain plays them.
 
 #include "editor/HelpSnapshot.h"
+#include "FakeHelpSource.h"
 #include "editor/HelpTopics.h"
 #include "model/Identifiers.h"
 #include "tests/common/ProcessorValues.h"
@@ -14,7 +15,7 @@ using namespace t618;
 
 namespace
 {
-void storeRaw (core::PluginProcessor& p, const juce::String& id, float value)
+void storeRaw (t618test::FakeHelpSource& p, const juce::String& id, float value)
 {
     p.getValueTreeState().getRawParameterValue (id)->store (value);
 }
@@ -24,7 +25,7 @@ TEST (HelpSnapshot, HoldsWhatTheTextsReadAndNothingElse)
 {
     // The set decides which texts the help line's font is fitted to: it stays the
     // parameters with a topic, the bands' on switches and the two window entries.
-    core::PluginProcessor p;
+    t618test::FakeHelpSource p;
     gui::HelpValues values;
     gui::collectHelpValues (p, values);
     for (int i = 0; i < param::count; ++i)
@@ -40,7 +41,7 @@ TEST (HelpSnapshot, HoldsWhatTheTextsReadAndNothingElse)
 
 TEST (HelpSnapshot, ValuesAreTheParametersSwitchesAsOneOrZero)
 {
-    core::PluginProcessor p;
+    t618test::FakeHelpSource p;
     t618test::setPlain (p, ids::eq2GainSldr, -4.5f);
     t618test::setPlain (p, ids::hammerActvBtn, 1.0f);
     p.getSessionWindowState().setEntry (ids::ioMeterModeBtn, 2);
@@ -58,7 +59,7 @@ TEST (HelpSnapshot, ValuesAreTheParametersSwitchesAsOneOrZero)
 TEST (HelpSnapshot, ABandShapeIsDescribedAsTheChainPlaysIt)
 {
     // The chain truncates a shape value and plays Bell for one that is not finite.
-    core::PluginProcessor p;
+    t618test::FakeHelpSource p;
     storeRaw (p, ids::lmbTypeSldr, 1.6f);
     storeRaw (p, ids::hbTypeSldr, std::numeric_limits<float>::quiet_NaN());
     storeRaw (p, ids::lbTypeSldr, 0.7f);
