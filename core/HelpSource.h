@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/ControlSnapshot.h"
+#include "core/InstanceWindow.h"
 #include "core/ParameterRows.h"
-#include "core/SessionWindowState.h"
 
 namespace t618::core
 {
@@ -15,7 +15,8 @@ public:
     virtual ~HelpSource() = default;
 
     virtual ControlSnapshot getControlSnapshot() const noexcept = 0;
-    virtual const SessionWindowState& getSessionWindowState() const noexcept = 0;
+    /** The window's entries the texts read (layout, meter mode). */
+    virtual const InstanceWindow& getWindow() const noexcept = 0;
     virtual const ParameterRows& getParameterRows() const noexcept = 0;
 };
 } // namespace t618::core

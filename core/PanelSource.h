@@ -2,16 +2,16 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "core/InstanceWindow.h"
 #include "core/ParameterChangeMask.h"
-#include "core/SessionWindowState.h"
 #include "core/WindowChains.h"
 
 namespace t618::core
 {
 /** What the knob panel reads and drives of the instance: the host parameters its
     controls attach to and their change bits, the chains it hunts and switches sections out in, the level
-    meters, the meter mode in the window state, the flag that tells the host of a
-    change, and whether audio still runs. The processor is the one implementation.
+    meters, what the instance keeps for its window (the meter mode, the flag that
+    tells the host of a change), and whether audio still runs. The processor is the one implementation.
     Message thread. */
 class PanelSource
 {
@@ -28,11 +28,9 @@ public:
     virtual float getMeterLevel (bool linked, int direction, bool rms, int channel) = 0;
     virtual float getSlowMeterLevel (bool linked, int direction, int channel) = 0;
 
-    /** The window state the meter mode is kept in. */
-    virtual SessionWindowState& getSessionWindowState() noexcept = 0;
-    /** The panel changed something the host must learn of; its timer takes it. */
-    virtual void markStateChanged() noexcept = 0;
-    virtual bool takeStateChanged() noexcept = 0;
+    /** The meter mode is kept among its entries; the panel marks a change the host
+        must learn of there, and its timer takes it. */
+    virtual InstanceWindow& getWindow() noexcept = 0;
 
     /** When the last audio block started and how long it lasts
         (juce::Time::getMillisecondCounter). */

@@ -147,13 +147,8 @@ public:
 
     //==============================================================================
     /** What the instance keeps for its window (see each for its thread). */
-    InstanceWindow& getWindow() noexcept { return instanceWindow; }
-    const InstanceWindow& getWindow() const noexcept { return instanceWindow; }
-    SessionWindowState& getSessionWindowState() noexcept override { return instanceWindow.getSessionWindowState(); }
-    const SessionWindowState& getSessionWindowState() const noexcept override
-    {
-        return instanceWindow.getSessionWindowState();
-    }
+    InstanceWindow& getWindow() noexcept override { return instanceWindow; }
+    const InstanceWindow& getWindow() const noexcept override { return instanceWindow; }
 
     /** The processor's channel mode; this system has no channel roles. */
     int getChannelMode() const noexcept { return 0; }
@@ -221,11 +216,6 @@ public:
 
     //==============================================================================
     // What the window reads and writes of the instance (see each for its thread).
-
-    /** The window or the panel changed something the host must learn of; the
-        panel's timer takes it (any thread). */
-    void markStateChanged() noexcept override { instanceWindow.markStateChanged(); }
-    bool takeStateChanged() noexcept override { return instanceWindow.takeStateChanged(); }
 
     /** When the last audio block started and how long it lasts, in milliseconds of
         juce::Time::getMillisecondCounter (written by the audio thread). */

@@ -15,7 +15,7 @@ HelpInputs readHelpInputs (const core::HelpSource& source)
 {
     HelpInputs inputs;
     inputs.values = source.getControlSnapshot().values;
-    const auto window = source.getSessionWindowState().read();
+    const auto window = source.getWindow().getSessionWindowState().read();
     inputs.meterModePeak = window.meterMode == MeterMode::peak ? 1.0f : 0.0f;
     inputs.wideLayout = window.layout == WindowLayout::wide ? 1.0f : 0.0f;
     return inputs;

@@ -46,7 +46,7 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
     : juce::AudioProcessorEditor (p),
       processor (p),
       environment (std::move (env)),
-      freshState (p.getSessionWindowState().isEmpty()),
+      freshState (p.getWindow().getSessionWindowState().isEmpty()),
       lookAndFeel (FontLookAndFeel::getShared()),
       helpLine (p, environment, *this,
                 { [this] (bool run)
@@ -64,7 +64,7 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
                          about.request (*this);
                      },
                      [this] { helpLine.toggleTooltips(); }, [this] { return saveDefaultSize(); },
-                     [this] { panel.updateLabels(); }, [this] { processor.markStateChanged(); },
+                     [this] { panel.updateLabels(); }, [this] { processor.getWindow().markStateChanged(); },
                      [this] (const juce::String& text) { helpLine.showStatus (text, statusMs); } }),
       compare (p, { [this] { return bankBar->getPresetName(); },
                     [this] (const juce::String& name) { bankBar->setPresetName (name); },
@@ -136,7 +136,7 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
         ticks.stopTimer (processorHousekeepingTimer);
         processor.windowTicksEnded();
     };
-    processor.getSessionWindowState().stampVersion();
+    processor.getWindow().getSessionWindowState().stampVersion();
     addMouseListener (this, true);
 
     disableButtonKeyboardFocus (*this);
@@ -174,7 +174,7 @@ PluginEditor::~PluginEditor()
 
     if (bankBar != nullptr)
         compare.keepShownName();
-    processor.getSessionWindowState().setLayout (layoutFor (sizing.isWide()));
+    processor.getWindow().getSessionWindowState().setLayout (layoutFor (sizing.isWide()));
     sizing.close();
 
     removeMouseListener (this);
@@ -189,7 +189,7 @@ PluginEditor::~PluginEditor()
 //==============================================================================
 void PluginEditor::applyFreshWindowState()
 {
-    auto& state = processor.getSessionWindowState();
+    auto& state = processor.getWindow().getSessionWindowState();
     if (const int h = bank::readDefaultWindowHeight(); h > 0)
         state.setHeight (h);
     if (const int p = bank::readDefaultPlotterSwitch(); p >= 0)
@@ -248,7 +248,7 @@ void PluginEditor::presetLoaded (const juce::String& name)
 
 void PluginEditor::followMeterModeEntry()
 {
-    const bool peak = processor.getSessionWindowState().read().meterMode == MeterMode::peak;
+    const bool peak = processor.getWindow().getSessionWindowState().read().meterMode == MeterMode::peak;
     panel.getMeterButton (false).setToggleState (peak, juce::sendNotification);
     panel.getMeterButton (true).setToggleState (peak, juce::sendNotification);
 }
@@ -423,10 +423,10 @@ void PluginEditor::switchLayoutClicked()
         layoutRepaintPeriod = layoutRepaintPeriodMs;
         ticks.startTimer (layoutRepaintTimer, layoutRepaintPeriod);
     };
-    processor.getSessionWindowState().setLayout (layoutFor (wide));
+    processor.getWindow().getSessionWindowState().setLayout (layoutFor (wide));
     core::globalGuiSettings().analyserOpen.exchange (wide ? 1 : 0);
     bank::storeSetting (core::settingsKeys::analyserOpen, wide ? 1 : 0);
-    processor.markStateChanged();
+    processor.getWindow().markStateChanged();
 }
 
 void PluginEditor::showInlineMenu (juce::Component& anchor, juce::Point<int> position,

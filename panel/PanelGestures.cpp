@@ -68,8 +68,8 @@ void PluginGUI::onMeterButtonClicked (SwitchButton& clicked)
     if (other.getToggleState() != peak)
         other.setToggleState (peak, juce::dontSendNotification);
     meter->mode = peak ? IOMeter::peakMode : IOMeter::rmsMode;
-    source.getSessionWindowState().setMeterMode (peak ? MeterMode::peak : MeterMode::rms);
-    source.markStateChanged();
+    source.getWindow().getSessionWindowState().setMeterMode (peak ? MeterMode::peak : MeterMode::rms);
+    source.getWindow().markStateChanged();
 }
 
 void PluginGUI::sliderValueChanged (juce::Slider* slider)

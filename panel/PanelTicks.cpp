@@ -108,7 +108,7 @@ void PluginGUI::timerCallback (int timerID)
 void PluginGUI::tickMain()
 {
     updateFilterAlphas();
-    if (source.takeStateChanged())
+    if (source.getWindow().takeStateChanged())
         infoDump->triggerClick(); // flips the hidden parameter: the host sees a change
     updateFilterStrips();
     updateBandGainStrips();

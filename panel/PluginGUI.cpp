@@ -304,7 +304,7 @@ void PluginGUI::setInitialStep (Band& band)
 
 void PluginGUI::setMeterModeFromState()
 {
-    const bool peak = source.getSessionWindowState().read().meterMode == MeterMode::peak;
+    const bool peak = source.getWindow().getSessionWindowState().read().meterMode == MeterMode::peak;
     meterIn->setToggleState (peak, juce::dontSendNotification);
     meterOut->setToggleState (peak, juce::dontSendNotification);
     meter->mode = peak ? IOMeter::peakMode : IOMeter::rmsMode;

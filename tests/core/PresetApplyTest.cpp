@@ -45,8 +45,8 @@ TEST (PresetCapture, HoldsEveryParameterButDumpInfoAndTheExtras)
     setPlain (p, ids::infoDumpBtn, 1.0f);
     setPlain (p, ids::bypassBtn, 1.0f);
     setPlain (p, ids::eq2GainSldr, -3.5f);
-    p.getSessionWindowState().setEntry (ids::plotterBtn, 2);
-    p.getSessionWindowState().setEntry (ids::wHeight, ""); // an empty extra is not captured
+    p.getWindow().getSessionWindowState().setEntry (ids::plotterBtn, 2);
+    p.getWindow().getSessionWindowState().setEntry (ids::wHeight, ""); // an empty extra is not captured
 
     const auto record = p.capturePresetData (juce::String::fromUTF8 ("Bass \xe2\x80\x94 MID"), "Warm.");
     EXPECT_EQ (record.values.size(), (size_t) param::count - 1);
@@ -118,9 +118,9 @@ TEST (PresetApply, OnlyThePlotterAndMeterModeExtrasAreApplied)
     record.extras[ids::wHeight] = "1378";
     p.stashPreLoadState();
     p.applyPresetData (record, "Extras");
-    EXPECT_EQ (p.getSessionWindowState().getEntryText (ids::plotterBtn), "2");
-    EXPECT_EQ (p.getSessionWindowState().getEntryText (ids::ioMeterModeBtn), "1");
-    EXPECT_EQ (p.getSessionWindowState().getEntryText (ids::wHeight), "-1") << "window size is not applied";
+    EXPECT_EQ (p.getWindow().getSessionWindowState().getEntryText (ids::plotterBtn), "2");
+    EXPECT_EQ (p.getWindow().getSessionWindowState().getEntryText (ids::ioMeterModeBtn), "1");
+    EXPECT_EQ (p.getWindow().getSessionWindowState().getEntryText (ids::wHeight), "-1") << "window size is not applied";
     EXPECT_EQ (p.getLoadedPreset().getStash().extraIds.joinIntoString (","),
                ids::plotterBtn + "," + ids::ioMeterModeBtn);
 }

@@ -125,8 +125,8 @@ TEST (SessionState, AHandWrittenCurrentSessionRestoresAsTheFormatSays)
     EXPECT_EQ (p.getLoadedPreset().getName(), "Warm Pad");
     EXPECT_EQ (p.getLoadedPreset().getFile(), presetFile);
     EXPECT_EQ (p.getLoadedPreset().getModificationTime(), 1764000000000);
-    EXPECT_EQ (p.getSessionWindowState().getStoredText (ids::wWidth), "1092");
-    EXPECT_EQ (p.getSessionWindowState().getEntryText (ids::plotterBtn), "2");
+    EXPECT_EQ (p.getWindow().getSessionWindowState().getStoredText (ids::wWidth), "1092");
+    EXPECT_EQ (p.getWindow().getSessionWindowState().getEntryText (ids::plotterBtn), "2");
 
     // The baseline is the restored values, except where a "V" differed; an unknown id is dropped.
     EXPECT_FLOAT_EQ (p.getLoadedPreset().getBaseline().at (ids::eq1GainSldr), 2.0f);
@@ -418,19 +418,19 @@ TEST (SessionState, ARestoreOffTheMessageThreadSeedsTheSlotsLater)
 TEST (SessionState, ExtraAccessors)
 {
     PluginProcessor p;
-    EXPECT_EQ (p.getSessionWindowState().getEntryText ("zr_t618_nothing"), "-1");
-    EXPECT_EQ (p.getSessionWindowState().getStoredText ("zr_t618_nothing"), "");
-    EXPECT_TRUE (p.getSessionWindowState().isEmpty());
+    EXPECT_EQ (p.getWindow().getSessionWindowState().getEntryText ("zr_t618_nothing"), "-1");
+    EXPECT_EQ (p.getWindow().getSessionWindowState().getStoredText ("zr_t618_nothing"), "");
+    EXPECT_TRUE (p.getWindow().getSessionWindowState().isEmpty());
 
-    p.getSessionWindowState().setEntry (ids::wHeight, 689);
-    EXPECT_EQ (p.getSessionWindowState().getEntryText ("ZR_T618_WHEIGHT"), "689") << "ids ignore case";
-    p.getSessionWindowState().setEntry (ids::version, "3.1.5");
-    EXPECT_FALSE (p.getSessionWindowState().isEmpty());
+    p.getWindow().getSessionWindowState().setEntry (ids::wHeight, 689);
+    EXPECT_EQ (p.getWindow().getSessionWindowState().getEntryText ("ZR_T618_WHEIGHT"), "689") << "ids ignore case";
+    p.getWindow().getSessionWindowState().setEntry (ids::version, "3.1.5");
+    EXPECT_FALSE (p.getWindow().getSessionWindowState().isEmpty());
 
     // Two children of one id (only a restored session holds them): both are set.
     restore (p, wrapSessionText ("<T618><EXTRA id=\"zr_t618_wwidth\" value=\"1\"/>"
                                  "<EXTRA id=\"ZR_T618_WWIDTH\" value=\"2\"/></T618>"));
-    p.getSessionWindowState().setEntry (ids::wWidth, 744);
+    p.getWindow().getSessionWindowState().setEntry (ids::wWidth, 744);
     int seen = 0;
     for (const auto& c : p.getValueTreeState().state)
         if (c.getProperty ("id").toString().equalsIgnoreCase (ids::wWidth))
@@ -602,8 +602,8 @@ TEST (SessionState, WhatANewerVersionAddedChangesNothingHere)
     EXPECT_EQ (newer.getLoadedPreset().getFile(), current.getLoadedPreset().getFile());
     EXPECT_EQ (newer.getLoadedPreset().getBaseline(), current.getLoadedPreset().getBaseline());
     for (const auto& extra : kExtraSpecs)
-        EXPECT_EQ (newer.getSessionWindowState().getStoredText (extra.id),
-                   current.getSessionWindowState().getStoredText (extra.id))
+        EXPECT_EQ (newer.getWindow().getSessionWindowState().getStoredText (extra.id),
+                   current.getWindow().getSessionWindowState().getStoredText (extra.id))
             << extra.id;
     EXPECT_EQ (newer.getParameters().size(), current.getParameters().size());
 
@@ -764,7 +764,7 @@ TEST (SessionState, UnknownEntriesThatDoNotFitAreLeftOutFirst)
     for (const auto& spec : parameterTable())
         EXPECT_EQ (plainValue (again, *spec.id), plainValue (p, *spec.id)) << *spec.id;
     EXPECT_EQ (again.getLoadedPreset().getName(), "Warm Pad");
-    EXPECT_EQ (again.getSessionWindowState().getStoredText (ids::wWidth), "1092");
+    EXPECT_EQ (again.getWindow().getSessionWindowState().getStoredText (ids::wWidth), "1092");
 
     const auto xml = xmlOf (saved);
     int next = 0;

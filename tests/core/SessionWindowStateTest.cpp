@@ -50,7 +50,7 @@ TEST (PresetExtras, ApplyOnlyTheRowsFlaggedAppliedOnLoad)
     record.extras["zr_test_kept_text"] = "5";
 
     PluginProcessor p;
-    auto& state = p.getSessionWindowState();
+    auto& state = p.getWindow().getSessionWindowState();
     const auto written = state.applyPresetExtras (record, table.data(), table.data() + table.size());
     EXPECT_EQ (written, juce::StringArray ("zr_test_applied_btn"));
     EXPECT_EQ (state.getEntryText ("zr_test_applied_btn"), "3");
@@ -61,7 +61,7 @@ TEST (PresetExtras, ApplyOnlyTheRowsFlaggedAppliedOnLoad)
 TEST (PresetExtras, APresetLoadKeepsTheWindowSizeAndVersionAndTakesTheViewAndMeter)
 {
     PluginProcessor p;
-    auto& state = p.getSessionWindowState();
+    auto& state = p.getWindow().getSessionWindowState();
     state.stampVersion();
     state.setSizeEntries (900, 900, 560);
     state.setLayout (WindowLayout::narrow);
@@ -83,7 +83,7 @@ TEST (PresetExtras, APresetLoadKeepsTheWindowSizeAndVersionAndTakesTheViewAndMet
 TEST (PresetExtras, APresetLoadGivesAnInstanceNoWindowSizeOrVersion)
 {
     PluginProcessor p;
-    auto& state = p.getSessionWindowState();
+    auto& state = p.getWindow().getSessionWindowState();
     p.applyPresetData (presetWithWindowEntries(), "Window");
 
     // The instance still opens its first window at the default size.
@@ -99,7 +99,7 @@ TEST (PresetExtras, APresetLoadGivesAnInstanceNoWindowSizeOrVersion)
 TEST (SessionWindowState, TypedWritesLeaveTheEntriesAsStoredBefore)
 {
     PluginProcessor p;
-    auto& state = p.getSessionWindowState();
+    auto& state = p.getWindow().getSessionWindowState();
     EXPECT_TRUE (state.isEmpty());
 
     state.stampVersion();
@@ -128,7 +128,7 @@ TEST (SessionWindowState, TypedWritesLeaveTheEntriesAsStoredBefore)
 TEST (SessionWindowState, AbsentEntriesReadAsTheWindowAlwaysHasReadThem)
 {
     PluginProcessor p;
-    const auto read = p.getSessionWindowState().read();
+    const auto read = p.getWindow().getSessionWindowState().read();
     EXPECT_FALSE (read.layout.has_value());
     EXPECT_EQ (read.meterMode, MeterMode::rms);
     EXPECT_EQ (read.width, WindowState::absent);

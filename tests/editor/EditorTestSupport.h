@@ -61,8 +61,14 @@ struct OpenEditor
 
     void close() { editor.reset(); }
 
-    juce::String extra (const juce::String& id) { return processor.getSessionWindowState().getEntryText (id); }
-    void setExtra (const juce::var& v, const juce::String& id) { processor.getSessionWindowState().setEntry (id, v); }
+    juce::String extra (const juce::String& id)
+    {
+        return processor.getWindow().getSessionWindowState().getEntryText (id);
+    }
+    void setExtra (const juce::var& v, const juce::String& id)
+    {
+        processor.getWindow().getSessionWindowState().setEntry (id, v);
+    }
 
     FakeMachine& machine;
     t618::core::PluginProcessor processor;

@@ -66,9 +66,9 @@ struct PreparedEditor
 TEST (EditorTimers, ARestoredSessionShowsItsPresetAndKeepsTheOpenWindowsSize)
 {
     core::PluginProcessor other;
-    other.getSessionWindowState().setEntry (ids::ioMeterModeBtn, 2);
+    other.getWindow().getSessionWindowState().setEntry (ids::ioMeterModeBtn, 2);
     other.getLoadedPreset().setName ({});
-    other.getSessionWindowState().setEntry (ids::wHeight, 900);
+    other.getWindow().getSessionWindowState().setEntry (ids::wHeight, 900);
     juce::MemoryBlock session;
     other.getStateInformation (session);
 

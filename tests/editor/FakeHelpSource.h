@@ -19,14 +19,11 @@ struct FakeHelpSource : TableParameters, t618::core::HelpSource
             snapshot.values[(size_t) i] = rows.value (t618::param::Index (i));
         return snapshot;
     }
-    const t618::core::SessionWindowState& getSessionWindowState() const noexcept override
-    {
-        return window.getSessionWindowState();
-    }
+    const t618::core::InstanceWindow& getWindow() const noexcept override { return window; }
     const t618::core::ParameterRows& getParameterRows() const noexcept override { return rows; }
 
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
-    t618::core::SessionWindowState& getSessionWindowState() noexcept { return window.getSessionWindowState(); }
+    t618::core::InstanceWindow& getWindow() noexcept { return window; }
 
     t618::core::ParameterRows rows { parameters };
     juce::CriticalSection stateLock;

@@ -44,8 +44,8 @@ TEST (HelpSnapshot, ValuesAreTheParametersSwitchesAsOneOrZero)
     t618test::FakeHelpSource p;
     t618test::setPlain (p, ids::eq2GainSldr, -4.5f);
     t618test::setPlain (p, ids::hammerActvBtn, 1.0f);
-    p.getSessionWindowState().setEntry (ids::ioMeterModeBtn, 2);
-    p.getSessionWindowState().setEntry (ids::plotterBtn, 1);
+    p.getWindow().getSessionWindowState().setEntry (ids::ioMeterModeBtn, 2);
+    p.getWindow().getSessionWindowState().setEntry (ids::plotterBtn, 1);
 
     gui::HelpValues values;
     gui::collectHelpValues (p, values);

@@ -110,9 +110,7 @@ struct FakePanelSource : TableParameters, StampedBlocks, t618::core::PanelSource
     float getMeterLevel (bool, int direction, bool, int) override { return levels[direction]; }
     float getSlowMeterLevel (bool, int direction, int) override { return levels[direction]; }
 
-    t618::core::SessionWindowState& getSessionWindowState() noexcept override { return window.getSessionWindowState(); }
-    void markStateChanged() noexcept override { window.markStateChanged(); }
-    bool takeStateChanged() noexcept override { return window.takeStateChanged(); }
+    t618::core::InstanceWindow& getWindow() noexcept override { return window; }
 
     juce::uint32 getLastBlockStartMs() const noexcept override { return lastBlockStartMs; }
     juce::uint32 getBlockDurationMs() const noexcept override { return blockDurationMs; }

@@ -393,7 +393,7 @@ TEST_P (MeterModeAtStart, OnlyTwoMeansPeak)
     const auto c = GetParam();
     FakePanelSource instance;
     if (c.stored != nullptr)
-        instance.getSessionWindowState().setEntry (ids::ioMeterModeBtn, juce::String (c.stored));
+        instance.getWindow().getSessionWindowState().setEntry (ids::ioMeterModeBtn, juce::String (c.stored));
     gui::PluginGUI panel (instance);
     EXPECT_EQ (panel.getMeterButton (false).getToggleState(), c.peak);
     EXPECT_EQ (panel.getMeterButton (true).getToggleState(), c.peak);

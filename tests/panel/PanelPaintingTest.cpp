@@ -157,7 +157,7 @@ TEST_F (PanelFixture, SeveralStateChangesBetweenTicksGiveTheHostOneNotification)
     ParameterChangeCounter notifications (instance.parameters, ids::infoDumpBtn);
 
     for (int i = 0; i < 3; ++i)
-        instance.markStateChanged();
+        instance.getWindow().markStateChanged();
     panel->tick();
     EXPECT_FALSE (instance.window.isStateChangePending());
     pumpMessages (150);

@@ -200,11 +200,11 @@ TEST_F (SteppedFixture, ClickingTheOutMeterButtonWhileBothAreOffSelectsPeak)
     out.setToggleState (true, juce::sendNotificationSync); // the click's own flip, then its callback
     EXPECT_TRUE (in.getToggleState());
     EXPECT_EQ (panel->getMeter().mode, gui::IOMeter::peakMode);
-    EXPECT_EQ (instance.getSessionWindowState().getEntryText (ids::ioMeterModeBtn), "2");
-    EXPECT_TRUE (instance.takeStateChanged());
+    EXPECT_EQ (instance.getWindow().getSessionWindowState().getEntryText (ids::ioMeterModeBtn), "2");
+    EXPECT_TRUE (instance.getWindow().takeStateChanged());
 
     in.setToggleState (false, juce::sendNotificationSync);
     EXPECT_FALSE (out.getToggleState());
     EXPECT_EQ (panel->getMeter().mode, gui::IOMeter::rmsMode);
-    EXPECT_EQ (instance.getSessionWindowState().getEntryText (ids::ioMeterModeBtn), "1");
+    EXPECT_EQ (instance.getWindow().getSessionWindowState().getEntryText (ids::ioMeterModeBtn), "1");
 }

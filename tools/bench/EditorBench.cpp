@@ -45,8 +45,8 @@ void BM_OpenEditorLoad (benchmark::State& state)
         if (layout != 0)
         {
             auto& processor = scene.getProcessor();
-            processor.getSessionWindowState().setEntry (ids::plotterBtn, layout);
-            processor.getSessionWindowState().setEntry (ids::wHeight, 689);
+            processor.getWindow().getSessionWindowState().setEntry (ids::plotterBtn, layout);
+            processor.getWindow().getSessionWindowState().setEntry (ids::wHeight, 689);
             editor = std::make_unique<gui::PluginEditor> (processor);
             frame = std::make_unique<juce::DocumentWindow> ("T618 Solenne", juce::Colours::black, 0);
             frame->setContentNonOwned (editor.get(), true);

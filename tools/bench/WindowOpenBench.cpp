@@ -44,8 +44,8 @@ void BM_FirstWindowOpen (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     core::PluginProcessor processor;
-    processor.getSessionWindowState().setLayout (layoutFor (state.range (0) != 0));
-    processor.getSessionWindowState().setHeight (689);
+    processor.getWindow().getSessionWindowState().setLayout (layoutFor (state.range (0) != 0));
+    processor.getWindow().getSessionWindowState().setHeight (689);
 
     for (auto _ : state)
     {

@@ -25,7 +25,7 @@ gui::EditorEnvironment pointerOn (core::PluginProcessor& processor, std::functio
 juce::Image editorIn (DisplayScene& scene, bool wide)
 {
     auto& processor = scene.getProcessor();
-    auto& state = processor.getSessionWindowState();
+    auto& state = processor.getWindow().getSessionWindowState();
     state.setLayout (layoutFor (wide));
     state.setHeight ((int) gui::PluginEditor::referenceHeight);
     state.setWidth ((int) (wide ? gui::PluginEditor::wideWidth : gui::PluginEditor::narrowWidth));
