@@ -1,10 +1,13 @@
 // The one face the window has of the chains hands each request to both chains
 // where both play it: a solo reaches "main" (heard) and "iir" (measured for the
-// curve) alike, and the curve request goes to the processor's refresh.
+// curve) alike, and the curve request goes to the processor's refresh; a section
+// switched out leaves only the chain named.
 
 #include <gtest/gtest.h>
 
 #include "core/SignalChains.h"
+#include "dsp/SubProcessor.h"
+#include "model/Identifiers.h"
 
 using namespace t618;
 using namespace t618::core;
@@ -52,3 +55,50 @@ INSTANTIATE_TEST_SUITE_P (Bands, SignalChainsSolo,
                               return "Band" + std::to_string (tested.param.band)
                                      + (tested.param.alone ? "Alone" : "WithTheRest");
                           });
+
+namespace
+{
+class SignalChainsSections : public ::testing::TestWithParam<int>
+{
+};
+} // namespace
+
+// The section switch-out: a control's section leaves the one chain named, and an
+// id without a section changes no flag and reads as engaged.
+TEST_P (SignalChainsSections, AControlSwitchesItsSectionInTheNamedChainOnly)
+{
+    SignalChains chains ([] {});
+    WindowChains& face = chains;
+    const auto flag = (size_t) GetParam();
+    const auto& id = *dsp::ChainControls::engageFlagIds()[flag];
+
+    for (const int named : { (int) WindowChains::mainChain, (int) WindowChains::iirChain })
+    {
+        const int other = named == WindowChains::mainChain ? WindowChains::iirChain : WindowChains::mainChain;
+        face.setSectionEngaged (named, id, 0);
+        EXPECT_EQ (chains.getChain (named).engageFlags[flag].load(), 0) << id;
+        EXPECT_EQ (face.getEngageFlag (named, id), 0) << id;
+        EXPECT_EQ (chains.getChain (other).engageFlags[flag].load(), 1) << id;
+        for (size_t f = 0; f < dsp::ChainControls::numEngageFlags; ++f)
+            if (f != flag)
+            {
+                EXPECT_EQ (chains.getChain (named).engageFlags[f].load(), 1) << id;
+            }
+        face.setSectionEngaged (named, id, 1);
+        EXPECT_EQ (face.getEngageFlag (named, id), 1) << id;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Flags, SignalChainsSections, ::testing::Range (0, dsp::ChainControls::numEngageFlags),
+                          [] (const auto& tested) { return "Flag" + std::to_string (tested.param); });
+
+TEST (SignalChainsSections, AnIdWithoutASectionChangesNothing)
+{
+    SignalChains chains ([] {});
+    WindowChains& face = chains;
+    face.setSectionEngaged (WindowChains::mainChain, ids::outGainSldr, 0);
+    for (auto* chain : { &chains.getMain(), &chains.getIir() })
+        for (const auto& flag : chain->engageFlags)
+            EXPECT_EQ (flag.load(), 1);
+    EXPECT_EQ (face.getEngageFlag (WindowChains::mainChain, ids::outGainSldr), 1);
+}

@@ -2,6 +2,7 @@
 // neither key is held, as the keys are now.
 
 #include "PluginGUITestSupport.h"
+#include "core/SignalChains.h"
 #include "dsp/SubProcessor.h"
 #include "panel/RealtimeModifiers.h"
 
@@ -16,7 +17,7 @@ const juce::String* const lbControls[] = { &ids::eq1FreqSldr, &ids::eq1StpFreqSl
 const juce::String* const hbControls[] = { &ids::eq4FreqSldr, &ids::eq4StpFreqSldr, &ids::eq4GainSldr };
 } // namespace
 
-struct SwitchOutFixture : ProcessorPanelFixture
+struct SwitchOutFixture : PanelFixture
 {
     void hover (const juce::String& id) { panel->mouse = panel->getSectionControl (id)->getBounds().getCentre(); }
 
@@ -27,15 +28,8 @@ struct SwitchOutFixture : ProcessorPanelFixture
             auto* c = panel->getSectionControl (*id);
             EXPECT_EQ (c->isEnabled(), engaged) << *id;
             EXPECT_NEAR (c->getAlpha(), engaged ? 1.0f : 0.5f, 0.005f) << *id;
-            for (auto* chain : { &instance.getMainChain(), &instance.getIirChain() })
-            {
-                const auto& table = dsp::ChainControls::engageFlagIds();
-                for (size_t i = 0; i < table.size(); ++i)
-                    if (*table[i] == *id)
-                    {
-                        EXPECT_EQ (chain->engageFlags[i].load(), engaged ? 1 : 0) << *id << " " << chain->getName();
-                    }
-            }
+            for (const int chain : { (int) WindowChains::mainChain, (int) WindowChains::iirChain })
+                EXPECT_EQ (instance.chains.getEngageFlag (chain, *id), engaged ? 1 : 0) << *id << " chain " << chain;
         }
     }
 };
@@ -85,7 +79,7 @@ TEST_F (SwitchOutFixture, KeysReleasedWhileAnotherWindowHadTheFocusPutTheSection
     panel->realtime = {};
     panel->tick();
     EXPECT_TRUE (panel->getSectionControl (ids::hpfSldr)->isEnabled());
-    EXPECT_EQ (instance.getMainChain().engageFlags[dsp::ChainControls::engageHighPass].load(), 1);
+    EXPECT_EQ (instance.chains.getEngageFlag (WindowChains::mainChain, ids::hpfSldr), 1);
 }
 
 TEST_F (SwitchOutFixture, EverySectionSwitchesOutByAnyOfItsControls)
@@ -100,8 +94,8 @@ TEST_F (SwitchOutFixture, EverySectionSwitchesOutByAnyOfItsControls)
     }
     panel->hold ({});
     panel->tick();
-    for (const auto& flag : instance.getIirChain().engageFlags)
-        EXPECT_EQ (flag.load(), 1);
+    for (const auto* id : gui::SwitchOutSections::switchableControls())
+        EXPECT_EQ (instance.chains.getEngageFlag (WindowChains::iirChain, *id), 1) << *id;
 }
 
 TEST_F (RecordingPanelFixture, SectionsAreWrittenToMainThenIir)
@@ -120,11 +114,8 @@ TEST_F (RecordingPanelFixture, SectionsAreWrittenToMainThenIir)
 
 TEST (SwitchOutSections, AnIdWithoutASectionIsAlwaysEngaged)
 {
-    core::PluginProcessor processor;
-    auto& chains = processor.getWindowChains();
+    core::SignalChains chains ([] {});
     chains.setSectionEngaged (core::WindowChains::mainChain, ids::outGainSldr, 0);
-    for (const auto& flag : processor.getMainChain().engageFlags)
-        EXPECT_EQ (flag.load(), 1);
     EXPECT_TRUE (gui::SwitchOutSections::isSectionEngaged (chains, ids::outGainSldr));
     chains.setSectionEngaged (core::WindowChains::mainChain, ids::voicingSldr, 0);
     EXPECT_FALSE (gui::SwitchOutSections::isSectionEngaged (chains, ids::voicingSldr));
@@ -160,9 +151,9 @@ TEST_F (SwitchOutFixture, ClosingThePanelPutsEverySectionBack)
         panel->tick();
     }
     panel.reset();
-    for (auto* chain : { &instance.getMainChain(), &instance.getIirChain() })
-        for (const auto& flag : chain->engageFlags)
-            EXPECT_EQ (flag.load(), 1) << chain->getName();
+    for (const int chain : { (int) WindowChains::mainChain, (int) WindowChains::iirChain })
+        for (const auto* id : gui::SwitchOutSections::switchableControls())
+            EXPECT_EQ (instance.chains.getEngageFlag (chain, *id), 1) << *id << " chain " << chain;
 }
 
 TEST (RealtimeModifiers, NothingIsHeldOnAFreshDisplay)
