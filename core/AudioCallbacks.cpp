@@ -73,7 +73,7 @@ void PluginProcessor::stampBlockTime (int numSamples)
         return;
     }
     samplesSinceStamp = numSamples;
-    stampBlock (juce::Time::getMillisecondCounter(), stampedDurationMs);
+    blockStamp.stamp (juce::Time::getMillisecondCounter(), stampedDurationMs);
 }
 
 void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

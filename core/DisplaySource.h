@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "core/AnalyserTap.h"
+#include "core/BlockStamp.h"
 #include "core/ControlSnapshot.h"
 #include "core/ParameterRows.h"
 #include "core/WindowChains.h"
@@ -33,9 +34,7 @@ public:
     /** The rate audio runs at now (0 before the host names one). */
     virtual double getAudioSampleRate() const noexcept = 0;
 
-    /** When the last audio block started and how long it lasts, in milliseconds of
-        juce::Time::getMillisecondCounter. */
-    virtual juce::uint32 getLastBlockStartMs() const noexcept = 0;
-    virtual juce::uint32 getBlockDurationMs() const noexcept = 0;
+    /** When the last audio block started and how long it lasts. */
+    virtual const BlockStamp& getBlockStamp() const noexcept = 0;
 };
 } // namespace t618::core

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "core/BlockStamp.h"
 #include "core/InstanceWindow.h"
 #include "core/ParameterChangeMask.h"
 #include "core/WindowChains.h"
@@ -32,9 +33,7 @@ public:
         must learn of there, and its timer takes it. */
     virtual InstanceWindow& getWindow() noexcept = 0;
 
-    /** When the last audio block started and how long it lasts
-        (juce::Time::getMillisecondCounter). */
-    virtual juce::uint32 getLastBlockStartMs() const noexcept = 0;
-    virtual juce::uint32 getBlockDurationMs() const noexcept = 0;
+    /** When the last audio block started and how long it lasts. */
+    virtual const BlockStamp& getBlockStamp() const noexcept = 0;
 };
 } // namespace t618::core

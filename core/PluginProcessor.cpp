@@ -144,14 +144,6 @@ void PluginProcessor::requestReprepare() noexcept
     wakeOnMessageThread();
 }
 
-void PluginProcessor::stampBlock (juce::uint32 startMs, juce::uint32 durationMs) noexcept
-{
-    // Release stores (plain moves on x86-64; a sequentially consistent store is a
-    // locked exchange, on every block).
-    blockDurationMs.store (durationMs, std::memory_order_release);
-    lastBlockStartMs.store (startMs, std::memory_order_release);
-}
-
 //==============================================================================
 void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {

@@ -4,6 +4,7 @@
 
 #include "core/ABSlotStore.h"
 #include "core/AnalyserFeed.h"
+#include "core/BlockStamp.h"
 #include "core/CompareTarget.h"
 #include "core/ControlSnapshot.h"
 #include "core/DisplaySource.h"
@@ -150,13 +151,9 @@ public:
     InstanceWindow& getWindow() noexcept override { return instanceWindow; }
     const InstanceWindow& getWindow() const noexcept override { return instanceWindow; }
 
-    /** The processor's channel mode; this system has no channel roles. */
-    int getChannelMode() const noexcept { return 0; }
-
     //==============================================================================
     // Level meters (message thread). Direction 0 input, 1 output; channel 0 left, 1 right.
     static constexpr float idleLevel = LevelMeters::idleLevel;
-    void resetMeters() { meters.reset(); }
     void tickMeters();
     float getMeterLevel (bool linked, int direction, bool rms, int channel) override
     {
@@ -217,12 +214,9 @@ public:
     //==============================================================================
     // What the window reads and writes of the instance (see each for its thread).
 
-    /** When the last audio block started and how long it lasts, in milliseconds of
-        juce::Time::getMillisecondCounter (written by the audio thread). */
-    juce::uint32 getLastBlockStartMs() const noexcept override { return lastBlockStartMs.load(); }
-    juce::uint32 getBlockDurationMs() const noexcept override { return blockDurationMs.load(); }
-    /** Stamps a block (the audio callbacks; tests stand in for audio with it). */
-    void stampBlock (juce::uint32 startMs, juce::uint32 durationMs) noexcept;
+    /** The last audio block's start and length (stamped by the audio callbacks). */
+    BlockStamp& getBlockStamp() noexcept { return blockStamp; }
+    const BlockStamp& getBlockStamp() const noexcept override { return blockStamp; }
 
     const juce::String& getWrapperName() const noexcept { return wrapperName; }
     const juce::String& getOsName() const noexcept { return osName; }
@@ -412,8 +406,11 @@ private:
     std::atomic<int> irReady { 0 };
 
     LevelMeters meters;
+    void resetMeters() { meters.reset(); }
+    /** The processor's channel mode; this system has no channel roles. */
+    int getChannelMode() const noexcept { return 0; }
 
-    std::atomic<juce::uint32> lastBlockStartMs { 0 }, blockDurationMs { 0 };
+    BlockStamp blockStamp;
 
     // The housekeeping tick's requests and counters.
     std::atomic<bool> curveRefreshRequested { false }, reprepareRequested { false }, iirCopyPending { false },

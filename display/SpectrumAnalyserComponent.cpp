@@ -74,8 +74,8 @@ bool SpectrumAnalyserComponent::isProcessorIdle() const
     if (source.getParameterRows().value (param::bypass) > bypassOnAbove)
         return true;
     // Unsigned, so the counter's wrap-around still gives the right age.
-    const juce::uint32 age = juce::Time::getMillisecondCounter() - source.getLastBlockStartMs();
-    return age >= std::max (idleAfterMs, idleBlockFactor * source.getBlockDurationMs());
+    const juce::uint32 age = juce::Time::getMillisecondCounter() - source.getBlockStamp().getLastBlockStartMs();
+    return age >= std::max (idleAfterMs, idleBlockFactor * source.getBlockStamp().getBlockDurationMs());
 }
 
 void SpectrumAnalyserComponent::timerCallback()

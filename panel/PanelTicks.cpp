@@ -172,8 +172,8 @@ void PluginGUI::tickMeters()
 
 bool PluginGUI::audioIsRecent() const
 {
-    return AudioActivity::isRecent (juce::Time::getMillisecondCounter(), source.getLastBlockStartMs(),
-                                    source.getBlockDurationMs());
+    return AudioActivity::isRecent (juce::Time::getMillisecondCounter(), source.getBlockStamp().getLastBlockStartMs(),
+                                    source.getBlockStamp().getBlockDurationMs());
 }
 
 //==============================================================================

@@ -93,7 +93,7 @@ TEST (AudioCallbacks, BlockDurationIsRoundedUpToWholeMilliseconds)
         juce::AudioBuffer<float> b (2, c.samples);
         b.clear();
         p.processBlock (b, midi);
-        EXPECT_EQ (p.getBlockDurationMs(), c.ms) << c.samples;
+        EXPECT_EQ (p.getBlockStamp().getBlockDurationMs(), c.ms) << c.samples;
     }
 }
 
@@ -112,22 +112,22 @@ TEST (AudioCallbacks, BlockStampKeepsUpWithShortBlocks)
     longBlock.clear();
 
     p.processBlock (shortBlock, midi);
-    const juce::uint32 first = p.getLastBlockStartMs();
-    EXPECT_EQ (p.getBlockDurationMs(), 1u);
+    const juce::uint32 first = p.getBlockStamp().getLastBlockStartMs();
+    EXPECT_EQ (p.getBlockStamp().getBlockDurationMs(), 1u);
     juce::Thread::sleep (40);
     for (int b = 0; b < 13; ++b) // 416 samples, 8.7 ms
         p.processBlock (shortBlock, midi);
-    EXPECT_GE (p.getLastBlockStartMs() - first, 40u);
+    EXPECT_GE (p.getBlockStamp().getLastBlockStartMs() - first, 40u);
 
     juce::Thread::sleep (40);
     const juce::uint32 beforeLong = juce::Time::getMillisecondCounter();
     p.processBlock (longBlock, midi);
-    EXPECT_EQ (p.getBlockDurationMs(), 22u);
-    EXPECT_GE (p.getLastBlockStartMs(), beforeLong);
+    EXPECT_EQ (p.getBlockStamp().getBlockDurationMs(), 22u);
+    EXPECT_GE (p.getBlockStamp().getLastBlockStartMs(), beforeLong);
     juce::Thread::sleep (40);
     const juce::uint32 beforeNext = juce::Time::getMillisecondCounter();
     p.processBlock (longBlock, midi);
-    EXPECT_GE (p.getLastBlockStartMs(), beforeNext);
+    EXPECT_GE (p.getBlockStamp().getLastBlockStartMs(), beforeNext);
 }
 
 // The host's wrapper holds the callback lock around every block (that is what keeps an

@@ -236,7 +236,7 @@ struct AnalyserFixture : ::testing::Test
     /** One tick with audio counted as running. */
     void tick()
     {
-        source->stampBlock (juce::Time::getMillisecondCounter(), source->getBlockDurationMs());
+        source->blockStamp.stamp (juce::Time::getMillisecondCounter(), source->blockStamp.getBlockDurationMs());
         analyser->timerCallback();
     }
 
@@ -277,7 +277,7 @@ TEST_P (AnalyserIdleRule, BypassOrSilenceFromTheAudioThreadMakeItIdle)
 {
     const auto& c = GetParam();
     t618test::setPlain (*source, t618::ids::bypassBtn, c.bypass ? 1.0f : 0.0f);
-    source->stampBlock (juce::Time::getMillisecondCounter() - c.ageMs, c.blockMs);
+    source->blockStamp.stamp (juce::Time::getMillisecondCounter() - c.ageMs, c.blockMs);
     EXPECT_EQ (analyser->isProcessorIdle(), c.idle);
 }
 
@@ -293,7 +293,7 @@ TEST_F (AnalyserFixture, IdleTracesFallToTheFloorAndStayThere)
 {
     feed (source->analyserIn(), sine (1000.0, 0.5f, 4096));
     tick();
-    source->stampBlock (juce::Time::getMillisecondCounter() - 1000, source->getBlockDurationMs());
+    source->blockStamp.stamp (juce::Time::getMillisecondCounter() - 1000, source->blockStamp.getBlockDurationMs());
     const float floor = t618::gui::getAnalyserFloor();
     for (int i = 0; i < 40; ++i)
         analyser->timerCallback();
@@ -396,7 +396,7 @@ TEST_F (AnalyserFixture, ASteadyTickAllocatesNothing)
     {
         feed (source->analyserIn(), block);
         feed (source->analyserOut(), block);
-        source->stampBlock (juce::Time::getMillisecondCounter(), source->getBlockDurationMs());
+        source->blockStamp.stamp (juce::Time::getMillisecondCounter(), source->blockStamp.getBlockDurationMs());
         t618test::AllocationCounter counter;
         analyser->timerCallback();
         EXPECT_EQ (counter.count(), 0) << "tick " << i;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/StampedBlocks.h"
 #include "common/TableParameters.h"
 #include "core/AnalyserFeed.h"
 #include "core/DisplaySource.h"
@@ -45,7 +44,7 @@ struct FakeChains : t618::core::WindowChains
     parameter table on a processor that does nothing, chains that keep plain
     values, the analyser's taps prepared for a block size, and the audio's rate
     and block times as the test sets them. No chain runs. */
-struct FakeDisplaySource : TableParameters, StampedBlocks, t618::core::DisplaySource
+struct FakeDisplaySource : TableParameters, t618::core::DisplaySource
 {
     explicit FakeDisplaySource (double sampleRate = 44100.0, int blockSize = 512) : rate (sampleRate)
     {
@@ -78,13 +77,13 @@ struct FakeDisplaySource : TableParameters, StampedBlocks, t618::core::DisplaySo
     t618::core::AnalyserTap& analyserOut() noexcept override { return analyser.analyserOut; }
     int getAnalyserFftOrder() const noexcept override { return analyser.analyserFftOrder.load(); }
     double getAudioSampleRate() const noexcept override { return rate; }
-    juce::uint32 getLastBlockStartMs() const noexcept override { return lastBlockStartMs; }
-    juce::uint32 getBlockDurationMs() const noexcept override { return blockDurationMs; }
+    const t618::core::BlockStamp& getBlockStamp() const noexcept override { return blockStamp; }
 
     t618::core::ParameterRows rows { parameters };
     FakeChains chains;
     t618::core::AnalyserFeed analyser;
     double rate;
+    t618::core::BlockStamp blockStamp;
 };
 
 /** A parameter's plain value as the stand-in holds it. */

@@ -64,7 +64,7 @@ struct PaintFixture : t618test::DisplayFixture
             source->analyserIn().write (block);
             source->analyserOut().write (block);
         }
-        source->stampBlock (juce::Time::getMillisecondCounter(), source->getBlockDurationMs());
+        source->blockStamp.stamp (juce::Time::getMillisecondCounter(), source->blockStamp.getBlockDurationMs());
         graph->getAnalyser().timerCallback();
         graph->timerCallback (IRGraph::settingsTimer);
         graph->timerCallback (IRGraph::curveTimer);
@@ -213,7 +213,7 @@ TEST_F (PaintFixture, AnAnalyserLevelLiesOnItsLabel)
         block.copyFrom (0, 0, impulse.data() + at, core::AnalyserTap::blockLength);
         source->analyserOut().write (block);
     }
-    source->stampBlock (juce::Time::getMillisecondCounter(), source->getBlockDurationMs());
+    source->blockStamp.stamp (juce::Time::getMillisecondCounter(), source->blockStamp.getBlockDurationMs());
     analyser.timerCallback();
     ASSERT_NEAR (analyser.getOutputChannel().getLastFrame()[100], -20.0f, 0.01f);
     const float traceY =
@@ -255,7 +255,7 @@ TEST_F (PaintFixture, TheLevelLabelsStayReadableOverTheTraces)
         source->analyserIn().write (block);
         source->analyserOut().write (block);
     }
-    source->stampBlock (juce::Time::getMillisecondCounter(), source->getBlockDurationMs());
+    source->blockStamp.stamp (juce::Time::getMillisecondCounter(), source->blockStamp.getBlockDurationMs());
     analyser.timerCallback();
     ASSERT_LT (analyser.getOutputChannel().getPath().getBounds().getY(), 80.0f);
     const auto loud = draw();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/StampedBlocks.h"
 #include "common/TableParameters.h"
 #include "core/InstanceWindow.h"
 #include "core/LevelMeters.h"
@@ -101,7 +100,7 @@ struct RecordingChains : WindowChains
     the parameter table on a processor that does nothing, chains that record, the
     window state on a lock of its own, meters at the levels the test sets and the
     audio's block times as the test stamps them. No chain runs. */
-struct FakePanelSource : TableParameters, StampedBlocks, t618::core::PanelSource
+struct FakePanelSource : TableParameters, t618::core::PanelSource
 {
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept override { return parameters; }
     t618::core::ParameterChangeMask& getParameterChanges() noexcept override { return changes; }
@@ -112,8 +111,7 @@ struct FakePanelSource : TableParameters, StampedBlocks, t618::core::PanelSource
 
     t618::core::InstanceWindow& getWindow() noexcept override { return window; }
 
-    juce::uint32 getLastBlockStartMs() const noexcept override { return lastBlockStartMs; }
-    juce::uint32 getBlockDurationMs() const noexcept override { return blockDurationMs; }
+    const t618::core::BlockStamp& getBlockStamp() const noexcept override { return blockStamp; }
 
     t618::core::ParameterChangeMask changes { holder };
     RecordingChains chains;
@@ -121,5 +119,6 @@ struct FakePanelSource : TableParameters, StampedBlocks, t618::core::PanelSource
     t618::core::InstanceWindow window { parameters, stateLock };
     /** Input and output, both channels. */
     float levels[2] { t618::core::LevelMeters::idleLevel, t618::core::LevelMeters::idleLevel };
+    t618::core::BlockStamp blockStamp;
 };
 } // namespace t618test

@@ -231,7 +231,7 @@ TEST_F (PanelFixture, TheReadoutReadsTheFloorWhileBypassedOrWithoutAudio)
     panel->timerCallback (gui::PluginGUI::meterTimer);
     EXPECT_EQ (panel->getMeter().floored, 1) << "no audio yet";
 
-    instance.stampBlock (juce::Time::getMillisecondCounter(), 10);
+    instance.blockStamp.stamp (juce::Time::getMillisecondCounter(), 10);
     panel->timerCallback (gui::PluginGUI::meterTimer);
     EXPECT_EQ (panel->getMeter().floored, 0);
 
@@ -242,7 +242,7 @@ TEST_F (PanelFixture, TheReadoutReadsTheFloorWhileBypassedOrWithoutAudio)
 
 TEST_F (PanelFixture, TheOpAmpLightTakesTheChainsPeak)
 {
-    instance.stampBlock (juce::Time::getMillisecondCounter(), 10);
+    instance.blockStamp.stamp (juce::Time::getMillisecondCounter(), 10);
     instance.chains.opAmpPeak = 1.5f;
     panel->timerCallback (gui::PluginGUI::meterTimer);
     EXPECT_NEAR (panel->getOpAmpLight().level, 0.65f, 1e-5f);

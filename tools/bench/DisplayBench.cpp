@@ -98,7 +98,8 @@ void BM_AnalyserTick (benchmark::State& state)
         {
             fillTap (processor.analyserIn(), random);
             fillTap (processor.analyserOut(), random);
-            processor.stampBlock (juce::Time::getMillisecondCounter(), processor.getBlockDurationMs());
+            processor.getBlockStamp().stamp (juce::Time::getMillisecondCounter(),
+                                             processor.getBlockStamp().getBlockDurationMs());
             const auto t0 = Clock::now();
             analyser.timerCallback();
             const double us = std::chrono::duration<double, std::micro> (Clock::now() - t0).count();
