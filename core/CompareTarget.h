@@ -4,6 +4,7 @@
 
 #include "core/ABSlotStore.h"
 #include "core/LoadedPresetState.h"
+#include "core/ParameterRows.h"
 
 namespace t618::core
 {
@@ -17,8 +18,8 @@ public:
 
     virtual ABSlotStore& getABSlots() noexcept = 0;
     virtual LoadedPresetState& getLoadedPreset() noexcept = 0;
-    /** The host parameters, whose live values the changed dot compares. */
-    virtual juce::AudioProcessorValueTreeState& getValueTreeState() noexcept = 0;
+    /** The host parameters by param::Index, whose live values the changed dot compares. */
+    virtual const ParameterRows& getParameterRows() const noexcept = 0;
     /** Every parameter's plain value by id. */
     virtual ParameterValueMap snapshotParameterValues() const = 0;
 };

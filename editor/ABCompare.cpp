@@ -1,6 +1,7 @@
 #include "editor/ABCompare.h"
 
 #include "model/Identifiers.h"
+#include "model/ParameterTable.h"
 
 #include <algorithm>
 
@@ -59,8 +60,8 @@ void ABCompare::setBaseline (core::ParameterValueMap baseline)
     {
         if (id == ids::bypassBtn || id == ids::infoDumpBtn)
             continue;
-        if (const auto* value = instance.getValueTreeState().getRawParameterValue (id))
-            compared.emplace_back (value, stored);
+        if (const int index = parameterIndex (id); index >= 0)
+            compared.emplace_back ((param::Index) index, stored);
     }
 }
 
@@ -73,8 +74,9 @@ void ABCompare::refreshDifference()
     handBaselineToProcessor();
 
     // Any change counts, however small; a value that is not a number always does.
-    const bool differs =
-        std::any_of (compared.begin(), compared.end(), [] (const auto& c) { return ! (c.first->load() == c.second); });
+    const auto& rows = instance.getParameterRows();
+    const bool differs = std::any_of (compared.begin(), compared.end(),
+                                      [&rows] (const auto& c) { return ! (rows.value (c.first) == c.second); });
     links.showModified (differs);
 }
 

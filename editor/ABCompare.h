@@ -78,10 +78,10 @@ private:
 
     /** The values the current slot started from, by parameter id. */
     core::ParameterValueMap slotBaseline;
-    /** The live values the dot compares with it and their reference, in id order,
-        looked up once per reference: without the ids that never count and those
-        without a parameter. */
-    std::vector<std::pair<const std::atomic<float>*, float>> compared;
+    /** The parameters whose live values the dot compares with it and their
+        reference, in id order, looked up once per reference: without the ids that
+        never count and those without a parameter. */
+    std::vector<std::pair<param::Index, float>> compared;
     int seenStateRestoreCount = 0;
 
     LAFs::ButtonLAF abButtonLaf { 16, false };

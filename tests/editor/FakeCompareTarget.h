@@ -44,8 +44,10 @@ struct FakeCompareTarget : TableParameters, t618::core::SlotHost, t618::core::Co
 
     t618::core::ABSlotStore& getABSlots() noexcept override { return slots; }
     t618::core::LoadedPresetState& getLoadedPreset() noexcept override { return loaded; }
-    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept override { return parameters; }
+    const t618::core::ParameterRows& getParameterRows() const noexcept override { return rows; }
+    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
 
+    t618::core::ParameterRows rows { parameters };
     t618::core::ABSlotStore slots { *this };
     t618::core::LoadedPresetState loaded;
 };
