@@ -66,12 +66,14 @@ void blendByRamp (juce::AudioBuffer<double>& buffer, const juce::AudioBuffer<dou
                   const LinearRamp& ramp) noexcept;
 
 /** Sizes a scratch buffer and clears it, unless its size already matches (its
-    pages made present first: see touchPages). */
+    pages made present first: see touchPages). Not cleared by the allocator: that
+    would write each new page before it is made present, a page fault each, and
+    the clear after it would write them all again. */
 inline void sizeScratch (juce::AudioBuffer<double>& b, int channels, int samples)
 {
     if (b.getNumChannels() != channels || b.getNumSamples() != samples)
     {
-        b.setSize (channels, samples, false, true, false);
+        b.setSize (channels, samples, false, false, false);
         touchChannels (b);
         b.clear();
     }

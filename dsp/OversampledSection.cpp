@@ -41,10 +41,10 @@ void OversampledSection::prepare (const juce::dsp::ProcessSpec& spec, int delayO
 
     const int c = juce::jmax (1, (int) spec.numChannels);
     // Made present before they are cleared (see touchPages).
-    history.setSize (c, historyLength, false, true, false);
+    history.setSize (c, historyLength, false, false, false);
     touchChannels (history);
     history.clear();
-    primingBuffer.setSize (c, historyLength, false, true, false);
+    primingBuffer.setSize (c, historyLength, false, false, false);
     touchChannels (primingBuffer);
     primingBuffer.clear();
     writeIndex = 0;
