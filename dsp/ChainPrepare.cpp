@@ -140,6 +140,7 @@ void SubProcessor::prepare (int blockSize, int numChannels, double sampleRate)
 
     lowShelf.setMode (DriftingSvf::lowShelf);
     highShelf.setMode (DriftingSvf::highShelf);
+    lowShelf.holdsSilentInput = highShelf.holdsSilentInput = main;
     lowShelf.prepare (spec);
     highShelf.prepare (spec);
     if (main)

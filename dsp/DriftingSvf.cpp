@@ -69,7 +69,7 @@ void DriftingSvf::prepare (const juce::dsp::ProcessSpec& spec)
     s2.assign ((size_t) spec.numChannels, 0.0);
 
     const bool shelf = mode == lowShelf || mode == highShelf;
-    heldCapacity = shelf ? (int) std::ceil (holdSeconds * sampleRate) : 0;
+    heldCapacity = shelf && holdsSilentInput ? (int) std::ceil (holdSeconds * sampleRate) : 0;
     // Made again only when its size changes. A new ring's pages are made present
     // here, not by the audio thread's first quarter of a second (a page fault can
     // wait), and only then zeroed: zeroing alone would take a fault a page.

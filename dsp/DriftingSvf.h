@@ -101,6 +101,11 @@ public:
 
     /** The chain's audio path glides its gain changes; measurement copies jump. */
     bool gainRampEnabled = false;
+    /** Whether a silent shelf keeps its input (see held) rather than filtering it;
+        read by prepare(). A measurement copy filters: it runs one short probe at a
+        time, and its rings would be a quarter of the memory a new instance makes
+        present at 192 kHz. */
+    bool holdsSilentInput = true;
 
 private:
     double g = 0.0, h = 0.0, k = 2.0;

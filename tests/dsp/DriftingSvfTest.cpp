@@ -302,7 +302,9 @@ TEST (DriftingSvf, JumpToDriftedGainSettlesTheGlide)
 // gain opens, its memories must be where they would be had it filtered all along.
 // When the cutoff changes while the shelf is silent: halfway through the silence
 // (the memories have long forgotten it when the gain opens), in the last silent
-// block, or between the last silent block and the one that opens the gain.
+// block, or between the last silent block and the one that opens the gain. A shelf
+// told not to hold (a measurement copy's) filters its silent blocks instead, to
+// the same sound.
 enum class CutoffMove
 {
     none,
@@ -318,6 +320,7 @@ struct SilentShelfCase
     double heldSeconds; // at gain 0 before the gain opens
     CutoffMove cutoffMove;
     bool gainRamp;
+    bool holds = true;
 };
 
 inline std::ostream& operator<< (std::ostream& o, const SilentShelfCase& c)
@@ -325,7 +328,7 @@ inline std::ostream& operator<< (std::ostream& o, const SilentShelfCase& c)
     static const char* const moves[] = { "", "_cutoffMoved", "_cutoffMovedInLastSilentBlock",
                                          "_cutoffMovedAsTheGainOpens" };
     return o << "mode" << c.mode << "_" << c.cutoff << "Hz_held" << c.heldSeconds << "s" << moves[(int) c.cutoffMove]
-             << (c.gainRamp ? "_ramp" : "");
+             << (c.gainRamp ? "_ramp" : "") << (c.holds ? "" : "_filtersWhileSilent");
 }
 
 class DriftingSvfSilentShelf : public ::testing::TestWithParam<SilentShelfCase>
@@ -343,6 +346,7 @@ TEST_P (DriftingSvfSilentShelf, OpeningThePathSoundsAsIfItHadFilteredAllAlong)
     DriftingSvf f ("shelf");
     f.setMode (c.mode);
     f.gainRampEnabled = c.gainRamp;
+    f.holdsSilentInput = c.holds;
     f.prepare (specAt (rate, channels));
     f.setCutoff (c.cutoff);
     f.setGain (0.0);
@@ -365,7 +369,14 @@ TEST_P (DriftingSvfSilentShelf, OpeningThePathSoundsAsIfItHadFilteredAllAlong)
     {
         if (n == heldBlocks)
         {
-            EXPECT_GT (f.getHeldSamples(), 0) << "a silent shelf keeps its input instead of filtering it";
+            if (c.holds)
+            {
+                EXPECT_GT (f.getHeldSamples(), 0) << "a silent shelf keeps its input instead of filtering it";
+            }
+            else
+            {
+                EXPECT_EQ (f.getHeldSamples(), 0) << "a shelf that does not hold filters every block";
+            }
         }
         if (n == moveBlock)
         {
@@ -408,7 +419,9 @@ INSTANTIATE_TEST_SUITE_P (
                        // The held input must run with the cutoff it came in under.
                        SilentShelfCase { DriftingSvf::lowShelf, 100, 0.1, CutoffMove::asTheGainOpens, false },
                        SilentShelfCase { DriftingSvf::lowShelf, 100, 0.1, CutoffMove::lastSilentBlock, true },
-                       SilentShelfCase { DriftingSvf::highShelf, 200, 0.1, CutoffMove::asTheGainOpens, true }),
+                       SilentShelfCase { DriftingSvf::highShelf, 200, 0.1, CutoffMove::asTheGainOpens, true },
+                       SilentShelfCase { DriftingSvf::lowShelf, 20, 1.0, CutoffMove::midway, false, false },
+                       SilentShelfCase { DriftingSvf::highShelf, 200, 0.1, CutoffMove::asTheGainOpens, false, false }),
     t618test::PrintedName());
 
 //==============================================================================
