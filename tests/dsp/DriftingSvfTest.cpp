@@ -424,6 +424,44 @@ INSTANTIATE_TEST_SUITE_P (
                        SilentShelfCase { DriftingSvf::highShelf, 200, 0.1, CutoffMove::asTheGainOpens, false, false }),
     t618test::PrintedName());
 
+// Mono blocks through a stereo shelf leave the second channel's ring unwritten:
+// when the path opens, that channel's memories must start from rest, whatever the
+// heap held where the ring was made (here, memory freed full of large values just
+// before, which the ring is likely to reuse).
+TEST (DriftingSvf, AChannelTheBlocksDoNotCarryOpensFromRest)
+{
+    constexpr double rate = 8000;
+    for (const int mode : { (int) DriftingSvf::lowShelf, (int) DriftingSvf::highShelf })
+    {
+        const auto ringValues = (size_t) std::ceil (DriftingSvf::holdSeconds * rate) * 2;
+        {
+            std::vector<double> garbage (ringValues, 1.0e3);
+            asm volatile("" : : "r"(garbage.data()) : "memory"); // kept: written, then freed
+        }
+        DriftingSvf f ("shelf");
+        f.setMode (mode);
+        f.prepare (specAt (rate, 2));
+        f.setCutoff (200.0);
+        f.setGain (0.0);
+
+        juce::Random noise (4);
+        juce::AudioBuffer<double> mono (1, 256);
+        for (int n = 0; n < 4; ++n)
+        {
+            fillNoise (mono, noise);
+            f.processBlock (mono);
+        }
+        ASSERT_GT (f.getHeldSamples(), 0);
+
+        f.setGain (0.8);
+        juce::AudioBuffer<double> stereo (2, 64);
+        stereo.clear();
+        f.processBlock (stereo);
+        EXPECT_EQ (stereo.getMagnitude (1, 0, 64), 0.0) << "mode " << mode;
+        EXPECT_EQ (f.getMemories (1), (std::pair<double, double> { 0.0, 0.0 })) << "mode " << mode;
+    }
+}
+
 //==============================================================================
 // Only a gain of exactly 0 silences the filtered path: the smallest step of the
 // shelf gain (0.0001) still adds its filtered term, on both sides of 0.
