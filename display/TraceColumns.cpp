@@ -94,6 +94,10 @@ void TraceColumns::sampleTrace (Sample* out, int width, int height, float p) con
     const auto areaBottom = areaBottomFactor * (float) height;
     const size_t n = stations.size();
     size_t i = 0;
+    // The line between stations i and i + 1, worked out once for all the places it
+    // passes: where the points are dense every column's places lie on one segment.
+    size_t segment = n;
+    float slope = 0.0f, reach = 0.0f, lowest = 0.0f, highest = 0.0f;
     for (int c = 0; c < width; ++c)
     {
         for (int k = 0; k < samplesPerColumn; ++k)
@@ -114,12 +118,18 @@ void TraceColumns::sampleTrace (Sample* out, int width, int height, float p) con
             if (i + 1 < n)
             {
                 const auto& b = stations[i + 1];
-                const float slope = (b.first - a.last) / (b.x - a.x);
+                if (segment != i)
+                {
+                    // The vertical extent of a line of that width and slope, kept within its ends.
+                    segment = i;
+                    slope = (b.first - a.last) / (b.x - a.x);
+                    reach = halfWidth * std::sqrt (1.0f + slope * slope);
+                    lowest = std::min (a.last, b.first) - halfWidth;
+                    highest = std::max (a.last, b.first) + halfWidth;
+                }
                 const float y = a.last + slope * (x - a.x);
-                // The vertical extent of a line of that width and slope, kept within its ends.
-                const float reach = halfWidth * std::sqrt (1.0f + slope * slope);
-                float top = std::max (y - reach, std::min (a.last, b.first) - halfWidth);
-                float bottom = std::min (y + reach, std::max (a.last, b.first) + halfWidth);
+                float top = std::max (y - reach, lowest);
+                float bottom = std::min (y + reach, highest);
                 if (nearA)
                     top = std::min (top, a.top), bottom = std::max (bottom, a.bottom);
                 if (b.x - x < halfWidth)
