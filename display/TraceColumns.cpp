@@ -12,10 +12,16 @@
 #include <optional>
 #include <type_traits>
 
+#include <xsimd/xsimd.hpp>
+
 namespace t618::gui
 {
 namespace
 {
+/** A column's places side by side, one to a lane: SSE2 is every x86-64's. */
+using Places = xsimd::batch<float, xsimd::sse2>;
+static_assert (Places::size == (size_t) TraceColumns::samplesPerColumn, "one lane a place");
+
 constexpr int writeStripColumns = 16;    // a cache line of pixels
 constexpr float lineHalfWidth = 0.5f;    // units: the line is 1 unit wide
 constexpr float areaBottomFactor = 2.0f; // the area closes this many heights down, far out of sight
@@ -98,11 +104,58 @@ void TraceColumns::sampleTrace (Sample* out, int width, int height, float p) con
     // passes: where the points are dense every column's places lie on one segment.
     size_t segment = n;
     float slope = 0.0f, reach = 0.0f, lowest = 0.0f, highest = 0.0f;
+    auto takeSegment = [&]
+    {
+        if (segment == i)
+            return;
+        // The vertical extent of a line of that width and slope, kept within its ends.
+        const auto &a = stations[i], &b = stations[i + 1];
+        segment = i;
+        slope = (b.first - a.last) / (b.x - a.x);
+        reach = halfWidth * std::sqrt (1.0f + slope * slope);
+        lowest = std::min (a.last, b.first) - halfWidth;
+        highest = std::max (a.last, b.first) + halfWidth;
+    };
+    alignas (16) float offsets[samplesPerColumn]; // each place's x in its column
+    for (int k = 0; k < samplesPerColumn; ++k)
+        offsets[k] = ((float) k + 0.5f) / (float) samplesPerColumn;
+    const auto placeOffsets = Places::load_aligned (offsets);
     for (int c = 0; c < width; ++c)
     {
+        const float firstX = (float) c + offsets[0];
+        while (i + 1 < n && stations[i + 1].x <= firstX)
+            ++i;
+        if (i + 1 < n && firstX >= stations[i].x && stations[i + 1].x > (float) c + offsets[samplesPerColumn - 1])
+        {
+            // Every place of the column on one segment (most are: the points are a few
+            // a column at most): all four at once, each lane taking the steps of the
+            // places below. std::max (u, v) is xsimd::max (v, u) lane by lane, and
+            // std::min (u, v) xsimd::min (v, u), down to which of two equal values
+            // comes out.
+            takeSegment();
+            const auto &a = stations[i], &b = stations[i + 1];
+            const auto x = Places ((float) c) + placeOffsets;
+            const auto fromA = x - Places (a.x);
+            const auto y = Places (a.last) + Places (slope) * fromA;
+            auto top = xsimd::max (Places (lowest), y - Places (reach));
+            auto bottom = xsimd::min (Places (highest), y + Places (reach));
+            const auto nearA = fromA < Places (halfWidth);
+            top = xsimd::select (nearA, xsimd::min (Places (a.top), top), top);
+            bottom = xsimd::select (nearA, xsimd::max (Places (a.bottom), bottom), bottom);
+            const auto nearB = Places (b.x) - x < Places (halfWidth);
+            top = xsimd::select (nearB, xsimd::min (Places (b.top), top), top);
+            bottom = xsimd::select (nearB, xsimd::max (Places (b.bottom), bottom), bottom);
+            alignas (16) float ys[samplesPerColumn], tops[samplesPerColumn], bottoms[samplesPerColumn];
+            y.store_aligned (ys);
+            top.store_aligned (tops);
+            bottom.store_aligned (bottoms);
+            for (int k = 0; k < samplesPerColumn; ++k)
+                out[c * samplesPerColumn + k] = { ys[k], tops[k], bottoms[k] };
+            continue;
+        }
         for (int k = 0; k < samplesPerColumn; ++k)
         {
-            const float x = (float) c + ((float) k + 0.5f) / (float) samplesPerColumn;
+            const float x = (float) c + offsets[k];
             while (i + 1 < n && stations[i + 1].x <= x)
                 ++i;
             const auto& a = stations[i];
@@ -118,15 +171,7 @@ void TraceColumns::sampleTrace (Sample* out, int width, int height, float p) con
             if (i + 1 < n)
             {
                 const auto& b = stations[i + 1];
-                if (segment != i)
-                {
-                    // The vertical extent of a line of that width and slope, kept within its ends.
-                    segment = i;
-                    slope = (b.first - a.last) / (b.x - a.x);
-                    reach = halfWidth * std::sqrt (1.0f + slope * slope);
-                    lowest = std::min (a.last, b.first) - halfWidth;
-                    highest = std::max (a.last, b.first) + halfWidth;
-                }
+                takeSegment();
                 const float y = a.last + slope * (x - a.x);
                 float top = std::max (y - reach, lowest);
                 float bottom = std::min (y + reach, highest);
