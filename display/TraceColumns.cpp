@@ -59,17 +59,21 @@ inline TraceColumns::ColumnRows rowsThatMayDiffer (TraceColumns::ColumnRows a, T
     return { std::min (a.first, b.first), std::max (a.end, b.end) };
 }
 
-/** The rows between a top and a bottom (pixels, top above). */
-struct Span
+/** std::floor and std::ceil to an int for the finite rows a trace can reach: the
+    same numbers without the library's rounding, which x86-64 has no instruction for
+    before SSE4.1. */
+inline int floorToInt (float v) noexcept
 {
-    float top = 0.0f, bottom = 0.0f;
+    const int t = (int) v;
+    return (float) t > v ? t - 1 : t;
+}
 
-    void include (float t, float b) noexcept
-    {
-        top = std::min (top, t);
-        bottom = std::max (bottom, b);
-    }
-};
+inline int ceilToInt (float v) noexcept
+{
+    const int t = (int) v;
+    return (float) t < v ? t + 1 : t;
+}
+
 } // namespace
 
 void TraceColumns::collectStations (const juce::Path& line, float p)
@@ -94,7 +98,7 @@ void TraceColumns::collectStations (const juce::Path& line, float p)
     }
 }
 
-void TraceColumns::sampleTrace (Sample* out, int width, int height, float p) const
+void TraceColumns::sampleTrace (Sample* out, Span* spanOut, int width, int height, float p) const
 {
     const float halfWidth = lineHalfWidth * p;
     const auto areaBottom = areaBottomFactor * (float) height;
@@ -151,6 +155,16 @@ void TraceColumns::sampleTrace (Sample* out, int width, int height, float p) con
             bottom.store_aligned (bottoms);
             for (int k = 0; k < samplesPerColumn; ++k)
                 out[c * samplesPerColumn + k] = { ys[k], tops[k], bottoms[k] };
+            // The span: the highest and the lowest of the places' edges and lines, taken
+            // pairwise across the lanes (the lowest of a set is the same whatever the order).
+            auto high = xsimd::min (top, y), low = xsimd::max (bottom, y);
+            high = xsimd::min (xsimd::zip_lo (high, high), xsimd::zip_hi (high, high)); // 0 with 2, 1 with 3
+            low = xsimd::max (xsimd::zip_lo (low, low), xsimd::zip_hi (low, low));
+            high = xsimd::min (high, xsimd::zip_hi (high, high)); // then the two in lane 0
+            low = xsimd::max (low, xsimd::zip_hi (low, low));
+            high.store_aligned (tops);
+            low.store_aligned (bottoms);
+            spanOut[c] = { tops[0], bottoms[0] };
             continue;
         }
         for (int k = 0; k < samplesPerColumn; ++k)
@@ -189,6 +203,15 @@ void TraceColumns::sampleTrace (Sample* out, int width, int height, float p) con
                 s = nearA ? Sample { y, a.top, a.bottom } : Sample { y, y, y };
             }
         }
+        // The span of the places worked out one by one.
+        const auto* placed = out + c * samplesPerColumn;
+        Span span { std::min (placed[0].area, placed[0].lineTop), std::max (placed[0].area, placed[0].lineBottom) };
+        for (int k = 1; k < samplesPerColumn; ++k)
+        {
+            span.top = std::min (span.top, std::min (placed[k].area, placed[k].lineTop));
+            span.bottom = std::max (span.bottom, std::max (placed[k].area, placed[k].lineBottom));
+        }
+        spanOut[c] = span;
     }
 }
 
@@ -200,18 +223,21 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
 
     std::array<ColumnShader::Layer, maxTraces> layers;
     std::array<const Sample*, maxTraces> sampled {}, sampledBefore {};
+    std::array<const Span*, maxTraces> spanned {};
     std::array<juce::uint32, 2 * maxTraces + 1> inks {};
     int shown = 0;
     samples.swap (previousSamples);
     samples.resize ((size_t) (maxTraces * w * samplesPerColumn));
+    spans.resize ((size_t) (maxTraces * w));
     for (int t = 0; t < std::min (count, maxTraces); ++t)
     {
         if (traces[t].line == nullptr || traces[t].line->isEmpty())
             continue;
         collectStations (*traces[t].line, p);
         auto* out = samples.data() + shown * w * samplesPerColumn;
-        sampleTrace (out, w, h, p);
+        sampleTrace (out, spans.data() + shown * w, w, h, p);
         sampled[(size_t) shown] = out;
+        spanned[(size_t) shown] = spans.data() + shown * w;
         layers[(size_t) shown].fill = Ink::of (traces[t].fill);
         layers[(size_t) shown].stroke = Ink::of (traces[t].stroke);
         inks[(size_t) (2 * shown)] = traces[t].fill.getARGB();
@@ -297,16 +323,13 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         float high = (float) h, low = 0.0f;
         for (int t = 0; t < shown; ++t)
         {
-            const Sample* s = sampled[(size_t) t] + c * samplesPerColumn;
-            Span span { std::min (s[0].area, s[0].lineTop), std::max (s[0].area, s[0].lineBottom) };
-            for (int k = 1; k < samplesPerColumn; ++k)
-                span.include (std::min (s[k].area, s[k].lineTop), std::max (s[k].area, s[k].lineBottom));
-            touched[(size_t) t] = { (int) std::floor (span.top), (int) std::ceil (span.bottom) };
+            const auto span = spanned[(size_t) t][c];
+            touched[(size_t) t] = { floorToInt (span.top), ceilToInt (span.bottom) };
             high = std::min (high, span.top);
             low = std::max (low, span.bottom);
         }
-        const int first = juce::jlimit (0, h, (int) std::floor (high));
-        const int solidRow = shown == 0 ? h : juce::jlimit (first, h, (int) std::ceil (low));
+        const int first = juce::jlimit (0, h, floorToInt (high));
+        const int solidRow = shown == 0 ? h : juce::jlimit (first, h, ceilToInt (low));
         columnRows[(size_t) c] = { first, solidRow };
         changedRows[(size_t) c] =
             rowsThatMayDiffer (columnRows[(size_t) c], incremental ? previousRows[(size_t) c] : ColumnRows { 0, h });
@@ -336,7 +359,9 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
             const auto next = i < shown ? touched[(size_t) order[(size_t) i]] : ColumnRows { solidRow, solidRow };
             if (next.first > row)
             {
-                std::fill (column + row, column + next.first, wholeShades[whole]);
+                // As words, which the compiler fills several at a time.
+                std::fill (reinterpret_cast<juce::uint32*> (column + row),
+                           reinterpret_cast<juce::uint32*> (column + next.first), wholeShades[whole].getNativeARGB());
                 row = next.first;
             }
             if (next.end > row)

@@ -68,6 +68,12 @@ public:
 
 private:
     using Sample = TraceSample;
+    /** The rows a trace's area edge and line reach in one column, from the highest to
+        the lowest of its places (pixels, top above). */
+    struct Span
+    {
+        float top = 0.0f, bottom = 0.0f;
+    };
     /** The points of a line at one x: what a column kept. */
     struct Station
     {
@@ -76,6 +82,7 @@ private:
 
     std::vector<Station> stations;
     std::vector<Sample> samples, previousSamples; // per trace, per column, per place
+    std::vector<Span> spans;                      // per trace, per column
     std::vector<ColumnRows> columnRows, previousRows, changedRows, writtenRows;
     std::vector<juce::PixelARGB> edgePixels, previousEdges; // the drawn columns' edge rows, one after another
     std::vector<int> edgeStart, previousEdgeStart;          // per column, where its edge rows start
@@ -88,6 +95,7 @@ private:
     std::array<juce::uint32, 2 * maxTraces + 1> lastInks {}; // the traces' colours and how many
 
     void collectStations (const juce::Path& line, float pixelScale);
-    void sampleTrace (Sample* out, int width, int height, float pixelScale) const;
+    /** Samples one trace across the columns, and the span of each column's samples. */
+    void sampleTrace (Sample* out, Span* spanOut, int width, int height, float pixelScale) const;
 };
 } // namespace t618::gui
