@@ -5,7 +5,7 @@
 #include "core/ABSlotStore.h"
 #include "core/AnalyserFeed.h"
 #include "core/BlockStamp.h"
-#include "core/CompareTarget.h"
+#include "core/CompareSlots.h"
 #include "core/ControlSnapshot.h"
 #include "core/DisplaySource.h"
 #include "core/HelpSource.h"
@@ -58,7 +58,6 @@ class PluginProcessor : public juce::AudioProcessor,
                         public SlotHost,
                         public PresetTarget,
                         public DisplaySource,
-                        public CompareTarget,
                         public PanelSource,
                         public HelpSource
 {
@@ -126,17 +125,12 @@ public:
     void loadStartupDefault();
     /** Keeps the state from before a preset load (the browser calls it first). */
     void stashPreLoadState() override;
-    /** The preset's baseline takes the current A/B slot's reference values. */
-    void resetBaselineFromSlot();
 
     /** The loaded preset and what goes with it; any thread. */
     LoadedPresetState& getLoadedPreset() noexcept override { return loadedPreset; }
     const LoadedPresetState& getLoadedPreset() const noexcept { return loadedPreset; }
-    /** The A/B slots; message thread. */
-    ABSlotStore& getABSlots() noexcept override { return abSlots; }
-    const ABSlotStore& getABSlots() const noexcept { return abSlots; }
-    /** True while a restore off the message thread waits to seed the slots. */
-    bool isSlotSeedingPending() const { return slotSeeder.isUpdatePending(); }
+    /** The A/B slots and what the window's compare reads beside them; message thread. */
+    CompareSlots& getCompareSlots() noexcept { return compareSlots; }
 
     /** Every value of the record that differs from the live one, each in a host
         gesture, with the chain's preset crossfade around them. */
@@ -302,20 +296,6 @@ private:
     LoadedPresetState loadedPreset;
     /** What the last restored session held that this version does not know, saved again with the session. */
     UnknownSessionEntries unknownSessionEntries;
-    ABSlotStore abSlots { *this };
-
-    /** Seeds the A/B slots on the message thread after a restore that ran elsewhere. */
-    class SlotSeeder : public juce::AsyncUpdater
-    {
-    public:
-        explicit SlotSeeder (PluginProcessor& p) : processor (p) {}
-        ~SlotSeeder() override { cancelPendingUpdate(); }
-        void handleAsyncUpdate() override;
-
-    private:
-        PluginProcessor& processor;
-    };
-    SlotSeeder slotSeeder { *this };
 
     // Guards "iir" and its measurement; taken after ProcessorMutex.
     std::recursive_mutex DisplayMutex;
@@ -326,6 +306,7 @@ private:
     InstanceWindow instanceWindow { parameters, loadedPreset.stateLock };
     SwitchParameter* bypassParameter = nullptr;
     ParameterRows parameterRows { parameters };
+    CompareSlots compareSlots { *this, loadedPreset, parameterRows };
     UntoldSwitchStates untoldSwitchStates { parameterRows };
     // Hands each change to parameterChanged by its row; made once the instance is set up.
     std::unique_ptr<ParameterListeners> parameterListeners;
@@ -436,7 +417,6 @@ private:
     void writeFactoryDefaultIfMissing();
     void keepValuesWithoutParamChild (juce::XmlElement& tree) const;
     void restoreLoadedPreset (const juce::String& name, const juce::String& path, juce::int64 modificationTime);
-    void seedSlotsAfterRestore (const juce::String& slotName, const ParameterValueMap& baseline, bool hasBaseline);
 
     bool startupDefaultDone = false;
     void prepareChains (double sampleRate, int maximumBlockSize);

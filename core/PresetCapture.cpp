@@ -59,10 +59,7 @@ void PluginProcessor::applyPresetData (const PresetData& source, const juce::Str
 
     applyParameterValues (record);
     loadedPreset.addStashedExtraIds (instanceWindow.getSessionWindowState().applyPresetExtras (record));
-    loadedPreset.countSeeding(); // a seeding still left by an earlier restore is stale now
-
-    abSlots.seedBothSlots (name);
-    resetBaselineFromSlot();
+    compareSlots.seedFromLoad (name);
 }
 
 void PluginProcessor::loadStartupDefault()
@@ -91,13 +88,6 @@ void PluginProcessor::stashPreLoadState()
     if (record.extras.count (ids::ioMeterModeBtn) == 0)
         record.extras[ids::ioMeterModeBtn] = meterModeText (MeterMode::rms);
     loadedPreset.stashBeforeLoad (record);
-}
-
-void PluginProcessor::resetBaselineFromSlot()
-{
-    const auto& baseline = abSlots.getSlotBaseline (juce::jlimit (0, 1, abSlots.getCurrentSlot()));
-    if (! baseline.empty())
-        loadedPreset.setBaseline (baseline);
 }
 
 void PluginProcessor::writeFactoryDefaultIfMissing()

@@ -82,7 +82,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     loadedPreset.setBaseline (baseline);
 
     const auto name = loadedPreset.getName();
-    seedSlotsAfterRestore (name.isEmpty() ? initSlotName : name, baseline, restored->hasBaseline);
+    compareSlots.seedAfterRestore (name.isEmpty() ? initSlotName : name, baseline, restored->hasBaseline);
 
     loadedPreset.clearStash();
     loadedPreset.advanceGeneration();
@@ -131,36 +131,6 @@ void PluginProcessor::restoreLoadedPreset (const juce::String& name, const juce:
         loadedPreset.record (file, name, bank::LoadedFileStamp::fromTime (modificationTime));
     else
         loadedPreset.noteMissingFile (file, name);
-}
-
-void PluginProcessor::seedSlotsAfterRestore (const juce::String& slotName, const ParameterValueMap& baseline,
-                                             bool hasBaseline)
-{
-    const auto seeding = loadedPreset.countSeeding();
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm != nullptr && mm->isThisTheMessageThread())
-    {
-        abSlots.seedBothSlots (slotName);
-        if (hasBaseline)
-            abSlots.setBothBaselines (baseline);
-        return;
-    }
-
-    // The A/B store is touched on the message thread only.
-    loadedPreset.leaveSeeding (seeding, slotName, hasBaseline ? baseline : ParameterValueMap {});
-    slotSeeder.triggerAsyncUpdate();
-}
-
-void PluginProcessor::SlotSeeder::handleAsyncUpdate()
-{
-    // A restore or preset load that seeded the slots since has made this one stale.
-    const auto seeding = processor.loadedPreset.getLatestLeftSeeding();
-    if (! seeding.has_value())
-        return;
-    processor.abSlots.seedBothSlots (seeding->slotName);
-    if (! seeding->baseline.empty())
-        processor.abSlots.setBothBaselines (seeding->baseline);
-    processor.loadedPreset.advanceGeneration();
 }
 
 ParameterValueMap PluginProcessor::snapshotParameterValues() const

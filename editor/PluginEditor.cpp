@@ -66,10 +66,11 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
                      [this] { helpLine.toggleTooltips(); }, [this] { return saveDefaultSize(); },
                      [this] { panel.updateLabels(); }, [this] { processor.getWindow().markStateChanged(); },
                      [this] (const juce::String& text) { helpLine.showStatus (text, statusMs); } }),
-      compare (p, { [this] { return bankBar->getPresetName(); },
-                    [this] (const juce::String& name) { bankBar->setPresetName (name); },
-                    [this] (bool modified) { bankBar->setModified (modified); }, [this] { panel.syncSteppedSliders(); },
-                    [this] (const juce::String& text) { helpLine.showStatus (text, statusMs); } }),
+      compare (p.getCompareSlots(),
+               { [this] { return bankBar->getPresetName(); },
+                 [this] (const juce::String& name) { bankBar->setPresetName (name); },
+                 [this] (bool modified) { bankBar->setModified (modified); }, [this] { panel.syncSteppedSliders(); },
+                 [this] (const juce::String& text) { helpLine.showStatus (text, statusMs); } }),
       hpfPos ({ p.getValueTreeState(), p.getParameterChanges() }),
       sizing (*this, p.getWindow(), environment,
               { [this] { return bankBrowser != nullptr && (bankBrowser->isVisible() || browserHiddenForOverlay); },
@@ -207,9 +208,10 @@ void PluginEditor::showPresetName (const juce::String& name)
 
 void PluginEditor::showNameFromSlots()
 {
-    auto name = processor.getABSlots().getSlotName (compare.currentSlot());
+    auto& slots = processor.getCompareSlots();
+    auto name = slots.getABSlots().getSlotName (compare.currentSlot());
     // A restore on another thread whose slots are not seeded yet: its preset counts.
-    if (processor.isSlotSeedingPending() || name.isEmpty())
+    if (slots.isSeedingPending() || name.isEmpty())
         name = processor.getLoadedPreset().getName();
     if (name.isNotEmpty())
         showPresetName (name);

@@ -85,8 +85,8 @@ TEST (PresetApply, MissingValuesTakeTheirDefaultsExceptBypassAndDumpInfo)
         EXPECT_FLOAT_EQ (plainValue (p, *id), defaultOf (*id)) << *id;
     EXPECT_FLOAT_EQ (plainValue (p, ids::bypassBtn), 1.0f);
     EXPECT_FLOAT_EQ (plainValue (p, ids::infoDumpBtn), 1.0f);
-    EXPECT_EQ (p.getABSlots().getSlotName (0), "Gains");
-    EXPECT_EQ (p.getABSlots().getSlotName (1), "Gains");
+    EXPECT_EQ (p.getCompareSlots().getABSlots().getSlotName (0), "Gains");
+    EXPECT_EQ (p.getCompareSlots().getABSlots().getSlotName (1), "Gains");
 }
 
 TEST (PresetApply, TheLiveValuesCauseNoGestureButReseedBothSlots)
@@ -104,8 +104,8 @@ TEST (PresetApply, TheLiveValuesCauseNoGestureButReseedBothSlots)
     p.applyPresetData (changed, "Two");
     p.removeListener (&counter);
     EXPECT_EQ (counter.gestures, 2) << "one gesture for each value that changes";
-    EXPECT_EQ (p.getABSlots().getSlotName (1), "Two");
-    EXPECT_FLOAT_EQ (p.getABSlots().getSlotRecord (1).values.at (ids::eq1GainSldr), 4.0f);
+    EXPECT_EQ (p.getCompareSlots().getABSlots().getSlotName (1), "Two");
+    EXPECT_FLOAT_EQ (p.getCompareSlots().getABSlots().getSlotRecord (1).values.at (ids::eq1GainSldr), 4.0f);
     EXPECT_FLOAT_EQ (p.getLoadedPreset().getBaseline().at (ids::mixSldr), 20.0f);
 }
 
@@ -185,7 +185,7 @@ TEST (StartupDefault, ASavedBypassNeverBypassesANewInstance)
     EXPECT_FLOAT_EQ (plainValue (p, ids::bypassBtn), 0.0f);
     EXPECT_FLOAT_EQ (plainValue (p, ids::eq3GainSldr), 7.0f);
     EXPECT_EQ (p.getLoadedPreset().getName(), "Default");
-    EXPECT_EQ (p.getABSlots().getSlotName (0), "Default");
+    EXPECT_EQ (p.getCompareSlots().getABSlots().getSlotName (0), "Default");
 
     setPlain (p, ids::eq3GainSldr, 1.0f);
     p.loadStartupDefault(); // a second call does nothing
@@ -203,7 +203,7 @@ TEST (StartupDefault, AnUnreadableDefaultLeavesTheDefaultsWithoutAMessage)
         EXPECT_FLOAT_EQ (plainValue (p, *spec.id), spec.defaultValue) << *spec.id;
     EXPECT_TRUE (p.getLoadedPreset().getName().isEmpty());
     EXPECT_TRUE (p.getLoadedPreset().getPendingNotice().isEmpty());
-    EXPECT_FALSE (p.getABSlots().isSlotValid (0));
+    EXPECT_FALSE (p.getCompareSlots().getABSlots().isSlotValid (0));
 }
 
 TEST (StashPreLoadState, KeepsTheLiveStateAndTheLoadedRecord)
@@ -259,12 +259,13 @@ TEST_P (ABSlots, SwitchAndCopyAsTabled)
     {
         if (s.presses[i] < 0)
         {
-            p.getABSlots().copySlotOver();
+            p.getCompareSlots().getABSlots().copySlotOver();
             continue;
         }
-        EXPECT_EQ (p.getABSlots().switchToSlot ((unsigned int) s.presses[i]), s.results[i]) << "press " << i;
+        EXPECT_EQ (p.getCompareSlots().getABSlots().switchToSlot ((unsigned int) s.presses[i]), s.results[i])
+            << "press " << i;
     }
-    EXPECT_EQ (p.getABSlots().getCurrentSlot(), s.finalSlot);
+    EXPECT_EQ (p.getCompareSlots().getABSlots().getCurrentSlot(), s.finalSlot);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -282,14 +283,14 @@ TEST (ABSlots, BAfterDefaultChangesNothingAndCopyKeepsTheCurrentSlot)
     writeDefault (record);
     PluginProcessor p;
     const auto before = p.snapshotParameterValues();
-    EXPECT_EQ (p.getABSlots().switchToSlot (1), ABSlotStore::appliedStoredSlot);
+    EXPECT_EQ (p.getCompareSlots().getABSlots().switchToSlot (1), ABSlotStore::appliedStoredSlot);
     EXPECT_EQ (p.snapshotParameterValues(), before);
 
-    setPlain (p, ids::mixSldr, 55.0f); // on B
-    p.getABSlots().copySlotOver();     // A becomes the changed state
-    EXPECT_EQ (p.getABSlots().getCurrentSlot(), 1);
-    EXPECT_FLOAT_EQ (p.getABSlots().getSlotRecord (0).values.at (ids::mixSldr), 55.0f);
-    EXPECT_EQ (p.getABSlots().getSlotName (0), "Default");
+    setPlain (p, ids::mixSldr, 55.0f);               // on B
+    p.getCompareSlots().getABSlots().copySlotOver(); // A becomes the changed state
+    EXPECT_EQ (p.getCompareSlots().getABSlots().getCurrentSlot(), 1);
+    EXPECT_FLOAT_EQ (p.getCompareSlots().getABSlots().getSlotRecord (0).values.at (ids::mixSldr), 55.0f);
+    EXPECT_EQ (p.getCompareSlots().getABSlots().getSlotName (0), "Default");
 }
 
 TEST (ABSlots, SwitchingWhileBypassedKeepsTheBypass)
@@ -299,10 +300,10 @@ TEST (ABSlots, SwitchingWhileBypassedKeepsTheBypass)
     writeDefault (record);
     PluginProcessor p;
     setPlain (p, ids::eq1GainSldr, -6.0f);
-    ASSERT_EQ (p.getABSlots().switchToSlot (1), ABSlotStore::appliedStoredSlot);
+    ASSERT_EQ (p.getCompareSlots().getABSlots().switchToSlot (1), ABSlotStore::appliedStoredSlot);
     EXPECT_FLOAT_EQ (plainValue (p, ids::eq1GainSldr), 3.0f);
     setPlain (p, ids::bypassBtn, 1.0f);
-    ASSERT_EQ (p.getABSlots().switchToSlot (0), ABSlotStore::appliedStoredSlot);
+    ASSERT_EQ (p.getCompareSlots().getABSlots().switchToSlot (0), ABSlotStore::appliedStoredSlot);
     EXPECT_FLOAT_EQ (plainValue (p, ids::eq1GainSldr), -6.0f);
     EXPECT_FLOAT_EQ (plainValue (p, ids::bypassBtn), 1.0f) << "slots never hold the bypass";
 }

@@ -136,9 +136,9 @@ TEST (SessionState, AHandWrittenCurrentSessionRestoresAsTheFormatSays)
     EXPECT_EQ (p.getLoadedPreset().getBaseline().size(), (size_t) param::count);
 
     // Both slots carry the loaded name and the restored baseline.
-    EXPECT_EQ (p.getABSlots().getSlotName (0), "Warm Pad");
-    EXPECT_EQ (p.getABSlots().getSlotName (1), "Warm Pad");
-    EXPECT_FLOAT_EQ (p.getABSlots().getSlotBaseline (1).at (ids::eq1GainSldr), 2.0f);
+    EXPECT_EQ (p.getCompareSlots().getABSlots().getSlotName (0), "Warm Pad");
+    EXPECT_EQ (p.getCompareSlots().getABSlots().getSlotName (1), "Warm Pad");
+    EXPECT_FLOAT_EQ (p.getCompareSlots().getABSlots().getSlotBaseline (1).at (ids::eq1GainSldr), 2.0f);
 }
 
 TEST (SessionState, AnOlderVersionRestoresLikeACurrentOne)
@@ -288,7 +288,7 @@ TEST (SessionState, AParamWithoutValueTakesItsDefaultAndALegacyNameIsRead)
     EXPECT_FLOAT_EQ (plainValue (p, ids::eq3GainSldr), -3.0f) << "no PARAM child: the value stays";
     EXPECT_EQ (p.getLoadedPreset().getName(), "Warm");
     EXPECT_EQ (p.getLoadedPreset().getFile(), juce::File());
-    EXPECT_EQ (p.getABSlots().getSlotName (0), "Warm");
+    EXPECT_EQ (p.getCompareSlots().getABSlots().getSlotName (0), "Warm");
 }
 
 //==============================================================================
@@ -337,7 +337,7 @@ TEST_P (SessionLoadedPreset, FollowsOnlyPresetPathsInsideTheBank)
                c.expectedFile.isEmpty() ? juce::File() : root.getChildFile (c.expectedFile));
     EXPECT_EQ (p.getLoadedPreset().getRecord().missingFile,
                c.expectedMissing.isEmpty() ? juce::File() : root.getChildFile (c.expectedMissing));
-    EXPECT_EQ (p.getABSlots().getSlotName (0), c.expectedSlotName);
+    EXPECT_EQ (p.getCompareSlots().getABSlots().getSlotName (0), c.expectedSlotName);
     EXPECT_EQ (p.getLoadedPreset().getModificationTime(), c.expectedFile.isEmpty() ? 0 : 42000);
 }
 
@@ -404,15 +404,15 @@ TEST (SessionState, ARestoreOffTheMessageThreadSeedsTheSlotsLater)
     ASSERT_TRUE (restorer.waitForThreadToExit (10000));
 
     EXPECT_EQ (p.getLoadedPreset().getGeneration(), before + 1);
-    EXPECT_TRUE (p.isSlotSeedingPending());
+    EXPECT_TRUE (p.getCompareSlots().isSeedingPending());
     EXPECT_EQ (p.getLoadedPreset().getLeftSlotName(), "Warm");
 
     t618test::pumpMessages (100);
-    EXPECT_FALSE (p.isSlotSeedingPending());
+    EXPECT_FALSE (p.getCompareSlots().isSeedingPending());
     EXPECT_EQ (p.getLoadedPreset().getGeneration(), before + 2);
-    EXPECT_EQ (p.getABSlots().getSlotName (0), "Warm");
-    EXPECT_EQ (p.getABSlots().getSlotName (1), "Warm");
-    EXPECT_FLOAT_EQ (p.getABSlots().getSlotRecord (1).values.at (ids::eq1GainSldr), 6.0f);
+    EXPECT_EQ (p.getCompareSlots().getABSlots().getSlotName (0), "Warm");
+    EXPECT_EQ (p.getCompareSlots().getABSlots().getSlotName (1), "Warm");
+    EXPECT_FLOAT_EQ (p.getCompareSlots().getABSlots().getSlotRecord (1).values.at (ids::eq1GainSldr), 6.0f);
 }
 
 TEST (SessionState, ExtraAccessors)
@@ -529,7 +529,8 @@ TEST (SessionState, ABaselineValueBeyondTheFloatRangeIsDropped)
     {
         EXPECT_FLOAT_EQ (p.getLoadedPreset().getBaseline().at (*id), plainValue (p, *id)) << *id;
         for (const int slot : { 0, 1 })
-            EXPECT_FLOAT_EQ (p.getABSlots().getSlotBaseline (slot).at (*id), plainValue (p, *id)) << *id;
+            EXPECT_FLOAT_EQ (p.getCompareSlots().getABSlots().getSlotBaseline (slot).at (*id), plainValue (p, *id))
+                << *id;
     }
     EXPECT_FLOAT_EQ (p.getLoadedPreset().getBaseline().at (ids::eq1GainSldr), 2.0f) << "a good V still counts";
 
@@ -806,9 +807,9 @@ TEST (SessionState, ANewerRestoreOnTheMessageThreadCancelsAnOlderPendingSeeding)
     t618test::pumpMessages (100);
     for (int slot = 0; slot < 2; ++slot)
     {
-        EXPECT_EQ (p.getABSlots().getSlotName (slot), "Newer");
-        EXPECT_FLOAT_EQ (p.getABSlots().getSlotBaseline (slot).at (ids::eq1GainSldr), 6.0f);
-        EXPECT_FLOAT_EQ (p.getABSlots().getSlotRecord (slot).values.at (ids::eq1GainSldr), 5.0f);
+        EXPECT_EQ (p.getCompareSlots().getABSlots().getSlotName (slot), "Newer");
+        EXPECT_FLOAT_EQ (p.getCompareSlots().getABSlots().getSlotBaseline (slot).at (ids::eq1GainSldr), 6.0f);
+        EXPECT_FLOAT_EQ (p.getCompareSlots().getABSlots().getSlotRecord (slot).values.at (ids::eq1GainSldr), 5.0f);
     }
     EXPECT_FLOAT_EQ (p.getLoadedPreset().getBaseline().at (ids::eq1GainSldr), 6.0f);
     EXPECT_EQ (p.getLoadedPreset().getGeneration(), generation) << "no stale seeding ran";
@@ -824,9 +825,9 @@ TEST (SessionState, APresetLoadCancelsAnOlderPendingSeeding)
     p.applyPresetData (record, "Loaded");
 
     t618test::pumpMessages (100);
-    EXPECT_EQ (p.getABSlots().getSlotName (0), "Loaded");
-    EXPECT_EQ (p.getABSlots().getSlotName (1), "Loaded");
-    EXPECT_FLOAT_EQ (p.getABSlots().getSlotBaseline (0).at (ids::eq1GainSldr), -4.0f);
+    EXPECT_EQ (p.getCompareSlots().getABSlots().getSlotName (0), "Loaded");
+    EXPECT_EQ (p.getCompareSlots().getABSlots().getSlotName (1), "Loaded");
+    EXPECT_FLOAT_EQ (p.getCompareSlots().getABSlots().getSlotBaseline (0).at (ids::eq1GainSldr), -4.0f);
     EXPECT_FLOAT_EQ (p.getLoadedPreset().getBaseline().at (ids::eq1GainSldr), -4.0f);
 }
 
@@ -836,9 +837,9 @@ TEST (SessionState, ANewerRestoreOffTheMessageThreadStillSeedsTheSlots)
     restore (p, namedSession ("First", 1.0f));
     restoreOnAnotherThread (p, namedSession ("Second", 2.0f));
     t618test::pumpMessages (100);
-    EXPECT_EQ (p.getABSlots().getSlotName (0), "Second");
-    EXPECT_EQ (p.getABSlots().getSlotName (1), "Second");
-    EXPECT_FLOAT_EQ (p.getABSlots().getSlotBaseline (1).at (ids::eq1GainSldr), 3.0f);
+    EXPECT_EQ (p.getCompareSlots().getABSlots().getSlotName (0), "Second");
+    EXPECT_EQ (p.getCompareSlots().getABSlots().getSlotName (1), "Second");
+    EXPECT_FLOAT_EQ (p.getCompareSlots().getABSlots().getSlotBaseline (1).at (ids::eq1GainSldr), 3.0f);
 }
 
 //==============================================================================

@@ -42,7 +42,7 @@ TEST (EditorCompare, SwitchingIntoAnEmptySlotStartsItFromTheOneLeft)
     ASSERT_TRUE (bank::saveWindowStateToDefault (689, false));
     FakeMachine machine;
     OpenEditor e (machine);
-    ASSERT_FALSE (e.processor.getABSlots().isSlotValid (1));
+    ASSERT_FALSE (e.processor.getCompareSlots().getABSlots().isSlotValid (1));
     auto& editor = e.open();
     editor.getBar().setPresetName ("Bright Mix");
 
@@ -111,14 +111,14 @@ TEST (EditorCompare, ALoadMakesTheLoadedValuesTheCurrentSlotsReference)
     OpenEditor e (machine);
     auto& editor = e.open();
     clickAB (editor);
-    const auto slotA = e.processor.getABSlots().getSlotBaseline (0);
+    const auto slotA = e.processor.getCompareSlots().getABSlots().getSlotBaseline (0);
     setPlain (e.processor, ids::eq1GainSldr, 4.0f);
 
     editor.getBrowser().onPresetLoaded ("Loaded");
     EXPECT_EQ (editor.getBar().getPresetName(), "Loaded");
     EXPECT_FALSE (editor.getBar().isModified());
-    EXPECT_FLOAT_EQ (e.processor.getABSlots().getSlotBaseline (1).at (ids::eq1GainSldr), 4.0f);
-    EXPECT_EQ (e.processor.getABSlots().getSlotBaseline (0), slotA);
+    EXPECT_FLOAT_EQ (e.processor.getCompareSlots().getABSlots().getSlotBaseline (1).at (ids::eq1GainSldr), 4.0f);
+    EXPECT_EQ (e.processor.getCompareSlots().getABSlots().getSlotBaseline (0), slotA);
     EXPECT_FLOAT_EQ (e.processor.getLoadedPreset().getBaseline().at (ids::eq1GainSldr), 4.0f);
 }
 

@@ -256,7 +256,7 @@ TEST (EditorWindow, ClosingWritesTheLayoutAndKeepsTheBarsName)
     auto& editor = e.open();
     editor.getBar().setPresetName ("Warm Vocal");
     e.close();
-    EXPECT_EQ (e.processor.getABSlots().getSlotName (0), "Warm Vocal");
+    EXPECT_EQ (e.processor.getCompareSlots().getABSlots().getSlotName (0), "Warm Vocal");
     EXPECT_EQ (e.extra (ids::plotterBtn), "1");
 
     auto& reopened = e.open();
