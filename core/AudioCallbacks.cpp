@@ -168,7 +168,7 @@ void PluginProcessor::processChain (juce::AudioBuffer<double>& slice)
 {
     if (slice.getNumSamples() == 0)
     {
-        meters.setAllIdle();
+        instanceLevels.getLevelMeters().setAllIdle();
         return;
     }
 
@@ -185,11 +185,11 @@ void PluginProcessor::processChain (juce::AudioBuffer<double>& slice)
 void PluginProcessor::processChainMetered (juce::AudioBuffer<double>& slice)
 {
     const int inputs = getMainBusNumInputChannels();
-    meters.updateInputMeters (slice, inputs);
-    pushAnalyserBlock (slice, analyser.analyserIn);
+    instanceLevels.getLevelMeters().updateInputMeters (slice, inputs);
+    pushAnalyserBlock (slice, instanceLevels.getFeed().analyserIn);
     chains->getMain().process (slice);
-    pushAnalyserBlock (slice, analyser.analyserOut);
-    meters.updateOutputMeters (slice, inputs);
+    pushAnalyserBlock (slice, instanceLevels.getFeed().analyserOut);
+    instanceLevels.getLevelMeters().updateOutputMeters (slice, inputs);
 }
 
 dsp::StereoLevels PluginProcessor::measureStereo (const juce::AudioBuffer<double>& block) noexcept
@@ -206,13 +206,14 @@ dsp::StereoLevels PluginProcessor::measureStereo (const juce::AudioBuffer<double
                                                       const dsp::StereoLevels& levels) noexcept
 {
     // The order of the general path: input meters before the tap, output meters after.
-    auto& tap = direction == LevelMeters::input ? analyser.analyserIn : analyser.analyserOut;
+    auto& tap =
+        direction == LevelMeters::input ? instanceLevels.getFeed().analyserIn : instanceLevels.getFeed().analyserOut;
     if (direction == LevelMeters::input)
-        meters.updateStereoMeters (direction, levels, block);
-    analyser.pushStereo (block.getReadPointer (0), block.getReadPointer (1), block.getNumSamples(), tap,
-                         analyserSilent());
+        instanceLevels.getLevelMeters().updateStereoMeters (direction, levels, block);
+    instanceLevels.getFeed().pushStereo (block.getReadPointer (0), block.getReadPointer (1), block.getNumSamples(), tap,
+                                         analyserSilent());
     if (direction == LevelMeters::output)
-        meters.updateStereoMeters (direction, levels, block);
+        instanceLevels.getLevelMeters().updateStereoMeters (direction, levels, block);
 }
 
 bool PluginProcessor::analyserSilent() const noexcept
@@ -224,14 +225,14 @@ bool PluginProcessor::analyserSilent() const noexcept
 
 void PluginProcessor::pushAnalyserBlock (const juce::AudioBuffer<double>& block, AnalyserTap& tap) noexcept
 {
-    analyser.push (block, tap, analyserSilent());
+    instanceLevels.getFeed().push (block, tap, analyserSilent());
 }
 
 void PluginProcessor::processChain (juce::AudioBuffer<float>& slice)
 {
     if (slice.getNumSamples() == 0)
     {
-        meters.setAllIdle();
+        instanceLevels.getLevelMeters().setAllIdle();
         return;
     }
 
@@ -264,9 +265,9 @@ bool PluginProcessor::processStereoSlice (juce::AudioBuffer<float>& slice) noexc
     }
     const auto& loops = dsp::VectorLoops::chosen();
 
-    auto& tapIn = analyser.analyserIn;
+    auto& tapIn = instanceLevels.getFeed().analyserIn;
     const bool silentIn = analyserSilent();
-    float* const monoIn = analyser.mixTarget (tapIn, n, silentIn);
+    float* const monoIn = instanceLevels.getFeed().mixTarget (tapIn, n, silentIn);
     dsp::StereoLevels in;
     loops.enterStereo (slice.getReadPointer (0), slice.getReadPointer (1), doubleScratch.getArrayOfWritePointers(),
                        monoIn, n, in);
@@ -274,19 +275,19 @@ bool PluginProcessor::processStereoSlice (juce::AudioBuffer<float>& slice) noexc
     // sample that is not.
     if (! (std::isfinite (in.sumSquares[0]) && std::isfinite (in.sumSquares[1]))) [[unlikely]]
         in = sanitiseAndEnter (slice, monoIn);
-    meters.updateStereoMeters (LevelMeters::input, in, doubleScratch);
-    analyser.takeMix (tapIn, monoIn, n, silentIn);
+    instanceLevels.getLevelMeters().updateStereoMeters (LevelMeters::input, in, doubleScratch);
+    instanceLevels.getFeed().takeMix (tapIn, monoIn, n, silentIn);
 
     chains->getMain().process (doubleScratch);
 
-    auto& tapOut = analyser.analyserOut;
+    auto& tapOut = instanceLevels.getFeed().analyserOut;
     const bool silentOut = analyserSilent();
-    float* const monoOut = analyser.mixTarget (tapOut, n, silentOut);
+    float* const monoOut = instanceLevels.getFeed().mixTarget (tapOut, n, silentOut);
     dsp::StereoLevels out;
     loops.leaveStereo (doubleScratch.getReadPointer (0), doubleScratch.getReadPointer (1),
                        slice.getArrayOfWritePointers(), monoOut, n, out);
-    analyser.takeMix (tapOut, monoOut, n, silentOut);
-    meters.updateStereoMeters (LevelMeters::output, out, doubleScratch);
+    instanceLevels.getFeed().takeMix (tapOut, monoOut, n, silentOut);
+    instanceLevels.getLevelMeters().updateStereoMeters (LevelMeters::output, out, doubleScratch);
     silenceGate.noteRun (in.peak[0] == 0.0 && in.peak[1] == 0.0, std::max (out.peak[0], out.peak[1]), n);
     return leavesFiniteFloats (out);
 }
@@ -295,10 +296,10 @@ void PluginProcessor::passRestingSlice (int numSamples) noexcept
 {
     // The scratch is sized to the slice: the meters divide by its length.
     const dsp::StereoLevels silence;
-    meters.updateStereoMeters (LevelMeters::input, silence, doubleScratch);
-    analyser.pushStereo (nullptr, nullptr, numSamples, analyser.analyserIn, true);
-    analyser.pushStereo (nullptr, nullptr, numSamples, analyser.analyserOut, true);
-    meters.updateStereoMeters (LevelMeters::output, silence, doubleScratch);
+    instanceLevels.getLevelMeters().updateStereoMeters (LevelMeters::input, silence, doubleScratch);
+    instanceLevels.getFeed().pushStereo (nullptr, nullptr, numSamples, instanceLevels.getFeed().analyserIn, true);
+    instanceLevels.getFeed().pushStereo (nullptr, nullptr, numSamples, instanceLevels.getFeed().analyserOut, true);
+    instanceLevels.getLevelMeters().updateStereoMeters (LevelMeters::output, silence, doubleScratch);
 }
 
 // A mono float slice, the scratch sized to it: the stereo slice's passes on one
@@ -308,25 +309,25 @@ bool PluginProcessor::processMonoSlice (juce::AudioBuffer<float>& slice) noexcep
     const int n = slice.getNumSamples();
     const auto& loops = dsp::VectorLoops::chosen();
 
-    auto& tapIn = analyser.analyserIn;
+    auto& tapIn = instanceLevels.getFeed().analyserIn;
     const bool silentIn = analyserSilent();
-    float* const monoIn = analyser.mixTarget (tapIn, n, silentIn);
+    float* const monoIn = instanceLevels.getFeed().mixTarget (tapIn, n, silentIn);
     dsp::StereoLevels in;
     loops.enterMono (slice.getReadPointer (0), doubleScratch.getWritePointer (0), monoIn, n, in);
     if (! std::isfinite (in.sumSquares[0])) [[unlikely]]
         in = sanitiseAndEnter (slice, monoIn);
-    meters.updateMonoMeters (LevelMeters::input, in, doubleScratch);
-    analyser.takeMix (tapIn, monoIn, n, silentIn);
+    instanceLevels.getLevelMeters().updateMonoMeters (LevelMeters::input, in, doubleScratch);
+    instanceLevels.getFeed().takeMix (tapIn, monoIn, n, silentIn);
 
     chains->getMain().process (doubleScratch);
 
-    auto& tapOut = analyser.analyserOut;
+    auto& tapOut = instanceLevels.getFeed().analyserOut;
     const bool silentOut = analyserSilent();
-    float* const monoOut = analyser.mixTarget (tapOut, n, silentOut);
+    float* const monoOut = instanceLevels.getFeed().mixTarget (tapOut, n, silentOut);
     dsp::StereoLevels out;
     loops.leaveMono (doubleScratch.getReadPointer (0), slice.getWritePointer (0), monoOut, n, out);
-    analyser.takeMix (tapOut, monoOut, n, silentOut);
-    meters.updateMonoMeters (LevelMeters::output, out, doubleScratch);
+    instanceLevels.getFeed().takeMix (tapOut, monoOut, n, silentOut);
+    instanceLevels.getLevelMeters().updateMonoMeters (LevelMeters::output, out, doubleScratch);
     return leavesFiniteFloats (out);
 }
 

@@ -2,7 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "core/AnalyserTap.h"
+#include "core/AnalyserSource.h"
 #include "core/BlockStamp.h"
 #include "core/ControlSnapshot.h"
 #include "core/ParameterRows.h"
@@ -26,11 +26,8 @@ public:
     virtual const ParameterRows& getParameterRows() const noexcept = 0;
     virtual WindowChains& getWindowChains() noexcept = 0;
 
-    /** The analyser's taps: the block before and after the chain. */
-    virtual AnalyserTap& analyserIn() noexcept = 0;
-    virtual AnalyserTap& analyserOut() noexcept = 0;
-    /** The FFT order that fits the prepared block size. */
-    virtual int getAnalyserFftOrder() const noexcept = 0;
+    /** The analyser's taps and its FFT order. */
+    virtual AnalyserSource& getAnalyser() noexcept = 0;
     /** The rate audio runs at now (0 before the host names one). */
     virtual double getAudioSampleRate() const noexcept = 0;
 

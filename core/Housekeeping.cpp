@@ -43,11 +43,11 @@ void PluginProcessor::timerCallback (int timerID)
             tickMeters();
             break;
         case leftReleaseTimer:
-            meters.releaseHold (LevelMeters::left);
+            instanceLevels.getLevelMeters().releaseHold (LevelMeters::left);
             stopTimer (leftReleaseTimer);
             break;
         case rightReleaseTimer:
-            meters.releaseHold (LevelMeters::right);
+            instanceLevels.getLevelMeters().releaseHold (LevelMeters::right);
             stopTimer (rightReleaseTimer);
             break;
         case housekeepingTimer: housekeepingTimerFired(); break;
@@ -118,7 +118,7 @@ void PluginProcessor::windowTicksEnded()
 void PluginProcessor::tickMeters()
 {
     // Starting a running hold timer restarts its period: the hold counts from the last rise.
-    const auto restarts = meters.tick();
+    const auto restarts = instanceLevels.getLevelMeters().tick();
     if (restarts.left)
         startTimer (leftReleaseTimer, meterHoldMs);
     if (restarts.right)

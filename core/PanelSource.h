@@ -4,6 +4,7 @@
 
 #include "core/BlockStamp.h"
 #include "core/InstanceWindow.h"
+#include "core/MeterSource.h"
 #include "core/ParameterChangeMask.h"
 #include "core/WindowChains.h"
 
@@ -25,9 +26,8 @@ public:
     virtual ParameterChangeMask& getParameterChanges() noexcept = 0;
     virtual WindowChains& getWindowChains() noexcept = 0;
 
-    /** Direction 0 input, 1 output; channel 0 left, 1 right. */
-    virtual float getMeterLevel (bool linked, int direction, bool rms, int channel) = 0;
-    virtual float getSlowMeterLevel (bool linked, int direction, int channel) = 0;
+    /** The readouts' levels. */
+    virtual MeterSource& getMeters() noexcept = 0;
 
     /** The meter mode is kept among its entries; the panel marks a change the host
         must learn of there, and its timer takes it. */

@@ -126,7 +126,7 @@ const juce::dsp::ProcessSpec& PluginProcessor::getPreparedSpec() const noexcept
 
 void PluginProcessor::prepareAnalyser()
 {
-    analyser.prepare ((int) chains->getPreparedSpec().maximumBlockSize);
+    instanceLevels.getFeed().prepare ((int) chains->getPreparedSpec().maximumBlockSize);
 }
 
 void PluginProcessor::markBadParameter (int index) noexcept
@@ -178,7 +178,7 @@ void PluginProcessor::prepareChains (double sampleRate, int maximumBlockSize)
 
     chains->getRates().setSampleRate (sampleRate);
 
-    meters.requestReset (sampleRate);
+    instanceLevels.getLevelMeters().requestReset (sampleRate);
     silenceGate.prepare (sampleRate);
     metersTicking = true;
     if (! meterTicksFromWindow)

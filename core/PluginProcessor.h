@@ -3,14 +3,13 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "core/ABSlotStore.h"
-#include "core/AnalyserFeed.h"
 #include "core/BlockStamp.h"
 #include "core/CompareSlots.h"
 #include "core/ControlSnapshot.h"
 #include "core/DisplaySource.h"
 #include "core/HelpSource.h"
+#include "core/InstanceLevels.h"
 #include "core/InstanceWindow.h"
-#include "core/LevelMeters.h"
 #include "core/LoadedPresetState.h"
 #include "core/MessageThreadHold.h"
 #include "core/MessageThreadNudge.h"
@@ -146,23 +145,13 @@ public:
     const InstanceWindow& getWindow() const noexcept override { return instanceWindow; }
 
     //==============================================================================
-    // Level meters (message thread). Direction 0 input, 1 output; channel 0 left, 1 right.
+    // Level meters and analyser taps. The meters tick on the message thread; the
+    // taps' consumer side belongs to the EQ display's analyser.
     static constexpr float idleLevel = LevelMeters::idleLevel;
     void tickMeters();
-    float getMeterLevel (bool linked, int direction, bool rms, int channel) override
-    {
-        return meters.getMeterLevel (linked, direction, rms, channel, hasStereoInput());
-    }
-    float getSlowMeterLevel (bool linked, int direction, int channel) override
-    {
-        return meters.getSlowMeterLevel (linked, direction, channel, hasStereoInput());
-    }
-    LevelMeters& getLevelMeters() noexcept { return meters; }
-
-    // Analyser taps: the consumer side belongs to the EQ display's analyser.
-    AnalyserTap& analyserIn() noexcept override { return analyser.analyserIn; }
-    AnalyserTap& analyserOut() noexcept override { return analyser.analyserOut; }
-    int getAnalyserFftOrder() const noexcept override { return analyser.analyserFftOrder.load(); }
+    InstanceLevels& getLevels() noexcept { return instanceLevels; }
+    MeterSource& getMeters() noexcept override { return instanceLevels; }
+    AnalyserSource& getAnalyser() noexcept override { return instanceLevels; }
     double getAudioSampleRate() const noexcept override { return getSampleRate(); }
     void prepareAnalyser();
     /** Audio thread: the block's mono mix into a tap, zeros while bypassed. */
@@ -386,8 +375,9 @@ private:
     std::atomic<double> guiSampleRate { 44100.0 };
     std::atomic<int> irReady { 0 };
 
-    LevelMeters meters;
-    void resetMeters() { meters.reset(); }
+    // Reads the input bus at each reading, as the host may change it between them.
+    InstanceLevels instanceLevels { [this] { return getMainBusNumInputChannels(); } };
+    void resetMeters() { instanceLevels.getLevelMeters().reset(); }
     /** The processor's channel mode; this system has no channel roles. */
     int getChannelMode() const noexcept { return 0; }
 
@@ -400,7 +390,6 @@ private:
     std::atomic<juce::uint64> badParameterMask { 0 };
     static constexpr int badParameterMaskBits = 64; // later parameters have no bit
 
-    AnalyserFeed analyser;
     // Skips the chain while the host hands it nothing but silence (stereo float blocks).
     SilenceGate silenceGate;
 
@@ -413,7 +402,6 @@ private:
     void housekeepingTick();
     void curveFollowUpTick();
     void copyParametersToIir();
-    bool hasStereoInput() const { return getMainBusNumInputChannels() > 1; }
     void writeFactoryDefaultIfMissing();
     void keepValuesWithoutParamChild (juce::XmlElement& tree) const;
     void restoreLoadedPreset (const juce::String& name, const juce::String& path, juce::int64 modificationTime);

@@ -22,7 +22,7 @@ bool PluginProcessor::hasNothingToDo()
             return false;
 
     // Meters moving, or levels since the last tick that move them.
-    return meters.settle();
+    return instanceLevels.getLevelMeters().settle();
 }
 
 void PluginProcessor::enterStandby()

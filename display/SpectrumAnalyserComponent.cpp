@@ -23,7 +23,7 @@ constexpr int maxRepaintRectangles = 4;
 } // namespace
 
 SpectrumAnalyserComponent::SpectrumAnalyserComponent (core::DisplaySource& p)
-    : source (p), inputChannel (p.analyserIn()), outputChannel (p.analyserOut())
+    : source (p), inputChannel (p.getAnalyser().analyserIn()), outputChannel (p.getAnalyser().analyserOut())
 {
     startTicking();
     setInterceptsMouseClicks (false, true);
@@ -104,7 +104,7 @@ void SpectrumAnalyserComponent::timerCallback()
     else
         outputChannel.update (idle, bounds, rate);
 
-    const int wanted = orderSetting > 0 ? orderSetting : source.getAnalyserFftOrder();
+    const int wanted = orderSetting > 0 ? orderSetting : source.getAnalyser().getAnalyserFftOrder();
     if (wanted != outputChannel.getOrder())
     {
         inputChannel.setOrder (wanted);

@@ -155,10 +155,11 @@ void PluginGUI::buildChildren()
         else if (PanelControls::isButton (row.kind))
             component = std::make_unique<SwitchButton>();
         else if (row.kind == Kind::readout)
-            component = std::make_unique<IOMeter> ([this] { return source.getSlowMeterLevel (true, 0, 0); },
-                                                   [this] { return source.getMeterLevel (true, 0, false, 0); },
-                                                   [this] { return source.getSlowMeterLevel (true, 1, 0); },
-                                                   [this] { return source.getMeterLevel (true, 1, false, 0); });
+            component =
+                std::make_unique<IOMeter> ([this] { return source.getMeters().getSlowMeterLevel (true, 0, 0); },
+                                           [this] { return source.getMeters().getMeterLevel (true, 0, false, 0); },
+                                           [this] { return source.getMeters().getSlowMeterLevel (true, 1, 0); },
+                                           [this] { return source.getMeters().getMeterLevel (true, 1, false, 0); });
         else
         {
             component = std::make_unique<OpAmpLed>();

@@ -179,7 +179,7 @@ TEST (AnalyserTap, BothTapsGetZerosAtTheNormalRateWhileBypassed)
     p.prepareToPlay (48000.0, 512);
     auto* bypass = p.getValueTreeState().getParameter (ids::bypassBtn);
     bypass->setValueNotifyingHost (1.0f);
-    for (auto* tap : { &p.analyserIn(), &p.analyserOut() })
+    for (auto* tap : { &p.getLevels().analyserIn(), &p.getLevels().analyserOut() })
         drainSilent (*tap);
 
     juce::AudioBuffer<float> block (2, 512);
@@ -191,10 +191,10 @@ TEST (AnalyserTap, BothTapsGetZerosAtTheNormalRateWhileBypassed)
                 block.setSample (ch, i, 0.5f);
         p.processBlock (block, midi);
     }
-    for (auto* tap : { &p.analyserIn(), &p.analyserOut() })
+    for (auto* tap : { &p.getLevels().analyserIn(), &p.getLevels().analyserOut() })
     {
         ASSERT_EQ (tap->getNumReady(), 4 * 512 / AnalyserTap::blockLength);
         EXPECT_TRUE (drainSilent (*tap));
     }
-    EXPECT_GT (p.getMeterLevel (true, 0, false, 0), -7.0f) << "the meters go on measuring";
+    EXPECT_GT (p.getLevels().getMeterLevel (true, 0, false, 0), -7.0f) << "the meters go on measuring";
 }

@@ -338,11 +338,14 @@ void expectSameMeters (PluginProcessor& a, PluginProcessor& b)
     for (const int direction : { 0, 1 })
         for (const int ch : { 0, 1 })
         {
-            EXPECT_EQ (a.getMeterLevel (false, direction, false, ch), b.getMeterLevel (false, direction, false, ch))
+            EXPECT_EQ (a.getLevels().getMeterLevel (false, direction, false, ch),
+                       b.getLevels().getMeterLevel (false, direction, false, ch))
                 << "direction " << direction << " channel " << ch;
-            EXPECT_EQ (a.getMeterLevel (false, direction, true, ch), b.getMeterLevel (false, direction, true, ch))
+            EXPECT_EQ (a.getLevels().getMeterLevel (false, direction, true, ch),
+                       b.getLevels().getMeterLevel (false, direction, true, ch))
                 << "direction " << direction << " channel " << ch;
-            EXPECT_EQ (a.getSlowMeterLevel (false, direction, ch), b.getSlowMeterLevel (false, direction, ch))
+            EXPECT_EQ (a.getLevels().getSlowMeterLevel (false, direction, ch),
+                       b.getLevels().getSlowMeterLevel (false, direction, ch))
                 << "direction " << direction << " channel " << ch;
         }
 }
@@ -409,7 +412,9 @@ TEST_P (FloatBlockEdges, MatchTheGeneralPath)
     }
 
     // The analyser's taps, before and after the chain, hold the same blocks.
-    const auto taps = [] (PluginProcessor& p) { return std::array { &p.analyserIn(), &p.analyserOut() }; };
+    const auto taps = [] (PluginProcessor& p) {
+        return std::array { &p.getLevels().analyserIn(), &p.getLevels().analyserOut() };
+    };
     for (int t = 0; t < 2; ++t)
     {
         auto& a = *taps (*floats)[(size_t) t];

@@ -230,12 +230,12 @@ TEST (LevelMeters, AMonoProcessorReadsTheLeftChannelEverywhere)
     juce::MidiBuffer midi;
     p.processBlock (block, midi);
 
-    const float left = p.getMeterLevel (false, 0, false, 0);
+    const float left = p.getLevels().getMeterLevel (false, 0, false, 0);
     EXPECT_NEAR (left, -6.0206f, 1e-3);
-    EXPECT_EQ (p.getMeterLevel (false, 0, false, 1), left);
-    EXPECT_EQ (p.getMeterLevel (true, 0, false, 0), left);
-    EXPECT_EQ (p.getSlowMeterLevel (false, 0, 1), -100.0f);
-    EXPECT_EQ (p.getSlowMeterLevel (true, 0, 0), p.getSlowMeterLevel (false, 0, 0));
+    EXPECT_EQ (p.getLevels().getMeterLevel (false, 0, false, 1), left);
+    EXPECT_EQ (p.getLevels().getMeterLevel (true, 0, false, 0), left);
+    EXPECT_EQ (p.getLevels().getSlowMeterLevel (false, 0, 1), -100.0f);
+    EXPECT_EQ (p.getLevels().getSlowMeterLevel (true, 0, 0), p.getLevels().getSlowMeterLevel (false, 0, 0));
 }
 
 TEST (LevelMeters, ABlockOfNoSamplesPutsEveryMeterAtIdle)
@@ -251,17 +251,17 @@ TEST (LevelMeters, ABlockOfNoSamplesPutsEveryMeterAtIdle)
         for (int i = 0; i < 512; ++i)
             loud.setSample (ch, i, 0.9);
     p.processBlock (loud, midi);
-    ASSERT_GT (p.getMeterLevel (true, 0, false, 0), -3.0f);
-    ASSERT_GT (p.getSlowMeterLevel (true, 1, 0), -20.0f);
+    ASSERT_GT (p.getLevels().getMeterLevel (true, 0, false, 0), -3.0f);
+    ASSERT_GT (p.getLevels().getSlowMeterLevel (true, 1, 0), -20.0f);
 
     juce::AudioBuffer<double> empty (2, 0);
     p.processBlock (empty, midi);
     for (int direction = 0; direction < 2; ++direction)
         for (int channel = 0; channel < 2; ++channel)
         {
-            EXPECT_EQ (p.getMeterLevel (false, direction, false, channel), -60.0f);
-            EXPECT_EQ (p.getMeterLevel (false, direction, true, channel), -60.0f);
-            EXPECT_EQ (p.getSlowMeterLevel (false, direction, channel), -60.0f);
+            EXPECT_EQ (p.getLevels().getMeterLevel (false, direction, false, channel), -60.0f);
+            EXPECT_EQ (p.getLevels().getMeterLevel (false, direction, true, channel), -60.0f);
+            EXPECT_EQ (p.getLevels().getSlowMeterLevel (false, direction, channel), -60.0f);
         }
 }
 
@@ -285,11 +285,11 @@ TEST (LevelMeters, TheMeterTickStartsTheHoldTimerAndItsCallbackReleases)
     EXPECT_TRUE (p.isTimerRunning (PluginProcessor::leftReleaseTimer));
     EXPECT_EQ (p.getTimerInterval (PluginProcessor::leftReleaseTimer), 1000);
     EXPECT_FALSE (p.isTimerRunning (PluginProcessor::rightReleaseTimer));
-    EXPECT_FALSE (p.getLevelMeters().isReleased (LevelMeters::left));
+    EXPECT_FALSE (p.getLevels().getLevelMeters().isReleased (LevelMeters::left));
 
     p.timerCallback (PluginProcessor::leftReleaseTimer);
     EXPECT_FALSE (p.isTimerRunning (PluginProcessor::leftReleaseTimer));
-    EXPECT_TRUE (p.getLevelMeters().isReleased (LevelMeters::left));
+    EXPECT_TRUE (p.getLevels().getLevelMeters().isReleased (LevelMeters::left));
 }
 
 TEST (LevelMeters, BlockLevelsByMeasure)

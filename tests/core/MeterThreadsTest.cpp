@@ -29,7 +29,7 @@ TEST (MeterThreads, AudioAndMessageThreadsShareMetersAndTapsSafely)
     PluginProcessor p;
     p.setRateAndBufferSizeDetails (48000.0, block);
     p.prepareToPlay (48000.0, block);
-    for (auto* tap : { &p.analyserIn(), &p.analyserOut() })
+    for (auto* tap : { &p.getLevels().analyserIn(), &p.getLevels().analyserOut() })
     {
         std::vector<float> discard ((size_t) block);
         while (tap->read (discard.data()))
@@ -74,12 +74,12 @@ TEST (MeterThreads, AudioAndMessageThreadsShareMetersAndTapsSafely)
         for (int direction = 0; direction < 2; ++direction)
             for (const bool linked : { false, true })
             {
-                const float held = p.getMeterLevel (linked, direction, false, 1);
-                const float slow = p.getSlowMeterLevel (linked, direction, 0);
+                const float held = p.getLevels().getMeterLevel (linked, direction, false, 1);
+                const float slow = p.getLevels().getSlowMeterLevel (linked, direction, 0);
                 outOfRange += (! (held >= -100.0f && held <= 1.0f)) + (! (slow >= -100.0f && slow <= 1.0f));
                 readings += 2;
             }
-        while (p.analyserIn().read (slot.data()))
+        while (p.getLevels().analyserIn().read (slot.data()))
         {
             ++blocksRead;
             const float first = slot.front();
@@ -87,7 +87,7 @@ TEST (MeterThreads, AudioAndMessageThreadsShareMetersAndTapsSafely)
                 tornBlocks += x != first;
             lastValue = first;
         }
-        while (p.analyserOut().read (slot.data()))
+        while (p.getLevels().analyserOut().read (slot.data()))
         {
         }
         juce::Thread::sleep (1);

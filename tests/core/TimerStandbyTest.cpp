@@ -274,14 +274,14 @@ TEST (TimerStandby, MetersHeldWhileTheHostStoppedFallOnceSilentBlocksCome)
     processOnAudioThread (s.p, 0.5f);
     // The hold runs out, with no block after it: nothing moves, so it stands by.
     ASSERT_TRUE (s.standBy());
-    EXPECT_NEAR (s.p.getMeterLevel (true, 0, false, 0), -6.02f, 0.1f);
+    EXPECT_NEAR (s.p.getLevels().getMeterLevel (true, 0, false, 0), -6.02f, 0.1f);
 
     processOnAudioThread (s.p, 0.0f);
     StandbyWatch::runRound();
     EXPECT_FALSE (s.p.isStandingBy()) << "the silent block starts the fall";
     ASSERT_TRUE (s.standBy());
-    EXPECT_FLOAT_EQ (s.p.getMeterLevel (true, 0, false, 0), PluginProcessor::idleLevel);
-    EXPECT_FLOAT_EQ (s.p.getSlowMeterLevel (true, 0, 0), LevelMeters::floorLevel);
+    EXPECT_FLOAT_EQ (s.p.getLevels().getMeterLevel (true, 0, false, 0), PluginProcessor::idleLevel);
+    EXPECT_FLOAT_EQ (s.p.getLevels().getSlowMeterLevel (true, 0, 0), LevelMeters::floorLevel);
 }
 
 //==============================================================================
@@ -343,7 +343,7 @@ std::vector<WakeCase> wakeCases()
           },
           [] (PluginProcessor& p, juce::uint32)
           {
-              EXPECT_DOUBLE_EQ (p.getLevelMeters().getSampleRate(), 44100.0);
+              EXPECT_DOUBLE_EQ (p.getLevels().getLevelMeters().getSampleRate(), 44100.0);
               EXPECT_EQ (p.getLatencySamples(), p.getMainChain().getLatencySamples());
           } },
         { "a non-finite value on the message thread", Soon::nextTurn,
@@ -367,9 +367,9 @@ std::vector<WakeCase> wakeCases()
           [] (PluginProcessor& p, juce::uint32)
           {
               // Risen, held, fallen to rest.
-              EXPECT_FLOAT_EQ (p.getMeterLevel (true, 0, false, 0), PluginProcessor::idleLevel);
-              EXPECT_FLOAT_EQ (p.getMeterLevel (true, 1, true, 0), PluginProcessor::idleLevel);
-              EXPECT_FLOAT_EQ (p.getSlowMeterLevel (true, 0, 0), LevelMeters::floorLevel);
+              EXPECT_FLOAT_EQ (p.getLevels().getMeterLevel (true, 0, false, 0), PluginProcessor::idleLevel);
+              EXPECT_FLOAT_EQ (p.getLevels().getMeterLevel (true, 1, true, 0), PluginProcessor::idleLevel);
+              EXPECT_FLOAT_EQ (p.getLevels().getSlowMeterLevel (true, 0, 0), LevelMeters::floorLevel);
           } },
         { "host automation", Soon::nextRound,
           [] (PluginProcessor& p)

@@ -44,7 +44,7 @@ struct FakeChains : t618::core::WindowChains
     parameter table on a processor that does nothing, chains that keep plain
     values, the analyser's taps prepared for a block size, and the audio's rate
     and block times as the test sets them. No chain runs. */
-struct FakeDisplaySource : TableParameters, t618::core::DisplaySource
+struct FakeDisplaySource : TableParameters, t618::core::DisplaySource, t618::core::AnalyserSource
 {
     explicit FakeDisplaySource (double sampleRate = 44100.0, int blockSize = 512) : rate (sampleRate)
     {
@@ -73,6 +73,7 @@ struct FakeDisplaySource : TableParameters, t618::core::DisplaySource
     }
     const t618::core::ParameterRows& getParameterRows() const noexcept override { return rows; }
     t618::core::WindowChains& getWindowChains() noexcept override { return chains; }
+    t618::core::AnalyserSource& getAnalyser() noexcept override { return *this; }
     t618::core::AnalyserTap& analyserIn() noexcept override { return analyser.analyserIn; }
     t618::core::AnalyserTap& analyserOut() noexcept override { return analyser.analyserOut; }
     int getAnalyserFftOrder() const noexcept override { return analyser.analyserFftOrder.load(); }

@@ -100,12 +100,13 @@ struct RecordingChains : WindowChains
     the parameter table on a processor that does nothing, chains that record, the
     window state on a lock of its own, meters at the levels the test sets and the
     audio's block times as the test stamps them. No chain runs. */
-struct FakePanelSource : TableParameters, t618::core::PanelSource
+struct FakePanelSource : TableParameters, t618::core::PanelSource, t618::core::MeterSource
 {
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept override { return parameters; }
     t618::core::ParameterChangeMask& getParameterChanges() noexcept override { return changes; }
     WindowChains& getWindowChains() noexcept override { return chains; }
 
+    t618::core::MeterSource& getMeters() noexcept override { return *this; }
     float getMeterLevel (bool, int direction, bool, int) override { return levels[direction]; }
     float getSlowMeterLevel (bool, int direction, int) override { return levels[direction]; }
 

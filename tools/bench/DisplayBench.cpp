@@ -96,8 +96,8 @@ void BM_AnalyserTick (benchmark::State& state)
         std::vector<double> times;
         for (auto _ : state)
         {
-            fillTap (processor.analyserIn(), random);
-            fillTap (processor.analyserOut(), random);
+            fillTap (processor.getLevels().analyserIn(), random);
+            fillTap (processor.getLevels().analyserOut(), random);
             processor.getBlockStamp().stamp (juce::Time::getMillisecondCounter(),
                                              processor.getBlockStamp().getBlockDurationMs());
             const auto t0 = Clock::now();
