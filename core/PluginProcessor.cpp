@@ -19,6 +19,7 @@ PluginProcessor::PluginProcessor (EditorFactory editorFactory)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       chains (std::make_unique<SignalChains> ([this] { requestCurveRefresh(); })),
       parameters (*this, nullptr, juce::Identifier (ids::stateType), createParameterLayout()),
+      liveValues (parameters, instanceWindow.getSessionWindowState(), chains->getMain()),
       makeEditor (std::move (editorFactory))
 {
     wrapperName = juce::AudioProcessor::getWrapperTypeDescription (wrapperType);

@@ -10,6 +10,7 @@
 #include "core/HelpSource.h"
 #include "core/InstanceLevels.h"
 #include "core/InstanceWindow.h"
+#include "core/LiveParameterValues.h"
 #include "core/LoadedPresetState.h"
 #include "core/MessageThreadHold.h"
 #include "core/MessageThreadNudge.h"
@@ -54,7 +55,6 @@ class SignalChains;
 /** The plug-in instance the host creates for each insert. */
 class PluginProcessor : public juce::AudioProcessor,
                         public juce::MultiTimer,
-                        public SlotHost,
                         public PresetTarget,
                         public DisplaySource,
                         public PanelSource,
@@ -115,9 +115,10 @@ public:
     // Presets in and out of the live state (message thread).
 
     /** The live state as a preset record (every parameter but "Dump Info", and the extras). */
-    PresetData capturePresetData (const juce::String& name, const juce::String& note) const override;
-    /** The live state for an A/B slot: no bypass, no extras. */
-    PresetData captureSlotState() const override;
+    PresetData capturePresetData (const juce::String& name, const juce::String& note) const override
+    {
+        return liveValues.capture (name, note);
+    }
     /** Makes the record the live state and the start point of both A/B slots. */
     void applyPresetData (const PresetData& record, const juce::String& name) override;
     /** Once per instance: starts from the "Default" preset, keeping the live bypass. */
@@ -131,11 +132,8 @@ public:
     /** The A/B slots and what the window's compare reads beside them; message thread. */
     CompareSlots& getCompareSlots() noexcept { return compareSlots; }
 
-    /** Every value of the record that differs from the live one, each in a host
-        gesture, with the chain's preset crossfade around them. */
-    void applyParameterValues (const PresetData& record) override;
-    /** Every parameter's plain value by id. */
-    ParameterValueMap snapshotParameterValues() const override;
+    /** The live parameter values as records, and records made live. */
+    LiveParameterValues& getLiveValues() noexcept { return liveValues; }
     /** Written presets snap their values to these parameters' steps. */
     const juce::AudioProcessor* getStepSnapping() const noexcept override { return this; }
 
@@ -295,7 +293,8 @@ private:
     InstanceWindow instanceWindow { parameters, loadedPreset.stateLock };
     SwitchParameter* bypassParameter = nullptr;
     ParameterRows parameterRows { parameters };
-    CompareSlots compareSlots { *this, loadedPreset, parameterRows };
+    LiveParameterValues liveValues; // on "main", which this header leaves out
+    CompareSlots compareSlots { liveValues, loadedPreset, parameterRows };
     UntoldSwitchStates untoldSwitchStates { parameterRows };
     // Hands each change to parameterChanged by its row; made once the instance is set up.
     std::unique_ptr<ParameterListeners> parameterListeners;
@@ -378,8 +377,6 @@ private:
     // Reads the input bus at each reading, as the host may change it between them.
     InstanceLevels instanceLevels { [this] { return getMainBusNumInputChannels(); } };
     void resetMeters() { instanceLevels.getLevelMeters().reset(); }
-    /** The processor's channel mode; this system has no channel roles. */
-    int getChannelMode() const noexcept { return 0; }
 
     BlockStamp blockStamp;
 

@@ -5,43 +5,11 @@
 
 #include "bank/BankPaths.h"
 #include "bank/PresetFile.h"
-#include "bank/PresetRules.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
 
 namespace t618::core
 {
-PresetData PluginProcessor::capturePresetData (const juce::String& name, const juce::String& note) const
-{
-    PresetData record;
-    for (const auto& spec : parameterTable())
-    {
-        if (*spec.id == ids::infoDumpBtn)
-            continue;
-        if (auto* raw = parameters.getRawParameterValue (*spec.id))
-            record.values[*spec.id] = raw->load();
-    }
-
-    for (const auto& extra : kExtraSpecs)
-    {
-        const auto text = instanceWindow.getSessionWindowState().getStoredText (extra.id);
-        if (text.isNotEmpty())
-            record.extras[extra.id] = text;
-    }
-
-    record.name = bank::applyRoleToName (name, false, getChannelMode());
-    record.note = bank::applyRoleToNote (note, false, getChannelMode());
-    return record;
-}
-
-PresetData PluginProcessor::captureSlotState() const
-{
-    auto record = capturePresetData ({}, {});
-    record.values.erase (ids::bypassBtn);
-    record.extras.clear();
-    return record;
-}
-
 void PluginProcessor::applyPresetData (const PresetData& source, const juce::String& name)
 {
     auto record = source;
@@ -57,7 +25,7 @@ void PluginProcessor::applyPresetData (const PresetData& source, const juce::Str
             record.values[id] = p->convertFrom0to1 (p->getDefaultValue());
     }
 
-    applyParameterValues (record);
+    liveValues.applyParameterValues (record);
     loadedPreset.addStashedExtraIds (instanceWindow.getSessionWindowState().applyPresetExtras (record));
     compareSlots.seedFromLoad (name);
 }

@@ -4,7 +4,6 @@
 
 #include "bank/BankPaths.h"
 #include "core/SessionStateFormat.h"
-#include "core/SignalChains.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
 
@@ -13,12 +12,6 @@ namespace t618::core
 namespace
 {
 const juce::String initSlotName { "INIT" };
-
-void requestPresetRamp (dsp::SubProcessor& chain)
-{
-    int expected = 0;
-    chain.rampRequest.compare_exchange_strong (expected, dsp::ChainControls::presetRampRequested);
-}
 } // namespace
 
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -68,14 +61,14 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     unknownSessionEntries = std::move (restored->unknown);
     keepValuesWithoutParamChild (*restored->tree);
-    requestPresetRamp (chains->getMain());
+    liveValues.requestPresetRamp();
     parameters.replaceState (juce::ValueTree::fromXml (*restored->tree));
-    requestPresetRamp (chains->getMain());
+    liveValues.requestPresetRamp();
 
     restoreLoadedPreset (restored->loadedName, restored->loadedPath, restored->loadedModificationTime);
     loadedPreset.clearStash();
 
-    auto baseline = snapshotParameterValues();
+    auto baseline = liveValues.snapshotParameterValues();
     for (const auto& [id, v] : restored->baseline)
         if (baseline.count (id) > 0)
             baseline[id] = v;
@@ -131,35 +124,6 @@ void PluginProcessor::restoreLoadedPreset (const juce::String& name, const juce:
         loadedPreset.record (file, name, bank::LoadedFileStamp::fromTime (modificationTime));
     else
         loadedPreset.noteMissingFile (file, name);
-}
-
-ParameterValueMap PluginProcessor::snapshotParameterValues() const
-{
-    ParameterValueMap values;
-    for (const auto& spec : parameterTable())
-        if (auto* raw = parameters.getRawParameterValue (*spec.id))
-            values[*spec.id] = raw->load();
-    return values;
-}
-
-void PluginProcessor::applyParameterValues (const PresetData& record)
-{
-    requestPresetRamp (chains->getMain());
-    for (const auto& [id, v] : record.values)
-    {
-        if (id == ids::infoDumpBtn)
-            continue;
-        auto* raw = parameters.getRawParameterValue (id);
-        if (raw != nullptr && raw->load() == v)
-            continue;
-        if (auto* p = parameters.getParameter (id))
-        {
-            p->beginChangeGesture();
-            p->setValueNotifyingHost (p->convertTo0to1 (v));
-            p->endChangeGesture();
-        }
-    }
-    requestPresetRamp (chains->getMain());
 }
 
 } // namespace t618::core

@@ -5,6 +5,7 @@
 
 #include "bank/BankPaths.h"
 #include "bank/PresetFile.h"
+#include "common/GestureCounter.h"
 #include "common/ProcessorValues.h"
 #include "common/TestNames.h"
 #include "core/PluginProcessor.h"
@@ -23,14 +24,6 @@ using namespace t618::bank;
 
 namespace
 {
-
-struct GestureCounter : juce::AudioProcessorListener
-{
-    int gestures = 0;
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestures; }
-};
 
 void writeDefault (const PresetData& record)
 {
@@ -58,7 +51,7 @@ TEST (PresetCapture, HoldsEveryParameterButDumpInfoAndTheExtras)
     EXPECT_EQ (record.name, "Bass") << "a channel-role suffix is stripped";
     EXPECT_EQ (record.fmt, 1);
 
-    const auto slot = p.captureSlotState();
+    const auto slot = p.getLiveValues().captureSlotState();
     EXPECT_EQ (slot.values.count (ids::bypassBtn), 0u);
     EXPECT_TRUE (slot.extras.empty());
     EXPECT_TRUE (slot.name.isEmpty());
@@ -93,7 +86,7 @@ TEST (PresetApply, TheLiveValuesCauseNoGestureButReseedBothSlots)
 {
     PluginProcessor p;
     setPlain (p, ids::eq1GainSldr, 2.0f);
-    GestureCounter counter;
+    t618test::GestureCounter counter;
     p.addListener (&counter);
     p.applyPresetData (p.capturePresetData ({}, {}), "Same");
     EXPECT_EQ (counter.gestures, 0);
@@ -282,9 +275,9 @@ TEST (ABSlots, BAfterDefaultChangesNothingAndCopyKeepsTheCurrentSlot)
     record.values[ids::eq1GainSldr] = 3.0f;
     writeDefault (record);
     PluginProcessor p;
-    const auto before = p.snapshotParameterValues();
+    const auto before = p.getLiveValues().snapshotParameterValues();
     EXPECT_EQ (p.getCompareSlots().getABSlots().switchToSlot (1), ABSlotStore::appliedStoredSlot);
-    EXPECT_EQ (p.snapshotParameterValues(), before);
+    EXPECT_EQ (p.getLiveValues().snapshotParameterValues(), before);
 
     setPlain (p, ids::mixSldr, 55.0f);               // on B
     p.getCompareSlots().getABSlots().copySlotOver(); // A becomes the changed state

@@ -190,7 +190,7 @@ TEST (SessionState, EveryParameterAndTheLoadedPresetSurviveASaveAndRestore)
 TEST (SessionState, OnlyABaselineValueThatDiffersWritesAV)
 {
     PluginProcessor p;
-    auto values = p.snapshotParameterValues();
+    auto values = p.getLiveValues().snapshotParameterValues();
     values[ids::eq1GainSldr] = 0.1f; // the live gain is 0
     p.getLoadedPreset().setBaseline (values);
     auto xml = xmlOf (saveState (p));

@@ -1,0 +1,87 @@
+#include "core/LiveParameterValues.h"
+
+#include "bank/PresetRules.h"
+#include "dsp/SubProcessor.h"
+#include "model/Identifiers.h"
+#include "model/ParameterTable.h"
+
+namespace t618::core
+{
+namespace
+{
+// This system has no channel roles.
+constexpr int channelMode = 0;
+} // namespace
+
+LiveParameterValues::LiveParameterValues (juce::AudioProcessorValueTreeState& p, const SessionWindowState& w,
+                                          dsp::SubProcessor& mainChain)
+    : parameters (p), window (w), chain (mainChain)
+{
+}
+
+PresetData LiveParameterValues::capture (const juce::String& name, const juce::String& note) const
+{
+    PresetData record;
+    for (const auto& spec : parameterTable())
+    {
+        if (*spec.id == ids::infoDumpBtn)
+            continue;
+        if (auto* raw = parameters.getRawParameterValue (*spec.id))
+            record.values[*spec.id] = raw->load();
+    }
+
+    for (const auto& extra : kExtraSpecs)
+    {
+        const auto text = window.getStoredText (extra.id);
+        if (text.isNotEmpty())
+            record.extras[extra.id] = text;
+    }
+
+    record.name = bank::applyRoleToName (name, false, channelMode);
+    record.note = bank::applyRoleToNote (note, false, channelMode);
+    return record;
+}
+
+PresetData LiveParameterValues::captureSlotState() const
+{
+    auto record = capture ({}, {});
+    record.values.erase (ids::bypassBtn);
+    record.extras.clear();
+    return record;
+}
+
+ParameterValueMap LiveParameterValues::snapshotParameterValues() const
+{
+    ParameterValueMap values;
+    for (const auto& spec : parameterTable())
+        if (auto* raw = parameters.getRawParameterValue (*spec.id))
+            values[*spec.id] = raw->load();
+    return values;
+}
+
+void LiveParameterValues::applyParameterValues (const PresetData& record)
+{
+    requestPresetRamp();
+    for (const auto& [id, v] : record.values)
+    {
+        if (id == ids::infoDumpBtn)
+            continue;
+        auto* raw = parameters.getRawParameterValue (id);
+        if (raw != nullptr && raw->load() == v)
+            continue;
+        if (auto* p = parameters.getParameter (id))
+        {
+            p->beginChangeGesture();
+            p->setValueNotifyingHost (p->convertTo0to1 (v));
+            p->endChangeGesture();
+        }
+    }
+    requestPresetRamp();
+}
+
+void LiveParameterValues::requestPresetRamp() noexcept
+{
+    int expected = 0;
+    chain.rampRequest.compare_exchange_strong (expected, dsp::ChainControls::presetRampRequested);
+}
+} // namespace t618::core
