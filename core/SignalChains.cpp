@@ -58,7 +58,13 @@ void SignalChains::setParameter (int chain, param::Index index, float value)
 
 int SignalChains::engageIndexOf (const juce::String& controlId) noexcept
 {
+    // The window asks by the ids themselves or by control names copied from them,
+    // which share their text: its address finds them without comparing letters,
+    // several times a tick. Any other string is compared in full.
     const auto& table = dsp::ChainControls::engageFlagIds();
+    for (size_t i = 0; i < table.size(); ++i)
+        if (table[i]->getCharPointer() == controlId.getCharPointer())
+            return (int) i;
     for (size_t i = 0; i < table.size(); ++i)
         if (*table[i] == controlId)
             return (int) i;

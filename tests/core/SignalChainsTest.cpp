@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/SignalChains.h"
+#include "dsp/ChainControls.h"
 #include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 
@@ -61,6 +62,16 @@ namespace
 class SignalChainsSections : public ::testing::TestWithParam<int>
 {
 };
+
+struct EngageCase
+{
+    const char* name;
+    juce::String (*hold)(); // how the window holds the high-pass section's id
+};
+
+class SignalChainsEngage : public ::testing::TestWithParam<EngageCase>
+{
+};
 } // namespace
 
 // The section switch-out: a control's section leaves the one chain named, and an
@@ -101,4 +112,41 @@ TEST (SignalChainsSections, AnIdWithoutASectionChangesNothing)
         for (const auto& flag : chain->engageFlags)
             EXPECT_EQ (flag.load(), 1);
     EXPECT_EQ (face.getEngageFlag (WindowChains::mainChain, ids::outGainSldr), 1);
+}
+
+// The window names a section by the id itself, by a control's name copied from
+// it (the same text) or by letters of its own: each finds the same flag.
+TEST_P (SignalChainsEngage, FindsTheSectionHoweverItsIdIsHeld)
+{
+    SignalChains chains ({});
+    WindowChains& face = chains;
+    const auto id = GetParam().hold();
+
+    for (const int chain : { WindowChains::mainChain, WindowChains::iirChain })
+        EXPECT_EQ (face.getEngageFlag (chain, id), 1);
+    face.setSectionEngaged (WindowChains::mainChain, id, 0);
+    EXPECT_EQ (face.getEngageFlag (WindowChains::mainChain, id), 0);
+    EXPECT_EQ (face.getEngageFlag (WindowChains::mainChain, ids::hpfSldr), 0);
+    EXPECT_EQ (face.getEngageFlag (WindowChains::iirChain, id), 1);
+    EXPECT_EQ (face.getEngageFlag (WindowChains::mainChain, ids::mixSldr), 1);
+
+    face.setSectionEngaged (WindowChains::mainChain, id, 1);
+    EXPECT_EQ (face.getEngageFlag (WindowChains::mainChain, ids::hpfSldr), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P (Ids, SignalChainsEngage,
+                          ::testing::Values (EngageCase { "ACopyOfTheId", [] { return ids::hpfSldr; } },
+                                             EngageCase { "ItsLettersAnew",
+                                                          [] { return juce::String (ids::hpfSldr.toStdString()); } }),
+                          [] (const auto& tested) { return std::string (tested.param.name); });
+
+// A name without a section reads as engaged and changes nothing.
+TEST (SignalChainsEngageUnknown, ReadsAsEngagedAndChangesNothing)
+{
+    SignalChains chains ({});
+    WindowChains& face = chains;
+    face.setSectionEngaged (WindowChains::mainChain, "noSuchControl", 0);
+    EXPECT_EQ (face.getEngageFlag (WindowChains::mainChain, "noSuchControl"), 1);
+    for (const auto* id : dsp::ChainControls::engageFlagIds())
+        EXPECT_EQ (face.getEngageFlag (WindowChains::mainChain, *id), 1) << *id;
 }
