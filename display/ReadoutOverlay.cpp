@@ -36,8 +36,8 @@ void ReadoutOverlay::leave()
     if (! std::exchange (inPlot, false))
         return;
     repaint (getArea (pointer));
-    for (const auto& area : shownMarks)
-        repaint (area);
+    repaint (shownBox);
+    repaint (shownPeakArea);
 }
 
 void ReadoutOverlay::repaintMovedFrom (juce::Point<float> previous)
@@ -58,12 +58,16 @@ void ReadoutOverlay::tracesChanged()
     // they are now. The traces change under them every frame, and are repainted
     // there anyway; the box and mark only when what they show changed.
     const auto& l = getLayout();
-    if (l.generation == shownGeneration)
-        return;
-    auto marks = shownMarks;
-    marks.add (l.getMarks());
-    for (const auto& area : marks)
-        repaint (area);
+    if (l.generation != shownGeneration)
+    {
+        repaint (shownBox);
+        repaint (l.box);
+    }
+    if (l.hasPeak != shownHasPeak || (l.hasPeak && l.peak != shownPeak))
+    {
+        repaint (shownPeakArea);
+        repaint (l.getPeakArea());
+    }
 }
 
 juce::Rectangle<int> ReadoutOverlay::getBoxArea (juce::Point<float> p) const
@@ -105,22 +109,16 @@ bool ReadoutOverlay::Layout::isFor (const Layout& o) const noexcept
            && plot == o.plot;
 }
 
-bool ReadoutOverlay::Layout::drawsAs (const Layout& o) const noexcept
+bool ReadoutOverlay::Layout::readsAs (const Layout& o) const noexcept
 {
     return pointer == o.pointer && scale == o.scale && plot == o.plot && frequency == o.frequency && gain == o.gain
-           && hasPeak == o.hasPeak && peak == o.peak && peakFrequency == o.peakFrequency && peakDb == o.peakDb;
-}
-
-juce::RectangleList<int> ReadoutOverlay::Layout::getMarks() const
-{
-    juce::RectangleList<int> marks (box);
-    if (hasPeak)
-        marks.add (getPeakArea());
-    return marks;
+           && hasPeak == o.hasPeak && peakFrequency == o.peakFrequency && peakDb == o.peakDb;
 }
 
 juce::Rectangle<int> ReadoutOverlay::Layout::getPeakArea() const
 {
+    if (! hasPeak)
+        return {};
     // The glow reaches twice the mark's radius.
     const float reach = 2.0f * peakRadiusUnits * scale + 1.0f;
     return juce::Rectangle<float> (peak.x - reach, peak.y - reach, 2.0f * reach, 2.0f * reach)
@@ -155,8 +153,9 @@ const ReadoutOverlay::Layout& ReadoutOverlay::getLayout()
         key.peakFrequency = axes.xToFrequency (key.peak.x);
         key.peakDb = juce::roundToInt (peakDb);
     }
-    // New traces mostly leave the peak where it was: the text and its glyphs stay.
-    if (layout.text.isNotEmpty() && key.drawsAs (layout))
+    // New traces mostly leave the peak's numbers as they were, if not its mark: the
+    // text and its glyphs stay.
+    if (layout.text.isNotEmpty() && key.readsAs (layout))
     {
         key.text = std::move (layout.text);
         key.box = layout.box;
@@ -202,13 +201,17 @@ void ReadoutOverlay::paint (juce::Graphics& g)
 {
     if (! inPlot || (isCovered && isCovered()))
     {
-        shownMarks.clear();
+        shownBox = shownPeakArea = {};
         shownGeneration = 0;
+        shownHasPeak = false;
         return;
     }
     const auto& l = getLayout();
-    shownMarks = l.getMarks();
+    shownBox = l.box;
     shownGeneration = l.generation;
+    shownHasPeak = l.hasPeak;
+    shownPeak = l.peak;
+    shownPeakArea = l.getPeakArea();
     const float s = l.scale;
     const auto plot = l.plot;
 

@@ -77,15 +77,13 @@ private:
         juce::String text;
         juce::Rectangle<int> box;
         juce::GlyphArrangement glyphs;
-        /** Counts the layouts that drew something new. */
+        /** Counts the layouts whose box read something new. */
         juce::uint32 generation = 0;
 
         bool isFor (const Layout& other) const noexcept;
-        /** Whether it draws what the other draws: the same text in the same place. */
-        bool drawsAs (const Layout& other) const noexcept;
-        /** The pixels of the box and the peak's mark. */
-        juce::RectangleList<int> getMarks() const;
-        /** The pixels of the peak's mark and its glow. */
+        /** Whether its box reads as the other's: the same text in the same place. */
+        bool readsAs (const Layout& other) const noexcept;
+        /** The pixels of the peak's mark and its glow (empty without a peak). */
         juce::Rectangle<int> getPeakArea() const;
     };
     Layout layout;
@@ -94,8 +92,14 @@ private:
     // out then (a move of the pointer looks again at once).
     juce::uint32 inputVersion = 0, outputVersion = 0;
     int framesToPeak = 0;
-    juce::RectangleList<int> shownMarks; // as last painted
-    juce::uint32 shownGeneration = 0;    // 0: nothing painted
+    // As last painted. The box and the peak's mark are repainted apart: the mark
+    // moves with the traces every few frames while the box's text mostly stays,
+    // and the box's text is the readout's dearest drawing.
+    juce::Rectangle<int> shownBox;
+    juce::uint32 shownGeneration = 0; // 0: nothing painted
+    bool shownHasPeak = false;
+    juce::Point<float> shownPeak;
+    juce::Rectangle<int> shownPeakArea;
 
     const Layout& getLayout();
 
