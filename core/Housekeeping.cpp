@@ -1,6 +1,6 @@
 // The processor's message-thread upkeep: parameter changes forwarded to the
 // chains, non-finite values repaired, recovery after a bad block, latency, the
-// meter tick and its holds, and the measurement of the EQ curve.
+// meter tick and its holds, and the EQ curve's refreshes.
 
 #include "core/PluginProcessor.h"
 
@@ -20,11 +20,7 @@ void PluginProcessor::parameterChanged (param::Index index, float newValue)
     if (std::isfinite (newValue) && std::isfinite (parameterRows.value (index)))
     {
         chains->getMain().setParameter (index, newValue);
-        iirCopyPending.store (true);
-        curveFollowUpCount.store (curveFollowUps);
-        curveFollowUpPending.store (true);
-        if (chains->getMeasurement().isReady())
-            curveRefreshRequested.store (true);
+        curve.noteParameterChange();
         // Last, so the message thread it wakes finds every flag above.
         wakeSoon();
         return;
@@ -153,64 +149,15 @@ void PluginProcessor::housekeepingTick()
         preparing.owns_lock() && chains->getMain().getLatencySamples() != getLatencySamples())
         setLatencySamples (chains->getMain().getLatencySamples());
 
-    if (curveRefreshRequested.exchange (false))
-    {
-        if (irReady.load() == 1)
-        {
-            const std::lock_guard<std::recursive_mutex> displayLock (DisplayMutex);
-            if (iirCopyPending.exchange (false))
-                copyParametersToIir();
-            chains->getMeasurement().measure();
-        }
-        else
-        {
-            curveRefreshRequested.store (true); // not measurable yet: try again next tick
-        }
-    }
+    curve.refreshIfRequested ([this] { return getControlSnapshot(); });
 
-    if (curveFollowUpPending.exchange (false))
+    if (curve.takeFollowUpStart())
         startTimer (curveFollowUpTimer, curveFollowUpPeriodMs);
 }
 
 void PluginProcessor::curveFollowUpTick()
 {
-    if (isCurveMeasurable())
-        measureCurve();
-    if (curveFollowUpCount.fetch_sub (1) - 1 <= 0)
+    if (! curve.followUpTick())
         stopTimer (curveFollowUpTimer);
-}
-
-// Under DisplayMutex. Values that are not finite are skipped; tick 6 repairs them.
-void PluginProcessor::copyParametersToIir()
-{
-    const auto controls = getControlSnapshot();
-    for (int i = 0; i < param::count; ++i)
-        if (const float v = controls.value (i); std::isfinite (v))
-            chains->getIir().setParameter ((param::Index) i, v);
-}
-
-std::vector<double> PluginProcessor::copyCurveMagnitudes()
-{
-    const std::lock_guard<std::recursive_mutex> displayLock (DisplayMutex);
-    return chains->getMeasurement().getMagnitudes();
-}
-
-juce::uint32 PluginProcessor::getCurveMeasurementCount()
-{
-    const std::lock_guard<std::recursive_mutex> displayLock (DisplayMutex);
-    return chains->getMeasurement().getMeasurementCount();
-}
-
-void PluginProcessor::measureCurve()
-{
-    const std::lock_guard<std::recursive_mutex> displayLock (DisplayMutex);
-    chains->getMeasurement().measure();
-}
-
-void PluginProcessor::requestCurveRefresh() noexcept
-{
-    if (chains->getMeasurement().isReady())
-        curveRefreshRequested.store (true);
-    wakeOnMessageThread();
 }
 } // namespace t618::core

@@ -17,7 +17,7 @@ PluginProcessor::PluginProcessor (EditorFactory editorFactory)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      chains (std::make_unique<SignalChains> ([this] { requestCurveRefresh(); })),
+      chains (std::make_unique<SignalChains> ([this] { curve.request(); })),
       parameters (*this, nullptr, juce::Identifier (ids::stateType), createParameterLayout()),
       liveValues (parameters, instanceWindow.getSessionWindowState(), chains->getMain()),
       makeEditor (std::move (editorFactory))
@@ -197,14 +197,7 @@ void PluginProcessor::prepareChains (double sampleRate, int maximumBlockSize)
         dsp::touchChannels (doubleScratch);
     }
 
-    {
-        const std::lock_guard<std::recursive_mutex> displayLock (DisplayMutex);
-        chains->getMeasurement().prepare ({ sampleRate, (juce::uint32) maximumBlockSize, 1 });
-        chains->getIir().prepare (maximumBlockSize, 1, sampleRate);
-        chains->getMeasurement().processCallback = [this] (juce::AudioBuffer<double>& probe)
-        { chains->getIir().process (probe); };
-        irReady.store (chains->getMeasurement().isReady() ? 1 : 0);
-    }
+    curve.prepare (sampleRate, maximumBlockSize);
 
     guiSampleRate.store (sampleRate);
     prepareAnalyser();

@@ -7,6 +7,7 @@
 #include "core/CompareSlots.h"
 #include "core/ControlSnapshot.h"
 #include "core/DisplaySource.h"
+#include "core/EqCurveRefresh.h"
 #include "core/HelpSource.h"
 #include "core/InstanceLevels.h"
 #include "core/InstanceWindow.h"
@@ -155,19 +156,8 @@ public:
     /** Audio thread: the block's mono mix into a tap, zeros while bypassed. */
     void pushAnalyserBlock (const juce::AudioBuffer<double>& block, AnalyserTap& tap) noexcept;
 
-    // The measured EQ curve.
-    /** A copy of the last measured magnitudes, taken under the measurement's lock (message thread). */
-    std::vector<double> copyCurveMagnitudes();
-    /** Moves on whenever the curve's magnitudes may have changed. */
-    juce::uint32 getCurveMeasurementCount();
-    /** Measures the curve now, under the measurement's lock (message thread). */
-    void measureCurve();
-    /** Asks the housekeeping tick to measure the curve again; any thread. A request
-        made before the measurement can run (before the first preparation) is dropped. */
-    void requestCurveRefresh() noexcept;
-    bool isCurveRefreshRequested() const noexcept { return curveRefreshRequested.load(); }
-    /** True once a preparation made the curve measurable. */
-    bool isCurveMeasurable() const noexcept { return irReady.load() == 1; }
+    /** The measured EQ curve and its refresh requests. */
+    EqCurveRefresh& getCurve() noexcept { return curve; }
 
     //==============================================================================
     // The last preparation, and what the housekeeping tick repairs (any thread).
@@ -257,8 +247,6 @@ public:
     static constexpr int meterPeriodMs = 50;
     static constexpr int meterHoldMs = 1000;
     static constexpr int curveFollowUpPeriodMs = 50;
-    /** Measurements after the last parameter change: one second of follow-ups. */
-    static constexpr int curveFollowUps = 20;
 
     //==============================================================================
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
@@ -283,9 +271,6 @@ private:
     LoadedPresetState loadedPreset;
     /** What the last restored session held that this version does not know, saved again with the session. */
     UnknownSessionEntries unknownSessionEntries;
-
-    // Guards "iir" and its measurement; taken after ProcessorMutex.
-    std::recursive_mutex DisplayMutex;
 
     juce::AudioProcessorValueTreeState parameters;
     // Stands by with the instance: waking copies into the tree what changed meanwhile.
@@ -372,7 +357,8 @@ private:
         and their first tick leaves the watch. */
     void wakeForPreparation();
     std::atomic<double> guiSampleRate { 44100.0 };
-    std::atomic<int> irReady { 0 };
+    // Its lock is taken after ProcessorMutex.
+    EqCurveRefresh curve { *chains, [this] { wakeOnMessageThread(); } };
 
     // Reads the input bus at each reading, as the host may change it between them.
     InstanceLevels instanceLevels { [this] { return getMainBusNumInputChannels(); } };
@@ -381,9 +367,7 @@ private:
     BlockStamp blockStamp;
 
     // The housekeeping tick's requests and counters.
-    std::atomic<bool> curveRefreshRequested { false }, reprepareRequested { false }, iirCopyPending { false },
-        curveFollowUpPending { false };
-    std::atomic<int> curveFollowUpCount { 0 };
+    std::atomic<bool> reprepareRequested { false };
     std::atomic<juce::uint64> badParameterMask { 0 };
     static constexpr int badParameterMaskBits = 64; // later parameters have no bit
 
@@ -398,7 +382,6 @@ private:
 
     void housekeepingTick();
     void curveFollowUpTick();
-    void copyParametersToIir();
     void writeFactoryDefaultIfMissing();
     void keepValuesWithoutParamChild (juce::XmlElement& tree) const;
     void restoreLoadedPreset (const juce::String& name, const juce::String& path, juce::int64 modificationTime);

@@ -14,8 +14,8 @@ bool PluginProcessor::hasNothingToDo()
         return false;
 
     // Work for the housekeeping tick (a curve request waits anyway until a preparation).
-    if (badParameterMask.load() != 0 || untoldSwitchStates.any() || reprepareRequested.load()
-        || curveFollowUpPending.load() || (curveRefreshRequested.load() && irReady.load() == 1) || latencyUnreported())
+    if (badParameterMask.load() != 0 || untoldSwitchStates.any() || reprepareRequested.load() || curve.hasPendingWork()
+        || latencyUnreported())
         return false;
     for (const int id : { curveFollowUpTimer, leftReleaseTimer, rightReleaseTimer })
         if (isTimerRunning (id))

@@ -83,7 +83,7 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
       panel (p),
       about (p, p.getWrapperName(), p.getOsName()),
       display (
-          p, [&p] { return p.copyCurveMagnitudes(); }, [&p] { return p.getCurveMeasurementCount(); })
+          p, [&p] { return p.getCurve().copyMagnitudes(); }, [&p] { return p.getCurve().getMeasurementCount(); })
 {
     if (freshState)
         applyFreshWindowState();

@@ -119,9 +119,9 @@ double heardDb (PluginProcessor& p, double hz, double levelDb)
 std::vector<double> measureSettled (PluginProcessor& p)
 {
     p.timerCallback (PluginProcessor::housekeepingTimer);
-    for (int i = 0; i < PluginProcessor::curveFollowUps; ++i)
+    for (int i = 0; i < EqCurveRefresh::followUps; ++i)
         p.timerCallback (PluginProcessor::curveFollowUpTimer);
-    return p.copyCurveMagnitudes();
+    return p.getCurve().copyMagnitudes();
 }
 
 struct BandCase
@@ -212,7 +212,7 @@ TEST (CurveMeasurement, BypassGivesAFlatCurve)
     setPlain (*p, ids::eq3GainSldr, -9.0f);
     setPlain (*p, ids::bypassBtn, 1.0f);
     p->timerCallback (PluginProcessor::housekeepingTimer);
-    const auto m = p->copyCurveMagnitudes();
+    const auto m = p->getCurve().copyMagnitudes();
     ASSERT_FALSE (m.empty());
     for (size_t k = 1; k < m.size(); ++k)
         ASSERT_NEAR (toDb (m[k]), 0.0, 0.01) << binFrequency ((int) k) << " Hz";
@@ -227,14 +227,14 @@ TEST (CurveMeasurement, AChangeBeforeTheFirstPrepareWaitsForIt)
     setPlain (p, ids::eq2GainSldr, 6.0f);
     EXPECT_FLOAT_EQ (p.getMainChain().controls.get (param::bandGain (1)), 6.0f) << "the main chain hears it at once";
     p.timerCallback (PluginProcessor::housekeepingTimer);
-    EXPECT_FALSE (p.isCurveMeasurable());
-    EXPECT_TRUE (p.copyCurveMagnitudes().empty()) << "nothing measured before a preparation";
+    EXPECT_FALSE (p.getCurve().isMeasurable());
+    EXPECT_TRUE (p.getCurve().copyMagnitudes().empty()) << "nothing measured before a preparation";
 
     p.setRateAndBufferSizeDetails (rate, 512);
     p.prepareToPlay (rate, 512);
-    EXPECT_TRUE (p.isCurveMeasurable());
+    EXPECT_TRUE (p.getCurve().isMeasurable());
     p.timerCallback (PluginProcessor::housekeepingTimer);
-    const auto m = p.copyCurveMagnitudes();
+    const auto m = p.getCurve().copyMagnitudes();
     ASSERT_FALSE (m.empty());
     EXPECT_GT (toDb (m[(size_t) binNear (1000.0)] / m[(size_t) binNear (16000.0)]), 3.0);
 }
@@ -252,12 +252,12 @@ TEST (CurveMeasurement, FollowUpsMeasureAgainForOneSecondAfterTheLastChange)
     // A follow-up measures again without copying the parameters: a value put into the
     // "iir" chain behind the processor's back shows in the next follow-up.
     const int k = binNear (1000.0);
-    const double before = p->copyCurveMagnitudes()[(size_t) k];
+    const double before = p->getCurve().copyMagnitudes()[(size_t) k];
     p->getIirChain().setParameter (ids::eq2GainSldr, 12.0f);
     p->timerCallback (PluginProcessor::curveFollowUpTimer);
-    EXPECT_GT (p->copyCurveMagnitudes()[(size_t) k], before * 2.0);
+    EXPECT_GT (p->getCurve().copyMagnitudes()[(size_t) k], before * 2.0);
 
-    for (int i = 1; i < PluginProcessor::curveFollowUps; ++i)
+    for (int i = 1; i < EqCurveRefresh::followUps; ++i)
     {
         EXPECT_TRUE (p->isTimerRunning (PluginProcessor::curveFollowUpTimer)) << i;
         p->timerCallback (PluginProcessor::curveFollowUpTimer);

@@ -140,13 +140,13 @@ TEST (Housekeeping, TimerIdsOutsideThreeToSevenDoNothing)
     p.timerCallback (PluginProcessor::housekeepingTimer);
     p.stopTimer (PluginProcessor::curveFollowUpTimer);
     p.markBadParameter (0);
-    p.requestCurveRefresh();
-    const auto curve = p.copyCurveMagnitudes();
+    p.getCurve().request();
+    const auto curve = p.getCurve().copyMagnitudes();
     for (const int id : { -1, 0, 1, 2, 8, 42 })
         p.timerCallback (id);
     EXPECT_EQ (p.getBadParameterMask(), 1u);
-    EXPECT_TRUE (p.isCurveRefreshRequested());
-    EXPECT_EQ (p.copyCurveMagnitudes(), curve);
+    EXPECT_TRUE (p.getCurve().isRequested());
+    EXPECT_EQ (p.getCurve().copyMagnitudes(), curve);
     for (const int id : { 4, 5, 7 })
         EXPECT_FALSE (p.isTimerRunning (id)) << id;
 }

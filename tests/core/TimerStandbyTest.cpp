@@ -185,7 +185,7 @@ TEST (TimerStandby, AClosedInstanceAtRestStopsItsTimersAndJoinsTheOneWatch)
     const int ms = a.steps.runUntil ([&a] { return ownTimersStill (a.p); }, settleMs);
     ASSERT_GE (ms, 0) << "still awake after " << settleMs << " ms";
     // The curve's follow-ups after the preparation run first.
-    EXPECT_GE (ms, PluginProcessor::curveFollowUps * PluginProcessor::curveFollowUpPeriodMs);
+    EXPECT_GE (ms, EqCurveRefresh::followUps * PluginProcessor::curveFollowUpPeriodMs);
     EXPECT_TRUE (a.p.isStandingBy());
     EXPECT_FALSE (a.p.isTimerRunning (PluginProcessor::curveFollowUpTimer));
     EXPECT_FALSE (treeTimerRuns (a.p)) << "the parameter tree's timer stands by too, not every "
@@ -330,11 +330,12 @@ std::vector<WakeCase> wakeCases()
           {
               EXPECT_FLOAT_EQ (p.getIirChain().controls.get (parameterIndex (ids::eq2GainSldr)), 6.0f)
                   << "the measured chain has it";
-              EXPECT_GE (p.getCurveMeasurementCount() - before, (juce::uint32) PluginProcessor::curveFollowUps + 1)
+              EXPECT_GE (p.getCurve().getMeasurementCount() - before, (juce::uint32) EqCurveRefresh::followUps + 1)
                   << "one measurement with the new value, then the follow-ups";
           } },
-        { "a curve request", Soon::atOnce, [] (PluginProcessor& p) { p.requestCurveRefresh(); },
-          [] (PluginProcessor& p, juce::uint32 before) { EXPECT_GE (p.getCurveMeasurementCount() - before, 1u); } },
+        { "a curve request", Soon::atOnce, [] (PluginProcessor& p) { p.getCurve().request(); },
+          [] (PluginProcessor& p, juce::uint32 before)
+          { EXPECT_GE (p.getCurve().getMeasurementCount() - before, 1u); } },
         { "a preparation", Soon::atOnce,
           [] (PluginProcessor& p)
           {
@@ -381,7 +382,7 @@ std::vector<WakeCase> wakeCases()
           [] (PluginProcessor& p, juce::uint32 before)
           {
               EXPECT_FLOAT_EQ (p.getIirChain().controls.get (parameterIndex (ids::eq2GainSldr)), -4.0f);
-              EXPECT_GE (p.getCurveMeasurementCount() - before, (juce::uint32) PluginProcessor::curveFollowUps + 1);
+              EXPECT_GE (p.getCurve().getMeasurementCount() - before, (juce::uint32) EqCurveRefresh::followUps + 1);
           } },
         { "a non-finite automation value", Soon::nextRound,
           [] (PluginProcessor& p) { automateOnAudioThread (p, ids::mixSldr, std::numeric_limits<float>::quiet_NaN()); },
@@ -423,7 +424,7 @@ TEST_P (TimerStandbyWakes, SoonAndTheDutyIsDone)
         s.p.processBlock (silence, midi);
     };
     ASSERT_TRUE (s.standBy());
-    const auto measurements = s.p.getCurveMeasurementCount();
+    const auto measurements = s.p.getCurve().getMeasurementCount();
 
     c.event (s.p);
     if (c.soon == Soon::nextTurn)
@@ -566,7 +567,7 @@ std::vector<AudioThreadCall> audioThreadCalls()
         { "a parameter change", [] (PluginProcessor& p) { p.parameterChanged (param::bandGain (1), -4.0f); } },
         { "a non-finite parameter value",
           [] (PluginProcessor& p) { p.parameterChanged (param::mix, std::numeric_limits<float>::quiet_NaN()); } },
-        { "a curve request", [] (PluginProcessor& p) { p.requestCurveRefresh(); } },
+        { "a curve request", [] (PluginProcessor& p) { p.getCurve().request(); } },
         { "a re-preparation request", [] (PluginProcessor& p) { p.requestReprepare(); } },
     };
 }

@@ -52,8 +52,8 @@ void BM_CurveMeasurement (benchmark::State& state)
     p.timerCallback (PluginProcessor::housekeepingTimer);
 
     for (auto _ : state)
-        p.measureCurve();
-    benchmark::DoNotOptimize (p.copyCurveMagnitudes());
+        p.getCurve().measure();
+    benchmark::DoNotOptimize (p.getCurve().copyMagnitudes());
 }
 
 void BM_MetersAndTaps (benchmark::State& state)

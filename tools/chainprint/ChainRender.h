@@ -233,6 +233,6 @@ inline std::vector<double> measureCurve (const Setting& s, const RateAndBlock& r
     p->setRateAndBufferSizeDetails (r.rate, r.block);
     p->prepareToPlay (r.rate, r.block);
     p->timerCallback (core::PluginProcessor::housekeepingTimer);
-    return p->copyCurveMagnitudes();
+    return p->getCurve().copyMagnitudes();
 }
 } // namespace t618::chainprint

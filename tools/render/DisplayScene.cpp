@@ -25,7 +25,7 @@ DisplayScene::DisplayScene (double sampleRate, int blockSize) : rate (sampleRate
     processor->setRateAndBufferSizeDetails (rate, block);
     processor->prepareToPlay (rate, block);
     host.setSize (width, height);
-    graph = std::make_unique<gui::IRGraph> (*processor, [this] { return processor->copyCurveMagnitudes(); });
+    graph = std::make_unique<gui::IRGraph> (*processor, [this] { return processor->getCurve().copyMagnitudes(); });
     host.addAndMakeVisible (*graph);
     graph->setBounds (0, 0, width, height);
     graph->setSampleRate ((float) rate);
@@ -74,7 +74,7 @@ void applyTypicalMix (core::PluginProcessor& processor)
 
 void DisplayScene::measureCurve()
 {
-    processor->requestCurveRefresh();
+    processor->getCurve().request();
     processor->timerCallback (core::PluginProcessor::housekeepingTimer);
     graph->refreshCurve();
 }

@@ -53,7 +53,7 @@ juce::Image editorIn (DisplayScene& scene, bool wide)
             editor.getPanel().getMeter().timerCallback (gui::IOMeter::tickTimer);
         }
     }
-    processor.requestCurveRefresh();
+    processor.getCurve().request();
     processor.timerCallback (core::PluginProcessor::housekeepingTimer);
     editor.getDisplay().refreshCurve();
     editor.getDisplay().timerCallback (gui::IRGraph::settingsTimer);
