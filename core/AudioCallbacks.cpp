@@ -107,7 +107,7 @@ template <typename Sample>
 void PluginProcessor::failBlock (juce::AudioBuffer<Sample>& buffer)
 {
     buffer.clear();
-    reprepareRequested.store (true);
+    repairs.noteFailedBlock();
 }
 
 template <typename Sample>

@@ -26,7 +26,7 @@ void PluginProcessor::parameterChanged (param::Index index, float newValue)
         return;
     }
 
-    markBadParameter (index);
+    repairs.markBadParameter (index);
 }
 
 void PluginProcessor::timerCallback (int timerID)
@@ -73,7 +73,7 @@ void PluginProcessor::housekeepingTimerFired()
     const bool windowTicksCome =
         housekeepingFromWindow
         && juce::Time::getMillisecondCounter() - lastWindowHousekeepingMs < (juce::uint32) housekeepingStandbyMs;
-    if (windowTicksCome && badParameterMask.load() == 0)
+    if (windowTicksCome && ! repairs.anyBadParameter())
     {
         if (getTimerInterval (housekeepingTimer) != housekeepingStandbyMs)
             startTimer (housekeepingTimer, housekeepingStandbyMs);
@@ -124,8 +124,8 @@ void PluginProcessor::tickMeters()
 void PluginProcessor::housekeepingTick()
 {
     // Parameters that received a non-finite value go back to their defaults, host notified.
-    const auto mask = badParameterMask.exchange (0);
-    for (int i = 0; i < param::count && i < badParameterMaskBits; ++i)
+    const auto mask = repairs.takeBadParameters();
+    for (int i = 0; i < param::count && i < RepairRequests::maskBits; ++i)
         if ((mask >> i) & 1u)
         {
             auto& p = parameterRows.parameter ((param::Index) i);
@@ -136,7 +136,7 @@ void PluginProcessor::housekeepingTick()
     if (juce::MessageManager::existsAndIsCurrentThread())
         untoldSwitchStates.tellHost();
 
-    if (reprepareRequested.exchange (false) && lastPreparedSampleRate > 0.0 && lastPreparedBlockSize > 0)
+    if (repairs.takeReprepare() && lastPreparedSampleRate > 0.0 && lastPreparedBlockSize > 0)
     {
         const std::lock_guard<std::recursive_mutex> lock (ProcessorMutex);
         const juce::ScopedLock audioLock (getCallbackLock());

@@ -130,21 +130,6 @@ void PluginProcessor::prepareAnalyser()
     instanceLevels.getFeed().prepare ((int) chains->getPreparedSpec().maximumBlockSize);
 }
 
-void PluginProcessor::markBadParameter (int index) noexcept
-{
-    if (index >= 0 && index < badParameterMaskBits)
-        badParameterMask.fetch_or ((juce::uint64) 1 << index);
-    // Called from a parameter's listener: the repair's timer starts on the message
-    // thread's next turn.
-    wakeSoon();
-}
-
-void PluginProcessor::requestReprepare() noexcept
-{
-    reprepareRequested.store (true);
-    wakeOnMessageThread();
-}
-
 //==============================================================================
 void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {

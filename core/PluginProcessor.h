@@ -22,6 +22,7 @@
 #include "core/ParameterTreeFlush.h"
 #include "core/PresetTarget.h"
 #include "core/ReferenceGeometry.h"
+#include "core/RepairRequests.h"
 #include "core/SilenceGate.h"
 #include "core/StandbyWatch.h"
 #include "core/SwitchParameter.h"
@@ -174,13 +175,8 @@ public:
     /** The rate of the last preparation, for the window's display. */
     double getGuiSampleRate() const noexcept { return guiSampleRate.load(); }
 
-    /** Asks the housekeeping tick to prepare again with the last sizes (after a block
-        whose output was not finite). */
-    void requestReprepare() noexcept;
-    bool isReprepareRequested() const noexcept { return reprepareRequested.load(); }
-    /** Bit i: parameter i received a non-finite value and goes back to its default. */
-    juce::uint64 getBadParameterMask() const noexcept { return badParameterMask.load(); }
-    void markBadParameter (int index) noexcept;
+    /** Non-finite parameter values to put back, and a preparation again after a failed block. */
+    RepairRequests& getRepairs() noexcept { return repairs; }
 
     //==============================================================================
     // What the window reads and writes of the instance (see each for its thread).
@@ -366,10 +362,7 @@ private:
 
     BlockStamp blockStamp;
 
-    // The housekeeping tick's requests and counters.
-    std::atomic<bool> reprepareRequested { false };
-    std::atomic<juce::uint64> badParameterMask { 0 };
-    static constexpr int badParameterMaskBits = 64; // later parameters have no bit
+    RepairRequests repairs { [this] { wakeSoon(); }, [this] { wakeOnMessageThread(); } };
 
     // Skips the chain while the host hands it nothing but silence (stereo float blocks).
     SilenceGate silenceGate;

@@ -14,8 +14,8 @@ bool PluginProcessor::hasNothingToDo()
         return false;
 
     // Work for the housekeeping tick (a curve request waits anyway until a preparation).
-    if (badParameterMask.load() != 0 || untoldSwitchStates.any() || reprepareRequested.load() || curve.hasPendingWork()
-        || latencyUnreported())
+    if (repairs.anyBadParameter() || untoldSwitchStates.any() || repairs.isReprepareRequested()
+        || curve.hasPendingWork() || latencyUnreported())
         return false;
     for (const int id : { curveFollowUpTimer, leftReleaseTimer, rightReleaseTimer })
         if (isTimerRunning (id))
@@ -64,7 +64,7 @@ void PluginProcessor::wakeSoon() noexcept
     // so the thread is known by then.
     if (! isOnMessageThread())
         return;
-    if (standingBy.load() || (housekeepingFromWindow && badParameterMask.load() != 0))
+    if (standingBy.load() || (housekeepingFromWindow && repairs.anyBadParameter()))
         MessageThreadNudge::nudge (standbyHooks);
 }
 
@@ -72,7 +72,7 @@ void PluginProcessor::nudged()
 {
     // A value echoing between a slider and its parameter may keep an open window from
     // its ticks: the instance's own timer repairs it.
-    if (housekeepingFromWindow && badParameterMask.load() != 0
+    if (housekeepingFromWindow && repairs.anyBadParameter()
         && getTimerInterval (housekeepingTimer) != housekeepingPeriodMs)
         startTimer (housekeepingTimer, housekeepingPeriodMs);
     untoldSwitchStates.tellHost();

@@ -199,16 +199,16 @@ TEST_P (NonFiniteOutput, SilencesTheBlockAndTheNextHousekeepingTickPreparesAgain
     auto huge = block (1.0e308);
     p.processBlock (huge, midi);
     EXPECT_TRUE (isSilent (huge)) << "a block whose output is not finite is cleared, not passed on";
-    EXPECT_TRUE (p.isReprepareRequested());
+    EXPECT_TRUE (p.getRepairs().isReprepareRequested());
 
     p.timerCallback (PluginProcessor::housekeepingTimer);
-    EXPECT_FALSE (p.isReprepareRequested()) << "the housekeeping tick prepared the chain again";
+    EXPECT_FALSE (p.getRepairs().isReprepareRequested()) << "the housekeeping tick prepared the chain again";
     EXPECT_TRUE (p.isPrepared());
 
     // Prepared again, the chain has forgotten the overflow.
     auto normal = block (0.25);
     p.processBlock (normal, midi);
-    EXPECT_FALSE (p.isReprepareRequested());
+    EXPECT_FALSE (p.getRepairs().isReprepareRequested());
     EXPECT_FALSE (isSilent (normal));
     EXPECT_TRUE (isBufferFinite (normal));
 }
@@ -275,15 +275,15 @@ void expectSilencedAndPreparedAgain (const BlockPathCase& c)
     auto huge = sineOf<Sample> (c.channels, c.samples, std::numeric_limits<Sample>::max());
     p->processBlock (huge, midi);
     EXPECT_TRUE (isSilent (huge)) << "a block whose output is not finite is cleared, not passed on";
-    EXPECT_TRUE (p->isReprepareRequested());
+    EXPECT_TRUE (p->getRepairs().isReprepareRequested());
 
     p->timerCallback (PluginProcessor::housekeepingTimer);
-    EXPECT_FALSE (p->isReprepareRequested()) << "the housekeeping tick prepared the chain again";
+    EXPECT_FALSE (p->getRepairs().isReprepareRequested()) << "the housekeeping tick prepared the chain again";
     EXPECT_TRUE (p->isPrepared());
 
     auto normal = sineOf<Sample> (c.channels, c.samples, (Sample) 0.25);
     p->processBlock (normal, midi);
-    EXPECT_FALSE (p->isReprepareRequested());
+    EXPECT_FALSE (p->getRepairs().isReprepareRequested());
     EXPECT_FALSE (isSilent (normal));
     EXPECT_TRUE (isBufferFinite (normal));
 }
@@ -378,7 +378,7 @@ TEST_P (FloatBlockEdges, NonFiniteSamplesReadAsZerosEverywhere)
         withBad->processBlock (bad, midi);
         withZeros->processBlock (zeros, midi);
 
-        ASSERT_FALSE (withBad->isReprepareRequested());
+        ASSERT_FALSE (withBad->getRepairs().isReprepareRequested());
         for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < 192; ++i)
                 ASSERT_EQ (bad.getSample (ch, i), zeros.getSample (ch, i)) << "channel " << ch << " sample " << i;

@@ -161,7 +161,7 @@ TEST (Chain, NonFiniteInputSamplesBecomeZeroAndNothingElseChanges)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 512; ++i)
             ASSERT_EQ (x.getSample (ch, i), y.getSample (ch, i));
-    EXPECT_FALSE (a->isReprepareRequested());
+    EXPECT_FALSE (a->getRepairs().isReprepareRequested());
 }
 
 TEST (Chain, DefaultsGiveFiniteAudioDelayedByTheReportedLatency)

@@ -65,7 +65,7 @@ TEST (Housekeeping, NaNFromHostAutomationIsRepairedAtTheNextTickAndTheHostIsTold
     EXPECT_FLOAT_EQ (host.changes[0].second, mix->getDefaultValue());
     EXPECT_FLOAT_EQ (mix->getValue(), mix->getDefaultValue());
     EXPECT_FLOAT_EQ (p.getMainChain().controls.get (param::mix), mix->convertFrom0to1 (mix->getDefaultValue()));
-    EXPECT_EQ (p.getBadParameterMask(), 0u);
+    EXPECT_EQ (p.getRepairs().getBadParameterMask(), 0u);
     p.removeListener (&host);
 }
 
@@ -78,34 +78,35 @@ TEST (Housekeeping, WhileAWindowRunsTheTicksTheTimerStandsByAndTakesOverWhenThey
 
     p.tickHousekeepingFromWindow();
     EXPECT_EQ (interval(), PluginProcessor::housekeepingStandbyMs);
-    p.requestReprepare();
+    p.getRepairs().requestReprepare();
     p.timerCallback (PluginProcessor::housekeepingTimer);
-    EXPECT_TRUE (p.isReprepareRequested()) << "the window ran a tick just now: the timer leaves it to the window";
+    EXPECT_TRUE (p.getRepairs().isReprepareRequested())
+        << "the window ran a tick just now: the timer leaves it to the window";
     p.tickHousekeepingFromWindow();
-    EXPECT_FALSE (p.isReprepareRequested()) << "the window's tick does it";
+    EXPECT_FALSE (p.getRepairs().isReprepareRequested()) << "the window's tick does it";
 
     // A non-finite value echoing on the message thread: from the loop's next turn the
     // timer at its own period repairs, then stands by again.
-    p.markBadParameter (0);
+    p.getRepairs().markBadParameter (0);
     MessageThreadNudge::runPending();
     EXPECT_EQ (interval(), PluginProcessor::housekeepingPeriodMs);
     p.timerCallback (PluginProcessor::housekeepingTimer);
-    EXPECT_EQ (p.getBadParameterMask(), 0u);
+    EXPECT_EQ (p.getRepairs().getBadParameterMask(), 0u);
     p.tickHousekeepingFromWindow();
     p.timerCallback (PluginProcessor::housekeepingTimer);
     EXPECT_EQ (interval(), PluginProcessor::housekeepingStandbyMs);
 
     // A loop kept from its blanks otherwise: the standby timer takes over.
-    p.requestReprepare();
+    p.getRepairs().requestReprepare();
     std::this_thread::sleep_for (std::chrono::milliseconds (PluginProcessor::housekeepingStandbyMs + 20));
     p.timerCallback (PluginProcessor::housekeepingTimer);
-    EXPECT_FALSE (p.isReprepareRequested());
+    EXPECT_FALSE (p.getRepairs().isReprepareRequested());
 
     p.windowTicksEnded();
     EXPECT_EQ (interval(), PluginProcessor::housekeepingPeriodMs);
-    p.requestReprepare();
+    p.getRepairs().requestReprepare();
     p.timerCallback (PluginProcessor::housekeepingTimer);
-    EXPECT_FALSE (p.isReprepareRequested()) << "its own ticks again";
+    EXPECT_FALSE (p.getRepairs().isReprepareRequested()) << "its own ticks again";
 }
 
 TEST (Housekeeping, TheLatencyIsReportedRightAfterConstruction)
@@ -118,16 +119,16 @@ TEST (Housekeeping, TheLatencyIsReportedRightAfterConstruction)
 TEST (Housekeeping, ARecoveryRePreparesWithTheLastSizes)
 {
     PluginProcessor p;
-    p.requestReprepare();
+    p.getRepairs().requestReprepare();
     p.timerCallback (PluginProcessor::housekeepingTimer);
     EXPECT_FALSE (p.isPrepared()) << "never prepared: nothing to recover";
 
     p.setRateAndBufferSizeDetails (48000.0, 256);
     p.prepareToPlay (48000.0, 256);
     p.getMainChain().controls.store (param::mix, 77.0f); // a value only a re-preparation would restore
-    p.requestReprepare();
+    p.getRepairs().requestReprepare();
     p.timerCallback (PluginProcessor::housekeepingTimer);
-    EXPECT_FALSE (p.isReprepareRequested());
+    EXPECT_FALSE (p.getRepairs().isReprepareRequested());
     EXPECT_FLOAT_EQ (p.getMainChain().controls.get (param::mix), 0.0f);
     EXPECT_EQ (p.getPreparedSpec().maximumBlockSize, 256u);
 }
@@ -139,12 +140,12 @@ TEST (Housekeeping, TimerIdsOutsideThreeToSevenDoNothing)
     p.prepareToPlay (48000.0, 256);
     p.timerCallback (PluginProcessor::housekeepingTimer);
     p.stopTimer (PluginProcessor::curveFollowUpTimer);
-    p.markBadParameter (0);
+    p.getRepairs().markBadParameter (0);
     p.getCurve().request();
     const auto curve = p.getCurve().copyMagnitudes();
     for (const int id : { -1, 0, 1, 2, 8, 42 })
         p.timerCallback (id);
-    EXPECT_EQ (p.getBadParameterMask(), 1u);
+    EXPECT_EQ (p.getRepairs().getBadParameterMask(), 1u);
     EXPECT_TRUE (p.getCurve().isRequested());
     EXPECT_EQ (p.getCurve().copyMagnitudes(), curve);
     for (const int id : { 4, 5, 7 })

@@ -94,12 +94,12 @@ TEST (ProcessorLifecycle, NonFiniteParameterValueIsResetToItsDefault)
     chain.controls.store (param::mix, 12.0f);
     p.parameterChanged (param::mix, std::numeric_limits<float>::quiet_NaN());
     EXPECT_FLOAT_EQ (chain.controls.get (param::mix), 12.0f) << "the chain keeps its previous value";
-    EXPECT_NE (p.getBadParameterMask(), 0u);
+    EXPECT_NE (p.getRepairs().getBadParameterMask(), 0u);
 
     auto* mix = p.getValueTreeState().getParameter (ids::mixSldr);
     mix->setValueNotifyingHost (0.7f);
     p.timerCallback (PluginProcessor::housekeepingTimer);
-    EXPECT_EQ (p.getBadParameterMask(), 0u);
+    EXPECT_EQ (p.getRepairs().getBadParameterMask(), 0u);
     EXPECT_FLOAT_EQ (mix->getValue(), mix->getDefaultValue());
     EXPECT_FLOAT_EQ (chain.controls.get (param::mix), 0.0f);
 }

@@ -273,7 +273,7 @@ TEST (SessionState, NonFiniteValuesNeverReachAParameterOrTheHost)
     EXPECT_FLOAT_EQ (plainValue (p, ids::outGainSldr), defaultOf (ids::outGainSldr));
     EXPECT_FLOAT_EQ (plainValue (p, ids::eq2GainSldr), 5.0f);
     EXPECT_FALSE (ears.heardNonFinite);
-    EXPECT_EQ (p.getBadParameterMask(), 0u) << "nothing left for the housekeeping to repair";
+    EXPECT_EQ (p.getRepairs().getBadParameterMask(), 0u) << "nothing left for the housekeeping to repair";
     EXPECT_FLOAT_EQ (p.getLoadedPreset().getBaseline().at (ids::eq2GainSldr), 5.0f) << "a non-finite V is dropped";
 }
 

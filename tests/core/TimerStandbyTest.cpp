@@ -357,7 +357,7 @@ std::vector<WakeCase> wakeCases()
           [] (PluginProcessor& p, juce::uint32)
           {
               EXPECT_FLOAT_EQ (t618test::plainValue (p, ids::mixSldr), t618test::defaultOf (ids::mixSldr));
-              EXPECT_EQ (p.getBadParameterMask(), 0u);
+              EXPECT_EQ (p.getRepairs().getBadParameterMask(), 0u);
           } },
         { "audio reaching the meters", Soon::nextRound,
           [] (PluginProcessor& p)
@@ -389,18 +389,18 @@ std::vector<WakeCase> wakeCases()
           [] (PluginProcessor& p, juce::uint32)
           {
               EXPECT_FLOAT_EQ (t618test::plainValue (p, ids::mixSldr), t618test::defaultOf (ids::mixSldr));
-              EXPECT_EQ (p.getBadParameterMask(), 0u);
+              EXPECT_EQ (p.getRepairs().getBadParameterMask(), 0u);
           } },
         { "a non-finite output", Soon::nextRound,
           [] (PluginProcessor& p)
           {
               p.getMainChain().controls.store (param::mix, 77.0f); // only a re-preparation restores it
-              std::thread audio ([&p] { p.requestReprepare(); });
+              std::thread audio ([&p] { p.getRepairs().requestReprepare(); });
               audio.join();
           },
           [] (PluginProcessor& p, juce::uint32)
           {
-              EXPECT_FALSE (p.isReprepareRequested());
+              EXPECT_FALSE (p.getRepairs().isReprepareRequested());
               EXPECT_FLOAT_EQ (p.getMainChain().controls.get (param::mix), t618test::plainValue (p, ids::mixSldr));
           } },
     };
@@ -568,7 +568,7 @@ std::vector<AudioThreadCall> audioThreadCalls()
         { "a non-finite parameter value",
           [] (PluginProcessor& p) { p.parameterChanged (param::mix, std::numeric_limits<float>::quiet_NaN()); } },
         { "a curve request", [] (PluginProcessor& p) { p.getCurve().request(); } },
-        { "a re-preparation request", [] (PluginProcessor& p) { p.requestReprepare(); } },
+        { "a re-preparation request", [] (PluginProcessor& p) { p.getRepairs().requestReprepare(); } },
     };
 }
 

@@ -298,7 +298,7 @@ TEST (EditorTimers, ANonFiniteValueAHostSendsWhileTheWindowIsOnScreenGoesBackToI
     audio.join();
     t618test::pumpMessages (2 * PluginProcessor::housekeepingStandbyMs + 100);
     EXPECT_FLOAT_EQ (mix->getValue(), mix->getDefaultValue());
-    EXPECT_EQ (p.getBadParameterMask(), 0u);
+    EXPECT_EQ (p.getRepairs().getBadParameterMask(), 0u);
 }
 
 TEST (EditorTimers, AClosingWindowHandsTheProcessorsTicksBack)
