@@ -7,6 +7,7 @@
 #include "core/CompareSlots.h"
 #include "core/ControlSnapshot.h"
 #include "core/DisplaySource.h"
+#include "core/EditorCount.h"
 #include "core/EqCurveRefresh.h"
 #include "core/HelpSource.h"
 #include "core/InstanceLevels.h"
@@ -305,28 +306,7 @@ private:
     StandbyHooks standbyHooks { *this };
     std::atomic<bool> standingBy { false };
     int openWindows = 0;
-    // The editors made and not yet deleted, counted without the framework's editor
-    // lock: a host making an editor holds that lock while createEditor wakes the
-    // instance (which takes the watch's lock), so a round under the watch's lock must
-    // not take it.
-    class EditorCount : public juce::ComponentListener
-    {
-    public:
-        void add (juce::Component& editor)
-        {
-            ++count;
-            editor.addComponentListener (this);
-        }
-        bool any() const noexcept { return count.load() > 0; }
-        void componentBeingDeleted (juce::Component& editor) override
-        {
-            editor.removeComponentListener (this);
-            --count;
-        }
-
-    private:
-        std::atomic<int> count { 0 };
-    };
+    // Counted without the framework's editor lock (see EditorCount).
     EditorCount editors;
     bool hasNothingToDo();
     /** False while a preparation on another thread holds ProcessorMutex: it reports
