@@ -8,6 +8,7 @@
 #include "common/TestNames.h"
 #include "host/HostTestSupport.h"
 
+#include <cmath>
 #include <ostream>
 #include <string>
 
@@ -125,6 +126,17 @@ TEST_P (Vst3RestoredValues, EveryValueTheHostReadsIsThePlugInsOnceItSavesAndAfte
     const auto& params = p->getParameters();
     const auto& freshParams = fresh->getParameters();
     ASSERT_EQ (params.size(), freshParams.size());
+    // The announcement is a message: on a slow machine (or under a sanitiser) it
+    // may take longer than the restore's own wait to reach the host.
+    t618test::pumpMessagesUntil (
+        [&]
+        {
+            for (int i = 0; i < params.size(); ++i)
+                if (std::abs (params[i]->getValue() - freshParams[i]->getValue()) > 1.0e-6f)
+                    return false;
+            return true;
+        },
+        2000);
     for (int i = 0; i < params.size(); ++i)
         EXPECT_NEAR (params[i]->getValue(), freshParams[i]->getValue(), 1.0e-6f) << params[i]->getName (100);
 }
