@@ -4,7 +4,7 @@
 // earlier tracks keep theirs. (In one process that builds and drops instance after
 // instance, each reuses pages an earlier one touched, and looks cheaper.)
 //
-//   t618_firstprepare [--rates 44100,96000,192000] [--samples <n>] [--block <n>]
+//   t618_firstprepare [--rates 44100,96000,192000] [--samples <n>] [--block <n>] [--hosted [<bundle>]]
 //
 // Each sample: a new process builds and prepares one instance first (what is done
 // once per process: the settings file, shared tables) and runs a second of noise
@@ -16,6 +16,11 @@
 // each is a first touch of memory the preparation left untouched, which on the
 // audio thread can wait on the process's memory map. Prints, for each rate, the
 // median and the range of the samples. Pin it (taskset -c 5) on a shared machine.
+//
+// With --hosted the instances are the built bundle's, loaded and prepared through
+// the framework's VST 3 hosting as a host built on it does (the bundle beside this
+// tool, or --hosted <path>): its prepareToPlay then includes the wrapper's own work
+// (processing set-up, activation, its buffers).
 
 #include "core/PluginProcessor.h"
 #include "tools/common/SeededNoise.h"
@@ -27,6 +32,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
@@ -49,12 +55,35 @@ long threadMinorFaults()
     return usage.ru_minflt;
 }
 
-std::unique_ptr<core::PluginProcessor> makeInstance (double rate, int block)
+/** Makes the instances: the processor itself, or, given a bundle, that bundle's
+    through the framework's VST 3 hosting. */
+class InstanceMaker
 {
-    auto p = std::make_unique<core::PluginProcessor>();
-    p->setRateAndBufferSizeDetails (rate, block);
-    return p;
-}
+public:
+    explicit InstanceMaker (const juce::String& bundle)
+    {
+        if (bundle.isNotEmpty())
+            format.findAllTypesForFile (found, bundle);
+    }
+
+    bool hosted() const noexcept { return ! found.isEmpty(); }
+
+    std::unique_ptr<juce::AudioProcessor> make (double rate, int block)
+    {
+        if (! hosted())
+        {
+            auto p = std::make_unique<core::PluginProcessor>();
+            p->setRateAndBufferSizeDetails (rate, block);
+            return p;
+        }
+        juce::String error;
+        return format.createInstanceFromDescription (*found.getFirst(), rate, block, error);
+    }
+
+private:
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+};
 
 /** A host's audio thread: runs a second of noise through each instance it is
     given, in blocks filled before the count, and counts its minor page faults. */
@@ -79,7 +108,7 @@ public:
     }
 
     /** Runs the instance's first second and returns the page faults it took. */
-    long process (core::PluginProcessor* p)
+    long process (juce::AudioProcessor* p)
     {
         give (p);
         std::unique_lock<std::mutex> lock (mutex);
@@ -94,12 +123,12 @@ private:
     juce::MidiBuffer midi;
     std::mutex mutex;
     std::condition_variable given, done;
-    core::PluginProcessor* instance = nullptr;
+    juce::AudioProcessor* instance = nullptr;
     bool quit = false;
     long faults = 0;
     std::thread thread;
 
-    void give (core::PluginProcessor* p)
+    void give (juce::AudioProcessor* p)
     {
         const std::lock_guard<std::mutex> lock (mutex);
         instance = p;
@@ -130,14 +159,25 @@ private:
 };
 
 /** One sample, in the process that runs it: prints "<cpu ms> <faults> <audio faults>". */
-int runSample (double rate, int block)
+int runSample (double rate, int block, const juce::String& bundle)
 {
+    // Loading a bundle and creating its instances wants the message manager, as in a host.
+    std::optional<juce::ScopedJuceInitialiser_GUI> framework;
+    if (bundle.isNotEmpty())
+        framework.emplace();
+    InstanceMaker maker (bundle);
+    if (bundle.isNotEmpty() && ! maker.hosted())
+        return 1;
     AudioThread audio (rate, block);
-    auto first = makeInstance (rate, block);
+    auto first = maker.make (rate, block);
+    if (first == nullptr)
+        return 1;
     first->prepareToPlay (rate, block);
     audio.process (first.get());
 
-    auto p = makeInstance (rate, block);
+    auto p = maker.make (rate, block);
+    if (p == nullptr)
+        return 1;
     const long faults0 = threadMinorFaults();
     const double cpu0 = threadCpuMs();
     p->prepareToPlay (rate, block);
@@ -168,8 +208,21 @@ int main (int argc, char** argv)
     };
     const int block = value ("--block", "512").getIntValue();
 
+    juce::String bundle;
+    if (args.contains ("--hosted"))
+    {
+        bundle = value ("--hosted", {});
+        if (bundle.isEmpty() || bundle.startsWith ("--"))
+            // The module file lies in <bundle>/Contents/x86_64-linux/.
+            bundle = juce::File (T618_MODULE_FILE)
+                         .getParentDirectory()
+                         .getParentDirectory()
+                         .getParentDirectory()
+                         .getFullPathName();
+    }
+
     if (args.contains ("--sample"))
-        return runSample (value ("--sample", "48000").getDoubleValue(), block);
+        return runSample (value ("--sample", "48000").getDoubleValue(), block, bundle);
 
     juce::StringArray rates;
     rates.addTokens (value ("--rates", "44100,96000,192000"), ",", {});
@@ -182,7 +235,10 @@ int main (int argc, char** argv)
         for (int s = 0; s < samples; ++s)
         {
             juce::ChildProcess child;
-            if (! child.start (juce::StringArray { self, "--sample", rate, "--block", juce::String (block) }))
+            juce::StringArray command { self, "--sample", rate, "--block", juce::String (block) };
+            if (bundle.isNotEmpty())
+                command.addArray ({ "--hosted", bundle });
+            if (! child.start (command))
                 return 1;
             const auto output = juce::StringArray::fromTokens (child.readAllProcessOutput().trim(), " ", {});
             if (child.getExitCode() != 0 || output.size() != 3)
@@ -198,9 +254,9 @@ int main (int argc, char** argv)
         const auto [faultsLow, faultsHigh] = range (faults);
         const auto [audioLow, audioHigh] = range (audioFaults);
         std::printf ("rate %s: prepare_cpu_ms median %.1f (%.1f-%.1f), page faults median %.0f (%.0f-%.0f), "
-                     "audio thread's first second: page faults median %.0f (%.0f-%.0f), %d processes\n",
+                     "audio thread's first second: page faults median %.0f (%.0f-%.0f), %d processes%s\n",
                      rate.toRawUTF8(), median (cpu), cpuLow, cpuHigh, median (faults), faultsLow, faultsHigh,
-                     median (audioFaults), audioLow, audioHigh, samples);
+                     median (audioFaults), audioLow, audioHigh, samples, bundle.isNotEmpty() ? ", hosted" : "");
     }
     return 0;
 }
