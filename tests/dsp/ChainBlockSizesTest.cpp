@@ -1,14 +1,20 @@
 // The chain's sound does not hang on the blocks the host cuts: the same automation
 // rendered in blocks of 1, 32 and 1024 samples comes out the same. The moves land
-// where every block size has a boundary, and the bands are off, so the band drift
-// (drawn once a block, and so bound to the blocks) stays out of it; Tremor Gain
-// stays at 0. Three things made blocks of 1024 differ: the op-amp drive's glide
-// and the output section's level raise (around the Hammer's saturators) running
-// on to the block's end past the end of their ramps (-28 to -37 and about
-// -60 dBFS), and the high-pass filters' fade-in after a move to the other side of
-// the Hammer waiting for the next block (-34 to -42 dBFS, -45 to -48 in blocks of
-// 32). What remains is about -75 to -81 dBFS, with nothing moved as well: the
-// bound of -70 dBFS leaves it a margin and catches each of the three.
+// where every block size has a boundary, and Tremor Gain stays at 0. The bands are
+// switched off and their sections switched out: a band switched off still filters
+// with unity bells that drift, and that drift is drawn once a block, so with the
+// sections in, every render differed by -71 to -90 dBFS whatever was moved.
+// Three things made blocks of 1024 differ besides: the op-amp drive's glide and
+// the output section's level raise (around the Hammer's saturators) running on to
+// the block's end past the end of their ramps (-28 to -37 and about -60 dBFS), and
+// the high-pass filters' fade-in after a move to the other side of the Hammer
+// waiting for the next block (-34 to -42 dBFS, -45 to -48 in blocks of 32).
+// Without the Hammer what remains is rounding (below -140 dBFS), so those cases
+// are bound at -120 dBFS. With it, two terms follow the blocks as they are meant
+// to: its filters take a new drift at the start of the block its 50 ms tick falls
+// in (-74 dBFS in blocks of 1024), and its harmonic mix is set once a block
+// (-84 dBFS in the case below that moves its share; Voicing -20 -> -90 reaches
+// -48 dBFS in blocks of 1024); those cases keep -70 dBFS.
 
 #include <gtest/gtest.h>
 
@@ -31,6 +37,7 @@ struct BlockSizeCase
     double rate;
     std::vector<Setting> initial; // over the bands switched off
     std::vector<Setting> moves;
+    double boundDb = -120.0; // the largest difference allowed, dBFS
 };
 
 void PrintTo (const BlockSizeCase& c, std::ostream* os)
@@ -59,6 +66,10 @@ std::vector<std::vector<double>> render (const BlockSizeCase& c, int blockSize)
     };
     settings.insert (settings.end(), c.initial.begin(), c.initial.end());
     TestChain t ("main", c.rate, kLargest, 2, settings);
+    // Out of the chain, not only off (see above), as the panel switches a section out.
+    for (int b = 0; b < param::numBands; ++b)
+        for (int flag = 0; flag < dsp::ChainControls::engageControlsPerBand; ++flag)
+            t.chain.engageFlags[(size_t) (dsp::ChainControls::engageBandFirst (b) + flag)].store (0);
     t.run (20 * kLargest, blockSize);
     for (const auto& [id, value] : c.moves)
         t.set (*id, value);
@@ -87,8 +98,8 @@ TEST_P (ChainBlockSizes, AMoveSoundsTheSameInBlocksOf1And32And1024)
                 }
             }
         const double peakDb = peak > 0.0 ? 20.0 * std::log10 (peak) : -400.0;
-        EXPECT_LE (peakDb, -70.0) << "blocks of " << blockSize << " against blocks of 1: " << peakDb
-                                  << " dBFS at sample " << at << " (the move at " << 20 * kLargest << ")";
+        EXPECT_LE (peakDb, c.boundDb) << "blocks of " << blockSize << " against blocks of 1: " << peakDb
+                                      << " dBFS at sample " << at << " (the move at " << 20 * kLargest << ")";
     }
 }
 
@@ -111,12 +122,14 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (BlockSizeCase { "Up_minus_100_to_100_at_48k",
                                        48000.0,
                                        { { &ids::hammerActvBtn, 1.0f }, { &ids::voicingSldr, -100.0f } },
-                                       { { &ids::voicingSldr, 100.0f } } },
+                                       { { &ids::voicingSldr, 100.0f } },
+                                       -70.0 },
                        BlockSizeCase {
                            "Oversampled_up_0_to_100_at_44k",
                            44100.0,
                            { { &ids::hammerActvBtn, 1.0f }, { &ids::osBtn, 1.0f }, { &ids::voicingSldr, 0.0f } },
-                           { { &ids::voicingSldr, 100.0f } } }),
+                           { { &ids::voicingSldr, 100.0f } },
+                           -70.0 }),
     caseName);
 
 // The high-pass filters fade out, move to the other side of the Hammer and fade in.
@@ -128,5 +141,26 @@ INSTANTIATE_TEST_SUITE_P (
         BlockSizeCase { "Back_after_the_Hammer_at_44k",
                         44100.0,
                         { { &ids::hpfSldr, 7.0f }, { &ids::hpfPosBtn, 0.0f }, { &ids::hammerActvBtn, 1.0f } },
-                        { { &ids::hpfPosBtn, 1.0f } } }),
+                        { { &ids::hpfPosBtn, 1.0f } },
+                        -70.0 }),
+    caseName);
+
+// Moves that glide or crossfade sample by sample, each alone.
+INSTANTIATE_TEST_SUITE_P (
+    SampleBySample, ChainBlockSizes,
+    ::testing::Values (
+        BlockSizeCase { "MainOut_up_6_dB_at_48k", 48000.0, {}, { { &ids::outGainSldr, 6.0f } } },
+        BlockSizeCase { "TrimOut_down_6_dB_at_44k", 44100.0, {}, { { &ids::trimOutS, -6.0f } } },
+        BlockSizeCase { "Mix_to_60_at_48k", 48000.0, {}, { { &ids::mixSldr, 60.0f } } },
+        BlockSizeCase {
+            "LowShelfGain_at_48k", 48000.0, { { &ids::lsfGainSldr, 0.2f } }, { { &ids::lsfGainSldr, 0.8f } } },
+        BlockSizeCase {
+            "HighShelfGain_at_96k", 96000.0, { { &ids::hsGainSldr, 0.2f } }, { { &ids::hsGainSldr, 0.8f } } },
+        BlockSizeCase {
+            "LowShelfFreq_at_44k", 44100.0, { { &ids::lsfGainSldr, 0.8f } }, { { &ids::lsFreqSldr, 400.0f } } },
+        BlockSizeCase { "Polarity_at_48k", 48000.0, {}, { { &ids::polBtn, 1.0f } } },
+        BlockSizeCase { "Bypass_at_44k", 44100.0, {}, { { &ids::bypassBtn, 1.0f } } },
+        BlockSizeCase { "Oversampling_on_at_48k", 48000.0, {}, { { &ids::osBtn, 1.0f } } },
+        BlockSizeCase { "HighPassStep_at_48k", 48000.0, {}, { { &ids::hpfSldr, 6.0f } } },
+        BlockSizeCase { "LowPassStep_at_44k", 44100.0, {}, { { &ids::lpfSldr, 3.0f } } }),
     caseName);
