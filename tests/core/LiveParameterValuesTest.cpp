@@ -45,12 +45,11 @@ TEST_F (LiveValues, OnlyTheValuesThatDifferMoveEachInAGestureInsideAPresetCrossf
     record.values[ids::eq1GainSldr] = plain (ids::eq1GainSldr) + 3.0f;
     record.values[ids::infoDumpBtn] = 1.0f; // never applied
 
-    t618test::GestureCounter counter;
-    table.holder.addListener (&counter);
+    t618test::GestureCounter counter (table.holder);
     live.applyParameterValues (record);
-    table.holder.removeListener (&counter);
 
-    EXPECT_EQ (counter.gestures, 1);
+    EXPECT_EQ (counter.totalBegins, 1);
+    EXPECT_EQ (counter.beginsOf (ids::eq1GainSldr), 1);
     EXPECT_FLOAT_EQ (plain (ids::eq1GainSldr), record.values.at (ids::eq1GainSldr));
     EXPECT_FLOAT_EQ (plain (ids::infoDumpBtn), 0.0f);
     EXPECT_EQ (chains.getMain().rampRequest.load(), dsp::ChainControls::presetRampRequested);

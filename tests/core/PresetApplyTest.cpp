@@ -24,7 +24,6 @@ using namespace t618::bank;
 
 namespace
 {
-
 void writeDefault (const PresetData& record)
 {
     ASSERT_TRUE (writePresetFile (getDefaultPresetFile(), record, nullptr));
@@ -86,17 +85,16 @@ TEST (PresetApply, TheLiveValuesCauseNoGestureButReseedBothSlots)
 {
     PluginProcessor p;
     setPlain (p, ids::eq1GainSldr, 2.0f);
-    t618test::GestureCounter counter;
-    p.addListener (&counter);
+    GestureCounter counter (p);
     p.applyPresetData (p.capturePresetData ({}, {}), "Same");
-    EXPECT_EQ (counter.gestures, 0);
+    EXPECT_EQ (counter.totalBegins, 0);
 
     auto changed = p.capturePresetData ({}, {});
     changed.values[ids::eq1GainSldr] = 4.0f;
     changed.values[ids::mixSldr] = 20.0f;
     p.applyPresetData (changed, "Two");
-    p.removeListener (&counter);
-    EXPECT_EQ (counter.gestures, 2) << "one gesture for each value that changes";
+    EXPECT_EQ (counter.totalBegins, 2) << "one gesture for each value that changes";
+    EXPECT_EQ (counter.totalEnds, 2);
     EXPECT_EQ (p.getCompareSlots().getABSlots().getSlotName (1), "Two");
     EXPECT_FLOAT_EQ (p.getCompareSlots().getABSlots().getSlotRecord (1).values.at (ids::eq1GainSldr), 4.0f);
     EXPECT_FLOAT_EQ (p.getLoadedPreset().getBaseline().at (ids::mixSldr), 20.0f);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeDisplaySource.h"
+#include "common/GestureCounter.h"
 #include "core/GlobalGuiSettings.h"
 #include "display/AnalyserFloor.h"
 #include "display/DisplayTexts.h"
@@ -114,46 +115,4 @@ inline bool sameColour (juce::Colour a, juce::Colour b, int levels = 3)
     return std::abs (a.getRed() - b.getRed()) <= levels && std::abs (a.getGreen() - b.getGreen()) <= levels
            && std::abs (a.getBlue() - b.getBlue()) <= levels && std::abs (a.getAlpha() - b.getAlpha()) <= levels;
 }
-
-/** Counts gesture begins and ends of every parameter of a processor (the stand-in's holder). */
-struct GestureCounter : juce::AudioProcessorParameter::Listener
-{
-    explicit GestureCounter (juce::AudioProcessor& p) : processor (p)
-    {
-        for (auto* param : processor.getParameters())
-            param->addListener (this);
-    }
-    ~GestureCounter() override
-    {
-        for (auto* param : processor.getParameters())
-            param->removeListener (this);
-    }
-    void parameterValueChanged (int index, float) override { changed.insert (index); }
-    void parameterGestureChanged (int index, bool starting) override
-    {
-        (starting ? begins : ends)[index]++;
-        (starting ? totalBegins : totalEnds)++;
-    }
-    int beginsOf (const juce::String& id) const { return countOf (begins, id); }
-    int endsOf (const juce::String& id) const { return countOf (ends, id); }
-    bool changedId (const juce::String& id) const { return changed.count (indexOf (id)) > 0; }
-    int indexOf (const juce::String& id) const
-    {
-        for (auto* param : processor.getParameters())
-            if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (param);
-                withId != nullptr && withId->paramID == id)
-                return param->getParameterIndex();
-        return -1;
-    }
-    int countOf (const std::map<int, int>& m, const juce::String& id) const
-    {
-        const auto it = m.find (indexOf (id));
-        return it == m.end() ? 0 : it->second;
-    }
-
-    juce::AudioProcessor& processor;
-    std::map<int, int> begins, ends;
-    std::set<int> changed;
-    int totalBegins = 0, totalEnds = 0;
-};
 } // namespace t618test
