@@ -51,7 +51,7 @@ bool wheelsEnabled (gui::PluginGUI& panel)
 }
 } // namespace
 
-TEST_F (RecordingPanelFixture, ARightPressOnTheHighGainForcesItInBothChainsUntilAnyRelease)
+TEST_F (PanelFixture, ARightPressOnTheHighGainForcesItInBothChainsUntilAnyRelease)
 {
     pressOn (panel->getBand (3).gain, rightButton);
     EXPECT_EQ (recorder->take(), forcedCalls (*recorder, 3, gui::FrequencyHunt::boost));
@@ -66,7 +66,7 @@ TEST_F (RecordingPanelFixture, ARightPressOnTheHighGainForcesItInBothChainsUntil
     EXPECT_TRUE (wheelsEnabled (*panel));
 }
 
-TEST_F (RecordingPanelFixture, ShiftCutsAndTheSteppedSliderHuntsItsBand)
+TEST_F (PanelFixture, ShiftCutsAndTheSteppedSliderHuntsItsBand)
 {
     auto& partner = dynamic_cast<gui::LAFs::SliderLAF&> (panel->getBand (1).frequency.getLookAndFeel());
     panel->mouseEnter (eventOn (panel->getBand (1).stepped, {}, {}));
@@ -76,7 +76,7 @@ TEST_F (RecordingPanelFixture, ShiftCutsAndTheSteppedSliderHuntsItsBand)
     EXPECT_EQ (recorder->take(), forcedCalls (*recorder, 1, gui::FrequencyHunt::cut));
 }
 
-TEST_F (RecordingPanelFixture, OnlyARightPressOnABandControlHunts)
+TEST_F (PanelFixture, OnlyARightPressOnABandControlHunts)
 {
     pressOn (*panel->getSectionControl (ids::mixSldr), rightButton);
     pressOn (panel->getBand (0).gain, leftButton);
@@ -85,14 +85,14 @@ TEST_F (RecordingPanelFixture, OnlyARightPressOnABandControlHunts)
     EXPECT_FALSE (panel->isHunting());
 }
 
-TEST_F (RecordingPanelFixture, APressOnThePanelBetweenAKnobsArtworkStillHuntsItsBand)
+TEST_F (PanelFixture, APressOnThePanelBetweenAKnobsArtworkStillHuntsItsBand)
 {
     const auto knob = panel->getBand (2).gain.getBounds();
     panel->mouseDown (eventOn (*panel, knob.getTopLeft().toFloat() + juce::Point<float> (1.0f, 1.0f), rightButton));
     EXPECT_EQ (recorder->take(), forcedCalls (*recorder, 2, gui::FrequencyHunt::boost));
 }
 
-TEST_F (RecordingPanelFixture, ASecondPressDuringAHuntForcesTheNewBandWithoutRestartingTheBlink)
+TEST_F (PanelFixture, ASecondPressDuringAHuntForcesTheNewBandWithoutRestartingTheBlink)
 {
     pressOn (panel->getBand (0).gain, rightButton);
     panel->getHuntBlinkForTests().setLevel (0.3f);
@@ -102,7 +102,7 @@ TEST_F (RecordingPanelFixture, ASecondPressDuringAHuntForcesTheNewBandWithoutRes
     EXPECT_FLOAT_EQ (panel->getHuntBlink().getLevel(), 0.3f);
 }
 
-TEST_F (RecordingPanelFixture, TheWheelIsDroppedWhileTheHuntHoldsTheRightButton)
+TEST_F (PanelFixture, TheWheelIsDroppedWhileTheHuntHoldsTheRightButton)
 {
     auto& gain = panel->getBand (0).gain;
     const double before = gain.getValue();
@@ -112,7 +112,7 @@ TEST_F (RecordingPanelFixture, TheWheelIsDroppedWhileTheHuntHoldsTheRightButton)
     EXPECT_EQ (gain.getValue(), before);
 }
 
-TEST_F (RecordingPanelFixture, ALostReleaseEndsTheHuntAtTheNextTick)
+TEST_F (PanelFixture, ALostReleaseEndsTheHuntAtTheNextTick)
 {
     pressOn (panel->getBand (3).gain, rightButton);
     recorder->take();
@@ -128,7 +128,7 @@ TEST_F (RecordingPanelFixture, ALostReleaseEndsTheHuntAtTheNextTick)
     EXPECT_EQ (recorder->take(), releasedCalls (*recorder));
 }
 
-TEST_F (RecordingPanelFixture, TheBlinkFallsAndRisesWhileHunting)
+TEST_F (PanelFixture, TheBlinkFallsAndRisesWhileHunting)
 {
     panel->setSize (372, 689);
     pressOn (panel->getBand (0).gain, rightButton);

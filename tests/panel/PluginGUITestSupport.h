@@ -128,7 +128,6 @@ struct PanelFixture : PanelOn<FakePanelSource>
 {
     RecordingChains* const recorder = &instance.chains;
 };
-using RecordingPanelFixture = PanelFixture;
 
 /** The panel on a whole processor, for what it does to the real chains. */
 using ProcessorPanelFixture = PanelOn<t618::core::PluginProcessor>;

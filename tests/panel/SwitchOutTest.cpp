@@ -98,7 +98,7 @@ TEST_F (SwitchOutFixture, EverySectionSwitchesOutByAnyOfItsControls)
         EXPECT_EQ (instance.chains.getEngageFlag (WindowChains::iirChain, *id), 1) << *id;
 }
 
-TEST_F (RecordingPanelFixture, SectionsAreWrittenToMainThenIir)
+TEST_F (PanelFixture, SectionsAreWrittenToMainThenIir)
 {
     panel->hold (ctrlAlt);
     panel->mouse = panel->getSectionControl (ids::mixSldr)->getBounds().getCentre();
