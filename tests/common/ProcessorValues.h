@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/PluginProcessor.h"
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include "model/ParameterTable.h"
 
 namespace t618test

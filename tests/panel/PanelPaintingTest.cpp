@@ -4,7 +4,6 @@
 #include "PluginGUITestSupport.h"
 #include "common/TestNames.h"
 #include "core/GlobalGuiSettings.h"
-#include "dsp/SubProcessor.h"
 
 using namespace t618;
 using namespace t618test;
