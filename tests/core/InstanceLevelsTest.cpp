@@ -43,8 +43,8 @@ TEST (InstanceLevels, TheRightChannelIsItsOwnOnlyWhileTheInputBusIsStereo)
 TEST (InstanceLevels, TheAnalyserReadsTheFeedsTapsAndOrder)
 {
     InstanceLevels levels ([] { return 2; });
-    levels.getFeed().prepare (512);
+    levels.getFeed().prepare (2048);
     EXPECT_EQ (&levels.analyserIn(), &levels.getFeed().analyserIn);
     EXPECT_EQ (&levels.analyserOut(), &levels.getFeed().analyserOut);
-    EXPECT_EQ (levels.getAnalyserFftOrder(), AnalyserFeed::fftOrderForBlockSize (512));
+    EXPECT_EQ (levels.getAnalyserFftOrder(), 11) << "9 up to 512 samples, one more for each doubling";
 }
