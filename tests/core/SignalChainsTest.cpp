@@ -72,6 +72,16 @@ struct EngageCase
 class SignalChainsEngage : public ::testing::TestWithParam<EngageCase>
 {
 };
+
+struct UnsectionedCase
+{
+    const char* name;
+    juce::String (*id)();
+};
+
+class SignalChainsWithoutASection : public ::testing::TestWithParam<UnsectionedCase>
+{
+};
 } // namespace
 
 // The section switch-out: a control's section leaves the one chain named, and an
@@ -103,17 +113,6 @@ TEST_P (SignalChainsSections, AControlSwitchesItsSectionInTheNamedChainOnly)
 INSTANTIATE_TEST_SUITE_P (Flags, SignalChainsSections, ::testing::Range (0, dsp::ChainControls::numEngageFlags),
                           [] (const auto& tested) { return "Flag" + std::to_string (tested.param); });
 
-TEST (SignalChainsSections, AnIdWithoutASectionChangesNothing)
-{
-    SignalChains chains ([] {});
-    WindowChains& face = chains;
-    face.setSectionEngaged (WindowChains::mainChain, ids::outGainSldr, 0);
-    for (auto* chain : { &chains.getMain(), &chains.getIir() })
-        for (const auto& flag : chain->engageFlags)
-            EXPECT_EQ (flag.load(), 1);
-    EXPECT_EQ (face.getEngageFlag (WindowChains::mainChain, ids::outGainSldr), 1);
-}
-
 // The window names a section by the id itself, by a control's name copied from
 // it (the same text) or by letters of its own: each finds the same flag.
 TEST_P (SignalChainsEngage, FindsTheSectionHoweverItsIdIsHeld)
@@ -140,13 +139,28 @@ INSTANTIATE_TEST_SUITE_P (Ids, SignalChainsEngage,
                                                           [] { return juce::String (ids::hpfSldr.toStdString()); } }),
                           [] (const auto& tested) { return std::string (tested.param.name); });
 
-// A name without a section reads as engaged and changes nothing.
-TEST (SignalChainsEngageUnknown, ReadsAsEngagedAndChangesNothing)
+// A control without a section, or a name of no control at all, changes no flag
+// in either chain and reads as engaged.
+TEST_P (SignalChainsWithoutASection, ChangesNoFlagAndReadsAsEngaged)
 {
-    SignalChains chains ({});
+    SignalChains chains ([] {});
     WindowChains& face = chains;
-    face.setSectionEngaged (WindowChains::mainChain, "noSuchControl", 0);
-    EXPECT_EQ (face.getEngageFlag (WindowChains::mainChain, "noSuchControl"), 1);
-    for (const auto* id : dsp::ChainControls::engageFlagIds())
-        EXPECT_EQ (face.getEngageFlag (WindowChains::mainChain, *id), 1) << *id;
+    const auto id = GetParam().id();
+
+    for (const int named : { (int) WindowChains::mainChain, (int) WindowChains::iirChain })
+    {
+        face.setSectionEngaged (named, id, 0);
+        EXPECT_EQ (face.getEngageFlag (named, id), 1);
+        for (auto* chain : { &chains.getMain(), &chains.getIir() })
+            for (const auto& flag : chain->engageFlags)
+                EXPECT_EQ (flag.load(), 1);
+        for (const auto* engaged : dsp::ChainControls::engageFlagIds())
+            EXPECT_EQ (face.getEngageFlag (named, *engaged), 1) << *engaged;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P (Ids, SignalChainsWithoutASection,
+                          ::testing::Values (UnsectionedCase { "TheOutputGain", [] { return ids::outGainSldr; } },
+                                             UnsectionedCase { "NoControlAtAll",
+                                                               [] { return juce::String ("noSuchControl"); } }),
+                          [] (const auto& tested) { return std::string (tested.param.name); });
