@@ -10,7 +10,7 @@ namespace t618::core
 /** Parameter values by id: a slot's or a preset's reference values. */
 using ParameterValueMap = std::map<juce::String, float>;
 
-/** What the A/B store needs of its processor. */
+/** What the A/B store needs of the live parameter values (LiveParameterValues). */
 class SlotHost
 {
 public:

@@ -10,7 +10,7 @@ namespace t618::core
 {
 /** What the window's A/B compare reads and keeps in the instance: the two slots,
     the loaded preset's baseline and restore count, and the live values it compares
-    with them. The processor is the one implementation. Message thread. */
+    with them. CompareSlots is the one implementation. Message thread. */
 class CompareTarget
 {
 public:

@@ -11,10 +11,10 @@
 namespace t618::core
 {
 /** What the knob panel reads and drives of the instance: the host parameters its
-    controls attach to and their change bits, the chains it hunts and switches sections out in, the level
-    meters, what the instance keeps for its window (the meter mode, the flag that
-    tells the host of a change), and whether audio still runs. The processor is the one implementation.
-    Message thread. */
+    controls attach to and their change bits, the chains it hunts and switches
+    sections out in, the level meters, what the instance keeps for its window (the
+    meter mode, the flag that tells the host of a change), and whether audio still
+    runs. The processor is the one implementation. Message thread. */
 class PanelSource
 {
 public:

@@ -1,5 +1,6 @@
-// Presets in and out of the live state: capture, apply, the startup "Default" and
-// the factory Default written on first use.
+// Presets into the live state (the capture is the live values' own): apply, the
+// state kept before a load, the startup "Default" and the factory Default written
+// on first use.
 
 #include "core/PluginProcessor.h"
 
