@@ -71,7 +71,7 @@ void ABCompare::refreshDifference()
     if (slotBaseline.empty())
         return;
 
-    handBaselineToProcessor();
+    handBaselineToLoadedPreset();
 
     // Any change counts, however small; a value that is not a number always does.
     const auto& rows = instance.getParameterRows();
@@ -85,10 +85,10 @@ void ABCompare::captureBaseline()
     setBaseline (instance.snapshotParameterValues());
 
     if (! slotBaseline.empty())
-        handBaselineToProcessor();
+        handBaselineToLoadedPreset();
 }
 
-void ABCompare::handBaselineToProcessor()
+void ABCompare::handBaselineToLoadedPreset()
 {
     // A session restored since the last sync keeps its baseline until the timer adopts it.
     instance.getLoadedPreset().adoptBaselineUnlessRestored (seenStateRestoreCount, slotBaseline);

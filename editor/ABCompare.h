@@ -11,8 +11,8 @@ namespace t618::gui
 {
 /** The A/B compare buttons and the reference of the preset bar's changed dot: the
     live values against the values the current slot started from (the baseline),
-    which it hands to the processor's preset baseline so that the dot survives a
-    closed window and a reloaded session. The slots live in the processor; the
+    which it hands to the loaded preset's baseline so that the dot survives a
+    closed window and a reloaded session. The slots live in the instance; the
     window adds and places the two buttons and tells the bar through the links.
     Message thread only. */
 class ABCompare
@@ -41,7 +41,7 @@ public:
 
     /** The current slot, as an index that is always 0 or 1. */
     int currentSlot() const;
-    /** The buttons show the processor's current slot. */
+    /** The buttons show the instance's current slot. */
     void showCurrentSlot();
     /** At the window's opening: the restore count is the one seen; the reference is
         the session's, else the current slot's, else the live values. */
@@ -52,7 +52,7 @@ public:
     void switchSlot (int target);
     /** Copies the current slot over the other. */
     void copySlot();
-    /** Hands the reference to the processor, when allowed, and tells the bar whether
+    /** Hands the reference to the loaded preset, when allowed, and tells the bar whether
         the live values differ from it. */
     void refreshDifference();
     /** A preset was loaded or saved: its values become the current slot's reference. */
@@ -70,7 +70,7 @@ public:
 private:
     void setBaseline (core::ParameterValueMap baseline);
     void captureBaseline();
-    void handBaselineToProcessor();
+    void handBaselineToLoadedPreset();
     void setSlotButtonState (int slot);
 
     core::CompareTarget& instance;
