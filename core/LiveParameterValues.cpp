@@ -22,13 +22,8 @@ LiveParameterValues::LiveParameterValues (juce::AudioProcessorValueTreeState& p,
 PresetData LiveParameterValues::capture (const juce::String& name, const juce::String& note) const
 {
     PresetData record;
-    for (const auto& spec : parameterTable())
-    {
-        if (*spec.id == ids::infoDumpBtn)
-            continue;
-        if (auto* raw = parameters.getRawParameterValue (*spec.id))
-            record.values[*spec.id] = raw->load();
-    }
+    record.values = snapshotParameterValues();
+    record.values.erase (ids::infoDumpBtn);
 
     for (const auto& extra : kExtraSpecs)
     {
