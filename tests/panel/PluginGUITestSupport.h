@@ -2,6 +2,7 @@
 
 #include "FakePanelSource.h"
 #include "common/MessagePump.h"
+#include "common/ProcessorValues.h"
 #include "core/PluginProcessor.h"
 #include "look/GuiTestSupport.h"
 #include "model/ParameterTable.h"
@@ -97,12 +98,8 @@ struct PanelOn : ::testing::Test
     {
         return *instance.getValueTreeState().getParameter (id);
     }
-    void setPlain (const juce::String& id, float value)
-    {
-        auto& p = parameter (id);
-        p.setValueNotifyingHost (p.convertTo0to1 (value));
-    }
-    float plain (const juce::String& id) { return instance.getValueTreeState().getRawParameterValue (id)->load(); }
+    void setPlain (const juce::String& id, float value) { t618test::setPlain (instance, id, value); }
+    float plain (const juce::String& id) { return plainValue (instance, id); }
 
     /** A press (or release) of the panel's mouse handlers on a component, at a point in it. */
     juce::MouseEvent eventOn (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods)
