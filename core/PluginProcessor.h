@@ -2,7 +2,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "core/ABSlotStore.h"
 #include "core/BlockStamp.h"
 #include "core/CompareSlots.h"
 #include "core/ControlSnapshot.h"
@@ -22,7 +21,6 @@
 #include "core/ParameterRows.h"
 #include "core/ParameterTreeFlush.h"
 #include "core/PresetTarget.h"
-#include "core/ReferenceGeometry.h"
 #include "core/RepairRequests.h"
 #include "core/SilenceGate.h"
 #include "core/StandbyWatch.h"
@@ -36,7 +34,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 namespace juce::dsp
 {
@@ -46,7 +43,6 @@ struct ProcessSpec;
 // The chain stays out of this header: the window's files include it and never the chain.
 namespace t618::dsp
 {
-class IRProcessor;
 class RateContext;
 class SubProcessor;
 } // namespace t618::dsp
