@@ -2,15 +2,17 @@
 // multi-line one line by line); while it has the keys the framework's editor shows it, with its caret.
 // Latin text is the framework's at all times.
 
-#include "look/ShapedTextEditor.h"
+// Before the X headers, whose macros (None, Bool) clash with its names.
+#include <gtest/gtest.h>
+
 #include "look/FontLookAndFeel.h"
 #include "look/GlyphIndexTypeface.h"
 #include "look/ScriptText.h"
+#include "look/ShapedTextEditor.h"
 
 #include "common/DrawnGlyphs.h"
 #include "common/MessagePump.h"
-
-#include <gtest/gtest.h>
+#include "common/QueuedXEvents.h"
 
 #include <algorithm>
 
@@ -88,12 +90,13 @@ TEST_F (ShapedField, ShowsTheFrameworksLayoutWhileEditedAndShapedAgainAfter)
     field.setText (arabic, false);
     field.grabKeyboardFocus();
     // The X server's answer to the grab comes later as an event, which hands the
-    // keys back to the field if it arrives after they were given away: wait until the
-    // server has the window focused, then let that event through.
+    // keys back to the field if it is handled after they were given away: wait until
+    // the server has the window focused, then let that event through (the query
+    // itself reads it into the client library's queue, where it would otherwise wait).
     auto* peer = field.getPeer();
     ASSERT_NE (peer, nullptr);
     t618test::pumpMessagesUntil ([&] { return peer->isFocused(); }, 2000);
-    t618test::pumpMessages (50);
+    ASSERT_TRUE (t618test::dispatchQueuedXEvents (*peer, 2000));
     ASSERT_TRUE (field.hasKeyboardFocus (true));
     EXPECT_TRUE (shapedGlyphsDrawn().empty()) << "the caret moves over the editor's own layout";
     EXPECT_FALSE (field.isShowingShaped());
