@@ -1,35 +1,44 @@
-// The processor's message-thread upkeep: parameter changes forwarded to the
-// chains, non-finite values repaired, recovery after a bad block, latency, the
-// meter tick and its holds, and the EQ curve's refreshes.
+// The instance's upkeep on the message thread, and its standby: the meter tick and
+// its holds, non-finite values repaired, recovery after a bad block, latency and the
+// EQ curve's refreshes; while closed with nothing to do, the timers stand still and
+// the process-wide watch looks after it.
 
-#include "core/PluginProcessor.h"
+#include "core/Housekeeping.h"
 
-#include "core/SignalChains.h"
-
-#include <cmath>
+#include "core/EqCurveRefresh.h"
+#include "core/LevelMeters.h"
+#include "core/ParameterRows.h"
+#include "core/ParameterTreeFlush.h"
+#include "core/RepairRequests.h"
+#include "core/UntoldSwitchStates.h"
 
 namespace t618::core
 {
-// Runs on whatever thread changed the parameter (the audio thread for host
-// automation), under the framework's listener lock of that parameter: only atomics,
-// the chain's atomic setter and a nudge, no lock.
-void PluginProcessor::parameterChanged (param::Index index, float newValue)
+Housekeeping::Housekeeping (Parts p, InstanceCalls c) : parts (p), calls (std::move (c))
 {
-    // The chain runs the change out before it rests in silence again.
-    silenceGate.wake();
-    if (std::isfinite (newValue) && std::isfinite (parameterRows.value (index)))
-    {
-        chains->getMain().setParameter (index, newValue);
-        curve.noteParameterChange();
-        // Last, so the message thread it wakes finds every flag above.
-        wakeSoon();
-        return;
-    }
-
-    repairs.markBadParameter (index);
+    MessageThreadNudge::join (standbyHooks);
 }
 
-void PluginProcessor::timerCallback (int timerID)
+Housekeeping::~Housekeeping()
+{
+    stop();
+}
+
+void Housekeeping::start()
+{
+    startTimer (housekeepingTimer, housekeepingPeriodMs);
+    timerCallback (housekeepingTimer);
+}
+
+void Housekeeping::stop()
+{
+    StandbyWatch::leave (standbyHooks);
+    MessageThreadNudge::leave (standbyHooks);
+    for (const int id : { housekeepingTimer, meterTimer, leftReleaseTimer, rightReleaseTimer, curveFollowUpTimer })
+        stopTimer (id);
+}
+
+void Housekeeping::timerCallback (int timerID)
 {
     noteMessageThread();
     switch (timerID)
@@ -39,11 +48,11 @@ void PluginProcessor::timerCallback (int timerID)
             tickMeters();
             break;
         case leftReleaseTimer:
-            instanceLevels.getLevelMeters().releaseHold (LevelMeters::left);
+            parts.meters.releaseHold (LevelMeters::left);
             stopTimer (leftReleaseTimer);
             break;
         case rightReleaseTimer:
-            instanceLevels.getLevelMeters().releaseHold (LevelMeters::right);
+            parts.meters.releaseHold (LevelMeters::right);
             stopTimer (rightReleaseTimer);
             break;
         case housekeepingTimer: housekeepingTimerFired(); break;
@@ -52,7 +61,7 @@ void PluginProcessor::timerCallback (int timerID)
     }
 }
 
-void PluginProcessor::tickMetersFromWindow()
+void Housekeeping::tickMetersFromWindow()
 {
     leaveStandby();
     meterTicksFromWindow = true;
@@ -63,7 +72,7 @@ void PluginProcessor::tickMetersFromWindow()
         tickMeters();
 }
 
-void PluginProcessor::housekeepingTimerFired()
+void Housekeeping::housekeepingTimerFired()
 {
     leaveStandby(); // started by a preparation on another thread
 
@@ -73,7 +82,7 @@ void PluginProcessor::housekeepingTimerFired()
     const bool windowTicksCome =
         housekeepingFromWindow
         && juce::Time::getMillisecondCounter() - lastWindowHousekeepingMs < (juce::uint32) housekeepingStandbyMs;
-    if (windowTicksCome && ! repairs.anyBadParameter())
+    if (windowTicksCome && ! parts.repairs.anyBadParameter())
     {
         if (getTimerInterval (housekeepingTimer) != housekeepingStandbyMs)
             startTimer (housekeepingTimer, housekeepingStandbyMs);
@@ -85,7 +94,7 @@ void PluginProcessor::housekeepingTimerFired()
         enterStandby();
 }
 
-void PluginProcessor::tickHousekeepingFromWindow()
+void Housekeeping::tickHousekeepingFromWindow()
 {
     noteMessageThread();
     leaveStandby();
@@ -98,7 +107,7 @@ void PluginProcessor::tickHousekeepingFromWindow()
     housekeepingTick();
 }
 
-void PluginProcessor::windowTicksEnded()
+void Housekeeping::windowTicksEnded()
 {
     leaveStandby();
     meterTicksFromWindow = false;
@@ -111,53 +120,156 @@ void PluginProcessor::windowTicksEnded()
     }
 }
 
-void PluginProcessor::tickMeters()
+void Housekeeping::tickMeters()
 {
     // Starting a running hold timer restarts its period: the hold counts from the last rise.
-    const auto restarts = instanceLevels.getLevelMeters().tick();
+    const auto restarts = parts.meters.tick();
     if (restarts.left)
         startTimer (leftReleaseTimer, meterHoldMs);
     if (restarts.right)
         startTimer (rightReleaseTimer, meterHoldMs);
 }
 
-void PluginProcessor::housekeepingTick()
+void Housekeeping::housekeepingTick()
 {
     // Parameters that received a non-finite value go back to their defaults, host notified.
-    const auto mask = repairs.takeBadParameters();
+    const auto mask = parts.repairs.takeBadParameters();
     for (int i = 0; i < param::count && i < RepairRequests::maskBits; ++i)
         if ((mask >> i) & 1u)
         {
-            auto& p = parameterRows.parameter ((param::Index) i);
+            auto& p = parts.rows.parameter ((param::Index) i);
             p.setValueNotifyingHost (p.getDefaultValue());
         }
 
     // Not from a constructor off the message thread: the host hears of it only from there.
     if (juce::MessageManager::existsAndIsCurrentThread())
-        untoldSwitchStates.tellHost();
+        parts.untoldSwitchStates.tellHost();
 
-    if (repairs.takeReprepare() && lastPreparedSampleRate > 0.0 && lastPreparedBlockSize > 0)
-    {
-        const std::lock_guard<std::recursive_mutex> lock (ProcessorMutex);
-        const juce::ScopedLock audioLock (getCallbackLock());
-        prepareToPlay (lastPreparedSampleRate, lastPreparedBlockSize);
-    }
+    if (parts.repairs.takeReprepare())
+        calls.prepareAgain();
 
-    // A preparation on the host's thread writes the latency under ProcessorMutex and
-    // reports it itself: a tick that finds it busy leaves it be.
-    if (const std::unique_lock<std::recursive_mutex> preparing (ProcessorMutex, std::try_to_lock);
-        preparing.owns_lock() && chains->getMain().getLatencySamples() != getLatencySamples())
-        setLatencySamples (chains->getMain().getLatencySamples());
+    calls.reportLatency();
 
-    curve.refreshIfRequested ([this] { return getControlSnapshot(); });
+    parts.curve.refreshIfRequested (calls.controlSnapshot);
 
-    if (curve.takeFollowUpStart())
+    if (parts.curve.takeFollowUpStart())
         startTimer (curveFollowUpTimer, curveFollowUpPeriodMs);
 }
 
-void PluginProcessor::curveFollowUpTick()
+void Housekeeping::curveFollowUpTick()
 {
-    if (! curve.followUpTick())
+    if (! parts.curve.followUpTick())
         stopTimer (curveFollowUpTimer);
+}
+
+bool Housekeeping::hasNothingToDo()
+{
+    // A window runs the ticks, or reads the meters.
+    if (openWindows > 0 || editors.any() || housekeepingFromWindow || meterTicksFromWindow.load())
+        return false;
+
+    // Work for the housekeeping tick (a curve request waits anyway until a preparation).
+    if (parts.repairs.anyBadParameter() || parts.untoldSwitchStates.any() || parts.repairs.isReprepareRequested()
+        || parts.curve.hasPendingWork() || calls.latencyUnreported())
+        return false;
+    for (const int id : { curveFollowUpTimer, leftReleaseTimer, rightReleaseTimer })
+        if (isTimerRunning (id))
+            return false;
+
+    // Meters moving, or levels since the last tick that move them.
+    return parts.meters.settle();
+}
+
+void Housekeeping::enterStandby()
+{
+    stopTimer (meterTimer);
+    stopTimer (housekeepingTimer);
+    parts.treeFlush.flushAndStop();
+    standingBy.store (true);
+    StandbyWatch::join (standbyHooks);
+}
+
+void Housekeeping::leaveStandby()
+{
+    if (! standingBy.exchange (false))
+        return;
+    StandbyWatch::leave (standbyHooks);
+    parts.treeFlush.flushAndRun();
+    startTimer (housekeepingTimer, housekeepingFromWindow ? housekeepingStandbyMs : housekeepingPeriodMs);
+    if (metersTicking.load() && ! meterTicksFromWindow.load())
+        startTimer (meterTimer, meterPeriodMs);
+}
+
+void Housekeeping::standbyRound()
+{
+    if (! hasNothingToDo())
+        leaveStandby();
+}
+
+void Housekeeping::wakeOnMessageThread()
+{
+    // Only a timer's tick stands an instance by, so the thread is known by then.
+    if (standingBy.load() && isOnMessageThread())
+        leaveStandby();
+}
+
+void Housekeeping::wakeSoon() noexcept
+{
+    // Only a timer's tick stands an instance by or hands its housekeeping to a window,
+    // so the thread is known by then.
+    if (! isOnMessageThread())
+        return;
+    if (standingBy.load() || (housekeepingFromWindow && parts.repairs.anyBadParameter()))
+        MessageThreadNudge::nudge (standbyHooks);
+}
+
+void Housekeeping::nudged()
+{
+    // A value echoing between a slider and its parameter may keep an open window from
+    // its ticks: the instance's own timer repairs it.
+    if (housekeepingFromWindow && parts.repairs.anyBadParameter()
+        && getTimerInterval (housekeepingTimer) != housekeepingPeriodMs)
+        startTimer (housekeepingTimer, housekeepingPeriodMs);
+    parts.untoldSwitchStates.tellHost();
+    leaveStandby();
+}
+
+void Housekeeping::noteMessageThread() noexcept
+{
+    messageThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+}
+
+bool Housekeeping::isOnMessageThread() const noexcept
+{
+    return juce::Thread::getCurrentThreadId() == messageThread.load (std::memory_order_relaxed);
+}
+
+void Housekeeping::prepared()
+{
+    metersTicking = true;
+    if (! meterTicksFromWindow)
+        startTimer (meterTimer, meterPeriodMs);
+    if (! standingBy.load())
+        return;
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        leaveStandby();
+    else
+        startTimer (housekeepingTimer, housekeepingPeriodMs);
+}
+
+void Housekeeping::wakeForEditor()
+{
+    leaveStandby();
+}
+
+void Housekeeping::windowOpened()
+{
+    ++openWindows;
+    leaveStandby();
+}
+
+void Housekeeping::windowClosed()
+{
+    openWindows = juce::jmax (0, openWindows - 1);
 }
 } // namespace t618::core

@@ -32,16 +32,13 @@ PluginProcessor::PluginProcessor (EditorFactory editorFactory)
     parameterListeners = std::make_unique<ParameterListeners> (parameters, [this] (param::Index index, float value)
                                                                { parameterChanged (index, value); });
 
-    MessageThreadNudge::join (standbyHooks);
-
     writeFactoryDefaultIfMissing();
     loadStartupDefault();
 
     resetMeters();
     prepareAnalyser();
 
-    startTimer (housekeepingTimer, housekeepingPeriodMs);
-    timerCallback (housekeepingTimer);
+    housekeeping.start();
 
     setProcessingPrecision (juce::AudioProcessor::doublePrecision);
 
@@ -53,10 +50,7 @@ PluginProcessor::~PluginProcessor()
 {
     messageThreadHold.holdDuringDestruction();
 
-    StandbyWatch::leave (standbyHooks);
-    MessageThreadNudge::leave (standbyHooks);
-    for (const int id : { housekeepingTimer, meterTimer, leftReleaseTimer, rightReleaseTimer, curveFollowUpTimer })
-        stopTimer (id);
+    housekeeping.stop();
 
     parameterListeners.reset();
 }
@@ -78,16 +72,59 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
-    leaveStandby();
+    housekeeping.wakeForEditor();
     // Without a factory (tests, tools), the framework's generic editor moves every parameter.
     auto* editor = makeEditor ? makeEditor (*this) : new juce::GenericAudioProcessorEditor (*this);
     if (editor != nullptr)
-        editors.add (*editor);
+        housekeeping.countEditor (*editor);
     return editor;
 }
 
 void PluginProcessor::releaseResources()
 {
+}
+
+// Runs on whatever thread changed the parameter (the audio thread for host
+// automation), under the framework's listener lock of that parameter: only atomics,
+// the chain's atomic setter and a nudge, no lock.
+void PluginProcessor::parameterChanged (param::Index index, float newValue)
+{
+    // The chain runs the change out before it rests in silence again.
+    silenceGate.wake();
+    if (std::isfinite (newValue) && std::isfinite (parameterRows.value (index)))
+    {
+        chains->getMain().setParameter (index, newValue);
+        curve.noteParameterChange();
+        // Last, so the message thread it wakes finds every flag above.
+        housekeeping.wakeSoon();
+        return;
+    }
+
+    repairs.markBadParameter (index);
+}
+
+void PluginProcessor::prepareAgain()
+{
+    if (lastPreparedSampleRate <= 0.0 || lastPreparedBlockSize <= 0)
+        return;
+    const std::lock_guard<std::recursive_mutex> lock (ProcessorMutex);
+    const juce::ScopedLock audioLock (getCallbackLock());
+    prepareToPlay (lastPreparedSampleRate, lastPreparedBlockSize);
+}
+
+// A preparation on the host's thread writes the latency under ProcessorMutex and
+// reports it itself: the housekeeping leaves it be while one is under way.
+void PluginProcessor::reportLatency()
+{
+    if (const std::unique_lock<std::recursive_mutex> preparing (ProcessorMutex, std::try_to_lock);
+        preparing.owns_lock() && chains->getMain().getLatencySamples() != getLatencySamples())
+        setLatencySamples (chains->getMain().getLatencySamples());
+}
+
+bool PluginProcessor::latencyUnreported()
+{
+    const std::unique_lock<std::recursive_mutex> preparing (ProcessorMutex, std::try_to_lock);
+    return ! preparing.owns_lock() || chains->getMain().getLatencySamples() != getLatencySamples();
 }
 
 //==============================================================================
@@ -166,10 +203,7 @@ void PluginProcessor::prepareChains (double sampleRate, int maximumBlockSize)
 
     instanceLevels.getLevelMeters().requestReset (sampleRate);
     silenceGate.prepare (sampleRate);
-    metersTicking = true;
-    if (! meterTicksFromWindow)
-        startTimer (meterTimer, meterPeriodMs);
-    wakeForPreparation();
+    housekeeping.prepared();
 
     chains->getMain().bindSmoothedParameters();
     chains->getMain().prepare (maximumBlockSize, (int) preparedSpec.numChannels, sampleRate);

@@ -6,15 +6,14 @@
 #include "core/CompareSlots.h"
 #include "core/ControlSnapshot.h"
 #include "core/DisplaySource.h"
-#include "core/EditorCount.h"
 #include "core/EqCurveRefresh.h"
 #include "core/HelpSource.h"
+#include "core/Housekeeping.h"
 #include "core/InstanceLevels.h"
 #include "core/InstanceWindow.h"
 #include "core/LiveParameterValues.h"
 #include "core/LoadedPresetState.h"
 #include "core/MessageThreadHold.h"
-#include "core/MessageThreadNudge.h"
 #include "core/PanelSource.h"
 #include "core/ParameterChangeMask.h"
 #include "core/ParameterListeners.h"
@@ -23,7 +22,6 @@
 #include "core/PresetTarget.h"
 #include "core/RepairRequests.h"
 #include "core/SilenceGate.h"
-#include "core/StandbyWatch.h"
 #include "core/SwitchParameter.h"
 #include "core/UnknownSessionEntries.h"
 #include "core/UntoldSwitchStates.h"
@@ -53,7 +51,6 @@ class SignalChains;
 
 /** The plug-in instance the host creates for each insert. */
 class PluginProcessor : public juce::AudioProcessor,
-                        public juce::MultiTimer,
                         public PresetTarget,
                         public DisplaySource,
                         public PanelSource,
@@ -90,7 +87,6 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
-    void timerCallback (int timerID) override;
     /** A parameter's new plain value, as its row's listener hands it on: runs on
         whatever thread changed it (the audio thread for host automation). */
     void parameterChanged (param::Index index, float newValue);
@@ -144,8 +140,6 @@ public:
     //==============================================================================
     // Level meters and analyser taps. The meters tick on the message thread; the
     // taps' consumer side belongs to the EQ display's analyser.
-    static constexpr float idleLevel = LevelMeters::idleLevel;
-    void tickMeters();
     InstanceLevels& getLevels() noexcept { return instanceLevels; }
     MeterSource& getMeters() noexcept override { return instanceLevels; }
     AnalyserSource& getAnalyser() noexcept override { return instanceLevels; }
@@ -156,6 +150,9 @@ public:
 
     /** The measured EQ curve and its refresh requests. */
     EqCurveRefresh& getCurve() noexcept { return curve; }
+
+    /** The timers, the window's ticks and the standby. */
+    Housekeeping& getHousekeeping() noexcept { return housekeeping; }
 
     //==============================================================================
     // The last preparation, and what the housekeeping tick repairs (any thread).
@@ -190,56 +187,6 @@ public:
     {
         instanceWindow.setReopenBrowserInFavorites (favorites);
     }
-
-    //==============================================================================
-    enum TimerIds
-    {
-        meterTimer = 3,
-        leftReleaseTimer = 4,
-        rightReleaseTimer = 5,
-        housekeepingTimer = 6,
-        curveFollowUpTimer = 7
-    };
-
-    /** One meter tick run by an open window from its vertical blank, which wakes the
-        message thread anyway. Meanwhile the processor's own meter timer stands still:
-        each of its ticks would wake the framework's timer thread twice and the
-        message thread once more. Message thread. */
-    void tickMetersFromWindow();
-    /** One housekeeping tick run by an open window from its vertical blank. Its own
-        timer then only stands by, at a slower period: it runs the tick only when the
-        window's have stopped coming for that long, or, at its own period again, while
-        a non-finite value waits to go back to its default: a slider fed one sends it
-        back, message after message, and keeps the window's loop from its blanks.
-        Message thread. */
-    void tickHousekeepingFromWindow();
-    /** The window no longer runs the meter and housekeeping ticks: the processor's own
-        timers take over. */
-    void windowTicksEnded();
-
-    //==============================================================================
-    // Standing by. A closed instance with nothing to do (meters at rest, nothing to
-    // repair, measure or report) stops its meter and housekeeping timers and joins the
-    // process-wide StandbyWatch: each of their ticks would wake the framework's timer
-    // thread twice and the message thread once, for nothing. Events of the message
-    // thread (a parameter change, a curve request, a preparation, an editor opening)
-    // wake it at once; what the audio thread leaves (levels for the meters, a value to
-    // repair, a failed block) waits for the watch's next round, since starting a timer
-    // takes a lock the audio thread must not take.
-
-    /** True while its own timers stand still and the watch looks after it. */
-    bool isStandingBy() const noexcept { return standingBy.load(); }
-    /** An editor opened on this instance, or closed: none stands by while one is open.
-        Message thread. */
-    void windowOpened();
-    void windowClosed();
-
-    static constexpr int housekeepingPeriodMs = 40;
-    /** The housekeeping timer's period while a window runs the ticks. */
-    static constexpr int housekeepingStandbyMs = 200;
-    static constexpr int meterPeriodMs = 50;
-    static constexpr int meterHoldMs = 1000;
-    static constexpr int curveFollowUpPeriodMs = 50;
 
     //==============================================================================
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
@@ -279,58 +226,9 @@ private:
     // Listens for the instance's whole life, so no window's controls add a listener.
     ParameterChangeMask parameterChanges { *this };
 
-    // Whether a window runs the meter ticks, and whether the meters tick at all yet
-    // (from the first preparation on).
-    std::atomic<bool> meterTicksFromWindow { false }, metersTicking { false };
-    // Whether a window runs the housekeeping ticks, and when it last ran one (message thread).
-    bool housekeepingFromWindow = false;
-    juce::uint32 lastWindowHousekeepingMs = 0;
-    void housekeepingTimerFired();
-
-    // Standing by (Standby.cpp): message thread, but for the flag. The hooks are what
-    // wakes it: the watch's rounds and the message thread's nudges.
-    class StandbyHooks : public StandbyWatch::Member, public MessageThreadNudge::Client
-    {
-    public:
-        explicit StandbyHooks (PluginProcessor& p) : processor (p) {}
-        void standbyRound() override { processor.standbyRound(); }
-        void nudged() override { processor.nudged(); }
-
-    private:
-        PluginProcessor& processor;
-    };
-    StandbyHooks standbyHooks { *this };
-    std::atomic<bool> standingBy { false };
-    int openWindows = 0;
-    // Counted without the framework's editor lock (see EditorCount).
-    EditorCount editors;
-    bool hasNothingToDo();
-    /** False while a preparation on another thread holds ProcessorMutex: it reports
-        the latency itself. */
-    bool latencyUnreported();
-    void enterStandby();
-    void leaveStandby();
-    void standbyRound();
-    /** Wakes a standing instance at once when called on the message thread; elsewhere
-        (the audio thread) the watch's next round finds what was left. */
-    void wakeOnMessageThread();
-    /** For a parameter's listener, which runs under the framework's listener lock and
-        so takes no lock itself: on the message thread, a nudge has nudged() do the
-        work on the loop's next turn; elsewhere the watch's next round finds it. */
-    void wakeSoon() noexcept;
-    void nudged();
-    /** The message thread as the instance's timers and the window's housekeeping ticks
-        meet it (none before): code that may run on the audio thread compares with it,
-        as asking the framework (MessageManager::existsAndIsCurrentThread) locks a mutex. */
-    std::atomic<juce::Thread::ThreadID> messageThread { nullptr };
-    void noteMessageThread() noexcept;
-    bool isOnMessageThread() const noexcept;
-    /** A preparation, on whatever thread the host prepares: the timers start there,
-        and their first tick leaves the watch. */
-    void wakeForPreparation();
     std::atomic<double> guiSampleRate { 44100.0 };
     // Its lock is taken after ProcessorMutex.
-    EqCurveRefresh curve { *chains, [this] { wakeOnMessageThread(); } };
+    EqCurveRefresh curve { *chains, [this] { housekeeping.wakeOnMessageThread(); } };
 
     // Reads the input bus at each reading, as the host may change it between them.
     InstanceLevels instanceLevels { [this] { return getMainBusNumInputChannels(); } };
@@ -338,7 +236,7 @@ private:
 
     BlockStamp blockStamp;
 
-    RepairRequests repairs { [this] { wakeSoon(); }, [this] { wakeOnMessageThread(); } };
+    RepairRequests repairs { [this] { housekeeping.wakeSoon(); }, [this] { housekeeping.wakeOnMessageThread(); } };
 
     // Skips the chain while the host hands it nothing but silence (stereo float blocks).
     SilenceGate silenceGate;
@@ -346,11 +244,21 @@ private:
     /** True after a preparation with a usable rate and block size succeeded. */
     std::atomic<bool> preparedOk { false };
 
+    // After every part it looks after, so its timers stop before they go.
+    Housekeeping housekeeping { { parameterRows, repairs, untoldSwitchStates, curve, instanceLevels.getLevelMeters(),
+                                  treeFlush },
+                                { [this] { prepareAgain(); }, [this] { reportLatency(); },
+                                  [this] { return latencyUnreported(); }, [this] { return getControlSnapshot(); } } };
+    /** The last preparation again, under the locks a preparation takes; nothing before the first. */
+    void prepareAgain();
+    /** Reports the chain's latency if it changed, unless a preparation on another thread holds ProcessorMutex. */
+    void reportLatency();
+    /** False while a preparation on another thread holds ProcessorMutex: it reports the latency itself. */
+    bool latencyUnreported();
+
     EditorFactory makeEditor;
     juce::AudioBuffer<double> doubleScratch;
 
-    void housekeepingTick();
-    void curveFollowUpTick();
     void writeFactoryDefaultIfMissing();
     void keepValuesWithoutParamChild (juce::XmlElement& tree) const;
     void restoreLoadedPreset (const juce::String& name, const juce::String& path, juce::int64 modificationTime);

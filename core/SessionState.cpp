@@ -23,7 +23,7 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (juce::MessageManager::existsAndIsCurrentThread())
         untoldSwitchStates.tellHost();
     else
-        untoldSwitchStates.waitUntilTold ([this] { MessageThreadNudge::nudge (standbyHooks); });
+        untoldSwitchStates.waitUntilTold ([this] { housekeeping.nudge(); });
 
     const juce::ScopedLock lock (loadedPreset.stateLock);
 

@@ -45,6 +45,7 @@ PluginEditor::PluginEditor (core::PluginProcessor& p) : PluginEditor (p, EditorE
 PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
     : juce::AudioProcessorEditor (p),
       processor (p),
+      windowTicks (p.getHousekeeping()),
       environment (std::move (env)),
       freshState (p.getWindow().getSessionWindowState().isEmpty()),
       lookAndFeel (FontLookAndFeel::getShared()),
@@ -122,20 +123,20 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
     ticks.startTimer (stateTimer, statePeriodMs);
     ticks.startTimer (displayTimer, displayPeriodMs);
     // The processor's timers stand by no more while a window is open.
-    processor.windowOpened();
+    windowTicks.windowOpened();
     // On screen the window's vertical blank runs the processor's meter and housekeeping
     // ticks too: their own timers would wake the message thread between the blanks.
     ticks.onHandOver = [this] (bool onVBlank)
     {
         if (onVBlank)
         {
-            ticks.startTimer (processorMeterTimer, core::PluginProcessor::meterPeriodMs);
-            ticks.startTimer (processorHousekeepingTimer, core::PluginProcessor::housekeepingPeriodMs);
+            ticks.startTimer (processorMeterTimer, core::WindowTicks::meterPeriodMs);
+            ticks.startTimer (processorHousekeepingTimer, core::WindowTicks::housekeepingPeriodMs);
             return;
         }
         ticks.stopTimer (processorMeterTimer);
         ticks.stopTimer (processorHousekeepingTimer);
-        processor.windowTicksEnded();
+        windowTicks.windowTicksEnded();
     };
     processor.getWindow().getSessionWindowState().stampVersion();
     addMouseListener (this, true);
@@ -171,7 +172,7 @@ PluginEditor::~PluginEditor()
     if (ticks.runOnVBlank())
         ticks.onHandOver (false); // the processor's own timers run again
     ticks.onHandOver = nullptr;
-    processor.windowClosed();
+    windowTicks.windowClosed();
 
     if (bankBar != nullptr)
         compare.keepShownName();
@@ -482,8 +483,8 @@ void PluginEditor::timerCallback (int timerID)
         case layoutRepaintTimer: layoutRepaintTick(); break;
         case displayTimer: sizing.followDisplayArea(); break;
         case helpFadeTimer: helpLine.stepFade(); break;
-        case processorMeterTimer: processor.tickMetersFromWindow(); break;
-        case processorHousekeepingTimer: processor.tickHousekeepingFromWindow(); break;
+        case processorMeterTimer: windowTicks.tickMetersFromWindow(); break;
+        case processorHousekeepingTimer: windowTicks.tickHousekeepingFromWindow(); break;
         default: break;
     }
 }

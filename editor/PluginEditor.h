@@ -132,6 +132,7 @@ private:
         member and covers their teardown too. */
     std::optional<X11ErrorTrap> teardownTrap;
     core::PluginProcessor& processor;
+    core::WindowTicks& windowTicks;
     const EditorEnvironment environment;
     /** The session held no window state when the window opened. */
     const bool freshState;

@@ -201,7 +201,7 @@ TEST_P (NonFiniteOutput, SilencesTheBlockAndTheNextHousekeepingTickPreparesAgain
     EXPECT_TRUE (isSilent (huge)) << "a block whose output is not finite is cleared, not passed on";
     EXPECT_TRUE (p.getRepairs().isReprepareRequested());
 
-    p.timerCallback (PluginProcessor::housekeepingTimer);
+    p.getHousekeeping().timerCallback (Housekeeping::housekeepingTimer);
     EXPECT_FALSE (p.getRepairs().isReprepareRequested()) << "the housekeeping tick prepared the chain again";
     EXPECT_TRUE (p.isPrepared());
 
@@ -277,7 +277,7 @@ void expectSilencedAndPreparedAgain (const BlockPathCase& c)
     EXPECT_TRUE (isSilent (huge)) << "a block whose output is not finite is cleared, not passed on";
     EXPECT_TRUE (p->getRepairs().isReprepareRequested());
 
-    p->timerCallback (PluginProcessor::housekeepingTimer);
+    p->getHousekeeping().timerCallback (Housekeeping::housekeepingTimer);
     EXPECT_FALSE (p->getRepairs().isReprepareRequested()) << "the housekeeping tick prepared the chain again";
     EXPECT_TRUE (p->isPrepared());
 

@@ -118,9 +118,9 @@ double heardDb (PluginProcessor& p, double hz, double levelDb)
     the measuring chain's ramps settle. */
 std::vector<double> measureSettled (PluginProcessor& p)
 {
-    p.timerCallback (PluginProcessor::housekeepingTimer);
+    p.getHousekeeping().timerCallback (Housekeeping::housekeepingTimer);
     for (int i = 0; i < EqCurveRefresh::followUps; ++i)
-        p.timerCallback (PluginProcessor::curveFollowUpTimer);
+        p.getHousekeeping().timerCallback (Housekeeping::curveFollowUpTimer);
     return p.getCurve().copyMagnitudes();
 }
 
@@ -211,7 +211,7 @@ TEST (CurveMeasurement, BypassGivesAFlatCurve)
     setPlain (*p, ids::eq2GainSldr, 9.0f);
     setPlain (*p, ids::eq3GainSldr, -9.0f);
     setPlain (*p, ids::bypassBtn, 1.0f);
-    p->timerCallback (PluginProcessor::housekeepingTimer);
+    p->getHousekeeping().timerCallback (Housekeeping::housekeepingTimer);
     const auto m = p->getCurve().copyMagnitudes();
     ASSERT_FALSE (m.empty());
     for (size_t k = 1; k < m.size(); ++k)
@@ -226,14 +226,14 @@ TEST (CurveMeasurement, AChangeBeforeTheFirstPrepareWaitsForIt)
     setPlain (p, ids::eq2FreqSldr, 1000.0f);
     setPlain (p, ids::eq2GainSldr, 6.0f);
     EXPECT_FLOAT_EQ (p.getMainChain().controls.get (param::bandGain (1)), 6.0f) << "the main chain hears it at once";
-    p.timerCallback (PluginProcessor::housekeepingTimer);
+    p.getHousekeeping().timerCallback (Housekeeping::housekeepingTimer);
     EXPECT_FALSE (p.getCurve().isMeasurable());
     EXPECT_TRUE (p.getCurve().copyMagnitudes().empty()) << "nothing measured before a preparation";
 
     p.setRateAndBufferSizeDetails (rate, 512);
     p.prepareToPlay (rate, 512);
     EXPECT_TRUE (p.getCurve().isMeasurable());
-    p.timerCallback (PluginProcessor::housekeepingTimer);
+    p.getHousekeeping().timerCallback (Housekeeping::housekeepingTimer);
     const auto m = p.getCurve().copyMagnitudes();
     ASSERT_FALSE (m.empty());
     EXPECT_GT (toDb (m[(size_t) binNear (1000.0)] / m[(size_t) binNear (16000.0)]), 3.0);
@@ -242,27 +242,27 @@ TEST (CurveMeasurement, AChangeBeforeTheFirstPrepareWaitsForIt)
 TEST (CurveMeasurement, FollowUpsMeasureAgainForOneSecondAfterTheLastChange)
 {
     auto p = makePrepared();
-    p->timerCallback (PluginProcessor::housekeepingTimer);
+    p->getHousekeeping().timerCallback (Housekeeping::housekeepingTimer);
     setPlain (*p, ids::lmbStpBtn, 0.0f);
     setPlain (*p, ids::eq2FreqSldr, 1000.0f);
-    p->timerCallback (PluginProcessor::housekeepingTimer);
-    ASSERT_TRUE (p->isTimerRunning (PluginProcessor::curveFollowUpTimer));
-    EXPECT_EQ (p->getTimerInterval (PluginProcessor::curveFollowUpTimer), 50);
+    p->getHousekeeping().timerCallback (Housekeeping::housekeepingTimer);
+    ASSERT_TRUE (p->getHousekeeping().isTimerRunning (Housekeeping::curveFollowUpTimer));
+    EXPECT_EQ (p->getHousekeeping().getTimerInterval (Housekeeping::curveFollowUpTimer), 50);
 
     // A follow-up measures again without copying the parameters: a value put into the
     // "iir" chain behind the processor's back shows in the next follow-up.
     const int k = binNear (1000.0);
     const double before = p->getCurve().copyMagnitudes()[(size_t) k];
     p->getIirChain().setParameter (ids::eq2GainSldr, 12.0f);
-    p->timerCallback (PluginProcessor::curveFollowUpTimer);
+    p->getHousekeeping().timerCallback (Housekeeping::curveFollowUpTimer);
     EXPECT_GT (p->getCurve().copyMagnitudes()[(size_t) k], before * 2.0);
 
     for (int i = 1; i < EqCurveRefresh::followUps; ++i)
     {
-        EXPECT_TRUE (p->isTimerRunning (PluginProcessor::curveFollowUpTimer)) << i;
-        p->timerCallback (PluginProcessor::curveFollowUpTimer);
+        EXPECT_TRUE (p->getHousekeeping().isTimerRunning (Housekeeping::curveFollowUpTimer)) << i;
+        p->getHousekeeping().timerCallback (Housekeeping::curveFollowUpTimer);
     }
-    EXPECT_FALSE (p->isTimerRunning (PluginProcessor::curveFollowUpTimer));
+    EXPECT_FALSE (p->getHousekeeping().isTimerRunning (Housekeeping::curveFollowUpTimer));
 }
 // The drawn curve is the response a user hears at normal levels: at every frequency
 // from 30 Hz to 16 kHz it reads what a -30 dBFS sine through the real audio callback

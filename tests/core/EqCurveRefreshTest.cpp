@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/EqCurveRefresh.h"
-#include "core/PluginProcessor.h"
+#include "core/Housekeeping.h"
 #include "core/SignalChains.h"
 
 using namespace t618;
@@ -78,5 +78,5 @@ TEST (EqCurveRefresh, AParameterChangeHandsOverTheControlsOnceAndFollowsUpForOne
     int ticks = 1;
     while (rig.curve.followUpTick())
         ++ticks;
-    EXPECT_EQ (ticks * PluginProcessor::curveFollowUpPeriodMs, 1000) << "one second of ticks at the owner's period";
+    EXPECT_EQ (ticks * Housekeeping::curveFollowUpPeriodMs, 1000) << "one second of ticks at the owner's period";
 }

@@ -59,7 +59,7 @@ TEST (Housekeeping, NaNFromHostAutomationIsRepairedAtTheNextTickAndTheHostIsTold
     HostListener host;
     p.addListener (&host);
 
-    p.timerCallback (PluginProcessor::housekeepingTimer);
+    p.getHousekeeping().timerCallback (Housekeeping::housekeepingTimer);
     ASSERT_EQ (host.changes.size(), 1u);
     EXPECT_EQ (host.changes[0].first, mix->getParameterIndex());
     EXPECT_FLOAT_EQ (host.changes[0].second, mix->getDefaultValue());
@@ -74,38 +74,38 @@ TEST (Housekeeping, WhileAWindowRunsTheTicksTheTimerStandsByAndTakesOverWhenThey
     PluginProcessor p;
     p.setRateAndBufferSizeDetails (48000.0, 256);
     p.prepareToPlay (48000.0, 256);
-    const auto interval = [&p] { return p.getTimerInterval (PluginProcessor::housekeepingTimer); };
+    const auto interval = [&p] { return p.getHousekeeping().getTimerInterval (Housekeeping::housekeepingTimer); };
 
-    p.tickHousekeepingFromWindow();
-    EXPECT_EQ (interval(), PluginProcessor::housekeepingStandbyMs);
+    p.getHousekeeping().tickHousekeepingFromWindow();
+    EXPECT_EQ (interval(), Housekeeping::housekeepingStandbyMs);
     p.getRepairs().requestReprepare();
-    p.timerCallback (PluginProcessor::housekeepingTimer);
+    p.getHousekeeping().timerCallback (Housekeeping::housekeepingTimer);
     EXPECT_TRUE (p.getRepairs().isReprepareRequested())
         << "the window ran a tick just now: the timer leaves it to the window";
-    p.tickHousekeepingFromWindow();
+    p.getHousekeeping().tickHousekeepingFromWindow();
     EXPECT_FALSE (p.getRepairs().isReprepareRequested()) << "the window's tick does it";
 
     // A non-finite value echoing on the message thread: from the loop's next turn the
     // timer at its own period repairs, then stands by again.
     p.getRepairs().markBadParameter (0);
     MessageThreadNudge::runPending();
-    EXPECT_EQ (interval(), PluginProcessor::housekeepingPeriodMs);
-    p.timerCallback (PluginProcessor::housekeepingTimer);
+    EXPECT_EQ (interval(), Housekeeping::housekeepingPeriodMs);
+    p.getHousekeeping().timerCallback (Housekeeping::housekeepingTimer);
     EXPECT_EQ (p.getRepairs().getBadParameterMask(), 0u);
-    p.tickHousekeepingFromWindow();
-    p.timerCallback (PluginProcessor::housekeepingTimer);
-    EXPECT_EQ (interval(), PluginProcessor::housekeepingStandbyMs);
+    p.getHousekeeping().tickHousekeepingFromWindow();
+    p.getHousekeeping().timerCallback (Housekeeping::housekeepingTimer);
+    EXPECT_EQ (interval(), Housekeeping::housekeepingStandbyMs);
 
     // A loop kept from its blanks otherwise: the standby timer takes over.
     p.getRepairs().requestReprepare();
-    std::this_thread::sleep_for (std::chrono::milliseconds (PluginProcessor::housekeepingStandbyMs + 20));
-    p.timerCallback (PluginProcessor::housekeepingTimer);
+    std::this_thread::sleep_for (std::chrono::milliseconds (Housekeeping::housekeepingStandbyMs + 20));
+    p.getHousekeeping().timerCallback (Housekeeping::housekeepingTimer);
     EXPECT_FALSE (p.getRepairs().isReprepareRequested());
 
-    p.windowTicksEnded();
-    EXPECT_EQ (interval(), PluginProcessor::housekeepingPeriodMs);
+    p.getHousekeeping().windowTicksEnded();
+    EXPECT_EQ (interval(), Housekeeping::housekeepingPeriodMs);
     p.getRepairs().requestReprepare();
-    p.timerCallback (PluginProcessor::housekeepingTimer);
+    p.getHousekeeping().timerCallback (Housekeeping::housekeepingTimer);
     EXPECT_FALSE (p.getRepairs().isReprepareRequested()) << "its own ticks again";
 }
 
@@ -120,14 +120,14 @@ TEST (Housekeeping, ARecoveryRePreparesWithTheLastSizes)
 {
     PluginProcessor p;
     p.getRepairs().requestReprepare();
-    p.timerCallback (PluginProcessor::housekeepingTimer);
+    p.getHousekeeping().timerCallback (Housekeeping::housekeepingTimer);
     EXPECT_FALSE (p.isPrepared()) << "never prepared: nothing to recover";
 
     p.setRateAndBufferSizeDetails (48000.0, 256);
     p.prepareToPlay (48000.0, 256);
     p.getMainChain().controls.store (param::mix, 77.0f); // a value only a re-preparation would restore
     p.getRepairs().requestReprepare();
-    p.timerCallback (PluginProcessor::housekeepingTimer);
+    p.getHousekeeping().timerCallback (Housekeeping::housekeepingTimer);
     EXPECT_FALSE (p.getRepairs().isReprepareRequested());
     EXPECT_FLOAT_EQ (p.getMainChain().controls.get (param::mix), 0.0f);
     EXPECT_EQ (p.getPreparedSpec().maximumBlockSize, 256u);
@@ -138,16 +138,16 @@ TEST (Housekeeping, TimerIdsOutsideThreeToSevenDoNothing)
     PluginProcessor p;
     p.setRateAndBufferSizeDetails (48000.0, 256);
     p.prepareToPlay (48000.0, 256);
-    p.timerCallback (PluginProcessor::housekeepingTimer);
-    p.stopTimer (PluginProcessor::curveFollowUpTimer);
+    p.getHousekeeping().timerCallback (Housekeeping::housekeepingTimer);
+    p.getHousekeeping().stopTimer (Housekeeping::curveFollowUpTimer);
     p.getRepairs().markBadParameter (0);
     p.getCurve().request();
     const auto curve = p.getCurve().copyMagnitudes();
     for (const int id : { -1, 0, 1, 2, 8, 42 })
-        p.timerCallback (id);
+        p.getHousekeeping().timerCallback (id);
     EXPECT_EQ (p.getRepairs().getBadParameterMask(), 1u);
     EXPECT_TRUE (p.getCurve().isRequested());
     EXPECT_EQ (p.getCurve().copyMagnitudes(), curve);
     for (const int id : { 4, 5, 7 })
-        EXPECT_FALSE (p.isTimerRunning (id)) << id;
+        EXPECT_FALSE (p.getHousekeeping().isTimerRunning (id)) << id;
 }

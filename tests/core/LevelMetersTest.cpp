@@ -222,7 +222,7 @@ TEST (LevelMeters, AMonoProcessorReadsTheLeftChannelEverywhere)
     ASSERT_TRUE (p.setBusesLayout (mono));
     p.setRateAndBufferSizeDetails (44100.0, 512);
     p.prepareToPlay (44100.0, 512);
-    p.timerCallback (PluginProcessor::meterTimer);
+    p.getHousekeeping().timerCallback (Housekeeping::meterTimer);
 
     juce::AudioBuffer<float> block (1, 512);
     for (int i = 0; i < 512; ++i)
@@ -243,7 +243,7 @@ TEST (LevelMeters, ABlockOfNoSamplesPutsEveryMeterAtIdle)
     PluginProcessor p;
     p.setRateAndBufferSizeDetails (44100.0, 512);
     p.prepareToPlay (44100.0, 512);
-    p.timerCallback (PluginProcessor::meterTimer);
+    p.getHousekeeping().timerCallback (Housekeeping::meterTimer);
 
     juce::MidiBuffer midi;
     juce::AudioBuffer<double> loud (2, 512);
@@ -270,10 +270,10 @@ TEST (LevelMeters, TheMeterTickStartsTheHoldTimerAndItsCallbackReleases)
     PluginProcessor p;
     p.setRateAndBufferSizeDetails (48000.0, 256);
     p.prepareToPlay (48000.0, 256);
-    EXPECT_TRUE (p.isTimerRunning (PluginProcessor::meterTimer));
-    EXPECT_EQ (p.getTimerInterval (PluginProcessor::meterTimer), 50);
-    p.timerCallback (PluginProcessor::meterTimer);
-    EXPECT_FALSE (p.isTimerRunning (PluginProcessor::leftReleaseTimer));
+    EXPECT_TRUE (p.getHousekeeping().isTimerRunning (Housekeeping::meterTimer));
+    EXPECT_EQ (p.getHousekeeping().getTimerInterval (Housekeeping::meterTimer), 50);
+    p.getHousekeeping().timerCallback (Housekeeping::meterTimer);
+    EXPECT_FALSE (p.getHousekeeping().isTimerRunning (Housekeeping::leftReleaseTimer));
 
     juce::AudioBuffer<float> left (2, 256);
     left.clear();
@@ -281,14 +281,14 @@ TEST (LevelMeters, TheMeterTickStartsTheHoldTimerAndItsCallbackReleases)
         left.setSample (0, i, 0.8f);
     juce::MidiBuffer midi;
     p.processBlock (left, midi);
-    p.timerCallback (PluginProcessor::meterTimer);
-    EXPECT_TRUE (p.isTimerRunning (PluginProcessor::leftReleaseTimer));
-    EXPECT_EQ (p.getTimerInterval (PluginProcessor::leftReleaseTimer), 1000);
-    EXPECT_FALSE (p.isTimerRunning (PluginProcessor::rightReleaseTimer));
+    p.getHousekeeping().timerCallback (Housekeeping::meterTimer);
+    EXPECT_TRUE (p.getHousekeeping().isTimerRunning (Housekeeping::leftReleaseTimer));
+    EXPECT_EQ (p.getHousekeeping().getTimerInterval (Housekeeping::leftReleaseTimer), 1000);
+    EXPECT_FALSE (p.getHousekeeping().isTimerRunning (Housekeeping::rightReleaseTimer));
     EXPECT_FALSE (p.getLevels().getLevelMeters().isReleased (LevelMeters::left));
 
-    p.timerCallback (PluginProcessor::leftReleaseTimer);
-    EXPECT_FALSE (p.isTimerRunning (PluginProcessor::leftReleaseTimer));
+    p.getHousekeeping().timerCallback (Housekeeping::leftReleaseTimer);
+    EXPECT_FALSE (p.getHousekeeping().isTimerRunning (Housekeeping::leftReleaseTimer));
     EXPECT_TRUE (p.getLevels().getLevelMeters().isReleased (LevelMeters::left));
 }
 

@@ -69,8 +69,8 @@ TEST (MeterThreads, AudioAndMessageThreadsShareMetersAndTapsSafely)
     const auto end = juce::Time::getMillisecondCounter() + 3000;
     while (juce::Time::getMillisecondCounter() < end)
     {
-        p.timerCallback (PluginProcessor::meterTimer);
-        p.timerCallback (PluginProcessor::leftReleaseTimer);
+        p.getHousekeeping().timerCallback (Housekeeping::meterTimer);
+        p.getHousekeeping().timerCallback (Housekeeping::leftReleaseTimer);
         for (int direction = 0; direction < 2; ++direction)
             for (const bool linked : { false, true })
             {

@@ -98,7 +98,7 @@ TEST (ProcessorLifecycle, NonFiniteParameterValueIsResetToItsDefault)
 
     auto* mix = p.getValueTreeState().getParameter (ids::mixSldr);
     mix->setValueNotifyingHost (0.7f);
-    p.timerCallback (PluginProcessor::housekeepingTimer);
+    p.getHousekeeping().timerCallback (Housekeeping::housekeepingTimer);
     EXPECT_EQ (p.getRepairs().getBadParameterMask(), 0u);
     EXPECT_FLOAT_EQ (mix->getValue(), mix->getDefaultValue());
     EXPECT_FLOAT_EQ (chain.controls.get (param::mix), 0.0f);

@@ -348,7 +348,7 @@ private:
         std::vector<int> standing, busy;
         for (int i = 0; i < plan.instances; ++i)
         {
-            if (slots[(size_t) i]->get().isStandingBy())
+            if (slots[(size_t) i]->get().getHousekeeping().isStandingBy())
                 standing.push_back (i);
             if (! isQuietSlot (i))
                 busy.push_back (i);
@@ -363,7 +363,7 @@ private:
     {
         const int slot = pickForRestore (random);
         auto& p = slots[(size_t) slot]->get();
-        if (p.isStandingBy())
+        if (p.getHousekeeping().isStandingBy())
             counts.restoresOfStandingBy++;
         // Another session than the last one restored into it, so every value moves.
         auto& last = lastSession[(size_t) slot];
@@ -454,7 +454,8 @@ private:
         const std::lock_guard<std::mutex> table (slotsLock);
         const int restored = restoring.load();
         HostedInstance* target = nullptr;
-        if (restored >= 0 && slots[(size_t) restored] != nullptr && slots[(size_t) restored]->get().isStandingBy())
+        if (restored >= 0 && slots[(size_t) restored] != nullptr
+            && slots[(size_t) restored]->get().getHousekeeping().isStandingBy())
         {
             target = slots[(size_t) restored].get();
             counts.editsMeetingRestore++;
@@ -469,7 +470,7 @@ private:
                 return;
             target = busy[(size_t) pick (random, (int) busy.size())];
         }
-        if (target->get().isStandingBy())
+        if (target->get().getHousekeeping().isStandingBy())
             counts.editsOfStandingBy++;
         auto& parameter = target->get().getParameterRows().parameter ((param::Index) pick (random, param::count));
         parameter.beginChangeGesture();

@@ -89,12 +89,11 @@ private:
         MessageThreadNudge::runPending();
         if (everyStep)
             everyStep();
-        for (const int id :
-             { PluginProcessor::meterTimer, PluginProcessor::leftReleaseTimer, PluginProcessor::rightReleaseTimer,
-               PluginProcessor::housekeepingTimer, PluginProcessor::curveFollowUpTimer })
+        for (const int id : { Housekeeping::meterTimer, Housekeeping::leftReleaseTimer, Housekeeping::rightReleaseTimer,
+                              Housekeeping::housekeepingTimer, Housekeeping::curveFollowUpTimer })
             advance (
-                timers[id], [this, id] { return processor.getTimerInterval (id); },
-                [this, id] { processor.timerCallback (id); });
+                timers[id], [this, id] { return processor.getHousekeeping().getTimerInterval (id); },
+                [this, id] { processor.getHousekeeping().timerCallback (id); });
         advance (
             treeTimer, [this] { return treeFlush.getTimerInterval(); }, [this] { treeFlush.flushAndRun(); });
         advance (
@@ -111,7 +110,8 @@ private:
 /** Neither of the two timers that tick for ever runs. */
 bool ownTimersStill (PluginProcessor& p)
 {
-    return ! p.isTimerRunning (PluginProcessor::meterTimer) && ! p.isTimerRunning (PluginProcessor::housekeepingTimer);
+    return ! p.getHousekeeping().isTimerRunning (Housekeeping::meterTimer)
+           && ! p.getHousekeeping().isTimerRunning (Housekeeping::housekeepingTimer);
 }
 
 bool treeTimerRuns (PluginProcessor& p)
@@ -134,7 +134,7 @@ struct PreparedInstance
     /** Runs the timers until it stands by; answers false if it never does. */
     bool standBy()
     {
-        return steps.runUntil ([this] { return p.isStandingBy(); }, settleMs) >= 0;
+        return steps.runUntil ([this] { return p.getHousekeeping().isStandingBy(); }, settleMs) >= 0;
     }
 
     PluginProcessor p;
@@ -185,9 +185,9 @@ TEST (TimerStandby, AClosedInstanceAtRestStopsItsTimersAndJoinsTheOneWatch)
     const int ms = a.steps.runUntil ([&a] { return ownTimersStill (a.p); }, settleMs);
     ASSERT_GE (ms, 0) << "still awake after " << settleMs << " ms";
     // The curve's follow-ups after the preparation run first.
-    EXPECT_GE (ms, EqCurveRefresh::followUps * PluginProcessor::curveFollowUpPeriodMs);
-    EXPECT_TRUE (a.p.isStandingBy());
-    EXPECT_FALSE (a.p.isTimerRunning (PluginProcessor::curveFollowUpTimer));
+    EXPECT_GE (ms, EqCurveRefresh::followUps * Housekeeping::curveFollowUpPeriodMs);
+    EXPECT_TRUE (a.p.getHousekeeping().isStandingBy());
+    EXPECT_FALSE (a.p.getHousekeeping().isTimerRunning (Housekeeping::curveFollowUpTimer));
     EXPECT_FALSE (treeTimerRuns (a.p)) << "the parameter tree's timer stands by too, not every "
                                        << ParameterTreeFlush (a.p.getValueTreeState()).getTimerInterval() << " ms";
     EXPECT_EQ (StandbyWatch::countMembers(), 1);
@@ -198,7 +198,7 @@ TEST (TimerStandby, AClosedInstanceAtRestStopsItsTimersAndJoinsTheOneWatch)
 
     // Quiet rounds leave it standing by.
     a.steps.run (10 * StandbyWatch::roundMs);
-    EXPECT_TRUE (a.p.isStandingBy());
+    EXPECT_TRUE (a.p.getHousekeeping().isStandingBy());
     EXPECT_TRUE (ownTimersStill (a.p));
 }
 
@@ -206,7 +206,7 @@ TEST (TimerStandby, AnUnpreparedInstanceStandsByToo)
 {
     PluginProcessor p;
     TimerSteps steps (p);
-    EXPECT_GE (steps.runUntil ([&p] { return p.isStandingBy(); }, settleMs), 0);
+    EXPECT_GE (steps.runUntil ([&p] { return p.getHousekeeping().isStandingBy(); }, settleMs), 0);
     EXPECT_TRUE (ownTimersStill (p));
 }
 
@@ -225,14 +225,14 @@ TEST (TimerStandby, NeverWhileAWindowIsOpen)
 {
     PreparedInstance s;
     ASSERT_TRUE (s.standBy());
-    s.p.windowOpened();
-    EXPECT_FALSE (s.p.isStandingBy()) << "the editor opening wakes it at once";
-    EXPECT_TRUE (s.p.isTimerRunning (PluginProcessor::meterTimer));
-    EXPECT_TRUE (s.p.isTimerRunning (PluginProcessor::housekeepingTimer));
+    s.p.getHousekeeping().windowOpened();
+    EXPECT_FALSE (s.p.getHousekeeping().isStandingBy()) << "the editor opening wakes it at once";
+    EXPECT_TRUE (s.p.getHousekeeping().isTimerRunning (Housekeeping::meterTimer));
+    EXPECT_TRUE (s.p.getHousekeeping().isTimerRunning (Housekeeping::housekeepingTimer));
     s.steps.run (settleMs);
-    EXPECT_FALSE (s.p.isStandingBy());
+    EXPECT_FALSE (s.p.getHousekeeping().isStandingBy());
 
-    s.p.windowClosed();
+    s.p.getHousekeeping().windowClosed();
     EXPECT_TRUE (s.standBy());
 }
 
@@ -240,15 +240,16 @@ TEST (TimerStandby, NeverWhileAWindowRunsTheTicks)
 {
     PreparedInstance s;
     ASSERT_TRUE (s.standBy());
-    s.p.tickHousekeepingFromWindow();
-    s.p.tickMetersFromWindow();
-    EXPECT_FALSE (s.p.isStandingBy());
-    EXPECT_EQ (s.p.getTimerInterval (PluginProcessor::housekeepingTimer), PluginProcessor::housekeepingStandbyMs);
-    EXPECT_FALSE (s.p.isTimerRunning (PluginProcessor::meterTimer)) << "the window runs the meter ticks";
+    s.p.getHousekeeping().tickHousekeepingFromWindow();
+    s.p.getHousekeeping().tickMetersFromWindow();
+    EXPECT_FALSE (s.p.getHousekeeping().isStandingBy());
+    EXPECT_EQ (s.p.getHousekeeping().getTimerInterval (Housekeeping::housekeepingTimer),
+               Housekeeping::housekeepingStandbyMs);
+    EXPECT_FALSE (s.p.getHousekeeping().isTimerRunning (Housekeeping::meterTimer)) << "the window runs the meter ticks";
     s.steps.run (settleMs);
-    EXPECT_FALSE (s.p.isStandingBy());
+    EXPECT_FALSE (s.p.getHousekeeping().isStandingBy());
 
-    s.p.windowTicksEnded();
+    s.p.getHousekeeping().windowTicksEnded();
     EXPECT_TRUE (s.standBy());
 }
 
@@ -263,14 +264,15 @@ TEST (TimerStandby, SilentBlocksKeepItStandingBy)
         s.p.processBlock (silence, midi);
     };
     ASSERT_TRUE (s.standBy());
-    const int woke = s.steps.runUntil ([&s] { return ! s.p.isStandingBy(); }, 20 * StandbyWatch::roundMs);
+    const int woke =
+        s.steps.runUntil ([&s] { return ! s.p.getHousekeeping().isStandingBy(); }, 20 * StandbyWatch::roundMs);
     EXPECT_EQ (woke, -1) << "woken by silence after " << woke << " ms";
 }
 
 TEST (TimerStandby, MetersHeldWhileTheHostStoppedFallOnceSilentBlocksCome)
 {
     PreparedInstance s;
-    s.steps.run (PluginProcessor::meterPeriodMs); // the tick after the preparation
+    s.steps.run (Housekeeping::meterPeriodMs); // the tick after the preparation
     processOnAudioThread (s.p, 0.5f);
     // The hold runs out, with no block after it: nothing moves, so it stands by.
     ASSERT_TRUE (s.standBy());
@@ -278,9 +280,9 @@ TEST (TimerStandby, MetersHeldWhileTheHostStoppedFallOnceSilentBlocksCome)
 
     processOnAudioThread (s.p, 0.0f);
     StandbyWatch::runRound();
-    EXPECT_FALSE (s.p.isStandingBy()) << "the silent block starts the fall";
+    EXPECT_FALSE (s.p.getHousekeeping().isStandingBy()) << "the silent block starts the fall";
     ASSERT_TRUE (s.standBy());
-    EXPECT_FLOAT_EQ (s.p.getLevels().getMeterLevel (true, 0, false, 0), PluginProcessor::idleLevel);
+    EXPECT_FLOAT_EQ (s.p.getLevels().getMeterLevel (true, 0, false, 0), LevelMeters::idleLevel);
     EXPECT_FLOAT_EQ (s.p.getLevels().getSlowMeterLevel (true, 0, 0), LevelMeters::floorLevel);
 }
 
@@ -300,10 +302,10 @@ enum class Soon
 bool dispatchUntilAwake (PluginProcessor& p)
 {
     const auto end = juce::Time::getMillisecondCounter() + 1000;
-    while (p.isStandingBy() && juce::Time::getMillisecondCounter() < end)
+    while (p.getHousekeeping().isStandingBy() && juce::Time::getMillisecondCounter() < end)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
-    return ! p.isStandingBy();
+    return ! p.getHousekeeping().isStandingBy();
 }
 
 struct WakeCase
@@ -368,8 +370,8 @@ std::vector<WakeCase> wakeCases()
           [] (PluginProcessor& p, juce::uint32)
           {
               // Risen, held, fallen to rest.
-              EXPECT_FLOAT_EQ (p.getLevels().getMeterLevel (true, 0, false, 0), PluginProcessor::idleLevel);
-              EXPECT_FLOAT_EQ (p.getLevels().getMeterLevel (true, 1, true, 0), PluginProcessor::idleLevel);
+              EXPECT_FLOAT_EQ (p.getLevels().getMeterLevel (true, 0, false, 0), LevelMeters::idleLevel);
+              EXPECT_FLOAT_EQ (p.getLevels().getMeterLevel (true, 1, true, 0), LevelMeters::idleLevel);
               EXPECT_FLOAT_EQ (p.getLevels().getSlowMeterLevel (true, 0, 0), LevelMeters::floorLevel);
           } },
         { "host automation", Soon::nextRound,
@@ -429,24 +431,24 @@ TEST_P (TimerStandbyWakes, SoonAndTheDutyIsDone)
     c.event (s.p);
     if (c.soon == Soon::nextTurn)
     {
-        EXPECT_TRUE (s.p.isStandingBy()) << "nothing wakes under the parameter's lock";
+        EXPECT_TRUE (s.p.getHousekeeping().isStandingBy()) << "nothing wakes under the parameter's lock";
         EXPECT_TRUE (dispatchUntilAwake (s.p)) << "the message loop's next turn wakes it";
     }
     if (c.soon != Soon::nextRound)
     {
-        EXPECT_FALSE (s.p.isStandingBy());
-        EXPECT_TRUE (s.p.isTimerRunning (PluginProcessor::housekeepingTimer));
-        EXPECT_TRUE (s.p.isTimerRunning (PluginProcessor::meterTimer));
+        EXPECT_FALSE (s.p.getHousekeeping().isStandingBy());
+        EXPECT_TRUE (s.p.getHousekeeping().isTimerRunning (Housekeeping::housekeepingTimer));
+        EXPECT_TRUE (s.p.getHousekeeping().isTimerRunning (Housekeeping::meterTimer));
     }
     else
     {
-        EXPECT_TRUE (s.p.isStandingBy()) << "the audio thread starts no timer";
+        EXPECT_TRUE (s.p.getHousekeeping().isStandingBy()) << "the audio thread starts no timer";
         EXPECT_TRUE (ownTimersStill (s.p));
         EXPECT_FALSE (treeTimerRuns (s.p));
         StandbyWatch::runRound();
-        EXPECT_FALSE (s.p.isStandingBy()) << "seen by the next round";
-        EXPECT_TRUE (s.p.isTimerRunning (PluginProcessor::housekeepingTimer));
-        EXPECT_TRUE (s.p.isTimerRunning (PluginProcessor::meterTimer));
+        EXPECT_FALSE (s.p.getHousekeeping().isStandingBy()) << "seen by the next round";
+        EXPECT_TRUE (s.p.getHousekeeping().isTimerRunning (Housekeeping::housekeepingTimer));
+        EXPECT_TRUE (s.p.getHousekeeping().isTimerRunning (Housekeeping::meterTimer));
     }
     EXPECT_TRUE (treeTimerRuns (s.p)) << "awake, the parameter tree's timer runs again";
 
@@ -596,9 +598,9 @@ TEST_P (TimerStandbyAudioThread, TakesNoLock)
         });
     audio.join();
     EXPECT_EQ (locks, 0);
-    EXPECT_TRUE (s.p.isStandingBy());
+    EXPECT_TRUE (s.p.getHousekeeping().isStandingBy());
     StandbyWatch::runRound();
-    EXPECT_FALSE (s.p.isStandingBy()) << "seen by the next round";
+    EXPECT_FALSE (s.p.getHousekeeping().isStandingBy()) << "seen by the next round";
 }
 
 INSTANTIATE_TEST_SUITE_P (Calls, TimerStandbyAudioThread, ::testing::ValuesIn (audioThreadCalls()),
@@ -631,20 +633,22 @@ void PrintTo (const ListenerState& c, std::ostream* os)
 std::vector<ListenerState> listenerStates()
 {
     const auto standing = [] (PreparedInstance& s) { return s.standBy(); };
-    const auto awake = [] (PluginProcessor& p) { return ! p.isStandingBy(); };
+    const auto awake = [] (PluginProcessor& p) { return ! p.getHousekeeping().isStandingBy(); };
     return {
         { "standing by, a value", standing, 40.0f, awake },
         { "standing by, a non-finite value", standing, std::numeric_limits<float>::quiet_NaN(), awake },
         { "a window running the housekeeping, a non-finite value",
           [] (PreparedInstance& s)
           {
-              s.p.tickHousekeepingFromWindow();
-              return s.p.getTimerInterval (PluginProcessor::housekeepingTimer)
-                     == PluginProcessor::housekeepingStandbyMs;
+              s.p.getHousekeeping().tickHousekeepingFromWindow();
+              return s.p.getHousekeeping().getTimerInterval (Housekeeping::housekeepingTimer)
+                     == Housekeeping::housekeepingStandbyMs;
           },
           std::numeric_limits<float>::quiet_NaN(),
-          [] (PluginProcessor& p) {
-              return p.getTimerInterval (PluginProcessor::housekeepingTimer) == PluginProcessor::housekeepingPeriodMs;
+          [] (PluginProcessor& p)
+          {
+              return p.getHousekeeping().getTimerInterval (Housekeeping::housekeepingTimer)
+                     == Housekeeping::housekeepingPeriodMs;
           } },
     };
 }
@@ -689,11 +693,11 @@ TEST (TimerStandbyListener, ANudgeNeverOutlivesItsInstance)
         PreparedInstance s;
         ASSERT_TRUE (s.standBy());
         s.p.parameterChanged (param::mix, 40.0f);
-        ASSERT_TRUE (s.p.isStandingBy());
+        ASSERT_TRUE (s.p.getHousekeeping().isStandingBy());
     }
     PreparedInstance other;
     ASSERT_TRUE (other.standBy());
     t618test::pumpMessages (20);
     MessageThreadNudge::runPending();
-    EXPECT_TRUE (other.p.isStandingBy()) << "a nudge wakes only the instance it was for";
+    EXPECT_TRUE (other.p.getHousekeeping().isStandingBy()) << "a nudge wakes only the instance it was for";
 }

@@ -245,15 +245,16 @@ TEST (EditorTimers, OnScreenTheirTicksRideTheVerticalBlankWithoutATimerOfTheirOw
 TEST (EditorTimers, OnScreenTheBlankRunsTheProcessorsTicksAndOffScreenItsOwnTimersAgain)
 {
     ASSERT_TRUE (windowManagerAtomsMade);
-    using core::PluginProcessor;
+    using core::Housekeeping;
     PreparedEditor s;
     auto& p = s.p;
-    ASSERT_TRUE (p.isTimerRunning (PluginProcessor::meterTimer));
+    ASSERT_TRUE (p.getHousekeeping().isTimerRunning (Housekeeping::meterTimer));
 
     s.showInOwnWindow();
-    EXPECT_FALSE (p.isTimerRunning (PluginProcessor::meterTimer)) << "wakes the window between blanks";
-    EXPECT_TRUE (p.isTimerRunning (PluginProcessor::housekeepingTimer)) << "stands by for a busy window";
-    EXPECT_EQ (p.getTimerInterval (PluginProcessor::housekeepingTimer), PluginProcessor::housekeepingStandbyMs);
+    EXPECT_FALSE (p.getHousekeeping().isTimerRunning (Housekeeping::meterTimer)) << "wakes the window between blanks";
+    EXPECT_TRUE (p.getHousekeeping().isTimerRunning (Housekeeping::housekeepingTimer)) << "stands by for a busy window";
+    EXPECT_EQ (p.getHousekeeping().getTimerInterval (Housekeeping::housekeepingTimer),
+               Housekeeping::housekeepingStandbyMs);
 
     // The meters still tick, and a preparation meanwhile starts no timer of their own.
     p.prepareToPlay (48000.0, 512);
@@ -264,25 +265,27 @@ TEST (EditorTimers, OnScreenTheBlankRunsTheProcessorsTicksAndOffScreenItsOwnTime
     juce::MidiBuffer midi;
     p.processBlock (loud, midi);
     // A tick that finds the rise starts the level's hold.
-    ASSERT_FALSE (p.isTimerRunning (PluginProcessor::leftReleaseTimer)) << "no tick yet";
+    ASSERT_FALSE (p.getHousekeeping().isTimerRunning (Housekeeping::leftReleaseTimer)) << "no tick yet";
     t618test::pumpMessages (300);
-    EXPECT_TRUE (p.isTimerRunning (PluginProcessor::leftReleaseTimer));
-    EXPECT_FALSE (p.isTimerRunning (PluginProcessor::meterTimer));
+    EXPECT_TRUE (p.getHousekeeping().isTimerRunning (Housekeeping::leftReleaseTimer));
+    EXPECT_FALSE (p.getHousekeeping().isTimerRunning (Housekeeping::meterTimer));
 
     s.window.removeChildComponent (&s.editor); // off screen: no vertical blank to come
-    EXPECT_TRUE (p.isTimerRunning (PluginProcessor::meterTimer));
-    EXPECT_EQ (p.getTimerInterval (PluginProcessor::meterTimer), PluginProcessor::meterPeriodMs);
-    EXPECT_EQ (p.getTimerInterval (PluginProcessor::housekeepingTimer), PluginProcessor::housekeepingPeriodMs);
+    EXPECT_TRUE (p.getHousekeeping().isTimerRunning (Housekeeping::meterTimer));
+    EXPECT_EQ (p.getHousekeeping().getTimerInterval (Housekeeping::meterTimer), Housekeeping::meterPeriodMs);
+    EXPECT_EQ (p.getHousekeeping().getTimerInterval (Housekeeping::housekeepingTimer),
+               Housekeeping::housekeepingPeriodMs);
 }
 
 TEST (EditorTimers, ANonFiniteValueAHostSendsWhileTheWindowIsOnScreenGoesBackToItsDefault)
 {
     ASSERT_TRUE (windowManagerAtomsMade);
-    using core::PluginProcessor;
+    using core::Housekeeping;
     PreparedEditor s;
     auto& p = s.p;
     s.showInOwnWindow();
-    ASSERT_EQ (p.getTimerInterval (PluginProcessor::housekeepingTimer), PluginProcessor::housekeepingStandbyMs);
+    ASSERT_EQ (p.getHousekeeping().getTimerInterval (Housekeeping::housekeepingTimer),
+               Housekeeping::housekeepingStandbyMs);
 
     auto* mix = dynamic_cast<juce::RangedAudioParameter*> (p.getValueTreeState().getParameter (ids::mixSldr));
     ASSERT_NE (mix, nullptr);
@@ -296,7 +299,7 @@ TEST (EditorTimers, ANonFiniteValueAHostSendsWhileTheWindowIsOnScreenGoesBackToI
             mix->sendValueChangedMessageToListeners (std::numeric_limits<float>::quiet_NaN());
         });
     audio.join();
-    t618test::pumpMessages (2 * PluginProcessor::housekeepingStandbyMs + 100);
+    t618test::pumpMessages (2 * Housekeeping::housekeepingStandbyMs + 100);
     EXPECT_FLOAT_EQ (mix->getValue(), mix->getDefaultValue());
     EXPECT_EQ (p.getRepairs().getBadParameterMask(), 0u);
 }
@@ -304,14 +307,16 @@ TEST (EditorTimers, ANonFiniteValueAHostSendsWhileTheWindowIsOnScreenGoesBackToI
 TEST (EditorTimers, AClosingWindowHandsTheProcessorsTicksBack)
 {
     ASSERT_TRUE (windowManagerAtomsMade);
-    using core::PluginProcessor;
+    using core::Housekeeping;
     PreparedEditor s;
     s.editor.addToDesktop (0); // the editor's own window, as a host shows it
     // Its first frames take the ticks over.
-    ASSERT_TRUE (
-        t618test::pumpMessagesUntil ([&s] { return ! s.p.isTimerRunning (PluginProcessor::meterTimer); }, 5000));
-    ASSERT_EQ (s.p.getTimerInterval (PluginProcessor::housekeepingTimer), PluginProcessor::housekeepingStandbyMs);
+    ASSERT_TRUE (t618test::pumpMessagesUntil (
+        [&s] { return ! s.p.getHousekeeping().isTimerRunning (Housekeeping::meterTimer); }, 5000));
+    ASSERT_EQ (s.p.getHousekeeping().getTimerInterval (Housekeeping::housekeepingTimer),
+               Housekeeping::housekeepingStandbyMs);
     s.e.close();
-    EXPECT_TRUE (s.p.isTimerRunning (PluginProcessor::meterTimer));
-    EXPECT_EQ (s.p.getTimerInterval (PluginProcessor::housekeepingTimer), PluginProcessor::housekeepingPeriodMs);
+    EXPECT_TRUE (s.p.getHousekeeping().isTimerRunning (Housekeeping::meterTimer));
+    EXPECT_EQ (s.p.getHousekeeping().getTimerInterval (Housekeeping::housekeepingTimer),
+               Housekeeping::housekeepingPeriodMs);
 }

@@ -154,7 +154,7 @@ TEST_F (ProcessorPanelFixture, TheAudibleAndTheMeasuredChainsHearTheHuntedBand)
 {
     instance.prepareToPlay (48000.0, 512); // the measured chain takes values once it can be measured
     setPlain (ids::eq2GainSldr, -3.0f);
-    instance.timerCallback (core::PluginProcessor::housekeepingTimer); // "iir" takes the values too
+    instance.getHousekeeping().timerCallback (core::Housekeeping::housekeepingTimer); // "iir" takes the values too
     pressOn (panel->getBand (1).gain, rightShift);
     for (auto* chain : { &instance.getMainChain(), &instance.getIirChain() })
     {
@@ -175,7 +175,7 @@ TEST_F (ProcessorPanelFixture, ClosingThePanelDuringAHuntGivesTheBandsTheirGains
 {
     instance.prepareToPlay (48000.0, 512);
     setPlain (ids::eq4GainSldr, 4.0f);
-    instance.timerCallback (core::PluginProcessor::housekeepingTimer);
+    instance.getHousekeeping().timerCallback (core::Housekeeping::housekeepingTimer);
     pressOn (panel->getBand (3).gain, rightButton);
     ASSERT_FLOAT_EQ (instance.getMainChain().effectiveGain[3].get(), 12.0f);
     panel.reset();

@@ -49,7 +49,7 @@ void BM_CurveMeasurement (benchmark::State& state)
     p.prepareToPlay (rate, 512);
     auto* gain = p.getValueTreeState().getParameter (ids::eq2GainSldr);
     gain->setValueNotifyingHost (0.75f);
-    p.timerCallback (PluginProcessor::housekeepingTimer);
+    p.getHousekeeping().timerCallback (Housekeeping::housekeepingTimer);
 
     for (auto _ : state)
         p.getCurve().measure();

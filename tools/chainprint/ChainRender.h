@@ -232,7 +232,7 @@ inline std::vector<double> measureCurve (const Setting& s, const RateAndBlock& r
     auto p = makeProcessor (values);
     p->setRateAndBufferSizeDetails (r.rate, r.block);
     p->prepareToPlay (r.rate, r.block);
-    p->timerCallback (core::PluginProcessor::housekeepingTimer);
+    p->getHousekeeping().timerCallback (core::Housekeeping::housekeepingTimer);
     return p->getCurve().copyMagnitudes();
 }
 } // namespace t618::chainprint

@@ -75,7 +75,7 @@ void applyTypicalMix (core::PluginProcessor& processor)
 void DisplayScene::measureCurve()
 {
     processor->getCurve().request();
-    processor->timerCallback (core::PluginProcessor::housekeepingTimer);
+    processor->getHousekeeping().timerCallback (core::Housekeeping::housekeepingTimer);
     graph->refreshCurve();
 }
 

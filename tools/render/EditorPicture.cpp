@@ -49,12 +49,12 @@ juce::Image editorIn (DisplayScene& scene, bool wide)
         if (block % blocksPerTick == 0)
         {
             editor.getDisplay().getAnalyser().timerCallback();
-            processor.tickMeters();
+            processor.getHousekeeping().tickMeters();
             editor.getPanel().getMeter().timerCallback (gui::IOMeter::tickTimer);
         }
     }
     processor.getCurve().request();
-    processor.timerCallback (core::PluginProcessor::housekeepingTimer);
+    processor.getHousekeeping().timerCallback (core::Housekeeping::housekeepingTimer);
     editor.getDisplay().refreshCurve();
     editor.getDisplay().timerCallback (gui::IRGraph::settingsTimer);
     for (int tick = 0; tick < 3; ++tick)
