@@ -37,7 +37,7 @@ public:
         live state under slotName, and baseline when the session held one. */
     void seedAfterRestore (const juce::String& slotName, const ParameterValueMap& baseline, bool hasBaseline);
     /** True while a restore off the message thread waits to seed the slots. */
-    bool isSeedingPending() const { return seeder.isUpdatePending(); }
+    bool isSeedingPending() const override { return seeder.isUpdatePending(); }
 
 private:
     SlotHost& host;

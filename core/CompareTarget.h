@@ -22,5 +22,7 @@ public:
     virtual const ParameterRows& getParameterRows() const noexcept = 0;
     /** Every parameter's plain value by id. */
     virtual ParameterValueMap snapshotParameterValues() const = 0;
+    /** A restore on another thread whose seeding of the slots has not run yet. */
+    virtual bool isSeedingPending() const = 0;
 };
 } // namespace t618::core

@@ -127,6 +127,23 @@ bool PluginProcessor::latencyUnreported()
     return ! preparing.owns_lock() || chains->getMain().getLatencySamples() != getLatencySamples();
 }
 
+EditorParts PluginProcessor::getEditorParts()
+{
+    return { *this,
+             *this,
+             *this,
+             *this,
+             *this,
+             compareSlots,
+             instanceWindow,
+             housekeeping,
+             [this] { return curve.copyMagnitudes(); },
+             [this] { return curve.getMeasurementCount(); },
+             [this] { return getGuiSampleRate(); },
+             wrapperName,
+             osName };
+}
+
 //==============================================================================
 WindowChains& PluginProcessor::getWindowChains() noexcept
 {

@@ -6,6 +6,7 @@
 #include "core/CompareSlots.h"
 #include "core/ControlSnapshot.h"
 #include "core/DisplaySource.h"
+#include "core/EditorParts.h"
 #include "core/EqCurveRefresh.h"
 #include "core/HelpSource.h"
 #include "core/Housekeeping.h"
@@ -154,6 +155,9 @@ public:
     /** The timers, the window's ticks and the standby. */
     Housekeeping& getHousekeeping() noexcept { return housekeeping; }
 
+    /** What a window opened on this instance takes of it. */
+    EditorParts getEditorParts();
+
     //==============================================================================
     // The last preparation, and what the housekeeping tick repairs (any thread).
 
@@ -178,9 +182,6 @@ public:
     /** The last audio block's start and length (stamped by the audio callbacks). */
     BlockStamp& getBlockStamp() noexcept { return blockStamp; }
     const BlockStamp& getBlockStamp() const noexcept override { return blockStamp; }
-
-    const juce::String& getWrapperName() const noexcept { return wrapperName; }
-    const juce::String& getOsName() const noexcept { return osName; }
 
     bool reopensBrowserInFavorites() const noexcept override { return instanceWindow.reopensBrowserInFavorites(); }
     void setReopenBrowserInFavorites (bool favorites) noexcept override

@@ -38,18 +38,17 @@ constexpr ReferenceRect layoutSwitchRect { 692.0f, 607.0f, 26.0f, 82.0f };
 constexpr float designUnit = 0.5f;
 } // namespace
 
-PluginEditor::PluginEditor (core::PluginProcessor& p) : PluginEditor (p, EditorEnvironment::real (p))
+PluginEditor::PluginEditor (core::EditorParts p) : PluginEditor (p, EditorEnvironment::real (p.processor))
 {
 }
 
-PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
-    : juce::AudioProcessorEditor (p),
-      processor (p),
-      windowTicks (p.getHousekeeping()),
+PluginEditor::PluginEditor (core::EditorParts p, EditorEnvironment env)
+    : juce::AudioProcessorEditor (p.processor),
+      instance (std::move (p)),
       environment (std::move (env)),
-      freshState (p.getWindow().getSessionWindowState().isEmpty()),
+      freshState (instance.window.getSessionWindowState().isEmpty()),
       lookAndFeel (FontLookAndFeel::getShared()),
-      helpLine (p, environment, *this,
+      helpLine (instance.help, environment, *this,
                 { [this] (bool run)
                   {
                       if (run)
@@ -65,15 +64,15 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
                          about.request (*this);
                      },
                      [this] { helpLine.toggleTooltips(); }, [this] { return saveDefaultSize(); },
-                     [this] { panel.updateLabels(); }, [this] { processor.getWindow().markStateChanged(); },
+                     [this] { panel.updateLabels(); }, [this] { instance.window.markStateChanged(); },
                      [this] (const juce::String& text) { helpLine.showStatus (text, statusMs); } }),
-      compare (p.getCompareSlots(),
+      compare (instance.compare,
                { [this] { return bankBar->getPresetName(); },
                  [this] (const juce::String& name) { bankBar->setPresetName (name); },
                  [this] (bool modified) { bankBar->setModified (modified); }, [this] { panel.syncSteppedSliders(); },
                  [this] (const juce::String& text) { helpLine.showStatus (text, statusMs); } }),
-      hpfPos ({ p.getValueTreeState(), p.getParameterChanges() }),
-      sizing (*this, p.getWindow(), environment,
+      hpfPos ({ instance.panel.getValueTreeState(), instance.panel.getParameterChanges() }),
+      sizing (*this, instance.window, environment,
               { [this] { return bankBrowser != nullptr && (bankBrowser->isVisible() || browserHiddenForOverlay); },
                 [this] (bool shown, bool operable)
                 {
@@ -81,10 +80,9 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
                     display.setPlotShown (shown);
                 },
                 [this] { addAndMakeVisible (panel, 0); } }),
-      panel (p),
-      about (p, p.getWrapperName(), p.getOsName()),
-      display (
-          p, [&p] { return p.getCurve().copyMagnitudes(); }, [&p] { return p.getCurve().getMeasurementCount(); })
+      panel (instance.panel),
+      about (instance.processor, instance.formatName, instance.platformName),
+      display (instance.display, instance.curve, instance.curveVersion)
 {
     if (freshState)
         applyFreshWindowState();
@@ -98,7 +96,7 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
 
     addButton (sizing.getLayoutSwitch(), sizing.getLayoutSwitchLook());
     addAndMakeVisible (display);
-    display.setSampleRate ((float) processor.getGuiSampleRate());
+    display.setSampleRate ((float) instance.sampleRate());
     ticks.startTimer (resizeHelpTimer, resizeHelpPeriodMs);
 
     addButton (menu.getButton(), menu.getButtonLook());
@@ -107,9 +105,9 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
     compare.showCurrentSlot();
     addButton (hpfPos.getButton(), hpfPos.getLook());
 
-    bankBrowser = std::make_unique<PresetBrowser> (processor);
+    bankBrowser = std::make_unique<PresetBrowser> (instance.presets);
     addChildComponent (*bankBrowser);
-    bankBar = std::make_unique<PresetBar> (processor);
+    bankBar = std::make_unique<PresetBar> (instance.presets);
     addAndMakeVisible (*bankBar);
     showNameFromSlots();
     bindBrowserCallbacks();
@@ -123,7 +121,7 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
     ticks.startTimer (stateTimer, statePeriodMs);
     ticks.startTimer (displayTimer, displayPeriodMs);
     // The processor's timers stand by no more while a window is open.
-    windowTicks.windowOpened();
+    instance.ticks.windowOpened();
     // On screen the window's vertical blank runs the processor's meter and housekeeping
     // ticks too: their own timers would wake the message thread between the blanks.
     ticks.onHandOver = [this] (bool onVBlank)
@@ -136,9 +134,9 @@ PluginEditor::PluginEditor (core::PluginProcessor& p, EditorEnvironment env)
         }
         ticks.stopTimer (processorMeterTimer);
         ticks.stopTimer (processorHousekeepingTimer);
-        windowTicks.windowTicksEnded();
+        instance.ticks.windowTicksEnded();
     };
-    processor.getWindow().getSessionWindowState().stampVersion();
+    instance.window.getSessionWindowState().stampVersion();
     addMouseListener (this, true);
 
     disableButtonKeyboardFocus (*this);
@@ -172,11 +170,11 @@ PluginEditor::~PluginEditor()
     if (ticks.runOnVBlank())
         ticks.onHandOver (false); // the processor's own timers run again
     ticks.onHandOver = nullptr;
-    windowTicks.windowClosed();
+    instance.ticks.windowClosed();
 
     if (bankBar != nullptr)
         compare.keepShownName();
-    processor.getWindow().getSessionWindowState().setLayout (layoutFor (sizing.isWide()));
+    instance.window.getSessionWindowState().setLayout (layoutFor (sizing.isWide()));
     sizing.close();
 
     removeMouseListener (this);
@@ -191,7 +189,7 @@ PluginEditor::~PluginEditor()
 //==============================================================================
 void PluginEditor::applyFreshWindowState()
 {
-    auto& state = processor.getWindow().getSessionWindowState();
+    auto& state = instance.window.getSessionWindowState();
     if (const int h = bank::readDefaultWindowHeight(); h > 0)
         state.setHeight (h);
     if (const int p = bank::readDefaultPlotterSwitch(); p >= 0)
@@ -209,11 +207,11 @@ void PluginEditor::showPresetName (const juce::String& name)
 
 void PluginEditor::showNameFromSlots()
 {
-    auto& slots = processor.getCompareSlots();
+    auto& slots = instance.compare;
     auto name = slots.getABSlots().getSlotName (compare.currentSlot());
     // A restore on another thread whose slots are not seeded yet: its preset counts.
     if (slots.isSeedingPending() || name.isEmpty())
-        name = processor.getLoadedPreset().getName();
+        name = instance.presets.getLoadedPreset().getName();
     if (name.isNotEmpty())
         showPresetName (name);
 }
@@ -251,7 +249,7 @@ void PluginEditor::presetLoaded (const juce::String& name)
 
 void PluginEditor::followMeterModeEntry()
 {
-    const bool peak = processor.getWindow().getSessionWindowState().read().meterMode == MeterMode::peak;
+    const bool peak = instance.window.getSessionWindowState().read().meterMode == MeterMode::peak;
     panel.getMeterButton (false).setToggleState (peak, juce::sendNotification);
     panel.getMeterButton (true).setToggleState (peak, juce::sendNotification);
 }
@@ -263,13 +261,13 @@ bool PluginEditor::saveDefaultSize()
     {
         // The rewrite is ours: the bar and browser must not take it for a change on disk.
         const auto defaultFile = bank::getDefaultPresetFile();
-        if (processor.getLoadedPreset().getFile() == defaultFile)
-            processor.getLoadedPreset().restampIfLoaded (defaultFile, bank::readLoadedFileStamp (defaultFile));
+        if (instance.presets.getLoadedPreset().getFile() == defaultFile)
+            instance.presets.getLoadedPreset().restampIfLoaded (defaultFile, bank::readLoadedFileStamp (defaultFile));
         if (bankBrowser != nullptr && bankBrowser->isVisible() && ! bankBrowser->isPanelOpen())
             bankBrowser->refresh();
     }
 
-    processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
+    instance.processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
     return ok;
 }
 
@@ -286,7 +284,7 @@ void PluginEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black);
     about.paintBehind (g, getLocalBounds().toFloat());
-    helpLine.place ((float) getWidth(), (float) getHeight(), processor.getWindow().getLayoutWidth());
+    helpLine.place ((float) getWidth(), (float) getHeight(), instance.window.getLayoutWidth());
 }
 
 void PluginEditor::paintOverChildren (juce::Graphics& g)
@@ -306,7 +304,7 @@ void PluginEditor::resized()
 
 void PluginEditor::placeChildren()
 {
-    const float L = processor.getWindow().getLayoutWidth();
+    const float L = instance.window.getLayoutWidth();
     const float w = (float) getWidth(), h = (float) getHeight();
     auto place = [&] (const ReferenceRect& r) -> juce::Rectangle<int>
     {
@@ -399,7 +397,7 @@ void PluginEditor::mouseDown (const juce::MouseEvent& e)
 
 int PluginEditor::getControlParameterIndex (juce::Component& component)
 {
-    if (auto* parameter = processor.getValueTreeState().getParameter (component.getName()))
+    if (auto* parameter = instance.panel.getValueTreeState().getParameter (component.getName()))
         return parameter->getParameterIndex();
     return -1;
 }
@@ -426,10 +424,10 @@ void PluginEditor::switchLayoutClicked()
         layoutRepaintPeriod = layoutRepaintPeriodMs;
         ticks.startTimer (layoutRepaintTimer, layoutRepaintPeriod);
     };
-    processor.getWindow().getSessionWindowState().setLayout (layoutFor (wide));
+    instance.window.getSessionWindowState().setLayout (layoutFor (wide));
     core::globalGuiSettings().analyserOpen.exchange (wide ? 1 : 0);
     bank::storeSetting (core::settingsKeys::analyserOpen, wide ? 1 : 0);
-    processor.getWindow().markStateChanged();
+    instance.window.markStateChanged();
 }
 
 void PluginEditor::showInlineMenu (juce::Component& anchor, juce::Point<int> position,
@@ -475,16 +473,16 @@ void PluginEditor::timerCallback (int timerID)
 
         case resizeHelpTimer:
             sizing.retryDeferredResize();
-            if ((int) processor.getGuiSampleRate() != (int) display.getSampleRate())
-                display.setSampleRate ((float) processor.getGuiSampleRate());
+            if ((int) instance.sampleRate() != (int) display.getSampleRate())
+                display.setSampleRate ((float) instance.sampleRate());
             helpLine.tick (panel.isHunting());
             break;
 
         case layoutRepaintTimer: layoutRepaintTick(); break;
         case displayTimer: sizing.followDisplayArea(); break;
         case helpFadeTimer: helpLine.stepFade(); break;
-        case processorMeterTimer: windowTicks.tickMetersFromWindow(); break;
-        case processorHousekeepingTimer: windowTicks.tickHousekeepingFromWindow(); break;
+        case processorMeterTimer: instance.ticks.tickMetersFromWindow(); break;
+        case processorHousekeepingTimer: instance.ticks.tickHousekeepingFromWindow(); break;
         default: break;
     }
 }
@@ -506,7 +504,8 @@ void PluginEditor::stateTick()
         repaint();
     }
     hpfPos.applyHostChange();
-    hpfPos.followHammer (processor.getWindowChains().getStoredValue (core::WindowChains::mainChain, param::hammer));
+    hpfPos.followHammer (
+        instance.panel.getWindowChains().getStoredValue (core::WindowChains::mainChain, param::hammer));
     updateViewability();
     sizing.restoreReaperHeight (paused);
     sizing.saveSizeWhenReleased();
@@ -515,7 +514,7 @@ void PluginEditor::stateTick()
 void PluginEditor::syncRestoredState()
 {
     compare.adoptRestore();
-    auto name = processor.getLoadedPreset().getName();
+    auto name = instance.presets.getLoadedPreset().getName();
     if (name.isEmpty())
         name = "INIT";
     showPresetName (name);
@@ -560,7 +559,8 @@ void PluginEditor::tellNoticesOnceSeen()
 {
     if (std::exchange (noticesTold, true))
         return;
-    const auto notice = (processor.getLoadedPreset().takePendingNotice() + " " + bank::takeSettingsNotice()).trim();
+    const auto notice =
+        (instance.presets.getLoadedPreset().takePendingNotice() + " " + bank::takeSettingsNotice()).trim();
     if (notice.isNotEmpty())
         helpLine.showStatus (notice, noticeMs);
 }

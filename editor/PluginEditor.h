@@ -2,7 +2,7 @@
 
 #include "browser/PresetBar.h"
 #include "browser/PresetBrowser.h"
-#include "core/PluginProcessor.h"
+#include "core/EditorParts.h"
 #include "display/IRGraph.h"
 #include "editor/ABCompare.h"
 #include "editor/AboutOverlay.h"
@@ -66,8 +66,9 @@ public:
     static constexpr int statusMs = 4000, noticeMs = 8000;
     static constexpr juce::uint32 overlayClickGuardMs = 60;
 
-    explicit PluginEditor (core::PluginProcessor& processor);
-    PluginEditor (core::PluginProcessor& processor, EditorEnvironment environment);
+    /** On the parts of an instance: the processor's own, or a test's stand-ins. */
+    explicit PluginEditor (core::EditorParts instance);
+    PluginEditor (core::EditorParts instance, EditorEnvironment environment);
     ~PluginEditor() override;
 
     //==============================================================================
@@ -131,8 +132,7 @@ private:
     /** Set while the editor is torn down; declared first, so it outlives every other
         member and covers their teardown too. */
     std::optional<X11ErrorTrap> teardownTrap;
-    core::PluginProcessor& processor;
-    core::WindowTicks& windowTicks;
+    const core::EditorParts instance;
     const EditorEnvironment environment;
     /** The session held no window state when the window opened. */
     const bool freshState;

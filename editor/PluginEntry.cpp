@@ -8,5 +8,5 @@
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new t618::core::PluginProcessor ([] (t618::core::PluginProcessor& processor) -> juce::AudioProcessorEditor*
-                                            { return new t618::gui::PluginEditor (processor); });
+                                            { return new t618::gui::PluginEditor (processor.getEditorParts()); });
 }

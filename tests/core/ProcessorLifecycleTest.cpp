@@ -30,7 +30,7 @@ TEST (ProcessorLifecycle, FixedAnswers)
     EXPECT_EQ (p.getProgramName (0), "Default") << "an empty name shows as a blank program in hosts";
     EXPECT_EQ (p.getTotalNumInputChannels(), 2);
     EXPECT_EQ (p.getTotalNumOutputChannels(), 2);
-    EXPECT_EQ (p.getOsName(), "Linux");
+    EXPECT_EQ (p.getEditorParts().platformName, "Linux");
 }
 
 TEST (ProcessorLifecycle, BusLayouts)

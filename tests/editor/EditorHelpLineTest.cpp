@@ -186,7 +186,7 @@ TEST (EditorHelpLine, EveryTextFitsTwoLinesAtTheFittedHeight)
         EXPECT_FALSE (gui::HelpLineText::allFitInTwoLines (texts, font.withHeight (h + 0.1f)));
     }
 
-    gui::PluginEditor second (e.processor, machine.environment());
+    gui::PluginEditor second (e.processor.getEditorParts(), machine.environment());
     EXPECT_EQ (second.getHelpLine().getFontHeight(), h) << "measured once per process";
 }
 

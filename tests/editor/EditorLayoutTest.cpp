@@ -1,16 +1,19 @@
 // Window sizes and layouts: the shape a stored size chooses, the limits of the
 // display, the browser's forced wide layout, the layout switch and the fit rule.
+// The layout needs no processor: every window here opens on stand-ins of the
+// instance's parts.
 
 #include "common/TestNames.h"
 #include "core/GlobalGuiSettings.h"
 #include "editor/DisplayGeometry.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/FakeEditorInstance.h"
 
 #include <gtest/gtest.h>
 
 using namespace t618;
 using t618test::FakeMachine;
-using t618test::OpenEditor;
+using OpenEditor = t618test::OpenEditorOn<t618test::FakeEditorInstance>;
 
 TEST (EditorLayout, ANewInstanceOpensAtTheReferenceSizeOfItsLayout)
 {
@@ -18,7 +21,7 @@ TEST (EditorLayout, ANewInstanceOpensAtTheReferenceSizeOfItsLayout)
     {
         FakeMachine machine;
         OpenEditor e (machine);
-        core::globalGuiSettings().analyserOpen = wide; // after the processor read the settings file
+        core::globalGuiSettings().analyserOpen = wide; // as the settings file holds it
         auto& editor = e.open();
         EXPECT_EQ (editor.getWidth(), wide ? 1092 : 372);
         EXPECT_EQ (editor.getHeight(), 689);

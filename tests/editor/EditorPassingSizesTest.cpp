@@ -6,10 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
+#include "tests/editor/FakeEditorInstance.h"
 
 using namespace t618;
 using t618test::FakeMachine;
-using t618test::OpenEditor;
+using OpenEditor = t618test::OpenEditorOn<t618test::FakeEditorInstance>;
 
 namespace
 {

@@ -13,12 +13,13 @@
 #include "common/MessagePump.h"
 #include "common/TestNames.h"
 #include "common/X11Atoms.h"
+#include "tests/editor/FakeEditorInstance.h"
 
 #include <ostream>
 
 using namespace t618;
 using t618test::FakeMachine;
-using t618test::OpenEditor;
+using OpenEditor = t618test::OpenEditorOn<t618test::FakeEditorInstance>;
 
 namespace
 {

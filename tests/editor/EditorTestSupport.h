@@ -47,14 +47,16 @@ struct FakeMachine
     }
 };
 
-/** A processor, and an editor on it opened on the fake machine. */
-struct OpenEditor
+/** An instance (a processor, or the stand-ins of its parts), and an editor on it
+    opened on the fake machine. */
+template <typename Instance>
+struct OpenEditorOn
 {
-    explicit OpenEditor (FakeMachine& m) : machine (m) {}
+    explicit OpenEditorOn (FakeMachine& m) : machine (m) {}
 
     t618::gui::PluginEditor& open()
     {
-        editor = std::make_unique<t618::gui::PluginEditor> (processor, machine.environment());
+        editor = std::make_unique<t618::gui::PluginEditor> (instance.getEditorParts(), machine.environment());
         editor->setVisible (true); // as the host shows it
         return *editor;
     }
@@ -63,20 +65,28 @@ struct OpenEditor
 
     juce::String extra (const juce::String& id)
     {
-        return processor.getWindow().getSessionWindowState().getEntryText (id);
+        return instance.getWindow().getSessionWindowState().getEntryText (id);
     }
     void setExtra (const juce::var& v, const juce::String& id)
     {
-        processor.getWindow().getSessionWindowState().setEntry (id, v);
+        instance.getWindow().getSessionWindowState().setEntry (id, v);
     }
 
     FakeMachine& machine;
-    t618::core::PluginProcessor processor;
+    Instance instance;
     std::unique_ptr<t618::gui::PluginEditor> editor;
 };
 
+/** A processor, and an editor on it opened on the fake machine. */
+struct OpenEditor : OpenEditorOn<t618::core::PluginProcessor>
+{
+    using OpenEditorOn::OpenEditorOn;
+    t618::core::PluginProcessor& processor { instance };
+};
+
 /** Sets a window state as a restored session would hold it. */
-inline void storeWindow (OpenEditor& e, int width, int height, int plotter)
+template <typename Instance>
+void storeWindow (OpenEditorOn<Instance>& e, int width, int height, int plotter)
 {
     e.setExtra (width, t618::ids::wWidth);
     e.setExtra (height, t618::ids::wHeight);

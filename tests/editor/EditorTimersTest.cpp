@@ -8,6 +8,7 @@
 #include "tests/common/ProcessorValues.h"
 #include "tests/common/X11Atoms.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/FakeEditorInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -319,4 +320,22 @@ TEST (EditorTimers, AClosingWindowHandsTheProcessorsTicksBack)
     EXPECT_TRUE (s.p.getHousekeeping().isTimerRunning (Housekeeping::meterTimer));
     EXPECT_EQ (s.p.getHousekeeping().getTimerInterval (Housekeeping::housekeepingTimer),
                Housekeeping::housekeepingPeriodMs);
+}
+
+TEST (EditorTimers, AnOpenWindowTellsTheInstanceAndRunsItsTicksThroughItsFace)
+{
+    FakeMachine machine;
+    t618test::OpenEditorOn<t618test::FakeEditorInstance> e (machine);
+    auto& ticks = e.instance.ticks;
+    auto& editor = e.open();
+    EXPECT_EQ (ticks.openWindows, 1) << "none stands by while a window is open";
+
+    editor.timerCallback (gui::PluginEditor::processorMeterTimer);
+    editor.timerCallback (gui::PluginEditor::processorHousekeepingTimer);
+    EXPECT_EQ (ticks.meterTicks, 1);
+    EXPECT_EQ (ticks.housekeepingTicks, 1);
+
+    e.close();
+    EXPECT_EQ (ticks.openWindows, 0);
+    EXPECT_EQ (ticks.handBacks, 0) << "never on screen, so its ticks never ran from the blank";
 }

@@ -42,6 +42,7 @@ struct FakeCompareTarget : TableParameters, t618::core::SlotHost, t618::core::Co
         return values;
     }
 
+    bool isSeedingPending() const override { return false; }
     t618::core::ABSlotStore& getABSlots() noexcept override { return slots; }
     t618::core::LoadedPresetState& getLoadedPreset() noexcept override { return loaded; }
     const t618::core::ParameterRows& getParameterRows() const noexcept override { return rows; }

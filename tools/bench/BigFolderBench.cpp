@@ -76,7 +76,7 @@ void BM_BigFolderWindowOpen (benchmark::State& state)
     core::PluginProcessor processor;
     for (auto _ : state)
     {
-        gui::PluginEditor editor (processor);
+        gui::PluginEditor editor (processor.getEditorParts());
         paintOnce (editor);
     }
 }
@@ -97,7 +97,7 @@ void BM_BigFolderBrowserOpen (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        auto editor = std::make_unique<gui::PluginEditor> (processor);
+        auto editor = std::make_unique<gui::PluginEditor> (processor.getEditorParts());
         paintOnce (*editor);
         state.ResumeTiming();
 

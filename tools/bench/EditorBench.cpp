@@ -47,7 +47,7 @@ void BM_OpenEditorLoad (benchmark::State& state)
             auto& processor = scene.getProcessor();
             processor.getWindow().getSessionWindowState().setEntry (ids::plotterBtn, layout);
             processor.getWindow().getSessionWindowState().setEntry (ids::wHeight, 689);
-            editor = std::make_unique<gui::PluginEditor> (processor);
+            editor = std::make_unique<gui::PluginEditor> (processor.getEditorParts());
             frame = std::make_unique<juce::DocumentWindow> ("T618 Solenne", juce::Colours::black, 0);
             frame->setContentNonOwned (editor.get(), true);
             frame->setVisible (true);
@@ -111,7 +111,7 @@ void BM_EditorIdleSecond (benchmark::State& state)
     juce::Component* under = nullptr;
     environment.componentUnderMouse = [&under] (juce::Component&) { return under; };
     environment.isWindowViewable = [] (juce::Component&) { return true; };
-    gui::PluginEditor editor (processor, environment);
+    gui::PluginEditor editor (processor.getEditorParts(), environment);
     if (state.range (0) != 0)
         under = &editor.getPanel().getBand (0).gain;
 

@@ -51,7 +51,7 @@ void BM_FirstWindowOpen (benchmark::State& state)
     {
         const double before = residentMegabytes();
         const auto start = std::chrono::steady_clock::now();
-        gui::PluginEditor editor (processor);
+        gui::PluginEditor editor (processor.getEditorParts());
         juce::Image frame (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
         {
             juce::Graphics g (frame);

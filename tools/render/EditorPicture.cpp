@@ -37,7 +37,7 @@ juce::Image editorIn (DisplayScene& scene, bool wide)
                               auto& knob = shown->getPanel().getBand (2).gain;
                               return shown->getLocalPoint (&knob, knob.getLocalBounds().getCentre());
                           });
-    gui::PluginEditor editor (processor, env);
+    gui::PluginEditor editor (processor.getEditorParts(), env);
     shown = &editor;
     editor.setVisible (true);
 
