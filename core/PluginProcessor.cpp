@@ -32,8 +32,8 @@ PluginProcessor::PluginProcessor (EditorFactory editorFactory)
     parameterListeners = std::make_unique<ParameterListeners> (parameters, [this] (param::Index index, float value)
                                                                { parameterChanged (index, value); });
 
-    writeFactoryDefaultIfMissing();
-    loadStartupDefault();
+    presets.writeFactoryDefaultIfMissing();
+    presets.loadStartupDefault();
 
     resetMeters();
     prepareAnalyser();
@@ -132,7 +132,7 @@ EditorParts PluginProcessor::getEditorParts()
     return { *this,
              *this,
              *this,
-             *this,
+             presets,
              *this,
              compareSlots,
              instanceWindow,

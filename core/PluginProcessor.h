@@ -20,7 +20,7 @@
 #include "core/ParameterListeners.h"
 #include "core/ParameterRows.h"
 #include "core/ParameterTreeFlush.h"
-#include "core/PresetTarget.h"
+#include "core/PresetSession.h"
 #include "core/RepairRequests.h"
 #include "core/SilenceGate.h"
 #include "core/SwitchParameter.h"
@@ -51,11 +51,7 @@ namespace t618::core
 class SignalChains;
 
 /** The plug-in instance the host creates for each insert. */
-class PluginProcessor : public juce::AudioProcessor,
-                        public PresetTarget,
-                        public DisplaySource,
-                        public PanelSource,
-                        public HelpSource
+class PluginProcessor : public juce::AudioProcessor, public DisplaySource, public PanelSource, public HelpSource
 {
 public:
     /** Makes the editor the host asks for; the module's entry point hands in the
@@ -108,30 +104,17 @@ public:
     dsp::RateContext& getRateContext() noexcept;
 
     //==============================================================================
-    // Presets in and out of the live state (message thread).
-
-    /** The live state as a preset record (every parameter but "Dump Info", and the extras). */
-    PresetData capturePresetData (const juce::String& name, const juce::String& note) const override
-    {
-        return liveValues.capture (name, note);
-    }
-    /** Makes the record the live state and the start point of both A/B slots. */
-    void applyPresetData (const PresetData& record, const juce::String& name) override;
-    /** Once per instance: starts from the "Default" preset, keeping the live bypass. */
-    void loadStartupDefault();
-    /** Keeps the state from before a preset load (the browser calls it first). */
-    void stashPreLoadState() override;
+    /** Presets in and out of the live state (message thread). */
+    PresetSession& getPresets() noexcept { return presets; }
 
     /** The loaded preset and what goes with it; any thread. */
-    LoadedPresetState& getLoadedPreset() noexcept override { return loadedPreset; }
+    LoadedPresetState& getLoadedPreset() noexcept { return loadedPreset; }
     const LoadedPresetState& getLoadedPreset() const noexcept { return loadedPreset; }
     /** The A/B slots and what the window's compare reads beside them; message thread. */
     CompareSlots& getCompareSlots() noexcept { return compareSlots; }
 
     /** The live parameter values as records, and records made live. */
     LiveParameterValues& getLiveValues() noexcept { return liveValues; }
-    /** Written presets snap their values to these parameters' steps. */
-    const juce::AudioProcessor* getStepSnapping() const noexcept override { return this; }
 
     //==============================================================================
     /** What the instance keeps for its window (see each for its thread). */
@@ -183,12 +166,6 @@ public:
     BlockStamp& getBlockStamp() noexcept { return blockStamp; }
     const BlockStamp& getBlockStamp() const noexcept override { return blockStamp; }
 
-    bool reopensBrowserInFavorites() const noexcept override { return instanceWindow.reopensBrowserInFavorites(); }
-    void setReopenBrowserInFavorites (bool favorites) noexcept override
-    {
-        instanceWindow.setReopenBrowserInFavorites (favorites);
-    }
-
     //==============================================================================
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
@@ -221,6 +198,7 @@ private:
     ParameterRows parameterRows { parameters };
     LiveParameterValues liveValues; // on "main", which this header leaves out
     CompareSlots compareSlots { liveValues, loadedPreset, parameterRows };
+    PresetSession presets { parameters, liveValues, loadedPreset, instanceWindow, compareSlots };
     UntoldSwitchStates untoldSwitchStates { parameterRows };
     // Hands each change to parameterChanged by its row; made once the instance is set up.
     std::unique_ptr<ParameterListeners> parameterListeners;
@@ -260,11 +238,9 @@ private:
     EditorFactory makeEditor;
     juce::AudioBuffer<double> doubleScratch;
 
-    void writeFactoryDefaultIfMissing();
     void keepValuesWithoutParamChild (juce::XmlElement& tree) const;
     void restoreLoadedPreset (const juce::String& name, const juce::String& path, juce::int64 modificationTime);
 
-    bool startupDefaultDone = false;
     void prepareChains (double sampleRate, int maximumBlockSize);
 
     // Audio callbacks, in a float and a double form each.

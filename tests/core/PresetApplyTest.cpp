@@ -40,7 +40,7 @@ TEST (PresetCapture, HoldsEveryParameterButDumpInfoAndTheExtras)
     p.getWindow().getSessionWindowState().setEntry (ids::plotterBtn, 2);
     p.getWindow().getSessionWindowState().setEntry (ids::wHeight, ""); // an empty extra is not captured
 
-    const auto record = p.capturePresetData (juce::String::fromUTF8 ("Bass \xe2\x80\x94 MID"), "Warm.");
+    const auto record = p.getPresets().capturePresetData (juce::String::fromUTF8 ("Bass \xe2\x80\x94 MID"), "Warm.");
     EXPECT_EQ (record.values.size(), (size_t) param::count - 1);
     EXPECT_EQ (record.values.count (ids::infoDumpBtn), 0u);
     EXPECT_FLOAT_EQ (record.values.at (ids::bypassBtn), 1.0f);
@@ -69,7 +69,7 @@ TEST (PresetApply, MissingValuesTakeTheirDefaultsExceptBypassAndDumpInfo)
     const float gains[] = { 3.0f, -2.0f, 6.5f, -9.0f };
     for (int b = 0; b < 4; ++b)
         record.values[*parameterSpec (param::bandGain (b)).id] = gains[b];
-    p.applyPresetData (record, "Gains");
+    p.getPresets().applyPresetData (record, "Gains");
 
     for (int b = 0; b < 4; ++b)
         EXPECT_FLOAT_EQ (plainValue (p, *parameterSpec (param::bandGain (b)).id), gains[b]);
@@ -86,13 +86,13 @@ TEST (PresetApply, TheLiveValuesCauseNoGestureButReseedBothSlots)
     PluginProcessor p;
     setPlain (p, ids::eq1GainSldr, 2.0f);
     GestureCounter counter (p);
-    p.applyPresetData (p.capturePresetData ({}, {}), "Same");
+    p.getPresets().applyPresetData (p.getPresets().capturePresetData ({}, {}), "Same");
     EXPECT_EQ (counter.totalBegins, 0);
 
-    auto changed = p.capturePresetData ({}, {});
+    auto changed = p.getPresets().capturePresetData ({}, {});
     changed.values[ids::eq1GainSldr] = 4.0f;
     changed.values[ids::mixSldr] = 20.0f;
-    p.applyPresetData (changed, "Two");
+    p.getPresets().applyPresetData (changed, "Two");
     EXPECT_EQ (counter.totalBegins, 2) << "one gesture for each value that changes";
     EXPECT_EQ (counter.totalEnds, 2);
     EXPECT_EQ (p.getCompareSlots().getABSlots().getSlotName (1), "Two");
@@ -107,8 +107,8 @@ TEST (PresetApply, OnlyThePlotterAndMeterModeExtrasAreApplied)
     record.extras[ids::plotterBtn] = "2";
     record.extras[ids::ioMeterModeBtn] = "1";
     record.extras[ids::wHeight] = "1378";
-    p.stashPreLoadState();
-    p.applyPresetData (record, "Extras");
+    p.getPresets().stashPreLoadState();
+    p.getPresets().applyPresetData (record, "Extras");
     EXPECT_EQ (p.getWindow().getSessionWindowState().getEntryText (ids::plotterBtn), "2");
     EXPECT_EQ (p.getWindow().getSessionWindowState().getEntryText (ids::ioMeterModeBtn), "1");
     EXPECT_EQ (p.getWindow().getSessionWindowState().getEntryText (ids::wHeight), "-1") << "window size is not applied";
@@ -147,10 +147,10 @@ TEST (PresetApply, TheChainMovesLinearlyOverTheRampSteps)
             feed (*p);
 
     // Both get a preset, so both chains run the same sub-blocks; only one changes a value.
-    runs[0]->applyPresetData (runs[0]->capturePresetData ({}, {}), "Same");
-    auto record = runs[1]->capturePresetData ({}, {});
+    runs[0]->getPresets().applyPresetData (runs[0]->getPresets().capturePresetData ({}, {}), "Same");
+    auto record = runs[1]->getPresets().capturePresetData ({}, {});
     record.values[ids::trimOutS] = -12.0f;
-    runs[1]->applyPresetData (record, "Quiet");
+    runs[1]->getPresets().applyPresetData (record, "Quiet");
 
     const auto a = feed (*runs[0]);
     const auto b = feed (*runs[1]);
@@ -179,7 +179,7 @@ TEST (StartupDefault, ASavedBypassNeverBypassesANewInstance)
     EXPECT_EQ (p.getCompareSlots().getABSlots().getSlotName (0), "Default");
 
     setPlain (p, ids::eq3GainSldr, 1.0f);
-    p.loadStartupDefault(); // a second call does nothing
+    p.getPresets().loadStartupDefault(); // a second call does nothing
     EXPECT_FLOAT_EQ (plainValue (p, ids::eq3GainSldr), 1.0f);
 }
 
@@ -204,7 +204,7 @@ TEST (StashPreLoadState, KeepsTheLiveStateAndTheLoadedRecord)
     ASSERT_TRUE (file.replaceWithText ("unreadable"));
     PluginProcessor p;
     setPlain (p, ids::voicingSldr, 33.0f);
-    p.stashPreLoadState();
+    p.getPresets().stashPreLoadState();
     EXPECT_TRUE (p.getLoadedPreset().getStash().valid);
     EXPECT_EQ (p.getLoadedPreset().getStash().name, "INIT");
     EXPECT_FLOAT_EQ (p.getLoadedPreset().getStash().record.values.at (ids::voicingSldr), 33.0f);

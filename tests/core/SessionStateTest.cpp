@@ -822,7 +822,7 @@ TEST (SessionState, APresetLoadCancelsAnOlderPendingSeeding)
 
     PresetData record;
     record.values[ids::eq1GainSldr] = -4.0f;
-    p.applyPresetData (record, "Loaded");
+    p.getPresets().applyPresetData (record, "Loaded");
 
     t618test::pumpMessages (100);
     EXPECT_EQ (p.getCompareSlots().getABSlots().getSlotName (0), "Loaded");

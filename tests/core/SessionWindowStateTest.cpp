@@ -67,7 +67,7 @@ TEST (PresetExtras, APresetLoadKeepsTheWindowSizeAndVersionAndTakesTheViewAndMet
     state.setLayout (WindowLayout::narrow);
     state.setMeterMode (MeterMode::rms);
 
-    p.applyPresetData (presetWithWindowEntries(), "Window");
+    p.getPresets().applyPresetData (presetWithWindowEntries(), "Window");
 
     // A preset never moves or resizes the window it is loaded into ...
     const auto read = state.read();
@@ -84,7 +84,7 @@ TEST (PresetExtras, APresetLoadGivesAnInstanceNoWindowSizeOrVersion)
 {
     PluginProcessor p;
     auto& state = p.getWindow().getSessionWindowState();
-    p.applyPresetData (presetWithWindowEntries(), "Window");
+    p.getPresets().applyPresetData (presetWithWindowEntries(), "Window");
 
     // The instance still opens its first window at the default size.
     EXPECT_TRUE (state.isEmpty());

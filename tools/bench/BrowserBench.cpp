@@ -150,7 +150,7 @@ struct BrowserBank
         std::vector<juce::MemoryBlock> templates;
         for (int t = 0; t < kTemplates; ++t)
         {
-            auto record = processor->capturePresetData (
+            auto record = processor->getPresets().capturePresetData (
                 "Template", "A " + tagPool[t].toLowerCase() + " setting with a gentle tilt and some drive.");
             record.tags = { tagPool[t], tagPool[(t + 3) % kTemplates] };
             const auto file = root.getChildFile ("template.tmp");
@@ -182,7 +182,7 @@ struct BrowserBank
                                          entry.file.setLastModificationTime (anHourAgo);
                                  });
 
-        browser = std::make_unique<gui::PresetBrowser> (*processor);
+        browser = std::make_unique<gui::PresetBrowser> (processor->getPresets());
         browser->setBounds (0, 0, gui::PresetBrowser::designWidth, gui::PresetBrowser::designHeight);
         auto index = std::make_shared<bank::BankIndex>();
         bank::buildBankIndex (root, nullptr, *index, nullptr, count + 1);

@@ -58,7 +58,7 @@ void writeSampleBank (core::PluginProcessor& processor)
     {
         const auto file = root.getChildFile (juce::String (s.path) + ids::presetExtension);
         file.getParentDirectory().createDirectory();
-        auto record = processor.capturePresetData (file.getFileNameWithoutExtension(), s.note);
+        auto record = processor.getPresets().capturePresetData (file.getFileNameWithoutExtension(), s.note);
         record.tags = juce::StringArray::fromTokens (s.tags, ",", {});
         record.tags.trim();
         bank::writePresetFile (file, record, nullptr);
@@ -112,8 +112,8 @@ struct BrowserScene
 
     core::PluginProcessor processor;
     PictureHost host;
-    gui::PresetBar bar { processor };
-    gui::PresetBrowser browser { processor };
+    gui::PresetBar bar { processor.getPresets() };
+    gui::PresetBrowser browser { processor.getPresets() };
 };
 
 // Names in scripts whose letters join, reorder or stack.
@@ -151,8 +151,8 @@ juce::Image renderBrowserScriptsPicture (int browserWidth)
         const auto file =
             bank::getBankRoot().getChildFile (folder + "/" + juce::String::fromUTF8 (name) + ids::presetExtension);
         file.getParentDirectory().createDirectory();
-        bank::writePresetFile (file, scene.processor.capturePresetData (file.getFileNameWithoutExtension(), {}),
-                               nullptr);
+        bank::writePresetFile (
+            file, scene.processor.getPresets().capturePresetData (file.getFileNameWithoutExtension(), {}), nullptr);
     }
     scene.open();
     const auto folderRow = scene.browser.getBankView().getFolders().indexOf (bank::getBankRoot().getChildFile (folder));

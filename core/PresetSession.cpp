@@ -2,7 +2,7 @@
 // state kept before a load, the startup "Default" and the factory Default written
 // on first use.
 
-#include "core/PluginProcessor.h"
+#include "core/PresetSession.h"
 
 #include "bank/BankPaths.h"
 #include "bank/PresetFile.h"
@@ -11,7 +11,18 @@
 
 namespace t618::core
 {
-void PluginProcessor::applyPresetData (const PresetData& source, const juce::String& name)
+PresetSession::PresetSession (juce::AudioProcessorValueTreeState& p, LiveParameterValues& live,
+                              LoadedPresetState& loaded, InstanceWindow& w, CompareSlots& slots)
+    : parameters (p), liveValues (live), loadedPreset (loaded), window (w), compareSlots (slots)
+{
+}
+
+PresetData PresetSession::capturePresetData (const juce::String& name, const juce::String& note) const
+{
+    return liveValues.capture (name, note);
+}
+
+void PresetSession::applyPresetData (const PresetData& source, const juce::String& name)
 {
     auto record = source;
 
@@ -27,11 +38,11 @@ void PluginProcessor::applyPresetData (const PresetData& source, const juce::Str
     }
 
     liveValues.applyParameterValues (record);
-    loadedPreset.addStashedExtraIds (instanceWindow.getSessionWindowState().applyPresetExtras (record));
+    loadedPreset.addStashedExtraIds (window.getSessionWindowState().applyPresetExtras (record));
     compareSlots.seedFromLoad (name);
 }
 
-void PluginProcessor::loadStartupDefault()
+void PresetSession::loadStartupDefault()
 {
     if (startupDefaultDone)
         return;
@@ -51,7 +62,7 @@ void PluginProcessor::loadStartupDefault()
     loadedPreset.setName ("Default");
 }
 
-void PluginProcessor::stashPreLoadState()
+void PresetSession::stashPreLoadState()
 {
     auto record = capturePresetData ({}, {});
     if (record.extras.count (ids::ioMeterModeBtn) == 0)
@@ -59,7 +70,7 @@ void PluginProcessor::stashPreLoadState()
     loadedPreset.stashBeforeLoad (record);
 }
 
-void PluginProcessor::writeFactoryDefaultIfMissing()
+void PresetSession::writeFactoryDefaultIfMissing()
 {
     const auto file = bank::getDefaultPresetFile();
     if (file.existsAsFile())
@@ -73,7 +84,7 @@ void PluginProcessor::writeFactoryDefaultIfMissing()
         if (auto* p = parameters.getParameter (id))
             value = p->convertFrom0to1 (p->getValue());
 
-    if (! bank::writePresetFile (file, record, this))
+    if (! bank::writePresetFile (file, record, &parameters.processor))
         loadedPreset.setPendingNotice (bank::describeDefaultWriteFailure (file));
 }
 } // namespace t618::core
