@@ -12,7 +12,7 @@ namespace t618::core
     band gains as the audio chain applies them after frequency hunting, the hunted
     and the soloed band, the section engage flags and the op-amp drive.
 
-    The processor assembles one on request (PluginProcessor::getControlSnapshot) from
+    The instance's view assembles one on request (InstanceView::getControlSnapshot) from
     the atomics its writers store where the values change: the parameters, and the
     chains' values the window and the audio thread write. Assembling one takes no
     lock and allocates nothing. Where a value allows more than one reading (a shape

@@ -130,10 +130,10 @@ bool PluginProcessor::latencyUnreported()
 EditorParts PluginProcessor::getEditorParts()
 {
     return { *this,
-             *this,
-             *this,
+             view,
+             view,
              presets,
-             *this,
+             view,
              compareSlots,
              instanceWindow,
              housekeeping,
@@ -148,15 +148,6 @@ EditorParts PluginProcessor::getEditorParts()
 WindowChains& PluginProcessor::getWindowChains() noexcept
 {
     return *chains;
-}
-
-ControlSnapshot PluginProcessor::getControlSnapshot() const noexcept
-{
-    ControlSnapshot snapshot;
-    for (int i = 0; i < param::count; ++i)
-        snapshot.values[(size_t) i] = parameterRows.value ((param::Index) i);
-    chains->readInto (snapshot);
-    return snapshot;
 }
 
 dsp::SubProcessor& PluginProcessor::getMainChain() noexcept

@@ -5,17 +5,15 @@
 #include "core/BlockStamp.h"
 #include "core/CompareSlots.h"
 #include "core/ControlSnapshot.h"
-#include "core/DisplaySource.h"
 #include "core/EditorParts.h"
 #include "core/EqCurveRefresh.h"
-#include "core/HelpSource.h"
 #include "core/Housekeeping.h"
 #include "core/InstanceLevels.h"
+#include "core/InstanceView.h"
 #include "core/InstanceWindow.h"
 #include "core/LiveParameterValues.h"
 #include "core/LoadedPresetState.h"
 #include "core/MessageThreadHold.h"
-#include "core/PanelSource.h"
 #include "core/ParameterChangeMask.h"
 #include "core/ParameterListeners.h"
 #include "core/ParameterRows.h"
@@ -51,7 +49,7 @@ namespace t618::core
 class SignalChains;
 
 /** The plug-in instance the host creates for each insert. */
-class PluginProcessor : public juce::AudioProcessor, public DisplaySource, public PanelSource, public HelpSource
+class PluginProcessor : public juce::AudioProcessor
 {
 public:
     /** Makes the editor the host asks for; the module's entry point hands in the
@@ -89,15 +87,14 @@ public:
     void parameterChanged (param::Index index, float newValue);
 
     //==============================================================================
-    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept override { return parameters; }
-    ParameterChangeMask& getParameterChanges() noexcept override { return parameterChanges; }
-    /** The host parameters by param::Index, for the window's edits. */
-    const ParameterRows& getParameterRows() const noexcept override { return parameterRows; }
+    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
+    /** The host parameters by param::Index. */
+    const ParameterRows& getParameterRows() const noexcept { return parameterRows; }
+    /** What the window's areas read and drive of the instance. */
+    InstanceView& getView() noexcept { return view; }
 
     /** What the window asks of the two chains. */
-    WindowChains& getWindowChains() noexcept override;
-    /** The controls as the window shows them now (message thread; no lock). */
-    ControlSnapshot getControlSnapshot() const noexcept override;
+    WindowChains& getWindowChains() noexcept;
     // The chains themselves, for the core and for tests (include dsp/SubProcessor.h).
     dsp::SubProcessor& getMainChain() noexcept;
     dsp::SubProcessor& getIirChain() noexcept;
@@ -118,16 +115,13 @@ public:
 
     //==============================================================================
     /** What the instance keeps for its window (see each for its thread). */
-    InstanceWindow& getWindow() noexcept override { return instanceWindow; }
-    const InstanceWindow& getWindow() const noexcept override { return instanceWindow; }
+    InstanceWindow& getWindow() noexcept { return instanceWindow; }
+    const InstanceWindow& getWindow() const noexcept { return instanceWindow; }
 
     //==============================================================================
     // Level meters and analyser taps. The meters tick on the message thread; the
     // taps' consumer side belongs to the EQ display's analyser.
     InstanceLevels& getLevels() noexcept { return instanceLevels; }
-    MeterSource& getMeters() noexcept override { return instanceLevels; }
-    AnalyserSource& getAnalyser() noexcept override { return instanceLevels; }
-    double getAudioSampleRate() const noexcept override { return getSampleRate(); }
     void prepareAnalyser();
     /** Audio thread: the block's mono mix into a tap, zeros while bypassed. */
     void pushAnalyserBlock (const juce::AudioBuffer<double>& block, AnalyserTap& tap) noexcept;
@@ -164,7 +158,6 @@ public:
 
     /** The last audio block's start and length (stamped by the audio callbacks). */
     BlockStamp& getBlockStamp() noexcept { return blockStamp; }
-    const BlockStamp& getBlockStamp() const noexcept override { return blockStamp; }
 
     //==============================================================================
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
@@ -214,6 +207,8 @@ private:
     void resetMeters() { instanceLevels.getLevelMeters().reset(); }
 
     BlockStamp blockStamp;
+    InstanceView view { { parameters, parameterChanges, parameterRows, *chains, instanceLevels, instanceWindow,
+                          blockStamp, [this] { return getSampleRate(); } } };
 
     RepairRequests repairs { [this] { housekeeping.wakeSoon(); }, [this] { housekeeping.wakeOnMessageThread(); } };
 
@@ -224,10 +219,11 @@ private:
     std::atomic<bool> preparedOk { false };
 
     // After every part it looks after, so its timers stop before they go.
-    Housekeeping housekeeping { { parameterRows, repairs, untoldSwitchStates, curve, instanceLevels.getLevelMeters(),
-                                  treeFlush },
-                                { [this] { prepareAgain(); }, [this] { reportLatency(); },
-                                  [this] { return latencyUnreported(); }, [this] { return getControlSnapshot(); } } };
+    Housekeeping housekeeping {
+        { parameterRows, repairs, untoldSwitchStates, curve, instanceLevels.getLevelMeters(), treeFlush },
+        { [this] { prepareAgain(); }, [this] { reportLatency(); }, [this] { return latencyUnreported(); },
+          [this] { return view.getControlSnapshot(); } }
+    };
     /** The last preparation again, under the locks a preparation takes; nothing before the first. */
     void prepareAgain();
     /** Reports the chain's latency if it changed, unless a preparation on another thread holds ProcessorMutex. */

@@ -57,7 +57,7 @@ TEST_F (ControlSnapshotTest, EveryParameterIsReadByItsIndex)
         const auto& spec = parameterSpec (i);
         setPlain (p, *spec.id, spec.isToggle() ? 1.0f - spec.defaultValue : spec.min + 0.25f * (spec.max - spec.min));
     }
-    const auto snapshot = p.getControlSnapshot();
+    const auto snapshot = p.getView().getControlSnapshot();
     for (int i = 0; i < param::count; ++i)
         EXPECT_EQ (snapshot.value (i), plainValue (p, *parameterSpec (i).id)) << *parameterSpec (i).id;
 }
@@ -65,7 +65,7 @@ TEST_F (ControlSnapshotTest, EveryParameterIsReadByItsIndex)
 TEST_F (ControlSnapshotTest, TakingOneAllocatesNothing)
 {
     AllocationCounter counter;
-    const auto snapshot = p.getControlSnapshot();
+    const auto snapshot = p.getView().getControlSnapshot();
     EXPECT_EQ (counter.count(), 0);
     EXPECT_TRUE (std::isfinite (snapshot.value (param::mix)));
 }
@@ -80,7 +80,7 @@ TEST_P (ControlSnapshotShape, IsTheShapeTheChainPlays)
     }
     chain.applyChangedParameters (true);
 
-    const auto snapshot = p.getControlSnapshot();
+    const auto snapshot = p.getView().getControlSnapshot();
     for (int b = 0; b < param::numBands; ++b)
         EXPECT_EQ (snapshot.bandShape (b), chain.getBand (b).getShape()) << "band " << b;
 }
@@ -100,7 +100,7 @@ TEST_F (ControlSnapshotTest, FiltersOfAStepThatIsNotFiniteAreOff)
     const float notFinite = std::numeric_limits<float>::quiet_NaN();
     storeRaw (param::hpStep, notFinite);
     storeRaw (param::lpStep, notFinite);
-    const auto snapshot = p.getControlSnapshot();
+    const auto snapshot = p.getView().getControlSnapshot();
     EXPECT_EQ (snapshot.highPassStep(), kHpfOffIndex);
     EXPECT_EQ (snapshot.lowPassStep(), kLpfOffIndex);
 }
@@ -109,13 +109,13 @@ TEST_F (ControlSnapshotTest, TheAppliedGainsFollowFrequencyHunting)
 {
     setPlain (p, ids::eq3GainSldr, 4.0f);
     auto& chains = p.getWindowChains();
-    EXPECT_FLOAT_EQ (p.getControlSnapshot().appliedGain[2], 4.0f);
+    EXPECT_FLOAT_EQ (p.getView().getControlSnapshot().appliedGain[2], 4.0f);
 
     // As the panel forces a band: the band and mode, then its gain again.
     chains.setHuntBand (WindowChains::mainChain, 2);
     chains.exchangeHuntMode (WindowChains::mainChain, WindowChains::huntBoost);
     chains.setParameter (WindowChains::mainChain, param::bandGain (2), 4.0f);
-    auto snapshot = p.getControlSnapshot();
+    auto snapshot = p.getView().getControlSnapshot();
     EXPECT_FLOAT_EQ (snapshot.appliedGain[2], 12.0f);
     EXPECT_FLOAT_EQ (snapshot.value (param::bandGain (2)), 4.0f) << "the parameter keeps its value";
     EXPECT_EQ (snapshot.huntedBand, 2);
@@ -125,7 +125,7 @@ TEST_F (ControlSnapshotTest, TheAppliedGainsFollowFrequencyHunting)
     chains.setHuntBand (WindowChains::mainChain, WindowChains::noBand);
     chains.exchangeHuntMode (WindowChains::mainChain, WindowChains::huntOff);
     chains.setParameter (WindowChains::mainChain, param::bandGain (2), 4.0f);
-    snapshot = p.getControlSnapshot();
+    snapshot = p.getView().getControlSnapshot();
     EXPECT_FLOAT_EQ (snapshot.appliedGain[2], 4.0f);
     EXPECT_FALSE (snapshot.isHunted (2));
 }
@@ -137,7 +137,7 @@ TEST_F (ControlSnapshotTest, SoloEngageFlagsAndOpAmpDriveAreTheMainChains)
     chains.setSectionEngaged (WindowChains::mainChain, ids::mixSldr, 0);
     p.getMainChain().controls.opAmpPeakDb.store (3.0f);
 
-    const auto snapshot = p.getControlSnapshot();
+    const auto snapshot = p.getView().getControlSnapshot();
     EXPECT_EQ (snapshot.soloBand, (int) band::lowShelf);
     EXPECT_TRUE (snapshot.soloAlone);
     EXPECT_FALSE (snapshot.isEngaged (ids::mixSldr));

@@ -176,7 +176,7 @@ TEST (EditorHelpLine, EveryTextFitsTwoLinesAtTheFittedHeight)
     EXPECT_GE (h, 1.0f);
     EXPECT_LE (h, 38.0f);
 
-    const auto texts = gui::collectAllHelpTexts (e.processor);
+    const auto texts = gui::collectAllHelpTexts (e.processor.getView());
     EXPECT_GT (texts.size(), 100);
     EXPECT_TRUE (texts.contains ("FREQUENCY HUNTING MODE"));
     const auto font = juce::Font (gui::FontLookAndFeel::getShared()->mediumTypeface);

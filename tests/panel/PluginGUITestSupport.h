@@ -81,6 +81,17 @@ struct TestPanel : t618::gui::PluginGUI
     juce::Point<int> mouse { -1, -1 };
 };
 
+/** What a panel reads and drives of an instance: the stand-in itself, or a whole
+    processor's view of its parts. */
+inline t618::core::PanelSource& panelSourceOf (t618::core::PanelSource& source)
+{
+    return source;
+}
+inline t618::core::PanelSource& panelSourceOf (t618::core::PluginProcessor& processor)
+{
+    return processor.getView();
+}
+
 /** A panel at the reference size, timers stopped, on an instance: the stand-in,
     or a whole processor where a test follows the panel's edits into the chains. */
 template <typename Instance>
@@ -88,7 +99,7 @@ struct PanelOn : ::testing::Test
 {
     PanelOn()
     {
-        panel = std::make_unique<TestPanel> (instance);
+        panel = std::make_unique<TestPanel> (panelSourceOf (instance));
         panel->stopAllTimers();
         panel->setSize (372, 689);
     }

@@ -79,7 +79,7 @@ void BM_CollectHelpTexts (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI gui;
     core::PluginProcessor processor;
     for (auto _ : state)
-        state.counters["texts"] = (double) gui::collectAllHelpTexts (processor).size();
+        state.counters["texts"] = (double) gui::collectAllHelpTexts (processor.getView()).size();
 }
 BENCHMARK (BM_CollectHelpTexts)->Unit (benchmark::kMillisecond)->Iterations (3);
 
@@ -87,7 +87,7 @@ void BM_FitHelpFont (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     core::PluginProcessor processor;
-    const auto texts = gui::collectAllHelpTexts (processor);
+    const auto texts = gui::collectAllHelpTexts (processor.getView());
     const juce::Font font (gui::FontLookAndFeel::getShared()->mediumTypeface);
     for (auto _ : state)
         state.counters["height"] = gui::HelpLineText::fitFontHeight (texts, font);

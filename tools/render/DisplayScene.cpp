@@ -25,7 +25,8 @@ DisplayScene::DisplayScene (double sampleRate, int blockSize) : rate (sampleRate
     processor->setRateAndBufferSizeDetails (rate, block);
     processor->prepareToPlay (rate, block);
     host.setSize (width, height);
-    graph = std::make_unique<gui::IRGraph> (*processor, [this] { return processor->getCurve().copyMagnitudes(); });
+    graph = std::make_unique<gui::IRGraph> (processor->getView(),
+                                            [this] { return processor->getCurve().copyMagnitudes(); });
     host.addAndMakeVisible (*graph);
     graph->setBounds (0, 0, width, height);
     graph->setSampleRate ((float) rate);

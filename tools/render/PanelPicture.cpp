@@ -15,7 +15,7 @@ const juce::Colour sheetColour (0xff101113);
 /** The panel at a size after the ticks that set its strips, alphas and readout. */
 juce::Image panelAt (core::PluginProcessor& processor, int width, int height)
 {
-    gui::PluginGUI panel (processor);
+    gui::PluginGUI panel (processor.getView());
     panel.setSize (width, height);
     for (const int timer : { gui::PluginGUI::mainTimer, gui::PluginGUI::labelTimer, gui::PluginGUI::meterTimer })
     {
