@@ -122,9 +122,6 @@ public:
     // Level meters and analyser taps. The meters tick on the message thread; the
     // taps' consumer side belongs to the EQ display's analyser.
     InstanceLevels& getLevels() noexcept { return instanceLevels; }
-    void prepareAnalyser();
-    /** Audio thread: the block's mono mix into a tap, zeros while bypassed. */
-    void pushAnalyserBlock (const juce::AudioBuffer<double>& block, AnalyserTap& tap) noexcept;
 
     /** The measured EQ curve and its refresh requests. */
     EqCurveRefresh& getCurve() noexcept { return curve; }
@@ -159,10 +156,12 @@ public:
     /** The last audio block's start and length (stamped by the audio callbacks). */
     BlockStamp& getBlockStamp() noexcept { return blockStamp; }
 
-    //==============================================================================
-    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-
 private:
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    void prepareAnalyser();
+    /** Audio thread: the block's mono mix into a tap, zeros while bypassed. */
+    void pushAnalyserBlock (const juce::AudioBuffer<double>& block, AnalyserTap& tap) noexcept;
+
     // First member, so it is released after every other member has gone.
     MessageThreadHold messageThreadHold;
 
