@@ -38,9 +38,8 @@ void ColumnShader::shadeEight (const Layer* layers, int count, int from, int to,
 
 void ColumnShader::shade (const Layer* layers, int count, int from, int to, juce::PixelARGB* column) noexcept
 {
-    if (dsp::simd::runs (dsp::simd::Level::avx2))
-        shadeEight (layers, count, from, to, column);
-    else
-        shadeFour (layers, count, from, to, column);
+    using Kernel = void (*) (const Layer*, int, int, int, juce::PixelARGB*) noexcept;
+    static constexpr dsp::simd::PerLevel<Kernel> byLevel { &shadeFour, &shadeEight, &shadeEight };
+    byLevel.chosen() (layers, count, from, to, column);
 }
 } // namespace t618::gui

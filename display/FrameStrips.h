@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/ColumnRows.h"
+#include "dsp/SimdDispatch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,5 +48,8 @@ struct FrameStrips
         whose frame pixels changed. A row a column did not change in is composed again
         to what the frame holds already. */
     static void compose (const Planes& planes, const Columns& columns, int count, ColumnRows* changed) noexcept;
+
+    /** compose where the level in use has it, else null. */
+    static constexpr dsp::simd::PerLevel<decltype (&compose)> byLevel { nullptr, &compose, &compose };
 };
 } // namespace t618::gui

@@ -473,15 +473,16 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         // Over the last render into a frame that holds the traces whole, eight columns at
         // a time where the processor can; the rest column by column.
         int stripped = 0;
+        const auto compose = FrameStrips::byLevel.chosen();
         if (framed == target.getBounds() && frame->pixelStride == 3 && background->pixelStride == 3
-            && overlay->pixelStride == 4 && dsp::simd::runs (dsp::simd::Level::avx2))
+            && overlay->pixelStride == 4 && compose != nullptr)
         {
             stripped = w - w % FrameStrips::columnsPerStrip;
-            FrameStrips::compose ({ framePlane.origin, backgroundPlane.origin, overlayPlane.origin,
-                                    framePlane.lineStride, backgroundPlane.lineStride, overlayPlane.lineStride },
-                                  { columnRows.data(), edgeStart.data(), edgePixels.data(), solidPixel.getNativeARGB(),
-                                    changedRows.data() },
-                                  stripped, writtenRows.data());
+            compose ({ framePlane.origin, backgroundPlane.origin, overlayPlane.origin, framePlane.lineStride,
+                       backgroundPlane.lineStride, overlayPlane.lineStride },
+                     { columnRows.data(), edgeStart.data(), edgePixels.data(), solidPixel.getNativeARGB(),
+                       changedRows.data() },
+                     stripped, writtenRows.data());
         }
         writeRows (std::false_type {}, stripped);
     }

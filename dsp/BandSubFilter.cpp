@@ -96,7 +96,9 @@ extern const BandDesignKernels bandDesignKernelsSse2 { &banddesign::designPairsO
 
 const BandDesignKernels& BandDesignKernels::chosen() noexcept
 {
-    return simd::choose (bandDesignKernelsSse2, bandDesignKernelsAvx2);
+    static constexpr simd::PerLevel<const BandDesignKernels*> byLevel { &bandDesignKernelsSse2, &bandDesignKernelsAvx2,
+                                                                        &bandDesignKernelsAvx2 };
+    return *byLevel.chosen();
 }
 
 void BandSubFilter::TangentCache::update (double w0In, double bw) noexcept

@@ -224,7 +224,9 @@ extern const HalfBandKernels halfBandKernelsSse2 = halfband::kernelsFor<Sse2Lane
 
 const HalfBandKernels& HalfBandKernels::chosen() noexcept
 {
-    return simd::choose (halfBandKernelsSse2, halfBandKernelsAvx2);
+    static constexpr simd::PerLevel<const HalfBandKernels*> byLevel { &halfBandKernelsSse2, &halfBandKernelsAvx2,
+                                                                      &halfBandKernelsAvx2 };
+    return *byLevel.chosen();
 }
 
 HalfBandOversampler::HalfBandOversampler (int channels, int stageCount)

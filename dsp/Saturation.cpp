@@ -311,7 +311,9 @@ void SaturationUnit::processCubic (double* const* channels, int numChannels, int
 void SaturationUnit::trackBothFolds (const float* e0, const float* e1, double* tracked0, double* tracked1,
                                      int len) noexcept
 {
-    const auto trackBoth = simd::choose (trackerPairSse2, trackerPairAvx2);
+    static constexpr simd::PerLevel<const saturation::TrackerPairKernel*> byLevel { &trackerPairSse2, &trackerPairAvx2,
+                                                                                    &trackerPairAvx2 };
+    const auto trackBoth = *byLevel.chosen();
     const double a[2] = { tracker[0].coefficient, tracker[1].coefficient };
     double m[2] = { tracker[0].state, tracker[1].state };
     const float* shaped[2] = { e0, e1 };

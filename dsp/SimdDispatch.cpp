@@ -1,18 +1,20 @@
 #include "dsp/SimdDispatch.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace t618::dsp::simd
 {
+namespace detail
+{
+// Constant-initialised, so a static initialiser elsewhere that runs first finds
+// SSE2 here rather than an unset value.
+std::atomic<Level> levelInUse { Level::sse2 };
+
 namespace
 {
-std::atomic<Level>& chosen() noexcept
-{
-    static std::atomic<Level> level { detected() };
-    return level;
-}
+[[maybe_unused]] const bool levelSet = (levelInUse.store (detected(), std::memory_order_relaxed), true);
 } // namespace
+} // namespace detail
 
 Level detected() noexcept
 {
@@ -30,13 +32,8 @@ Level detected() noexcept
     return level;
 }
 
-Level current() noexcept
-{
-    return chosen().load (std::memory_order_relaxed);
-}
-
 void forceForTests (Level level) noexcept
 {
-    chosen().store (std::min (level, detected()), std::memory_order_relaxed);
+    detail::levelInUse.store (std::min (level, detected()), std::memory_order_relaxed);
 }
 } // namespace t618::dsp::simd

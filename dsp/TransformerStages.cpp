@@ -46,7 +46,10 @@ void runStage (juce::AudioBuffer<double>& buffer, int channels, std::vector<Pair
     const int n = buffer.getNumSamples();
     Scratch t[2]; // a chunk's scratch and the next one's
     const ChunkCoefficients k { g.b0, g.b2, g.a1, g.a2, g.attackCoef, g.releaseCoef, ampCoef, g.dcCoef };
-    const auto& kernels = simd::choose (transformerPairKernelsSse2, transformerPairKernelsAvx2);
+    static constexpr simd::PerLevel<const PairKernels*> byLevel { &transformerPairKernelsSse2,
+                                                                  &transformerPairKernelsAvx2,
+                                                                  &transformerPairKernelsAvx2 };
+    const auto& kernels = *byLevel.chosen();
 
     for (int c = 0; c < channels; c += kPairLanes)
     {

@@ -21,7 +21,7 @@ struct HeldParallel;
 /** The plain per-sample loops of the buffer helpers and the colour stages, which
     the compiler widens on its own, as one table per instruction set
     (dsp/SimdDispatch.h): the SSE2 one in VectorLoops.cpp, the others in
-    VectorLoopsAvx2.cpp and VectorLoopsAvx512.cpp. On a processor with AVX-512 its
+    VectorLoopsAvx2.cpp and VectorLoopsAvx512.cpp, picked at each call. On a processor with AVX-512 its
     table runs the drive and saturator stages a quarter to a third faster than the
     AVX2 one. Their bodies are the *Loops.h headers'; every table rounds alike. */
 struct VectorLoops
@@ -78,19 +78,26 @@ struct VectorLoops
                            double* const* x, int lanes, int len, transformer::Scratch& t,
                            transformer::PairState& st) noexcept;
 
-    /** The table for the widest level the processor runs, chosen once when the
-        library loads: the callers pay two loads and an indirect call, as they did
-        for a load-time clone. A level forced for tests leaves it as it is (every
-        table gives the same bits); a test runs each table by forLevel. */
-    static const VectorLoops& chosen() noexcept { return *widest; }
+    /** The table for the level the fast paths take (dsp/SimdDispatch.h). */
+    static const VectorLoops& chosen() noexcept;
 
     static const VectorLoops& forLevel (simd::Level level) noexcept;
-
-private:
-    static const VectorLoops* widest;
 };
 
 extern const VectorLoops vectorLoopsSse2;
 extern const VectorLoops vectorLoopsAvx2;
 extern const VectorLoops vectorLoopsAvx512;
+
+inline constexpr simd::PerLevel<const VectorLoops*> vectorLoopsByLevel { &vectorLoopsSse2, &vectorLoopsAvx2,
+                                                                         &vectorLoopsAvx512 };
+
+inline const VectorLoops& VectorLoops::chosen() noexcept
+{
+    return *vectorLoopsByLevel.chosen();
+}
+
+inline const VectorLoops& VectorLoops::forLevel (simd::Level level) noexcept
+{
+    return *vectorLoopsByLevel.forLevel (level);
+}
 } // namespace t618::dsp
