@@ -128,7 +128,7 @@ public:
         PeakJob peaks[maxJobs];
         BandSubFilter::PairJob pairs[maxJobs];
         int numPeaks = 0, numPairs = 0;
-        const BandDesignKernels& kernels = BandDesignKernels::chosen(); // this processor's, chosen once
+        const BandDesignKernels& kernels = BandDesignKernels::chosen(); // the level in use when the batch is made
     };
 
     void beginRun (int numSamples, int numChannels) noexcept

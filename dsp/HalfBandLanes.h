@@ -332,10 +332,15 @@ template <typename L>
 constexpr HalfBandKernels kernelsFor() noexcept
 {
     using K = HalfBandKernels;
-    return { { stageFor<L, 4, 3>(), stageFor<L, 3, 3>(), stageFor<L, 3, 2>(), stageFor<L, 2, 2>(),
-               stageFor<L, 2, 1>() },
-             stageFor<L, -1, -1>(),
-             &upFused<L, K::kFusedUp[0], K::kFusedUp[1], K::kFusedUp[2], K::kFusedUp[3]>,
-             &downFused<L, K::kFusedDown[0], K::kFusedDown[1], K::kFusedDown[2], K::kFusedDown[3]> };
+    K k {};
+    k.unrolled[0] = stageFor<L, 4, 3>();
+    k.unrolled[1] = stageFor<L, 3, 3>();
+    k.unrolled[2] = stageFor<L, 3, 2>();
+    k.unrolled[3] = stageFor<L, 2, 2>();
+    k.unrolled[4] = stageFor<L, 2, 1>();
+    k.anyCounts = stageFor<L, -1, -1>();
+    k.fusedUp = &upFused<L, K::kFusedUp[0], K::kFusedUp[1], K::kFusedUp[2], K::kFusedUp[3]>;
+    k.fusedDown = &downFused<L, K::kFusedDown[0], K::kFusedDown[1], K::kFusedDown[2], K::kFusedDown[3]>;
+    return k;
 }
 } // namespace t618::dsp::halfband

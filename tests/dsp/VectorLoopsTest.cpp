@@ -471,6 +471,22 @@ TEST (VectorLoopLevels, TheChosenTableIsTheWidestLevels)
     EXPECT_EQ (&VectorLoops::forLevel (Level::avx512), &vectorLoopsAvx512);
 }
 
+TEST (VectorLoopLevels, EveryLevelFillsEveryEntry)
+{
+    // The tables hold function pointers alone, and each file sets them by name: one
+    // it forgets stays null.
+    constexpr size_t entries = sizeof (VectorLoops) / sizeof (void (*)());
+    static_assert (entries * sizeof (void (*)()) == sizeof (VectorLoops));
+    for (const auto level : { Level::sse2, Level::avx2, Level::avx512 })
+    {
+        SCOPED_TRACE (t618test::nameOf (level));
+        std::uintptr_t words[entries];
+        std::memcpy (words, &VectorLoops::forLevel (level), sizeof words);
+        for (size_t i = 0; i < entries; ++i)
+            EXPECT_NE (words[i], 0u) << "entry " << i;
+    }
+}
+
 //==============================================================================
 // The meters' one pass: the sums a plain loop makes in sample order and the
 // largest magnitude, however the block is split into stretches.
