@@ -11,13 +11,13 @@
 
 #include "core/AudioSanitise.h"
 #include "core/SignalChains.h"
+#include "dsp/InstructionsSse2.h"
 #include "dsp/VectorLoops.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
-#include <xmmintrin.h>
 
 namespace t618::core
 {
@@ -27,11 +27,11 @@ namespace
 class FlushDenormals
 {
 public:
-    FlushDenormals() noexcept : saved (_mm_getcsr()) { _mm_setcsr (saved | flushBits); }
-    ~FlushDenormals() { _mm_setcsr (saved); }
+    FlushDenormals() noexcept : saved (Sse2::controlWord()) { Sse2::setControlWord (saved | Sse2::flushBits); }
+    ~FlushDenormals() { Sse2::setControlWord (saved); }
 
 private:
-    static constexpr unsigned int flushBits = 0x8040; // flush to zero, denormals are zero
+    using Sse2 = dsp::instructions::Sse2;
     const unsigned int saved;
 
     JUCE_DECLARE_NON_COPYABLE (FlushDenormals)

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <emmintrin.h>
 #include <limits>
+
+#include <xsimd/xsimd.hpp>
 
 namespace t618::core
 {
@@ -126,19 +127,20 @@ void LevelMeters::updateStereoMeters (int direction, const dsp::StereoLevels& le
                                       const juce::AudioBuffer<double>& block) noexcept
 {
     // Both channels' RMS in one division and root, which round as the plain ones do.
-    const __m128d sums = _mm_loadu_pd (levels.sumSquares), peaks = _mm_loadu_pd (levels.peak);
-    const __m128d rmsPair = _mm_sqrt_pd (_mm_div_pd (sums, _mm_set1_pd ((double) block.getNumSamples())));
+    using Pair = xsimd::batch<double, xsimd::sse2>;
+    const Pair sums = Pair::load_unaligned (levels.sumSquares), peaks = Pair::load_unaligned (levels.peak);
+    const Pair rmsPair = xsimd::sqrt (sums / Pair ((double) block.getNumSamples()));
 
     // Sums and peaks are +0 or more without a NaN, and then hand over as
     // stereoMagnitudes gives them; a NaN or an infinity takes the general way.
-    const __m128d largest = _mm_set1_pd (std::numeric_limits<double>::max());
-    if (_mm_movemask_pd (_mm_and_pd (_mm_cmple_pd (rmsPair, largest), _mm_cmple_pd (peaks, largest))) != 3) [[unlikely]]
+    const Pair largest (std::numeric_limits<double>::max());
+    if (! xsimd::all ((rmsPair <= largest) & (peaks <= largest))) [[unlikely]]
     {
         updateStereoMetersRarely (direction, levels, block);
         return;
     }
-    handOverFinite (direction, left, _mm_cvtsd_f64 (rmsPair), levels.peak[left]);
-    handOverFinite (direction, right, _mm_cvtsd_f64 (_mm_unpackhi_pd (rmsPair, rmsPair)), levels.peak[right]);
+    handOverFinite (direction, left, rmsPair.get (0), levels.peak[left]);
+    handOverFinite (direction, right, rmsPair.get (1), levels.peak[right]);
 }
 
 void LevelMeters::updateMonoMeters (int direction, const dsp::StereoLevels& levels,

@@ -2,8 +2,7 @@
 // job fills both halves).
 
 #include "dsp/BandDesignLanes.h"
-
-#include <immintrin.h>
+#include "dsp/InstructionsAvx2.h"
 
 namespace t618::dsp
 {
@@ -17,15 +16,17 @@ struct Avx2DesignLanes
     /** The lanes of two jobs, the first in the low half. */
     static Four join (const double* low, const double* high) noexcept
     {
-        return _mm256_set_m128d (_mm_load_pd (high), _mm_load_pd (low));
+        using Avx2 = instructions::Avx2;
+        return Avx2::join (Avx2::Pair::load_aligned (low), Avx2::Pair::load_aligned (high));
     }
     /** The halves back to the jobs' places (a null place is skipped). */
     static void split (const Four& x, double* low, double* high) noexcept
     {
+        using Avx2 = instructions::Avx2;
         if (low != nullptr)
-            _mm_store_pd (low, _mm256_castpd256_pd128 (x));
+            Avx2::Pair (Avx2::lowHalf (x)).store_aligned (low);
         if (high != nullptr)
-            _mm_store_pd (high, _mm256_extractf128_pd (x, 1));
+            Avx2::Pair (Avx2::highHalf (x)).store_aligned (high);
     }
 };
 } // namespace

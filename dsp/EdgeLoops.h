@@ -4,15 +4,10 @@
 // the meters' sums and peaks, the analyser's mono mix), built once per
 // instruction set by dsp/VectorLoopsTable.h.
 
+#include "dsp/InstructionsSse2.h"
 #include "dsp/StereoLevels.h"
 
 #include <xsimd/xsimd.hpp>
-
-#include <emmintrin.h>
-
-#if defined(__AVX2__)
-#include <immintrin.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -46,62 +41,46 @@ inline float monoOf (double left, double right) noexcept
 }
 
 // Where a stretch's frames come from and what else is done with them while they
-// are measured: four frames a step (AVX2), two, or one.
+// are measured: four frames a step (where the build's instruction set has one,
+// Set::fourFrames), two, or one.
 namespace edge
 {
-using Pair = xsimd::batch<double, xsimd::sse2>;
+using Sse2 = instructions::Sse2;
+using Pair = Sse2::Pair;
 
 /** Measures two double channels, and does nothing else with them. */
 struct Plain
 {
     const double *left, *right;
 
-#if defined(__AVX2__)
-    void load4 (int i, __m256d& a, __m256d& b) const noexcept
+    template <typename Set>
+    void load4 (int i, typename Set::Four& a, typename Set::Four& b) const noexcept
     {
-        a = _mm256_loadu_pd (left + i);
-        b = _mm256_loadu_pd (right + i);
+        a = Set::loadFour (left + i);
+        b = Set::loadFour (right + i);
     }
-    void store4 (int, __m256d, __m256d) const noexcept
+    template <typename Set>
+    void store4 (int, typename Set::Four, typename Set::Four) const noexcept
     {
     }
-#endif
     void load2 (int i, Pair& a, Pair& b) const noexcept
     {
         a = Pair::load_unaligned (left + i);
         b = Pair::load_unaligned (right + i);
     }
-    void store2 (int, Pair, Pair) const noexcept
-    {
-    }
+    void store2 (int, Pair, Pair) const noexcept {}
     void load1 (int i, double& a, double& b) const noexcept
     {
         a = left[i];
         b = right[i];
     }
-    void store1 (int, double, double) const noexcept
-    {
-    }
+    void store1 (int, double, double) const noexcept {}
 };
 
-// monoOf on four frames, and on two.
-#if defined(__AVX2__)
-inline void storeMono4 (float* mono, __m256d a, __m256d b) noexcept
-{
-    _mm_storeu_ps (mono, _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_add_pd (a, b), _mm256_set1_pd (0.5))));
-}
-#endif
-inline void storeLow2 (float* y, __m128d x) noexcept
-{
-    _mm_store_sd (reinterpret_cast<double*> (y), _mm_castps_pd (_mm_cvtpd_ps (x)));
-}
+// monoOf on two frames.
 inline void storeMono2 (float* mono, Pair a, Pair b) noexcept
 {
-    storeLow2 (mono, (a + b) * Pair (0.5));
-}
-inline __m128d loadWide2 (const float* x) noexcept
-{
-    return _mm_cvtps_pd (_mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (x))));
+    Sse2::narrowTwo (mono, (a + b) * Pair (0.5));
 }
 
 /** A float stretch on its way in: widened into the chain's channels and mixed. */
@@ -111,23 +90,23 @@ struct Enter
     double *wideLeft, *wideRight;
     float* mono;
 
-#if defined(__AVX2__)
-    void load4 (int i, __m256d& a, __m256d& b) const noexcept
+    template <typename Set>
+    void load4 (int i, typename Set::Four& a, typename Set::Four& b) const noexcept
     {
-        a = _mm256_cvtps_pd (_mm_loadu_ps (left + i));
-        b = _mm256_cvtps_pd (_mm_loadu_ps (right + i));
+        a = Set::widenFour (left + i);
+        b = Set::widenFour (right + i);
     }
-    void store4 (int i, __m256d a, __m256d b) const noexcept
+    template <typename Set>
+    void store4 (int i, typename Set::Four a, typename Set::Four b) const noexcept
     {
-        _mm256_storeu_pd (wideLeft + i, a);
-        _mm256_storeu_pd (wideRight + i, b);
-        storeMono4 (mono + i, a, b);
+        Set::storeFour (wideLeft + i, a);
+        Set::storeFour (wideRight + i, b);
+        Set::meanFour (mono + i, a, b);
     }
-#endif
     void load2 (int i, Pair& a, Pair& b) const noexcept
     {
-        a = loadWide2 (left + i);
-        b = loadWide2 (right + i);
+        a = Sse2::widenTwo (left + i);
+        b = Sse2::widenTwo (right + i);
     }
     void store2 (int i, Pair a, Pair b) const noexcept
     {
@@ -154,18 +133,17 @@ struct Leave : Plain
     float *narrowLeft, *narrowRight;
     float* mono;
 
-#if defined(__AVX2__)
-    void store4 (int i, __m256d a, __m256d b) const noexcept
+    template <typename Set>
+    void store4 (int i, typename Set::Four a, typename Set::Four b) const noexcept
     {
-        _mm_storeu_ps (narrowLeft + i, _mm256_cvtpd_ps (a));
-        _mm_storeu_ps (narrowRight + i, _mm256_cvtpd_ps (b));
-        storeMono4 (mono + i, a, b);
+        Set::narrowFour (narrowLeft + i, a);
+        Set::narrowFour (narrowRight + i, b);
+        Set::meanFour (mono + i, a, b);
     }
-#endif
     void store2 (int i, Pair a, Pair b) const noexcept
     {
-        storeLow2 (narrowLeft + i, a);
-        storeLow2 (narrowRight + i, b);
+        Sse2::narrowTwo (narrowLeft + i, a);
+        Sse2::narrowTwo (narrowRight + i, b);
         storeMono2 (mono + i, a, b);
     }
     void store1 (int i, double a, double b) const noexcept
@@ -178,41 +156,29 @@ struct Leave : Plain
 
 // The two channels side by side in one register: each lane adds its own
 // channel's squares in sample order, so the sums round as a plain loop's do.
-template <typename Frames>
+template <typename Set, typename Frames>
 [[gnu::always_inline]] inline void measure (const Frames& frames, int n, StereoLevels& s) noexcept
 {
     Pair sums = xsimd::zip_lo (Pair (s.sumSquares[0]), Pair (s.sumSquares[1]));
     Pair peakL (s.peak[0]), peakR (s.peak[1]);
     int i = 0;
-#if defined(__AVX2__)
-    // Four frames a step: the squares of each frame paired in a 128-bit half
-    // (unpack works within halves), added in frame order.
-    if (n >= 4)
+    if constexpr (Set::fourFrames)
     {
-        const __m256d magnitude = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffffLL));
-        __m256d wideL = _mm256_setzero_pd(), wideR = _mm256_setzero_pd();
-        __m128d sum = sums;
-        for (; i + 4 <= n; i += 4)
+        if (n >= 4)
         {
-            __m256d a, b;
-            frames.load4 (i, a, b);
-            frames.store4 (i, a, b);
-            wideL = _mm256_max_pd (wideL, _mm256_and_pd (a, magnitude));
-            wideR = _mm256_max_pd (wideR, _mm256_and_pd (b, magnitude));
-            const __m256d a2 = _mm256_mul_pd (a, a), b2 = _mm256_mul_pd (b, b);
-            const __m256d even = _mm256_unpacklo_pd (a2, b2), odd = _mm256_unpackhi_pd (a2, b2);
-            sum = _mm_add_pd (sum, _mm256_castpd256_pd128 (even));
-            sum = _mm_add_pd (sum, _mm256_castpd256_pd128 (odd));
-            sum = _mm_add_pd (sum, _mm256_extractf128_pd (even, 1));
-            sum = _mm_add_pd (sum, _mm256_extractf128_pd (odd, 1));
+            auto four = Set::stereoStart (sums);
+            for (; i + 4 <= n; i += 4)
+            {
+                typename Set::Four a, b;
+                frames.template load4<Set> (i, a, b);
+                frames.template store4<Set> (i, a, b);
+                Set::stereoStep (four, a, b);
+            }
+            sums = four.sum;
+            peakL = xsimd::max (peakL, Pair (Set::foldPeaks (four.peakL)));
+            peakR = xsimd::max (peakR, Pair (Set::foldPeaks (four.peakR)));
         }
-        sums = sum;
-        peakL =
-            xsimd::max (peakL, Pair (_mm_max_pd (_mm256_castpd256_pd128 (wideL), _mm256_extractf128_pd (wideL, 1))));
-        peakR =
-            xsimd::max (peakR, Pair (_mm_max_pd (_mm256_castpd256_pd128 (wideR), _mm256_extractf128_pd (wideR, 1))));
     }
-#endif
     for (; i + 2 <= n; i += 2)
     {
         Pair a, b;
@@ -241,25 +207,28 @@ template <typename Frames>
 }
 } // namespace edge
 
+template <typename Set>
 [[gnu::flatten]] void measureStereo (const double* left, const double* right, int n, StereoLevels& s) noexcept
 {
-    edge::measure (edge::Plain { left, right }, n, s);
+    edge::measure<Set> (edge::Plain { left, right }, n, s);
 }
 
 // One pass over a float stereo stretch on its way into the chain: widened into
 // the chain's channels, measured as measureStereo does and mixed as monoMix does.
+template <typename Set>
 [[gnu::flatten]] void enterStereo (const float* left, const float* right, double* const* wide, float* mono, int n,
                                    StereoLevels& s) noexcept
 {
-    edge::measure (edge::Enter { left, right, wide[0], wide[1], mono }, n, s);
+    edge::measure<Set> (edge::Enter { left, right, wide[0], wide[1], mono }, n, s);
 }
 
 // One pass over the chain's stereo output: measured, mixed, and narrowed into the
 // host's float channels.
+template <typename Set>
 [[gnu::flatten]] void leaveStereo (const double* left, const double* right, float* const* narrow, float* mono, int n,
                                    StereoLevels& s) noexcept
 {
-    edge::measure (edge::Leave { { left, right }, narrow[0], narrow[1], mono }, n, s);
+    edge::measure<Set> (edge::Leave { { left, right }, narrow[0], narrow[1], mono }, n, s);
 }
 
 // A mono stretch's way in and out, the same passes on one channel (its levels in
@@ -272,20 +241,16 @@ namespace edge
 template <typename Frames>
 [[gnu::always_inline]] inline void measureMono (const Frames& frames, int n, StereoLevels& s) noexcept
 {
-    __m128d sum = _mm_set_sd (s.sumSquares[0]);
-    __m128d peaks = _mm_set1_pd (s.peak[0]);
-    const __m128d magnitude = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+    auto levels = Sse2::monoStart (s.sumSquares[0], s.peak[0]);
     int i = 0;
     for (; i + 2 <= n; i += 2)
     {
-        const __m128d v = frames.load2 (i);
+        const Pair v = frames.load2 (i);
         frames.store2 (i, v);
-        const __m128d squares = _mm_mul_pd (v, v);
-        sum = _mm_add_sd (_mm_add_sd (sum, squares), _mm_unpackhi_pd (squares, squares));
-        peaks = _mm_max_pd (peaks, _mm_and_pd (v, magnitude));
+        Sse2::monoStep (levels, v);
     }
-    double total = _mm_cvtsd_f64 (sum);
-    double peak = std::max (_mm_cvtsd_f64 (peaks), _mm_cvtsd_f64 (_mm_unpackhi_pd (peaks, peaks)));
+    double total = Sse2::monoSum (levels);
+    double peak = Sse2::monoPeak (levels);
     for (; i < n; ++i)
     {
         const double v = frames.load1 (i);
@@ -303,11 +268,11 @@ struct EnterMono
     double* wide;
     float* mono;
 
-    __m128d load2 (int i) const noexcept { return loadWide2 (x + i); }
-    void store2 (int i, __m128d v) const noexcept
+    Pair load2 (int i) const noexcept { return Sse2::widenTwo (x + i); }
+    void store2 (int i, Pair v) const noexcept
     {
-        _mm_storeu_pd (wide + i, v);
-        _mm_store_sd (reinterpret_cast<double*> (mono + i), _mm_load_sd (reinterpret_cast<const double*> (x + i)));
+        v.store_unaligned (wide + i);
+        Sse2::copyTwo (mono + i, x + i);
     }
     double load1 (int i) const noexcept { return (double) x[i]; }
     void store1 (int i, double v) const noexcept
@@ -323,12 +288,11 @@ struct LeaveMono
     float* narrow;
     float* mono;
 
-    __m128d load2 (int i) const noexcept { return _mm_loadu_pd (x + i); }
-    void store2 (int i, __m128d v) const noexcept
+    Pair load2 (int i) const noexcept { return Pair::load_unaligned (x + i); }
+    void store2 (int i, Pair v) const noexcept
     {
-        const __m128d f = _mm_castps_pd (_mm_cvtpd_ps (v));
-        _mm_store_sd (reinterpret_cast<double*> (narrow + i), f);
-        _mm_store_sd (reinterpret_cast<double*> (mono + i), f);
+        Sse2::narrowTwo (narrow + i, v);
+        Sse2::narrowTwo (mono + i, v);
     }
     double load1 (int i) const noexcept { return x[i]; }
     void store1 (int i, double v) const noexcept

@@ -1,10 +1,8 @@
-// The half-band oversampler's kernels in AVX2 registers: four lanes in one. The
-// pairs take the 128-bit half of the same instruction set, instantiated for SSE4.2
-// so that no copy of them can stand in for the SSE2 build's.
+// The half-band oversampler's kernels in AVX2 registers: four lanes in one, the
+// pairs in the build's pair register (dsp/InstructionsAvx2.h).
 
 #include "dsp/HalfBandLanes.h"
-
-#include <immintrin.h>
+#include "dsp/InstructionsAvx2.h"
 
 namespace t618::dsp
 {
@@ -12,8 +10,8 @@ namespace
 {
 struct Avx2Lanes
 {
-    using Two = xsimd::batch<double, xsimd::sse4_2>;
-    using Four = xsimd::batch<double, xsimd::avx2>;
+    using Two = instructions::Avx2::Pair;
+    using Four = instructions::Avx2::Wide;
 };
 } // namespace
 
@@ -26,12 +24,12 @@ struct Halves<Avx2Lanes::Four, Avx2Lanes::Two>
 {
     static Avx2Lanes::Four of (const Avx2Lanes::Two& low, const Avx2Lanes::Two& high) noexcept
     {
-        return _mm256_set_m128d (high, low);
+        return instructions::Avx2::join (low, high);
     }
     static void split (const Avx2Lanes::Four& x, Avx2Lanes::Two& low, Avx2Lanes::Two& high) noexcept
     {
-        low = _mm256_castpd256_pd128 (x);
-        high = _mm256_extractf128_pd (x, 1);
+        low = instructions::Avx2::lowHalf (x);
+        high = instructions::Avx2::highHalf (x);
     }
 };
 } // namespace halfband

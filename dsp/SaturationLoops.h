@@ -221,6 +221,7 @@ inline void heldBranchBack (double* x, const double* driven, const float* e, con
 /** Two channels of len (at most kHeldParallelLength) samples through the whole
     parallel drive as h has it, every step rounded as the stage's own passes round
     it; h's tracker states move on. */
+template <typename Set>
 [[gnu::flatten]] void parallelHeld (double* const* x, int len, saturation::HeldParallel& h) noexcept
 {
     using saturation::kHeldParallelLength;
@@ -237,7 +238,7 @@ inline void heldBranchBack (double* x, const double* driven, const float* e, con
 
     const float* shaped[2] = { e[0], e[1] };
     double* trackedRows[2] = { tracked[0], tracked[1] };
-    saturation::trackPair<saturation::BuildPair> (shaped, trackedRows, h.trackerCoef, h.trackerState, len);
+    saturation::trackPair<typename Set::Pair> (shaped, trackedRows, h.trackerCoef, h.trackerState, len);
 
     for (int c = 0; c < 2; ++c)
     {
@@ -252,6 +253,7 @@ inline void heldBranchBack (double* x, const double* driven, const float* e, con
 
 /** parallelHeld on channel 0 alone (a mono instance), as bit for bit as its first
     channel; only h's first tracker state moves on. */
+template <typename Set>
 [[gnu::flatten]] void parallelHeldMono (double* x, int len, saturation::HeldParallel& h) noexcept
 {
     using saturation::kHeldParallelLength;
@@ -268,7 +270,7 @@ inline void heldBranchBack (double* x, const double* driven, const float* e, con
     const float* shaped[2] = { e, e };
     double* trackedRows[2] = { tracked[0], tracked[1] };
     double state[2] = { h.trackerState[0], h.trackerState[0] };
-    saturation::trackPair<saturation::BuildPair> (shaped, trackedRows, h.trackerCoef, state, len);
+    saturation::trackPair<typename Set::Pair> (shaped, trackedRows, h.trackerCoef, state, len);
     h.trackerState[0] = state[0];
 
     if (h.stagedUnits == 0)

@@ -26,14 +26,6 @@ namespace saturation
 {
 namespace
 {
-/** The two-lane register of the pair recursions in the build that includes this:
-    the AVX builds take the 128-bit half of their instruction set. */
-#if defined(__AVX2__)
-using BuildPair = xsimd::batch<double, xsimd::sse4_2>;
-#else
-using BuildPair = xsimd::batch<double, xsimd::sse2>;
-#endif
-
 template <typename Pair>
 void trackPair (const float* const* e, double* const* tracked, const double* a, double* m, int len) noexcept
 {

@@ -8,8 +8,11 @@ namespace t618::dsp::simd
     such path is one template over an xsimd architecture (or a plain loop the
     compiler widens), instantiated for SSE2 (every x86-64 has it) and, in files of
     their own that include no framework header, for AVX2 and FMA (named *Avx2.cpp)
-    and for AVX-512 (*Avx512.cpp). Every build takes the same steps in each lane and
-    no step is fused, so they give the same results bit for bit.
+    and for AVX-512 (*Avx512.cpp). What xsimd has no operation for is named in one
+    file per set (dsp/InstructionsSse2.h, InstructionsAvx2.h, InstructionsAvx512.h),
+    and a shared loop takes its set as a template argument. Every build takes the
+    same steps in each lane and no step is fused, so they give the same results bit
+    for bit.
 
     Which build runs is picked in one way, PerLevel below, from one level that a
     test can narrow. xsimd 8.1's own dispatch is not used for it: its dispatcher

@@ -51,14 +51,16 @@ using namespace transformer;
 }
 
 /** The tremor's raw residue (h - tanhBias)/drive - w. */
+template <typename Set>
 [[gnu::flatten]] void tremorResidue (int len, double drive, double biasTanh, double offset, double invDrive,
                                      Scratch& t) noexcept
 {
+    using Wide = typename Set::Wide;
     int i = 0;
     for (; i + (int) Wide::size <= len; i += (int) Wide::size)
     {
         const Wide w = Wide::load_unaligned (t.w + i);
-        const Wide rise = tanhRiseLanes (Wide (drive) * w, biasTanh);
+        const Wide rise = tanhRiseLanes<Set> (Wide (drive) * w, biasTanh);
         ((rise + Wide (offset)) * Wide (invDrive) - w).store_unaligned (t.r + i);
     }
     for (; i < len; ++i)
@@ -67,17 +69,19 @@ using namespace transformer;
 
 /** One chunk (len samples, at most kChunk) of a tremor stage that passes its input:
     side chain, raw residue and its DC blocker, over `lanes` channels (1 or 2). */
+template <typename Set>
 [[gnu::flatten]] void tremorPassing (const ChunkCoefficients& k, double drive, double biasTanh, double invDrive,
                                      double* const* x, int lanes, int len, Scratch& t, PairState& st) noexcept
 {
-    const auto residue = [&] (int count) { tremorResidue (count, drive, biasTanh, 0.0, invDrive, t); };
+    const auto residue = [&] (int count) { tremorResidue<Set> (count, drive, biasTanh, 0.0, invDrive, t); };
     if (lanes == 2)
-        passChunk<saturation::BuildPair, 2> (k, x, len, t, st, residue);
+        passChunk<typename Set::Pair, 2> (k, x, len, t, st, residue);
     else
-        passChunk<saturation::BuildPair, 1> (k, x, len, t, st, residue);
+        passChunk<typename Set::Pair, 1> (k, x, len, t, st, residue);
 }
 
 /** The drive's residue (h - tanhBias)/drive - g w, g the describing gain at the estimated peak. */
+template <typename Set>
 [[gnu::flatten]] void driveResidue (int len, double drive, double halfPiDrive, double biasTanh, double invDrive,
                                     const double* table, Scratch& t) noexcept
 {
@@ -85,11 +89,12 @@ using namespace transformer;
     for (int i = 0; i < len; ++i)
         t.r[i] = describingFromTable (table, halfPiDrive * t.amp[i]);
 
+    using Wide = typename Set::Wide;
     int i = 0;
     for (; i + (int) Wide::size <= len; i += (int) Wide::size)
     {
         const Wide w = Wide::load_unaligned (t.w + i);
-        const Wide rise = tanhRiseLanes (Wide (drive) * w, biasTanh);
+        const Wide rise = tanhRiseLanes<Set> (Wide (drive) * w, biasTanh);
         (rise * Wide (invDrive) - Wide::load_unaligned (t.r + i) * w).store_unaligned (t.r + i);
     }
     for (; i < len; ++i)

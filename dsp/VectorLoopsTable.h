@@ -17,6 +17,8 @@ namespace t618::dsp
 {
 namespace
 {
+/** The table built with the instruction set Set (dsp/Instructions*.h). */
+template <typename Set>
 constexpr VectorLoops vectorLoopsTable() noexcept
 {
     VectorLoops t {};
@@ -27,9 +29,9 @@ constexpr VectorLoops vectorLoopsTable() noexcept
     t.widenSamples = &loops::widenSamples;
     t.narrowSamples = &loops::narrowSamples;
     t.monoMix = &loops::monoMix;
-    t.measureStereo = &loops::measureStereo;
-    t.enterStereo = &loops::enterStereo;
-    t.leaveStereo = &loops::leaveStereo;
+    t.measureStereo = &loops::measureStereo<Set>;
+    t.enterStereo = &loops::enterStereo<Set>;
+    t.leaveStereo = &loops::leaveStereo<Set>;
     t.enterMono = &loops::enterMono;
     t.leaveMono = &loops::leaveMono;
     t.driveChannel = &loops::driveChannel;
@@ -43,14 +45,14 @@ constexpr VectorLoops vectorLoopsTable() noexcept
     t.foldShape = &loops::foldShape;
     t.foldBlendHeld = &loops::foldBlendHeld;
     t.foldShapeHeld = &loops::foldShapeHeld;
-    t.parallelHeld = &loops::parallelHeld;
-    t.parallelHeldMono = &loops::parallelHeldMono;
+    t.parallelHeld = &loops::parallelHeld<Set>;
+    t.parallelHeldMono = &loops::parallelHeldMono<Set>;
     t.soundBits = &loops::soundBits;
     t.controlAndWeight = &loops::controlAndWeight;
-    t.tremorResidue = &loops::tremorResidue;
-    t.driveResidue = &loops::driveResidue;
+    t.tremorResidue = &loops::tremorResidue<Set>;
+    t.driveResidue = &loops::driveResidue<Set>;
     t.bellCoefficients = &loops::bellCoefficients;
-    t.tremorPassing = &loops::tremorPassing;
+    t.tremorPassing = &loops::tremorPassing<Set>;
     return t;
 }
 } // namespace
