@@ -55,7 +55,9 @@ public:
 private:
     juce::AudioBuffer<float> analyserScratch; // producer only
 
-    // A stretch that does not fit the tap's block, or a silent one.
+    // A stretch that does not fit the tap's block, or a silent one. Kept out of
+    // line: inlined, they cost processStereoSlice 3-5 instructions a block
+    // (callgrind, t618_blockcost at 32-sample blocks).
     [[gnu::cold, gnu::noinline]] float* scratchFor (int n) noexcept;
     [[gnu::cold, gnu::noinline]] void takeScratchMix (AnalyserTap& tap, const float* mono, int n, bool silent) noexcept;
 

@@ -201,9 +201,8 @@ dsp::StereoLevels PluginProcessor::measureStereo (const juce::AudioBuffer<double
 }
 
 // One copy for both edges of a slice.
-[[gnu::noinline]] void PluginProcessor::handOverEdge (const juce::AudioBuffer<double>& block,
-                                                      LevelMeters::Direction direction,
-                                                      const dsp::StereoLevels& levels) noexcept
+void PluginProcessor::handOverEdge (const juce::AudioBuffer<double>& block, LevelMeters::Direction direction,
+                                    const dsp::StereoLevels& levels) noexcept
 {
     // The order of the general path: input meters before the tap, output meters after.
     auto& tap =

@@ -25,7 +25,7 @@ double rampSeconds (int kind) noexcept
 // Raises a hand-over slot to level. The audio thread is the only producer; the
 // message thread only swaps the slot back to empty, so the loop ends at once
 // unless that swap lands in between.
-[[gnu::noinline]] void raiseTo (std::atomic<double>& slot, double level) noexcept
+void raiseTo (std::atomic<double>& slot, double level) noexcept
 {
     auto current = slot.load (std::memory_order_relaxed);
     while (current < level && ! slot.compare_exchange_weak (current, level, std::memory_order_release))
@@ -112,8 +112,7 @@ void LevelMeters::measureChannel (const juce::AudioBuffer<double>& block, int di
     handOver (direction, channel, m.rms, m.peak, channel < numInputChannels);
 }
 
-[[gnu::always_inline]] inline void LevelMeters::handOverFinite (int direction, int channel, double rmsMagnitude,
-                                                                double peakMagnitude) noexcept
+inline void LevelMeters::handOverFinite (int direction, int channel, double rmsMagnitude, double peakMagnitude) noexcept
 {
     // handOver's order, for finite magnitudes of a channel the input has.
     auto* slots = &pendingHighest[(size_t) meterIndex (direction, channel, heldRms)];

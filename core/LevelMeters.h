@@ -164,8 +164,8 @@ private:
                          int numInputChannels) noexcept;
     void handOver (int direction, int channel, double rmsMagnitude, double peakMagnitude,
                    bool inputHasChannel) noexcept;
-    [[gnu::cold, gnu::noinline]] void updateStereoMetersRarely (int direction, const dsp::StereoLevels& levels,
-                                                                const juce::AudioBuffer<double>& block) noexcept;
+    void updateStereoMetersRarely (int direction, const dsp::StereoLevels& levels,
+                                   const juce::AudioBuffer<double>& block) noexcept;
     void handOverFinite (int direction, int channel, double rmsMagnitude, double peakMagnitude) noexcept;
     void absorbPendingLevels();
     bool isAtRest() const noexcept;

@@ -245,13 +245,15 @@ private:
     void processInChunks (juce::AudioBuffer<Sample>& buffer);
     void processChain (juce::AudioBuffer<double>& slice);
     void processChain (juce::AudioBuffer<float>& slice);
-    // The rare forms of a slice, kept out of the stereo path's code.
+    // The rare forms of a slice, kept out of the stereo path's code: inlined, they
+    // cost processBlock and processStereoSlice 4 instructions a block (callgrind,
+    // t618_blockcost at 32-sample blocks).
     [[gnu::cold, gnu::noinline]] void processChainMetered (juce::AudioBuffer<double>& slice);
     [[gnu::cold, gnu::noinline]] void processChainWidened (juce::AudioBuffer<float>& slice);
     [[gnu::cold, gnu::noinline]] void resizeScratch (int channels, int samples);
     [[gnu::cold, gnu::noinline]] dsp::StereoLevels sanitiseAndEnter (juce::AudioBuffer<float>& slice, float* mono);
     template <typename Sample>
-    [[gnu::cold, gnu::noinline]] void failBlock (juce::AudioBuffer<Sample>& buffer);
+    void failBlock (juce::AudioBuffer<Sample>& buffer);
     bool processStereoSlice (juce::AudioBuffer<float>& slice) noexcept;
     /** A silent slice while the chain rests: it passes as it came, and the meters and
         taps take silence. */

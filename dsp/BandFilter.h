@@ -247,9 +247,9 @@ private:
         updateCountdown = updateInterval << oversamplingShift;
     }
     // Designs straight into the running stages, outside a plan (set-up, or a setter
-    // without smoothing): away from the audio path's lines.
-    [[gnu::cold, gnu::noinline]] void designSectionsNow() noexcept;
-    [[gnu::cold, gnu::noinline]] void designPeakNow (bool reshaped) noexcept;
+    // without smoothing).
+    void designSectionsNow() noexcept;
+    void designPeakNow (bool reshaped) noexcept;
     bool applySection (int side) noexcept;
     bool applySectionGain (int side) noexcept;
     bool sideMoved (int side) noexcept;
@@ -261,9 +261,8 @@ private:
     void copySectionDesigns() noexcept;
     void keepSectionDesigns() noexcept;
     void clearStages() noexcept;
-    /** Steps the gliding ramps by the samples of a piece. Out of line: the owner
-        inlines endSpan once per engine, and this is the larger part. */
-    [[gnu::noinline]] void advanceRamps (int numSamples) noexcept;
+    /** Steps the gliding ramps by the samples of a piece. */
+    void advanceRamps (int numSamples) noexcept;
     void advanceEveryRamp (int numSamples) noexcept;
     /** Both process() forms: up to two channels (null where absent) of `total` samples. */
     void processChannels (double* left, double* right, int total, int channels) noexcept;

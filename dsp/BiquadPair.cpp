@@ -176,6 +176,8 @@ void cascadeMono (const BiquadLanes* c, StereoBiquad* const* s, double* x, doubl
     }
 }
 
+// Kept out of line: inlined, CascadePlan::run takes 41 instructions a block more
+// (callgrind, t618_blockcost at 32-sample blocks).
 [[gnu::cold, gnu::noinline]] void flushLanes (StereoBiquad& s, int lanes) noexcept
 {
     s.flush (lanes);

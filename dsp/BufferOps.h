@@ -16,8 +16,8 @@ inline juce::AudioBuffer<double> viewOf (juce::AudioBuffer<double>& b, int start
 }
 
 /** Gives dst the size of src, keeping its allocation when it is large enough
-    (out of line: copyInto's blocks almost always find the size already right). */
-[[gnu::cold, gnu::noinline]] void sizeLike (juce::AudioBuffer<double>& dst, const juce::AudioBuffer<double>& src);
+    (copyInto's blocks almost always find the size already right). */
+void sizeLike (juce::AudioBuffer<double>& dst, const juce::AudioBuffer<double>& src);
 
 /** Copies src into dst, keeping dst's allocation when it is large enough: prepared
     sizes never allocate. */

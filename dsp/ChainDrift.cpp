@@ -38,10 +38,9 @@ constexpr double subsonicIntervalMs = 30.368;
 constexpr double subsonicJitter = 0.003;
 constexpr double driftTimingJitter = 0.15;
 
-// Everything below runs once in many blocks (a new gain, a due clock): kept out of
-// the block's path so the code a block runs through stays small.
-[[gnu::cold, gnu::noinline]] void lookUpDriftAmounts (const std::array<float, param::numBands>& gainsDb,
-                                                      std::array<float, param::numBands>& percents) noexcept
+// Everything below runs once in many blocks (a new gain, a due clock).
+void lookUpDriftAmounts (const std::array<float, param::numBands>& gainsDb,
+                         std::array<float, param::numBands>& percents) noexcept
 {
     for (size_t b = 0; b < gainsDb.size(); ++b)
     {
@@ -50,20 +49,19 @@ constexpr double driftTimingJitter = 0.15;
     }
 }
 
-[[gnu::cold, gnu::noinline]] void retargetTremor (Variation& random, bool applies, TremorStage& tremor,
-                                                  float tremorGain, bool ramp)
+void retargetTremor (Variation& random, bool applies, TremorStage& tremor, float tremorGain, bool ramp)
 {
     const float jitter = applies ? (float) (random.u() * tremorCentreJitter) : 0.0f;
     ChainDrift::setTremorTargets (tremor, tremorGain, jitter, ramp);
 }
 
-[[gnu::cold, gnu::noinline]] void rejitterResonance (SteppedFilter& filter, float stepValue, double uQ, bool applies)
+void rejitterResonance (SteppedFilter& filter, float stepValue, double uQ, bool applies)
 {
     const double factor = applies ? 1.0 + uQ * filter.stepResonanceDrift (stepValue) : 1.0;
     filter.setStep (stepValue, factor);
 }
 
-[[gnu::cold, gnu::noinline]] void rejitterSubsonic (BandFilter& subsonic, double uS, bool applies)
+void rejitterSubsonic (BandFilter& subsonic, double uS, bool applies)
 {
     subsonic.setFrequency ((float) ((applies ? 1.0 + uS * subsonicJitter : 1.0) * ChainDrift::subsonicBaseHz));
 }
@@ -103,10 +101,8 @@ int ChainDrift::takeFilterDriftTicks (int numSamples, double sampleRate) noexcep
     return ticks;
 }
 
-// One copy for both filters: inlined twice, its draws made the block's code a
-// cache line or two longer.
-[[gnu::noinline]] void ChainDrift::jitterResonance (SteppedFilter& filter, float stepValue, juce::uint32& lastTime,
-                                                    juce::uint32 now)
+// One body for both filters.
+void ChainDrift::jitterResonance (SteppedFilter& filter, float stepValue, juce::uint32& lastTime, juce::uint32 now)
 {
     // Both draws are made on every call, due or not.
     const double uH = random.u(), uQ = random.u();

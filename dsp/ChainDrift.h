@@ -70,8 +70,8 @@ public:
 
 private:
     // The clocks' part of update, when one of them may be due.
-    [[gnu::noinline]] void updateClocks (int n, double sampleRate, const Inputs& in, bool rampTremorTargets,
-                                         Stages& stages, juce::uint32 now);
+    void updateClocks (int n, double sampleRate, const Inputs& in, bool rampTremorTargets, Stages& stages,
+                       juce::uint32 now);
     // The draws updateClocks makes when none is due: the tremor's, two for each
     // resonance, the subsonic's.
     static constexpr int drawsAfterBands = 6;

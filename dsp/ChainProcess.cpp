@@ -35,6 +35,8 @@ enum class Engagement
     fading
 };
 
+// Kept out of line: inlined, engagementOf takes 22 instructions a block more
+// (callgrind, t618_blockcost at 32-sample blocks).
 [[gnu::noinline]] Engagement engagementWhileMoving (const LinearRamp& ramp) noexcept
 {
     const double u = ramp.blockStartValue();

@@ -70,14 +70,14 @@ private:
     void sizeRing (int channels, int newCapacity);
     void storeDelay (int channel, double d) noexcept;
     /** processChannels for every block but the usual one (see there). */
-    [[gnu::noinline]] void processChannelsApart (double* const* x, int numChannels, int n, bool replace) noexcept;
+    void processChannelsApart (double* const* x, int numChannels, int n, bool replace) noexcept;
     void walk (double* const* x, double* const* rings, int channels, int n, bool replace, int& w, int& r,
                int d) noexcept;
-    [[gnu::noinline]] void walkRing (double* const* x, double* const* rings, int channels, int n, bool replace, int& w,
-                                     int& r, int d) noexcept;
+    void walkRing (double* const* x, double* const* rings, int channels, int n, bool replace, int& w, int& r,
+                   int d) noexcept;
     double clampDelay (double d) const noexcept;
     /** Turns the rings so that the oldest sample (at write place w) comes first. */
-    [[gnu::cold, gnu::noinline]] void putInOrder (double* const* rings, int channels, int w) noexcept;
+    void putInOrder (double* const* rings, int channels, int w) noexcept;
     // The ring is written forwards; the sample pushed d pushes before the one at
     // `index` lies d places behind it.
     int stepOn (int index) const noexcept { return index + 1 < capacity ? index + 1 : 0; }

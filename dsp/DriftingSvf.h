@@ -139,10 +139,11 @@ private:
     bool addsDry() const noexcept;
     double weightFor (double G) const noexcept;
     bool filteredPathSilent() const noexcept;
+    // Forced inline: left to the compiler, processBlock takes 6 instructions a block
+    // more (callgrind, t618_blockcost at 32-sample blocks).
     [[gnu::always_inline]] inline void hold (juce::AudioBuffer<double>& block, int channels) noexcept;
-    /** processBlock while the filtered path sounds; out of line, so a block that only
-        holds its input runs through little code. */
-    [[gnu::noinline]] void processFiltered (juce::AudioBuffer<double>& block, int channels) noexcept;
+    /** processBlock while the filtered path sounds. */
+    void processFiltered (juce::AudioBuffer<double>& block, int channels) noexcept;
     void catchUp() noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DriftingSvf)

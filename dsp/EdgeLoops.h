@@ -157,7 +157,7 @@ struct Leave : Plain
 // The two channels side by side in one register: each lane adds its own
 // channel's squares in sample order, so the sums round as a plain loop's do.
 template <typename Set, typename Frames>
-[[gnu::always_inline]] inline void measure (const Frames& frames, int n, StereoLevels& s) noexcept
+inline void measure (const Frames& frames, int n, StereoLevels& s) noexcept
 {
     Pair sums = xsimd::zip_lo (Pair (s.sumSquares[0]), Pair (s.sumSquares[1]));
     Pair peakL (s.peak[0]), peakR (s.peak[1]);
@@ -239,7 +239,7 @@ template <typename Set>
 namespace edge
 {
 template <typename Frames>
-[[gnu::always_inline]] inline void measureMono (const Frames& frames, int n, StereoLevels& s) noexcept
+inline void measureMono (const Frames& frames, int n, StereoLevels& s) noexcept
 {
     auto levels = Sse2::monoStart (s.sumSquares[0], s.peak[0]);
     int i = 0;

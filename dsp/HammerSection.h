@@ -75,8 +75,7 @@ private:
     bool active = false;
 
     /** process for every block but an off one at rest. */
-    [[gnu::noinline]] int processFading (juce::AudioBuffer<double>& buffer, int n, bool on, double voicingEngage,
-                                         bool jump, bool& ran);
+    int processFading (juce::AudioBuffer<double>& buffer, int n, bool on, double voicingEngage, bool jump, bool& ran);
     juce::SmoothedValue<double> driveShare { 0.0 };
     juce::AudioBuffer<double> dryBuffer;
 

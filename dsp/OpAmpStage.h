@@ -56,15 +56,15 @@ public:
 private:
     /** Clips the samples of one chunk that go beyond the knee (rare: most chunks are
         only tested); answers the largest overshoot so far. */
-    [[gnu::noinline]] static double clipChunk (double* x, const double* gains, int len, double over) noexcept;
+    static double clipChunk (double* x, const double* gains, int len, double over) noexcept;
 
     /** Clips a channel a drive that holds takes beyond the knee (rare), chunk by chunk. */
-    [[gnu::cold, gnu::noinline]] static double clipHeld (double* x, double gain, int numSamples, double over) noexcept;
+    static double clipHeld (double* x, double gain, int numSamples, double over) noexcept;
     /** process() for a drive that glides over the first `glide` samples of the block
         and holds after them; answers the largest overshoot. */
-    [[gnu::noinline]] double processGliding (double* const* channels, int numChannels, int numSamples, int glide,
-                                             double step, double over) const noexcept;
-    [[gnu::cold, gnu::noinline]] static void raisePeak (double over, std::atomic<float>& peakDb) noexcept;
+    double processGliding (double* const* channels, int numChannels, int numSamples, int glide, double step,
+                           double over) const noexcept;
+    static void raisePeak (double over, std::atomic<float>& peakDb) noexcept;
 
     static double driveForVoicing (float voicing) noexcept;
 

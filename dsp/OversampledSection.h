@@ -70,9 +70,9 @@ private:
     int channels = 2;
     DelayLine delayLine { 500 };
 
-    [[gnu::noinline]] void writeHistory (const juce::AudioBuffer<double>& block) noexcept;
+    void writeHistory (const juce::AudioBuffer<double>& block) noexcept;
     /** feedHistory in delay mode for every block but the usual one. */
-    [[gnu::noinline]] void delayThroughHistory (juce::AudioBuffer<double>& block) noexcept;
+    void delayThroughHistory (juce::AudioBuffer<double>& block) noexcept;
     /** The line's delay in whole samples, as the history can give it. */
     int historyDelay() const noexcept;
 

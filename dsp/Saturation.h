@@ -226,9 +226,8 @@ private:
     void snapDrives() noexcept;
     /** Takes a pending snap, then works out whether each shaped channel would pass a
         block untouched: an inactive unit, or held at drive 0 with nothing left to move
-        (a fold's tracker settled); and whether both hold drives other than 0. Out of
-        line: passesUntouched is inlined at many call sites. */
-    [[gnu::noinline]] void learnRest() noexcept;
+        (a fold's tracker settled); and whether both hold drives other than 0. */
+    void learnRest() noexcept;
     /** Whether a channel's drive holds at a value other than 0: one drive shapes its
         whole block. */
     bool holdsDrive (int channel) const noexcept
@@ -241,9 +240,9 @@ private:
     void processFold (double* const* channels, int numChannels, int numSamples) noexcept;
     /** processFold where both channels hold their drives (the usual case): shape,
         track and blend each chunk with no row of drives. */
-    [[gnu::noinline]] void processHeldFoldPair (double* const* channels, int numSamples) noexcept;
+    void processHeldFoldPair (double* const* channels, int numSamples) noexcept;
     /** processFold on two channels in any other state: ramps, a channel at drive 0. */
-    [[gnu::noinline]] void processFoldChannels (double* const* channels, int numSamples) noexcept;
+    void processFoldChannels (double* const* channels, int numSamples) noexcept;
     /** A fold whose next chunk is shaped on both channels (what chunkDrives will answer). */
     bool shapesBothChannels() const noexcept;
     ChunkKind chunkDrives (int channel, float* d, int len) noexcept;

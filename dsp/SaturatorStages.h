@@ -73,7 +73,9 @@ public:
     /** Whether a block of two channels would run the driven branch alone, its fold
         shaping and both its units holding their drives (the cubic may pass), while the
         reference branch passes. If so, h takes the branch's drives, its fold's
-        trackers and the quad's gain; keepDrivenTrackers takes the trackers back. */
+        trackers and the quad's gain; keepDrivenTrackers takes the trackers back.
+        Forced inline: left to the compiler, processHeld takes 2 instructions a block
+        more (callgrind, t618_blockcost at 32-sample blocks). */
     [[gnu::always_inline]] bool holdsDrivenBranch (saturation::HeldParallel& h) noexcept;
     void keepDrivenTrackers (const saturation::HeldParallel& h) noexcept
     {
@@ -135,7 +137,7 @@ private:
     friend class ChannelStage<VoicingStage>;
     void processChannels (double* const* channels, int numChannels, int n) noexcept;
     /** The pad, both cells and the restore as separate passes (while a cell moves). */
-    [[gnu::noinline]] void processCells (double* const* channels, int numChannels, int n) noexcept;
+    void processCells (double* const* channels, int numChannels, int n) noexcept;
 
     RateContext* context;
     DriveCell cell;
@@ -189,7 +191,7 @@ private:
         drives (the usual state); false, having changed nothing, otherwise. */
     bool processHeld (juce::AudioBuffer<double>& buffer, double cellGain) noexcept;
     /** process() for a buffer flagged clear. */
-    [[gnu::cold, gnu::noinline]] void processSilence (juce::AudioBuffer<double>& buffer) noexcept;
+    void processSilence (juce::AudioBuffer<double>& buffer) noexcept;
 
     RateContext* context;
     DriveCell cell;

@@ -48,7 +48,7 @@ public:
     };
 
     /** What soloing a target (solo::Target) asks the listen filter to do. */
-    [[gnu::cold]] static Request requestFor (int band, const Sources& sources) noexcept;
+    static Request requestFor (int band, const Sources& sources) noexcept;
 
     /** Band-pass width in octaves of a band shape value (Bell 1, Contour X2 2, Contour 1.5). */
     static double bandwidthForShape (float shapeValue) noexcept;

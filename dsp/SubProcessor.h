@@ -192,7 +192,7 @@ private:
     }
     bool bypassTargetOn() const noexcept { return stored (param::bypass) >= 0.5f; }
     /** applyChangedParameters past its test for a raised flag. */
-    [[gnu::noinline]] void applyFlaggedChanges (bool immediate);
+    void applyFlaggedChanges (bool immediate);
 
     // Preparation
     void prepareBands();
@@ -204,32 +204,29 @@ private:
 
     // Blocks
     void processWithBypass (juce::AudioBuffer<double>& buffer);
-    // Rare paths kept out of the block's usual code, so it stays small in the
-    // instruction cache (processBypassing: the crossfade or the bypassed path).
-    [[gnu::cold, gnu::noinline]] void processBypassing (juce::AudioBuffer<double>& buffer, BypassCrossfade::Path path);
-    [[gnu::cold, gnu::noinline]] void redrawFilterDrift (int ticks);
-    [[gnu::cold, gnu::noinline]] void copyWorkAndDry (juce::AudioBuffer<double>& buffer,
-                                                      const juce::AudioBuffer<double>* delayedInput);
-    [[gnu::cold, gnu::noinline]] void processSectionsOversampled();
-    [[gnu::cold, gnu::noinline]] int beginMovingPiece (int remaining);
-    [[gnu::cold, gnu::noinline]] void processPiece (juce::AudioBuffer<double>& buffer, int pos, int n);
-    [[gnu::cold, gnu::noinline]] void applyGainsPerSample (juce::AudioBuffer<double>& buffer,
-                                                           juce::SmoothedValue<double>& ramp, int slot);
-    [[gnu::cold, gnu::noinline]] void applyOutputGainRamp (juce::AudioBuffer<double>& buffer, double g0, double g1);
-    [[gnu::cold, gnu::noinline]] void invertPolarity (juce::AudioBuffer<double>& buffer, int n, bool wholeBlock);
+    // Paths a usual block does not take (processBypassing: the crossfade or the
+    // bypassed path).
+    void processBypassing (juce::AudioBuffer<double>& buffer, BypassCrossfade::Path path);
+    void redrawFilterDrift (int ticks);
+    void copyWorkAndDry (juce::AudioBuffer<double>& buffer, const juce::AudioBuffer<double>* delayedInput);
+    void processSectionsOversampled();
+    int beginMovingPiece (int remaining);
+    void processPiece (juce::AudioBuffer<double>& buffer, int pos, int n);
+    void applyGainsPerSample (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp, int slot);
+    void applyOutputGainRamp (juce::AudioBuffer<double>& buffer, double g0, double g1);
+    void invertPolarity (juce::AudioBuffer<double>& buffer, int n, bool wholeBlock);
     /** delayedInput: the block's input already pushed through the input line and read
         back (a crossfading block), or nullptr for the chain to push it. */
     void processChain (juce::AudioBuffer<double>& buffer, const juce::AudioBuffer<double>* delayedInput);
-    // The steps of processChain, each run once a block from it alone: built into it
-    // (ChainProcess.cpp), so a block runs through one body instead of a call each.
-    [[gnu::always_inline]] inline void updateBlockParameters (int n);
-    [[gnu::always_inline]] inline void processBands (int aloneBand);
-    [[gnu::always_inline]] inline void processLowShelf (int aloneBand, int n);
-    [[gnu::always_inline]] inline void processHighShelfAndLowPass (int aloneBand);
-    [[gnu::always_inline]] inline void updateHighPassPosition (int aloneBand, int n);
-    [[gnu::always_inline]] inline void processOutput (int n, int hammerSamples, bool hammerRan, bool oversampled);
-    [[gnu::always_inline]] inline void processMix (juce::AudioBuffer<double>& buffer, int n, bool wetAlone);
-    [[gnu::always_inline]] inline void processPolarity (juce::AudioBuffer<double>& buffer, int n);
+    // The steps of processChain, each run once a block from it alone (ChainProcess.cpp).
+    inline void updateBlockParameters (int n);
+    inline void processBands (int aloneBand);
+    inline void processLowShelf (int aloneBand, int n);
+    inline void processHighShelfAndLowPass (int aloneBand);
+    inline void updateHighPassPosition (int aloneBand, int n);
+    inline void processOutput (int n, int hammerSamples, bool hammerRan, bool oversampled);
+    inline void processMix (juce::AudioBuffer<double>& buffer, int n, bool wetAlone);
+    inline void processPolarity (juce::AudioBuffer<double>& buffer, int n);
     void pushBypassedBlock (juce::AudioBuffer<double>& block);
     void processHighPassPair (juce::AudioBuffer<double>& buffer);
     template <typename Stage>
@@ -240,8 +237,7 @@ private:
         void* context;
         void (*run) (void*, juce::AudioBuffer<double>&);
     };
-    [[gnu::cold, gnu::noinline]] void fadeEngaged (juce::AudioBuffer<double>& buffer, const LinearRamp& ramp,
-                                                   StageCall stage);
+    void fadeEngaged (juce::AudioBuffer<double>& buffer, const LinearRamp& ramp, StageCall stage);
     /** Applies an output gain's ramp; held at unity (the usual block) it leaves the
         buffer alone without a call. */
     void applyOutputGain (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp, int slot)
@@ -251,15 +247,14 @@ private:
             return; // skip (n) would change nothing, and the gain is 1
         applyOutputGainMoving (buffer, ramp, slot);
     }
-    [[gnu::noinline]] void applyOutputGainMoving (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp,
-                                                  int slot);
+    void applyOutputGainMoving (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp, int slot);
 
     void primeAndFeed (OversampledSection& section, juce::AudioBuffer<double>& block);
-    [[gnu::always_inline]] inline void processSoloListen (juce::AudioBuffer<double>& buffer, int band);
+    inline void processSoloListen (juce::AudioBuffer<double>& buffer, int band);
 
     float stored (int index) const noexcept { return controls.get (index); }
     /** The stored level of an output gain as a factor (where nothing glides). */
-    [[gnu::cold, gnu::noinline]] double storedGain (int index) const noexcept;
+    double storedGain (int index) const noexcept;
     bool isIir() const noexcept { return ! main; }
     bool runsDelays() const noexcept { return main && spec.sampleRate <= 96000.0; }
     /** The order of the oversamplers whose latency the delay lines stand in for: the

@@ -189,6 +189,6 @@ private:
         answers false when an idle stage has nothing to do. */
     bool chooseActivity (const juce::AudioBuffer<double>& buffer, int channels) noexcept;
     /** process() while the bell or the harmonics weigh something. */
-    [[gnu::noinline]] void processWhole (juce::AudioBuffer<double>& buffer, int channels) noexcept;
+    void processWhole (juce::AudioBuffer<double>& buffer, int channels) noexcept;
 };
 } // namespace t618::dsp
