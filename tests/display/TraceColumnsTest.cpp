@@ -8,6 +8,7 @@
 #include "common/TestNames.h"
 #include "core/AnalyserTap.h"
 #include "display/AnalyserChannel.h"
+#include "display/FrameStrips.h"
 #include "display/SpectrumAnalyserComponent.h"
 #include "display/TraceColumns.h"
 
@@ -217,6 +218,20 @@ TEST (TraceColumns, DrawingIntoAFrameOverTheLastPictureEqualsDrawingAfresh)
                 for (int x = 0; x < w; ++x)
                     ASSERT_EQ (reused.getPixelAt (x, y).getARGB(), fresh.getPixelAt (x, y).getARGB()) << x << ", " << y;
         }
+}
+
+TEST (TraceColumns, TheFrameStripsFollowTheLevelInUse)
+{
+    // Strips of eight columns exist in AVX2 (and serve AVX-512); with SSE2 forced,
+    // the frame is composed column by column.
+    using t618::dsp::simd::Level;
+    using t618::gui::FrameStrips;
+    for (const auto level : t618test::simdLevels())
+    {
+        SCOPED_TRACE (t618test::nameOf (level));
+        const t618test::ScopedSimdLevel lanes (level);
+        EXPECT_EQ (FrameStrips::byLevel.chosen(), level == Level::sse2 ? nullptr : &FrameStrips::compose);
+    }
 }
 
 TEST (TraceColumns, EveryInstructionSetComposesTheSameFrame)
