@@ -44,7 +44,7 @@ struct NoTimers : juce::MultiTimer
 TEST (PlotAxes, LaysOutAndMapsWithoutADisplay)
 {
     gui::PlotAxes axes;
-    axes.layout (1092, 689);
+    axes.layout (t618test::wideWidth, t618test::referenceHeight);
     axes.setSampleRate (48000.0f);
     axes.setRange (12.0f);
     EXPECT_EQ (axes.getPlotArea(), juce::Rectangle<int> (16, 41, 1032, 620));
@@ -62,7 +62,7 @@ TEST (MeasuredCurve, WithAVersionTheMagnitudesAreCopiedOnlyWhenItMovedOn)
     // The curve is polled at the analyser's rate; copying 4096 magnitudes each time
     // for a measurement that has not changed is work for nothing.
     gui::PlotAxes axes;
-    axes.layout (1092, 689);
+    axes.layout (t618test::wideWidth, t618test::referenceHeight);
     axes.setSampleRate (48000.0f);
     int asked = 0;
     juce::uint32 version = 1;
@@ -145,7 +145,7 @@ struct PartsFixture : ::testing::Test
 {
     void SetUp() override
     {
-        axes.layout (1092, 689);
+        axes.layout (t618test::wideWidth, t618test::referenceHeight);
         settings.sync (axes.getRange());
         bands.update (source->getControlSnapshot(), axes);
     }
@@ -179,7 +179,7 @@ TEST_F (PartsFixture, TheSoloIsWrittenOnceForEachChangeAndFollowsTheEditedBand)
 
 TEST_F (PartsFixture, TheCardAsksForNewFocusOnlyForAnotherBandAndARefreshAfterEachEdit)
 {
-    display.setSize (1092, 689);
+    display.setSize (t618test::wideWidth, t618test::referenceHeight);
     gui::BandCardControl card (display, host, { timers, 1, 2 }, axes, bands, settings, edits);
     display.addChildComponent (card.getBubble());
     card.show (2);

@@ -4,6 +4,7 @@
 
 #include "FakeDisplaySource.h"
 #include "common/GestureCounter.h"
+#include "common/ReferenceSizes.h"
 #include "core/GlobalGuiSettings.h"
 #include "display/AnalyserFloor.h"
 #include "display/DisplayTexts.h"
@@ -26,7 +27,7 @@ inline std::unique_ptr<FakeDisplaySource> makeSource (double rate = 44100.0, int
     real InlineMenu shown inside it. The test chooses a row by id. */
 struct TestEditorHost : juce::Component, t618::gui::InlineMenuHost
 {
-    TestEditorHost() { setSize (1092, 689); }
+    TestEditorHost() { setSize (t618test::wideWidth, t618test::referenceHeight); }
 
     void showInlineMenu (juce::Component& anchor, juce::Point<int> point,
                          std::vector<t618::gui::InlineMenu::Page> newPages, std::function<void (int)> result) override
@@ -76,7 +77,7 @@ struct DisplayFixture : ::testing::Test
         source = makeSource (rate);
         graph = std::make_unique<t618::gui::IRGraph> (*source, [this] { return response; });
         host.addAndMakeVisible (*graph);
-        graph->setBounds (0, 0, 1092, 689);
+        graph->setBounds (0, 0, t618test::wideWidth, t618test::referenceHeight);
         graph->setSampleRate ((float) rate);
         graph->refreshCurve();
     }

@@ -32,7 +32,7 @@ TEST_F (DisplayFixture, TheInChipSwitchesTheTraceHereAndInEveryOtherWindowAndWri
     t618test::TestEditorHost otherHost;
     IRGraph other (*source, {});
     otherHost.addAndMakeVisible (other);
-    other.setBounds (0, 0, 1092, 689);
+    other.setBounds (0, 0, t618test::wideWidth, t618test::referenceHeight);
 
     clickChip (*graph, gui::DisplayChipRow::inChip);
     EXPECT_FALSE (graph->getChips().get (gui::DisplayChipRow::inChip).isLit());
@@ -246,7 +246,7 @@ TEST_F (DisplayFixture, FreezeBelongsToTheWindowAndIsNeverWritten)
 TEST_F (DisplayFixture, WithoutAHostNoMenuOpens)
 {
     IRGraph alone (*source, {});
-    alone.setBounds (0, 0, 1092, 689);
+    alone.setBounds (0, 0, t618test::wideWidth, t618test::referenceHeight);
     alone.getChips().showRangeMenu();
     alone.getChips().showAnalyserMenu();
     alone.getColours().showMenu (2);

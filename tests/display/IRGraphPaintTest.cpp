@@ -639,7 +639,7 @@ TEST_F (PaintFixture, AfterWideningTheWindowShowsTheWholeDisplay)
     graph->setBounds (0, 0, 0, 0); // the narrow layout has no room for it
     screen.refresh();
 
-    graph->setBounds (0, 0, 1092, 689);
+    graph->setBounds (0, 0, t618test::wideWidth, t618test::referenceHeight);
     graph->setPlotShown (true);
     auto& analyser = graph->getAnalyser();
     analyser.stopTicking();
@@ -898,7 +898,7 @@ TEST_F (PaintFixture, DragRendersTheSamePictureAsAFreshDisplay)
 
     gui::IRGraph fresh (*source, [this] { return response; });
     host.addAndMakeVisible (fresh);
-    fresh.setBounds (0, 0, 1092, 689);
+    fresh.setBounds (0, 0, t618test::wideWidth, t618test::referenceHeight);
     fresh.refreshCurve();
     const auto freshImage = fresh.createComponentSnapshot (fresh.getLocalBounds(), true, 1.0f);
     const auto plot = graph->getAxes().getPlotArea();

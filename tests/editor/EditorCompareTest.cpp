@@ -2,6 +2,7 @@
 
 #include "bank/BankPaths.h"
 #include "tests/common/ProcessorValues.h"
+#include "tests/common/ReferenceSizes.h"
 #include "tests/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ TEST (EditorCompare, AfterALoadTheFirstSwitchFindsTheSameSettingsUnderTheSameNam
 TEST (EditorCompare, SwitchingIntoAnEmptySlotStartsItFromTheOneLeft)
 {
     // A Default without values: the instance starts without seeding the slots.
-    ASSERT_TRUE (bank::saveWindowStateToDefault (689, false));
+    ASSERT_TRUE (bank::saveWindowStateToDefault (t618test::referenceHeight, false));
     FakeMachine machine;
     OpenEditor e (machine);
     ASSERT_FALSE (e.processor.getCompareSlots().getABSlots().isSlotValid (1));

@@ -8,6 +8,7 @@
 #include "editor/EditorMenu.h"
 #include "model/Identifiers.h"
 #include "tests/common/ProcessorValues.h"
+#include "tests/common/ReferenceSizes.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ TEST (ABCompareFace, TheDotIgnoresBypassAndIdsWithoutAParameter)
 TEST (EditorMenuFace, EachRowAsksTheWindowForItsAction)
 {
     juce::Component window;
-    window.setSize (372, 689);
+    window.setSize (t618test::narrowWidth, t618test::referenceHeight);
     RecordingWindow recorder;
     gui::EditorMenu menu (window, recorder.actions());
 

@@ -6,15 +6,17 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
+#include "common/ReferenceSizes.h"
 #include "tests/editor/FakeEditorInstance.h"
 
 using namespace t618;
 using t618test::FakeMachine;
 using OpenEditor = t618test::OpenEditorOn<t618test::FakeEditorInstance>;
+using t618test::referenceHeight;
+using t618test::wideWidth;
 
 namespace
 {
-constexpr int wideWidth = 1092, referenceHeight = 689;
 constexpr int passingWidth = 546, passingHeight = 344; // the smallest wide window
 
 void runStateTicks (gui::PluginEditor& editor, FakeMachine& machine, int ticks)

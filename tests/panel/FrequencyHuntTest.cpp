@@ -130,7 +130,7 @@ TEST_F (PanelFixture, ALostReleaseEndsTheHuntAtTheNextTick)
 
 TEST_F (PanelFixture, TheBlinkFallsAndRisesWhileHunting)
 {
-    panel->setSize (372, 689);
+    panel->setSize (t618test::narrowWidth, t618test::referenceHeight);
     pressOn (panel->getBand (0).gain, rightButton);
     int steps = 0;
     while (panel->getHuntBlink().isFalling() && steps < 100)

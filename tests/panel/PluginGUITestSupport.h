@@ -3,6 +3,7 @@
 #include "FakePanelSource.h"
 #include "common/MessagePump.h"
 #include "common/ProcessorValues.h"
+#include "common/ReferenceSizes.h"
 #include "core/PluginProcessor.h"
 #include "look/GuiTestSupport.h"
 #include "model/ParameterTable.h"
@@ -101,7 +102,7 @@ struct PanelOn : ::testing::Test
     {
         panel = std::make_unique<TestPanel> (panelSourceOf (instance));
         panel->stopAllTimers();
-        panel->setSize (372, 689);
+        panel->setSize (t618test::narrowWidth, t618test::referenceHeight);
     }
     ~PanelOn() override { juce::ModifierKeys::currentModifiers = {}; }
 

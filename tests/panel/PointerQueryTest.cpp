@@ -17,7 +17,7 @@ struct RealPanel : ::testing::Test
     {
         for (const int t : { gui::PluginGUI::mainTimer, gui::PluginGUI::labelTimer, gui::PluginGUI::meterTimer })
             panel.stopTimer (t);
-        panel.setSize (372, 689);
+        panel.setSize (t618test::narrowWidth, t618test::referenceHeight);
     }
     ~RealPanel() override { juce::ModifierKeys::currentModifiers = {}; }
 

@@ -1,4 +1,5 @@
 #include "panel/SliderLAF.h"
+#include "common/ReferenceSizes.h"
 #include "common/StubProcessor.h"
 #include "common/TestNames.h"
 #include "panel/PanelSlider.h"
@@ -18,7 +19,7 @@ struct DrawnKnob
 {
     DrawnKnob (SliderLAF& look, int w, int h) : scoped (slider, look)
     {
-        parent.setSize (372, 689);
+        parent.setSize (t618test::narrowWidth, t618test::referenceHeight);
         parent.addAndMakeVisible (slider);
         slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
         slider.setRange (0.0, 1.0);

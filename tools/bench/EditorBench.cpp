@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "core/ReferenceGeometry.h"
 #include "editor/HelpLineText.h"
 #include "editor/HelpTextCollection.h"
 #include "editor/PluginEditor.h"
@@ -46,7 +47,8 @@ void BM_OpenEditorLoad (benchmark::State& state)
         {
             auto& processor = scene.getProcessor();
             processor.getWindow().getSessionWindowState().setEntry (ids::plotterBtn, layout);
-            processor.getWindow().getSessionWindowState().setEntry (ids::wHeight, 689);
+            processor.getWindow().getSessionWindowState().setEntry (ids::wHeight,
+                                                                    (int) core::ReferenceGeometry::referenceHeight);
             editor = std::make_unique<gui::PluginEditor> (processor.getEditorParts());
             frame = std::make_unique<juce::DocumentWindow> ("T618 Solenne", juce::Colours::black, 0);
             frame->setContentNonOwned (editor.get(), true);

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/PluginProcessor.h"
+#include "core/ReferenceGeometry.h"
 #include "editor/PluginEditor.h"
 #include "model/Identifiers.h"
 #include "resources/ImageLoading.h"
@@ -45,7 +46,7 @@ void BM_FirstWindowOpen (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI gui;
     core::PluginProcessor processor;
     processor.getWindow().getSessionWindowState().setLayout (layoutFor (state.range (0) != 0));
-    processor.getWindow().getSessionWindowState().setHeight (689);
+    processor.getWindow().getSessionWindowState().setHeight ((int) core::ReferenceGeometry::referenceHeight);
 
     for (auto _ : state)
     {

@@ -26,6 +26,7 @@
 // from the first opening's window, and the run ends after the last. --seed makes
 // the gaps repeatable.
 
+#include "core/ReferenceGeometry.h"
 #include "tests/common/X11Atoms.h"
 #include "tools/common/PinkNoise.h"
 
@@ -389,7 +390,8 @@ int run (const Options& options)
         else if (options.emptyWindow && i == 0)
         {
             // The size of the plug-in's wide window; an idle window costs the same at any size.
-            empty.setSize (1092, 689);
+            empty.setSize ((int) t618::core::ReferenceGeometry::wideWidth,
+                           (int) t618::core::ReferenceGeometry::referenceHeight);
             instance.window = std::make_unique<HostWindow> (titleOf (i), empty, false, placeOf (i), onClose);
         }
     }
