@@ -102,7 +102,7 @@ void BandResponse::prepare (double rate)
     {
         shelf->prepare (spec);
         shelf->setDriftDepth (0.0);
-        shelf->gainRampEnabled = false;
+        shelf->setGainRampEnabled (false);
     }
 
     highPass.prepare (spec);

@@ -140,11 +140,15 @@ void SubProcessor::prepare (int blockSize, int numChannels, double sampleRate)
 
     lowShelf.setMode (DriftingSvf::lowShelf);
     highShelf.setMode (DriftingSvf::highShelf);
-    lowShelf.holdsSilentInput = highShelf.holdsSilentInput = main;
+    lowShelf.setHoldsSilentInput (main);
+    highShelf.setHoldsSilentInput (main);
     lowShelf.prepare (spec);
     highShelf.prepare (spec);
     if (main)
-        lowShelf.gainRampEnabled = highShelf.gainRampEnabled = true;
+    {
+        lowShelf.setGainRampEnabled (true);
+        highShelf.setGainRampEnabled (true);
+    }
 
     prepareDelaysAndOversampling();
 

@@ -100,14 +100,16 @@ public:
     static constexpr int gainRampSteps = 11025; // floor (0.25 * 44100), whatever the rate
 
     /** The chain's audio path glides its gain changes; measurement copies jump. */
-    bool gainRampEnabled = false;
+    void setGainRampEnabled (bool shouldRamp) noexcept { gainRampEnabled = shouldRamp; }
     /** Whether a silent shelf keeps its input (see held) rather than filtering it;
         read by prepare(). A measurement copy filters: it runs one short probe at a
         time, and its rings would be a quarter of the memory a new instance makes
         present at 192 kHz. */
-    bool holdsSilentInput = true;
+    void setHoldsSilentInput (bool shouldHold) noexcept { holdsSilentInput = shouldHold; }
 
 private:
+    bool gainRampEnabled = false;
+    bool holdsSilentInput = true;
     double g = 0.0, h = 0.0, k = 2.0;
     SvfRows rows {}; // the step written out (SvfRows)
     std::vector<double> s1, s2;

@@ -40,7 +40,10 @@ void HammerSection::prepare (const juce::dsp::ProcessSpec& spec, bool on, bool g
     drive.prepare (spec);
     setType (0.0f);
     if (glides)
-        bell.gainRampEnabled = highPass.gainRampEnabled = true;
+    {
+        bell.setGainRampEnabled (true);
+        highPass.setGainRampEnabled (true);
+    }
 
     driveShare.reset (spec.sampleRate, driveShareSeconds);
     driveShare.setCurrentAndTargetValue (1.0);

@@ -156,7 +156,7 @@ TEST (DriftingSvf, GainRampGlidesLinearlyOverItsSteps)
     {
         DriftingSvf f ("highShelf");
         f.setMode (DriftingSvf::highShelf);
-        f.gainRampEnabled = true;
+        f.setGainRampEnabled (true);
         f.prepare (specAt (44100, (juce::uint32) channels));
         f.setGain (0.8);
 
@@ -254,7 +254,7 @@ TEST (DriftingSvf, ResetLeavesRampAndDriftAlone)
 {
     DriftingSvf f ("lowShelf");
     f.setMode (DriftingSvf::lowShelf);
-    f.gainRampEnabled = true;
+    f.setGainRampEnabled (true);
     f.prepare (specAt (44100));
     f.setDriftDepth (2.0);
     f.redrawDrift();
@@ -280,7 +280,7 @@ TEST (DriftingSvf, ResetLeavesRampAndDriftAlone)
 TEST (DriftingSvf, JumpToDriftedGainSettlesTheGlide)
 {
     DriftingSvf f ("TXTR");
-    f.gainRampEnabled = true;
+    f.setGainRampEnabled (true);
     f.prepare (specAt (44100));
     f.variation().setSeed (42);
     f.setDriftDepth (1.0);
@@ -345,8 +345,8 @@ TEST_P (DriftingSvfSilentShelf, OpeningThePathSoundsAsIfItHadFilteredAllAlong)
 
     DriftingSvf f ("shelf");
     f.setMode (c.mode);
-    f.gainRampEnabled = c.gainRamp;
-    f.holdsSilentInput = c.holds;
+    f.setGainRampEnabled (c.gainRamp);
+    f.setHoldsSilentInput (c.holds);
     f.prepare (specAt (rate, channels));
     f.setCutoff (c.cutoff);
     f.setGain (0.0);
@@ -492,7 +492,7 @@ TEST_P (DriftingSvfSmallShelfGain, AddsItsFilteredTerm)
 
     DriftingSvf f ("shelf");
     f.setMode (c.mode);
-    f.gainRampEnabled = c.gainRamp;
+    f.setGainRampEnabled (c.gainRamp);
     f.prepare (specAt (rate, channels));
     f.setCutoff (c.cutoff);
     f.setGain (c.gain);

@@ -118,7 +118,7 @@ struct LowShelfTraits : UnitTraitsBase<DriftingSvf>
         f.setCutoff (320.0);
         f.setQ (0.7);
         f.setGain (0.6);
-        f.gainRampEnabled = true;
+        f.setGainRampEnabled (true);
         f.variation().setSeed (11);
         f.setDriftDepth (1.6);
         f.redrawDrift();

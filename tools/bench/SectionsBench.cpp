@@ -149,7 +149,7 @@ void shelfBlock (benchmark::State& state)
 {
     DriftingSvf shelf ("bench");
     shelf.setMode (DriftingSvf::lowShelf);
-    shelf.gainRampEnabled = true;
+    shelf.setGainRampEnabled (true);
     shelf.prepare (spec);
     shelf.setCutoff (120.0);
     shelf.setGain ((double) state.range (0) / 10.0);
