@@ -69,7 +69,7 @@ void SpectrumAnalyserComponent::setTilt (float dbPerOctave) noexcept
     outputChannel.setTilt (dbPerOctave);
 }
 
-bool SpectrumAnalyserComponent::isProcessorIdle() const
+bool SpectrumAnalyserComponent::isAudioIdle() const
 {
     if (source.getParameterRows().value (param::bypass) > bypassOnAbove)
         return true;
@@ -93,7 +93,7 @@ void SpectrumAnalyserComponent::timerCallback()
 
     // A hidden trace costs no analysis: its tap is only emptied. Shown again, it
     // rises to the signal at its next frame.
-    const bool idle = isProcessorIdle();
+    const bool idle = isAudioIdle();
     const auto bounds = getLocalBounds().toFloat();
     if (inputHidden)
         inputChannel.drain();

@@ -12,7 +12,7 @@ namespace t618::gui
 {
 /** The spectrum analyser behind the EQ curve: the signal entering the chain and
     the signal leaving it, each drawn as a filled trace from one of the
-    processor's analyser taps, computed in a 25 Hz timer on the message thread.
+    display source's analyser taps, computed in a 25 Hz timer on the message thread.
     Clicks pass through it to the display underneath. */
 class SpectrumAnalyserComponent : public juce::Component,
                                   public juce::AudioProcessorParameter::Listener,
@@ -51,7 +51,8 @@ public:
     bool isOutputHidden() const noexcept { return outputHidden; }
     void setFrozen (bool shouldFreeze) noexcept { frozen = shouldFreeze; }
     bool isFrozen() const noexcept { return frozen; }
-    /** 0 follows the processor's block size; 11, 12 or 13 fixes the FFT order. */
+    /** 0 takes the source's order, which fits the block size audio was prepared for;
+        11, 12 or 13 fixes the FFT order. */
     void setOrderSetting (int order) noexcept { orderSetting = order; }
     int getOrderSetting() const noexcept { return orderSetting; }
     void setTilt (float dbPerOctave) noexcept;
@@ -66,9 +67,9 @@ public:
         paint draws nothing; the running flag only says whether the owner ticks it. */
     void setDrivenByOwner (bool driven);
 
-    /** True while no audio reaches the taps (bypassed, or no block for a while): the
-        traces then sink to the floor instead of freezing on the last sound. */
-    bool isProcessorIdle() const;
+    /** True while no audio reaches the taps (bypassed, or the source saw no block for
+        a while): the traces then sink to the floor instead of freezing on the last sound. */
+    bool isAudioIdle() const;
 
     /** For the readout under the pointer: the highest local maximum within tolerance
         pixels of x (plot-relative) that stands clear of its valleys, in the output

@@ -278,7 +278,7 @@ TEST_P (AnalyserIdleRule, BypassOrSilenceFromTheAudioThreadMakeItIdle)
     const auto& c = GetParam();
     t618test::setPlain (*source, t618::ids::bypassBtn, c.bypass ? 1.0f : 0.0f);
     source->blockStamp.stamp (juce::Time::getMillisecondCounter() - c.ageMs, c.blockMs);
-    EXPECT_EQ (analyser->isProcessorIdle(), c.idle);
+    EXPECT_EQ (analyser->isAudioIdle(), c.idle);
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, AnalyserIdleRule,
@@ -324,7 +324,7 @@ TEST_F (AnalyserFixture, AnOrderChangeTakesEffectFromTheNextTickWithLevelsRestar
     EXPECT_EQ (channel.getSamples()[8191], block.back());
 }
 
-TEST_F (AnalyserFixture, TheAutomaticOrderFollowsTheProcessorsBlockSize)
+TEST_F (AnalyserFixture, TheAutomaticOrderFollowsTheSourcesBlockSize)
 {
     analyser->setOrderSetting (0);
     tick();
