@@ -15,7 +15,7 @@ constexpr int channelMode = 0;
 
 LiveParameterValues::LiveParameterValues (juce::AudioProcessorValueTreeState& p, const SessionWindowState& w,
                                           dsp::SubProcessor& mainChain)
-    : parameters (p), window (w), chain (mainChain)
+    : rows (p), window (w), chain (mainChain)
 {
 }
 
@@ -48,9 +48,8 @@ PresetData LiveParameterValues::captureSlotState() const
 ParameterValueMap LiveParameterValues::snapshotParameterValues() const
 {
     ParameterValueMap values;
-    for (const auto& spec : parameterTable())
-        if (auto* raw = parameters.getRawParameterValue (*spec.id))
-            values[*spec.id] = raw->load();
+    for (int i = 0; i < param::count; ++i)
+        values[*parameterSpec (i).id] = rows.value (param::Index (i));
     return values;
 }
 
@@ -59,17 +58,13 @@ void LiveParameterValues::applyParameterValues (const PresetData& record)
     requestPresetRamp();
     for (const auto& [id, v] : record.values)
     {
-        if (id == ids::infoDumpBtn)
+        const int index = parameterIndex (id);
+        if (index < 0 || id == ids::infoDumpBtn || rows.value (param::Index (index)) == v)
             continue;
-        auto* raw = parameters.getRawParameterValue (id);
-        if (raw != nullptr && raw->load() == v)
-            continue;
-        if (auto* p = parameters.getParameter (id))
-        {
-            p->beginChangeGesture();
-            p->setValueNotifyingHost (p->convertTo0to1 (v));
-            p->endChangeGesture();
-        }
+        auto& p = rows.parameter (param::Index (index));
+        p.beginChangeGesture();
+        p.setValueNotifyingHost (p.convertTo0to1 (v));
+        p.endChangeGesture();
     }
     requestPresetRamp();
 }

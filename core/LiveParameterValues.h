@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "core/ABSlotStore.h"
+#include "core/ParameterRows.h"
 #include "core/SessionWindowState.h"
 #include "model/PresetData.h"
 
@@ -38,7 +39,8 @@ public:
     void requestPresetRamp() noexcept;
 
 private:
-    juce::AudioProcessorValueTreeState& parameters;
+    // Found once: a capture then looks up no id, an apply only the record's.
+    ParameterRows rows;
     const SessionWindowState& window;
     dsp::SubProcessor& chain;
 

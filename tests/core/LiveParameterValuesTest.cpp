@@ -54,3 +54,17 @@ TEST_F (LiveValues, OnlyTheValuesThatDifferMoveEachInAGestureInsideAPresetCrossf
     EXPECT_FLOAT_EQ (plain (ids::infoDumpBtn), 0.0f);
     EXPECT_EQ (chains.getMain().rampRequest.load(), dsp::ChainControls::presetRampRequested);
 }
+
+TEST_F (LiveValues, IdsThatAreNoHostParameterChangeNothing)
+{
+    auto record = live.captureSlotState();
+    record.values["no_such_parameter"] = 3.0f;
+    record.values[ids::txEmuSldr] = 2.0f; // the chain takes it, the host does not
+    const auto before = live.snapshotParameterValues();
+
+    t618test::GestureCounter counter (table.holder);
+    live.applyParameterValues (record);
+
+    EXPECT_EQ (counter.totalBegins, 0);
+    EXPECT_EQ (live.snapshotParameterValues(), before);
+}
