@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/FakeChains.h"
 #include "common/TableParameters.h"
 #include "core/AnalyserFeed.h"
 #include "core/DisplaySource.h"
@@ -8,38 +9,6 @@
 
 namespace t618test
 {
-/** Chains that keep what the window hands them in plain values: the hunted band
-    and its mode and the solo of "main", each value set, and the requests to
-    measure the curve again. */
-struct FakeChains : t618::core::WindowChains
-{
-    void setHuntBand (int chain, int band) override { huntBand[chain] = band; }
-    int getHuntBand (int chain) const override { return huntBand[chain]; }
-    void exchangeHuntMode (int chain, int mode) override { huntMode[chain] = mode; }
-    int getHuntMode (int chain) const override { return huntMode[chain]; }
-    float getStoredValue (int chain, int index) const override { return stored[chain][(size_t) index]; }
-    void setParameter (int chain, t618::param::Index index, float value) override
-    {
-        stored[chain][(size_t) index] = value;
-    }
-    void setSectionEngaged (int, const juce::String&, int) override {}
-    int getEngageFlag (int, const juce::String&) const override { return 1; }
-    void setSolo (int band, bool alone) override
-    {
-        soloBand = band;
-        soloAlone = alone;
-    }
-    float takeOpAmpPeak() override { return -100.0f; }
-    void requestCurveRefresh() override { ++curveRefreshRequests; }
-
-    int huntBand[numChains] { noBand, noBand };
-    int huntMode[numChains] { huntOff, huntOff };
-    std::array<float, t618::param::count> stored[numChains] {};
-    int soloBand = -1;
-    bool soloAlone = false;
-    int curveRefreshRequests = 0;
-};
-
 /** Stands in for the instance the display reads: the host parameters of the
     parameter table on a processor that does nothing, chains that keep plain
     values, the analyser's taps prepared for a block size, and the audio's rate

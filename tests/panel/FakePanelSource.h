@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/FakeChains.h"
 #include "common/TableParameters.h"
 #include "core/InstanceWindow.h"
 #include "core/LevelMeters.h"
@@ -15,38 +16,34 @@ namespace t618test
 {
 using t618::core::WindowChains;
 
-/** Chains that keep their state in plain values and record every call, in order. */
-struct RecordingChains : WindowChains
+/** The plain chains, recording every call, in order; the band gains stored
+    distinct per chain and band, and sections switched out as the panel switches
+    them. */
+struct RecordingChains : FakeChains
 {
     RecordingChains()
     {
         for (int c = 0; c < numChains; ++c)
+        {
+            huntBand[c] = 0;
             for (int b = 0; b < t618::param::numBands; ++b)
-                storedGains[c][b] = 1.5f * (float) (b + 1) + (float) c; // distinct per chain and band
+                stored[c][(size_t) t618::param::bandGain (b)] = 1.5f * (float) (b + 1) + (float) c;
+        }
     }
 
     void setHuntBand (int chain, int band) override
     {
-        huntBand[chain] = band;
+        FakeChains::setHuntBand (chain, band);
         record ("huntBand", chain, juce::String (band));
     }
-    int getHuntBand (int chain) const override { return huntBand[chain]; }
     void exchangeHuntMode (int chain, int mode) override
     {
-        huntMode[chain] = mode;
+        FakeChains::exchangeHuntMode (chain, mode);
         record ("huntMode", chain, juce::String (mode));
-    }
-    int getHuntMode (int chain) const override { return huntMode[chain]; }
-    /** The band gains as stored here; every other parameter 0. */
-    float getStoredValue (int chain, int parameterIndex) const override
-    {
-        for (int b = 0; b < t618::param::numBands; ++b)
-            if (t618::param::bandGain (b) == parameterIndex)
-                return storedGains[chain][b];
-        return 0.0f;
     }
     void setParameter (int chain, t618::param::Index index, float value) override
     {
+        FakeChains::setParameter (chain, index, value);
         record ("set", chain, *t618::parameterSpec (index).id + "=" + juce::String (value));
     }
     void setSectionEngaged (int chain, const juce::String& id, int value) override
@@ -62,15 +59,17 @@ struct RecordingChains : WindowChains
     }
     void setSolo (int band, bool alone) override
     {
+        FakeChains::setSolo (band, alone);
         calls.push_back ("solo " + juce::String (band) + (alone ? " alone" : ""));
     }
-    float takeOpAmpPeak() override
+    void requestCurveRefresh() override
     {
-        const float v = opAmpPeak;
-        opAmpPeak = -100.0f;
-        return v;
+        FakeChains::requestCurveRefresh();
+        calls.push_back ("remeasure");
     }
-    void requestCurveRefresh() override { calls.push_back ("remeasure"); }
+
+    /** The band gain the chain keeps for a band. */
+    float storedGain (int chain, int band) const { return stored[chain][(size_t) t618::param::bandGain (band)]; }
 
     static bool isSwitchable (const juce::String& id)
     {
@@ -88,11 +87,7 @@ struct RecordingChains : WindowChains
     /** The calls recorded since the last take. */
     std::vector<juce::String> take() { return std::exchange (calls, {}); }
 
-    int huntBand[numChains] { 0, 0 };
-    int huntMode[numChains] { 2, 2 };
-    float storedGains[numChains][t618::param::numBands] {};
     std::map<juce::String, int> flags[numChains];
-    float opAmpPeak = -100.0f;
     std::vector<juce::String> calls;
 };
 

@@ -19,7 +19,7 @@ std::vector<juce::String> forcedCalls (const RecordingChains& r, int band, int m
         const int c = juce::String (chain) == "main" ? 0 : 1;
         calls.push_back (juce::String ("huntBand ") + chain + " " + juce::String (band));
         calls.push_back (juce::String ("huntMode ") + chain + " " + juce::String (mode));
-        calls.push_back (juce::String ("set ") + chain + " " + gainId + "=" + juce::String (r.storedGains[c][band]));
+        calls.push_back (juce::String ("set ") + chain + " " + gainId + "=" + juce::String (r.storedGain (c, band)));
     }
     calls.push_back ("remeasure");
     return calls;
@@ -35,7 +35,7 @@ std::vector<juce::String> releasedCalls (const RecordingChains& r)
         calls.push_back (juce::String ("huntMode ") + chain + " 2");
         for (int b = 0; b < param::numBands; ++b)
             calls.push_back (juce::String ("set ") + chain + " " + *parameterSpec (param::bandGain (b)).id + "="
-                             + juce::String (r.storedGains[c][b]));
+                             + juce::String (r.storedGain (c, b)));
     }
     calls.push_back ("remeasure");
     return calls;
