@@ -32,7 +32,7 @@ public:
         std::function<double()> sampleRate;
     };
 
-    explicit InstanceView (Parts parts) : parts (std::move (parts)) {}
+    explicit InstanceView (Parts p) : parts (std::move (p)) {}
 
     /** The controls as the window shows them now (message thread; no lock): the
         parameters' values and what the chains hold beside them. */

@@ -13,9 +13,9 @@ namespace
 constexpr int channelMode = 0;
 } // namespace
 
-LiveParameterValues::LiveParameterValues (juce::AudioProcessorValueTreeState& p, const SessionWindowState& w,
+LiveParameterValues::LiveParameterValues (const ParameterRows& r, const SessionWindowState& w,
                                           dsp::SubProcessor& mainChain)
-    : rows (p), window (w), chain (mainChain)
+    : rows (r), window (w), chain (mainChain)
 {
 }
 

@@ -21,7 +21,7 @@ namespace t618::core
 class LiveParameterValues : public SlotHost
 {
 public:
-    LiveParameterValues (juce::AudioProcessorValueTreeState& parameters, const SessionWindowState& windowState,
+    LiveParameterValues (const ParameterRows& rows, const SessionWindowState& windowState,
                          dsp::SubProcessor& mainChain);
 
     /** The live state as a preset record (every parameter but "Dump Info", and the extras). */
@@ -39,8 +39,8 @@ public:
     void requestPresetRamp() noexcept;
 
 private:
-    // Found once: a capture then looks up no id, an apply only the record's.
-    ParameterRows rows;
+    // The owner's rows: a capture looks up no id, an apply only the record's.
+    const ParameterRows& rows;
     const SessionWindowState& window;
     dsp::SubProcessor& chain;
 

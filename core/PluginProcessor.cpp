@@ -19,7 +19,7 @@ PluginProcessor::PluginProcessor (EditorFactory editorFactory)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       chains (std::make_unique<SignalChains> ([this] { curve.request(); })),
       parameters (*this, nullptr, juce::Identifier (ids::stateType), createParameterLayout()),
-      liveValues (parameters, instanceWindow.getSessionWindowState(), chains->getMain()),
+      liveValues (parameterRows, instanceWindow.getSessionWindowState(), chains->getMain()),
       makeEditor (std::move (editorFactory))
 {
     wrapperName = juce::AudioProcessor::getWrapperTypeDescription (wrapperType);

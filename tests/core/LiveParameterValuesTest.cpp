@@ -22,7 +22,8 @@ struct LiveValues : ::testing::Test
     juce::CriticalSection stateLock;
     SessionWindowState window { table.parameters, stateLock };
     SignalChains chains { [] {} };
-    LiveParameterValues live { table.parameters, window, chains.getMain() };
+    ParameterRows rows { table.parameters };
+    LiveParameterValues live { rows, window, chains.getMain() };
 
     float plain (const juce::String& id) { return table.parameters.getRawParameterValue (id)->load(); }
 };

@@ -34,8 +34,8 @@ struct FakeCompareTarget : TableParameters, t618::core::CompareTarget
     t618::core::SessionWindowState window { parameters, stateLock };
     t618::dsp::RateContext rates;
     t618::dsp::SubProcessor chain { rates, t618::ids::chainMain };
-    t618::core::LiveParameterValues live { parameters, window, chain };
     t618::core::ParameterRows rows { parameters };
+    t618::core::LiveParameterValues live { rows, window, chain };
     t618::core::LoadedPresetState loaded;
     t618::core::CompareSlots compare { live, loaded, rows };
 };
