@@ -159,7 +159,12 @@ TEST_P (WindowRepaintClearing, AnOpaqueWindowsRepaintIsNotClearedFirst)
     ASSERT_TRUE (window.settle());
 
     // The repaint's picture lies where the window's last ones did: painting nothing
-    // there leaves that picture's navy, unless the area was cleared first.
+    // there leaves that picture's navy, unless the area was cleared first. The
+    // framework lets that picture go after three seconds unused, which a loaded
+    // machine may take to get here: the area is painted navy once more just before.
+    window.repaint (100, 50, 20, 20);
+    window.getPeer()->performAnyPendingRepaintsNow();
+    ASSERT_TRUE (window.settle());
     window.paintsNothing = true;
     window.repaint (100, 50, 20, 20);
     window.getPeer()->performAnyPendingRepaintsNow();
