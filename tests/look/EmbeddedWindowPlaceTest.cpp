@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/common/MessagePump.h"
+#include "tests/common/QueuedXEvents.h"
 #include "tests/common/X11Atoms.h"
 
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
 #include <juce_gui_basics/juce_gui_basics.h> // with the X headers (see the tests' build)
 
 #include <functional>
@@ -35,20 +35,8 @@ struct HostWithEmbeddedWindow
     {
         embedded.removeFromDesktop();
         host.removeFromDesktop();
-        handOverQueuedEvents();
-    }
-
-    /** Events the client library read from the connection during a round trip wait in
-        its queue and leave the descriptor the message loop watches quiet: a host's
-        next event would hand them over, here the loop's callback for the connection
-        does (so that none waits there for the next test either). */
-    static void handOverQueuedEvents()
-    {
-        auto* x = juce::X11Symbols::getInstance();
-        auto* display = juce::XWindowSystem::getInstance()->getDisplay();
-        x->xSync (display, False);
-        for (int i = 0; i < 100 && x->xPending (display) > 0; ++i)
-            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (x->xConnectionNumber (display));
+        // So that no event of these windows waits in the queue for the next test.
+        t618test::handOverQueuedXEvents();
     }
 };
 
@@ -59,7 +47,7 @@ bool pumpWindowEventsUntil (const std::function<bool()>& done, int limitMs)
     return t618test::pumpMessagesUntil (
         [&]
         {
-            HostWithEmbeddedWindow::handOverQueuedEvents();
+            t618test::handOverQueuedXEvents();
             return done();
         },
         limitMs);

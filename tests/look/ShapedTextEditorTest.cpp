@@ -96,7 +96,7 @@ TEST_F (ShapedField, ShowsTheFrameworksLayoutWhileEditedAndShapedAgainAfter)
     auto* peer = field.getPeer();
     ASSERT_NE (peer, nullptr);
     t618test::pumpMessagesUntil ([&] { return peer->isFocused(); }, 2000);
-    ASSERT_TRUE (t618test::dispatchQueuedXEvents (*peer, 2000));
+    t618test::handOverQueuedXEvents();
     ASSERT_TRUE (field.hasKeyboardFocus (true));
     EXPECT_TRUE (shapedGlyphsDrawn().empty()) << "the caret moves over the editor's own layout";
     EXPECT_FALSE (field.isShowingShaped());
