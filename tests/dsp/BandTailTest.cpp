@@ -81,10 +81,14 @@ TEST_P (BandTail, FallsToExactSilenceAndStaysThroughDriftAndAFrequencyMove)
                 peak = std::max (peak, std::abs (b.getSample (ch, i)));
         // Below -120 dBFS the tail only falls (a little ripple aside).
         if (lowest < 1.0e-6)
+        {
             ASSERT_LE (peak, 10.0 * lowest) << "the tail rose out of near silence at " << (double) pos / c.rate << " s";
+        }
         lowest = std::min (lowest, peak);
         if (pos >= silentBy)
+        {
             ASSERT_EQ (peak, 0.0) << "not yet silent at " << (double) pos / c.rate << " s";
+        }
     }
 }
 

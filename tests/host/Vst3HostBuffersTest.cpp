@@ -101,14 +101,18 @@ TEST_P (Vst3HostBuffers, EachOutputCarriesItsOwnChannelProcessed)
                     peak[ch] = juce::jmax (peak[ch], std::abs (outputs[ch][i]));
             }
             if (arrangement.buffers == Buffers::apart)
+            {
                 for (int i = 0; i < block; i += 17)
                     ASSERT_EQ (inputs[ch][i], inputSample (ch, n * block + i)) << "channel " << ch << ", block " << n;
+            }
         }
     }
     // The sine passes at the defaults; the silent channel stays silent.
     EXPECT_GT (peak[0], 0.25f);
     if (channels == 2)
+    {
         EXPECT_LT (peak[1], 1.0e-3f);
+    }
     p->releaseResources();
 }
 
@@ -118,4 +122,4 @@ INSTANTIATE_TEST_SUITE_P (Vst3Host, Vst3HostBuffers,
                                              Arrangement { "StereoCrossed", 2, Buffers::crossed },
                                              Arrangement { "MonoApart", 1, Buffers::apart },
                                              Arrangement { "MonoInPlace", 1, Buffers::inPlace }),
-                          [] (const ::testing::TestParamInfo<Arrangement>& info) { return info.param.name; });
+                          [] (const ::testing::TestParamInfo<Arrangement>& arranged) { return arranged.param.name; });
