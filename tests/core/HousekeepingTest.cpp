@@ -1,11 +1,13 @@
 // The housekeeping timer: non-finite parameter values repaired with the host told,
-// latency reported from the start, unknown timers ignored.
+// latency reported from the start, unknown timers ignored; and the instance's timers
+// while a window on screen runs their ticks from its vertical blank.
 
 #include <gtest/gtest.h>
 
 #include "core/PluginProcessor.h"
 #include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
+#include "tests/common/MessagePump.h"
 
 #include <chrono>
 #include <limits>
@@ -32,6 +34,74 @@ struct HostListener : juce::AudioProcessorListener
         if (details.latencyChanged)
             ++latencyChanges;
     }
+};
+
+/** A window open on an instance that runs the meter and housekeeping ticks from its
+    vertical blank, at the window's periods, until it leaves the screen; then it
+    closes, as the window tells the instance. */
+class WindowOnScreen : private juce::MultiTimer
+{
+public:
+    explicit WindowOnScreen (Housekeeping& h) : housekeeping (h)
+    {
+        housekeeping.windowOpened();
+        startTimer (meterBlank, WindowTicks::meterPeriodMs);
+        startTimer (housekeepingBlank, WindowTicks::housekeepingPeriodMs);
+        // Its first frame runs both.
+        timerCallback (meterBlank);
+        timerCallback (housekeepingBlank);
+    }
+    ~WindowOnScreen() override { close(); }
+
+    void leaveScreen()
+    {
+        if (! onScreen)
+            return;
+        stopTimer (meterBlank);
+        stopTimer (housekeepingBlank);
+        onScreen = false;
+        housekeeping.windowTicksEnded();
+    }
+
+    void close()
+    {
+        if (! open)
+            return;
+        leaveScreen();
+        open = false;
+        housekeeping.windowClosed();
+    }
+
+private:
+    enum Blanks
+    {
+        meterBlank,
+        housekeepingBlank
+    };
+    Housekeeping& housekeeping;
+    bool onScreen = true, open = true;
+
+    void timerCallback (int id) override
+    {
+        if (id == meterBlank)
+            housekeeping.tickMetersFromWindow();
+        else
+            housekeeping.tickHousekeepingFromWindow();
+    }
+};
+
+/** An instance prepared at 48 kHz with a window on screen. */
+struct PreparedWithWindow
+{
+    PreparedWithWindow()
+    {
+        p.setRateAndBufferSizeDetails (48000.0, 512);
+        p.prepareToPlay (48000.0, 512);
+    }
+
+    PluginProcessor p;
+    Housekeeping& housekeeping = p.getHousekeeping();
+    WindowOnScreen window { p.getHousekeeping() };
 };
 } // namespace
 
@@ -150,4 +220,64 @@ TEST (Housekeeping, TimerIdsOutsideThreeToSevenDoNothing)
     EXPECT_EQ (p.getCurve().copyMagnitudes(), curve);
     for (const int id : { 4, 5, 7 })
         EXPECT_FALSE (p.getHousekeeping().isTimerRunning (id)) << id;
+}
+
+TEST (Housekeeping, OnScreenTheWindowRunsTheTicksAndOffScreenItsOwnTimersRunAgain)
+{
+    PreparedWithWindow s;
+    auto& h = s.housekeeping;
+    EXPECT_FALSE (h.isTimerRunning (Housekeeping::meterTimer)) << "wakes the window between blanks";
+    EXPECT_TRUE (h.isTimerRunning (Housekeeping::housekeepingTimer)) << "stands by for a busy window";
+    EXPECT_EQ (h.getTimerInterval (Housekeeping::housekeepingTimer), Housekeeping::housekeepingStandbyMs);
+
+    // The meters still tick, and a preparation meanwhile starts no timer of their own.
+    s.p.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> loud (2, 512);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            loud.setSample (ch, i, 0.5f);
+    juce::MidiBuffer midi;
+    s.p.processBlock (loud, midi);
+    // A tick that finds the rise starts the level's hold.
+    ASSERT_FALSE (h.isTimerRunning (Housekeeping::leftReleaseTimer)) << "no tick yet";
+    t618test::pumpMessages (300);
+    EXPECT_TRUE (h.isTimerRunning (Housekeeping::leftReleaseTimer));
+    EXPECT_FALSE (h.isTimerRunning (Housekeeping::meterTimer));
+
+    s.window.leaveScreen();
+    EXPECT_TRUE (h.isTimerRunning (Housekeeping::meterTimer));
+    EXPECT_EQ (h.getTimerInterval (Housekeeping::meterTimer), Housekeeping::meterPeriodMs);
+    EXPECT_EQ (h.getTimerInterval (Housekeeping::housekeepingTimer), Housekeeping::housekeepingPeriodMs);
+}
+
+TEST (Housekeeping, ANonFiniteValueAHostSendsWhileTheWindowIsOnScreenGoesBackToItsDefault)
+{
+    PreparedWithWindow s;
+    ASSERT_EQ (s.housekeeping.getTimerInterval (Housekeeping::housekeepingTimer), Housekeeping::housekeepingStandbyMs);
+
+    auto* mix = dynamic_cast<juce::RangedAudioParameter*> (s.p.getValueTreeState().getParameter (ids::mixSldr));
+    ASSERT_NE (mix, nullptr);
+    mix->setValueNotifyingHost (mix->convertTo0to1 (40.0f));
+    t618test::pumpMessages (100);
+    // As the VST 3 client passes host automation on, from the audio thread.
+    std::thread audio (
+        [mix]
+        {
+            mix->setValue (std::numeric_limits<float>::quiet_NaN());
+            mix->sendValueChangedMessageToListeners (std::numeric_limits<float>::quiet_NaN());
+        });
+    audio.join();
+    t618test::pumpMessages (2 * Housekeeping::housekeepingStandbyMs + 100);
+    EXPECT_FLOAT_EQ (mix->getValue(), mix->getDefaultValue());
+    EXPECT_EQ (s.p.getRepairs().getBadParameterMask(), 0u);
+}
+
+TEST (Housekeeping, AClosingWindowHandsTheTicksBack)
+{
+    PreparedWithWindow s;
+    ASSERT_FALSE (s.housekeeping.isTimerRunning (Housekeeping::meterTimer));
+    ASSERT_EQ (s.housekeeping.getTimerInterval (Housekeeping::housekeepingTimer), Housekeeping::housekeepingStandbyMs);
+    s.window.close();
+    EXPECT_TRUE (s.housekeeping.isTimerRunning (Housekeeping::meterTimer));
+    EXPECT_EQ (s.housekeeping.getTimerInterval (Housekeeping::housekeepingTimer), Housekeeping::housekeepingPeriodMs);
 }
