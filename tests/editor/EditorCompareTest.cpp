@@ -29,11 +29,11 @@ TEST (EditorCompare, AfterALoadTheFirstSwitchFindsTheSameSettingsUnderTheSameNam
     OpenEditor e (machine);
     auto& editor = e.open();
     ASSERT_EQ (editor.getBar().getPresetName(), "Default");
-    const float gain = plainValue (e.processor, ids::eq1GainSldr);
+    const float gain = plainValue (e.instance, ids::eq1GainSldr);
 
     clickAB (editor);
     EXPECT_EQ (editor.getHelpLine().getStatusText(), "A/B - now on B: Default.");
-    EXPECT_EQ (plainValue (e.processor, ids::eq1GainSldr), gain);
+    EXPECT_EQ (plainValue (e.instance, ids::eq1GainSldr), gain);
     EXPECT_TRUE (editor.getCompare().getSwitch().getToggleState());
 }
 
@@ -43,7 +43,7 @@ TEST (EditorCompare, SwitchingIntoAnEmptySlotStartsItFromTheOneLeft)
     ASSERT_TRUE (bank::saveWindowStateToDefault (t618test::referenceHeight, false));
     FakeMachine machine;
     OpenEditor e (machine);
-    ASSERT_FALSE (e.processor.getCompareSlots().getABSlots().isSlotValid (1));
+    ASSERT_FALSE (e.instance.compare.getABSlots().isSlotValid (1));
     auto& editor = e.open();
     editor.getBar().setPresetName ("Bright Mix");
 
@@ -57,17 +57,17 @@ TEST (EditorCompare, SwitchingBackBringsTheOtherSlotsValuesAndName)
     FakeMachine machine;
     OpenEditor e (machine);
     auto& editor = e.open();
-    const float gainA = plainValue (e.processor, ids::eq1GainSldr);
+    const float gainA = plainValue (e.instance, ids::eq1GainSldr);
     clickAB (editor);
-    setPlain (e.processor, ids::eq1GainSldr, gainA + 3.0f);
+    setPlain (e.instance, ids::eq1GainSldr, gainA + 3.0f);
     editor.getBar().setPresetName ("B's own");
 
     clickAB (editor);
     EXPECT_EQ (editor.getHelpLine().getStatusText(), "A/B - now on A: Default.");
-    EXPECT_FLOAT_EQ (plainValue (e.processor, ids::eq1GainSldr), gainA);
+    EXPECT_FLOAT_EQ (plainValue (e.instance, ids::eq1GainSldr), gainA);
     clickAB (editor);
     EXPECT_EQ (editor.getBar().getPresetName(), "B's own");
-    EXPECT_FLOAT_EQ (plainValue (e.processor, ids::eq1GainSldr), gainA + 3.0f);
+    EXPECT_FLOAT_EQ (plainValue (e.instance, ids::eq1GainSldr), gainA + 3.0f);
 }
 
 TEST (EditorCompare, CopyingMakesBothSlotsMatch)
@@ -76,13 +76,13 @@ TEST (EditorCompare, CopyingMakesBothSlotsMatch)
     OpenEditor e (machine);
     auto& editor = e.open();
     clickAB (editor);
-    const float changed = plainValue (e.processor, ids::eq1GainSldr) + 2.0f;
-    setPlain (e.processor, ids::eq1GainSldr, changed);
+    const float changed = plainValue (e.instance, ids::eq1GainSldr) + 2.0f;
+    setPlain (e.instance, ids::eq1GainSldr, changed);
 
     editor.buttonClicked (&editor.getCompare().getCopyButton());
     EXPECT_EQ (editor.getHelpLine().getStatusText(), "A/B - copied B over A; both slots now match.");
     clickAB (editor);
-    EXPECT_FLOAT_EQ (plainValue (e.processor, ids::eq1GainSldr), changed);
+    EXPECT_FLOAT_EQ (plainValue (e.instance, ids::eq1GainSldr), changed);
 }
 
 TEST (EditorCompare, TheDotShowsAnyChangeAndClearsWhenTheValueComesBack)
@@ -90,18 +90,18 @@ TEST (EditorCompare, TheDotShowsAnyChangeAndClearsWhenTheValueComesBack)
     FakeMachine machine;
     OpenEditor e (machine);
     auto& editor = e.open();
-    const float gain = plainValue (e.processor, ids::eq1GainSldr);
+    const float gain = plainValue (e.instance, ids::eq1GainSldr);
     EXPECT_FALSE (editor.getBar().isModified());
 
-    setPlain (e.processor, ids::eq1GainSldr, gain + 0.5f);
+    setPlain (e.instance, ids::eq1GainSldr, gain + 0.5f);
     editor.timerCallback (gui::PluginEditor::stateTimer);
     EXPECT_TRUE (editor.getBar().isModified());
 
-    setPlain (e.processor, ids::eq1GainSldr, gain);
+    setPlain (e.instance, ids::eq1GainSldr, gain);
     editor.timerCallback (gui::PluginEditor::stateTimer);
     EXPECT_FALSE (editor.getBar().isModified());
 
-    setPlain (e.processor, ids::bypassBtn, 1.0f);
+    setPlain (e.instance, ids::bypassBtn, 1.0f);
     editor.timerCallback (gui::PluginEditor::stateTimer);
     EXPECT_FALSE (editor.getBar().isModified()) << "bypass never counts";
 }
@@ -112,15 +112,15 @@ TEST (EditorCompare, ALoadMakesTheLoadedValuesTheCurrentSlotsReference)
     OpenEditor e (machine);
     auto& editor = e.open();
     clickAB (editor);
-    const auto slotA = e.processor.getCompareSlots().getABSlots().getSlotBaseline (0);
-    setPlain (e.processor, ids::eq1GainSldr, 4.0f);
+    const auto slotA = e.instance.compare.getABSlots().getSlotBaseline (0);
+    setPlain (e.instance, ids::eq1GainSldr, 4.0f);
 
     editor.getBrowser().onPresetLoaded ("Loaded");
     EXPECT_EQ (editor.getBar().getPresetName(), "Loaded");
     EXPECT_FALSE (editor.getBar().isModified());
-    EXPECT_FLOAT_EQ (e.processor.getCompareSlots().getABSlots().getSlotBaseline (1).at (ids::eq1GainSldr), 4.0f);
-    EXPECT_EQ (e.processor.getCompareSlots().getABSlots().getSlotBaseline (0), slotA);
-    EXPECT_FLOAT_EQ (e.processor.getLoadedPreset().getBaseline().at (ids::eq1GainSldr), 4.0f);
+    EXPECT_FLOAT_EQ (e.instance.compare.getABSlots().getSlotBaseline (1).at (ids::eq1GainSldr), 4.0f);
+    EXPECT_EQ (e.instance.compare.getABSlots().getSlotBaseline (0), slotA);
+    EXPECT_FLOAT_EQ (e.instance.loaded.getBaseline().at (ids::eq1GainSldr), 4.0f);
 }
 
 TEST (EditorCompare, ARestoredSessionsBaselineIsAdoptedNotOverwritten)
@@ -129,11 +129,11 @@ TEST (EditorCompare, ARestoredSessionsBaselineIsAdoptedNotOverwritten)
     OpenEditor e (machine);
     auto& editor = e.open();
     core::ParameterValueMap restored { { ids::eq1GainSldr, 7.0f } };
-    e.processor.getLoadedPreset().setBaseline (restored);
-    e.processor.getLoadedPreset().setName ("Session Preset");
-    e.processor.getLoadedPreset().advanceGeneration();
+    e.instance.loaded.setBaseline (restored);
+    e.instance.loaded.setName ("Session Preset");
+    e.instance.loaded.advanceGeneration();
     editor.getCompare().refreshDifference();
-    EXPECT_EQ (e.processor.getLoadedPreset().getBaseline(), restored) << "not written before the editor adopted it";
+    EXPECT_EQ (e.instance.loaded.getBaseline(), restored) << "not written before the editor adopted it";
 
     editor.timerCallback (gui::PluginEditor::stateTimer);
     EXPECT_EQ (editor.getCompare().getBaseline(), restored);

@@ -85,7 +85,7 @@ TEST (EditorHelpLine, ADraggedKnobKeepsItsDescriptionWhichFollowsTheValue)
     const auto first = editor.getHelpLine().getHelpText();
     EXPECT_TRUE (first.isNotEmpty());
 
-    t618test::setPlain (e.processor, ids::eq1GainSldr, 9.0f);
+    t618test::setPlain (e.instance, ids::eq1GainSldr, 9.0f);
     helpTick (machine, editor);
     EXPECT_NE (editor.getHelpLine().getHelpText(), first);
     EXPECT_EQ (editor.getHelpLine().getShownHelpText(), editor.getHelpLine().getHelpText())
@@ -176,7 +176,7 @@ TEST (EditorHelpLine, EveryTextFitsTwoLinesAtTheFittedHeight)
     EXPECT_GE (h, 1.0f);
     EXPECT_LE (h, 38.0f);
 
-    const auto texts = gui::collectAllHelpTexts (e.processor.getView());
+    const auto texts = gui::collectAllHelpTexts (e.instance);
     EXPECT_GT (texts.size(), 100);
     EXPECT_TRUE (texts.contains ("FREQUENCY HUNTING MODE"));
     const auto font = juce::Font (gui::FontLookAndFeel::getShared()->mediumTypeface);
@@ -186,7 +186,7 @@ TEST (EditorHelpLine, EveryTextFitsTwoLinesAtTheFittedHeight)
         EXPECT_FALSE (gui::HelpLineText::allFitInTwoLines (texts, font.withHeight (h + 0.1f)));
     }
 
-    gui::PluginEditor second (e.processor.getEditorParts(), machine.environment());
+    gui::PluginEditor second (e.instance.getEditorParts(), machine.environment());
     EXPECT_EQ (second.getHelpLine().getFontHeight(), h) << "measured once per process";
 }
 

@@ -133,7 +133,7 @@ protected:
 private:
     gui::PluginEditor& open (bool wide)
     {
-        // After the processor read the settings file.
+        // After the instance read the settings file.
         layoutSetting = core::globalGuiSettings().analyserOpen.load();
         if (wide)
             core::globalGuiSettings().analyserOpen = 1;

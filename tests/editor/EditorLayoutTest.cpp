@@ -1,19 +1,16 @@
 // Window sizes and layouts: the shape a stored size chooses, the limits of the
 // display, the browser's forced wide layout, the layout switch and the fit rule.
-// The layout needs no processor: every window here opens on stand-ins of the
-// instance's parts.
 
 #include "common/TestNames.h"
 #include "core/GlobalGuiSettings.h"
 #include "editor/DisplayGeometry.h"
 #include "tests/editor/EditorTestSupport.h"
-#include "tests/editor/FakeEditorInstance.h"
 
 #include <gtest/gtest.h>
 
 using namespace t618;
 using t618test::FakeMachine;
-using OpenEditor = t618test::OpenEditorOn<t618test::FakeEditorInstance>;
+using t618test::OpenEditor;
 
 TEST (EditorLayout, ANewInstanceOpensAtTheReferenceSizeOfItsLayout)
 {

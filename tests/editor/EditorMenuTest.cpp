@@ -122,10 +122,10 @@ TEST (EditorMenu, SetDefaultSizeDoesNotMakeTheLoadedDefaultLookChangedOnDisk)
     // An older file, so the rewrite gets another time.
     ASSERT_TRUE (defaultFile.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::seconds (10)));
     // As the browser records a loaded Default.
-    e.processor.getLoadedPreset().record (defaultFile, "Default", bank::readLoadedFileStamp (defaultFile));
+    e.instance.loaded.record (defaultFile, "Default", bank::readLoadedFileStamp (defaultFile));
     editor.getEditorMenu().handleResult (gui::EditorMenu::defaultSizeId);
-    EXPECT_TRUE (e.processor.getWindow().isStateChangePending());
-    const auto record = e.processor.getLoadedPreset().getRecord();
+    EXPECT_TRUE (e.instance.window.isStateChangePending());
+    const auto record = e.instance.loaded.getRecord();
     EXPECT_FALSE (bank::hasChangedOnDisk (record.file, record.stamp));
 }
 

@@ -7,11 +7,10 @@
 
 #include "EditorTestSupport.h"
 #include "common/ReferenceSizes.h"
-#include "tests/editor/FakeEditorInstance.h"
 
 using namespace t618;
 using t618test::FakeMachine;
-using OpenEditor = t618test::OpenEditorOn<t618test::FakeEditorInstance>;
+using t618test::OpenEditor;
 using t618test::referenceHeight;
 using t618test::wideWidth;
 

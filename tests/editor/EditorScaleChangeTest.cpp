@@ -13,13 +13,12 @@
 #include "common/MessagePump.h"
 #include "common/TestNames.h"
 #include "common/X11Atoms.h"
-#include "tests/editor/FakeEditorInstance.h"
 
 #include <ostream>
 
 using namespace t618;
 using t618test::FakeMachine;
-using OpenEditor = t618test::OpenEditorOn<t618test::FakeEditorInstance>;
+using t618test::OpenEditor;
 
 namespace
 {

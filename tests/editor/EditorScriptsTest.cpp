@@ -5,13 +5,12 @@
 #include "common/ShapedGlyphs.h"
 #include "common/TestNames.h"
 #include "tests/editor/EditorTestSupport.h"
-#include "tests/editor/FakeEditorInstance.h"
 
 #include <gtest/gtest.h>
 
 using namespace t618;
 using t618test::FakeMachine;
-using OpenEditor = t618test::OpenEditorOn<t618test::FakeEditorInstance>;
+using t618test::OpenEditor;
 using t618test::ScriptName;
 
 namespace

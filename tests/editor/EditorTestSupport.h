@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/PluginProcessor.h"
 #include "editor/PluginEditor.h"
 #include "model/Identifiers.h"
+#include "tests/editor/FakeEditorInstance.h"
 
 #include <memory>
 
@@ -47,8 +47,8 @@ struct FakeMachine
     }
 };
 
-/** An instance (a processor, or the stand-ins of its parts), and an editor on it
-    opened on the fake machine. */
+/** An instance (the stand-ins of its parts), and an editor on it opened on the
+    fake machine. */
 template <typename Instance>
 struct OpenEditorOn
 {
@@ -77,12 +77,8 @@ struct OpenEditorOn
     std::unique_ptr<t618::gui::PluginEditor> editor;
 };
 
-/** A processor, and an editor on it opened on the fake machine. */
-struct OpenEditor : OpenEditorOn<t618::core::PluginProcessor>
-{
-    using OpenEditorOn::OpenEditorOn;
-    t618::core::PluginProcessor& processor { instance };
-};
+/** The stand-in of a whole instance, and an editor on it opened on the fake machine. */
+using OpenEditor = OpenEditorOn<FakeEditorInstance>;
 
 /** Sets a window state as a restored session would hold it. */
 template <typename Instance>

@@ -2,18 +2,12 @@
 // pausing while hidden, the REAPER height restore, the layout repaints, and on
 // screen their ride on the display's vertical blank.
 
-#include "dsp/SubProcessor.h"
 #include "editor/DisplayGeometry.h"
 #include "tests/common/MessagePump.h"
-#include "tests/common/ProcessorValues.h"
 #include "tests/common/X11Atoms.h"
 #include "tests/editor/EditorTestSupport.h"
-#include "tests/editor/FakeEditorInstance.h"
 
 #include <gtest/gtest.h>
-
-#include <limits>
-#include <thread>
 
 using namespace t618;
 using t618test::FakeMachine;
@@ -31,16 +25,11 @@ void stateTick (FakeMachine& machine, gui::PluginEditor& editor)
     editor.timerCallback (gui::PluginEditor::stateTimer);
 }
 
-/** A processor prepared at 48 kHz with an editor open on it, and a window of its own
-    that the editor can be shown in and leave. */
-struct PreparedEditor
+/** An editor open on the stand-in of an instance, and a window of its own that the
+    editor can be shown in and leave. */
+struct EditorInOwnWindow
 {
-    PreparedEditor()
-    {
-        p.setRateAndBufferSizeDetails (48000.0, 512);
-        p.prepareToPlay (48000.0, 512);
-    }
-    ~PreparedEditor()
+    ~EditorInOwnWindow()
     {
         if (e.editor != nullptr)
             window.removeChildComponent (e.editor.get());
@@ -58,26 +47,35 @@ struct PreparedEditor
 
     FakeMachine machine;
     OpenEditor e { machine };
-    core::PluginProcessor& p = e.processor;
+    t618test::FakeWindowTicks& ticks = e.instance.ticks;
     gui::PluginEditor& editor = e.open();
     juce::Component window;
 };
+
+/** What a restored session changes of an instance: its parameters and window entries
+    taken from the other's state, and the loaded preset's record (none for an empty
+    name), which the window finds at its next state tick. */
+void restoreSession (t618test::FakeEditorInstance& from, t618test::FakeEditorInstance& instance)
+{
+    instance.parameters.replaceState (from.parameters.copyState());
+    instance.loaded.record (juce::File(), from.loaded.getName(), {});
+    instance.loaded.setBaseline (instance.live.snapshotParameterValues());
+    instance.loaded.advanceGeneration();
+}
 } // namespace
 
 TEST (EditorTimers, ARestoredSessionShowsItsPresetAndKeepsTheOpenWindowsSize)
 {
-    core::PluginProcessor other;
-    other.getWindow().getSessionWindowState().setEntry (ids::ioMeterModeBtn, 2);
-    other.getLoadedPreset().setName ({});
-    other.getWindow().getSessionWindowState().setEntry (ids::wHeight, 900);
-    juce::MemoryBlock session;
-    other.getStateInformation (session);
+    t618test::FakeEditorInstance other;
+    other.window.getSessionWindowState().setEntry (ids::ioMeterModeBtn, 2);
+    other.loaded.setName ({});
+    other.window.getSessionWindowState().setEntry (ids::wHeight, 900);
 
     FakeMachine machine;
     OpenEditor e (machine);
     auto& editor = e.open();
     const auto size = editor.getBounds();
-    e.processor.setStateInformation (session.getData(), (int) session.getSize());
+    restoreSession (other, e.instance);
     stateTick (machine, editor);
 
     EXPECT_EQ (editor.getBar().getPresetName(), "INIT");
@@ -92,7 +90,8 @@ TEST (EditorTimers, TheHighPassPositionShowsItsHoldWhileTheHammerIsOff)
     FakeMachine machine;
     OpenEditor e (machine);
     auto& editor = e.open();
-    auto setHammer = [&] (float v) { e.processor.getMainChain().setParameter (ids::hammerActvBtn, v); };
+    auto setHammer = [&] (float v)
+    { e.instance.chains.setParameter (core::WindowChains::mainChain, param::hammer, v); };
 
     setHammer (0.0f);
     stateTick (machine, editor);
@@ -213,13 +212,12 @@ TEST (EditorTimers, ALayoutSwitchRepaintsTwentySevenTimesAtGrowingPeriods)
     EXPECT_EQ (ticks, 27);
 }
 
-TEST (EditorTimers, TheDisplaysSampleRateFollowsTheProcessor)
+TEST (EditorTimers, TheDisplaysSampleRateFollowsTheLastPreparation)
 {
     FakeMachine machine;
     OpenEditor e (machine);
     auto& editor = e.open();
-    e.processor.setRateAndBufferSizeDetails (96000.0, 512);
-    e.processor.prepareToPlay (96000.0, 512);
+    e.instance.preparedRate = 96000.0;
     editor.timerCallback (gui::PluginEditor::resizeHelpTimer);
     EXPECT_EQ ((int) editor.getDisplay().getSampleRate(), 96000);
 }
@@ -237,95 +235,44 @@ TEST (EditorTimers, OnScreenTheirTicksRideTheVerticalBlankWithoutATimerOfTheirOw
         EXPECT_FALSE (editor.isTimerRunning (id)) << "timer " << id << " wakes the window on its own";
 
     // The ticks still run: a session restored meanwhile shows its preset.
-    e.processor.getLoadedPreset().setName ("On The Blank");
-    e.processor.getLoadedPreset().advanceGeneration();
+    e.instance.loaded.setName ("On The Blank");
+    e.instance.loaded.advanceGeneration();
     t618test::pumpMessages (300);
     EXPECT_EQ (editor.getBar().getPresetName(), "On The Blank");
 }
 
-TEST (EditorTimers, OnScreenTheBlankRunsTheProcessorsTicksAndOffScreenItsOwnTimersAgain)
+// What the instance's timers do meanwhile is the processor's own test (Housekeeping).
+TEST (EditorTimers, OnScreenTheBlankRunsTheInstancesTicksAndOffScreenHandsThemBack)
 {
     ASSERT_TRUE (windowManagerAtomsMade);
-    using core::Housekeeping;
-    PreparedEditor s;
-    auto& p = s.p;
-    ASSERT_TRUE (p.getHousekeeping().isTimerRunning (Housekeeping::meterTimer));
-
+    EditorInOwnWindow s;
     s.showInOwnWindow();
-    EXPECT_FALSE (p.getHousekeeping().isTimerRunning (Housekeeping::meterTimer)) << "wakes the window between blanks";
-    EXPECT_TRUE (p.getHousekeeping().isTimerRunning (Housekeeping::housekeepingTimer)) << "stands by for a busy window";
-    EXPECT_EQ (p.getHousekeeping().getTimerInterval (Housekeeping::housekeepingTimer),
-               Housekeeping::housekeepingStandbyMs);
-
-    // The meters still tick, and a preparation meanwhile starts no timer of their own.
-    p.prepareToPlay (48000.0, 512);
-    juce::AudioBuffer<float> loud (2, 512);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 512; ++i)
-            loud.setSample (ch, i, 0.5f);
-    juce::MidiBuffer midi;
-    p.processBlock (loud, midi);
-    // A tick that finds the rise starts the level's hold.
-    ASSERT_FALSE (p.getHousekeeping().isTimerRunning (Housekeeping::leftReleaseTimer)) << "no tick yet";
-    t618test::pumpMessages (300);
-    EXPECT_TRUE (p.getHousekeeping().isTimerRunning (Housekeeping::leftReleaseTimer));
-    EXPECT_FALSE (p.getHousekeeping().isTimerRunning (Housekeeping::meterTimer));
+    EXPECT_GT (s.ticks.meterTicks, 0);
+    EXPECT_GT (s.ticks.housekeepingTicks, 0);
+    EXPECT_EQ (s.ticks.handBacks, 0) << "on screen the window keeps them";
 
     s.window.removeChildComponent (&s.editor); // off screen: no vertical blank to come
-    EXPECT_TRUE (p.getHousekeeping().isTimerRunning (Housekeeping::meterTimer));
-    EXPECT_EQ (p.getHousekeeping().getTimerInterval (Housekeeping::meterTimer), Housekeeping::meterPeriodMs);
-    EXPECT_EQ (p.getHousekeeping().getTimerInterval (Housekeeping::housekeepingTimer),
-               Housekeeping::housekeepingPeriodMs);
+    EXPECT_EQ (s.ticks.handBacks, 1);
+    EXPECT_EQ (s.ticks.openWindows, 1) << "still open";
 }
 
-TEST (EditorTimers, ANonFiniteValueAHostSendsWhileTheWindowIsOnScreenGoesBackToItsDefault)
+TEST (EditorTimers, AClosingWindowHandsTheInstancesTicksBack)
 {
     ASSERT_TRUE (windowManagerAtomsMade);
-    using core::Housekeeping;
-    PreparedEditor s;
-    auto& p = s.p;
-    s.showInOwnWindow();
-    ASSERT_EQ (p.getHousekeeping().getTimerInterval (Housekeeping::housekeepingTimer),
-               Housekeeping::housekeepingStandbyMs);
-
-    auto* mix = dynamic_cast<juce::RangedAudioParameter*> (p.getValueTreeState().getParameter (ids::mixSldr));
-    ASSERT_NE (mix, nullptr);
-    mix->setValueNotifyingHost (mix->convertTo0to1 (40.0f));
-    t618test::pumpMessages (100);
-    // As the VST 3 client passes host automation on, from the audio thread.
-    std::thread audio (
-        [mix]
-        {
-            mix->setValue (std::numeric_limits<float>::quiet_NaN());
-            mix->sendValueChangedMessageToListeners (std::numeric_limits<float>::quiet_NaN());
-        });
-    audio.join();
-    t618test::pumpMessages (2 * Housekeeping::housekeepingStandbyMs + 100);
-    EXPECT_FLOAT_EQ (mix->getValue(), mix->getDefaultValue());
-    EXPECT_EQ (p.getRepairs().getBadParameterMask(), 0u);
-}
-
-TEST (EditorTimers, AClosingWindowHandsTheProcessorsTicksBack)
-{
-    ASSERT_TRUE (windowManagerAtomsMade);
-    using core::Housekeeping;
-    PreparedEditor s;
+    EditorInOwnWindow s;
     s.editor.addToDesktop (0); // the editor's own window, as a host shows it
     // Its first frames take the ticks over.
-    ASSERT_TRUE (t618test::pumpMessagesUntil (
-        [&s] { return ! s.p.getHousekeeping().isTimerRunning (Housekeeping::meterTimer); }, 5000));
-    ASSERT_EQ (s.p.getHousekeeping().getTimerInterval (Housekeeping::housekeepingTimer),
-               Housekeeping::housekeepingStandbyMs);
+    ASSERT_TRUE (t618test::pumpMessagesUntil ([&s] { return s.ticks.meterTicks > 0; }, 5000));
+    ASSERT_EQ (s.ticks.handBacks, 0);
     s.e.close();
-    EXPECT_TRUE (s.p.getHousekeeping().isTimerRunning (Housekeeping::meterTimer));
-    EXPECT_EQ (s.p.getHousekeeping().getTimerInterval (Housekeeping::housekeepingTimer),
-               Housekeeping::housekeepingPeriodMs);
+    EXPECT_EQ (s.ticks.handBacks, 1);
+    EXPECT_EQ (s.ticks.openWindows, 0);
 }
 
 TEST (EditorTimers, AnOpenWindowTellsTheInstanceAndRunsItsTicksThroughItsFace)
 {
     FakeMachine machine;
-    t618test::OpenEditorOn<t618test::FakeEditorInstance> e (machine);
+    OpenEditor e (machine);
     auto& ticks = e.instance.ticks;
     auto& editor = e.open();
     EXPECT_EQ (ticks.openWindows, 1) << "none stands by while a window is open";

@@ -1,5 +1,5 @@
 // The window as a whole: what it takes from a new or restored session, what it
-// tells the host, the keyboard focus, the status left by the processor and by the
+// tells the host, the keyboard focus, the status left by the instance and by the
 // settings file's reader, the presses that close the browser and the about box, the
 // help switch click, and the text fields a window at rest keeps (none).
 
@@ -38,7 +38,7 @@ TEST (EditorWindow, ANewInstanceTakesTheDefaultHeightAndTheUsersLastLayout)
     ASSERT_TRUE (bank::saveWindowStateToDefault (800, true));
     FakeMachine machine;
     OpenEditor e (machine);
-    core::globalGuiSettings().analyserOpen = 0; // after the processor read the settings file
+    core::globalGuiSettings().analyserOpen = 0; // after the instance read the settings file
     auto& editor = e.open();
     EXPECT_EQ (e.extra (ids::wHeight), "800");
     EXPECT_EQ (e.extra (ids::plotterBtn), "1") << "the user's last layout wins over the Default's";
@@ -66,7 +66,7 @@ TEST (EditorWindow, TheHostFindsTheParameterOfEveryNamedControl)
     auto& gain = editor.getPanel().getBand (0).gain;
     ASSERT_EQ (gain.getName(), ids::eq1GainSldr);
     EXPECT_EQ (editor.getControlParameterIndex (gain),
-               e.processor.getValueTreeState().getParameter (ids::eq1GainSldr)->getParameterIndex());
+               e.instance.parameters.getParameter (ids::eq1GainSldr)->getParameterIndex());
 }
 
 TEST (EditorWindow, NoButtonOfTheWindowTakesTheKeyboardFocus)
@@ -77,15 +77,15 @@ TEST (EditorWindow, NoButtonOfTheWindowTakesTheKeyboardFocus)
     EXPECT_FALSE (anyButtonTakesFocus (editor));
 }
 
-TEST (EditorWindow, TheProcessorsNoticeIsShownOnceForEightSeconds)
+TEST (EditorWindow, TheInstancesNoticeIsShownOnceForEightSeconds)
 {
     FakeMachine machine;
     OpenEditor e (machine);
-    e.processor.getLoadedPreset().setPendingNotice ("The Default preset could not be written.");
+    e.instance.loaded.setPendingNotice ("The Default preset could not be written.");
     auto& editor = e.open();
     editor.timerCallback (gui::PluginEditor::stateTimer); // the window is seen
     EXPECT_EQ (editor.getHelpLine().getStatusText(), "The Default preset could not be written.");
-    EXPECT_TRUE (e.processor.getLoadedPreset().getPendingNotice().isEmpty());
+    EXPECT_TRUE (e.instance.loaded.getPendingNotice().isEmpty());
 
     core::globalGuiSettings().tooltipsOn = false;
     machine.advance (7900);
@@ -98,7 +98,7 @@ TEST (EditorWindow, TheProcessorsNoticeIsShownOnceForEightSeconds)
     core::globalGuiSettings().tooltipsOn = true;
 }
 
-// The settings file could not be read and was set aside when the first processor
+// The settings file could not be read and was set aside when the first instance
 // started: the first window seen says so, later ones do not.
 TEST (EditorWindow, TheFirstWindowTellsOfAnUnreadableSettingsFile)
 {
@@ -122,7 +122,7 @@ TEST (EditorWindow, TheFirstWindowTellsOfAnUnreadableSettingsFile)
 
 // A window the user never sees takes no notice: one a host builds only to learn
 // whether there is one and deletes at once, or one that is never made viewable. The
-// first window seen tells the processor's notice and the settings file's.
+// first window seen tells the instance's notice and the settings file's.
 enum class UnseenWindow
 {
     builtAndDeleted,
@@ -141,7 +141,7 @@ TEST_P (EditorWindowUnseen, LeavesTheNoticesToTheFirstWindowSeen)
 
     FakeMachine machine;
     OpenEditor e (machine);
-    e.processor.getLoadedPreset().setPendingNotice ("The Default preset could not be written.");
+    e.instance.loaded.setPendingNotice ("The Default preset could not be written.");
     machine.viewable = GetParam() != UnseenWindow::neverViewable;
     auto& unseen = e.open();
     if (GetParam() == UnseenWindow::neverViewable)
@@ -256,7 +256,7 @@ TEST (EditorWindow, ClosingWritesTheLayoutAndKeepsTheBarsName)
     auto& editor = e.open();
     editor.getBar().setPresetName ("Warm Vocal");
     e.close();
-    EXPECT_EQ (e.processor.getCompareSlots().getABSlots().getSlotName (0), "Warm Vocal");
+    EXPECT_EQ (e.instance.compare.getABSlots().getSlotName (0), "Warm Vocal");
     EXPECT_EQ (e.extra (ids::plotterBtn), "1");
 
     auto& reopened = e.open();

@@ -1,10 +1,16 @@
 #pragma once
 
-#include "browser/FakePresetTarget.h"
 #include "core/AnalyserFeed.h"
+#include "core/CompareSlots.h"
 #include "core/EditorParts.h"
-#include "editor/FakeCompareTarget.h"
+#include "core/GlobalSettingsLoader.h"
+#include "core/LiveParameterValues.h"
+#include "core/LoadedPresetState.h"
+#include "core/PresetSession.h"
+#include "dsp/RateContext.h"
+#include "dsp/SubProcessor.h"
 #include "editor/FakeHelpSource.h"
+#include "model/Identifiers.h"
 #include "panel/FakePanelSource.h"
 
 #include <vector>
@@ -24,16 +30,25 @@ struct FakeWindowTicks : t618::core::WindowTicks
 };
 
 /** Stands in for the whole instance a window opens on, without a processor or a
-    chain. The panel's stand-in (the host parameters of the parameter table, chains
-    that record, meters, the window state) is the display's and the help texts' too,
-    over the same parameters and window state; the browser and the A/B compare keep
-    their own stand-ins, with values of their own. The EQ curve is flat. */
+    chain that runs. The panel's stand-in (the host parameters of the parameter
+    table, chains that record, meters, the window state) is the display's and the
+    help texts' too; the presets and the A/B compare are the instance's own parts
+    over the same parameters and window state: the live values, the loaded-preset
+    record, the slots and the preset session. It starts as a new instance does: the
+    settings file read, the factory Default written when missing and loaded. The EQ
+    curve is flat; the rate of the last preparation is the test's to set. */
 struct FakeEditorInstance : FakePanelSource,
                             t618::core::DisplaySource,
                             t618::core::HelpSource,
                             t618::core::AnalyserSource
 {
-    FakeEditorInstance() { analyser.prepare (512); }
+    FakeEditorInstance()
+    {
+        analyser.prepare (512);
+        t618::core::loadGlobalSettings();
+        presets.writeFactoryDefaultIfMissing();
+        presets.loadStartupDefault();
+    }
 
     t618::core::EditorParts getEditorParts()
     {
@@ -47,7 +62,7 @@ struct FakeEditorInstance : FakePanelSource,
                  ticks,
                  [] { return std::vector<double> (64, 1.0); },
                  [] { return juce::uint32 (1); },
-                 [] { return 44100.0; },
+                 [this] { return preparedRate; },
                  "VST3",
                  "Linux" };
     }
@@ -68,8 +83,14 @@ struct FakeEditorInstance : FakePanelSource,
 
     t618::core::ParameterRows rows { parameters };
     t618::core::AnalyserFeed analyser;
-    browsertest::FakePresetTarget presets;
-    FakeCompareTarget compare;
+    // Only there for the preset crossfade the live values ask of it; it never runs.
+    t618::dsp::RateContext rates;
+    t618::dsp::SubProcessor mainChain { rates, t618::ids::chainMain };
+    t618::core::LiveParameterValues live { rows, window.getSessionWindowState(), mainChain };
+    t618::core::LoadedPresetState loaded;
+    t618::core::CompareSlots compare { live, loaded, rows };
+    t618::core::PresetSession presets { parameters, live, loaded, window, compare };
     FakeWindowTicks ticks;
+    double preparedRate = 44100.0;
 };
 } // namespace t618test

@@ -4,7 +4,6 @@
 #include "EditorTestSupport.h"
 #include "look/GuiTestSupport.h"
 #include "panel/PanelLayout.h"
-#include "tests/editor/FakeEditorInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +13,7 @@ using namespace t618test;
 TEST (HelpLineOverPanel, CoversOnlyThePartThePanelKeepsFree)
 {
     FakeMachine machine;
-    t618test::OpenEditorOn<t618test::FakeEditorInstance> e (machine);
+    t618test::OpenEditor e (machine);
     auto& editor = e.open();
     render (editor); // the paint places the help line
     auto& panel = editor.getPanel();
