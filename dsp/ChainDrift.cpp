@@ -97,6 +97,8 @@ int ChainDrift::takeFilterDriftTicks (int numSamples, double sampleRate) noexcep
     if (filterDriftClock < tick) [[likely]]
         return 0;
     const int ticks = (int) (filterDriftClock / tick);
+    // The first tick falls on the sample that completes its 50 ms.
+    firstTickAt = (int) (tick - (filterDriftClock - numSamples)) - 1;
     filterDriftClock -= ticks * tick;
     return ticks;
 }

@@ -56,6 +56,9 @@ public:
         samples are processed; the audio clock drives them, so they stop with the
         audio and can never run into a chain that is being destroyed. */
     int takeFilterDriftTicks (int numSamples, double sampleRate) noexcept;
+    /** Where the index-th tick the last takeFilterDriftTicks counted falls: samples
+        from the start of the samples it took. */
+    int filterDriftTickAt (int index) const noexcept { return firstTickAt + index * (int) tickSamples; }
 
     /** The input transformer's four targets for a Tremor Gain and a jitter factor. */
     static void setTremorTargets (TremorStage& tremor, float tremorGain, float jitter, bool ramp);
@@ -91,6 +94,7 @@ private:
     double filterDriftClock = 0.0;
     // The filter drift tick in samples, and the rate it was worked out for.
     double tickRate = 0.0, tickSamples = 0.0;
+    int firstTickAt = 0;
     juce::uint32 hpJitterTime = 0, lpJitterTime = 0, subsonicJitterTime = 0;
 };
 } // namespace t618::dsp

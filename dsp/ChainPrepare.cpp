@@ -240,8 +240,7 @@ void SubProcessor::reset()
     highRateLowPass.reset();
     subsonicFilter.reset();
 
-    const auto transformerFilters = hammer.filters();
-    for (auto* f : { &lowShelf, &highShelf, transformerFilters[0], transformerFilters[1] })
+    for (auto* f : driftingFilters())
         f->jumpToDriftedGain();
 
     mixStage.reset();

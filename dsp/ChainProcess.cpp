@@ -66,8 +66,12 @@ void SubProcessor::process (juce::AudioBuffer<double>& buffer)
 
     // The measurement chain's filters never drift.
     if (main)
+    {
+        if (filterDriftWaits) [[unlikely]]
+            endFilterDriftWaits();
         if (const int ticks = drift.takeFilterDriftTicks (buffer.getNumSamples(), spec.sampleRate); ticks > 0)
             redrawFilterDrift (ticks);
+    }
 
     resetThisBlock = takeRaised (resetRequested);
     if (resetThisBlock)
@@ -122,10 +126,20 @@ void SubProcessor::processPiece (juce::AudioBuffer<double>& buffer, int pos, int
 
 void SubProcessor::redrawFilterDrift (int ticks)
 {
-    const auto transformerFilters = hammer.filters();
-    for (int tick = ticks; tick > 0; --tick)
-        for (auto* f : { &lowShelf, &highShelf, transformerFilters[0], transformerFilters[1] })
-            f->redrawDrift();
+    // Each draw waits for the sample its tick falls on.
+    for (int tick = 0; tick < ticks; ++tick)
+        for (auto* f : driftingFilters())
+            f->redrawDrift (drift.filterDriftTickAt (tick));
+    filterDriftWaits = true;
+}
+
+void SubProcessor::endFilterDriftWaits()
+{
+    // A filter that did not run in the block of its tick takes the draw at the start
+    // of its next run, wherever the tick fell.
+    for (auto* f : driftingFilters())
+        f->endDriftWait();
+    filterDriftWaits = false;
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #include "dsp/DriftingSvf.h"
 
+#include "dsp/BufferOps.h"
 #include "dsp/DspCommon.h"
 #include "dsp/PageTouch.h"
 
@@ -264,14 +265,41 @@ void DriftingSvf::catchUp() noexcept
 
 void DriftingSvf::processBlock (juce::AudioBuffer<double>& block) noexcept
 {
-    const bool drifted = takeRaised (driftChanged);
+    const int n = block.getNumSamples();
+    if (driftWait > 0) [[unlikely]]
+    {
+        // A drift drawn for a sample further on: the samples before it run with the
+        // drift in effect so far, so the new one starts on its own sample whatever
+        // blocks the host cuts.
+        if (driftWait < n)
+        {
+            const int head = driftWait;
+            driftWait = 0;
+            auto before = viewOf (block, 0, head);
+            auto from = viewOf (block, head, n - head);
+            processSpan (before, false);
+            processSpan (from, true);
+            return;
+        }
+        driftWait -= n;
+        processSpan (block, false);
+        return;
+    }
+    processSpan (block, true);
+}
+
+void DriftingSvf::processSpan (juce::AudioBuffer<double>& block, bool takeDrift) noexcept
+{
+    const bool drifted = takeDrift && takeRaised (driftChanged);
     const bool gained = takeRaised (gainChanged);
 
     if (drifted || gained)
     {
+        if (drifted)
+            appliedDrift = { driftA.load(), driftB.load() };
         const double base = gain.load();
-        gainRamp.setTargetValue ((1.0 + driftA.load()) * base);
-        instantGain = (1.0 + driftB.load()) * base;
+        gainRamp.setTargetValue ((1.0 + appliedDrift.first) * base);
+        instantGain = (1.0 + appliedDrift.second) * base;
     }
 
     const int channels = std::min (block.getNumChannels(), (int) s1.size());
@@ -331,12 +359,14 @@ void DriftingSvf::jumpToDriftedGain() noexcept
 {
     gainChanged.store (0);
     driftChanged.store (0);
+    driftWait = 0;
+    appliedDrift = { driftA.load(), driftB.load() };
     const double base = gain.load();
-    gainRamp.setCurrentAndTargetValue ((1.0 + driftA.load()) * base);
-    instantGain = (1.0 + driftB.load()) * base;
+    gainRamp.setCurrentAndTargetValue ((1.0 + appliedDrift.first) * base);
+    instantGain = (1.0 + appliedDrift.second) * base;
 }
 
-void DriftingSvf::redrawDrift() noexcept
+void DriftingSvf::redrawDrift (int at) noexcept
 {
     elapsedMs += driftTickMs;
 
@@ -348,6 +378,7 @@ void DriftingSvf::redrawDrift() noexcept
     const double depth = driftDepth.load();
     driftA.store (random.draw (depth));
     driftB.store (random.draw (depth));
+    driftWait = at;
     driftChanged.store (1);
 }
 } // namespace t618::dsp

@@ -18,10 +18,10 @@ namespace t618::dsp
     that gain, like a hardware unit whose parts are never quite at rest.
 
     The owner ticks the drift every 50 ms of its audio (redrawDrift); a tick only
-    writes atomics (driftA, driftB, driftChanged), which processing picks up at the
-    start of its next block. No timer of its own can fire into an object that is
-    being destroyed. Cutoff, Q and mode are plain values: the owner keeps their
-    changes apart from processing.
+    writes atomics (driftA, driftB, driftChanged), which processing picks up on the
+    sample the tick names (the start of its next block unless told otherwise). No
+    timer of its own can fire into an object that is being destroyed. Cutoff, Q and
+    mode are plain values: the owner keeps their changes apart from processing.
 */
 class DriftingSvf
 {
@@ -59,8 +59,11 @@ public:
     void snapToZero() noexcept;
 
     /** One 50 ms tick of the drift: a new draw once the drift period has passed,
-        or at once after the depth or period changed. */
-    void redrawDrift() noexcept;
+        or at once after the depth or period changed. A draw takes effect `at`
+        samples into what is processed next (the owner's tick falls there). */
+    void redrawDrift (int at = 0) noexcept;
+    /** A draw still waiting is taken at the start of the next block instead. */
+    void endDriftWait() noexcept { driftWait = 0; }
 
     /** Settles the gain glide at the drifted gain and drops pending changes; used
         when the owning chain resets. */
@@ -136,8 +139,15 @@ private:
     size_t heldSize = 0;
     int heldCapacity = 0, heldWrite = 0, heldCount = 0;
 
+    // The drift processing uses so far (driftA and driftB may hold a newer draw that
+    // waits for its sample), and the samples a waiting draw has still to wait.
+    std::pair<double, double> appliedDrift { 0.0, 0.0 };
+    int driftWait = 0;
+
     void updateCoefficients() noexcept;
     const SvfRow& filteredRow() const noexcept;
+    /** processBlock over a span; takeDrift picks up a waiting drift at its start. */
+    void processSpan (juce::AudioBuffer<double>& block, bool takeDrift) noexcept;
     bool addsDry() const noexcept;
     double weightFor (double G) const noexcept;
     bool filteredPathSilent() const noexcept;

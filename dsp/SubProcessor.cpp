@@ -41,9 +41,14 @@ SubProcessor::~SubProcessor() = default;
 void SubProcessor::seedRandomSources (juce::int64 seed) noexcept
 {
     drift.variation().setSeed (seed);
-    const auto transformerFilters = hammer.filters();
-    for (auto* f : { &lowShelf, &highShelf, transformerFilters[0], transformerFilters[1] })
+    for (auto* f : driftingFilters())
         f->variation().setSeed (++seed);
+}
+
+std::array<DriftingSvf*, 4> SubProcessor::driftingFilters() noexcept
+{
+    const auto transformerFilters = hammer.filters();
+    return { &lowShelf, &highShelf, transformerFilters[0], transformerFilters[1] };
 }
 
 //==============================================================================

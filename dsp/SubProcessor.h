@@ -208,6 +208,9 @@ private:
     // bypassed path).
     void processBypassing (juce::AudioBuffer<double>& buffer, BypassCrossfade::Path path);
     void redrawFilterDrift (int ticks);
+    void endFilterDriftWaits();
+    // The filters that drift: both shelves and the Hammer's two.
+    std::array<DriftingSvf*, 4> driftingFilters() noexcept;
     void copyWorkAndDry (juce::AudioBuffer<double>& buffer, const juce::AudioBuffer<double>* delayedInput);
     void processSectionsOversampled();
     int beginMovingPiece (int remaining);
@@ -266,6 +269,7 @@ private:
     //==============================================================================
     std::atomic<bool> resetRequested { false };
     bool resetThisBlock = false;
+    bool filterDriftWaits = false; // the last block's ticks left draws waiting for their samples
     bool idleSkipping = true;
 
     RateContext& rates;

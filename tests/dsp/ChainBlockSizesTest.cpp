@@ -9,12 +9,12 @@
 // the block's end past the end of their ramps (-28 to -37 and about -60 dBFS), and
 // the high-pass filters' fade-in after a move to the other side of the Hammer
 // waiting for the next block (-34 to -42 dBFS, -45 to -48 in blocks of 32).
-// Without the Hammer what remains is rounding (below -140 dBFS), so those cases
-// are bound at -120 dBFS. With it, two terms follow the blocks as they are meant
-// to: its filters take a new drift at the start of the block its 50 ms tick falls
-// in (-74 dBFS in blocks of 1024), and its harmonic mix is set once a block
-// (-84 dBFS in the case below that moves its share; Voicing -20 -> -90 reaches
-// -48 dBFS in blocks of 1024); those cases keep -70 dBFS.
+// The Hammer's filters took each new drift at the start of the block their 50 ms
+// tick fell in (-60 to -83 dBFS in blocks of 1024). What remains is rounding
+// (below -140 dBFS; at 48 kHz with the Hammer -123), so the cases are bound at
+// -120 dBFS, those with drift ticks alone at -110. The Hammer's harmonic mix is
+// set once a block, as it is meant to be: the case that moves its share keeps
+// -70 dBFS (-84 now; Voicing -20 -> -90 reaches -48 dBFS in blocks of 1024).
 
 #include <gtest/gtest.h>
 
@@ -128,8 +128,7 @@ INSTANTIATE_TEST_SUITE_P (
                            "Oversampled_up_0_to_100_at_44k",
                            44100.0,
                            { { &ids::hammerActvBtn, 1.0f }, { &ids::osBtn, 1.0f }, { &ids::voicingSldr, 0.0f } },
-                           { { &ids::voicingSldr, 100.0f } },
-                           -70.0 }),
+                           { { &ids::voicingSldr, 100.0f } } }),
     caseName);
 
 // The high-pass filters fade out, move to the other side of the Hammer and fade in.
@@ -141,8 +140,7 @@ INSTANTIATE_TEST_SUITE_P (
         BlockSizeCase { "Back_after_the_Hammer_at_44k",
                         44100.0,
                         { { &ids::hpfSldr, 7.0f }, { &ids::hpfPosBtn, 0.0f }, { &ids::hammerActvBtn, 1.0f } },
-                        { { &ids::hpfPosBtn, 1.0f } },
-                        -70.0 }),
+                        { { &ids::hpfPosBtn, 1.0f } } }),
     caseName);
 
 // Moves that glide or crossfade sample by sample, each alone.
@@ -163,4 +161,16 @@ INSTANTIATE_TEST_SUITE_P (
         BlockSizeCase { "Oversampling_on_at_48k", 48000.0, {}, { { &ids::osBtn, 1.0f } } },
         BlockSizeCase { "HighPassStep_at_48k", 48000.0, {}, { { &ids::hpfSldr, 6.0f } } },
         BlockSizeCase { "LowPassStep_at_44k", 44100.0, {}, { { &ids::lpfSldr, 3.0f } } }),
+    caseName);
+
+// The Hammer's filters take each new drift on the sample its 50 ms tick falls on.
+INSTANTIATE_TEST_SUITE_P (
+    HammerDrift, ChainBlockSizes,
+    ::testing::Values (
+        BlockSizeCase { "Nothing_moved_at_44k", 44100.0, { { &ids::hammerActvBtn, 1.0f } }, {}, -110.0 },
+        BlockSizeCase { "Nothing_moved_at_48k", 48000.0, { { &ids::hammerActvBtn, 1.0f } }, {}, -110.0 },
+        BlockSizeCase {
+            "TxType_2_at_48k", 48000.0, { { &ids::hammerActvBtn, 1.0f } }, { { &ids::txEmuSldr, 2.0f } }, -110.0 },
+        BlockSizeCase {
+            "Hammer_on_at_44k", 44100.0, { { &ids::voicingSldr, 50.0f } }, { { &ids::hammerActvBtn, 1.0f } }, -110.0 }),
     caseName);
