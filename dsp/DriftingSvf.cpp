@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace t618::dsp
 {
@@ -265,38 +266,17 @@ void DriftingSvf::catchUp() noexcept
 
 void DriftingSvf::processBlock (juce::AudioBuffer<double>& block) noexcept
 {
-    const int n = block.getNumSamples();
-    if (driftWait > 0) [[unlikely]]
+    if (waitingCount > 0) [[unlikely]]
     {
-        // A drift drawn for a sample further on: the samples before it run with the
-        // drift in effect so far, so the new one starts on its own sample whatever
-        // blocks the host cuts.
-        if (driftWait < n)
-        {
-            const int head = driftWait;
-            driftWait = 0;
-            auto before = viewOf (block, 0, head);
-            auto from = viewOf (block, head, n - head);
-            processSpan (before, false);
-            processSpan (from, true);
-            return;
-        }
-        driftWait -= n;
-        processSpan (block, false);
+        processAroundDraws (block);
         return;
     }
-    processSpan (block, true);
-}
 
-void DriftingSvf::processSpan (juce::AudioBuffer<double>& block, bool takeDrift) noexcept
-{
-    const bool drifted = takeDrift && takeRaised (driftChanged);
+    const bool drifted = std::exchange (driftDue, false);
     const bool gained = takeRaised (gainChanged);
 
     if (drifted || gained)
     {
-        if (drifted)
-            appliedDrift = { driftA.load(), driftB.load() };
         const double base = gain.load();
         gainRamp.setTargetValue ((1.0 + appliedDrift.first) * base);
         instantGain = (1.0 + appliedDrift.second) * base;
@@ -309,6 +289,44 @@ void DriftingSvf::processSpan (juce::AudioBuffer<double>& block, bool takeDrift)
         return;
     }
     processFiltered (block, channels);
+}
+
+void DriftingSvf::processAroundDraws (juce::AudioBuffer<double>& block) noexcept
+{
+    // Each new drift starts on its own sample whatever blocks the host cuts. The
+    // spans go through processBlock with the list set aside.
+    const int n = block.getNumSamples();
+    const int count = std::exchange (waitingCount, 0);
+    int done = 0, taken = 0;
+    for (; taken < count && waiting[(size_t) taken].at < n; ++taken)
+    {
+        const auto& draw = waiting[(size_t) taken];
+        if (draw.at > done)
+        {
+            auto span = viewOf (block, done, draw.at - done);
+            processBlock (span);
+            done = draw.at;
+        }
+        appliedDrift = { draw.a, draw.b };
+        driftDue = true;
+    }
+    auto rest = viewOf (block, done, n - done);
+    processBlock (rest);
+
+    for (int i = taken; i < count; ++i)
+    {
+        const auto& draw = waiting[(size_t) i];
+        waiting[(size_t) waitingCount++] = { draw.at - n, draw.a, draw.b };
+    }
+}
+
+void DriftingSvf::endDriftWait() noexcept
+{
+    if (waitingCount == 0)
+        return;
+    const auto& newest = waiting[(size_t) waitingCount - 1];
+    waiting[0] = { 0, newest.a, newest.b };
+    waitingCount = 1;
 }
 
 void DriftingSvf::processFiltered (juce::AudioBuffer<double>& block, int channels) noexcept
@@ -358,8 +376,8 @@ void DriftingSvf::snapToZero() noexcept
 void DriftingSvf::jumpToDriftedGain() noexcept
 {
     gainChanged.store (0);
-    driftChanged.store (0);
-    driftWait = 0;
+    waitingCount = 0;
+    driftDue = false;
     appliedDrift = { driftA.load(), driftB.load() };
     const double base = gain.load();
     gainRamp.setCurrentAndTargetValue ((1.0 + appliedDrift.first) * base);
@@ -378,7 +396,8 @@ void DriftingSvf::redrawDrift (int at) noexcept
     const double depth = driftDepth.load();
     driftA.store (random.draw (depth));
     driftB.store (random.draw (depth));
-    driftWait = at;
-    driftChanged.store (1);
+    const WaitingDraw draw { at, driftA.load(), driftB.load() };
+    waiting[(size_t) std::min (waitingCount, maxWaitingDraws - 1)] = draw;
+    waitingCount = std::min (waitingCount + 1, maxWaitingDraws);
 }
 } // namespace t618::dsp

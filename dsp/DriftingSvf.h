@@ -6,6 +6,7 @@
 #include "dsp/SvfRows.h"
 #include "dsp/Variation.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <utility>
@@ -17,11 +18,11 @@ namespace t618::dsp
     output modes, a linear gain on the filtered path and a slow random raise of
     that gain, like a hardware unit whose parts are never quite at rest.
 
-    The owner ticks the drift every 50 ms of its audio (redrawDrift); a tick only
-    writes atomics (driftA, driftB, driftChanged), which processing picks up on the
-    sample the tick names (the start of its next block unless told otherwise). No
-    timer of its own can fire into an object that is being destroyed. Cutoff, Q and
-    mode are plain values: the owner keeps their changes apart from processing.
+    The owner ticks the drift every 50 ms of its audio (redrawDrift) on the thread
+    that processes; each draw waits for the sample its tick names (the start of the
+    next block unless told otherwise), however many fall in one block. No timer of
+    its own can fire into an object that is being destroyed. Cutoff, Q and mode are
+    plain values: the owner keeps their changes apart from processing.
 */
 class DriftingSvf
 {
@@ -62,8 +63,9 @@ public:
         or at once after the depth or period changed. A draw takes effect `at`
         samples into what is processed next (the owner's tick falls there). */
     void redrawDrift (int at = 0) noexcept;
-    /** A draw still waiting is taken at the start of the next block instead. */
-    void endDriftWait() noexcept { driftWait = 0; }
+    /** The newest draw still waiting is taken at the start of the next block
+        instead, and the older ones are dropped (the filter did not run past them). */
+    void endDriftWait() noexcept;
 
     /** Settles the gain glide at the drifted gain and drops pending changes; used
         when the owning chain resets. */
@@ -125,7 +127,7 @@ private:
     std::atomic<double> driftDepth { 0.0 };
     std::atomic<double> driftPeriodMs { 10000.0 };
     std::atomic<double> driftA { 0.0 }, driftB { 0.0 };
-    std::atomic<int> gainChanged { 1 }, driftChanged { 0 }, forceNewDrift { 0 };
+    std::atomic<int> gainChanged { 1 }, forceNewDrift { 0 };
     double elapsedMs = 0.0; // the ticking thread only
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> gainRamp;
     juce::String name;
@@ -140,14 +142,26 @@ private:
     int heldCapacity = 0, heldWrite = 0, heldCount = 0;
 
     // The drift processing uses so far (driftA and driftB may hold a newer draw that
-    // waits for its sample), and the samples a waiting draw has still to wait.
+    // waits for its sample), and whether the next block starts with a new one.
     std::pair<double, double> appliedDrift { 0.0, 0.0 };
-    int driftWait = 0;
+    bool driftDue = false;
+    // Draws waiting for their samples, in order; `at` counts from the start of the
+    // next block. Room for a block of 1.5 s at 44.1 kHz; past it the newest draw
+    // takes the last place.
+    struct WaitingDraw
+    {
+        int at;
+        double a, b;
+    };
+    static constexpr int maxWaitingDraws = 32;
+    std::array<WaitingDraw, maxWaitingDraws> waiting {};
+    int waitingCount = 0;
 
     void updateCoefficients() noexcept;
     const SvfRow& filteredRow() const noexcept;
-    /** processBlock over a span; takeDrift picks up a waiting drift at its start. */
-    void processSpan (juce::AudioBuffer<double>& block, bool takeDrift) noexcept;
+    /** processBlock for a block some waiting draws fall in: the samples before each
+        run with the drift in effect so far. */
+    void processAroundDraws (juce::AudioBuffer<double>& block) noexcept;
     bool addsDry() const noexcept;
     double weightFor (double G) const noexcept;
     bool filteredPathSilent() const noexcept;

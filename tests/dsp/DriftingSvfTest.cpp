@@ -4,6 +4,9 @@
 #include "common/TestNames.h"
 #include "dsp/DriftingSvf.h"
 
+#include <algorithm>
+#include <iterator>
+
 using namespace t618;
 using namespace t618::dsp;
 
@@ -248,6 +251,46 @@ TEST (DriftingSvf, DriftPeriodAndForcedRedraw)
     f.redrawDrift();
     EXPECT_EQ (f.getDriftA(), 0.0);
     EXPECT_EQ (f.getDriftB(), 0.0);
+}
+
+// Two ticks can fall in one long block (a host's offline render): each draw starts
+// on its own sample, as it does in blocks of 1.
+TEST (DriftingSvf, EachDrawOfALongBlockStartsOnItsOwnSample)
+{
+    constexpr int kBlock = 4096;
+    constexpr int kDrawsAt[] = { 100, 2305 }; // 50 ms apart at 44.1 kHz
+    auto setUp = [] (DriftingSvf& f)
+    {
+        f.setGainRampEnabled (true);
+        f.prepare ({ 44100.0, (juce::uint32) kBlock, 1 });
+        f.setDriftDepth (1.6);
+        f.setDriftPeriod (30.0); // a draw at every tick
+        f.variation().setSeed (618);
+    };
+    juce::Random noise (51);
+    juce::AudioBuffer<double> input (1, kBlock);
+    fillNoise (input, noise);
+
+    DriftingSvf whole ("TXTR");
+    setUp (whole);
+    juce::AudioBuffer<double> wholeOut (input);
+    for (const int at : kDrawsAt)
+        whole.redrawDrift (at);
+    whole.processBlock (wholeOut);
+
+    DriftingSvf single ("TXTR");
+    setUp (single);
+    juce::AudioBuffer<double> singleOut (input);
+    for (int i = 0; i < kBlock; ++i)
+    {
+        if (std::find (std::begin (kDrawsAt), std::end (kDrawsAt), i) != std::end (kDrawsAt))
+            single.redrawDrift();
+        juce::AudioBuffer<double> one (singleOut.getArrayOfWritePointers(), 1, i, 1);
+        single.processBlock (one);
+    }
+
+    for (int i = 0; i < kBlock; ++i)
+        ASSERT_NEAR (wholeOut.getSample (0, i), singleOut.getSample (0, i), 1.0e-12) << "sample " << i;
 }
 
 TEST (DriftingSvf, ResetLeavesRampAndDriftAlone)
