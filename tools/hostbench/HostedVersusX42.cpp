@@ -32,7 +32,11 @@
 //
 // Each call of runPluginBlocks takes 1024 samples through (1024 / n blocks), and
 // callgrind counts its calls (the benchmark's own runs to size the measurement
-// included): instructions a block are the total over calls x 1024 / n.
+// included): instructions a block are the total over calls x 1024 / n. The calls it
+// gives the plug-in's own functions count those outside the measured span too (the
+// warm-up, the reference instance), so they give too many blocks.
+// tools/hostbench/callgrind-split.sh does the run and splits a block's instructions
+// into the host's, the wrapper's, the processor's outside the chain and the chain's.
 
 #include <benchmark/benchmark.h>
 
