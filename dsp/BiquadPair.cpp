@@ -1,5 +1,8 @@
 #include "dsp/BiquadPair.h"
 
+#include "dsp/MonoCascade.h"
+#include "dsp/SimdDispatch.h"
+
 #include <juce_core/juce_core.h>
 #include <xsimd/xsimd.hpp>
 
@@ -68,114 +71,6 @@ void cascadeStereo (const BiquadLanes* c, StereoBiquad* const* s, double* xl, do
     }
 }
 
-// One section of lane 0 of a cascade, on one sample (the memories of lane 0).
-inline double sectionStep (const BiquadLanes& c, double& z1, double& z2, double x) noexcept
-{
-    const double y = c.b0[0] * x + z1;
-    z1 = c.b1[0] * x - c.a1[0] * y + z2;
-    z2 = c.b2[0] * x - c.a2[0] * y;
-    return y;
-}
-
-/** One channel through Count sections in series. A single channel leaves the second
-    lane of a register idle, so the cascade is cut in two: the first half of the
-    sections runs in lane 0 on sample i while the second half runs in lane 1 on
-    sample i - 1, the first half's output of the step before. Each step thus does
-    the work of two sections per vector operation; the first sample enters, and the
-    last leaves, through the half that has it alone. Every section does the same
-    operations on the same values as alone, so the output is the same bit for bit. */
-template <size_t Count>
-void cascadeMono (const BiquadLanes* c, StereoBiquad* const* s, double* x, double*, int n) noexcept
-{
-    constexpr size_t front = (Count + 1) / 2; // sections 0 .. front - 1, lane 0
-    constexpr size_t back = Count - front;    // sections front .. Count - 1, lane 1
-    if (n <= 0)
-        return;
-
-    double z1[Count], z2[Count];
-    for (size_t k = 0; k < Count; ++k)
-    {
-        z1[k] = s[k]->z1[0];
-        z2[k] = s[k]->z2[0];
-    }
-
-    auto runFront = [&] (double v) noexcept
-    {
-        for (size_t k = 0; k < front; ++k)
-            v = sectionStep (c[k], z1[k], z2[k], v);
-        return v;
-    };
-    auto runBack = [&] (double v) noexcept
-    {
-        for (size_t k = front; k < Count; ++k)
-            v = sectionStep (c[k], z1[k], z2[k], v);
-        return v;
-    };
-
-    if constexpr (back == 0)
-    {
-        for (int i = 0; i < n; ++i)
-            x[i] = runFront (x[i]);
-    }
-    else
-    {
-        // The first half's output for the sample before the one entering.
-        double carried = runFront (x[0]);
-
-        Lanes b0[back], b1[back], b2[back], a1[back], a2[back], m1[back], m2[back];
-        for (size_t k = 0; k < back; ++k)
-        {
-            const auto& f = c[k];
-            const auto& g = c[front + k];
-            b0[k] = Lanes { f.b0[0], g.b0[0] };
-            b1[k] = Lanes { f.b1[0], g.b1[0] };
-            b2[k] = Lanes { f.b2[0], g.b2[0] };
-            a1[k] = Lanes { f.a1[0], g.a1[0] };
-            a2[k] = Lanes { f.a2[0], g.a2[0] };
-            m1[k] = Lanes { z1[k], z1[front + k] };
-            m2[k] = Lanes { z2[k], z2[front + k] };
-        }
-        // An odd count leaves the first half's last section without a partner: it
-        // runs alone in lane 0 after the pairs.
-        constexpr bool single = front > back;
-        double lz1 = z1[front - 1], lz2 = z2[front - 1];
-
-        for (int i = 1; i < n; ++i)
-        {
-            Lanes v { x[i], carried };
-            for (size_t k = 0; k < back; ++k)
-            {
-                const Lanes y = b0[k] * v + m1[k];
-                m1[k] = b1[k] * v - a1[k] * y + m2[k];
-                m2[k] = b2[k] * v - a2[k] * y;
-                v = y;
-            }
-            x[i - 1] = v.get (1);
-            carried = single ? sectionStep (c[front - 1], lz1, lz2, v.get (0)) : v.get (0);
-        }
-
-        for (size_t k = 0; k < back; ++k)
-        {
-            z1[k] = m1[k].get (0);
-            z1[front + k] = m1[k].get (1);
-            z2[k] = m2[k].get (0);
-            z2[front + k] = m2[k].get (1);
-        }
-        if constexpr (single)
-        {
-            z1[front - 1] = lz1;
-            z2[front - 1] = lz2;
-        }
-        x[n - 1] = runBack (carried);
-    }
-
-    for (size_t k = 0; k < Count; ++k)
-    {
-        s[k]->z1[0] = z1[k];
-        s[k]->z2[0] = z2[k];
-    }
-}
-
 // Kept out of line: inlined, CascadePlan::run takes 41 instructions a block more
 // (callgrind, t618_blockcost at 32-sample blocks).
 [[gnu::cold, gnu::noinline]] void flushLanes (StereoBiquad& s, int lanes) noexcept
@@ -210,18 +105,31 @@ void cascadeNone (const BiquadLanes*, StereoBiquad* const*, double*, double*, in
 
 using CascadeKernel = void (*) (const BiquadLanes*, StereoBiquad* const*, double*, double*, int) noexcept;
 
-// By channels (0 one, 1 two) and sections: a section count picks its kernel once
-// per plan, not through a chain of compares per span.
-constexpr CascadeKernel cascadeKernels[2][maxPerPass + 1] {
-    { &cascadeNone, &cascadeMono<1>, &cascadeMono<2>, &cascadeMono<3>, &cascadeMono<4> },
-    { &cascadeNone, &cascadeStereo<1>, &cascadeStereo<2>, &cascadeStereo<3>, &cascadeStereo<4> }
-};
+// By sections: a section count picks its kernel once per plan, not through a chain
+// of compares per span.
+constexpr CascadeKernel stereoKernels[maxPerPass + 1] { &cascadeNone, &cascadeStereo<1>, &cascadeStereo<2>,
+                                                        &cascadeStereo<3>, &cascadeStereo<4> };
 
-CascadeKernel cascadeKernelFor (int count, const double* right) noexcept
+/** The sections over the channels from left and right (null for one channel). */
+void runCascade (const BiquadLanes* c, StereoBiquad* const* s, double* left, double* right, int n, int count,
+                 MonoCascadeKernel mono) noexcept
 {
-    return cascadeKernels[right != nullptr ? 1 : 0][count];
+    if (right != nullptr)
+        stereoKernels[count](c, s, left, right, n);
+    else
+        mono (c, s, left, n);
 }
 } // namespace
+
+extern const MonoCascadeKernels monoCascadeKernelsSse2 = monocascade::pairedKernels<Lanes>();
+
+const MonoCascadeKernels& MonoCascadeKernels::chosen() noexcept
+{
+    static constexpr simd::PerLevel<const MonoCascadeKernels*> byLevel { &monoCascadeKernelsSse2,
+                                                                         &monoCascadeKernelsAvx2,
+                                                                         &monoCascadeKernelsAvx2 };
+    return *byLevel.chosen();
+}
 
 void runWholeSpan (StereoBiquad* const* sections, int count, double* left, double* right, int n, int lanes) noexcept
 {
@@ -231,7 +139,7 @@ void runWholeSpan (StereoBiquad* const* sections, int count, double* left, doubl
         coefficients[k] = sections[k]->coefficients;
     static_assert (CascadePlan::maxSections <= maxPerPass);
     if (left != nullptr && n > 0)
-        cascadeKernelFor (count, right) (coefficients, sections, left, right, n);
+        runCascade (coefficients, sections, left, right, n, count, MonoCascadeKernels::chosen().bySections[count]);
     if (lanes > 0)
         for (int k = 0; k < count; ++k)
             flushMemories (*sections[k], lanes);
@@ -255,7 +163,7 @@ void CascadePlan::run (double* left, double* right, int lanes) noexcept
     // Every span runs the same sections (a plan holds no more than one pass): one
     // kernel for all of them.
     static_assert (maxSections <= maxPerPass);
-    const auto kernel = cascadeKernelFor (numSections, right);
+    const auto mono = MonoCascadeKernels::chosen().bySections[numSections];
     const std::uint32_t allSections = (1u << numSections) - 1u;
     int offset = 0;
     for (int i = 0; i < numSpans; ++i)
@@ -269,8 +177,8 @@ void CascadePlan::run (double* left, double* right, int lanes) noexcept
                 if (((span.written >> k) & 1u) == 0)
                     span.coefficients[k] = i == 0 ? sections[k]->coefficients : spans[i - 1].coefficients[k];
         if (left != nullptr && span.length > 0)
-            kernel (span.coefficients, sections, left + offset, right != nullptr ? right + offset : nullptr,
-                    span.length);
+            runCascade (span.coefficients, sections, left + offset, right != nullptr ? right + offset : nullptr,
+                        span.length, numSections, mono);
         for (auto mask = span.flushMask & allSections; mask != 0; mask &= mask - 1u)
             flushMemories (*sections[__builtin_ctz (mask)], lanes);
         offset += span.length;

@@ -2,8 +2,8 @@
 
 // The AVX2 instructions the fast paths name themselves, where xsimd has no
 // operation that takes the same steps: a register's 128-bit halves joined and split
-// in place, four floats widened and narrowed, the meters' four-frame step, and 2^k
-// from k's bits. Only the files compiled for AVX2 or AVX-512 (*Avx2.cpp,
+// in place, its lanes rotated and its first lane set or stored alone, four floats
+// widened and narrowed, the meters' four-frame step, and 2^k from k's bits. Only the files compiled for AVX2 or AVX-512 (*Avx2.cpp,
 // *Avx512.cpp) include this. Everything is in an unnamed namespace, so no copy
 // compiled here can stand in for another file's.
 
@@ -66,6 +66,15 @@ struct Avx2
     }
     /** Four lanes of peaks folded to two. */
     static __m128d foldPeaks (__m256d peaks) noexcept { return _mm_max_pd (lowHalf (peaks), highHalf (peaks)); }
+
+    /** The four lanes moved up by one, the last into lane 0: a pipeline's step. */
+    static __m256d rotateUp (__m256d x) noexcept { return _mm256_permute4x64_pd (x, 0x93); }
+    /** x with lane 0 replaced by *first. */
+    static __m256d withFirst (__m256d x, const double* first) noexcept
+    {
+        return _mm256_blend_pd (x, _mm256_broadcast_sd (first), 1);
+    }
+    static void storeFirst (double* y, __m256d x) noexcept { _mm_store_sd (y, lowHalf (x)); }
 
     /** As Sse2::truncateAndScale, four lanes. */
     static void truncateAndScale (const Wide& c, Wide& k, Wide& scale) noexcept

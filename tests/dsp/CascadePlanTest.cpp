@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/DoubleBits.h"
+#include "common/SimdLevels.h"
 #include "dsp/BiquadPair.h"
 
 #include <vector>
@@ -35,13 +36,10 @@ struct Case
 class MonoCascade : public ::testing::TestWithParam<Case>
 {
 };
-} // namespace
 
-// One channel runs its sections in both lanes of a register at once; every section
-// must still round as a plain biquad does, and keep its memories, from span to span.
-TEST_P (MonoCascade, MatchesPlainBiquadsBitForBit)
+void checkAgainstPlainBiquads (const Case& test)
 {
-    const auto [count, n] = GetParam();
+    const auto [count, n] = test;
     StereoBiquad engine[CascadePlan::maxSections];
     StereoBiquad* sections[CascadePlan::maxSections];
     BiquadRun plain[CascadePlan::maxSections];
@@ -88,11 +86,26 @@ TEST_P (MonoCascade, MatchesPlainBiquadsBitForBit)
         }
     }
 }
+} // namespace
+
+// One channel runs its sections in the lanes of a register at once; every section
+// must still round as a plain biquad does, and keep its memories, from span to
+// span, at every instruction set.
+TEST_P (MonoCascade, MatchesPlainBiquadsBitForBit)
+{
+    for (const auto level : t618test::simdLevels())
+    {
+        SCOPED_TRACE (t618test::nameOf (level));
+        t618test::ScopedSimdLevel forced (level);
+        checkAgainstPlainBiquads (GetParam());
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P (Cases, MonoCascade,
                           ::testing::Values (Case { 1, 1 }, Case { 1, 17 }, Case { 2, 1 }, Case { 2, 2 },
                                              Case { 2, 32 }, Case { 3, 1 }, Case { 3, 5 }, Case { 3, 32 },
-                                             Case { 4, 1 }, Case { 4, 2 }, Case { 4, 33 }),
+                                             Case { 4, 1 }, Case { 4, 2 }, Case { 4, 3 }, Case { 4, 4 }, Case { 4, 5 },
+                                             Case { 4, 33 }),
                           [] (const auto& test) {
                               return std::to_string (test.param.sections) + "Sections"
                                      + std::to_string (test.param.samples) + "Samples";

@@ -3,6 +3,7 @@
 #include "common/SimdLevels.h"
 #include "dsp/BandDesignKernels.h"
 #include "dsp/HalfBandKernels.h"
+#include "dsp/MonoCascade.h"
 #include "dsp/VectorLoops.h"
 
 #include <ostream>
@@ -36,6 +37,9 @@ const KernelSet kSets[] {
     { "HalfBandKernels",
       [] { return static_cast<const void*> (&HalfBandKernels::chosen()); },
       { &halfBandKernelsSse2, &halfBandKernelsAvx2, &halfBandKernelsAvx2 } },
+    { "MonoCascadeKernels",
+      [] { return static_cast<const void*> (&MonoCascadeKernels::chosen()); },
+      { &monoCascadeKernelsSse2, &monoCascadeKernelsAvx2, &monoCascadeKernelsAvx2 } },
 };
 } // namespace
 
