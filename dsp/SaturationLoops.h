@@ -257,7 +257,7 @@ template <typename Set>
 [[gnu::flatten]] void parallelHeldMono (double* x, int len, saturation::HeldParallel& h) noexcept
 {
     using saturation::kHeldParallelLength;
-    double driven[kHeldParallelLength], tracked[2][kHeldParallelLength];
+    double driven[kHeldParallelLength], tracked[kHeldParallelLength];
     float u[kHeldParallelLength], e[kHeldParallelLength];
 
     if (h.cubic[0] != 0.0f)
@@ -265,20 +265,14 @@ template <typename Set>
     else
         heldBranchFront<false> (x, driven, u, e, len, h.pad, h.cellGain, h.cubic[0], h.fold[0]);
 
-    // The tracker in the pair's own register, so its rounding is the pair's; the
-    // second lane only shadows the first.
-    const float* shaped[2] = { e, e };
-    double* trackedRows[2] = { tracked[0], tracked[1] };
-    double state[2] = { h.trackerState[0], h.trackerState[0] };
-    saturation::trackPair<typename Set::Pair> (shaped, trackedRows, h.trackerCoef, state, len);
-    h.trackerState[0] = state[0];
+    saturation::trackOne (e, tracked, h.trackerCoef[0], h.trackerState[0], len);
 
     if (h.stagedUnits == 0)
-        heldBranchBack<0> (x, driven, e, tracked[0], len, h, 0);
+        heldBranchBack<0> (x, driven, e, tracked, len, h, 0);
     else if (h.stagedUnits == 1)
-        heldBranchBack<1> (x, driven, e, tracked[0], len, h, 0);
+        heldBranchBack<1> (x, driven, e, tracked, len, h, 0);
     else
-        heldBranchBack<2> (x, driven, e, tracked[0], len, h, 0);
+        heldBranchBack<2> (x, driven, e, tracked, len, h, 0);
 }
 } // namespace
 } // namespace t618::dsp::loops

@@ -52,6 +52,20 @@ void trackPair (const float* const* e, double* const* tracked, const double* a, 
     m[0] = lanes[0];
     m[1] = lanes[1];
 }
+
+/** trackPair's first lane alone (one channel): the same steps in the same order,
+    so the same bits, without a second lane to fill and empty every sample. */
+inline void trackOne (const float* e, double* tracked, double a, double& m, int len) noexcept
+{
+    const double coef = a, rest = 1.0 - a;
+    double state = m;
+    for (int k = 0; k < len; ++k)
+    {
+        state = rest * (double) e[k] + coef * state;
+        tracked[k] = state;
+    }
+    m = state;
+}
 } // namespace
 } // namespace saturation
 } // namespace t618::dsp
