@@ -1,8 +1,9 @@
 // A mono instance is the left channel of a stereo one: with DUAL MONO off the two
 // channels of a stereo instance fed the same signal come out alike, and a mono
 // instance fed that signal gives the same samples bit for bit (with DUAL MONO on,
-// the left's), whatever path its blocks take. Not with the Hammer on: its drifting
-// filters take another course in a mono instance (here -63 to -71 dB apart).
+// the left's), whatever path its blocks take, every random source seeded alike.
+// Not with the Hammer on: there a mono instance comes out -63 to -71 dB away from
+// the left channel.
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,7 @@ template <typename T>
 std::vector<std::vector<double>> render (const Case& c, int channels)
 {
     auto p = makeProcessor (kRate, kPreparedBlock, channels, c.settings);
+    p->getMainChain().seedRandomSources (77); // the drifting filters' sources too
     std::vector<std::vector<double>> out ((size_t) channels);
     juce::AudioBuffer<T> b (channels, kPreparedBlock);
     juce::MidiBuffer midi;
