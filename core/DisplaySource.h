@@ -13,7 +13,7 @@ namespace t618::core
 /** What the EQ display reads and drives of the instance: the controls as a
     snapshot and the parameters it edits inside gestures, the chains it solos in,
     and for its analyser the two taps, the FFT order, the rate and whether audio
-    still runs. The processor is the one implementation; the display's tests stand
+    still runs. InstanceView is the one implementation; the display's tests stand
     in their own. Message thread, but for the taps' producer side. */
 class DisplaySource
 {

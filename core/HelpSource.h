@@ -8,7 +8,8 @@ namespace t618::core
 {
 /** What the window's help texts are written from: the controls as a snapshot, the
     window state's switches, and the host parameters with their ranges and
-    defaults. The processor is the one implementation. Message thread. */
+    defaults. InstanceView is the one implementation; the window's tests stand in
+    their own. Message thread. */
 class HelpSource
 {
 public:

@@ -22,7 +22,7 @@ public:
     /** The parts it reads; the rate is asked of the host's processor at each reading. */
     struct Parts
     {
-        juce::AudioProcessorValueTreeState& parameters;
+        juce::AudioProcessor& processor;
         ParameterChangeMask& changes;
         const ParameterRows& rows;
         SignalChains& chains;
@@ -38,7 +38,7 @@ public:
         parameters' values and what the chains hold beside them. */
     ControlSnapshot getControlSnapshot() const noexcept override;
     const ParameterRows& getParameterRows() const noexcept override { return parts.rows; }
-    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept override { return parts.parameters; }
+    juce::AudioProcessor& getEditedProcessor() noexcept override { return parts.processor; }
     ParameterChangeMask& getParameterChanges() noexcept override { return parts.changes; }
     WindowChains& getWindowChains() noexcept override;
     MeterSource& getMeters() noexcept override { return parts.levels; }

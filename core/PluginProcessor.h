@@ -206,8 +206,8 @@ private:
     void resetMeters() { instanceLevels.getLevelMeters().reset(); }
 
     BlockStamp blockStamp;
-    InstanceView view { { parameters, parameterChanges, parameterRows, *chains, instanceLevels, instanceWindow,
-                          blockStamp, [this] { return getSampleRate(); } } };
+    InstanceView view { { *this, parameterChanges, parameterRows, *chains, instanceLevels, instanceWindow, blockStamp,
+                          [this] { return getSampleRate(); } } };
 
     RepairRequests repairs { [this] { housekeeping.wakeSoon(); }, [this] { housekeeping.wakeOnMessageThread(); } };
 

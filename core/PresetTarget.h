@@ -13,7 +13,7 @@ namespace t618::core
 /** What the preset browser's tasks ask of the instance they load into and save
     from: the live state as a record and a record made live, the state kept before
     a load, the loaded-preset record, and whether the browser last closed in its
-    Favorites view. The processor is the one implementation; the browser's tests
+    Favorites view. PresetSession is the one implementation; the browser's tests
     stand in their own. Message thread. */
 class PresetTarget
 {

@@ -5,7 +5,7 @@
 namespace t618::gui
 {
 HighPassPositionSwitch::HighPassPositionSwitch (const FrameParameters& parameters)
-    : attachment (parameters, ids::hpfPosBtn, button)
+    : attachment (parameters.parameter (param::hpfPosition), parameters.changes, button)
 {
     button.setName (ids::hpfPosBtn);
 }

@@ -71,7 +71,7 @@ PluginEditor::PluginEditor (core::EditorParts p, EditorEnvironment env)
                  [this] (const juce::String& name) { bankBar->setPresetName (name); },
                  [this] (bool modified) { bankBar->setModified (modified); }, [this] { panel.syncSteppedSliders(); },
                  [this] (const juce::String& text) { helpLine.showStatus (text, statusMs); } }),
-      hpfPos ({ instance.panel.getValueTreeState(), instance.panel.getParameterChanges() }),
+      hpfPos ({ instance.panel.getParameterRows(), instance.panel.getParameterChanges() }),
       sizing (*this, instance.window, environment,
               { [this] { return bankBrowser != nullptr && (bankBrowser->isVisible() || browserHiddenForOverlay); },
                 [this] (bool shown, bool operable)
@@ -397,9 +397,9 @@ void PluginEditor::mouseDown (const juce::MouseEvent& e)
 
 int PluginEditor::getControlParameterIndex (juce::Component& component)
 {
-    if (auto* parameter = instance.panel.getValueTreeState().getParameter (component.getName()))
-        return parameter->getParameterIndex();
-    return -1;
+    // The host asks by the control under the pointer, which is named after its parameter.
+    const int index = parameterIndex (component.getName());
+    return index >= 0 ? instance.panel.getParameterRows().parameter ((param::Index) index).getParameterIndex() : -1;
 }
 
 void PluginEditor::buttonClicked (juce::Button* button)

@@ -2,21 +2,8 @@
 
 namespace t618::gui
 {
-namespace
-{
-juce::RangedAudioParameter& parameterOf (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID)
-{
-    auto* parameter = state.getParameter (parameterID);
-    jassert (parameter != nullptr);
-    return *parameter;
-}
-} // namespace
-
-FrameAttachment::FrameAttachment (const FrameParameters& parameters, const juce::String& parameterID)
-    : parameter (parameterOf (parameters.state, parameterID)),
-      undoManager (parameters.state.undoManager),
-      changes (parameters.changes),
-      index (parameter.getParameterIndex())
+FrameAttachment::FrameAttachment (juce::RangedAudioParameter& p, core::ParameterChangeMask& c)
+    : parameter (p), changes (c), index (parameter.getParameterIndex())
 {
     changes.watch (index, *this);
 }
@@ -49,10 +36,9 @@ void FrameAttachment::setValueAsCompleteGesture (float newDenormalisedValue)
     endGesture();
 }
 
+// The instance keeps no undo history, so a gesture opens no transaction.
 void FrameAttachment::beginGesture()
 {
-    if (undoManager != nullptr)
-        undoManager->beginNewTransaction();
     parameter.beginChangeGesture();
 }
 

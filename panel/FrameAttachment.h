@@ -3,23 +3,26 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "core/ParameterChangeMask.h"
+#include "core/ParameterRows.h"
 
 namespace t618::gui
 {
-/** What the window's controls bind to: the host parameters and their change bits. */
+/** What the window's controls bind to: the host parameters by row and their change bits. */
 struct FrameParameters
 {
-    juce::AudioProcessorValueTreeState& state;
+    const core::ParameterRows& rows;
     core::ParameterChangeMask& changes;
+
+    juce::RangedAudioParameter& parameter (param::Index index) const noexcept { return rows.parameter (index); }
 };
 
 /** Binds one parameter to a control as the framework's ParameterAttachment does
-    (gestures, host undo grouping, the value shown at once for a change made on the
-    message thread), but without a listener of its own on the parameter and without
-    a wake-up message. A change made on any other thread, the host's automation on
-    the audio thread above all, only sets the parameter's bit in the processor's
-    change mask; the control shows it when its owner calls applyPending, once a
-    frame. Making or destroying one takes no lock the audio thread takes.
+    (gestures, the value shown at once for a change made on the message thread),
+    but without a listener of its own on the parameter and without a wake-up
+    message. A change made on any other thread, the host's automation on the audio
+    thread above all, only sets the parameter's bit in the processor's change mask;
+    the control shows it when its owner calls applyPending, once a frame. Making or
+    destroying one takes no lock the audio thread takes.
 
     The kinds of control derive from it: they show a value in showValue and hand the
     user's edits to the gesture calls. Message thread. */
@@ -33,8 +36,8 @@ public:
     bool applyPending();
 
 protected:
-    /** The parameter must be in the tree (the ids come from the parameter table). */
-    FrameAttachment (const FrameParameters& parameters, const juce::String& parameterID);
+    /** The parameter must belong to the processor the change bits listen to. */
+    FrameAttachment (juce::RangedAudioParameter& parameter, core::ParameterChangeMask& changes);
 
     juce::RangedAudioParameter& getParameter() const noexcept { return parameter; }
 
@@ -59,7 +62,6 @@ private:
     void show (float normalisedValue);
 
     juce::RangedAudioParameter& parameter;
-    juce::UndoManager* const undoManager;
     core::ParameterChangeMask& changes;
     const int index;
     bool showing = false;

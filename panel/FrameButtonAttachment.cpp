@@ -2,9 +2,9 @@
 
 namespace t618::gui
 {
-FrameButtonAttachment::FrameButtonAttachment (const FrameParameters& parameters, const juce::String& id,
+FrameButtonAttachment::FrameButtonAttachment (juce::RangedAudioParameter& bound, core::ParameterChangeMask& changeBits,
                                               juce::Button& b)
-    : FrameAttachment (parameters, id), button (b)
+    : FrameAttachment (bound, changeBits), button (b)
 {
     sendInitialUpdate();
     button.addListener (this);

@@ -10,7 +10,8 @@ namespace t618::gui
 class FrameButtonAttachment : public FrameAttachment, private juce::Button::Listener
 {
 public:
-    FrameButtonAttachment (const FrameParameters& parameters, const juce::String& parameterID, juce::Button& button);
+    FrameButtonAttachment (juce::RangedAudioParameter& parameter, core::ParameterChangeMask& changes,
+                           juce::Button& button);
     ~FrameButtonAttachment() override;
 
 private:

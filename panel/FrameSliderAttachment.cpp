@@ -36,9 +36,9 @@ juce::NormalisableRange<double> sliderRangeOf (const juce::RangedAudioParameter&
 }
 } // namespace
 
-FrameSliderAttachment::FrameSliderAttachment (const FrameParameters& parameters, const juce::String& id,
+FrameSliderAttachment::FrameSliderAttachment (juce::RangedAudioParameter& bound, core::ParameterChangeMask& changeBits,
                                               juce::Slider& s)
-    : FrameAttachment (parameters, id), slider (s)
+    : FrameAttachment (bound, changeBits), slider (s)
 {
     auto& hosted = getParameter();
     slider.valueFromTextFunction = [&hosted] (const juce::String& text)

@@ -10,7 +10,8 @@ namespace t618::gui
 class FrameSliderAttachment : public FrameAttachment, private juce::Slider::Listener
 {
 public:
-    FrameSliderAttachment (const FrameParameters& parameters, const juce::String& parameterID, juce::Slider& slider);
+    FrameSliderAttachment (juce::RangedAudioParameter& parameter, core::ParameterChangeMask& changes,
+                           juce::Slider& slider);
     ~FrameSliderAttachment() override;
 
 private:

@@ -87,4 +87,14 @@ const std::array<Row, numRows>& rows()
     } };
     return table;
 }
+
+param::Index boundParameter (const Row& row) noexcept
+{
+    const auto& table = parameterTable();
+    for (size_t i = 0; i < table.size(); ++i)
+        if (table[i].id == row.id)
+            return (param::Index) i;
+    jassertfalse; // a bound row is named after a parameter of the table
+    return param::infoDump;
+}
 } // namespace t618::gui::PanelControls

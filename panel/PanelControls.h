@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Identifiers.h"
+#include "model/ParameterTable.h"
 #include "panel/LookTypes.h"
 #include "panel/PanelLayout.h"
 
@@ -64,6 +65,10 @@ constexpr bool isButton (Kind kind)
 {
     return kind == Kind::button || kind == Kind::hiddenButton || kind == Kind::shapeZone || kind == Kind::meterButton;
 }
+
+/** The parameter a bound row's control edits: the table row named by the same id
+    object, so no text is compared. */
+param::Index boundParameter (const Row& row) noexcept;
 
 /** Looks that one instance serves for all its buttons: the invisible one and the step switches'. */
 constexpr bool isSharedLook (int buttonLook)

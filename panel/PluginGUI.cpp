@@ -73,7 +73,7 @@ PluginGUI::PluginGUI (core::PanelSource& s) : PluginGUI (s, s.getWindowChains())
 }
 
 PluginGUI::PluginGUI (core::PanelSource& s, core::WindowChains& c)
-    : juce::AudioProcessorEditor (s.getValueTreeState().processor), source (s), chains (c)
+    : juce::AudioProcessorEditor (s.getEditedProcessor()), source (s), chains (c)
 {
     buildChildren();
 
@@ -145,7 +145,7 @@ juce::LookAndFeel* PluginGUI::lookFor (const PanelControls::Row& row)
 void PluginGUI::buildChildren()
 {
     using PanelControls::Kind;
-    const FrameParameters parameters { source.getValueTreeState(), source.getParameterChanges() };
+    const FrameParameters parameters { source.getParameterRows(), source.getParameterChanges() };
     children.reserve (PanelControls::rows().size());
     for (const auto& row : PanelControls::rows())
     {
@@ -169,12 +169,16 @@ void PluginGUI::buildChildren()
             component->setName (*row.id);
 
         // Bound before the panel listens to any control, so the values they set do not reach it.
-        if (PanelControls::isBound (row.kind) && PanelControls::isSlider (row.kind))
-            attachments.push_back (
-                std::make_unique<FrameSliderAttachment> (parameters, *row.id, static_cast<PanelSlider&> (*component)));
-        else if (PanelControls::isBound (row.kind))
-            attachments.push_back (
-                std::make_unique<FrameButtonAttachment> (parameters, *row.id, static_cast<SwitchButton&> (*component)));
+        if (PanelControls::isBound (row.kind))
+        {
+            auto& parameter = parameters.parameter (PanelControls::boundParameter (row));
+            if (PanelControls::isSlider (row.kind))
+                attachments.push_back (std::make_unique<FrameSliderAttachment> (
+                    parameter, parameters.changes, static_cast<PanelSlider&> (*component)));
+            else
+                attachments.push_back (std::make_unique<FrameButtonAttachment> (
+                    parameter, parameters.changes, static_cast<SwitchButton&> (*component)));
+        }
 
         auto* look = lookFor (row);
         children.push_back ({ row, components.emplace_back (std::move (component)).get(), look });

@@ -5,6 +5,7 @@
 #include "core/InstanceWindow.h"
 #include "core/LevelMeters.h"
 #include "core/PanelSource.h"
+#include "core/ParameterRows.h"
 #include "model/ParameterTable.h"
 #include "panel/SwitchOutSections.h"
 
@@ -92,12 +93,15 @@ struct RecordingChains : FakeChains
 };
 
 /** Stands in for the instance the panel reads and drives: the host parameters of
-    the parameter table on a processor that does nothing, chains that record, the
-    window state on a lock of its own, meters at the levels the test sets and the
-    audio's block times as the test stamps them. No chain runs. */
+    the parameter table on a processor that does nothing, with their rows, chains
+    that record, the window state on a lock of its own, meters at the levels the
+    test sets and the audio's block times as the test stamps them. No chain runs. */
 struct FakePanelSource : TableParameters, t618::core::PanelSource, t618::core::MeterSource
 {
-    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept override { return parameters; }
+    juce::AudioProcessor& getEditedProcessor() noexcept override { return holder; }
+    const t618::core::ParameterRows& getParameterRows() const noexcept override { return parameterRows; }
+    /** The tree, for the tests' own reads and writes by id. */
+    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
     t618::core::ParameterChangeMask& getParameterChanges() noexcept override { return changes; }
     WindowChains& getWindowChains() noexcept override { return chains; }
 
@@ -109,6 +113,7 @@ struct FakePanelSource : TableParameters, t618::core::PanelSource, t618::core::M
 
     const t618::core::BlockStamp& getBlockStamp() const noexcept override { return blockStamp; }
 
+    t618::core::ParameterRows parameterRows { parameters };
     t618::core::ParameterChangeMask changes { holder };
     RecordingChains chains;
     juce::CriticalSection stateLock;

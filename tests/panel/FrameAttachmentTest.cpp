@@ -41,17 +41,15 @@ struct Parameters : StubProcessor, juce::AudioProcessorListener
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { heard[index] += "]"; }
     void audioProcessorChanged (juce::AudioProcessor*, const juce::AudioProcessorListener::ChangeDetails&) override {}
 
-    juce::UndoManager undo;
     juce::AudioProcessorValueTreeState state {
         *this,
-        &undo,
+        nullptr,
         "T",
         { std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { gainId, 1 }, "Gain",
                                                        juce::NormalisableRange<float> (-20.0f, 20.0f, 0.5f), 0.0f),
           std::make_unique<juce::AudioParameterBool> (juce::ParameterID { switchId, 1 }, "Switch", false) }
     };
     core::ParameterChangeMask changes { *this };
-    const gui::FrameParameters bound { state, changes };
     std::map<int, juce::String> heard;
 };
 
@@ -73,20 +71,22 @@ struct BoundControl
     BoundControl (Parameters& p, Control kind)
     {
         if (kind == Control::slider)
-            slider = std::make_unique<FrameSliderBinding> (p.bound);
+            slider = std::make_unique<FrameSliderBinding> (p);
         else
-            button = std::make_unique<FrameButtonBinding> (p.bound);
+            button = std::make_unique<FrameButtonBinding> (p);
     }
 
     struct FrameSliderBinding
     {
-        explicit FrameSliderBinding (const gui::FrameParameters& p) : attachment (p, gainId, control) {}
+        explicit FrameSliderBinding (Parameters& p) : attachment (*p.state.getParameter (gainId), p.changes, control) {}
         juce::Slider control;
         gui::FrameSliderAttachment attachment;
     };
     struct FrameButtonBinding
     {
-        explicit FrameButtonBinding (const gui::FrameParameters& p) : attachment (p, switchId, control) {}
+        explicit FrameButtonBinding (Parameters& p) : attachment (*p.state.getParameter (switchId), p.changes, control)
+        {
+        }
         juce::ToggleButton control;
         gui::FrameButtonAttachment attachment;
     };
