@@ -150,20 +150,18 @@ TEST_F (PanelFixture, TheBlinkFallsAndRisesWhileHunting)
     EXPECT_EQ (panel->getHuntBlink().getLevel(), 1.0f);
 }
 
-TEST_F (ProcessorPanelFixture, TheAudibleAndTheMeasuredChainsHearTheHuntedBand)
+TEST_F (ChainsPanelFixture, TheAudibleAndTheMeasuredChainsHearTheHuntedBand)
 {
-    instance.prepareToPlay (48000.0, 512); // the measured chain takes values once it can be measured
     setPlain (ids::eq2GainSldr, -3.0f);
-    instance.getHousekeeping().timerCallback (core::Housekeeping::housekeepingTimer); // "iir" takes the values too
     pressOn (panel->getBand (1).gain, rightShift);
-    for (auto* chain : { &instance.getMainChain(), &instance.getIirChain() })
+    for (auto* chain : { &instance.signal.getMain(), &instance.signal.getIir() })
     {
         EXPECT_EQ (chain->huntingBand.load(), 2) << chain->getName();
         EXPECT_EQ (chain->huntingMode.load(), 1) << chain->getName();
         EXPECT_FLOAT_EQ (chain->effectiveGain[1].get(), -12.0f) << chain->getName();
     }
     releaseOn (*panel);
-    for (auto* chain : { &instance.getMainChain(), &instance.getIirChain() })
+    for (auto* chain : { &instance.signal.getMain(), &instance.signal.getIir() })
     {
         EXPECT_EQ (chain->huntingBand.load(), -1) << chain->getName();
         EXPECT_EQ (chain->huntingMode.load(), 2) << chain->getName();
@@ -171,15 +169,13 @@ TEST_F (ProcessorPanelFixture, TheAudibleAndTheMeasuredChainsHearTheHuntedBand)
     }
 }
 
-TEST_F (ProcessorPanelFixture, ClosingThePanelDuringAHuntGivesTheBandsTheirGainsBack)
+TEST_F (ChainsPanelFixture, ClosingThePanelDuringAHuntGivesTheBandsTheirGainsBack)
 {
-    instance.prepareToPlay (48000.0, 512);
     setPlain (ids::eq4GainSldr, 4.0f);
-    instance.getHousekeeping().timerCallback (core::Housekeeping::housekeepingTimer);
     pressOn (panel->getBand (3).gain, rightButton);
-    ASSERT_FLOAT_EQ (instance.getMainChain().effectiveGain[3].get(), 12.0f);
+    ASSERT_FLOAT_EQ (instance.signal.getMain().effectiveGain[3].get(), 12.0f);
     panel.reset();
-    for (auto* chain : { &instance.getMainChain(), &instance.getIirChain() })
+    for (auto* chain : { &instance.signal.getMain(), &instance.signal.getIir() })
     {
         EXPECT_EQ (chain->huntingBand.load(), -1) << chain->getName();
         EXPECT_EQ (chain->huntingMode.load(), 2) << chain->getName();

@@ -9,7 +9,7 @@ using namespace t618test;
 
 namespace
 {
-struct PanelIdLookups : ProcessorPanelFixture
+struct PanelIdLookups : ChainsPanelFixture
 {
     float stored (int index)
     {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ChainsPanelSource.h"
 #include "FakePanelSource.h"
 #include "common/MessagePump.h"
 #include "common/ProcessorValues.h"
 #include "common/ReferenceSizes.h"
-#include "core/PluginProcessor.h"
 #include "look/GuiTestSupport.h"
 #include "model/ParameterTable.h"
 #include "panel/PluginGUI.h"
@@ -82,25 +82,15 @@ struct TestPanel : t618::gui::PluginGUI
     juce::Point<int> mouse { -1, -1 };
 };
 
-/** What a panel reads and drives of an instance: the stand-in itself, or a whole
-    processor's view of its parts. */
-inline t618::core::PanelSource& panelSourceOf (t618::core::PanelSource& source)
-{
-    return source;
-}
-inline t618::core::PanelSource& panelSourceOf (t618::core::PluginProcessor& processor)
-{
-    return processor.getView();
-}
-
-/** A panel at the reference size, timers stopped, on an instance: the stand-in,
-    or a whole processor where a test follows the panel's edits into the chains. */
+/** A panel at the reference size, timers stopped, on a stand-in of the instance:
+    chains that record, or the real chains where a test follows the panel's edits
+    into them. */
 template <typename Instance>
 struct PanelOn : ::testing::Test
 {
     PanelOn()
     {
-        panel = std::make_unique<TestPanel> (panelSourceOf (instance));
+        panel = std::make_unique<TestPanel> (instance);
         panel->stopAllTimers();
         panel->setSize (t618test::narrowWidth, t618test::referenceHeight);
     }
@@ -138,8 +128,8 @@ struct PanelFixture : PanelOn<FakePanelSource>
     RecordingChains* const recorder = &instance.chains;
 };
 
-/** The panel on a whole processor, for what it does to the real chains. */
-using ProcessorPanelFixture = PanelOn<t618::core::PluginProcessor>;
+/** The panel on the real chains, for what it does to them. */
+using ChainsPanelFixture = PanelOn<ChainsPanelSource>;
 
 inline const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier },
     leftButton { juce::ModifierKeys::leftButtonModifier },

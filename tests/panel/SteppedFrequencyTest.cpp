@@ -120,7 +120,7 @@ TEST_F (SteppedFixture, OpeningTheWindowShowsTheNearestStepWithoutWritingIt)
     switchSteps (3, true);
     setFrequency (3, 6100.0f); // automation between steps, the window closed
     panel.reset();
-    panel = std::make_unique<TestPanel> (panelSourceOf (instance));
+    panel = std::make_unique<TestPanel> (instance);
     panel->stopAllTimers();
     pumpMessages (20);
     panel->tick();
