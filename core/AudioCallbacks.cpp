@@ -85,7 +85,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     // The usual block, prepared, stereo or mono and no longer than the prepared size,
     // goes straight to the chain; processBlockSafely would do the same with it.
     const int channels = buffer.getNumChannels();
-    if (n > 0 && n <= lastPreparedBlockSize && takesOwnEdges (channels) && preparedOk.load())
+    if (n > 0 && n <= preparation.getBlockSize() && takesOwnEdges (channels) && preparation.isPrepared())
     {
         if (doubleScratch.getNumChannels() != channels || doubleScratch.getNumSamples() != n) [[unlikely]]
             resizeScratch (channels, n);
@@ -114,7 +114,7 @@ template <typename Sample>
 void PluginProcessor::processBlockSafely (juce::AudioBuffer<Sample>& buffer)
 {
     // Nothing prepared yet (or the last preparation failed): pass the input through.
-    if (! preparedOk.load())
+    if (! preparation.isPrepared())
     {
         sanitiseBuffer (buffer);
         return;
@@ -136,7 +136,7 @@ void PluginProcessor::processBlockSafely (juce::AudioBuffer<Sample>& buffer)
 template <typename Sample>
 void PluginProcessor::processInChunks (juce::AudioBuffer<Sample>& buffer)
 {
-    const int m = lastPreparedBlockSize;
+    const int m = preparation.getBlockSize();
     const int n = buffer.getNumSamples();
     if (m <= 0 || n <= m)
     {

@@ -105,11 +105,11 @@ void PluginProcessor::parameterChanged (param::Index index, float newValue)
 
 void PluginProcessor::prepareAgain()
 {
-    if (lastPreparedSampleRate <= 0.0 || lastPreparedBlockSize <= 0)
+    if (preparation.getSampleRate() <= 0.0 || preparation.getBlockSize() <= 0)
         return;
     const std::lock_guard<std::recursive_mutex> lock (ProcessorMutex);
     const juce::ScopedLock audioLock (getCallbackLock());
-    prepareToPlay (lastPreparedSampleRate, lastPreparedBlockSize);
+    prepareToPlay (preparation.getSampleRate(), preparation.getBlockSize());
 }
 
 // A preparation on the host's thread writes the latency under ProcessorMutex and
@@ -139,37 +139,12 @@ EditorParts PluginProcessor::getEditorParts()
              housekeeping,
              [this] { return curve.copyMagnitudes(); },
              [this] { return curve.getMeasurementCount(); },
-             [this] { return getGuiSampleRate(); },
+             [this] { return preparation.getGuiSampleRate(); },
              wrapperName,
              osName };
 }
 
 //==============================================================================
-WindowChains& PluginProcessor::getWindowChains() noexcept
-{
-    return *chains;
-}
-
-dsp::SubProcessor& PluginProcessor::getMainChain() noexcept
-{
-    return chains->getMain();
-}
-
-dsp::SubProcessor& PluginProcessor::getIirChain() noexcept
-{
-    return chains->getIir();
-}
-
-dsp::RateContext& PluginProcessor::getRateContext() noexcept
-{
-    return chains->getRates();
-}
-
-const juce::dsp::ProcessSpec& PluginProcessor::getPreparedSpec() const noexcept
-{
-    return chains->getPreparedSpec();
-}
-
 void PluginProcessor::prepareAnalyser()
 {
     instanceLevels.getFeed().prepare ((int) chains->getPreparedSpec().maximumBlockSize);
@@ -182,19 +157,19 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
 
     // Until a preparation succeeds with a usable rate and block size, audio passes
     // through untouched rather than reaching unprepared delay lines or oversamplers.
-    preparedOk.store (false);
+    preparation.setSucceeded (false);
     if (! (std::isfinite (sampleRate) && sampleRate > 0.0 && maximumExpectedSamplesPerBlock > 0))
         return;
 
     try
     {
         prepareChains (sampleRate, maximumExpectedSamplesPerBlock);
-        preparedOk.store (true);
+        preparation.setSucceeded (true);
     }
     catch (...)
     {
         // Out of memory (or anything else) must never reach the host: stay in pass-through.
-        preparedOk.store (false);
+        preparation.setSucceeded (false);
     }
 }
 
@@ -204,8 +179,7 @@ void PluginProcessor::prepareChains (double sampleRate, int maximumBlockSize)
     chains->setPreparedSpec ({ sampleRate, (juce::uint32) maximumBlockSize,
                                (juce::uint32) (inBus != nullptr ? inBus->getNumberOfChannels() : 0) });
     const auto& preparedSpec = chains->getPreparedSpec();
-    lastPreparedBlockSize = maximumBlockSize;
-    lastPreparedSampleRate = sampleRate;
+    preparation.record (sampleRate, maximumBlockSize);
 
     chains->getRates().setSampleRate (sampleRate);
 
@@ -226,7 +200,7 @@ void PluginProcessor::prepareChains (double sampleRate, int maximumBlockSize)
 
     curve.prepare (sampleRate, maximumBlockSize);
 
-    guiSampleRate.store (sampleRate);
+    preparation.setGuiSampleRate (sampleRate);
     prepareAnalyser();
 
     for (int i = 0; i < param::count; ++i)

@@ -18,34 +18,22 @@
 #include "core/ParameterListeners.h"
 #include "core/ParameterRows.h"
 #include "core/ParameterTreeFlush.h"
+#include "core/Preparation.h"
 #include "core/PresetSession.h"
 #include "core/RepairRequests.h"
 #include "core/SilenceGate.h"
 #include "core/SwitchParameter.h"
 #include "core/UnknownSessionEntries.h"
 #include "core/UntoldSwitchStates.h"
-#include "core/WindowChains.h"
 #include "model/PresetData.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 
-namespace juce::dsp
-{
-struct ProcessSpec;
-}
-
-// The chain stays out of this header: the window's files include it and never the chain.
-namespace t618::dsp
-{
-class RateContext;
-class SubProcessor;
-} // namespace t618::dsp
-
 namespace t618::core
 {
+// The chain stays out of this header: the window's files include it and never the chain.
 class SignalChains;
 
 /** The plug-in instance the host creates for each insert. */
@@ -93,12 +81,9 @@ public:
     /** What the window's areas read and drive of the instance. */
     InstanceView& getView() noexcept { return view; }
 
-    /** What the window asks of the two chains. */
-    WindowChains& getWindowChains() noexcept;
-    // The chains themselves, for the core and for tests (include dsp/SubProcessor.h).
-    dsp::SubProcessor& getMainChain() noexcept;
-    dsp::SubProcessor& getIirChain() noexcept;
-    dsp::RateContext& getRateContext() noexcept;
+    /** The two chains, their shared rate and their last preparation's format (include
+        core/SignalChains.h). */
+    SignalChains& getChains() noexcept { return *chains; }
 
     //==============================================================================
     /** Presets in and out of the live state (message thread). */
@@ -135,17 +120,10 @@ public:
     //==============================================================================
     // The last preparation, and what the housekeeping tick repairs (any thread).
 
-    /** True after a preparation with a usable rate and block size succeeded. */
-    bool isPrepared() const noexcept { return preparedOk.load(); }
-    /** True while the chain rests in the silence the host hands it (audio thread;
-        tests and tools read it between blocks). */
-    bool isChainResting() const noexcept { return silenceGate.isResting(); }
-    /** The rate, block size and channel count the chains were last prepared with (include juce_dsp). */
-    const juce::dsp::ProcessSpec& getPreparedSpec() const noexcept;
-    int getLastPreparedBlockSize() const noexcept { return lastPreparedBlockSize; }
-    double getLastPreparedSampleRate() const noexcept { return lastPreparedSampleRate; }
-    /** The rate of the last preparation, for the window's display. */
-    double getGuiSampleRate() const noexcept { return guiSampleRate.load(); }
+    const Preparation& getPreparation() const noexcept { return preparation; }
+    /** Whether the chain rests in the silence the host hands it (audio thread; tests
+        and tools read it between blocks). */
+    const SilenceGate& getSilenceGate() const noexcept { return silenceGate; }
 
     /** Non-finite parameter values to put back, and a preparation again after a failed block. */
     RepairRequests& getRepairs() noexcept { return repairs; }
@@ -165,10 +143,8 @@ private:
     // First member, so it is released after every other member has gone.
     MessageThreadHold messageThreadHold;
 
-    // The preparation, written under ProcessorMutex; the audio thread reads the
-    // block size only while the framework's callback lock keeps preparation out.
-    int lastPreparedBlockSize = 0;
-    double lastPreparedSampleRate = 0.0;
+    // Written under ProcessorMutex.
+    Preparation preparation;
     std::recursive_mutex ProcessorMutex;
 
     // The chains exist before the parameters, which take their defaults from "main".
@@ -197,7 +173,6 @@ private:
     // Listens for the instance's whole life, so no window's controls add a listener.
     ParameterChangeMask parameterChanges { *this };
 
-    std::atomic<double> guiSampleRate { 44100.0 };
     // Its lock is taken after ProcessorMutex.
     EqCurveRefresh curve { *chains, [this] { housekeeping.wakeOnMessageThread(); } };
 
@@ -213,9 +188,6 @@ private:
 
     // Skips the chain while the host hands it nothing but silence (stereo float blocks).
     SilenceGate silenceGate;
-
-    /** True after a preparation with a usable rate and block size succeeded. */
-    std::atomic<bool> preparedOk { false };
 
     // After every part it looks after, so its timers stop before they go.
     Housekeeping housekeeping {

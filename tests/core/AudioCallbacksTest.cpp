@@ -65,7 +65,7 @@ TEST (AudioCallbacks, AudioBeforeAValidPrepareGoesThroughUntouched)
         PluginProcessor p;
         if (c.rate != 0.0 || c.block != 0)
             p.prepareToPlay (c.rate, c.block);
-        EXPECT_FALSE (p.isPrepared());
+        EXPECT_FALSE (p.getPreparation().isPrepared());
         auto buffer = rampBuffer (2, 300);
         const auto original = rampBuffer (2, 300);
         buffer.setSample (1, 7, std::numeric_limits<float>::quiet_NaN());
@@ -203,7 +203,7 @@ TEST_P (NonFiniteOutput, SilencesTheBlockAndTheNextHousekeepingTickPreparesAgain
 
     p.getHousekeeping().timerCallback (Housekeeping::housekeepingTimer);
     EXPECT_FALSE (p.getRepairs().isReprepareRequested()) << "the housekeeping tick prepared the chain again";
-    EXPECT_TRUE (p.isPrepared());
+    EXPECT_TRUE (p.getPreparation().isPrepared());
 
     // Prepared again, the chain has forgotten the overflow.
     auto normal = block (0.25);
@@ -279,7 +279,7 @@ void expectSilencedAndPreparedAgain (const BlockPathCase& c)
 
     p->getHousekeeping().timerCallback (Housekeeping::housekeepingTimer);
     EXPECT_FALSE (p->getRepairs().isReprepareRequested()) << "the housekeeping tick prepared the chain again";
-    EXPECT_TRUE (p->isPrepared());
+    EXPECT_TRUE (p->getPreparation().isPrepared());
 
     auto normal = sineOf<Sample> (c.channels, c.samples, (Sample) 0.25);
     p->processBlock (normal, midi);
@@ -320,7 +320,7 @@ namespace
 std::unique_ptr<PluginProcessor> seeded (int blockSize, int channels = 2)
 {
     auto p = t618test::makeProcessor (48000.0, blockSize, channels);
-    p->getMainChain().seedRandomSources (77);
+    p->getChains().getMain().seedRandomSources (77);
     return p;
 }
 

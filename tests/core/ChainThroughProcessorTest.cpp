@@ -7,6 +7,7 @@
 #include "common/AllocationCounter.h"
 #include "common/ProcessorValues.h"
 #include "core/PluginProcessor.h"
+#include "core/SignalChains.h"
 #include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 
@@ -37,8 +38,8 @@ TEST (Chain, LatencyDependsOnlyOnTheRate)
             setPlain (*p, ids::osBtn, os);
             p->prepareToPlay (c.rate, 256);
             EXPECT_EQ (p->getLatencySamples(), c.latency) << c.rate << " Hz, OS " << os;
-            EXPECT_EQ (p->getMainChain().getLatencySamples(), c.latency);
-            EXPECT_EQ (p->getIirChain().getLatencySamples(), 0);
+            EXPECT_EQ (p->getChains().getMain().getLatencySamples(), c.latency);
+            EXPECT_EQ (p->getChains().getIir().getLatencySamples(), 0);
         }
     }
 }
@@ -78,7 +79,7 @@ TEST (Chain, BypassCrossfadesLinearlyOverTwentyMillisecondsToTheDelayedInput)
     setPlain (*bypassed, ids::bypassBtn, 1.0f);
     const auto tail = run<double> (*bypassed, 2, after, block, before);
 
-    EXPECT_EQ (bypassed->getMainChain().getBypassRamp().length, fade);
+    EXPECT_EQ (bypassed->getChains().getMain().getBypassRamp().length, fade);
     const int latency = bypassed->getLatencySamples();
     ASSERT_GT (latency, 0);
     for (int ch = 0; ch < 2; ++ch)
@@ -104,7 +105,7 @@ TEST (Chain, OutputLevelsAtMinusHundredAreExactSilence)
     {
         auto p = makeProcessor (44100.0, 256);
         // The host range stops at -12 dB; the chain itself treats -100 dB or less as silence.
-        p->getMainChain().setParameter (*id, -100.0f);
+        p->getChains().getMain().setParameter (*id, -100.0f);
         // Filters after the gain ring out until their memories are flushed to zero.
         const auto out = run<double> (*p, 2, 2 * 44100, 256);
         for (int ch = 0; ch < 2; ++ch)
@@ -240,7 +241,7 @@ TEST (Chain, OversamplingSwitchedOnOrOffSoundsAsIfItHadBeenSoAllAlong)
         const auto on = run<double> (*alwaysOn, 2, block, block, (long long) k * block);
         const auto off = run<double> (*alwaysOff, 2, block, block, (long long) k * block);
         EXPECT_EQ (toggled->getLatencySamples(), latency);
-        EXPECT_EQ (toggled->getMainChain().getLatencySamples(), latency);
+        EXPECT_EQ (toggled->getChains().getMain().getLatencySamples(), latency);
         for (int i = 0; i < block; ++i)
         {
             const double step = std::abs (t[0][(size_t) i] - last);
@@ -353,7 +354,7 @@ TEST (Chain, OutOfMemoryDuringPrepareLeavesAPassThroughProcessor)
         t618test::AllocationFailure failure;
         EXPECT_NO_THROW (p->prepareToPlay (96000.0, 4096)); // larger buffers must be allocated
     }
-    EXPECT_FALSE (p->isPrepared());
+    EXPECT_FALSE (p->getPreparation().isPrepared());
 
     juce::AudioBuffer<float> b (2, 512), original (2, 512);
     fill (b, 0);
@@ -365,7 +366,7 @@ TEST (Chain, OutOfMemoryDuringPrepareLeavesAPassThroughProcessor)
             ASSERT_EQ (b.getSample (ch, i), original.getSample (ch, i));
 
     p->prepareToPlay (96000.0, 4096); // memory is back: a normal preparation works again
-    EXPECT_TRUE (p->isPrepared());
+    EXPECT_TRUE (p->getPreparation().isPrepared());
 }
 
 TEST (Chain, PreparationSetsRampLengthsFromTheRate)
@@ -378,8 +379,8 @@ TEST (Chain, PreparationSetsRampLengthsFromTheRate)
     for (const auto& c : { Case { 44100.0, 220, 882 }, Case { 48000.0, 240, 960 }, Case { 96000.0, 480, 1920 } })
     {
         auto p = makeProcessor (c.rate, 512);
-        EXPECT_EQ (p->getMainChain().getRampSteps(), c.rampSteps) << c.rate;
-        EXPECT_EQ (p->getMainChain().getBypassRamp().length, c.fade) << c.rate;
+        EXPECT_EQ (p->getChains().getMain().getRampSteps(), c.rampSteps) << c.rate;
+        EXPECT_EQ (p->getChains().getMain().getBypassRamp().length, c.fade) << c.rate;
     }
 }
 
@@ -387,17 +388,17 @@ TEST (Chain, HighPassPositionMovesAfterItsFade)
 {
     auto p = makeProcessor (48000.0, 64);
     run<double> (*p, 2, 4800, 64);
-    ASSERT_EQ (p->getMainChain().getAppliedHpfPosition(), 1);
+    ASSERT_EQ (p->getChains().getMain().getAppliedHpfPosition(), 1);
     setPlain (*p, ids::hpfPosBtn, 0.0f); // high-pass off: only the subsonic filter fades out and moves
     int samples = 0;
     long long pos = 4800;
-    while (p->getMainChain().getAppliedHpfPosition() == 1 && samples < 48000)
+    while (p->getChains().getMain().getAppliedHpfPosition() == 1 && samples < 48000)
     {
         run<double> (*p, 2, 64, 64, pos);
         pos += 64;
         samples += 64;
     }
-    EXPECT_EQ (p->getMainChain().getAppliedHpfPosition(), 0);
+    EXPECT_EQ (p->getChains().getMain().getAppliedHpfPosition(), 0);
     EXPECT_GE (samples, 960);
     EXPECT_LE (samples, 960 + 2 * 64);
 }

@@ -8,6 +8,7 @@
 #include "common/ProcessorValues.h"
 #include "common/TestNames.h"
 #include "core/PluginProcessor.h"
+#include "core/SignalChains.h"
 #include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 
@@ -72,7 +73,7 @@ TEST_F (ControlSnapshotTest, TakingOneAllocatesNothing)
 
 TEST_P (ControlSnapshotShape, IsTheShapeTheChainPlays)
 {
-    auto& chain = p.getMainChain();
+    auto& chain = p.getChains().getMain();
     for (int b = 0; b < param::numBands; ++b)
     {
         storeRaw (param::bandShape (b), GetParam().value);
@@ -108,7 +109,7 @@ TEST_F (ControlSnapshotTest, FiltersOfAStepThatIsNotFiniteAreOff)
 TEST_F (ControlSnapshotTest, TheAppliedGainsFollowFrequencyHunting)
 {
     setPlain (p, ids::eq3GainSldr, 4.0f);
-    auto& chains = p.getWindowChains();
+    auto& chains = p.getChains();
     EXPECT_FLOAT_EQ (p.getView().getControlSnapshot().appliedGain[2], 4.0f);
 
     // As the panel forces a band: the band and mode, then its gain again.
@@ -132,10 +133,10 @@ TEST_F (ControlSnapshotTest, TheAppliedGainsFollowFrequencyHunting)
 
 TEST_F (ControlSnapshotTest, SoloEngageFlagsAndOpAmpDriveAreTheMainChains)
 {
-    auto& chains = p.getWindowChains();
+    auto& chains = p.getChains();
     chains.setSolo (band::lowShelf, true);
     chains.setSectionEngaged (WindowChains::mainChain, ids::mixSldr, 0);
-    p.getMainChain().controls.opAmpPeakDb.store (3.0f);
+    p.getChains().getMain().controls.opAmpPeakDb.store (3.0f);
 
     const auto snapshot = p.getView().getControlSnapshot();
     EXPECT_EQ (snapshot.soloBand, (int) band::lowShelf);
@@ -149,7 +150,7 @@ TEST_F (ControlSnapshotTest, SoloEngageFlagsAndOpAmpDriveAreTheMainChains)
 
 TEST_F (ControlSnapshotTest, TheWindowCountsTheHuntedBandFromZero)
 {
-    auto& chains = p.getWindowChains();
+    auto& chains = p.getChains();
     for (int b = 0; b < param::numBands; ++b)
     {
         chains.setHuntBand (WindowChains::iirChain, b);

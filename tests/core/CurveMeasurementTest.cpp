@@ -6,6 +6,7 @@
 #include "ProcessorRun.h"
 #include "common/ProcessorValues.h"
 #include "core/PluginProcessor.h"
+#include "core/SignalChains.h"
 #include "dsp/FilterReference.h"
 #include "dsp/IRProcessor.h"
 #include "dsp/SubProcessor.h"
@@ -43,7 +44,7 @@ std::unique_ptr<PluginProcessor> makePrepared()
 std::unique_ptr<PluginProcessor> makeSteady()
 {
     auto p = std::make_unique<PluginProcessor>();
-    for (auto* chain : { &p->getMainChain(), &p->getIirChain() })
+    for (auto* chain : { &p->getChains().getMain(), &p->getChains().getIir() })
     {
         chain->variation().setSeed (1234);
         chain->setClock (&fixedClock);
@@ -225,7 +226,8 @@ TEST (CurveMeasurement, AChangeBeforeTheFirstPrepareWaitsForIt)
     setPlain (p, ids::lmbStpBtn, 0.0f);
     setPlain (p, ids::eq2FreqSldr, 1000.0f);
     setPlain (p, ids::eq2GainSldr, 6.0f);
-    EXPECT_FLOAT_EQ (p.getMainChain().controls.get (param::bandGain (1)), 6.0f) << "the main chain hears it at once";
+    EXPECT_FLOAT_EQ (p.getChains().getMain().controls.get (param::bandGain (1)), 6.0f)
+        << "the main chain hears it at once";
     p.getHousekeeping().timerCallback (Housekeeping::housekeepingTimer);
     EXPECT_FALSE (p.getCurve().isMeasurable());
     EXPECT_TRUE (p.getCurve().copyMagnitudes().empty()) << "nothing measured before a preparation";
@@ -253,7 +255,7 @@ TEST (CurveMeasurement, FollowUpsMeasureAgainForOneSecondAfterTheLastChange)
     // "iir" chain behind the processor's back shows in the next follow-up.
     const int k = binNear (1000.0);
     const double before = p->getCurve().copyMagnitudes()[(size_t) k];
-    p->getIirChain().setParameter (ids::eq2GainSldr, 12.0f);
+    p->getChains().getIir().setParameter (ids::eq2GainSldr, 12.0f);
     p->getHousekeeping().timerCallback (Housekeeping::curveFollowUpTimer);
     EXPECT_GT (p->getCurve().copyMagnitudes()[(size_t) k], before * 2.0);
 

@@ -3,6 +3,7 @@
 #include "bank/BankPaths.h"
 #include "bank/PresetFile.h"
 #include "core/PluginProcessor.h"
+#include "core/SignalChains.h"
 #include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 
@@ -69,7 +70,7 @@ TEST (SessionState, SavesAndRestoresParameterValues)
     PluginProcessor b;
     b.setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_FLOAT_EQ (b.getValueTreeState().getRawParameterValue (ids::eq2GainSldr)->load(), -4.5f);
-    EXPECT_FLOAT_EQ (b.getMainChain().controls.get (param::bandGain (1)), -4.5f);
+    EXPECT_FLOAT_EQ (b.getChains().getMain().controls.get (param::bandGain (1)), -4.5f);
 }
 
 TEST (SessionState, RefusesHostileChunksAndKeepsTheCurrentState)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/PluginProcessor.h"
+#include "core/SignalChains.h"
 #include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 #include "tests/common/MessagePump.h"
@@ -113,7 +114,7 @@ TEST (Housekeeping, NaNFromHostAutomationIsRepairedAtTheNextTickAndTheHostIsTold
     auto* mix = dynamic_cast<juce::RangedAudioParameter*> (p.getValueTreeState().getParameter (ids::mixSldr));
     ASSERT_NE (mix, nullptr);
     mix->setValueNotifyingHost (mix->convertTo0to1 (40.0f));
-    ASSERT_FLOAT_EQ (p.getMainChain().controls.get (param::mix), 40.0f);
+    ASSERT_FLOAT_EQ (p.getChains().getMain().controls.get (param::mix), 40.0f);
 
     // The host automates NaN on the audio thread, as the VST 3 client passes it on:
     // the value is stored as it comes and the listeners are told.
@@ -124,7 +125,7 @@ TEST (Housekeeping, NaNFromHostAutomationIsRepairedAtTheNextTickAndTheHostIsTold
             mix->sendValueChangedMessageToListeners (std::numeric_limits<float>::quiet_NaN());
         });
     audio.join();
-    EXPECT_FLOAT_EQ (p.getMainChain().controls.get (param::mix), 40.0f) << "the chain keeps its previous value";
+    EXPECT_FLOAT_EQ (p.getChains().getMain().controls.get (param::mix), 40.0f) << "the chain keeps its previous value";
 
     HostListener host;
     p.addListener (&host);
@@ -134,7 +135,7 @@ TEST (Housekeeping, NaNFromHostAutomationIsRepairedAtTheNextTickAndTheHostIsTold
     EXPECT_EQ (host.changes[0].first, mix->getParameterIndex());
     EXPECT_FLOAT_EQ (host.changes[0].second, mix->getDefaultValue());
     EXPECT_FLOAT_EQ (mix->getValue(), mix->getDefaultValue());
-    EXPECT_FLOAT_EQ (p.getMainChain().controls.get (param::mix), mix->convertFrom0to1 (mix->getDefaultValue()));
+    EXPECT_FLOAT_EQ (p.getChains().getMain().controls.get (param::mix), mix->convertFrom0to1 (mix->getDefaultValue()));
     EXPECT_EQ (p.getRepairs().getBadParameterMask(), 0u);
     p.removeListener (&host);
 }
@@ -182,7 +183,7 @@ TEST (Housekeeping, WhileAWindowRunsTheTicksTheTimerStandsByAndTakesOverWhenThey
 TEST (Housekeeping, TheLatencyIsReportedRightAfterConstruction)
 {
     PluginProcessor p;
-    EXPECT_EQ (p.getLatencySamples(), p.getMainChain().getLatencySamples());
+    EXPECT_EQ (p.getLatencySamples(), p.getChains().getMain().getLatencySamples());
     EXPECT_GT (p.getLatencySamples(), 0);
 }
 
@@ -191,16 +192,16 @@ TEST (Housekeeping, ARecoveryRePreparesWithTheLastSizes)
     PluginProcessor p;
     p.getRepairs().requestReprepare();
     p.getHousekeeping().timerCallback (Housekeeping::housekeepingTimer);
-    EXPECT_FALSE (p.isPrepared()) << "never prepared: nothing to recover";
+    EXPECT_FALSE (p.getPreparation().isPrepared()) << "never prepared: nothing to recover";
 
     p.setRateAndBufferSizeDetails (48000.0, 256);
     p.prepareToPlay (48000.0, 256);
-    p.getMainChain().controls.store (param::mix, 77.0f); // a value only a re-preparation would restore
+    p.getChains().getMain().controls.store (param::mix, 77.0f); // a value only a re-preparation would restore
     p.getRepairs().requestReprepare();
     p.getHousekeeping().timerCallback (Housekeeping::housekeepingTimer);
     EXPECT_FALSE (p.getRepairs().isReprepareRequested());
-    EXPECT_FLOAT_EQ (p.getMainChain().controls.get (param::mix), 0.0f);
-    EXPECT_EQ (p.getPreparedSpec().maximumBlockSize, 256u);
+    EXPECT_FLOAT_EQ (p.getChains().getMain().controls.get (param::mix), 0.0f);
+    EXPECT_EQ (p.getChains().getPreparedSpec().maximumBlockSize, 256u);
 }
 
 TEST (Housekeeping, TimerIdsOutsideThreeToSevenDoNothing)

@@ -3,6 +3,7 @@
 
 #include "common/IdLookupCount.h"
 #include "core/PluginProcessor.h"
+#include "core/SignalChains.h"
 #include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 
@@ -33,5 +34,6 @@ TEST (HostIdLookups, AutomationOfOneParameterLooksUpNoId)
         });
     audio.join();
     EXPECT_EQ (lookups, 0u);
-    EXPECT_FLOAT_EQ (p.getMainChain().controls.get (param::bandGain (1)), -4.0f) << "the change reached the chain";
+    EXPECT_FLOAT_EQ (p.getChains().getMain().controls.get (param::bandGain (1)), -4.0f)
+        << "the change reached the chain";
 }

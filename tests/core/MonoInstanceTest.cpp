@@ -59,7 +59,7 @@ template <typename T>
 std::vector<std::vector<double>> render (const Case& c, int channels)
 {
     auto p = makeProcessor (kRate, kPreparedBlock, channels, c.settings);
-    p->getMainChain().seedRandomSources (77); // the drifting filters' sources too
+    p->getChains().getMain().seedRandomSources (77); // the drifting filters' sources too
     std::vector<std::vector<double>> out ((size_t) channels);
     juce::AudioBuffer<T> b (channels, kPreparedBlock);
     juce::MidiBuffer midi;

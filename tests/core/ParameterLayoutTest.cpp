@@ -4,6 +4,7 @@
 
 #include "core/HostParameters.h"
 #include "core/PluginProcessor.h"
+#include "core/SignalChains.h"
 #include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 #include "model/ParameterRange.h"
@@ -134,10 +135,10 @@ TEST (ParameterLayout, BandGainTextFollowsTheSteppedSwitch)
 {
     PluginProcessor p;
     EXPECT_EQ (textOf (p, ids::eq2GainSldr, 3.5f), "3.5");
-    p.getMainChain().setParameter (ids::lmbStpBtn, 0.0f);
+    p.getChains().getMain().setParameter (ids::lmbStpBtn, 0.0f);
     EXPECT_EQ (textOf (p, ids::eq2GainSldr, 3.5f), "3.50");
     EXPECT_EQ (textOf (p, ids::eq2GainSldr, -0.0f), "0.00");
-    p.getMainChain().setParameter (ids::lmbStpBtn, 1.0f);
+    p.getChains().getMain().setParameter (ids::lmbStpBtn, 1.0f);
     EXPECT_EQ (textOf (p, ids::eq2GainSldr, 3.5f), "3.5");
 }
 

@@ -9,6 +9,7 @@
 #include "common/ProcessorValues.h"
 #include "common/TestNames.h"
 #include "core/PluginProcessor.h"
+#include "core/SignalChains.h"
 #include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
@@ -126,8 +127,8 @@ TEST (PresetApply, TheChainMovesLinearlyOverTheRampSteps)
     for (auto& p : runs)
     {
         p = std::make_unique<PluginProcessor>();
-        p->getMainChain().seedRandomSources (7);
-        p->getMainChain().setClock ([]() -> juce::uint32 { return 5000; });
+        p->getChains().getMain().seedRandomSources (7);
+        p->getChains().getMain().setClock ([]() -> juce::uint32 { return 5000; });
         p->setRateAndBufferSizeDetails (rate, block);
         p->prepareToPlay (rate, block);
     }
@@ -154,7 +155,7 @@ TEST (PresetApply, TheChainMovesLinearlyOverTheRampSteps)
 
     const auto a = feed (*runs[0]);
     const auto b = feed (*runs[1]);
-    const int steps = runs[1]->getMainChain().getRampSteps();
+    const int steps = runs[1]->getChains().getMain().getRampSteps();
     ASSERT_EQ (steps, 220); // 5 ms at 44.1 kHz
     const double target = std::pow (10.0, -12.0 / 20.0);
     for (int i : { 0, 1, 110, 219, 220, 300, 511 })

@@ -2,6 +2,7 @@
 
 #include "common/MessagePump.h"
 #include "core/PluginProcessor.h"
+#include "core/SignalChains.h"
 #include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 
@@ -64,17 +65,17 @@ TEST (ProcessorLifecycle, PrepareStoresTheSpecAndForwardsEveryParameter)
     auto& tree = p.getValueTreeState();
     // A value changed behind the listener's back reaches the chain with the next prepare.
     tree.getParameter (ids::mixSldr)->setValueNotifyingHost (0.5f);
-    p.getMainChain().controls.store (param::mix, 0.0f);
+    p.getChains().getMain().controls.store (param::mix, 0.0f);
 
     p.prepareToPlay (48000.0, 256);
-    EXPECT_EQ (p.getPreparedSpec().sampleRate, 48000.0);
-    EXPECT_EQ (p.getPreparedSpec().maximumBlockSize, 256u);
-    EXPECT_EQ (p.getPreparedSpec().numChannels, 2u);
-    EXPECT_EQ (p.getLastPreparedBlockSize(), 256);
-    EXPECT_EQ (p.getLastPreparedSampleRate(), 48000.0);
-    EXPECT_EQ (p.getGuiSampleRate(), 48000.0);
-    EXPECT_EQ (p.getRateContext().getSampleRate(), 48000.0);
-    EXPECT_FLOAT_EQ (p.getMainChain().controls.get (param::mix), 50.0f);
+    EXPECT_EQ (p.getChains().getPreparedSpec().sampleRate, 48000.0);
+    EXPECT_EQ (p.getChains().getPreparedSpec().maximumBlockSize, 256u);
+    EXPECT_EQ (p.getChains().getPreparedSpec().numChannels, 2u);
+    EXPECT_EQ (p.getPreparation().getBlockSize(), 256);
+    EXPECT_EQ (p.getPreparation().getSampleRate(), 48000.0);
+    EXPECT_EQ (p.getPreparation().getGuiSampleRate(), 48000.0);
+    EXPECT_EQ (p.getChains().getRates().getSampleRate(), 48000.0);
+    EXPECT_FLOAT_EQ (p.getChains().getMain().controls.get (param::mix), 50.0f);
 }
 
 TEST (ProcessorLifecycle, ParameterChangesReachTheMainChainAtOnce)
@@ -82,15 +83,15 @@ TEST (ProcessorLifecycle, ParameterChangesReachTheMainChainAtOnce)
     PluginProcessor p;
     auto* gain = p.getValueTreeState().getParameter (ids::eq3GainSldr);
     gain->setValueNotifyingHost (gain->convertTo0to1 (6.0f));
-    EXPECT_FLOAT_EQ (p.getMainChain().controls.get (param::bandGain (2)), 6.0f);
-    EXPECT_FLOAT_EQ (p.getMainChain().effectiveGain[2].get(), 6.0f);
-    EXPECT_TRUE (p.getMainChain().takeFlag (ChainControls::flagBandGain0 + 2));
+    EXPECT_FLOAT_EQ (p.getChains().getMain().controls.get (param::bandGain (2)), 6.0f);
+    EXPECT_FLOAT_EQ (p.getChains().getMain().effectiveGain[2].get(), 6.0f);
+    EXPECT_TRUE (p.getChains().getMain().takeFlag (ChainControls::flagBandGain0 + 2));
 }
 
 TEST (ProcessorLifecycle, NonFiniteParameterValueIsResetToItsDefault)
 {
     PluginProcessor p;
-    auto& chain = p.getMainChain();
+    auto& chain = p.getChains().getMain();
     chain.controls.store (param::mix, 12.0f);
     p.parameterChanged (param::mix, std::numeric_limits<float>::quiet_NaN());
     EXPECT_FLOAT_EQ (chain.controls.get (param::mix), 12.0f) << "the chain keeps its previous value";

@@ -5,6 +5,7 @@
 
 #include "common/ProcessorValues.h"
 #include "core/PluginProcessor.h"
+#include "core/SignalChains.h"
 #include "dsp/SubProcessor.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ inline std::unique_ptr<t618::core::PluginProcessor> makeProcessor (double rate, 
         mono.outputBuses.add (juce::AudioChannelSet::mono());
         EXPECT_TRUE (p->setBusesLayout (mono));
     }
-    for (auto* chain : { &p->getMainChain(), &p->getIirChain() })
+    for (auto* chain : { &p->getChains().getMain(), &p->getChains().getIir() })
     {
         chain->variation().setSeed (1234);
         chain->setClock (&standingProcessorClock);

@@ -104,7 +104,7 @@ TEST (ChainRest, TheChainRestsInTheSilenceAHostHandsIt)
 {
     auto p = t618test::makeProcessor (kRate, kBlock);
     runSilence (*p, 2 * blocksToRest() + 20); // the factory default's glides settle first
-    EXPECT_TRUE (p->isChainResting());
+    EXPECT_TRUE (p->getSilenceGate().isResting());
 
     juce::AudioBuffer<float> buffer (2, kBlock);
     juce::MidiBuffer midi;
@@ -118,7 +118,7 @@ TEST (ChainRest, SoundWakesTheChainAtOnce)
 {
     auto p = t618test::makeProcessor (kRate, kBlock);
     runSilence (*p, 2 * blocksToRest() + 20);
-    ASSERT_TRUE (p->isChainResting());
+    ASSERT_TRUE (p->getSilenceGate().isResting());
 
     // Its first block runs through the chain: the chain's latency delays it.
     juce::AudioBuffer<float> buffer (2, kBlock);
@@ -127,7 +127,7 @@ TEST (ChainRest, SoundWakesTheChainAtOnce)
     for (int ch = 0; ch < 2; ++ch)
         buffer.setSample (ch, 0, 0.5f);
     p->processBlock (buffer, midi);
-    EXPECT_FALSE (p->isChainResting());
+    EXPECT_FALSE (p->getSilenceGate().isResting());
     const int latency = p->getLatencySamples();
     ASSERT_LT (latency, kBlock);
     if (latency > 0)
@@ -141,11 +141,11 @@ TEST (ChainRest, AChangedParameterWakesTheChain)
 {
     auto p = t618test::makeProcessor (kRate, kBlock);
     runSilence (*p, 2 * blocksToRest() + 20);
-    ASSERT_TRUE (p->isChainResting());
+    ASSERT_TRUE (p->getSilenceGate().isResting());
 
     t618test::setPlain (*p, ids::eq2GainSldr, 6.0f);
     runSilence (*p, 1);
-    EXPECT_FALSE (p->isChainResting()) << "the chain runs the change out";
+    EXPECT_FALSE (p->getSilenceGate().isResting()) << "the chain runs the change out";
     runSilence (*p, 2 * blocksToRest());
-    EXPECT_TRUE (p->isChainResting()) << "and rests again";
+    EXPECT_TRUE (p->getSilenceGate().isResting()) << "and rests again";
 }

@@ -13,6 +13,7 @@
 #include "core/MessageThreadNudge.h"
 #include "core/ParameterTreeFlush.h"
 #include "core/PluginProcessor.h"
+#include "core/SignalChains.h"
 #include "core/StandbyWatch.h"
 #include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
@@ -330,7 +331,7 @@ std::vector<WakeCase> wakeCases()
           [] (PluginProcessor& p) { t618test::setPlain (p, ids::eq2GainSldr, 6.0f); },
           [] (PluginProcessor& p, juce::uint32 before)
           {
-              EXPECT_FLOAT_EQ (p.getIirChain().controls.get (parameterIndex (ids::eq2GainSldr)), 6.0f)
+              EXPECT_FLOAT_EQ (p.getChains().getIir().controls.get (parameterIndex (ids::eq2GainSldr)), 6.0f)
                   << "the measured chain has it";
               EXPECT_GE (p.getCurve().getMeasurementCount() - before, (juce::uint32) EqCurveRefresh::followUps + 1)
                   << "one measurement with the new value, then the follow-ups";
@@ -347,7 +348,7 @@ std::vector<WakeCase> wakeCases()
           [] (PluginProcessor& p, juce::uint32)
           {
               EXPECT_DOUBLE_EQ (p.getLevels().getLevelMeters().getSampleRate(), 44100.0);
-              EXPECT_EQ (p.getLatencySamples(), p.getMainChain().getLatencySamples());
+              EXPECT_EQ (p.getLatencySamples(), p.getChains().getMain().getLatencySamples());
           } },
         { "a non-finite value on the message thread", Soon::nextTurn,
           [] (PluginProcessor& p)
@@ -383,7 +384,7 @@ std::vector<WakeCase> wakeCases()
           },
           [] (PluginProcessor& p, juce::uint32 before)
           {
-              EXPECT_FLOAT_EQ (p.getIirChain().controls.get (parameterIndex (ids::eq2GainSldr)), -4.0f);
+              EXPECT_FLOAT_EQ (p.getChains().getIir().controls.get (parameterIndex (ids::eq2GainSldr)), -4.0f);
               EXPECT_GE (p.getCurve().getMeasurementCount() - before, (juce::uint32) EqCurveRefresh::followUps + 1);
           } },
         { "a non-finite automation value", Soon::nextRound,
@@ -396,14 +397,15 @@ std::vector<WakeCase> wakeCases()
         { "a non-finite output", Soon::nextRound,
           [] (PluginProcessor& p)
           {
-              p.getMainChain().controls.store (param::mix, 77.0f); // only a re-preparation restores it
+              p.getChains().getMain().controls.store (param::mix, 77.0f); // only a re-preparation restores it
               std::thread audio ([&p] { p.getRepairs().requestReprepare(); });
               audio.join();
           },
           [] (PluginProcessor& p, juce::uint32)
           {
               EXPECT_FALSE (p.getRepairs().isReprepareRequested());
-              EXPECT_FLOAT_EQ (p.getMainChain().controls.get (param::mix), t618test::plainValue (p, ids::mixSldr));
+              EXPECT_FLOAT_EQ (p.getChains().getMain().controls.get (param::mix),
+                               t618test::plainValue (p, ids::mixSldr));
           } },
     };
 }

@@ -6,6 +6,7 @@
 // Header-only, so the fingerprint tool and the core tests share one copy.
 
 #include "core/PluginProcessor.h"
+#include "core/SignalChains.h"
 #include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
@@ -136,7 +137,7 @@ inline std::unique_ptr<core::PluginProcessor> makeProcessor (const Values& value
     auto p = std::make_unique<core::PluginProcessor>();
     for (const auto& spec : parameterTable())
         setPlain (*p, *spec.id, spec.defaultValue);
-    for (auto* chain : { &p->getMainChain(), &p->getIirChain() })
+    for (auto* chain : { &p->getChains().getMain(), &p->getChains().getIir() })
     {
         chain->seedRandomSources (4321);
         chain->setClock (&steppedClock);

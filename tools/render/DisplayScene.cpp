@@ -1,5 +1,6 @@
 #include "tools/render/DisplayScene.h"
 
+#include "core/SignalChains.h"
 #include "dsp/SubProcessor.h"
 #include "model/Identifiers.h"
 
@@ -17,7 +18,7 @@ DisplayScene::DisplayScene (double sampleRate, int blockSize) : rate (sampleRate
 {
     processor = std::make_unique<core::PluginProcessor>();
     // The chains' analogue drift drawn the same way every time, so pictures repeat.
-    for (auto* chain : { &processor->getMainChain(), &processor->getIirChain() })
+    for (auto* chain : { &processor->getChains().getMain(), &processor->getChains().getIir() })
     {
         chain->variation().setSeed (618);
         chain->setClock (&stillClock);
