@@ -91,7 +91,6 @@ public:
 
     /** The loaded preset and what goes with it; any thread. */
     LoadedPresetState& getLoadedPreset() noexcept { return loadedPreset; }
-    const LoadedPresetState& getLoadedPreset() const noexcept { return loadedPreset; }
     /** The A/B slots and what the window's compare reads beside them; message thread. */
     CompareSlots& getCompareSlots() noexcept { return compareSlots; }
 
@@ -101,7 +100,6 @@ public:
     //==============================================================================
     /** What the instance keeps for its window (see each for its thread). */
     InstanceWindow& getWindow() noexcept { return instanceWindow; }
-    const InstanceWindow& getWindow() const noexcept { return instanceWindow; }
 
     //==============================================================================
     // Level meters and analyser taps. The meters tick on the message thread; the
