@@ -81,8 +81,19 @@ void shadeRows (const TraceLayer* layers, int count, int from, int to, void* col
         const auto rowTop = xsimd::to_float (Int (row) + laneRows);
         const auto rowBottom = rowTop + Float (1.0f);
         Lanes<A> ink;
+        const int last = to - row < (int) lanes ? to : row + (int) lanes;
         for (int t = 0; t < count; ++t)
         {
+            // Rows wholly above a trace's part-covered rows take nothing of it, and those
+            // below its whole fill: the shares would come out exactly 0 and 1, and a layer
+            // over at no coverage leaves the ink as it was.
+            if (last <= layers[t].first)
+                continue;
+            if (row >= layers[t].end)
+            {
+                ink.over (layers[t].fill, Float (1.0f));
+                continue;
+            }
             const auto* at = layers[t].samples;
             auto areaSum = areaShare (rowBottom, at[0].area);
             auto lineSum = lineShare (rowTop, rowBottom, at[0].lineTop, at[0].lineBottom);

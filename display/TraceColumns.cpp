@@ -347,6 +347,8 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         {
             touched[(size_t) t] = { juce::jlimit (first, solidRow, touched[(size_t) t].first),
                                     juce::jlimit (first, solidRow, touched[(size_t) t].end) };
+            layers[(size_t) t].first = touched[(size_t) t].first;
+            layers[(size_t) t].end = touched[(size_t) t].end;
             int i = t;
             for (; i > 0 && touched[(size_t) order[(size_t) (i - 1)]].first > touched[(size_t) t].first; --i)
                 order[(size_t) i] = order[(size_t) (i - 1)];

@@ -27,12 +27,15 @@ struct Ink
     juce::PixelARGB toPixel() const noexcept;
 };
 
-/** One trace in one pixel column: its samples at the column's places, and its colours. */
+/** One trace in one pixel column: its samples at the column's places, its colours,
+    and the rows [first, end) its edge or line may cover in part. Above them it covers
+    nothing; below them its area covers each pixel whole and its line none. */
 struct TraceLayer
 {
     static constexpr int places = 4;
 
     const TraceSample* samples = nullptr;
     Ink fill, stroke;
+    int first = -(1 << 30), end = 1 << 30;
 };
 } // namespace t618::gui
