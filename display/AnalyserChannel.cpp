@@ -241,18 +241,19 @@ void AnalyserChannel::processFrames (juce::Rectangle<float> bounds, double sampl
 
 void AnalyserChannel::collectPaths()
 {
-    bool took = false;
+    int firstTaken = -1;
     while (pathFifo.getNumReady() > 0)
     {
         // Swapping keeps both buffers' storage: no allocation once they are grown.
-        currentPath.swapWithPath (paths[(size_t) pathFifo.read (1).startIndex1]);
-        took = true;
+        const int slot = pathFifo.read (1).startIndex1;
+        currentPath.swapWithPath (paths[(size_t) slot]);
+        if (firstTaken < 0)
+            firstTaken = slot;
     }
-    if (took && currentPath != lastShownPath)
+    // The path shown until now went into the first slot taken, where it stays until the
+    // next frame is made: it is compared there, and nothing is copied.
+    if (firstTaken >= 0 && currentPath != paths[(size_t) firstTaken])
     {
-        lastShownPath.clear();
-        lastShownPath.addPath (currentPath);
-        lastShownPath.setUsingNonZeroWinding (currentPath.isUsingNonZeroWinding());
         pathChanged = true;
         ++pathVersion;
     }

@@ -100,7 +100,7 @@ private:
     BinFalls falls;
     std::array<juce::Path, queueSize> paths;
     juce::AbstractFifo pathFifo { queueSize };
-    juce::Path currentPath, lastShownPath;
+    juce::Path currentPath;
     bool pathChanged = true;
     juce::uint32 pathVersion = 0;
     std::array<float, core::AnalyserTap::blockLength> scratch {};
