@@ -126,22 +126,28 @@ void IOMeter::timerCallback (int timerID)
     tickSide (input);
     tickSide (output);
 
-    bool changed = mode != lastMode;
+    // A side is repainted only when what it shows changed: the panel and the switches
+    // behind the readout are painted again wherever it is.
+    const bool modeChanged = mode != lastMode;
+    lastMode = mode;
     for (const auto side : { input, output })
     {
-        const auto& s = sides[(size_t) side];
-        changed = changed || textKey (side) != s.lastTextKey || (s.peak >= 0.0f) != s.lastOver;
+        auto& s = sides[(size_t) side];
+        const bool over = s.peak >= 0.0f;
+        if (! modeChanged && textKey (side) == s.lastTextKey && over == s.lastOver)
+            continue;
+        s.lastTextKey = textKey (side);
+        s.lastOver = over;
+        repaint (getHalf (side));
     }
-    if (changed)
-    {
-        for (const auto side : { input, output })
-        {
-            sides[(size_t) side].lastTextKey = textKey (side);
-            sides[(size_t) side].lastOver = sides[(size_t) side].peak >= 0.0f;
-        }
-        lastMode = mode;
-        repaint();
-    }
+}
+
+juce::Rectangle<int> IOMeter::getHalf (Side side) const
+{
+    // Split in the gap between the two numbers, so each half holds its number whole.
+    const int middle = getWidth() / 2;
+    return side == input ? juce::Rectangle<int> (0, 0, middle, getHeight())
+                         : juce::Rectangle<int> (middle, 0, getWidth() - middle, getHeight());
 }
 
 void IOMeter::drawSide (juce::Graphics& g, Side side, juce::Rectangle<int> area) const

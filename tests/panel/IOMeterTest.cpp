@@ -122,6 +122,59 @@ TEST_F (MeterFixture, RepaintsOnlyOnAChange)
     EXPECT_EQ (meter.lastMode, IOMeter::peakMode) << "a forgotten mode is shown again";
 }
 
+/** Keeps the areas a component asks to repaint, and passes none on. */
+struct RepaintSpy : juce::CachedComponentImage
+{
+    juce::RectangleList<int> asked;
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return false; }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        asked.add (area);
+        return false;
+    }
+    void releaseResources() override {}
+};
+
+TEST_F (MeterFixture, AChangedNumberRepaintsItsOwnHalfAlone)
+{
+    // The panel and the switches behind the readout are painted wherever it repaints:
+    // a number that stays as it was costs nothing.
+    auto* spy = new RepaintSpy;
+    meter.setCachedComponentImage (spy); // owned by the meter from here
+    meter.setVisible (true);
+    meter.mode = IOMeter::peakMode;
+    tick();
+    const auto left = meter.getLocalBounds().withWidth (meter.getWidth() / 2);
+    const auto right = meter.getLocalBounds().withTrimmedLeft (meter.getWidth() / 2);
+    struct Case
+    {
+        const char* name;
+        float inputPeak, outputPeak;
+        bool switchMode;
+        juce::Rectangle<int> expected;
+    };
+    const Case cases[] { { "input", -6.0f, -100.0f, false, left },
+                         { "output", -6.0f, -12.0f, false, right },
+                         { "both", -7.0f, -13.0f, false, meter.getLocalBounds() },
+                         { "neither", -7.0f, -13.0f, false, {} },
+                         { "mode", -7.0f, -13.0f, true, meter.getLocalBounds() } };
+    for (const auto& c : cases)
+    {
+        inPeak = c.inputPeak;
+        outPeak = c.outputPeak;
+        if (c.switchMode)
+            meter.mode = IOMeter::rmsMode;
+        spy->asked.clear();
+        tick();
+        EXPECT_EQ (spy->asked.getBounds(), c.expected) << c.name;
+        if (! c.expected.isEmpty())
+        {
+            EXPECT_TRUE (spy->asked.containsRectangle (c.expected)) << c.name;
+        }
+    }
+}
+
 TEST (MeterRamp, ApproximatelyEqual)
 {
     EXPECT_TRUE (IOMeter::approximatelyEqual (-10.0f, -10.0f));
