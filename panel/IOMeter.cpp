@@ -11,6 +11,7 @@ namespace
 {
 constexpr float fontScale = 0.8f, fontHeightFraction = 0.6f;
 constexpr float rightStart = 0.55f, halfWidth = 0.45f;
+constexpr int spareRows = 3;
 const juce::Colour overColour (0xffff0000), normalColour (0xffffffff);
 } // namespace
 
@@ -138,21 +139,26 @@ void IOMeter::timerCallback (int timerID)
             continue;
         s.lastTextKey = textKey (side);
         s.lastOver = over;
-        repaint (getHalf (side));
+        repaint (getNumberArea (side));
     }
 }
 
-juce::Rectangle<int> IOMeter::getHalf (Side side) const
+juce::Rectangle<int> IOMeter::getNumberArea (Side side) const
 {
-    // Split in the gap between the two numbers, so each half holds its number whole.
+    // Its half of the readout, split in the gap between the two numbers, and of that the
+    // rows its line takes (the font's height, centred as the text is) with a few to spare.
     const int middle = getWidth() / 2;
-    return side == input ? juce::Rectangle<int> (0, 0, middle, getHeight())
-                         : juce::Rectangle<int> (middle, 0, getWidth() - middle, getHeight());
+    const auto half = side == input ? juce::Rectangle<int> (0, 0, middle, getHeight())
+                                    : juce::Rectangle<int> (middle, 0, getWidth() - middle, getHeight());
+    const int rows = (int) std::ceil (fontHeightFraction * (float) getHeight()) + 2 * spareRows;
+    return half.withSizeKeepingCentre (half.getWidth(), rows).getIntersection (half);
 }
 
 void IOMeter::drawSide (juce::Graphics& g, Side side, juce::Rectangle<int> area) const
 {
-    if (mode != peakMode && mode != rmsMode)
+    // Laying out a number costs more than the rest of the paint: a half the repaint
+    // leaves alone is not drawn.
+    if ((mode != peakMode && mode != rmsMode) || ! g.clipRegionIntersects (getNumberArea (side)))
         return;
     g.setColour (sides[(size_t) side].peak >= 0.0f ? overColour : normalColour);
     g.drawFittedText (getText (side), area, juce::Justification::centred, 1);

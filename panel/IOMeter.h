@@ -72,8 +72,8 @@ public:
     /** The key of the text a side shows. */
     TextKey textKey (Side side) const;
     float getDisplayedRms (Side side) const { return sides[(size_t) side].displayed; }
-    /** The part of the readout a side's number lies in: what a change of it repaints. */
-    juce::Rectangle<int> getHalf (Side side) const;
+    /** The part of the readout a side's number is drawn in: what a change of it repaints. */
+    juce::Rectangle<int> getNumberArea (Side side) const;
 
     /** 1 makes both sides read -60 dB (bypassed, or no audio). */
     int floored = 0;

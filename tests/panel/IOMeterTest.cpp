@@ -1,4 +1,5 @@
 #include "panel/IOMeter.h"
+#include "common/DrawnGlyphs.h"
 #include "common/TestNames.h"
 #include "look/GuiTestSupport.h"
 #include "panel/AudioActivity.h"
@@ -145,8 +146,8 @@ TEST_F (MeterFixture, AChangedNumberRepaintsItsOwnHalfAlone)
     meter.setVisible (true);
     meter.mode = IOMeter::peakMode;
     tick();
-    const auto left = meter.getLocalBounds().withWidth (meter.getWidth() / 2);
-    const auto right = meter.getLocalBounds().withTrimmedLeft (meter.getWidth() / 2);
+    const auto left = meter.getNumberArea (IOMeter::input), right = meter.getNumberArea (IOMeter::output);
+    const auto both = left.getUnion (right);
     struct Case
     {
         const char* name;
@@ -156,9 +157,9 @@ TEST_F (MeterFixture, AChangedNumberRepaintsItsOwnHalfAlone)
     };
     const Case cases[] { { "input", -6.0f, -100.0f, false, left },
                          { "output", -6.0f, -12.0f, false, right },
-                         { "both", -7.0f, -13.0f, false, meter.getLocalBounds() },
+                         { "both", -7.0f, -13.0f, false, both },
                          { "neither", -7.0f, -13.0f, false, {} },
-                         { "mode", -7.0f, -13.0f, true, meter.getLocalBounds() } };
+                         { "mode", -7.0f, -13.0f, true, both } };
     for (const auto& c : cases)
     {
         inPeak = c.inputPeak;
@@ -168,11 +169,58 @@ TEST_F (MeterFixture, AChangedNumberRepaintsItsOwnHalfAlone)
         spy->asked.clear();
         tick();
         EXPECT_EQ (spy->asked.getBounds(), c.expected) << c.name;
-        if (! c.expected.isEmpty())
-        {
-            EXPECT_TRUE (spy->asked.containsRectangle (c.expected)) << c.name;
-        }
+        for (const auto side : { IOMeter::input, IOMeter::output })
+            if (c.expected.contains (meter.getNumberArea (side)))
+            {
+                EXPECT_TRUE (spy->asked.containsRectangle (meter.getNumberArea (side))) << c.name;
+            }
     }
+}
+
+TEST_F (MeterFixture, EachNumberIsDrawnInItsAreaAloneAsAWholePaintDrawsIt)
+{
+    // What a changed number repaints holds all of it, and a paint of that area alone
+    // draws that number alone, with the pixels of a paint of the whole readout.
+    struct Case
+    {
+        float inputPeak, outputPeak;
+    };
+    const Case cases[] { { -60.0f, 12.0f }, { -6.0f, -12.5f }, { 0.0f, -0.1f }, { -48.8f, -38.8f } };
+    for (const auto& c : cases)
+        for (const auto size : { juce::Point<int> (170, 48), juce::Point<int> (340, 96), juce::Point<int> (101, 29) })
+        {
+            meter.setSize (size.x, size.y);
+            meter.mode = IOMeter::peakMode;
+            inPeak = c.inputPeak;
+            outPeak = c.outputPeak;
+            tick();
+            juce::Image whole;
+            t618test::paintNotingGlyphs (meter, &whole);
+            const auto left = meter.getNumberArea (IOMeter::input), right = meter.getNumberArea (IOMeter::output);
+            for (int y = 0; y < whole.getHeight(); ++y)
+                for (int x = 0; x < whole.getWidth(); ++x)
+                    if (! left.contains (x, y) && ! right.contains (x, y))
+                    {
+                        ASSERT_EQ (whole.getPixelAt (x, y).getAlpha(), 0) << c.inputPeak << " at " << x << ", " << y;
+                    }
+            for (const auto side : { IOMeter::input, IOMeter::output })
+            {
+                std::vector<t618test::DrawnGlyph> drawn;
+                juce::Image alone (juce::Image::ARGB, meter.getWidth(), meter.getHeight(), true);
+                {
+                    t618test::GlyphRecorder recorder (alone, drawn);
+                    juce::Graphics g (recorder);
+                    g.reduceClipRegion (meter.getNumberArea (side));
+                    meter.paint (g);
+                }
+                EXPECT_EQ ((int) drawn.size(), meter.getText (side).length()) << c.inputPeak << ", side " << side;
+                const auto area = meter.getNumberArea (side);
+                for (int y = area.getY(); y < area.getBottom(); ++y)
+                    for (int x = area.getX(); x < area.getRight(); ++x)
+                        ASSERT_EQ (alone.getPixelAt (x, y), whole.getPixelAt (x, y))
+                            << c.inputPeak << ", side " << side << " at " << x << ", " << y;
+            }
+        }
 }
 
 TEST (MeterRamp, ApproximatelyEqual)
