@@ -88,6 +88,31 @@ TEST (AnalyserChannel, ATickWithoutBlocksLeavesTheTraceAlone)
     EXPECT_TRUE (channel.getPath() == path);
 }
 
+TEST (AnalyserChannel, ANewPathCountsAsAChangeOnlyWhenItDiffers)
+{
+    // Idle ticks make frames of silence: once the trace has sunk to the floor each new
+    // path is the one shown, and the version stands; a sound moves it on by one.
+    AnalyserTap tap;
+    AnalyserChannel channel (tap);
+    feed (tap, sine (1000.0, 0.5f, 4096));
+    channel.update (false, bounds, rate);
+    int ticks = 0;
+    for (; ticks < 500 && channel.takePathChanged(); ++ticks)
+        channel.update (true, bounds, rate);
+    ASSERT_LT (ticks, 500) << "the trace never settled";
+    const auto settled = channel.getPathVersion();
+    for (int i = 0; i < 5; ++i)
+    {
+        channel.update (true, bounds, rate);
+        EXPECT_FALSE (channel.takePathChanged());
+        EXPECT_EQ (channel.getPathVersion(), settled);
+    }
+    feed (tap, sine (2000.0, 0.5f, 4096));
+    channel.update (false, bounds, rate);
+    EXPECT_TRUE (channel.takePathChanged());
+    EXPECT_EQ (channel.getPathVersion(), settled + 1);
+}
+
 TEST (AnalyserChannel, AFullScaleSineReadsItsLevelAtItsBin)
 {
     AnalyserTap tap;
