@@ -56,44 +56,78 @@ std::vector<std::pair<const char*, Shade>> everyWay()
         ways.push_back ({ "eight", &ColumnShader::shadeEight });
     return ways;
 }
+
+/** One to four traces of random colours, each with its samples at a column's places:
+    lines a pixel or so wide, each trace's area edges around a centre drawn from
+    [centreLow, centreLow + centreSpan), spread over up to a spread of rows. */
+struct RandomTraces
+{
+    std::vector<std::vector<TraceSample>> samples;
+    std::vector<ColumnShader::Layer> layers;
+
+    RandomTraces (juce::Random& random, float centreLow, float centreSpan, float spreadLow, float spreadSpan)
+        : samples ((size_t) (1 + random.nextInt (4)))
+    {
+        for (auto& traceSamples : samples)
+        {
+            const float centre = centreSpan > 0.0f ? centreLow + centreSpan * random.nextFloat() : centreLow;
+            const float spread = spreadSpan > 0.0f ? spreadLow + spreadSpan * random.nextFloat() : spreadLow;
+            for (int k = 0; k < ColumnShader::places; ++k)
+            {
+                const float y = centre + spread * (random.nextFloat() - 0.5f);
+                const float reach = 0.5f + random.nextFloat();
+                traceSamples.push_back ({ y, y - reach, y + reach });
+            }
+            layers.push_back ({ traceSamples.data(), randomInk (random), randomInk (random) });
+        }
+    }
+};
+
+/** A layer told the rows its edges and line cover in part. */
+ColumnShader::Layer withOwnRows (ColumnShader::Layer layer)
+{
+    float high = 1.0e9f, low = -1.0e9f;
+    for (int k = 0; k < ColumnShader::places; ++k)
+    {
+        high = std::min ({ high, layer.samples[k].area, layer.samples[k].lineTop });
+        low = std::max ({ low, layer.samples[k].area, layer.samples[k].lineBottom });
+    }
+    layer.first = (int) std::floor (high);
+    layer.end = (int) std::ceil (low);
+    return layer;
+}
+
+/** Every way shades the rows [from, to) of shaded as one row at a time gives them for
+    layers, and writes nothing past them. */
+void expectEveryWayShadesAsAlone (const std::vector<ColumnShader::Layer>& shaded,
+                                  const std::vector<ColumnShader::Layer>& layers, int from, int to, int round)
+{
+    for (const auto& [name, shade] : everyWay())
+    {
+        std::vector<juce::PixelARGB> column ((size_t) to + 1);
+        const juce::PixelARGB past (1, 2, 3, 4);
+        column[(size_t) to] = past;
+        shade (shaded.data(), (int) shaded.size(), from, to, column.data());
+        for (int row = from; row < to; ++row)
+            ASSERT_EQ (column[(size_t) row].getNativeARGB(), shadedAlone (layers, row).getNativeARGB())
+                << name << ", round " << round << ", row " << row;
+        EXPECT_EQ (column[(size_t) to].getNativeARGB(), past.getNativeARGB()) << name << ": nothing past the rows";
+    }
+}
 } // namespace
 
 TEST (ColumnShader, EveryWayGivesThePixelsOfOneRowAtATime)
 {
-    const auto ways = everyWay();
-
     juce::Random random (618);
     for (int round = 0; round < 200; ++round)
     {
         // One to four traces around rows 20 to 40: lines a pixel or so wide, areas
         // spread across the column as the dense end of a spectrum spreads them, and
         // colours of any alpha.
-        const int count = 1 + random.nextInt (4);
-        std::vector<std::vector<TraceSample>> samples ((size_t) count);
-        std::vector<ColumnShader::Layer> layers;
-        for (auto& traceSamples : samples)
-        {
-            for (int k = 0; k < ColumnShader::places; ++k)
-            {
-                const float y = 20.0f + 20.0f * random.nextFloat();
-                const float reach = 0.5f + random.nextFloat();
-                traceSamples.push_back ({ y, y - reach, y + reach });
-            }
-            layers.push_back ({ traceSamples.data(), randomInk (random), randomInk (random) });
-        }
+        const RandomTraces traces (random, 30.0f, 0.0f, 20.0f, 0.0f);
         // Runs of every length against the lanes, starting anywhere from above the traces.
         const int from = 15 + random.nextInt (20), to = from + 1 + random.nextInt (30);
-        for (const auto& [name, shade] : ways)
-        {
-            std::vector<juce::PixelARGB> column ((size_t) to + 1);
-            const juce::PixelARGB past (1, 2, 3, 4);
-            column[(size_t) to] = past;
-            shade (layers.data(), count, from, to, column.data());
-            for (int row = from; row < to; ++row)
-                ASSERT_EQ (column[(size_t) row].getNativeARGB(), shadedAlone (layers, row).getNativeARGB())
-                    << name << ", round " << round << ", row " << row;
-            EXPECT_EQ (column[(size_t) to].getNativeARGB(), past.getNativeARGB()) << name << ": nothing past the rows";
-        }
+        expectEveryWayShadesAsAlone (traces.layers, traces.layers, from, to, round);
     }
 }
 
@@ -102,41 +136,15 @@ TEST (ColumnShader, ATracesOwnRowsLeaveEveryPixelAsWithout)
     // Told the rows each trace covers in part, the shader takes the rows above them as
     // untouched and those below as its fill whole: the same pixels as the shares give,
     // over runs from well above the traces to well below, some rows one trace's alone.
-    const auto ways = everyWay();
-
     juce::Random random (49);
     for (int round = 0; round < 200; ++round)
     {
-        const int count = 1 + random.nextInt (4);
-        std::vector<std::vector<TraceSample>> samples ((size_t) count);
-        std::vector<ColumnShader::Layer> layers, told;
-        for (auto& traceSamples : samples)
-        {
-            // Each trace somewhere in rows 10 to 70, a few rows tall or many.
-            const float centre = 10.0f + 60.0f * random.nextFloat(), spread = 1.0f + 20.0f * random.nextFloat();
-            float high = 1.0e9f, low = -1.0e9f;
-            for (int k = 0; k < ColumnShader::places; ++k)
-            {
-                const float y = centre + spread * (random.nextFloat() - 0.5f);
-                const float reach = 0.5f + random.nextFloat();
-                traceSamples.push_back ({ y, y - reach, y + reach });
-                high = std::min (high, y - reach);
-                low = std::max (low, y + reach);
-            }
-            layers.push_back ({ traceSamples.data(), randomInk (random), randomInk (random) });
-            auto withRows = layers.back();
-            withRows.first = (int) std::floor (high);
-            withRows.end = (int) std::ceil (low);
-            told.push_back (withRows);
-        }
+        // Each trace somewhere in rows 10 to 70, a few rows tall or many.
+        const RandomTraces traces (random, 10.0f, 60.0f, 1.0f, 20.0f);
+        std::vector<ColumnShader::Layer> told;
+        for (const auto& layer : traces.layers)
+            told.push_back (withOwnRows (layer));
         const int from = random.nextInt (12), to = 70 + random.nextInt (20);
-        for (const auto& [name, shade] : ways)
-        {
-            std::vector<juce::PixelARGB> column ((size_t) to);
-            shade (told.data(), count, from, to, column.data());
-            for (int row = from; row < to; ++row)
-                ASSERT_EQ (column[(size_t) row].getNativeARGB(), shadedAlone (layers, row).getNativeARGB())
-                    << name << ", round " << round << ", row " << row;
-        }
+        expectEveryWayShadesAsAlone (told, traces.layers, from, to, round);
     }
 }
