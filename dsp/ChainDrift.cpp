@@ -36,7 +36,6 @@ constexpr double resonanceIntervalMs = 90.0;
 constexpr double resonanceIntervalJitter = 0.15;
 constexpr double subsonicIntervalMs = 30.368;
 constexpr double subsonicJitter = 0.003;
-constexpr double driftTimingJitter = 0.15;
 
 // Everything below runs once in many blocks (a new gain, a due clock).
 void lookUpDriftAmounts (const std::array<float, param::numBands>& gainsDb,
@@ -128,14 +127,14 @@ void ChainDrift::update (int n, double sampleRate, const Inputs& in, bool rampTr
         amountsKnown = true;
     }
 
-    // Band gain drift, the two channels drawn apart (the band decides whether to use both).
+    // Band gain drift, the two channels drawn apart (the band decides whether to use
+    // both), and its timing: each band takes its draws' place in the sequence and
+    // works them out only when it reads them.
     for (int b = 0; b < param::numBands; ++b)
     {
-        const float a = amountPercents[(size_t) b];
-        const double uL = random.u() * drawScale, uR = random.u() * drawScale;
-        auto& band = *stages.bands[(size_t) b];
-        band.setGainDrift ((float) (uL * a), (float) (uR * a));
-        band.setDriftTiming ((float) (random.u() * driftTimingJitter), driftIntervalsMs[b]);
+        stages.bands[(size_t) b]->setDriftDraws ({ random, amountPercents[(size_t) b], drawScale },
+                                                 driftIntervalsMs[b]);
+        random.skip<BandDriftDraws::count>();
     }
 
     // The usual block: no clock below is due, whatever their draws, which are then

@@ -153,6 +153,7 @@ float EqBand::driveAmountFor (float g) noexcept
 
 void EqBand::updateCoefficients() noexcept
 {
+    takeDrawnDrift();
     ++lawRuns;
     const float g = gainDb;
     driveAmount = driveAmountFor (g);
@@ -217,14 +218,39 @@ void EqBand::setDrift (int parameter, float left, float right) noexcept
         setQDrift (left, right);
 }
 
-void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
+// Inlined into process(): out of line it costs 170 instructions more a block of
+// 1024 samples (callgrind, t618_blockcost).
+[[gnu::always_inline]] inline int EqBand::lawRunsAndPiece (int remaining) noexcept
 {
-    const int total = buffer.getNumSamples();
-    const int channels = buffer.getNumChannels();
     // The grid step is a power of two: its remainders and round-ups are masks, not
     // divisions (several of which would cost more than the rest of the set-up).
     const juce::int64 step = (juce::int64) (16 << oversamplingShift);
     const juce::int64 offGrid = step - 1;
+    const double interval = driftInterval();
+    const bool onGrid = (position & offGrid) == 0;
+    const bool driftDue = elapsed >= interval;
+
+    if (onGrid && (driftDue || lawPending))
+    {
+        updateCoefficients();
+        lawPending = false;
+        if (driftDue)
+            elapsed = 0.0;
+    }
+
+    // Pieces end on grid points, so the law never runs inside a piece.
+    const auto wait = (juce::int64) std::ceil (std::max (interval - elapsed, 0.0));
+    const juce::int64 target = position + wait;
+    juce::int64 next = ((target + offGrid) & ~offGrid) - position;
+    if (lawPending)
+        next = std::min (next, step - (position & offGrid));
+    return next <= 0 ? 1 : (int) std::min ((juce::int64) remaining, next);
+}
+
+void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
+{
+    const int total = buffer.getNumSamples();
+    const int channels = buffer.getNumChannels();
 
     if (! driftEnabled && lawPending)
     {
@@ -243,32 +269,17 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
         dipEngine->attachPlan (&dipTarget);
     int filtered = 0, planned = 0;
     int done = 0;
+    // Most short calls end before the drift can fall due, however long its jitter
+    // makes the interval: one piece, without the drift's draws.
+    const bool driftFalls = driftEnabled && (lawPending || ! (shortestDriftInterval() - elapsed >= total));
+    if (driftFalls)
+        takeDrawnDrift();
     while (done < total)
     {
         int piece = total - done;
 
-        if (driftEnabled)
-        {
-            const double interval = (1.0 + driftJitter) * driftIntervalMs * 0.001 * sampleRate;
-            const bool onGrid = (position & offGrid) == 0;
-            const bool driftDue = elapsed >= interval;
-
-            if (onGrid && (driftDue || lawPending))
-            {
-                updateCoefficients();
-                lawPending = false;
-                if (driftDue)
-                    elapsed = 0.0;
-            }
-
-            // Pieces end on grid points, so the law never runs inside a piece.
-            const auto wait = (juce::int64) std::ceil (std::max (interval - elapsed, 0.0));
-            const juce::int64 target = position + wait;
-            juce::int64 next = ((target + offGrid) & ~offGrid) - position;
-            if (lawPending)
-                next = std::min (next, step - (position & offGrid));
-            piece = next <= 0 ? 1 : (int) std::min ((juce::int64) piece, next);
-        }
+        if (driftFalls)
+            piece = lawRunsAndPiece (piece);
 
         // The bell and the dip run as one cascade, split wherever either engine
         // updates its coefficients: the same arithmetic as one engine after the other.

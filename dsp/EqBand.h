@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/BandDriftDraws.h"
 #include "dsp/BandFilter.h"
 
 #include <memory>
@@ -63,7 +64,11 @@ public:
 
     /** Per-channel drift factors; the law reads them the next time it runs. */
     void setFrequencyDrift (float left, float right) noexcept { setSides (frequencyDrift, left, right); }
-    void setGainDrift (float left, float right) noexcept { setSides (gainDrift, left, right); }
+    void setGainDrift (float left, float right) noexcept
+    {
+        takeDrawnDrift();
+        setSides (gainDrift, left, right);
+    }
     void setQDrift (float left, float right) noexcept { setSides (qDrift, left, right); }
 
     enum DriftParameter
@@ -76,7 +81,16 @@ public:
     void setDrift (int parameter, float left, float right) noexcept;
     void setDriftTiming (float jitter, float intervalMs) noexcept
     {
+        takeDrawnDrift();
         driftJitter = jitter;
+        driftIntervalMs = intervalMs;
+    }
+    /** The gain drift and the timing jitter as draws, worked out when the band first
+        reads them (most blocks it does not); the interval as setDriftTiming's. */
+    void setDriftDraws (const BandDriftDraws& draws, float intervalMs) noexcept
+    {
+        drawnDrift = draws;
+        drawsPending = true;
         driftIntervalMs = intervalMs;
     }
 
@@ -89,9 +103,17 @@ public:
     float getDriveAmount() const noexcept { return driveAmount; }
     /** Drift factors by side (0 left, 1 right) and the drift timing, as last set. */
     float getFrequencyDrift (int side) const noexcept { return frequencyDrift[side != 0 ? 1 : 0]; }
-    float getGainDrift (int side) const noexcept { return gainDrift[side != 0 ? 1 : 0]; }
+    float getGainDrift (int side) const noexcept
+    {
+        if (drawsPending)
+        {
+            const auto v = drawnDrift.values();
+            return side != 0 ? v.gainRight : v.gainLeft;
+        }
+        return gainDrift[side != 0 ? 1 : 0];
+    }
     float getQDrift (int side) const noexcept { return qDrift[side != 0 ? 1 : 0]; }
-    float getDriftJitter() const noexcept { return driftJitter; }
+    float getDriftJitter() const noexcept { return drawsPending ? drawnDrift.values().jitter : driftJitter; }
     float getDriftIntervalMs() const noexcept { return driftIntervalMs; }
     const juce::String& getName() const noexcept { return name; }
     juce::int64 getPosition() const noexcept { return position; }
@@ -118,6 +140,27 @@ private:
         factors[0] = left;
         factors[1] = right;
     }
+    /** Puts draws handed in by setDriftDraws into the gain drift and the jitter. */
+    void takeDrawnDrift() noexcept
+    {
+        if (! drawsPending)
+            return;
+        drawsPending = false;
+        const auto v = drawnDrift.values();
+        setSides (gainDrift, v.gainLeft, v.gainRight);
+        driftJitter = v.jitter;
+    }
+    /** The drift interval in samples, and the shortest it can be while draws are
+        pending: the jitter only lengthens it. */
+    double driftInterval() const noexcept { return (1.0 + driftJitter) * driftIntervalMs * 0.001 * sampleRate; }
+    double shortestDriftInterval() const noexcept
+    {
+        return drawsPending ? (double) driftIntervalMs * 0.001 * sampleRate : driftInterval();
+    }
+    /** Runs the law if it is due at the present position, and tells how many of the
+        remaining samples the next piece takes: up to the grid point where it falls
+        due next. */
+    int lawRunsAndPiece (int remaining) noexcept;
     /** Runs the law at the next grid point of processing (for the switches, which
         change between blocks). */
     void requestLawRun() noexcept { lawPending = true; }
@@ -145,6 +188,8 @@ private:
     float gainDrift[2] { 0.0f, 0.0f };
     float driftJitter = 0.0f;
     float driftIntervalMs = 46.97f;
+    BandDriftDraws drawnDrift;
+    bool drawsPending = false;
 
     const int kind;
     std::unique_ptr<BandFilter> bandEngine, dipEngine;

@@ -308,6 +308,75 @@ INSTANTIATE_TEST_SUITE_P (Cases, EqBandDriftGrid,
                                              GridCase { 44100, 7.0f, 0.0f, 320 }),
                           t618test::PrintedName()); // 308.7 -> 320
 
+struct DrawsCase
+{
+    int block;
+    float intervalMs;
+};
+
+inline std::ostream& operator<< (std::ostream& o, const DrawsCase& c)
+{
+    return o << "blocks_of_" << c.block << "_every_" << c.intervalMs << "ms";
+}
+
+class EqBandDriftDraws : public ::testing::TestWithParam<DrawsCase>
+{
+};
+
+// The chain hands a band its drift as draws not yet worked out; a band must come out
+// bit for bit as one given the drawn values at once, whenever it reads them (inside
+// a block, at a gain change between blocks, or not at all for many blocks).
+TEST_P (EqBandDriftDraws, MatchTheValuesDrawnAtOnce)
+{
+    const auto c = GetParam();
+    constexpr float amount = 8.0f;
+    EqBand drawn (3, "HB"), given (3, "HB");
+    for (auto* b : { &drawn, &given })
+    {
+        b->prepare (specAt (48000));
+        b->setFrequency (6000.0f);
+        b->setShape (EqBand::contour);
+    }
+
+    Variation random;
+    random.setSeed (1234);
+    juce::Random noise (3);
+    juce::AudioBuffer<double> a (2, c.block), b (2, c.block);
+    for (int pos = 0, block = 0; pos < 48000 / 4; pos += c.block, ++block)
+    {
+        if (block % 50 == 25) // a gain move between blocks runs the law on the drift last handed in
+        {
+            const float db = (float) (block % 7) - 3.0f;
+            drawn.setGainDb (db);
+            given.setGainDb (db);
+        }
+
+        drawn.setDriftDraws ({ random, amount, 1.0 }, c.intervalMs);
+        const double uL = random.u(), uR = random.u(), jitter = random.u();
+        given.setGainDrift ((float) (uL * amount), (float) (uR * amount));
+        given.setDriftTiming ((float) (jitter * BandDriftDraws::timingJitter), c.intervalMs);
+        ASSERT_EQ (drawn.getGainDrift (1), given.getGainDrift (1));
+        ASSERT_EQ (drawn.getDriftJitter(), given.getDriftJitter());
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < c.block; ++i)
+                a.setSample (ch, i, 2.0 * noise.nextDouble() - 1.0);
+        b.makeCopyOf (a, true);
+        drawn.process (a);
+        given.process (b);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < c.block; ++i)
+                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "frame " << pos + i << " channel " << ch;
+    }
+    EXPECT_EQ (drawn.getLawRunCount(), given.getLawRunCount());
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, EqBandDriftDraws,
+                          ::testing::Values (DrawsCase { 1, 7.0f }, DrawsCase { 7, 7.0f }, DrawsCase { 32, 7.0f },
+                                             DrawsCase { 32, 39.0f }, DrawsCase { 333, 16.0f },
+                                             DrawsCase { 1024, 22.0f }),
+                          t618test::PrintedName());
+
 TEST (EqBand, AnOnOffOrDualMonoChangeRunsTheLawAtTheNextGridPoint)
 {
     // Between drift runs (LB's interval is 39 ms): a change of the band switch or of
