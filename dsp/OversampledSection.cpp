@@ -104,39 +104,58 @@ void OversampledSection::feedHistory (juce::AudioBuffer<double>& block, bool del
     const int c = block.getNumChannels();
     double* const* x = block.getArrayOfWritePointers();
     // The usual block: one or two channels that fit before the ring's end, one run
-    // each, and in delay mode a delayed block that lies before it too. The two counts
-    // are written out: a loop over the channels costs more than the copies' calls.
+    // each, and in delay mode a delayed block read back from d places behind it (in
+    // two runs where that starts before the ring's start). The two counts are written
+    // out: a loop over the channels costs more than the copies' calls.
     if (c == history.getNumChannels() && n <= historyLength - writeIndex)
     {
         const int d = delayMode ? historyDelay() : 0;
-        const bool inOneRun = ! delayMode || (d > 0 && d <= writeIndex);
-        double* const* rings = history.getArrayOfWritePointers();
-        const auto bytes = sizeof (double) * (size_t) n;
-        if (c == 2 && inOneRun)
+        // The delayed samples must all be read before any of them is written over.
+        if (! delayMode || (d > 0 && n <= historyLength - d))
         {
-            std::memcpy (rings[0] + writeIndex, x[0], bytes);
-            std::memcpy (rings[1] + writeIndex, x[1], bytes);
-            if (delayMode)
+            double* const* rings = history.getArrayOfWritePointers();
+            const auto bytes = sizeof (double) * (size_t) n;
+            const int from = writeIndex - d;
+            if (c == 2)
             {
-                std::memcpy (x[0], rings[0] + writeIndex - d, bytes);
-                std::memcpy (x[1], rings[1] + writeIndex - d, bytes);
+                std::memcpy (rings[0] + writeIndex, x[0], bytes);
+                std::memcpy (rings[1] + writeIndex, x[1], bytes);
+                if (delayMode)
+                {
+                    readBack (x[0], rings[0], from, n);
+                    readBack (x[1], rings[1], from, n);
+                }
+                writeIndex = (writeIndex + n) & (historyLength - 1);
+                return;
             }
-            writeIndex = (writeIndex + n) & (historyLength - 1);
-            return;
-        }
-        if (c == 1 && inOneRun)
-        {
-            std::memcpy (rings[0] + writeIndex, x[0], bytes);
-            if (delayMode)
-                std::memcpy (x[0], rings[0] + writeIndex - d, bytes);
-            writeIndex = (writeIndex + n) & (historyLength - 1);
-            return;
+            if (c == 1)
+            {
+                std::memcpy (rings[0] + writeIndex, x[0], bytes);
+                if (delayMode)
+                    readBack (x[0], rings[0], from, n);
+                writeIndex = (writeIndex + n) & (historyLength - 1);
+                return;
+            }
         }
     }
     if (delayMode)
         delayThroughHistory (block);
     else
         writeHistory (block);
+}
+
+void OversampledSection::readBack (double* dst, const double* ring, int from, int n) noexcept
+{
+    if (from >= 0) [[likely]]
+    {
+        std::memcpy (dst, ring + from, sizeof (double) * (size_t) n);
+        return;
+    }
+    // Starts before the ring's start: its end first, then from the start on.
+    const int head = std::min (n, -from);
+    std::memcpy (dst, ring + historyLength + from, sizeof (double) * (size_t) head);
+    if (head < n)
+        std::memcpy (dst + head, ring, sizeof (double) * (size_t) (n - head));
 }
 
 int OversampledSection::historyDelay() const noexcept

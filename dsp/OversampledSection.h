@@ -73,6 +73,9 @@ private:
     void writeHistory (const juce::AudioBuffer<double>& block) noexcept;
     /** feedHistory in delay mode for every block but the usual one. */
     void delayThroughHistory (juce::AudioBuffer<double>& block) noexcept;
+    /** n samples of the ring from index `from` on (below 0: that many before the
+        ring's end), into dst. */
+    static void readBack (double* dst, const double* ring, int from, int n) noexcept;
     /** The line's delay in whole samples, as the history can give it. */
     int historyDelay() const noexcept;
 

@@ -350,7 +350,8 @@ INSTANTIATE_TEST_SUITE_P (BlocksAndDelays, SectionDelay,
                                              SectionDelayCase { 2, 1, 12 }, SectionDelayCase { 2, 48, 31 },
                                              SectionDelayCase { 2, 300, 12 }, SectionDelayCase { 2, 1024, 40 },
                                              SectionDelayCase { 1, 32, 12 }, SectionDelayCase { 1, 1024, 7 },
-                                             SectionDelayCase { 2, 64, 255 }));
+                                             SectionDelayCase { 2, 64, 255 }, SectionDelayCase { 2, 100, 100 },
+                                             SectionDelayCase { 1, 7, 12 }));
 
 TEST (FilterDrift, TicksEveryFiftyMillisecondsOfAudio)
 {
