@@ -2,6 +2,7 @@
 
 #include "BandReference.h"
 #include "FilterReference.h"
+#include "common/SimdLevels.h"
 #include "common/TestNames.h"
 #include "dsp/EqBand.h"
 
@@ -321,14 +322,26 @@ inline std::ostream& operator<< (std::ostream& o, const DrawsCase& c)
 
 class EqBandDriftDraws : public ::testing::TestWithParam<DrawsCase>
 {
+protected:
+    static void checkDrawsAgainstValues (const DrawsCase& c);
 };
 
 // The chain hands a band its drift as draws not yet worked out; a band must come out
 // bit for bit as one given the drawn values at once, whenever it reads them (inside
-// a block, at a gain change between blocks, or not at all for many blocks).
+// a block, at a gain change between blocks, or not at all for many blocks), at every
+// instruction set the designs run in.
 TEST_P (EqBandDriftDraws, MatchTheValuesDrawnAtOnce)
 {
-    const auto c = GetParam();
+    for (const auto level : t618test::simdLevels())
+    {
+        SCOPED_TRACE (t618test::nameOf (level));
+        const t618test::ScopedSimdLevel forced (level);
+        checkDrawsAgainstValues (GetParam());
+    }
+}
+
+void EqBandDriftDraws::checkDrawsAgainstValues (const DrawsCase& c)
+{
     constexpr float amount = 8.0f;
     EqBand drawn (3, "HB"), given (3, "HB");
     for (auto* b : { &drawn, &given })
