@@ -374,21 +374,6 @@ BandSubFilter::PairJob& BandFilter::DesignQueue::addPair() noexcept
     return pairs[numPairs < maxJobs ? numPairs++ : maxJobs - 1];
 }
 
-void BandFilter::advanceRamps (int numSamples) noexcept
-{
-    // The drift glides the two gains alone: they are stepped without a walk over the bits.
-    if (movingRamps != gainRamps)
-    {
-        advanceEveryRamp (numSamples);
-        return;
-    }
-    auto& left = ramps[firstGainRamp];
-    auto& right = ramps[firstGainRamp + 1];
-    left.skip (numSamples);
-    right.skip (numSamples);
-    movingRamps = (left.isSmoothing() ? 1u << firstGainRamp : 0u) | (right.isSmoothing() ? 2u << firstGainRamp : 0u);
-}
-
 void BandFilter::advanceEveryRamp (int numSamples) noexcept
 {
     if ((movingRamps & shapeRamps) != 0)

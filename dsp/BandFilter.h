@@ -261,8 +261,23 @@ private:
     void copySectionDesigns() noexcept;
     void keepSectionDesigns() noexcept;
     void clearStages() noexcept;
-    /** Steps the gliding ramps by the samples of a piece. */
-    void advanceRamps (int numSamples) noexcept;
+    /** Steps the gliding ramps by the samples of a piece. Inline: it runs after every
+        span of a gliding engine, and the call cost more than the usual case's work. */
+    void advanceRamps (int numSamples) noexcept
+    {
+        // The drift glides the two gains alone: they are stepped without a walk over the bits.
+        if (movingRamps != gainRamps)
+        {
+            advanceEveryRamp (numSamples);
+            return;
+        }
+        auto& left = ramps[firstGainRamp];
+        auto& right = ramps[firstGainRamp + 1];
+        left.skip (numSamples);
+        right.skip (numSamples);
+        movingRamps =
+            (left.isSmoothing() ? 1u << firstGainRamp : 0u) | (right.isSmoothing() ? 2u << firstGainRamp : 0u);
+    }
     void advanceEveryRamp (int numSamples) noexcept;
     /** Both process() forms: up to two channels (null where absent) of `total` samples. */
     void processChannels (double* left, double* right, int total, int channels) noexcept;
