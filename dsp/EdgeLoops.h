@@ -232,17 +232,33 @@ template <typename Set>
 }
 
 // A mono stretch's way in and out, the same passes on one channel (its levels in
-// lane 0). Two samples a step: their squares and magnitudes in one register each,
-// the squares then added to the sum one after the other, in sample order, so it
-// rounds as a plain loop's does. The analyser's mix of one channel is the channel
-// itself as a float.
+// lane 0). Four samples a step (two where the set has no four-lane register):
+// their squares and magnitudes in one register each, the squares then added to the
+// sum one after the other, in sample order, so it rounds as a plain loop's does.
+// The analyser's mix of one channel is the channel itself as a float.
 namespace edge
 {
-template <typename Frames>
+template <typename Set, typename Frames>
 inline void measureMono (const Frames& frames, int n, StereoLevels& s) noexcept
 {
     auto levels = Sse2::monoStart (s.sumSquares[0], s.peak[0]);
     int i = 0;
+    // Four samples a step where the set has one; the peaks are the same maxima
+    // taken in another order.
+    if constexpr (Set::fourFrames)
+    {
+        if (n >= 4)
+        {
+            auto four = Set::monoStartFour (levels);
+            for (; i + 4 <= n; i += 4)
+            {
+                const auto v = frames.template load4<Set> (i);
+                frames.template store4<Set> (i, v);
+                Set::monoStepFour (four, v);
+            }
+            levels = Set::monoFoldFour (four);
+        }
+    }
     for (; i + 2 <= n; i += 2)
     {
         const Pair v = frames.load2 (i);
@@ -268,6 +284,17 @@ struct EnterMono
     double* wide;
     float* mono;
 
+    template <typename Set>
+    typename Set::Four load4 (int i) const noexcept
+    {
+        return Set::widenFour (x + i);
+    }
+    template <typename Set>
+    void store4 (int i, typename Set::Four v) const noexcept
+    {
+        Set::storeFour (wide + i, v);
+        Set::copyFour (mono + i, x + i);
+    }
     Pair load2 (int i) const noexcept { return Sse2::widenTwo (x + i); }
     void store2 (int i, Pair v) const noexcept
     {
@@ -288,6 +315,16 @@ struct LeaveMono
     float* narrow;
     float* mono;
 
+    template <typename Set>
+    typename Set::Four load4 (int i) const noexcept
+    {
+        return Set::loadFour (x + i);
+    }
+    template <typename Set>
+    void store4 (int i, typename Set::Four v) const noexcept
+    {
+        Set::narrowFourTwice (narrow + i, mono + i, v);
+    }
     Pair load2 (int i) const noexcept { return Pair::load_unaligned (x + i); }
     void store2 (int i, Pair v) const noexcept
     {
@@ -303,14 +340,16 @@ struct LeaveMono
 };
 } // namespace edge
 
+template <typename Set>
 [[gnu::flatten]] void enterMono (const float* x, double* wide, float* mono, int n, StereoLevels& s) noexcept
 {
-    edge::measureMono (edge::EnterMono { x, wide, mono }, n, s);
+    edge::measureMono<Set> (edge::EnterMono { x, wide, mono }, n, s);
 }
 
+template <typename Set>
 [[gnu::flatten]] void leaveMono (const double* x, float* narrow, float* mono, int n, StereoLevels& s) noexcept
 {
-    edge::measureMono (edge::LeaveMono { x, narrow, mono }, n, s);
+    edge::measureMono<Set> (edge::LeaveMono { x, narrow, mono }, n, s);
 }
 } // namespace
 } // namespace t618::dsp::loops

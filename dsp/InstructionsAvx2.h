@@ -3,7 +3,8 @@
 // The AVX2 instructions the fast paths name themselves, where xsimd has no
 // operation that takes the same steps: a register's 128-bit halves joined and split
 // in place, its lanes rotated and its first lane set or stored alone, four floats
-// widened and narrowed, the meters' four-frame step, and 2^k from k's bits. Only the files compiled for AVX2 or AVX-512 (*Avx2.cpp,
+// widened and narrowed, the meters' four-sample steps (two channels or one), and
+// 2^k from k's bits. Only the files compiled for AVX2 or AVX-512 (*Avx2.cpp,
 // *Avx512.cpp) include this. Everything is in an unnamed namespace, so no copy
 // compiled here can stand in for another file's.
 
@@ -64,6 +65,40 @@ struct Avx2
         s.sum = _mm_add_pd (s.sum, highHalf (even));
         s.sum = _mm_add_pd (s.sum, highHalf (odd));
     }
+    /** One channel's running sum (lane 0 of sum) and peaks (four lanes) over four
+        samples a step: the squares added one after the other, in sample order. */
+    struct MonoLevels
+    {
+        __m128d sum;
+        __m256d peaks;
+    };
+    static MonoLevels monoStartFour (const Sse2::MonoLevels& m) noexcept
+    {
+        return { m.sum, _mm256_broadcastsd_pd (m.peaks) };
+    }
+    static void monoStepFour (MonoLevels& m, __m256d v) noexcept
+    {
+        const __m256d magnitude = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffffLL));
+        m.peaks = _mm256_max_pd (m.peaks, _mm256_and_pd (v, magnitude));
+        const __m256d squares = _mm256_mul_pd (v, v);
+        const __m128d low = lowHalf (squares), high = highHalf (squares);
+        __m128d sum = _mm_add_sd (m.sum, low);
+        sum = _mm_add_sd (sum, _mm_unpackhi_pd (low, low));
+        sum = _mm_add_sd (sum, high);
+        m.sum = _mm_add_sd (sum, _mm_unpackhi_pd (high, high));
+    }
+    /** Back to the two-sample step's levels, the peaks folded to two lanes. */
+    static Sse2::MonoLevels monoFoldFour (const MonoLevels& m) noexcept { return { m.sum, foldPeaks (m.peaks) }; }
+    /** Four floats copied. */
+    static void copyFour (float* y, const float* x) noexcept { _mm_storeu_ps (y, _mm_loadu_ps (x)); }
+    /** Four samples narrowed once and stored to two places. */
+    static void narrowFourTwice (float* y, float* z, __m256d x) noexcept
+    {
+        const __m128 narrow = _mm256_cvtpd_ps (x);
+        _mm_storeu_ps (y, narrow);
+        _mm_storeu_ps (z, narrow);
+    }
+
     /** Four lanes of peaks folded to two. */
     static __m128d foldPeaks (__m256d peaks) noexcept { return _mm_max_pd (lowHalf (peaks), highHalf (peaks)); }
 

@@ -32,8 +32,8 @@ constexpr VectorLoops vectorLoopsTable() noexcept
     t.measureStereo = &loops::measureStereo<Set>;
     t.enterStereo = &loops::enterStereo<Set>;
     t.leaveStereo = &loops::leaveStereo<Set>;
-    t.enterMono = &loops::enterMono;
-    t.leaveMono = &loops::leaveMono;
+    t.enterMono = &loops::enterMono<Set>;
+    t.leaveMono = &loops::leaveMono<Set>;
     t.driveChannel = &loops::driveChannel;
     t.anyBeyond = &loops::anyBeyond;
     t.anyBeyondHeld = &loops::anyBeyondHeld;
