@@ -59,7 +59,16 @@ inline void trackOne (const float* e, double* tracked, double a, double& m, int 
 {
     const double coef = a, rest = 1.0 - a;
     double state = m;
-    for (int k = 0; k < len; ++k)
+    // Two samples a pass: the loop's own count and branch taken once for both.
+    int k = 0;
+    for (; k + 2 <= len; k += 2)
+    {
+        state = rest * (double) e[k] + coef * state;
+        tracked[k] = state;
+        state = rest * (double) e[k + 1] + coef * state;
+        tracked[k + 1] = state;
+    }
+    if (k < len)
     {
         state = rest * (double) e[k] + coef * state;
         tracked[k] = state;
