@@ -227,6 +227,21 @@ struct BellSteps
     }
 };
 
+/** step (i) for i from `from` to `to` - 1, two a pass: the loop's count and branch,
+    and the copies of the values carried from one step to the next, once for both. */
+template <typename Step>
+inline void twoAPass (int from, int to, Step&& step) noexcept
+{
+    int i = from;
+    for (; i + 2 <= to; i += 2)
+    {
+        step (i);
+        step (i + 1);
+    }
+    if (i < to)
+        step (i);
+}
+
 /** The side chain and the bell touch different samples and different parts of the
     state, so over the samples both have they run in one loop and their recursions
     overlap instead of waiting one after the other; the first and the last chunk of
@@ -246,15 +261,13 @@ void chunkPair (const ChunkCoefficients& k, double* const* next, int nextLen, Sc
         if (nextLen > 0)
         {
             SideChainSteps<Pair, N, WithAmp, Shapes> side (k, st);
-            for (int i = 0; i < nextLen; ++i)
-                side.step (in0, in1, i, nextScratch);
+            twoAPass (0, nextLen, [&] (int i) { side.step (in0, in1, i, nextScratch); });
             side.store (st);
         }
         if (len > 0)
         {
             BellSteps<Pair, N, Shapes> bell (k.dc, st);
-            for (int i = 0; i < len; ++i)
-                bell.step (out0, out1, i, scratch);
+            twoAPass (0, len, [&] (int i) { bell.step (out0, out1, i, scratch); });
             bell.store (st);
         }
         return;
@@ -264,15 +277,14 @@ void chunkPair (const ChunkCoefficients& k, double* const* next, int nextLen, Sc
     BellSteps<Pair, N, Shapes> bell (k.dc, st);
     const int both = std::min (nextLen, len);
 
-    for (int i = 0; i < both; ++i)
-    {
-        side.step (in0, in1, i, nextScratch);
-        bell.step (out0, out1, i, scratch);
-    }
-    for (int i = both; i < nextLen; ++i)
-        side.step (in0, in1, i, nextScratch);
-    for (int i = both; i < len; ++i)
-        bell.step (out0, out1, i, scratch);
+    twoAPass (0, both,
+              [&] (int i)
+              {
+                  side.step (in0, in1, i, nextScratch);
+                  bell.step (out0, out1, i, scratch);
+              });
+    twoAPass (both, nextLen, [&] (int i) { side.step (in0, in1, i, nextScratch); });
+    twoAPass (both, len, [&] (int i) { bell.step (out0, out1, i, scratch); });
 
     side.store (st);
     bell.store (st);
@@ -289,15 +301,13 @@ void passChunk (const ChunkCoefficients& k, double* const* x, int len, Scratch& 
     double* const x0 = x[0];
     double* const x1 = x[N - 1];
     SideChainSteps<Pair, N, false, false> side (k, st);
-    for (int i = 0; i < len; ++i)
-        side.step (x0, x1, i, t);
+    twoAPass (0, len, [&] (int i) { side.step (x0, x1, i, t); });
     side.store (st);
 
     residue (N * len);
 
     BellSteps<Pair, N, false> bell (k.dc, st);
-    for (int i = 0; i < len; ++i)
-        bell.step (x0, x1, i, t);
+    twoAPass (0, len, [&] (int i) { bell.step (x0, x1, i, t); });
     bell.store (st);
 }
 
