@@ -52,7 +52,7 @@ void runFourInLanes (const BiquadLanes* c, StereoBiquad* const* s, double* x, in
     Wide m1 = Wide::load_aligned (z1), m2 = Wide::load_aligned (z2);
     Wide v = Wide::load_aligned (lanes);
     Wide moved;
-    for (int i = count - 1;;)
+    const auto step = [&] (int i) noexcept
     {
         const Wide y = b0 * v + m1;
         m1 = b1 * v - a1 * y + m2;
@@ -60,10 +60,14 @@ void runFourInLanes (const BiquadLanes* c, StereoBiquad* const* s, double* x, in
         // Lane 0 now holds the last section's output, for sample i - (count - 1).
         moved = Avx2::rotateUp (y);
         Avx2::storeFirst (x + i - (count - 1), moved);
-        if (++i == n)
-            break;
-        v = Avx2::withFirst (moved, x + i);
-    }
+    };
+    twoAPass (count - 1, n - 1,
+              [&] (int i)
+              {
+                  step (i);
+                  v = Avx2::withFirst (moved, x + i + 1);
+              });
+    step (n - 1);
     m1.store_aligned (z1);
     m2.store_aligned (z2);
     moved.store_aligned (lanes);

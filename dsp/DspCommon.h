@@ -15,6 +15,21 @@ inline bool takeRaised (std::atomic<T>& flag) noexcept
     return flag.load (std::memory_order_relaxed) != T {} && flag.exchange (T {}) != T {};
 }
 
+/** step (i) for i from `from` to `to` - 1, two a pass: a recursion's loop count,
+    branch and the copies of the values it carries to the next step, once for both. */
+template <typename Step>
+inline void twoAPass (int from, int to, Step&& step) noexcept
+{
+    int i = from;
+    for (; i + 2 <= to; i += 2)
+    {
+        step (i);
+        step (i + 1);
+    }
+    if (i < to)
+        step (i);
+}
+
 /** The same float, bit for bit (a NaN matches itself; 0 and -0 differ). */
 inline bool sameBits (float a, float b) noexcept
 {

@@ -83,8 +83,7 @@ void runPaired (const BiquadLanes* c, StereoBiquad* const* s, double* x, int n) 
 
     if constexpr (back == 0)
     {
-        for (int i = 0; i < n; ++i)
-            x[i] = runFront (x[i]);
+        twoAPass (0, n, [&] (int i) { x[i] = runFront (x[i]); });
     }
     else
     {
@@ -109,19 +108,20 @@ void runPaired (const BiquadLanes* c, StereoBiquad* const* s, double* x, int n) 
         constexpr bool single = front > back;
         double lz1 = z1[front - 1], lz2 = z2[front - 1];
 
-        for (int i = 1; i < n; ++i)
-        {
-            Pair v { x[i], carried };
-            for (size_t k = 0; k < back; ++k)
-            {
-                const Pair y = b0[k] * v + m1[k];
-                m1[k] = b1[k] * v - a1[k] * y + m2[k];
-                m2[k] = b2[k] * v - a2[k] * y;
-                v = y;
-            }
-            x[i - 1] = v.get (1);
-            carried = single ? sectionStep (c[front - 1], lz1, lz2, v.get (0)) : v.get (0);
-        }
+        twoAPass (1, n,
+                  [&] (int i)
+                  {
+                      Pair v { x[i], carried };
+                      for (size_t k = 0; k < back; ++k)
+                      {
+                          const Pair y = b0[k] * v + m1[k];
+                          m1[k] = b1[k] * v - a1[k] * y + m2[k];
+                          m2[k] = b2[k] * v - a2[k] * y;
+                          v = y;
+                      }
+                      x[i - 1] = v.get (1);
+                      carried = single ? sectionStep (c[front - 1], lz1, lz2, v.get (0)) : v.get (0);
+                  });
 
         for (size_t k = 0; k < back; ++k)
         {

@@ -7,6 +7,8 @@
 // copies. Each lane rounds as the scalar recursion does and nothing is fused, so
 // both give the same bits. No framework header, so the wider build can use it.
 
+#include "dsp/DspCommon.h"
+
 #include <xsimd/xsimd.hpp>
 
 namespace t618::dsp
@@ -59,20 +61,12 @@ inline void trackOne (const float* e, double* tracked, double a, double& m, int 
 {
     const double coef = a, rest = 1.0 - a;
     double state = m;
-    // Two samples a pass: the loop's own count and branch taken once for both.
-    int k = 0;
-    for (; k + 2 <= len; k += 2)
-    {
-        state = rest * (double) e[k] + coef * state;
-        tracked[k] = state;
-        state = rest * (double) e[k + 1] + coef * state;
-        tracked[k + 1] = state;
-    }
-    if (k < len)
-    {
-        state = rest * (double) e[k] + coef * state;
-        tracked[k] = state;
-    }
+    twoAPass (0, len,
+              [&] (int k)
+              {
+                  state = rest * (double) e[k] + coef * state;
+                  tracked[k] = state;
+              });
     m = state;
 }
 } // namespace

@@ -8,6 +8,7 @@
 // steps do and nothing is fused, so every table gives the same bits. No framework
 // header, so the wider build can use it.
 
+#include "dsp/DspCommon.h"
 #include "dsp/TransformerPairState.h"
 #include "dsp/TransformerSteps.h"
 
@@ -226,21 +227,6 @@ struct BellSteps
         storeLanes<Pair, N> (p, st.prevResidue);
     }
 };
-
-/** step (i) for i from `from` to `to` - 1, two a pass: the loop's count and branch,
-    and the copies of the values carried from one step to the next, once for both. */
-template <typename Step>
-inline void twoAPass (int from, int to, Step&& step) noexcept
-{
-    int i = from;
-    for (; i + 2 <= to; i += 2)
-    {
-        step (i);
-        step (i + 1);
-    }
-    if (i < to)
-        step (i);
-}
 
 /** The side chain and the bell touch different samples and different parts of the
     state, so over the samples both have they run in one loop and their recursions
