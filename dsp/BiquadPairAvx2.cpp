@@ -4,6 +4,8 @@
 #include "dsp/InstructionsAvx2.h"
 #include "dsp/MonoCascade.h"
 
+#include <type_traits>
+
 namespace t618::dsp
 {
 namespace
@@ -13,7 +15,8 @@ using Avx2 = instructions::Avx2;
 /** Four sections in series over one channel, lane k running section k on sample
     i - k: each step takes a new sample into lane 0, and the other lanes take the
     output of the lane below from the step before. The pipeline fills and drains
-    through the plain sections. Every section does the same operations on the same
+    through steps on which only some lanes run: the others' results are dropped
+    and their memories kept. Every section does the same operations on the same
     values as alone, so the output is the same bit for bit; against two pairs a
     step this saves the pairs' second set of operations and their shuffles. */
 void runFourInLanes (const BiquadLanes* c, StereoBiquad* const* s, double* x, int n) noexcept
@@ -26,62 +29,66 @@ void runFourInLanes (const BiquadLanes* c, StereoBiquad* const* s, double* x, in
         return;
     }
 
-    alignas (32) double z1[count], z2[count], lanes[count];
-    for (int k = 0; k < count; ++k)
-    {
-        z1[k] = s[k]->z1[0];
-        z2[k] = s[k]->z2[0];
-    }
-
-    // Filling: sample j runs through the sections before count - 1 - j, whose lane
-    // takes it on.
-    lanes[0] = x[count - 1];
-    for (int j = 0; j < count - 1; ++j)
-    {
-        double v = x[j];
-        for (int k = 0; k < count - 1 - j; ++k)
-            v = monocascade::sectionStep (c[k], z1[k], z2[k], v);
-        lanes[count - 1 - j] = v;
-    }
-
     const Wide b0 { c[0].b0[0], c[1].b0[0], c[2].b0[0], c[3].b0[0] };
     const Wide b1 { c[0].b1[0], c[1].b1[0], c[2].b1[0], c[3].b1[0] };
     const Wide b2 { c[0].b2[0], c[1].b2[0], c[2].b2[0], c[3].b2[0] };
     const Wide a1 { c[0].a1[0], c[1].a1[0], c[2].a1[0], c[3].a1[0] };
     const Wide a2 { c[0].a2[0], c[1].a2[0], c[2].a2[0], c[3].a2[0] };
-    Wide m1 = Wide::load_aligned (z1), m2 = Wide::load_aligned (z2);
-    Wide v = Wide::load_aligned (lanes);
-    Wide moved;
-    const auto step = [&] (int i) noexcept
+    Wide m1 { s[0]->z1[0], s[1]->z1[0], s[2]->z1[0], s[3]->z1[0] };
+    Wide m2 { s[0]->z2[0], s[1]->z2[0], s[2]->z2[0], s[3]->z2[0] };
+
+    // A step of every lane on v: lane 0 of the result holds the last section's
+    // output (for the sample that entered count - 1 steps before), lane k + 1
+    // section k's.
+    Wide v (x[0]);
+    const auto step = [&]() noexcept
     {
         const Wide y = b0 * v + m1;
         m1 = b1 * v - a1 * y + m2;
         m2 = b2 * v - a2 * y;
-        // Lane 0 now holds the last section's output, for sample i - (count - 1).
-        moved = Avx2::rotateUp (y);
-        Avx2::storeFirst (x + i - (count - 1), moved);
+        return Avx2::rotateUp (y);
     };
+    // The same step with the memories of the lanes whose bit is set in `running`
+    // alone moving on.
+    const auto partStep = [&] (auto running) noexcept
+    {
+        constexpr int lanes = decltype (running)::value;
+        const Wide y = b0 * v + m1;
+        m1 = _mm256_blend_pd (m1, b1 * v - a1 * y + m2, lanes);
+        m2 = _mm256_blend_pd (m2, b2 * v - a2 * y, lanes);
+        return Avx2::rotateUp (y);
+    };
+
+    // Filling: sample j enters lane 0 while the lanes above j wait.
+    Wide moved = partStep (std::integral_constant<int, 0b0001> {});
+    v = Avx2::withFirst (moved, x + 1);
+    moved = partStep (std::integral_constant<int, 0b0011> {});
+    v = Avx2::withFirst (moved, x + 2);
+    moved = partStep (std::integral_constant<int, 0b0111> {});
+    v = Avx2::withFirst (moved, x + 3);
+
     twoAPass (count - 1, n - 1,
               [&] (int i)
               {
-                  step (i);
+                  moved = step();
+                  Avx2::storeFirst (x + i - (count - 1), moved);
                   v = Avx2::withFirst (moved, x + i + 1);
               });
-    step (n - 1);
+    v = step();
+    Avx2::storeFirst (x + n - count, v);
+
+    // Draining: the last three samples go on through the lanes above those that
+    // have finished.
+    v = partStep (std::integral_constant<int, 0b1110> {});
+    Avx2::storeFirst (x + n - 3, v);
+    v = partStep (std::integral_constant<int, 0b1100> {});
+    Avx2::storeFirst (x + n - 2, v);
+    v = partStep (std::integral_constant<int, 0b1000> {});
+    Avx2::storeFirst (x + n - 1, v);
+
+    alignas (32) double z1[count], z2[count];
     m1.store_aligned (z1);
     m2.store_aligned (z2);
-    moved.store_aligned (lanes);
-
-    // Draining: lane k + 1 holds section k's output for sample n - 1 - k, which runs
-    // through the sections after it (the earliest sample first).
-    for (int k = count - 2; k >= 0; --k)
-    {
-        double out = lanes[k + 1];
-        for (int j = k + 1; j < count; ++j)
-            out = monocascade::sectionStep (c[j], z1[j], z2[j], out);
-        x[n - 1 - k] = out;
-    }
-
     for (int k = 0; k < count; ++k)
     {
         s[k]->z1[0] = z1[k];
