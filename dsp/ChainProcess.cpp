@@ -382,10 +382,13 @@ void SubProcessor::processChain (juce::AudioBuffer<double>& buffer, const juce::
     {
         if (runsDelays())
         {
-            sections[voicingSection].feedHistory (*work, true);
-            if (voicingEngaged)
-                voicingStage.process (*work);
-            sections[bandDriveSection].feedHistory (*work, true);
+            if (! (voicingEngaged && runVoicingBetweenSections (*work)))
+            {
+                sections[voicingSection].feedHistory (*work, true);
+                if (voicingEngaged)
+                    voicingStage.process (*work);
+                sections[bandDriveSection].feedHistory (*work, true);
+            }
         }
         else if (voicingEngaged)
             voicingStage.process (*work);
@@ -434,6 +437,24 @@ void SubProcessor::copyWorkAndDry (juce::AudioBuffer<double>& buffer, const juce
     }
     copyInto (dryBuffer, workBuffer);
     inputDelay().delayBlock (dryBuffer);
+}
+
+bool SubProcessor::runVoicingBetweenSections (juce::AudioBuffer<double>& block)
+{
+    // The usual block: the voicing reads its section's delayed samples where that
+    // section's history holds them and writes into the next section's history, two
+    // copies a channel fewer than the sections' own way.
+    const int c = block.getNumChannels(), n = block.getNumSamples();
+    if (n > OversampledSection::historyLength) // a long block never does
+        return false;
+    const double* delayed[2];
+    double* next[2];
+    if (! sections[bandDriveSection].locateNextInput (c, n, next)
+        || ! sections[voicingSection].keepAndLocateDelayed (block, delayed))
+        return false;
+    voicingStage.processInto (delayed, next, c, n);
+    sections[bandDriveSection].takeWrittenInput (block);
+    return true;
 }
 
 void SubProcessor::processSectionsOversampled()

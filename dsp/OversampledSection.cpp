@@ -144,6 +144,61 @@ void OversampledSection::feedHistory (juce::AudioBuffer<double>& block, bool del
         writeHistory (block);
 }
 
+bool OversampledSection::keepAndLocateDelayed (juce::AudioBuffer<double>& block, const double* (&delayed)[2]) noexcept
+{
+    const int n = block.getNumSamples();
+    const int c = block.getNumChannels();
+    const int d = historyDelay();
+    if (! takesUsualDelayed (c, n, d))
+        return false;
+    double* const* x = block.getArrayOfWritePointers();
+    double* const* rings = history.getArrayOfWritePointers();
+    const auto bytes = sizeof (double) * (size_t) n;
+    const int from = writeIndex - d;
+    // The second channel written out, as in feedHistory. Delayed samples that start
+    // before the ring's start lie in two runs: those are read back into the block.
+    std::memcpy (rings[0] + writeIndex, x[0], bytes);
+    if (c == 2)
+        std::memcpy (rings[1] + writeIndex, x[1], bytes);
+    if (from >= 0) [[likely]]
+    {
+        delayed[0] = rings[0] + from;
+        delayed[1] = rings[c - 1] + from;
+    }
+    else
+    {
+        readBack (x[0], rings[0], from, n);
+        if (c == 2)
+            readBack (x[1], rings[1], from, n);
+        delayed[0] = x[0];
+        delayed[1] = x[c - 1];
+    }
+    writeIndex = (writeIndex + n) & (historyLength - 1);
+    return true;
+}
+
+bool OversampledSection::locateNextInput (int numChannels, int n, double* (&runs)[2]) noexcept
+{
+    if (! takesUsualDelayed (numChannels, n, historyDelay()))
+        return false;
+    double* const* rings = history.getArrayOfWritePointers();
+    runs[0] = rings[0] + writeIndex;
+    runs[1] = rings[numChannels - 1] + writeIndex;
+    return true;
+}
+
+void OversampledSection::takeWrittenInput (juce::AudioBuffer<double>& block) noexcept
+{
+    const int n = block.getNumSamples();
+    const int from = writeIndex - historyDelay();
+    double* const* x = block.getArrayOfWritePointers();
+    const double* const* rings = history.getArrayOfReadPointers();
+    readBack (x[0], rings[0], from, n);
+    if (block.getNumChannels() == 2)
+        readBack (x[1], rings[1], from, n);
+    writeIndex = (writeIndex + n) & (historyLength - 1);
+}
+
 void OversampledSection::readBack (double* dst, const double* ring, int from, int n) noexcept
 {
     if (from >= 0) [[likely]]

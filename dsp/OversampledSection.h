@@ -49,6 +49,23 @@ public:
         as well, read back from the history (the delay line holds the delay only). */
     void feedHistory (juce::AudioBuffer<double>& block, bool delayMode) noexcept;
 
+    /** feedHistory (block, true) in two halves, for a stage that runs between this
+        section and the next: it reads this section's delayed block where the history
+        holds it, and writes its output where the next section keeps its input.
+
+        keepAndLocateDelayed writes a block of one or two channels that feedHistory would
+        take the usual way into the history and points delayed at its delayed samples:
+        in the history, or in the block where they wrap around the ring's start.
+        Otherwise it answers false and does nothing. */
+    bool keepAndLocateDelayed (juce::AudioBuffer<double>& block, const double* (&delayed)[2]) noexcept;
+    /** Points runs at where the next block of numChannels (one or two) and n samples
+        goes, where feedHistory would take it the usual way; otherwise answers false. */
+    bool locateNextInput (int numChannels, int n, double* (&runs)[2]) noexcept;
+    /** Once the block's samples are where locateNextInput pointed, reads its delayed
+        samples into it: the history and the block as feedHistory (block, true) leaves
+        them. */
+    void takeWrittenInput (juce::AudioBuffer<double>& block) noexcept;
+
     /** Runs the history (oldest first) through an oversampler and discards the result. */
     void prime (HalfBandOversampler& oversampler, int blockSize) noexcept;
 
@@ -71,6 +88,14 @@ private:
     DelayLine delayLine { 500 };
 
     void writeHistory (const juce::AudioBuffer<double>& block) noexcept;
+    /** Whether a block of c channels and n samples is feedHistory's usual one in delay
+        mode: it fits before the ring's end, and its delayed samples (d behind) are read
+        before any is written over. */
+    bool takesUsualDelayed (int c, int n, int d) const noexcept
+    {
+        return c == history.getNumChannels() && (c == 1 || c == 2) && n <= historyLength - writeIndex && d > 0
+               && n <= historyLength - d;
+    }
     /** feedHistory in delay mode for every block but the usual one. */
     void delayThroughHistory (juce::AudioBuffer<double>& block) noexcept;
     /** n samples of the ring from index `from` on (below 0: that many before the

@@ -4,6 +4,7 @@
 #include "dsp/SoundConstants.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace t618::dsp
 {
@@ -259,18 +260,21 @@ void VoicingStage::setSmootherCutoff (float hz)
     stagedCell.setSmootherCutoff (hz);
 }
 
-void VoicingStage::processChannels (double* const* channels, int numChannels, int n) noexcept
+void VoicingStage::processInto (const double* const* in, double* const* out, int numChannels, int n) noexcept
 {
     // Where both cells pass but for the drive cell's held gain (at rest they do), the
     // pad, that gain and the restore take one pass.
     double cellGain = 1.0;
     if (n > 0 && stagedCell.passesUntouched (numChannels) && cell.scalesOnly (numChannels, cellGain))
     {
-        VectorLoops::chosen().scaleThrice (channels, channels, numChannels, n, kVoicingPad, cellGain, kVoicingRestore);
+        VectorLoops::chosen().scaleThrice (out, in, numChannels, n, kVoicingPad, cellGain, kVoicingRestore);
         return;
     }
 
-    processCells (channels, numChannels, n);
+    for (int c = 0; c < numChannels; ++c)
+        if (out[c] != in[c])
+            std::memcpy (out[c], in[c], sizeof (double) * (size_t) std::max (n, 0));
+    processCells (out, numChannels, n);
 }
 
 void VoicingStage::processCells (double* const* channels, int numChannels, int n) noexcept

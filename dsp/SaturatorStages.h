@@ -133,9 +133,15 @@ public:
     DriveCell& getCell() noexcept { return cell; }
     StagedDriveCell& getStagedCell() noexcept { return stagedCell; }
 
+    /** process from one set of channels into another (they may be the same). */
+    void processInto (const double* const* in, double* const* out, int numChannels, int n) noexcept;
+
 private:
     friend class ChannelStage<VoicingStage>;
-    void processChannels (double* const* channels, int numChannels, int n) noexcept;
+    void processChannels (double* const* channels, int numChannels, int n) noexcept
+    {
+        processInto (channels, channels, numChannels, n);
+    }
     /** The pad, both cells and the restore as separate passes (while a cell moves). */
     void processCells (double* const* channels, int numChannels, int n) noexcept;
 

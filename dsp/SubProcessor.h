@@ -213,6 +213,9 @@ private:
     std::array<DriftingSvf*, 4> driftingFilters() noexcept;
     void copyWorkAndDry (juce::AudioBuffer<double>& buffer, const juce::AudioBuffer<double>* delayedInput);
     void processSectionsOversampled();
+    /** The voicing section, the voicing and the band-drive section at the base rate, for
+        a block they take the usual way; false, with nothing done, for any other. */
+    bool runVoicingBetweenSections (juce::AudioBuffer<double>& block);
     int beginMovingPiece (int remaining);
     void processPiece (juce::AudioBuffer<double>& buffer, int pos, int n);
     void applyGainsPerSample (juce::AudioBuffer<double>& buffer, juce::SmoothedValue<double>& ramp, int slot);

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 using namespace t618;
@@ -343,6 +344,81 @@ TEST_P (SectionDelay, DelaysByTheLineAndKeepsTheHistory)
                 ASSERT_EQ (section.getHistory().getSample (ch, (w - 1 - j + 512) % 256), input (ch, t - 1 - j))
                     << "round " << round << " channel " << ch << " back " << j;
     }
+}
+
+// A stage between two sections may read the first's delayed block where its history
+// holds it and write into the second's history (the chain's voicing does): the
+// blocks and histories come out as two feedHistory calls around the stage leave them.
+TEST_P (SectionDelay, SplitAroundAStageGivesWhatFeedHistoryGives)
+{
+    const auto p = GetParam();
+    const juce::dsp::ProcessSpec spec { 48000.0, 512, (juce::uint32) p.channels };
+    OversampledSection wholeFirst, wholeSecond, splitFirst, splitSecond;
+    for (auto* s : { &wholeFirst, &wholeSecond, &splitFirst, &splitSecond })
+    {
+        s->prepare (spec, 2);
+        s->getDelayLine().setDelaySamples (-1, p.delay);
+    }
+    const auto stage = [] (double x) { return 0.5 * x - 3.0; };
+
+    juce::AudioBuffer<double> whole (p.channels, p.blockSize), split (p.channels, p.blockSize);
+    long long t = 0;
+    int splitBlocks = 0;
+    for (int round = 0; round < 23; ++round)
+    {
+        const int n = round % 3 == 2 ? std::max (1, p.blockSize / 3) : p.blockSize;
+        for (auto* b : { &whole, &split })
+        {
+            b->setSize (p.channels, n, false, false, true);
+            for (int ch = 0; ch < p.channels; ++ch)
+                for (int i = 0; i < n; ++i)
+                    b->setSample (ch, i, (double) (ch * 100000 + t + i + 1));
+        }
+        t += n;
+
+        wholeFirst.feedHistory (whole, true);
+        for (int ch = 0; ch < p.channels; ++ch)
+            for (int i = 0; i < n; ++i)
+                whole.setSample (ch, i, stage (whole.getSample (ch, i)));
+        wholeSecond.feedHistory (whole, true);
+
+        const double* delayed[2];
+        double* next[2];
+        if (splitSecond.locateNextInput (p.channels, n, next) && splitFirst.keepAndLocateDelayed (split, delayed))
+        {
+            for (int ch = 0; ch < p.channels; ++ch)
+                for (int i = 0; i < n; ++i)
+                    next[ch][i] = stage (delayed[ch][i]);
+            splitSecond.takeWrittenInput (split);
+            ++splitBlocks;
+        }
+        else
+        {
+            splitFirst.feedHistory (split, true);
+            for (int ch = 0; ch < p.channels; ++ch)
+                for (int i = 0; i < n; ++i)
+                    split.setSample (ch, i, stage (split.getSample (ch, i)));
+            splitSecond.feedHistory (split, true);
+        }
+
+        for (int ch = 0; ch < p.channels; ++ch)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (split.getSample (ch, i), whole.getSample (ch, i))
+                    << "round " << round << " channel " << ch << " sample " << i;
+        for (const auto& [a, b] : { std::pair { &splitFirst, &wholeFirst }, std::pair { &splitSecond, &wholeSecond } })
+        {
+            ASSERT_EQ (a->getHistoryWriteIndex(), b->getHistoryWriteIndex()) << "round " << round;
+            for (int ch = 0; ch < p.channels; ++ch)
+                for (int j = 0; j < OversampledSection::historyLength; ++j)
+                    ASSERT_EQ (a->getHistory().getSample (ch, j), b->getHistory().getSample (ch, j))
+                        << "round " << round << " channel " << ch << " place " << j;
+        }
+    }
+    // Blocks short enough for their delay take the split way (across the ring's start
+    // too); the others, and every block without a delay, the whole one.
+    const int shortest = std::min (p.blockSize, std::max (1, p.blockSize / 3));
+    const bool usual = p.delay > 0 && shortest + p.delay <= OversampledSection::historyLength;
+    EXPECT_EQ (splitBlocks > 0, usual);
 }
 
 INSTANTIATE_TEST_SUITE_P (BlocksAndDelays, SectionDelay,
