@@ -80,7 +80,8 @@ PluginGUI::PluginGUI (core::PanelSource& s, core::WindowChains& c)
     huntingActive = false;
     restartBlink();
 
-    backgroundImage = resources::cachedImage (resources::_T618_background_png, resources::_T618_background_pngSize);
+    background.setSource (
+        resources::cachedImage (resources::_T618_background_png, resources::_T618_background_pngSize));
 
     // The gestures see the events of every control.
     addMouseListener (this, true);
@@ -371,8 +372,8 @@ void PluginGUI::resized()
 //==============================================================================
 void PluginGUI::paint (juce::Graphics& g)
 {
+    background.draw (g, getLocalBounds());
     const auto area = getLocalBounds().toFloat();
-    g.drawImage (backgroundImage, area, juce::RectanglePlacement::stretchToFit);
     for (auto* band : bands)
     {
         if (band->onSwitch.getToggleState())

@@ -10,6 +10,7 @@
 #include "panel/ButtonLAF.h"
 #include "panel/FrameAttachment.h"
 #include "panel/FrequencyHunt.h"
+#include "panel/HalvedImage.h"
 #include "panel/IOMeter.h"
 #include "panel/OpAmpLed.h"
 #include "panel/PanelControls.h"
@@ -218,7 +219,7 @@ private:
     //==============================================================================
     core::PanelSource& source;
     core::WindowChains& chains;
-    juce::Image backgroundImage;
+    HalvedImage background;
 
     // The looks before the controls they draw, so they outlive them.
     std::vector<std::unique_ptr<juce::LookAndFeel>> looks;
