@@ -8,6 +8,7 @@
 #include "display/FrameStrips.h"
 
 #include <climits>
+#include <type_traits>
 
 #include <immintrin.h>
 
@@ -56,6 +57,8 @@ inline __m256i blend (__m256i dst, __m256i src) noexcept
     return _mm256_packus_epi16 (low, high);
 }
 
+constexpr int clearZone = 0, edgeZone = 1, solidZone = 2;
+
 void composeStrips (const FrameStrips::Planes& planes, const FrameStrips::Columns& columns, int count,
                     ColumnRows* changed) noexcept
 {
@@ -65,9 +68,14 @@ void composeStrips (const FrameStrips::Planes& planes, const FrameStrips::Column
     const auto rgbOnly = _mm256_set1_epi32 (0x00ffffff);
     const auto one = _mm256_set1_epi32 (1);
     const auto* edges = static_cast<const int*> (columns.edges);
+    // Held apart from the planes, which the stores could alias: read from them, each
+    // row's addresses would be worked out again.
+    const auto frameLine = planes.frameLine, backgroundLine = planes.backgroundLine, overlayLine = planes.overlayLine;
+    const auto frameAhead = prefetchRows * frameLine, backgroundAhead = prefetchRows * backgroundLine,
+               overlayAhead = prefetchRows * overlayLine;
     for (int c0 = 0; c0 + n <= count; c0 += n)
     {
-        int spanFirst = INT_MAX, spanEnd = INT_MIN;
+        int spanFirst = INT_MAX, spanEnd = INT_MIN, lowestFirst = INT_MAX, highestEnd = INT_MIN;
         alignas (32) int first[n], end[n], base[n];
         for (int i = 0; i < n; ++i)
         {
@@ -81,6 +89,8 @@ void composeStrips (const FrameStrips::Planes& planes, const FrameStrips::Column
             first[i] = columns.edgeRows[c].first;
             end[i] = columns.edgeRows[c].end;
             base[i] = columns.edgeStart[c] - first[i]; // an edge row's index in edges, less the row
+            lowestFirst = first[i] < lowestFirst ? first[i] : lowestFirst;
+            highestEnd = end[i] > highestEnd ? end[i] : highestEnd;
         }
         if (spanFirst >= spanEnd)
         {
@@ -93,48 +103,71 @@ void composeStrips (const FrameStrips::Planes& planes, const FrameStrips::Column
         const auto bases = _mm256_load_si256 (reinterpret_cast<const __m256i*> (base));
         auto changedFirst = _mm256_set1_epi32 (INT_MAX), changedEnd = _mm256_set1_epi32 (INT_MIN);
 
-        auto* frame = planes.frame + 3 * c0 + spanFirst * planes.frameLine;
-        const auto* background = planes.background + 3 * c0 + spanFirst * planes.backgroundLine;
-        const auto* overlay = planes.overlay + 4 * c0 + spanFirst * planes.overlayLine;
-        for (int row = spanFirst; row < spanEnd; ++row)
+        auto* frame = planes.frame + 3 * c0 + spanFirst * frameLine;
+        const auto* background = planes.background + 3 * c0 + spanFirst * backgroundLine;
+        const auto* overlay = planes.overlay + 4 * c0 + spanFirst * overlayLine;
+        // One row of the strip; its trace pixels as the zone of rows says: clear in every
+        // column, the edges of some, or the one colour in every column. A clear trace or
+        // a clear overlay leaves a pixel as it is (the blend keeps 256/256 of it), so
+        // neither is blended.
+        auto composeRow = [&] (auto zone, int row)
         {
+            constexpr int kind = decltype (zone)::value;
             // Each row lies in pages of its own, which no hardware prefetcher crosses:
             // the rows a few ahead are asked for now.
             if (row + prefetchRows < spanEnd)
             {
-                _mm_prefetch (reinterpret_cast<const char*> (frame + prefetchRows * planes.frameLine), _MM_HINT_T0);
-                _mm_prefetch (reinterpret_cast<const char*> (frame + prefetchRows * planes.frameLine + 23),
-                              _MM_HINT_T0);
-                _mm_prefetch (reinterpret_cast<const char*> (background + prefetchRows * planes.backgroundLine),
-                              _MM_HINT_T0);
-                _mm_prefetch (reinterpret_cast<const char*> (background + prefetchRows * planes.backgroundLine + 23),
-                              _MM_HINT_T0);
-                _mm_prefetch (reinterpret_cast<const char*> (overlay + prefetchRows * planes.overlayLine), _MM_HINT_T0);
-                _mm_prefetch (reinterpret_cast<const char*> (overlay + prefetchRows * planes.overlayLine + 31),
-                              _MM_HINT_T0);
+                _mm_prefetch (reinterpret_cast<const char*> (frame + frameAhead), _MM_HINT_T0);
+                _mm_prefetch (reinterpret_cast<const char*> (frame + frameAhead + 23), _MM_HINT_T0);
+                _mm_prefetch (reinterpret_cast<const char*> (background + backgroundAhead), _MM_HINT_T0);
+                _mm_prefetch (reinterpret_cast<const char*> (background + backgroundAhead + 23), _MM_HINT_T0);
+                _mm_prefetch (reinterpret_cast<const char*> (overlay + overlayAhead), _MM_HINT_T0);
+                _mm_prefetch (reinterpret_cast<const char*> (overlay + overlayAhead + 31), _MM_HINT_T0);
             }
             const auto rows = _mm256_set1_epi32 (row);
             const auto next = _mm256_add_epi32 (rows, one);
-            // Clear above the edge rows, the edges, the one colour below them.
-            const auto inEdges =
-                _mm256_and_si256 (_mm256_cmpgt_epi32 (next, firstRows), _mm256_cmpgt_epi32 (endRows, rows));
-            const auto below = _mm256_cmpgt_epi32 (next, endRows);
-            const auto edge =
-                _mm256_mask_i32gather_epi32 (_mm256_setzero_si256(), edges, _mm256_add_epi32 (bases, rows), inEdges, 4);
-            const auto trace = _mm256_blendv_epi8 (edge, solid, below);
-
+            auto composed = loadRGB (background);
+            if constexpr (kind == solidZone)
+            {
+                composed = blend (composed, solid);
+            }
+            else if constexpr (kind == edgeZone)
+            {
+                // Clear above the edge rows, the edges, the one colour below them.
+                const auto inEdges =
+                    _mm256_and_si256 (_mm256_cmpgt_epi32 (next, firstRows), _mm256_cmpgt_epi32 (endRows, rows));
+                const auto below = _mm256_cmpgt_epi32 (next, endRows);
+                const auto edge = _mm256_mask_i32gather_epi32 (_mm256_setzero_si256(), edges,
+                                                               _mm256_add_epi32 (bases, rows), inEdges, 4);
+                composed = blend (composed, _mm256_blendv_epi8 (edge, solid, below));
+            }
             const auto top = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (overlay));
-            const auto composed = _mm256_and_si256 (blend (blend (loadRGB (background), trace), top), rgbOnly);
-            const auto differs =
-                _mm256_xor_si256 (_mm256_cmpeq_epi32 (composed, loadRGB (frame)), _mm256_set1_epi32 (-1));
-            changedFirst = _mm256_min_epi32 (changedFirst, _mm256_blendv_epi8 (changedFirst, rows, differs));
-            changedEnd = _mm256_max_epi32 (changedEnd, _mm256_blendv_epi8 (changedEnd, next, differs));
+            if (! _mm256_testz_si256 (top, top))
+                composed = blend (composed, top);
+            composed = _mm256_and_si256 (composed, rgbOnly);
+            const auto same = _mm256_cmpeq_epi32 (composed, loadRGB (frame));
+            changedFirst = _mm256_min_epi32 (changedFirst, _mm256_blendv_epi8 (rows, changedFirst, same));
+            changedEnd = _mm256_max_epi32 (changedEnd, _mm256_blendv_epi8 (next, changedEnd, same));
             storeRGB (frame, composed);
 
-            frame += planes.frameLine;
-            background += planes.backgroundLine;
-            overlay += planes.overlayLine;
-        }
+            frame += frameLine;
+            background += backgroundLine;
+            overlay += overlayLine;
+        };
+        // Above every column's edge rows the trace is clear, below them all the one colour.
+        const int edgesFirst = lowestFirst < spanFirst ? spanFirst
+                               : lowestFirst < spanEnd ? lowestFirst
+                                                       : spanEnd,
+                  edgesEnd = highestEnd < edgesFirst ? edgesFirst
+                             : highestEnd < spanEnd  ? highestEnd
+                                                     : spanEnd;
+        int row = spanFirst;
+        for (; row < edgesFirst; ++row)
+            composeRow (std::integral_constant<int, clearZone> {}, row);
+        for (; row < edgesEnd; ++row)
+            composeRow (std::integral_constant<int, edgeZone> {}, row);
+        for (; row < spanEnd; ++row)
+            composeRow (std::integral_constant<int, solidZone> {}, row);
         alignas (32) int firsts[n], ends[n];
         _mm256_store_si256 (reinterpret_cast<__m256i*> (firsts), changedFirst);
         _mm256_store_si256 (reinterpret_cast<__m256i*> (ends), changedEnd);
