@@ -68,7 +68,7 @@ juce::Image drawnThrough (const juce::Image& source, const juce::AffineTransform
     colour elsewhere. Returns the number of wrong pixels. */
 int wrongPixels (const juce::Image& source, int dx, int dy, juce::Rectangle<int> clip, float opacity = 1.0f)
 {
-    juce::Image target (juce::Image::ARGB, 64, 12, false);
+    juce::Image target (juce::Image::ARGB, 96, 12, false);
     target.clear (target.getBounds(), untouched);
     {
         juce::Graphics g (target);
@@ -101,11 +101,11 @@ int wrongPixels (const juce::Image& source, int dx, int dy, juce::Rectangle<int>
 TEST (ImageDrawing, AnOpaqueRgbImageLandsPixelForPixelInAnArgbImage)
 {
     juce::Random random (618);
-    for (int width = 1; width <= 40; ++width)
+    for (int width = 1; width <= 80; ++width)
         for (int dx = 0; dx < 4; ++dx)
         {
             const auto source = randomRgbImage (width, 5, random);
-            EXPECT_EQ (wrongPixels (source, dx, 2, { 0, 0, 64, 12 }), 0) << "width " << width << ", at " << dx;
+            EXPECT_EQ (wrongPixels (source, dx, 2, { 0, 0, 96, 12 }), 0) << "width " << width << ", at " << dx;
             // A clip that cuts the rows at both ends.
             EXPECT_EQ (wrongPixels (source, dx, 2, { dx + width / 3, 3, width / 2 + 1, 3 }), 0)
                 << "width " << width << ", at " << dx << ", clipped";
