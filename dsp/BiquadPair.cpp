@@ -158,12 +158,61 @@ void CascadePlan::checkRoom() const noexcept
     jassert (numSpans < maxSpans);
 }
 
+void CascadePlan::finishRun() noexcept
+{
+    if (numSpans > 0)
+        for (int k = 0; k < numSections; ++k)
+            sections[k]->coefficients = spans[numSpans - 1].coefficients[k];
+    numSpans = 0;
+}
+
+bool CascadePlan::runWholeMono (double* x, MonoPlanKernel whole, int shortestTaken, int fewestTaken) noexcept
+{
+    int shortest = spans[0].length, samples = 0;
+    for (int i = 0; i < numSpans; ++i)
+    {
+        shortest = std::min (shortest, spans[i].length);
+        samples += spans[i].length;
+    }
+    if (shortest < shortestTaken || samples < fewestTaken)
+        return false;
+
+    // Each section's coefficients carried into the spans that did not write them, as
+    // run() completes each span before it runs.
+    for (int k = 0; k < numSections; ++k)
+    {
+        const BiquadLanes* carried = &sections[k]->coefficients;
+        for (int i = 0; i < numSpans; ++i)
+        {
+            auto& own = spans[i].coefficients[k];
+            if (((spans[i].written >> k) & 1u) == 0)
+                own = *carried;
+            carried = &own;
+        }
+    }
+
+    whole (spans, numSpans, sections, x);
+    finishRun();
+    return true;
+}
+
 void CascadePlan::run (double* left, double* right, int lanes) noexcept
 {
+    // One channel with its memories flushed runs a plan of several spans in one
+    // call where its kernels take it. Over one or two spans, what the one call
+    // saves the pipeline's turn at each edge costs again (callgrind,
+    // t618_blockcost --mono at 32-sample blocks).
+    constexpr int fewestSpans = 3;
+    const auto& kernels = MonoCascadeKernels::chosen();
+    if (right == nullptr && numSpans >= fewestSpans && lanes == 1 && left != nullptr)
+        if (const auto whole = kernels.planBySections[numSections]; whole != nullptr)
+            if (runWholeMono (left, whole, kernels.shortestSpan[numSections], kernels.fewestSamples[numSections]))
+                return;
+
     // Every span runs the same sections (a plan holds no more than one pass): one
     // kernel for all of them.
     static_assert (maxSections <= maxPerPass);
-    const auto mono = MonoCascadeKernels::chosen().bySections[numSections];
+    const auto mono = kernels.bySections[numSections];
     const std::uint32_t allSections = (1u << numSections) - 1u;
     int offset = 0;
     for (int i = 0; i < numSpans; ++i)
@@ -183,10 +232,6 @@ void CascadePlan::run (double* left, double* right, int lanes) noexcept
             flushMemories (*sections[__builtin_ctz (mask)], lanes);
         offset += span.length;
     }
-
-    if (numSpans > 0)
-        for (int k = 0; k < numSections; ++k)
-            sections[k]->coefficients = spans[numSpans - 1].coefficients[k];
-    numSpans = 0;
+    finishRun();
 }
 } // namespace t618::dsp

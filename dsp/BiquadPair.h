@@ -129,17 +129,28 @@ public:
         coefficients of the last span, and empties the plan. */
     void run (double* left, double* right, int lanes) noexcept;
 
-private:
-    /** Asserts that the plan has room for another span (debug builds: this header
-        stays free of the framework, whose jassert lives in the .cpp). */
-    void checkRoom() const noexcept;
-
+    /** A span as laid out: read by the one-channel kernels that run a whole plan. */
     struct Span
     {
         BiquadLanes coefficients[maxSections];
         int length;
         std::uint32_t flushMask, written;
     };
+    /** A whole plan over the channel from x, in place: each span's coefficients and
+        flushes (of lane 0) in turn, the sections' memories taken and left in lane 0. */
+    using MonoPlanKernel = void (*) (const Span* spans, int numSpans, StereoBiquad* const* sections,
+                                     double* x) noexcept;
+
+private:
+    /** Asserts that the plan has room for another span (debug builds: this header
+        stays free of the framework, whose jassert lives in the .cpp). */
+    void checkRoom() const noexcept;
+    /** Leaves every section with the last span's coefficients and empties the plan. */
+    void finishRun() noexcept;
+    /** Completes every span's coefficients and runs the whole plan over one channel
+        in one call of `whole`, when no span is shorter than shortestTaken and all
+        hold at least fewestTaken samples; false (nothing filtered) otherwise. */
+    bool runWholeMono (double* x, MonoPlanKernel whole, int shortestTaken, int fewestTaken) noexcept;
 
     StereoBiquad* sections[maxSections] {};
     int numSections = 0;
