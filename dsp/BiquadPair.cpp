@@ -204,7 +204,7 @@ void CascadePlan::run (double* left, double* right, int lanes) noexcept
     // t618_blockcost --mono at 32-sample blocks).
     constexpr int fewestSpans = 3;
     const auto& kernels = MonoCascadeKernels::chosen();
-    if (right == nullptr && numSpans >= fewestSpans && lanes == 1 && left != nullptr)
+    if (numSpans >= fewestSpans && right == nullptr && lanes == 1 && left != nullptr)
         if (const auto whole = kernels.planBySections[numSections]; whole != nullptr)
             if (runWholeMono (left, whole, kernels.shortestSpan[numSections], kernels.fewestSamples[numSections]))
                 return;

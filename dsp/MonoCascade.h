@@ -259,6 +259,23 @@ void runPlanPaired (const CascadePlan::Span* spans, int numSpans, StereoBiquad* 
     s[1]->z2[0] = z2;
 }
 
+/** A whole plan span by span through one span's kernel, each flagged section's
+    memories flushed after its span, without the plan's general walk (a call through
+    the table, the second channel's pointer, the lanes' count) at every span. */
+template <size_t Count, MonoCascadeKernel Kernel>
+void runPlanSpans (const CascadePlan::Span* spans, int numSpans, StereoBiquad* const* s, double* x) noexcept
+{
+    for (int j = 0; j < numSpans; ++j)
+    {
+        const auto& span = spans[j];
+        Kernel (span.coefficients, s, x, span.length);
+        for (size_t k = 0; k < Count; ++k)
+            if (((span.flushMask >> k) & 1u) != 0)
+                flushSmallPair (s[k]->z1[0], s[k]->z2[0]);
+        x += span.length;
+    }
+}
+
 template <typename Pair>
 constexpr MonoCascadeKernels pairedKernels() noexcept
 {
