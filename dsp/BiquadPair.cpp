@@ -166,17 +166,8 @@ void CascadePlan::finishRun() noexcept
     numSpans = 0;
 }
 
-bool CascadePlan::runWholeMono (double* x, MonoPlanKernel whole, int shortestTaken, int fewestTaken) noexcept
+void CascadePlan::runWholeMono (double* x, MonoPlanKernel whole) noexcept
 {
-    int shortest = spans[0].length, samples = 0;
-    for (int i = 0; i < numSpans; ++i)
-    {
-        shortest = std::min (shortest, spans[i].length);
-        samples += spans[i].length;
-    }
-    if (shortest < shortestTaken || samples < fewestTaken)
-        return false;
-
     // Each section's coefficients carried into the spans that did not write them, as
     // run() completes each span before it runs.
     for (int k = 0; k < numSections; ++k)
@@ -190,24 +181,23 @@ bool CascadePlan::runWholeMono (double* x, MonoPlanKernel whole, int shortestTak
             carried = &own;
         }
     }
-
     whole (spans, numSpans, sections, x);
     finishRun();
-    return true;
 }
 
 void CascadePlan::run (double* left, double* right, int lanes) noexcept
 {
     // One channel with its memories flushed runs a plan of several spans in one
-    // call where its kernels take it. Over one or two spans, what the one call
-    // saves the pipeline's turn at each edge costs again (callgrind,
-    // t618_blockcost --mono at 32-sample blocks).
+    // call where its kernels take it. Over one or two spans the one call saves
+    // nothing (callgrind, t618_blockcost --mono at 32-sample blocks).
     constexpr int fewestSpans = 3;
     const auto& kernels = MonoCascadeKernels::chosen();
     if (numSpans >= fewestSpans && right == nullptr && lanes == 1 && left != nullptr)
         if (const auto whole = kernels.planBySections[numSections]; whole != nullptr)
-            if (runWholeMono (left, whole, kernels.shortestSpan[numSections], kernels.fewestSamples[numSections]))
-                return;
+        {
+            runWholeMono (left, whole);
+            return;
+        }
 
     // Every span runs the same sections (a plan holds no more than one pass): one
     // kernel for all of them.

@@ -148,9 +148,8 @@ private:
     /** Leaves every section with the last span's coefficients and empties the plan. */
     void finishRun() noexcept;
     /** Completes every span's coefficients and runs the whole plan over one channel
-        in one call of `whole`, when no span is shorter than shortestTaken and all
-        hold at least fewestTaken samples; false (nothing filtered) otherwise. */
-    bool runWholeMono (double* x, MonoPlanKernel whole, int shortestTaken, int fewestTaken) noexcept;
+        in one call of `whole`. */
+    void runWholeMono (double* x, MonoPlanKernel whole) noexcept;
 
     StereoBiquad* sections[maxSections] {};
     int numSections = 0;

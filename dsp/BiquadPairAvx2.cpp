@@ -101,8 +101,6 @@ constexpr MonoCascadeKernels kernelsAvx2() noexcept
     auto kernels = monocascade::pairedKernels<Avx2::Pair>();
     kernels.bySections[4] = &runFourInLanes;
     kernels.planBySections[4] = &monocascade::runPlanSpans<4, &runFourInLanes>;
-    kernels.shortestSpan[4] = 1;
-    kernels.fewestSamples[4] = 1;
     return kernels;
 }
 } // namespace

@@ -25,11 +25,8 @@ using MonoPlanKernel = CascadePlan::MonoPlanKernel;
 struct MonoCascadeKernels
 {
     MonoCascadeKernel bySections[CascadePlan::maxSections + 1];
-    /** Null where a plan runs span by span through bySections. */
+    /** Null where a plan runs through the plan's own walk over bySections. */
     MonoPlanKernel planBySections[CascadePlan::maxSections + 1];
-    /** The shortest span, and the fewest samples in all, planBySections takes. */
-    int shortestSpan[CascadePlan::maxSections + 1];
-    int fewestSamples[CascadePlan::maxSections + 1];
 
     static const MonoCascadeKernels& chosen() noexcept;
 };
@@ -180,88 +177,12 @@ inline void runPlanSingle (const CascadePlan::Span* spans, int numSpans, StereoB
     s[0]->z2[0] = z2;
 }
 
-/** flushSmallPair on the lanes of m1 and m2 set in `lanes`. */
-template <typename Pair>
-inline void flushLanes (Pair& m1, Pair& m2, const typename Pair::batch_bool_type& lanes) noexcept
-{
-    const Pair threshold (kFlushThreshold), zero (0.0);
-    const auto atRest = lanes && xsimd::abs (m1) <= threshold && xsimd::abs (m2) <= threshold;
-    m1 = xsimd::select (atRest, zero, m1);
-    m2 = xsimd::select (atRest, zero, m2);
-}
-
-/** Two sections over a whole plan as runPaired runs them over one span (section 0
-    in lane 0 on sample i, section 1 in lane 1 on sample i - 1), the pipeline kept
-    full across the span edges: the step that takes a span's first sample runs
-    section 0 on the new span's coefficients and section 1 on the old one's, and
-    each lane is flushed when its section has done its span. The plan is filled
-    and drained once, not at every span. Spans of at least one sample. */
-template <typename Pair>
-void runPlanPaired (const CascadePlan::Span* spans, int numSpans, StereoBiquad* const* s, double* x) noexcept
-{
-    using Lanes = typename Pair::batch_bool_type;
-    const Lanes first { true, false }, second { false, true };
-
-    double z1 = s[0]->z1[0], z2 = s[0]->z2[0];
-    double carried = sectionStep (spans[0].coefficients[0], z1, z2, x[0]);
-    Pair m1 { z1, s[1]->z1[0] }, m2 { z2, s[1]->z2[0] };
-
-    Pair b0, b1, b2, a1, a2;
-    const auto take = [&] (const BiquadLanes& f, const BiquadLanes& g) noexcept
-    {
-        b0 = Pair { f.b0[0], g.b0[0] };
-        b1 = Pair { f.b1[0], g.b1[0] };
-        b2 = Pair { f.b2[0], g.b2[0] };
-        a1 = Pair { f.a1[0], g.a1[0] };
-        a2 = Pair { f.a2[0], g.a2[0] };
-    };
-    // Sample i of the span from p into section 0, the sample before it out of section 1.
-    const auto step = [&] (double* p, int i) noexcept
-    {
-        const Pair v { p[i], carried };
-        const Pair y = b0 * v + m1;
-        m1 = b1 * v - a1 * y + m2;
-        m2 = b2 * v - a2 * y;
-        p[i - 1] = y.get (1);
-        carried = y.get (0);
-    };
-
-    double* p = x;
-    for (int j = 0; j < numSpans; ++j)
-    {
-        const auto& span = spans[j];
-        if (j > 0)
-        {
-            const auto& before = spans[j - 1];
-            if ((before.flushMask & 1u) != 0)
-                flushLanes (m1, m2, first);
-            take (span.coefficients[0], before.coefficients[1]);
-            step (p, 0);
-            if ((before.flushMask & 2u) != 0)
-                flushLanes (m1, m2, second);
-        }
-        take (span.coefficients[0], span.coefficients[1]);
-        twoAPass (1, span.length, [&] (int i) { step (p, i); });
-        p += span.length;
-    }
-
-    const auto& last = spans[numSpans - 1];
-    if ((last.flushMask & 1u) != 0)
-        flushLanes (m1, m2, first);
-    s[0]->z1[0] = m1.get (0);
-    s[0]->z2[0] = m2.get (0);
-    z1 = m1.get (1);
-    z2 = m2.get (1);
-    p[-1] = sectionStep (last.coefficients[1], z1, z2, carried);
-    if ((last.flushMask & 2u) != 0)
-        flushSmallPair (z1, z2);
-    s[1]->z1[0] = z1;
-    s[1]->z2[0] = z2;
-}
-
 /** A whole plan span by span through one span's kernel, each flagged section's
     memories flushed after its span, without the plan's general walk (a call through
-    the table, the second channel's pointer, the lanes' count) at every span. */
+    the table, the second channel's pointer, the lanes' count) at every span. Two or
+    four sections keep no pipeline across the span edges: carried across them, the
+    two-section one took fewer instructions but more time (through the host, pinned,
+    mono over stereo at 1024-sample blocks 0.815 against 0.797). */
 template <size_t Count, MonoCascadeKernel Kernel>
 void runPlanSpans (const CascadePlan::Span* spans, int numSpans, StereoBiquad* const* s, double* x) noexcept
 {
@@ -280,9 +201,7 @@ template <typename Pair>
 constexpr MonoCascadeKernels pairedKernels() noexcept
 {
     return { { &runNone, &runPaired<Pair, 1>, &runPaired<Pair, 2>, &runPaired<Pair, 3>, &runPaired<Pair, 4> },
-             { nullptr, &runPlanSingle, &runPlanPaired<Pair>, nullptr, nullptr },
-             { 0, 1, 1, 0, 0 },
-             { 0, 1, 1, 0, 0 } };
+             { nullptr, &runPlanSingle, &runPlanSpans<2, &runPaired<Pair, 2>>, nullptr, nullptr } };
 }
 } // namespace
 } // namespace monocascade

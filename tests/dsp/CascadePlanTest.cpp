@@ -157,7 +157,7 @@ std::vector<int> gridSpans (int total, int offset)
 }
 
 /** The span layouts every case runs: blocks of 1 to 200 samples on the grid, and
-    short spans (at and under the pipeline's depth) among long ones. */
+    short spans (at and under the four-lane kernel's depth) among long ones. */
 std::vector<std::vector<int>> spanLayouts()
 {
     std::vector<std::vector<int>> layouts;
@@ -247,8 +247,8 @@ class MonoPlan : public ::testing::TestWithParam<PlanCase>
 {
 };
 
-// A plan over one channel may run whole, its pipeline kept full across the span
-// edges: every section must still round as a plain biquad does over each span,
+// A plan over one channel may run whole in one call, not through the plan's walk
+// over its spans: every section must still round as a plain biquad does over each span,
 // take each span's coefficients and flush when its span is done, at every
 // instruction set. Quiet plans bring the memories under the flush threshold.
 TEST_P (MonoPlan, MatchesPlainBiquadsSpanBySpan)
