@@ -2,6 +2,7 @@
 
 #include "dsp/MonoCascade.h"
 #include "dsp/SimdDispatch.h"
+#include "dsp/StereoCascade.h"
 
 #include <juce_core/juce_core.h>
 #include <xsimd/xsimd.hpp>
@@ -103,23 +104,31 @@ void cascadeNone (const BiquadLanes*, StereoBiquad* const*, double*, double*, in
 {
 }
 
-using CascadeKernel = void (*) (const BiquadLanes*, StereoBiquad* const*, double*, double*, int) noexcept;
-
-// By sections: a section count picks its kernel once per plan, not through a chain
-// of compares per span.
-constexpr CascadeKernel stereoKernels[maxPerPass + 1] { &cascadeNone, &cascadeStereo<1>, &cascadeStereo<2>,
-                                                        &cascadeStereo<3>, &cascadeStereo<4> };
-
 /** The sections over the channels from left and right (null for one channel). */
-void runCascade (const BiquadLanes* c, StereoBiquad* const* s, double* left, double* right, int n, int count,
-                 MonoCascadeKernel mono) noexcept
+void runCascade (const BiquadLanes* c, StereoBiquad* const* s, double* left, double* right, int n,
+                 MonoCascadeKernel mono, StereoCascadeKernel stereo) noexcept
 {
     if (right != nullptr)
-        stereoKernels[count](c, s, left, right, n);
+        stereo (c, s, left, right, n);
     else
         mono (c, s, left, n);
 }
+
+// By sections: a section count picks its kernel once per plan, not through a chain
+// of compares per span. One section has no partner to share a wider register with.
+constexpr StereoCascadeKernels stereoCascadeKernelsSse2 { { &cascadeNone, &cascadeStereo<1>, &cascadeStereo<2>,
+                                                            &cascadeStereo<3>, &cascadeStereo<4> } };
+constexpr StereoCascadeKernels stereoCascadeKernelsAvx2 { { &cascadeNone, &cascadeStereo<1>, &stereoCascadeTwoAvx2,
+                                                            &stereoCascadeThreeAvx2, &stereoCascadeFourAvx2 } };
 } // namespace
+
+const StereoCascadeKernels& StereoCascadeKernels::chosen() noexcept
+{
+    static constexpr simd::PerLevel<const StereoCascadeKernels*> byLevel { &stereoCascadeKernelsSse2,
+                                                                           &stereoCascadeKernelsAvx2,
+                                                                           &stereoCascadeKernelsAvx2 };
+    return *byLevel.chosen();
+}
 
 extern const MonoCascadeKernels monoCascadeKernelsSse2 = monocascade::pairedKernels<Lanes>();
 
@@ -139,7 +148,8 @@ void runWholeSpan (StereoBiquad* const* sections, int count, double* left, doubl
         coefficients[k] = sections[k]->coefficients;
     static_assert (CascadePlan::maxSections <= maxPerPass);
     if (left != nullptr && n > 0)
-        runCascade (coefficients, sections, left, right, n, count, MonoCascadeKernels::chosen().bySections[count]);
+        runCascade (coefficients, sections, left, right, n, MonoCascadeKernels::chosen().bySections[count],
+                    StereoCascadeKernels::chosen().bySections[count]);
     if (lanes > 0)
         for (int k = 0; k < count; ++k)
             flushMemories (*sections[k], lanes);
@@ -203,6 +213,7 @@ void CascadePlan::run (double* left, double* right, int lanes) noexcept
     // kernel for all of them.
     static_assert (maxSections <= maxPerPass);
     const auto mono = kernels.bySections[numSections];
+    const auto stereo = StereoCascadeKernels::chosen().bySections[numSections];
     const std::uint32_t allSections = (1u << numSections) - 1u;
     int offset = 0;
     for (int i = 0; i < numSpans; ++i)
@@ -217,7 +228,7 @@ void CascadePlan::run (double* left, double* right, int lanes) noexcept
                     span.coefficients[k] = i == 0 ? sections[k]->coefficients : spans[i - 1].coefficients[k];
         if (left != nullptr && span.length > 0)
             runCascade (span.coefficients, sections, left + offset, right != nullptr ? right + offset : nullptr,
-                        span.length, numSections, mono);
+                        span.length, mono, stereo);
         for (auto mask = span.flushMask & allSections; mask != 0; mask &= mask - 1u)
             flushMemories (*sections[__builtin_ctz (mask)], lanes);
         offset += span.length;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CascadeCases.h"
 #include "common/DoubleBits.h"
 #include "common/SimdLevels.h"
 #include "dsp/BiquadPair.h"
@@ -18,21 +19,8 @@ BiquadCoefficients sectionCoefficients (int k)
     return { 0.9 + 0.01 * k, -1.7 + 0.05 * k, 0.8 - 0.02 * k, -1.6 + 0.07 * k, 0.7 - 0.03 * k };
 }
 
-std::vector<double> noise (int n, unsigned seed)
-{
-    std::vector<double> x ((size_t) n);
-    for (auto& v : x)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        v = (double) (seed >> 8) / (double) (1u << 24) - 0.5;
-    }
-    return x;
-}
-
-struct Case
-{
-    int sections, samples;
-};
+using Case = t618test::CascadeCase;
+using t618test::cascadeNoise;
 
 class MonoCascade : public ::testing::TestWithParam<Case>
 {
@@ -59,7 +47,7 @@ void checkAgainstPlainBiquads (const Case& test)
     plan.setSections (sections, count);
     for (int round = 0; round < 3; ++round)
     {
-        auto x = noise (2 * n, 7u + (unsigned) round);
+        auto x = cascadeNoise (2 * n, 7u + (unsigned) round);
         auto expected = x;
         // Two spans, the second with new coefficients for the last section.
         const auto changed = sectionCoefficients (count + round);
@@ -107,10 +95,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, MonoCascade,
                                              Case { 2, 32 }, Case { 3, 1 }, Case { 3, 5 }, Case { 3, 32 },
                                              Case { 4, 1 }, Case { 4, 2 }, Case { 4, 3 }, Case { 4, 4 }, Case { 4, 5 },
                                              Case { 4, 33 }),
-                          [] (const auto& test) {
-                              return std::to_string (test.param.sections) + "Sections"
-                                     + std::to_string (test.param.samples) + "Samples";
-                          });
+                          t618test::cascadeCaseName);
 
 // A mono engine flushes the tiny memories of its one lane, and no other.
 TEST (MonoCascade, FlushesItsOwnLaneOnly)
@@ -196,7 +181,7 @@ void checkPlanAgainstPlainBiquads (const PlanCase& test, const std::vector<int>&
     int total = 0;
     for (const int n : spans)
         total += n;
-    auto x = noise (total, 11u + (unsigned) spans.size());
+    auto x = cascadeNoise (total, 11u + (unsigned) spans.size());
     for (auto& v : x)
         v *= scale;
     auto expected = x;
