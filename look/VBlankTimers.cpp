@@ -1,18 +1,60 @@
 #include "look/VBlankTimers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace t618::gui
 {
+namespace
+{
+// Every VBlankTimers of the process, and whether the blank being run has a timer of
+// any of them due (message thread only). The windows of one process blank together.
+std::vector<const VBlankTimers*>& allTimers()
+{
+    static std::vector<const VBlankTimers*> all;
+    return all;
+}
+
+struct Blank
+{
+    double atMs = -1.0e9;
+    bool busy = false;
+};
+Blank currentBlank;
+} // namespace
+
 VBlankTimers::VBlankTimers (juce::Component& c, juce::MultiTimer& t)
     : owner (c), timers (t), attachment (&c, [this] { vblank (juce::Time::getMillisecondCounterHiRes()); })
 {
     owner.addComponentListener (this);
+    allTimers().push_back (this);
 }
 
 VBlankTimers::~VBlankTimers()
 {
+    auto& all = allTimers();
+    all.erase (std::remove (all.begin(), all.end(), this), all.end());
     owner.removeComponentListener (this);
+}
+
+bool VBlankTimers::anyDue (double nowMs) const
+{
+    // Off screen the ordinary timers run them, at no blank.
+    return onVBlank
+           && std::any_of (running.begin(), running.end(), [nowMs] (const Running& r) { return nowMs >= r.dueMs; });
+}
+
+bool VBlankTimers::blankIsBusy (double nowMs, double halfBlankMs)
+{
+    // The first VBlankTimers run at a blank looks before any of them fires; the
+    // others at the same blank take its answer.
+    if (std::abs (nowMs - currentBlank.atMs) >= halfBlankMs)
+    {
+        const auto& all = allTimers();
+        currentBlank = { nowMs, std::any_of (all.begin(), all.end(),
+                                             [nowMs] (const VBlankTimers* t) { return t->anyDue (nowMs); }) };
+    }
+    return currentBlank.busy;
 }
 
 VBlankTimers::Running* VBlankTimers::find (int id)
@@ -23,7 +65,12 @@ VBlankTimers::Running* VBlankTimers::find (int id)
 
 void VBlankTimers::startTimer (int id, int periodMs)
 {
-    const double due = juce::Time::getMillisecondCounterHiRes() + periodMs;
+    startTimer (id, periodMs, juce::Time::getMillisecondCounterHiRes());
+}
+
+void VBlankTimers::startTimer (int id, int periodMs, double nowMs)
+{
+    const double due = nowMs + periodMs;
     if (auto* r = find (id))
         *r = { id, periodMs, due };
     else
@@ -64,9 +111,16 @@ void VBlankTimers::vblank (double nowMs)
     if (onFrame)
         onFrame();
 
+    // The blank's period, from the last one: a timer due before the next blank may
+    // fire at this one. Not after a stall, nor at the first blank.
+    const double blankMs = nowMs - lastBlankMs;
+    const bool blankKnown = lastBlankMs >= 0.0 && blankMs > 0.0 && blankMs < longestBlankMs;
+    lastBlankMs = nowMs;
+    const double firesUntilMs = blankKnown && blankIsBusy (nowMs, blankMs / 2) ? nowMs + blankMs : nowMs;
+
     dueIds.clear(); // its storage kept: a blank allocates nothing
     for (auto& r : running)
-        if (nowMs >= r.dueMs)
+        if (firesUntilMs > r.dueMs || nowMs >= r.dueMs)
         {
             r.dueMs += r.periodMs;
             if (r.dueMs <= nowMs) // after a stall: from now on, not a burst of catching up
@@ -85,6 +139,7 @@ void VBlankTimers::componentParentHierarchyChanged (juce::Component&)
         return;
     // Off screen: no vertical blank any more, the ordinary timers take over.
     onVBlank = false;
+    lastBlankMs = -1.0;
     if (onHandOver)
         onHandOver (false);
     for (const auto& r : running)

@@ -13,7 +13,9 @@ namespace t618::gui
     what it repaints is painted in the same wake. Off screen (no window yet, or
     none any more) the timers run as ordinary timers. Each keeps its own period:
     on the vertical blank a timer fires at the first blank at or after it is due,
-    on average at its period. Message thread only. */
+    on average at its period. A timer due before the next blank fires a blank
+    early when another (of any VBlankTimers) fires at this one, so that one paint
+    serves both: its next due time stays on its own period. Message thread only. */
 class VBlankTimers : private juce::ComponentListener
 {
 public:
@@ -21,6 +23,8 @@ public:
     ~VBlankTimers() override;
 
     void startTimer (int id, int periodMs);
+    /** As startTimer, from a given time of the millisecond clock on. */
+    void startTimer (int id, int periodMs, double nowMs);
     void stopTimer (int id);
     bool isTimerRunning (int id) const;
     /** Whether the timers run from the vertical blank now. */
@@ -39,6 +43,8 @@ public:
     std::function<void()> onFrame;
 
 private:
+    static constexpr double longestBlankMs = 50.0; // slower, it was a stall
+
     struct Running
     {
         int id;
@@ -47,6 +53,8 @@ private:
     };
 
     Running* find (int id);
+    bool anyDue (double nowMs) const;
+    static bool blankIsBusy (double nowMs, double halfBlankMs);
     void componentParentHierarchyChanged (juce::Component&) override;
 
     juce::Component& owner;
@@ -54,6 +62,7 @@ private:
     std::vector<Running> running;
     std::vector<int> dueIds; // the timers due at a blank
     bool onVBlank = false;
+    double lastBlankMs = -1.0;
     juce::VBlankAttachment attachment;
 
     JUCE_DECLARE_NON_COPYABLE (VBlankTimers)

@@ -146,3 +146,59 @@ TEST (VBlankTimers, EveryFrameIsToldBeforeTheTimersDueInIt)
                (std::vector<juce::String> { "frame after 0 ticks", "frame after 0 ticks", "frame after 1 ticks" }));
     EXPECT_EQ (c.calls[fast], 2);
 }
+
+TEST (VBlankTimers, ATimerDueBeforeTheNextBlankFiresWithAnotherAndKeepsItsPeriod)
+{
+    // Two windows' timers, as the display's frames and the editor's meters: one due
+    // before the next blank fires at a blank at which another fires, a blank early at
+    // most. Fired on their own blanks, 40 and 50 ms at 60 Hz would have work at 35
+    // blanks a second, 40 and 100 ms at 30, 30 and 50 ms at 40, 40 and 50 ms at 100 Hz
+    // at 40.
+    struct Case
+    {
+        double blankHz;
+        int framePeriodMs, meterPeriodMs;
+        double meterStartMs; // after the frames'
+        double blanksWithWorkASecond;
+    };
+    for (const auto& c :
+         { Case { 60.0, 40, 50, 0.0, 25.0 }, Case { 60.0, 40, 50, 7.0, 25.0 }, Case { 60.0, 40, 50, 21.0, 25.0 },
+           Case { 60.0, 40, 100, 12.0, 25.0 }, Case { 60.0, 30, 50, 3.0, 33.4 }, Case { 100.0, 40, 50, 7.0, 30.0 } })
+    {
+        SCOPED_TRACE (juce::String (c.blankHz) + " Hz, " + juce::String (c.framePeriodMs) + " and "
+                      + juce::String (c.meterPeriodMs) + " ms, " + juce::String (c.meterStartMs) + " ms apart");
+        Counting display, editor;
+        gui::VBlankTimers displayTimers (display, display), editorTimers (editor, editor);
+        // A clock of its own, far from the blanks of any other test.
+        const double blankMs = 1000.0 / c.blankHz, startMs = 1.0e9 + 0.3;
+        displayTimers.startTimer (fast, c.framePeriodMs, startMs);
+        editorTimers.startTimer (slow, c.meterPeriodMs, startMs + c.meterStartMs);
+        const std::map<int, double> firstDueMs { { fast, startMs + c.framePeriodMs },
+                                                 { slow, startMs + c.meterStartMs + c.meterPeriodMs } };
+        const auto dueMs = [&] (const Counting& counting, int id, int periodMs)
+        { return firstDueMs.at (id) + (counting.calls.at (id) - 1) * periodMs; };
+
+        const int seconds = 10, blanks = (int) std::lround (seconds * c.blankHz);
+        const double firstBlank = std::ceil (startMs / blankMs);
+        int blanksWithWork = 0;
+        double mostEarlyMs = 0.0;
+        for (int b = 1; b <= blanks; ++b)
+        {
+            const double now = (firstBlank + b) * blankMs;
+            const int framesBefore = display.calls[fast], metersBefore = editor.calls[slow];
+            editorTimers.vblank (now);
+            displayTimers.vblank (now);
+            const bool frameFired = display.calls[fast] > framesBefore, meterFired = editor.calls[slow] > metersBefore;
+            blanksWithWork += (frameFired || meterFired) ? 1 : 0;
+            if (frameFired)
+                mostEarlyMs = std::max (mostEarlyMs, dueMs (display, fast, c.framePeriodMs) - now);
+            if (meterFired)
+                mostEarlyMs = std::max (mostEarlyMs, dueMs (editor, slow, c.meterPeriodMs) - now);
+        }
+        EXPECT_LE (blanksWithWork, c.blanksWithWorkASecond * seconds + 1);
+        EXPECT_LE (mostEarlyMs, blankMs + 1.0e-6) << "a blank early at most";
+        // The average periods hold: as many calls as the timers' own periods make.
+        EXPECT_NEAR (display.calls[fast], blanks * blankMs / c.framePeriodMs, 1.0);
+        EXPECT_NEAR (editor.calls[slow], blanks * blankMs / c.meterPeriodMs, 1.0);
+    }
+}
