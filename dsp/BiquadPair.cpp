@@ -168,6 +168,17 @@ void CascadePlan::checkRoom() const noexcept
     jassert (numSpans < maxSpans);
 }
 
+void CascadePlan::completeSpan (int i, std::uint32_t allSections) noexcept
+{
+    // Sections not written in a span keep their coefficients from the span before
+    // (while the bands glide, every span writes them all).
+    auto& span = spans[i];
+    if ((span.written & allSections) != allSections)
+        for (int k = 0; k < numSections; ++k)
+            if (((span.written >> k) & 1u) == 0)
+                span.coefficients[k] = i == 0 ? sections[k]->coefficients : spans[i - 1].coefficients[k];
+}
+
 void CascadePlan::finishRun() noexcept
 {
     if (numSpans > 0)
@@ -178,19 +189,9 @@ void CascadePlan::finishRun() noexcept
 
 void CascadePlan::runWholeMono (double* x, MonoPlanKernel whole) noexcept
 {
-    // Each section's coefficients carried into the spans that did not write them, as
-    // run() completes each span before it runs.
-    for (int k = 0; k < numSections; ++k)
-    {
-        const BiquadLanes* carried = &sections[k]->coefficients;
-        for (int i = 0; i < numSpans; ++i)
-        {
-            auto& own = spans[i].coefficients[k];
-            if (((spans[i].written >> k) & 1u) == 0)
-                own = *carried;
-            carried = &own;
-        }
-    }
+    const std::uint32_t allSections = (1u << numSections) - 1u;
+    for (int i = 0; i < numSpans; ++i)
+        completeSpan (i, allSections);
     whole (spans, numSpans, sections, x);
     finishRun();
 }
@@ -218,14 +219,10 @@ void CascadePlan::run (double* left, double* right, int lanes) noexcept
     int offset = 0;
     for (int i = 0; i < numSpans; ++i)
     {
-        auto& span = spans[i];
-        // Sections not written in a span keep their coefficients from the span before
-        // (while the bands glide, every span writes them all); filtering leaves the
-        // coefficients as they are, so each span is completed just before it runs.
-        if ((span.written & allSections) != allSections)
-            for (int k = 0; k < numSections; ++k)
-                if (((span.written >> k) & 1u) == 0)
-                    span.coefficients[k] = i == 0 ? sections[k]->coefficients : spans[i - 1].coefficients[k];
+        // Filtering leaves the coefficients as they are, so each span is completed
+        // just before it runs.
+        completeSpan (i, allSections);
+        const auto& span = spans[i];
         if (left != nullptr && span.length > 0)
             runCascade (span.coefficients, sections, left + offset, right != nullptr ? right + offset : nullptr,
                         span.length, mono, stereo);

@@ -145,6 +145,10 @@ private:
     /** Asserts that the plan has room for another span (debug builds: this header
         stays free of the framework, whose jassert lives in the .cpp). */
     void checkRoom() const noexcept;
+    /** Gives span i the coefficients of the sections it did not write: those of the
+        span before (of the sections themselves for the first). allSections has a bit
+        for each section. */
+    void completeSpan (int i, std::uint32_t allSections) noexcept;
     /** Leaves every section with the last span's coefficients and empties the plan. */
     void finishRun() noexcept;
     /** Completes every span's coefficients and runs the whole plan over one channel

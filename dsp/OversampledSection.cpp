@@ -107,35 +107,31 @@ void OversampledSection::feedHistory (juce::AudioBuffer<double>& block, bool del
     // each, and in delay mode a delayed block read back from d places behind it (in
     // two runs where that starts before the ring's start). The two counts are written
     // out: a loop over the channels costs more than the copies' calls.
-    if (c == history.getNumChannels() && n <= historyLength - writeIndex)
+    const int d = delayMode ? historyDelay() : 0;
+    if (delayMode ? takesUsualDelayed (c, n, d) : c == history.getNumChannels() && n <= historyLength - writeIndex)
     {
-        const int d = delayMode ? historyDelay() : 0;
-        // The delayed samples must all be read before any of them is written over.
-        if (! delayMode || (d > 0 && n <= historyLength - d))
+        double* const* rings = history.getArrayOfWritePointers();
+        const auto bytes = sizeof (double) * (size_t) n;
+        const int from = writeIndex - d;
+        if (c == 2)
         {
-            double* const* rings = history.getArrayOfWritePointers();
-            const auto bytes = sizeof (double) * (size_t) n;
-            const int from = writeIndex - d;
-            if (c == 2)
+            std::memcpy (rings[0] + writeIndex, x[0], bytes);
+            std::memcpy (rings[1] + writeIndex, x[1], bytes);
+            if (delayMode)
             {
-                std::memcpy (rings[0] + writeIndex, x[0], bytes);
-                std::memcpy (rings[1] + writeIndex, x[1], bytes);
-                if (delayMode)
-                {
-                    readBack (x[0], rings[0], from, n);
-                    readBack (x[1], rings[1], from, n);
-                }
-                writeIndex = (writeIndex + n) & (historyLength - 1);
-                return;
+                readBack (x[0], rings[0], from, n);
+                readBack (x[1], rings[1], from, n);
             }
-            if (c == 1)
-            {
-                std::memcpy (rings[0] + writeIndex, x[0], bytes);
-                if (delayMode)
-                    readBack (x[0], rings[0], from, n);
-                writeIndex = (writeIndex + n) & (historyLength - 1);
-                return;
-            }
+            writeIndex = (writeIndex + n) & (historyLength - 1);
+            return;
+        }
+        if (c == 1)
+        {
+            std::memcpy (rings[0] + writeIndex, x[0], bytes);
+            if (delayMode)
+                readBack (x[0], rings[0], from, n);
+            writeIndex = (writeIndex + n) & (historyLength - 1);
+            return;
         }
     }
     if (delayMode)
