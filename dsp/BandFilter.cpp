@@ -24,6 +24,7 @@ void BandFilter::prepare (const juce::dsp::ProcessSpec& spec)
 {
     touchPages (this, sizeof (*this)); // much of it is first written by the audio thread
     sampleRate = spec.sampleRate;
+    updateBySides = spec.numChannels == 1 ? &updateSides<true> : &updateSides<false>;
     // The sections' designs are copied back to the stages below: they catch up first.
     if (sectionsBehind)
         keepSectionDesigns();
@@ -38,6 +39,10 @@ void BandFilter::prepare (const juce::dsp::ProcessSpec& spec)
     shapeMoved = true;
     pairTermsKnown = false;
     updateCoefficients();
+    // With one channel the right side keeps the left's first settings, so that its
+    // lane of a framework bell's design stays a design of real settings.
+    if (spec.numChannels == 1)
+        sideDesigns[1] = sideDesigns[0];
     if (type == ownPeak)
         copySectionDesigns();
     clearStages();
@@ -130,7 +135,27 @@ void BandFilter::clearStages() noexcept
         s.reset();
 }
 
-void BandFilter::updateCoefficients (const DesignTarget* target) noexcept
+template <bool OneSide>
+void BandFilter::updateSides (BandFilter& f, const DesignTarget* target) noexcept
+{
+    f.updateCoefficientsOf<OneSide> (target);
+}
+
+namespace
+{
+/** Whether the left side moved, or (both tested) either side, as moved (side) tells. */
+template <bool OneSide, typename Moved>
+inline bool sidesMoved (Moved&& moved) noexcept
+{
+    if constexpr (OneSide)
+        return moved (0);
+    else
+        return moved (0) | moved (1);
+}
+} // namespace
+
+template <bool OneSide>
+void BandFilter::updateCoefficientsOf (const DesignTarget* target) noexcept
 {
     // While an owner lays out a plan, every change goes into it (a setter without
     // smoothing changes the coefficients from the span being laid out on).
@@ -167,9 +192,12 @@ void BandFilter::updateCoefficients (const DesignTarget* target) noexcept
 
     // Both sides are designed whenever either moved (an unmoved side's design comes
     // out as it was), into the plan's span or, without one, into the running stages.
+    // With one channel nothing runs the right side: its settings are not taken, and
+    // its lane of a design keeps earlier settings (or repeats the left).
     if (type == ownPeak)
     {
-        const bool moved = reshaped ? applySection (0) | applySection (1) : applySectionGain (0) | applySectionGain (1);
+        const bool moved = reshaped ? sidesMoved<OneSide> ([this] (int side) { return applySection (side); })
+                                    : sidesMoved<OneSide> ([this] (int side) { return applySectionGain (side); });
         if (! moved)
             return;
         // Filled in place: a job built elsewhere and copied would be read back
@@ -187,7 +215,8 @@ void BandFilter::updateCoefficients (const DesignTarget* target) noexcept
         return;
     }
 
-    if (! (reshaped ? sideMoved (0) | sideMoved (1) : gainMoved (0) | gainMoved (1)))
+    if (! (reshaped ? sidesMoved<OneSide> ([this] (int side) { return sideMoved (side); })
+                    : sidesMoved<OneSide> ([this] (int side) { return gainMoved (side); })))
         return;
 
     if (type == peak)
@@ -212,7 +241,7 @@ void BandFilter::updateCoefficients (const DesignTarget* target) noexcept
     // Sides alike (one frequency set for both) share the design and its tangent.
     const auto& left = sideDesigns[0];
     const auto& right = sideDesigns[1];
-    if (sameBits (left.frequency, right.frequency) && sameBits (left.q, right.q))
+    if (OneSide || (sameBits (left.frequency, right.frequency) && sameBits (left.q, right.q)))
         out.setSide (1, out.getSide (0));
     else
         designSide (1, out);

@@ -238,7 +238,18 @@ private:
     void noteRamp (int index) noexcept;
     const DesignTarget* attachedPlan = nullptr;
 
-    void updateCoefficients (const DesignTarget* target = nullptr) noexcept;
+    /** The coefficient update for both sides, or for the left alone when prepared for
+        one channel (the right side's settings are then not taken: a second channel,
+        which no owner hands over then, would run on earlier ones). Chosen in
+        prepare(), so that the update, which runs on every grid point of a glide,
+        tests nothing for it. */
+    void updateCoefficients (const DesignTarget* target = nullptr) noexcept { updateBySides (*this, target); }
+    template <bool OneSide>
+    static void updateSides (BandFilter& f, const DesignTarget* target) noexcept;
+    template <bool OneSide>
+    void updateCoefficientsOf (const DesignTarget* target) noexcept;
+    using SidesUpdate = void (*) (BandFilter& f, const DesignTarget* target) noexcept;
+    SidesUpdate updateBySides = &updateSides<false>;
     /** The update due at a grid point, and the countdown to the next. */
     void updateOnGrid (const DesignTarget* target) noexcept
     {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FilterReference.h"
+#include "LeftOfTwo.h"
 #include "common/SimdLevels.h"
 #include "common/TestNames.h"
 #include "dsp/BandFilter.h"
@@ -738,4 +739,47 @@ TEST (BandFilter, PassSidesAlikeShareTheirDesign)
             }
         }
     }
+}
+
+//==============================================================================
+// A filter prepared for one channel follows the left side's settings alone: it puts
+// out, bit for bit, the left channel of a filter prepared for two, while its settings
+// glide apart on the two sides, at any block length.
+TEST (BandFilter, OneChannelRunsAsTheLeftOfTwo)
+{
+    for (const int type : { BandFilter::lowPass, BandFilter::highPass, BandFilter::peak, BandFilter::ownPeak })
+        for (const bool cascaded : { false, true })
+            for (const int block : { 1, 3, 16, 17, 64 })
+            {
+                SCOPED_TRACE (testing::Message()
+                              << "type " << type << (cascaded ? " cascaded" : "") << ", blocks of " << block);
+                BandFilter mono (type), stereo (type);
+                t618test::LeftOfTwo units (mono, stereo, 48000);
+                units.both (
+                    [&] (BandFilter& f)
+                    {
+                        f.setCascaded (cascaded);
+                        f.setFrequency (900.0f, 1100.0f);
+                        f.setQ (0.8f, 1.1f);
+                        f.setGain (1.5f, 0.7f);
+                    });
+
+                constexpr int total = 2400;
+                juce::Random noise (4);
+                for (int pos = 0; pos < total; pos += block)
+                {
+                    const int n = std::min (block, total - pos);
+                    // Every setting glides, the gains alone from a third of the way.
+                    if (pos <= total / 3 && total / 3 < pos + n)
+                        units.both ([] (BandFilter& f) { f.setGain (0.6f, 1.8f); });
+                    if (pos <= total / 2 && total / 2 < pos + n)
+                        units.both (
+                            [] (BandFilter& f)
+                            {
+                                f.setFrequency (1400.0f, 700.0f);
+                                f.setQ (0.6f, 2.0f);
+                            });
+                    ASSERT_NO_FATAL_FAILURE (units.run (n, noise, pos));
+                }
+            }
 }

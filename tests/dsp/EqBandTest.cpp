@@ -2,6 +2,7 @@
 
 #include "BandReference.h"
 #include "FilterReference.h"
+#include "LeftOfTwo.h"
 #include "common/SimdLevels.h"
 #include "common/TestNames.h"
 #include "dsp/EqBand.h"
@@ -589,3 +590,79 @@ INSTANTIATE_TEST_SUITE_P (
         RoundTripCase { "HMB_small_blocks", 3, 96000, 7, 3300.0f, 7.0f, EqBand::contour, 1800.0f, true },
         RoundTripCase { "LB_small_blocks", 2, 44100, 5, 81.457f, 8.0f, EqBand::contour, 0.0f, true }),
     t618test::PrintedName());
+
+//==============================================================================
+// A band prepared for one channel follows the left side's law alone (nothing runs
+// the right one): it puts out, bit for bit, the left channel of a band prepared for
+// two, over blocks of any length, while the drift and a move of the band glide its
+// designs from span to span.
+struct OneChannelCase
+{
+    int kind, shape, block;
+    bool dualMono;
+};
+
+inline std::ostream& operator<< (std::ostream& o, const OneChannelCase& c)
+{
+    static const char* const shapes[] { "contour", "contourX2", "bell" };
+    return o << "kind" << c.kind << "_" << shapes[c.shape] << "_block" << c.block << (c.dualMono ? "_dual" : "_linked");
+}
+
+namespace
+{
+std::vector<OneChannelCase> oneChannelCases()
+{
+    std::vector<OneChannelCase> cases;
+    for (const int kind : { 2, 3 })
+        for (const int shape : { EqBand::contour, EqBand::contourX2, EqBand::bell })
+            for (const bool dual : { false, true })
+                for (const int block : { 1, 2, 3, 5, 8, 15, 16, 17, 31, 32, 33, 63, 64 })
+                    cases.push_back ({ kind, shape, block, dual });
+    return cases;
+}
+} // namespace
+
+class EqBandOneChannel : public ::testing::TestWithParam<OneChannelCase>
+{
+};
+
+TEST_P (EqBandOneChannel, RunsAsTheLeftOfTwo)
+{
+    const auto c = GetParam();
+    EqBand mono (c.kind, "mono"), stereo (c.kind, "stereo");
+    t618test::LeftOfTwo units (mono, stereo, 48000);
+    units.both (
+        [&] (EqBand& b)
+        {
+            b.setDualMono (c.dualMono);
+            b.setFrequency (c.kind == 2 ? 120.0f : 4000.0f);
+            b.setGainDb (7.0f);
+            b.setShape (c.shape);
+            b.setDriftTiming (0.1f, 3.0f);
+        });
+
+    // 50 ms; halfway the band moves and glides there.
+    constexpr int total = 2400;
+    juce::Random noise (3), drift (8);
+    for (int pos = 0; pos < total; pos += c.block)
+    {
+        const int n = std::min (c.block, total - pos);
+        if (pos <= total / 2 && total / 2 < pos + n)
+            units.both (
+                [&] (EqBand& b)
+                {
+                    b.setFrequency (c.kind == 2 ? 90.0f : 5200.0f);
+                    b.setGainDb (-5.0f);
+                });
+        // The chain's drift: fresh factors every block, the sides apart.
+        for (const int parameter : { EqBand::frequencyDriftIndex, EqBand::gainDriftIndex, EqBand::qDriftIndex })
+        {
+            const float left = 0.04f * (drift.nextFloat() - 0.5f), right = 0.04f * (drift.nextFloat() - 0.5f);
+            units.both ([&] (EqBand& b) { b.setDrift (parameter, left, right); });
+        }
+
+        ASSERT_NO_FATAL_FAILURE (units.run (n, noise, pos));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, EqBandOneChannel, ::testing::ValuesIn (oneChannelCases()), t618test::PrintedName());
