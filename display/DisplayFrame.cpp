@@ -109,11 +109,21 @@ void DisplayFrame::repaintPhysical (juce::Rectangle<int> area)
 {
     if (area.isEmpty())
         return;
-    // Physical pixels back to units, with one unit to spare for the rounding.
-    const auto units = (area.toFloat() / frameScale).getSmallestIntegerContainer().expanded (1);
+    const auto units = unitsOf (area);
     if (units.getWidth() * units.getHeight() * 2 > display.getWidth() * display.getHeight())
         wholeRepaintAsked = true;
     repaintArea (units);
+}
+
+juce::Rectangle<int> DisplayFrame::unitsOf (juce::Rectangle<int> physical) const
+{
+    // At scale 1 the frame is copied pixel for pixel: the same rectangle, which leaves
+    // the traces' neighbouring strips apart. Grown by a unit they would overlap, and
+    // the window's repaint would cut them into slivers, each row of which is one more
+    // copy. At other scales one unit to spare for the rounding and the resampling.
+    if (frameScale == 1.0f)
+        return physical;
+    return (physical.toFloat() / frameScale).getSmallestIntegerContainer().expanded (1);
 }
 
 juce::Point<int> DisplayFrame::plotOriginAt (float p) const
@@ -209,8 +219,7 @@ void DisplayFrame::presentTraces()
     const auto plot = view.axes.getPlotArea();
     for (const auto& area : changes.areas)
     {
-        // Physical pixels back to units, with one unit to spare for the rounding.
-        const auto units = ((area + origin).toFloat() / p).getSmallestIntegerContainer().expanded (1);
+        const auto units = unitsOf (area + origin);
         repaintArea (units.getIntersection (plot));
     }
     // The readout names the peak near the pointer: it follows the traces.

@@ -77,6 +77,8 @@ private:
     juce::Rectangle<int> drawOverlay (float pixelScale);
     void handleAsyncUpdate() override;
     void repaintPhysical (juce::Rectangle<int> area);
+    /** The units of the display that hold an area of the frame's physical pixels. */
+    juce::Rectangle<int> unitsOf (juce::Rectangle<int> physical) const;
     void composeOverlayChanges();
     juce::Point<int> plotOriginAt (float pixelScale) const;
     /** Composes into the frame, at its scale, from the layers as they stand. */

@@ -17,9 +17,6 @@ constexpr float peakMinimumRise = 3.0f;
 constexpr float flatteningTolerance = 1.0f;
 constexpr float bypassOnAbove = 0.5f; // the bypass switch's normalised "on"
 constexpr int repaintStripWidth = 32; // units: columns repainted together as one rectangle
-// A window pays per rectangle (clearing, painting and copying each to the screen):
-// a few larger ones cost less than many snug ones, one box round them all more.
-constexpr int maxRepaintRectangles = 4;
 } // namespace
 
 SpectrumAnalyserComponent::SpectrumAnalyserComponent (core::DisplaySource& p)

@@ -33,6 +33,10 @@ public:
     static constexpr juce::uint32 idleBlockFactor = 3;
     static constexpr juce::uint32 inputFill = 0x1affffff, outputFill = 0x2a8fb4d6;
     static constexpr float inputStrokeAlpha = 0.45f, outputStrokeAlpha = 0.55f;
+    /** The most rectangles a frame's changes come in. A window pays per rectangle
+        (clearing, painting and copying each to the screen): a few larger ones cost
+        less than many snug ones, one box round them all more. */
+    static constexpr int maxRepaintRectangles = 4;
 
     explicit SpectrumAnalyserComponent (core::DisplaySource& source);
     ~SpectrumAnalyserComponent() override;

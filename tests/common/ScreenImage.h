@@ -34,6 +34,7 @@ public:
             image.clear (image.getBounds(), juce::Colour (unpainted));
         }
         lastPixels = 0;
+        lastRectangles = invalid.getNumRectangles();
         if (! invalid.isEmpty())
         {
             for (const auto& r : invalid)
@@ -53,6 +54,8 @@ public:
 
     /** The physical pixels the last refresh painted. */
     juce::int64 getLastPaintedPixels() const noexcept { return lastPixels; }
+    /** The rectangles the last refresh painted, as a window's repaint holds them. */
+    int getLastRectangles() const noexcept { return lastRectangles; }
 
     void paint (juce::Graphics& g) override { g.drawImageAt (refresh(), 0, 0); }
     bool invalidateAll() override
@@ -75,5 +78,6 @@ private:
     juce::Image image;
     juce::RectangleList<int> invalid;
     juce::int64 lastPixels = 0;
+    int lastRectangles = 0;
 };
 } // namespace t618test

@@ -706,6 +706,30 @@ INSTANTIATE_TEST_SUITE_P (Table, TracesAfterAResize,
                                              ResizeCase { "AfterTheScaleWentFromTwoToOne", 2.0f }),
                           [] (const ::testing::TestParamInfo<ResizeCase>& c) { return std::string (c.param.name); });
 
+// At scale 1 the frame is copied into the window pixel for pixel, and a frame of the
+// traces is repainted as the few rectangles round its changed strips: side by side,
+// not overlapping, which the window would cut into slivers of a few pixels, each row
+// of each one more copy.
+TEST_F (PaintFixture, ATracesFrameAtScaleOneRepaintsItsStripsApart)
+{
+    host.setVisible (true);
+    auto& screen = t618test::ScreenImage::attachTo (host);
+    graph->setBounds (0, 0, t618test::wideWidth, t618test::referenceHeight);
+    graph->getAnalyser().stopTicking();
+    screen.refresh();
+    for (int tick = 0; tick < 8; ++tick)
+    {
+        playNoiseFrame();
+        screen.refresh();
+        if (tick < 2)
+            continue; // the first frames draw the traces whole
+        EXPECT_GT (screen.getLastRectangles(), 0) << "frame " << tick;
+        EXPECT_LE (screen.getLastRectangles(), gui::SpectrumAnalyserComponent::maxRepaintRectangles)
+            << "frame " << tick;
+    }
+    expectScreenAsFresh (screen);
+}
+
 // With the pointer over the plot the readout names the analyser's peak near it, and
 // follows the traces as they move: what the window shows after the repaints it was
 // asked for is the display as a fresh rendering draws it.
