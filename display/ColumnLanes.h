@@ -95,12 +95,12 @@ void shadeRows (const TraceLayer* layers, int count, int from, int to, void* col
                 continue;
             }
             const auto* at = layers[t].samples;
-            auto areaSum = areaShare (rowBottom, at[0].area);
-            auto lineSum = lineShare (rowTop, rowBottom, at[0].lineTop, at[0].lineBottom);
+            auto areaSum = areaShare (rowBottom, at->area[0]);
+            auto lineSum = lineShare (rowTop, rowBottom, at->lineTop[0], at->lineBottom[0]);
             for (int k = 1; k < TraceLayer::places; ++k)
             {
-                areaSum = areaSum + areaShare (rowBottom, at[k].area);
-                lineSum = lineSum + lineShare (rowTop, rowBottom, at[k].lineTop, at[k].lineBottom);
+                areaSum = areaSum + areaShare (rowBottom, at->area[k]);
+                lineSum = lineSum + lineShare (rowTop, rowBottom, at->lineTop[k], at->lineBottom[k]);
             }
             ink.over (layers[t].fill, areaSum * Float (perPlace));
             ink.over (layers[t].stroke, lineSum * Float (perPlace));

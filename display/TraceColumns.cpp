@@ -98,7 +98,7 @@ void TraceColumns::collectStations (const juce::Path& line, float p)
     }
 }
 
-void TraceColumns::sampleTrace (Sample* out, Span* spanOut, int width, int height, float p) const
+void TraceColumns::sampleTrace (Samples* out, Span* spanOut, int width, int height, float p) const
 {
     const float halfWidth = lineHalfWidth * p;
     const auto areaBottom = areaBottomFactor * (float) height;
@@ -149,12 +149,9 @@ void TraceColumns::sampleTrace (Sample* out, Span* spanOut, int width, int heigh
             const auto nearB = Places (b.x) - x < Places (halfWidth);
             top = xsimd::select (nearB, xsimd::min (Places (b.top), top), top);
             bottom = xsimd::select (nearB, xsimd::max (Places (b.bottom), bottom), bottom);
-            alignas (16) float ys[samplesPerColumn], tops[samplesPerColumn], bottoms[samplesPerColumn];
-            y.store_aligned (ys);
-            top.store_aligned (tops);
-            bottom.store_aligned (bottoms);
-            for (int k = 0; k < samplesPerColumn; ++k)
-                out[c * samplesPerColumn + k] = { ys[k], tops[k], bottoms[k] };
+            y.store_aligned (out[c].area);
+            top.store_aligned (out[c].lineTop);
+            bottom.store_aligned (out[c].lineBottom);
             // The span: the highest and the lowest of the places' edges and lines, taken
             // pairwise across the lanes (the lowest of a set is the same whatever the order).
             auto high = xsimd::min (top, y), low = xsimd::max (bottom, y);
@@ -162,9 +159,10 @@ void TraceColumns::sampleTrace (Sample* out, Span* spanOut, int width, int heigh
             low = xsimd::max (xsimd::zip_lo (low, low), xsimd::zip_hi (low, low));
             high = xsimd::min (high, xsimd::zip_hi (high, high)); // then the two in lane 0
             low = xsimd::max (low, xsimd::zip_hi (low, low));
-            high.store_aligned (tops);
-            low.store_aligned (bottoms);
-            spanOut[c] = { tops[0], bottoms[0] };
+            alignas (16) float highs[samplesPerColumn], lows[samplesPerColumn];
+            high.store_aligned (highs);
+            low.store_aligned (lows);
+            spanOut[c] = { highs[0], lows[0] };
             continue;
         }
         for (int k = 0; k < samplesPerColumn; ++k)
@@ -173,10 +171,9 @@ void TraceColumns::sampleTrace (Sample* out, Span* spanOut, int width, int heigh
             while (i + 1 < n && stations[i + 1].x <= x)
                 ++i;
             const auto& a = stations[i];
-            auto& s = out[c * samplesPerColumn + k];
             if (x < a.x)
             {
-                s = { areaBottom, areaBottom, areaBottom }; // left of the line: nothing
+                out[c].set (k, { areaBottom, areaBottom, areaBottom }); // left of the line: nothing
                 continue;
             }
             // The line's points at a's x span [top, bottom]; its 1-unit width reaches half
@@ -193,23 +190,23 @@ void TraceColumns::sampleTrace (Sample* out, Span* spanOut, int width, int heigh
                     top = std::min (top, a.top), bottom = std::max (bottom, a.bottom);
                 if (b.x - x < halfWidth)
                     top = std::min (top, b.top), bottom = std::max (bottom, b.bottom);
-                s = { y, top, bottom };
+                out[c].set (k, { y, top, bottom });
             }
             else
             {
                 // Past the last point the area closes down to the far bottom-right corner.
                 const float endX = (float) width;
                 const float y = endX > a.x ? a.last + (areaBottom - a.last) * (x - a.x) / (endX - a.x) : a.last;
-                s = nearA ? Sample { y, a.top, a.bottom } : Sample { y, y, y };
+                out[c].set (k, nearA ? Sample { y, a.top, a.bottom } : Sample { y, y, y });
             }
         }
         // The span of the places worked out one by one.
-        const auto* placed = out + c * samplesPerColumn;
-        Span span { std::min (placed[0].area, placed[0].lineTop), std::max (placed[0].area, placed[0].lineBottom) };
+        const auto& placed = out[c];
+        Span span { std::min (placed.area[0], placed.lineTop[0]), std::max (placed.area[0], placed.lineBottom[0]) };
         for (int k = 1; k < samplesPerColumn; ++k)
         {
-            span.top = std::min (span.top, std::min (placed[k].area, placed[k].lineTop));
-            span.bottom = std::max (span.bottom, std::max (placed[k].area, placed[k].lineBottom));
+            span.top = std::min (span.top, std::min (placed.area[k], placed.lineTop[k]));
+            span.bottom = std::max (span.bottom, std::max (placed.area[k], placed.lineBottom[k]));
         }
         spanOut[c] = span;
     }
@@ -222,19 +219,19 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         return false;
 
     std::array<ColumnShader::Layer, maxTraces> layers;
-    std::array<const Sample*, maxTraces> sampled {}, sampledBefore {};
+    std::array<const Samples*, maxTraces> sampled {}, sampledBefore {};
     std::array<const Span*, maxTraces> spanned {};
     std::array<juce::uint32, 2 * maxTraces + 1> inks {};
     int shown = 0;
     samples.swap (previousSamples);
-    samples.resize ((size_t) (maxTraces * w * samplesPerColumn));
+    samples.resize ((size_t) (maxTraces * w));
     spans.resize ((size_t) (maxTraces * w));
     for (int t = 0; t < std::min (count, maxTraces); ++t)
     {
         if (traces[t].line == nullptr || traces[t].line->isEmpty())
             continue;
         collectStations (*traces[t].line, p);
-        auto* out = samples.data() + shown * w * samplesPerColumn;
+        auto* out = samples.data() + shown * w;
         sampleTrace (out, spans.data() + shown * w, w, h, p);
         sampled[(size_t) shown] = out;
         spanned[(size_t) shown] = spans.data() + shown * w;
@@ -272,7 +269,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
     lastHeight = h;
     lastInks = inks;
     for (int t = 0; t < shown; ++t)
-        sampledBefore[(size_t) t] = previousSamples.data() + t * w * samplesPerColumn;
+        sampledBefore[(size_t) t] = previousSamples.data() + t * w;
     previousRows.swap (columnRows);
     columnRows.resize ((size_t) w);
     changedRows.assign ((size_t) w, {});
@@ -298,10 +295,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         {
             bool same = true;
             for (int t = 0; t < shown && same; ++t)
-                same =
-                    std::memcmp (sampled[(size_t) t] + c * samplesPerColumn,
-                                 sampledBefore[(size_t) t] + c * samplesPerColumn, sizeof (Sample) * samplesPerColumn)
-                    == 0;
+                same = std::memcmp (sampled[(size_t) t] + c, sampledBefore[(size_t) t] + c, sizeof (Samples)) == 0;
             if (same)
             {
                 const auto rows = previousRows[(size_t) c];
@@ -337,7 +331,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         edgeCount += (size_t) (solidRow - first);
         auto* column = edgePixels.data() + edgeStart[(size_t) c] - first; // indexed by row
         for (int t = 0; t < shown; ++t)
-            layers[(size_t) t].samples = sampled[(size_t) t] + c * samplesPerColumn;
+            layers[(size_t) t].samples = sampled[(size_t) t] + c;
 
         // The traces' touched rows in order from the top. Between them every share is
         // whole or nothing: the areas of the traces touched above cover the rows whole,

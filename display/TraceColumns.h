@@ -68,6 +68,7 @@ public:
 
 private:
     using Sample = TraceSample;
+    using Samples = TraceSamples;
     /** The rows a trace's area edge and line reach in one column, from the highest to
         the lowest of its places (pixels, top above). */
     struct Span
@@ -81,8 +82,8 @@ private:
     };
 
     std::vector<Station> stations;
-    std::vector<Sample> samples, previousSamples; // per trace, per column, per place
-    std::vector<Span> spans;                      // per trace, per column
+    std::vector<Samples> samples, previousSamples; // per trace, per column
+    std::vector<Span> spans;                       // per trace, per column
     std::vector<ColumnRows> columnRows, previousRows, changedRows, writtenRows;
     std::vector<juce::PixelARGB> edgePixels, previousEdges; // the drawn columns' edge rows, one after another
     std::vector<int> edgeStart, previousEdgeStart;          // per column, where its edge rows start
@@ -96,6 +97,6 @@ private:
 
     void collectStations (const juce::Path& line, float pixelScale);
     /** Samples one trace across the columns, and the span of each column's samples. */
-    void sampleTrace (Sample* out, Span* spanOut, int width, int height, float pixelScale) const;
+    void sampleTrace (Samples* out, Span* spanOut, int width, int height, float pixelScale) const;
 };
 } // namespace t618::gui

@@ -17,6 +17,22 @@ struct TraceSample
     float area = 0.0f, lineTop = 0.0f, lineBottom = 0.0f;
 };
 
+/** A trace's samples at each of a pixel column's places, kept quantity by quantity:
+    the places are worked out side by side, one to a vector lane, and stored so. */
+struct alignas (16) TraceSamples
+{
+    static constexpr int places = 4;
+
+    float area[places] {}, lineTop[places] {}, lineBottom[places] {};
+
+    void set (int place, TraceSample s) noexcept
+    {
+        area[place] = s.area;
+        lineTop[place] = s.lineTop;
+        lineBottom[place] = s.lineBottom;
+    }
+};
+
 /** A colour with its alpha, premultiplied, as floats: one "over" step per layer. */
 struct Ink
 {
@@ -32,9 +48,9 @@ struct Ink
     nothing; below them its area covers each pixel whole and its line none. */
 struct TraceLayer
 {
-    static constexpr int places = 4;
+    static constexpr int places = TraceSamples::places;
 
-    const TraceSample* samples = nullptr;
+    const TraceSamples* samples = nullptr; // the column's
     Ink fill, stroke;
     int first = -(1 << 30), end = 1 << 30;
 };

@@ -14,7 +14,7 @@
 
 using t618::gui::ColumnShader;
 using t618::gui::Ink;
-using t618::gui::TraceSample;
+using t618::gui::TraceSamples;
 
 namespace
 {
@@ -28,9 +28,9 @@ juce::PixelARGB shadedAlone (const std::vector<ColumnShader::Layer>& layers, int
         float area = 0.0f, line = 0.0f;
         for (int k = 0; k < ColumnShader::places; ++k)
         {
-            const auto& s = layer.samples[k];
-            area += std::min (std::max (bottom - s.area, 0.0f), 1.0f);
-            line += std::max (0.0f, std::min (bottom, s.lineBottom) - std::max (top, s.lineTop));
+            const auto& s = *layer.samples;
+            area += std::min (std::max (bottom - s.area[k], 0.0f), 1.0f);
+            line += std::max (0.0f, std::min (bottom, s.lineBottom[k]) - std::max (top, s.lineTop[k]));
         }
         ink.over (layer.fill, area / (float) ColumnShader::places);
         ink.over (layer.stroke, line / (float) ColumnShader::places);
@@ -62,7 +62,7 @@ std::vector<std::pair<const char*, Shade>> everyWay()
     [centreLow, centreLow + centreSpan), spread over up to a spread of rows. */
 struct RandomTraces
 {
-    std::vector<std::vector<TraceSample>> samples;
+    std::vector<TraceSamples> samples;
     std::vector<ColumnShader::Layer> layers;
 
     RandomTraces (juce::Random& random, float centreLow, float centreSpan, float spreadLow, float spreadSpan)
@@ -76,9 +76,9 @@ struct RandomTraces
             {
                 const float y = centre + spread * (random.nextFloat() - 0.5f);
                 const float reach = 0.5f + random.nextFloat();
-                traceSamples.push_back ({ y, y - reach, y + reach });
+                traceSamples.set (k, { y, y - reach, y + reach });
             }
-            layers.push_back ({ traceSamples.data(), randomInk (random), randomInk (random) });
+            layers.push_back ({ &traceSamples, randomInk (random), randomInk (random) });
         }
     }
 };
@@ -89,8 +89,8 @@ ColumnShader::Layer withOwnRows (ColumnShader::Layer layer)
     float high = 1.0e9f, low = -1.0e9f;
     for (int k = 0; k < ColumnShader::places; ++k)
     {
-        high = std::min ({ high, layer.samples[k].area, layer.samples[k].lineTop });
-        low = std::max ({ low, layer.samples[k].area, layer.samples[k].lineBottom });
+        high = std::min ({ high, layer.samples->area[k], layer.samples->lineTop[k] });
+        low = std::max ({ low, layer.samples->area[k], layer.samples->lineBottom[k] });
     }
     layer.first = (int) std::floor (high);
     layer.end = (int) std::ceil (low);
