@@ -23,6 +23,7 @@ using Places = xsimd::batch<float, xsimd::sse2>;
 static_assert (Places::size == (size_t) TraceColumns::samplesPerColumn, "one lane a place");
 
 constexpr int writeStripColumns = 16;    // a cache line of pixels
+constexpr int shadedGapRows = 8;         // the most rows the shader takes at once
 constexpr float lineHalfWidth = 0.5f;    // units: the line is 1 unit wide
 constexpr float areaBottomFactor = 2.0f; // the area closes this many heights down, far out of sight
 
@@ -348,26 +349,30 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
                 order[(size_t) i] = order[(size_t) (i - 1)];
             order[(size_t) i] = t;
         }
-        int row = first;
-        unsigned whole = 0; // bit t: trace t's area covers the rows whole
+        // Touched rows that meet or lie a few rows apart are shaded in one pass: the
+        // shader's last few rows of a pass cost as much as a whole set of lanes, and
+        // over the rows between it gives the one colour too.
+        int row = first, shadedFrom = first; // rows [shadedFrom, row) wait to be shaded
+        unsigned whole = 0;                  // bit t: trace t's area covers the rows whole
         for (int i = 0; i <= shown; ++i)
         {
             const auto next = i < shown ? touched[(size_t) order[(size_t) i]] : ColumnRows { solidRow, solidRow };
-            if (next.first > row)
+            if (next.first > row && (shadedFrom == row || next.first - row >= shadedGapRows || i == shown))
             {
+                if (shadedFrom < row)
+                    ColumnShader::shade (layers.data(), shown, shadedFrom, row, column);
                 // As words, which the compiler fills several at a time.
                 std::fill (reinterpret_cast<juce::uint32*> (column + row),
                            reinterpret_cast<juce::uint32*> (column + next.first), wholeShades[whole].getNativeARGB());
-                row = next.first;
+                row = shadedFrom = next.first;
             }
             if (next.end > row)
-            {
-                ColumnShader::shade (layers.data(), shown, row, next.end, column);
                 row = next.end;
-            }
             if (i < shown)
                 whole |= 1u << order[(size_t) i];
         }
+        if (shadedFrom < row)
+            ColumnShader::shade (layers.data(), shown, shadedFrom, row, column);
     }
 
     // Row by row, in strips of columns, every changed row: above the edges nothing,

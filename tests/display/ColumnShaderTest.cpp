@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
+#include <string>
 #include <vector>
 
 using t618::gui::ColumnShader;
@@ -148,3 +150,55 @@ TEST (ColumnShader, ATracesOwnRowsLeaveEveryPixelAsWithout)
         expectEveryWayShadesAsAlone (told, traces.layers, from, to, round);
     }
 }
+
+namespace
+{
+/** Two traces some rows apart, shaded in one pass from the first's top to the second's
+    bottom: the rows between them, which a render may fill with the whole shades rather
+    than shade, come out as one row at a time gives them. */
+struct Gap
+{
+    const char* name;
+    float rowsApart; // from the first trace's centre to the second's
+};
+
+std::ostream& operator<< (std::ostream& out, const Gap& g)
+{
+    return out << g.name;
+}
+
+class ColumnShaderAcrossAGap : public ::testing::TestWithParam<Gap>
+{
+};
+
+TEST_P (ColumnShaderAcrossAGap, TheRowsBetweenTheTracesComeOutAsAlone)
+{
+    juce::Random random (2412);
+    for (int round = 0; round < 100; ++round)
+    {
+        std::vector<TraceSamples> samples (2);
+        std::vector<ColumnShader::Layer> layers;
+        for (size_t t = 0; t < samples.size(); ++t)
+        {
+            const float centre = 20.0f + (float) t * GetParam().rowsApart + random.nextFloat();
+            for (int k = 0; k < ColumnShader::places; ++k)
+            {
+                const float y = centre + 2.0f * (random.nextFloat() - 0.5f);
+                const float reach = 0.5f + random.nextFloat();
+                samples[t].set (k, { y, y - reach, y + reach });
+            }
+            layers.push_back (withOwnRows ({ &samples[t], randomInk (random), randomInk (random) }));
+        }
+        const int from = std::min (layers[0].first, layers[1].first), to = std::max (layers[0].end, layers[1].end);
+        expectEveryWayShadesAsAlone (layers, layers, from, to, round);
+    }
+}
+
+const Gap gaps[] {
+    { "Overlapping", 1.0f },     { "Meeting", 3.0f },   { "OneRowApart", 4.5f },
+    { "SevenRowsApart", 10.0f }, { "FarApart", 40.0f },
+};
+
+INSTANTIATE_TEST_SUITE_P (Columns, ColumnShaderAcrossAGap, ::testing::ValuesIn (gaps),
+                          [] (const ::testing::TestParamInfo<Gap>& param) { return std::string (param.param.name); });
+} // namespace
