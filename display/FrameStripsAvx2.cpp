@@ -110,12 +110,13 @@ void composeStrips (const FrameStrips::Planes& planes, const FrameStrips::Column
         // column, the edges of some, or the one colour in every column. A clear trace or
         // a clear overlay leaves a pixel as it is (the blend keeps 256/256 of it), so
         // neither is blended.
-        auto composeRow = [&] (auto zone, int row)
+        auto rowLanes = _mm256_set1_epi32 (spanFirst); // the row in every lane, counted along
+        auto composeRow = [&] (auto zone, auto fetchesAhead)
         {
             constexpr int kind = decltype (zone)::value;
             // Each row lies in pages of its own, which no hardware prefetcher crosses:
             // the rows a few ahead are asked for now.
-            if (row + prefetchRows < spanEnd)
+            if constexpr (decltype (fetchesAhead)::value)
             {
                 _mm_prefetch (reinterpret_cast<const char*> (frame + frameAhead), _MM_HINT_T0);
                 _mm_prefetch (reinterpret_cast<const char*> (frame + frameAhead + 23), _MM_HINT_T0);
@@ -124,8 +125,9 @@ void composeStrips (const FrameStrips::Planes& planes, const FrameStrips::Column
                 _mm_prefetch (reinterpret_cast<const char*> (overlay + overlayAhead), _MM_HINT_T0);
                 _mm_prefetch (reinterpret_cast<const char*> (overlay + overlayAhead + 31), _MM_HINT_T0);
             }
-            const auto rows = _mm256_set1_epi32 (row);
+            const auto rows = rowLanes;
             const auto next = _mm256_add_epi32 (rows, one);
+            rowLanes = next;
             auto composed = loadRGB (background);
             if constexpr (kind == solidZone)
             {
@@ -161,13 +163,20 @@ void composeStrips (const FrameStrips::Planes& planes, const FrameStrips::Column
                   edgesEnd = highestEnd < edgesFirst ? edgesFirst
                              : highestEnd < spanEnd  ? highestEnd
                                                      : spanEnd;
+        // Each zone's rows: those with rows of the strip a few ahead of them fetch those
+        // first; the loops say which, rather than a test at every row.
+        const int fetchingEnd = spanEnd - prefetchRows;
         int row = spanFirst;
-        for (; row < edgesFirst; ++row)
-            composeRow (std::integral_constant<int, clearZone> {}, row);
-        for (; row < edgesEnd; ++row)
-            composeRow (std::integral_constant<int, edgeZone> {}, row);
-        for (; row < spanEnd; ++row)
-            composeRow (std::integral_constant<int, solidZone> {}, row);
+        auto composeRows = [&] (auto zone, int zoneEnd)
+        {
+            for (const int ahead = fetchingEnd < zoneEnd ? fetchingEnd : zoneEnd; row < ahead; ++row)
+                composeRow (zone, std::true_type {});
+            for (; row < zoneEnd; ++row)
+                composeRow (zone, std::false_type {});
+        };
+        composeRows (std::integral_constant<int, clearZone> {}, edgesFirst);
+        composeRows (std::integral_constant<int, edgeZone> {}, edgesEnd);
+        composeRows (std::integral_constant<int, solidZone> {}, spanEnd);
         alignas (32) int firsts[n], ends[n];
         _mm256_store_si256 (reinterpret_cast<__m256i*> (firsts), changedFirst);
         _mm256_store_si256 (reinterpret_cast<__m256i*> (ends), changedEnd);
