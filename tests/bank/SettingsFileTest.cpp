@@ -24,7 +24,7 @@
 #include "bank/PluginThreadMark.h"
 #include "bank/SettingsFileLock.h"
 #include "bank/UnreadableSettings.h"
-#include "common/ChildProcess.h"
+#include "common/FreshProcessPart.h"
 #include "common/MessagePump.h"
 #include "common/SettingsFixtures.h"
 #include "common/TestNames.h"
@@ -372,11 +372,8 @@ TEST (SettingsFile, KeysThatDifferOnlyInCaseAreTwoKeys)
 // A write the file system refuses is reported, on every thread.
 TEST (SettingsFile, AWriteThatCannotBeMadeIsReported)
 {
-    startWithoutSettings();
-    ASSERT_EQ (storeSetting ("kept", "1"), SettingsWrite::saved);
-    settingsFolder().getChildFile ("." + settingsFile().getFileNameWithoutExtension() + ".lock").deleteFile();
-
-    t618test::runUnprivileged (
+    const t618test::FreshProcessPart refused (
+        "refused",
         []
         {
             ASSERT_TRUE (settingsFolder().setReadOnly (true, false));
@@ -389,7 +386,14 @@ TEST (SettingsFile, AWriteThatCannotBeMadeIsReported)
             EXPECT_EQ (fromThread, SettingsWrite::notSaved);
 
             settingsFolder().setReadOnly (false, false);
-        });
+        },
+        t618test::FreshProcessPart::Kind::unprivileged);
+
+    startWithoutSettings();
+    ASSERT_EQ (storeSetting ("kept", "1"), SettingsWrite::saved);
+    settingsFolder().getChildFile ("." + settingsFile().getFileNameWithoutExtension() + ".lock").deleteFile();
+
+    EXPECT_EQ (refused.run(), 0) << "the unprivileged part of the test failed";
 
     EXPECT_EQ (readSetting ("kept"), "1");
     EXPECT_EQ (readSetting ("refused"), "");
@@ -513,17 +517,20 @@ class SettingsFileInItsPlace : public ::testing::TestWithParam<t618test::NotASet
 
 TEST_P (SettingsFileInItsPlace, ReadsAsNoKeysAndIsSetAsideByTheFirstWrite)
 {
+    const t618test::FreshProcessPart firstWrite (
+        "firstWrite",
+        []
+        {
+            EXPECT_EQ (readAllSettings().size(), 0);
+            EXPECT_EQ (storeSetting ("after", "1"), SettingsWrite::saved);
+            EXPECT_EQ (readSetting ("after"), "1");
+        },
+        t618test::FreshProcessPart::Kind::bounded);
+
     startWithoutSettings();
     ASSERT_TRUE (t618test::makeNotASettingsFile (GetParam(), settingsFile()));
 
-    EXPECT_EQ (t618test::runBoundedInChildProcess (
-                   []
-                   {
-                       EXPECT_EQ (readAllSettings().size(), 0);
-                       EXPECT_EQ (storeSetting ("after", "1"), SettingsWrite::saved);
-                       EXPECT_EQ (readSetting ("after"), "1");
-                   }),
-               0);
+    EXPECT_EQ (firstWrite.run(), 0);
 
     EXPECT_TRUE (t618test::isNotASettingsFile (GetParam(), setAsideFile())) << "set aside as it was";
 }
@@ -535,21 +542,23 @@ INSTANTIATE_TEST_SUITE_P (Kinds, SettingsFileInItsPlace, ::testing::ValuesIn (t6
 // the file as it was: the new bytes go to a file of their own, never over the old one.
 TEST (SettingsFile, AWriteThatFailsHalfWayLeavesTheFileAsItWas)
 {
+    const t618test::FreshProcessPart bigWrite (
+        "bigWrite",
+        []
+        {
+            // Room for the old file's size, not for the new one.
+            const auto size = (rlim_t) settingsFile().getSize();
+            const rlimit limit { size, size };
+            std::signal (SIGXFSZ, SIG_IGN);
+            ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &limit), 0);
+            EXPECT_EQ (storeSetting ("big", juce::String::repeatedString ("x", 1 << 16)), SettingsWrite::notSaved);
+        });
+
     startWithoutSettings();
     ASSERT_EQ (storeSetting ("kept", "1"), SettingsWrite::saved);
     const auto before = settingsFile().loadFileAsString();
 
-    EXPECT_EQ (t618test::runInChildProcess (
-                   [size = (rlim_t) settingsFile().getSize()]
-                   {
-                       // Room for the old file's size, not for the new one.
-                       const rlimit limit { size, size };
-                       std::signal (SIGXFSZ, SIG_IGN);
-                       ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &limit), 0);
-                       EXPECT_EQ (storeSetting ("big", juce::String::repeatedString ("x", 1 << 16)),
-                                  SettingsWrite::notSaved);
-                   }),
-               0);
+    EXPECT_EQ (bigWrite.run(), 0);
 
     EXPECT_EQ (settingsFile().loadFileAsString(), before);
     EXPECT_TRUE (strayFiles().isEmpty()) << strayFiles().joinIntoString (", ");
@@ -610,6 +619,7 @@ class SettingsFileKept : public ::testing::TestWithParam<std::tuple<KeptChange, 
 TEST_P (SettingsFileKept, AChangeDeferredByAProcessThatQuitIsMadeByTheNextOne)
 {
     const auto& [change, next] = GetParam();
+    const t618test::FreshProcessPart deferring ("defer", change.deferInChild);
     startWithoutSettings();
     ASSERT_EQ (storeSetting ("before", "kept"), SettingsWrite::saved);
     ASSERT_TRUE (writeFavourites ({ "Lead.T618Preset" }));
@@ -617,7 +627,7 @@ TEST_P (SettingsFileKept, AChangeDeferredByAProcessThatQuitIsMadeByTheNextOne)
 
     {
         t618test::HeldSettingsLock held;
-        EXPECT_EQ (t618test::runInChildProcess (change.deferInChild), 0);
+        EXPECT_EQ (deferring.run(), 0);
     }
     EXPECT_EQ (readAllSettings(), before) << "nothing written while the lock was held";
 
@@ -661,12 +671,12 @@ TEST (SettingsFile, AKeptFileWithAStepOfAnUnknownKindIsLeftAsItIs)
 // it has written.
 TEST (SettingsFile, AKeptValueNeverOverwritesALaterOne)
 {
+    const t618test::FreshProcessPart earlier (
+        "earlier", [] { EXPECT_EQ (storeSetting ("iir_range", "8"), SettingsWrite::deferred); });
     startWithoutSettings();
     {
         t618test::HeldSettingsLock held;
-        EXPECT_EQ (
-            t618test::runInChildProcess ([] { EXPECT_EQ (storeSetting ("iir_range", "8"), SettingsWrite::deferred); }),
-            0);
+        EXPECT_EQ (earlier.run(), 0);
         EXPECT_EQ (storeSetting ("iir_range", "12"), SettingsWrite::deferred);
     }
     pumpUntilStored ({ "iir_range" }, 10000);
@@ -773,18 +783,20 @@ TEST (SettingsFile, AnUnreadableTargetOfALinkIsSetAsideAndTheLinkStays)
 // aside: the notice waits beside the file for the first window, in any process.
 TEST (SettingsFile, TheNoticeOfAFileSetAsideInAnotherProcessWaitsForAWindow)
 {
+    const t618test::FreshProcessPart scanner ("scanner",
+                                              [] { EXPECT_EQ (storeSetting ("key", "v"), SettingsWrite::saved); });
+    const t618test::FreshProcessPart other ("other", [] { EXPECT_EQ (takeSettingsNotice(), ""); });
     startWithoutSettings();
     ASSERT_TRUE (settingsFolder().createDirectory().wasOk());
     ASSERT_TRUE (settingsFile().replaceWithText ("<PROPERTIES><VALUE name=\"a\" val=\"&\"/></PROPERTIES>"));
 
-    EXPECT_EQ (t618test::runInChildProcess ([] { EXPECT_EQ (storeSetting ("key", "v"), SettingsWrite::saved); }), 0);
+    EXPECT_EQ (scanner.run(), 0);
 
     EXPECT_EQ (takeSettingsNotice(),
                "The settings file could not be read, so the settings start from their defaults; it was kept as \""
                    + setAsideFile().getFileName() + "\".");
     EXPECT_EQ (takeSettingsNotice(), "") << "told once";
-    EXPECT_EQ (t618test::runInChildProcess ([] { EXPECT_EQ (takeSettingsNotice(), ""); }), 0)
-        << "and in no other process again";
+    EXPECT_EQ (other.run(), 0) << "and in no other process again";
 }
 
 // A star clicked while another process keeps the settings file busy says so and is

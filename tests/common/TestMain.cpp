@@ -11,6 +11,7 @@
 
 #include "common/ProcessState.h"
 
+#include "common/FreshProcessPart.h"
 #include "common/RawNames.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ std::string makeProcessFolder()
     if (mkdtemp (templ.data()) == nullptr)
         return {};
     // Passable (not readable) by others: a test part that drops to an unprivileged
-    // user is handed its test's home below this folder (ChildProcess.h).
+    // user is handed its test's home below this folder (FreshProcessPart.h).
     chmod (templ.c_str(), 0711);
     return templ;
 }
@@ -104,6 +105,11 @@ int main (int argc, char** argv)
 
     if (! folder.empty())
         t618test::removeTree (folder); // whatever names the tests left in it
+
+    // A process started for a part of a test ends where the part ran: one that gets
+    // here never reached its part, which must not read as passed.
+    if (t618test::FreshProcessPart::isPartProcess())
+        return 2;
 
     return result;
 }
