@@ -1,7 +1,7 @@
 #include "bank/BankPaths.h"
 #include "BankTestSupport.h"
 #include "bank/PresetFile.h"
-#include "common/ChildProcess.h"
+#include "common/FreshProcessPart.h"
 #include "model/Identifiers.h"
 
 #include <gtest/gtest.h>
@@ -426,6 +426,18 @@ TEST (DefaultWindowState, SavingLeavesAnUnreadableDefaultAlone)
 
 TEST (DefaultWriteFailure, MessagesByCause)
 {
+    const t618test::FreshProcessPart locked (
+        "locked",
+        []
+        {
+            const auto file = getDefaultPresetFile();
+            file.replaceWithText ("x");
+            file.setReadOnly (true);
+            EXPECT_EQ (describeDefaultWriteFailure (file), "The Default is locked. Unlock it.");
+            file.setReadOnly (false);
+        },
+        t618test::FreshProcessPart::Kind::unprivileged);
+
     const auto file = getDefaultPresetFile();
     EXPECT_EQ (describeDefaultWriteFailure (file), "Cannot write the Default to the bank.");
 
@@ -433,12 +445,5 @@ TEST (DefaultWriteFailure, MessagesByCause)
     EXPECT_EQ (describeDefaultWriteFailure (file), "The Default is a folder. Remove it.");
     file.deleteRecursively();
 
-    t618test::runUnprivileged (
-        [&file]
-        {
-            file.replaceWithText ("x");
-            file.setReadOnly (true);
-            EXPECT_EQ (describeDefaultWriteFailure (file), "The Default is locked. Unlock it.");
-            file.setReadOnly (false);
-        });
+    EXPECT_EQ (locked.run(), 0) << "the unprivileged part of the test failed";
 }

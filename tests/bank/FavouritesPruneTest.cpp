@@ -6,7 +6,7 @@
 #include "BankTestSupport.h"
 #include "bank/BankPaths.h"
 #include "bank/Favourites.h"
-#include "common/ChildProcess.h"
+#include "common/FreshProcessPart.h"
 #include "common/TestNames.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +166,15 @@ const PruneRow kPruneRows[] = {
 TEST_P (FavouritesPrune, TakesOnlyTheStarsOfPresetsKnownToBeGone)
 {
     const auto& row = GetParam();
+    auto stars = row.inBank;
+    stars.addArray (row.starred);
+    const auto prune = [&row, &stars]
+    {
+        EXPECT_EQ (pruneMissingFavourites (true), row.removed);
+        EXPECT_EQ (readFavourites().size(), stars.size() - row.removed);
+    };
+    const t618test::FreshProcessPart unprivileged ("prune", prune, t618test::FreshProcessPart::Kind::unprivileged);
+
     const banktest::TempFolder outside;
 
     for (const auto& path : row.inBank)
@@ -177,21 +186,14 @@ TEST_P (FavouritesPrune, TakesOnlyTheStarsOfPresetsKnownToBeGone)
             banktest::makeSymbolicLink (bankFile (link.upToFirstOccurrenceOf ("=", false, false)),
                                         outside.folder.getChildFile (link.fromFirstOccurrenceOf ("=", false, false))));
 
-    auto stars = row.inBank;
-    stars.addArray (row.starred);
     ASSERT_TRUE (writeFavourites (stars));
     for (const auto& star : row.starred)
         ASSERT_TRUE (bankFile (star).existsAsFile()) << star;
 
     row.then (outside.folder);
 
-    const auto prune = [&row, &stars]
-    {
-        EXPECT_EQ (pruneMissingFavourites (true), row.removed);
-        EXPECT_EQ (readFavourites().size(), stars.size() - row.removed);
-    };
     if (row.unprivileged)
-        t618test::runUnprivileged (prune);
+        EXPECT_EQ (unprivileged.run(), 0) << "the unprivileged part of the test failed";
     else
         prune();
 

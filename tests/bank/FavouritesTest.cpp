@@ -2,7 +2,7 @@
 #include "BankTestSupport.h"
 #include "bank/BankPaths.h"
 #include "bank/SettingsFile.h"
-#include "common/ChildProcess.h"
+#include "common/FreshProcessPart.h"
 #include "common/TestNames.h"
 
 #include <gtest/gtest.h>
@@ -205,12 +205,11 @@ TEST (Favourites, StarredFilesThatExistInBankOrder)
 
 TEST (Favourites, ASettingsFileThatCannotBeSavedKeepsTheStars)
 {
-    storeRaw ("Lead.T618Preset");
-    const auto settings = juce::File (makeGlobalSettingsOptions().folderName);
-
-    t618test::runUnprivileged (
-        [&settings]
+    const t618test::FreshProcessPart unsaved (
+        "unsaved",
+        []
         {
+            const auto settings = juce::File (makeGlobalSettingsOptions().folderName);
             ASSERT_TRUE (settings.setReadOnly (true, true));
 
             juce::String error;
@@ -226,7 +225,11 @@ TEST (Favourites, ASettingsFileThatCannotBeSavedKeepsTheStars)
             EXPECT_EQ (readFavourites(), juce::StringArray ("Lead.T618Preset"));
 
             settings.setReadOnly (false, true);
-        });
+        },
+        t618test::FreshProcessPart::Kind::unprivileged);
+
+    storeRaw ("Lead.T618Preset");
+    EXPECT_EQ (unsaved.run(), 0) << "the unprivileged part of the test failed";
 
     EXPECT_EQ (getFavouritesSaveErrorText(), kSaveFailure);
     EXPECT_EQ (getFavouritesCannotStarText(), kCannotStar);

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/ChildProcess.h"
+#include "common/FreshProcessPart.h"
 #include "common/StubProcessor.h"
 
 #include <csignal>
@@ -371,7 +371,8 @@ TEST (PresetWriter, RefusesAFolderTargetAndLeavesNoTemporaryFile)
 
 TEST (PresetWriter, RefusesAReadOnlyFileAndKeepsIt)
 {
-    t618test::runUnprivileged (
+    const t618test::FreshProcessPart unprivileged (
+        "unprivileged",
         []
         {
             banktest::TempFolder temp;
@@ -384,12 +385,15 @@ TEST (PresetWriter, RefusesAReadOnlyFileAndKeepsIt)
             EXPECT_FALSE (writePresetFile (target, recordWithAllExtras(), nullptr));
             EXPECT_EQ (fileBytes (target), before);
             EXPECT_TRUE (temporaryFilesIn (temp.folder).isEmpty());
-        });
+        },
+        t618test::FreshProcessPart::Kind::unprivileged);
+    EXPECT_EQ (unprivileged.run(), 0) << "the unprivileged part of the test failed";
 }
 
 TEST (PresetWriter, FailsWhenTheFolderIsNotWritable)
 {
-    t618test::runUnprivileged (
+    const t618test::FreshProcessPart unprivileged (
+        "unprivileged",
         []
         {
             banktest::TempFolder temp;
@@ -400,24 +404,22 @@ TEST (PresetWriter, FailsWhenTheFolderIsNotWritable)
             EXPECT_FALSE (writePresetFile (folder.getChildFile ("x.T618Preset"), PresetData {}, nullptr));
             EXPECT_FALSE (folder.getChildFile ("x.T618Preset").exists());
             folder.setReadOnly (false);
-        });
+        },
+        t618test::FreshProcessPart::Kind::unprivileged);
+    EXPECT_EQ (unprivileged.run(), 0) << "the unprivileged part of the test failed";
 }
 
 // A write cut short (here by a file-size limit, as a full disk would) never touches the
 // old file: it stays byte for byte, and the temporary file is gone.
 TEST (PresetWriter, AWriteCutShortKeepsTheOldFile)
 {
-    banktest::TempFolder temp;
-    const auto target = temp / "Kept.T618Preset";
-    ASSERT_TRUE (writePresetFile (target, recordWithAllExtras(), nullptr));
-    const auto before = fileBytes (target);
-
-    PresetData large = recordWithAllExtras();
-    large.note = juce::String::repeatedString ("n", 200000);
-
-    const auto status = t618test::runInChildProcess (
-        [&]
+    const t618test::FreshProcessPart cutShort (
+        "cutShort",
+        []
         {
+            PresetData large = recordWithAllExtras();
+            large.note = juce::String::repeatedString ("n", 200000);
+
             std::signal (SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead of ending the process
             const rlim_t limit = 16384;
             const struct rlimit small
@@ -425,8 +427,15 @@ TEST (PresetWriter, AWriteCutShortKeepsTheOldFile)
                 limit, limit
             };
             ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &small), 0);
-            EXPECT_FALSE (writePresetFile (target, large, nullptr));
+            EXPECT_FALSE (writePresetFile (juce::File (t618test::FreshProcessPart::data ("target")), large, nullptr));
         });
+
+    banktest::TempFolder temp;
+    const auto target = temp / "Kept.T618Preset";
+    ASSERT_TRUE (writePresetFile (target, recordWithAllExtras(), nullptr));
+    const auto before = fileBytes (target);
+
+    const auto status = cutShort.run ({ { "target", target.getFullPathName().toStdString() } });
 
     EXPECT_EQ (status, 0);
     EXPECT_EQ (fileBytes (target), before);

@@ -1,8 +1,8 @@
 #pragma once
 
 // Checks of file permissions on a thread that must stay in the test process (the
-// message thread, with the browser and its parts): runUnprivileged (ChildProcess.h)
-// moves its body into a child process, where a window's threads are gone.
+// message thread, with the browser and its parts): a part run as an unprivileged user
+// (FreshProcessPart.h) runs in a process of its own, without this one's windows.
 
 #include <gtest/gtest.h>
 

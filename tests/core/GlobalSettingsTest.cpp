@@ -14,7 +14,7 @@
 #include "bank/PresetFile.h"
 #include "bank/SettingsFile.h"
 #include "bank/UnreadableSettings.h"
-#include "common/ChildProcess.h"
+#include "common/FreshProcessPart.h"
 #include "common/MessagePump.h"
 #include "common/SettingsFixtures.h"
 #include "common/TestNames.h"
@@ -365,6 +365,15 @@ class OlderSettingsFileInItsPlace : public ::testing::TestWithParam<t618test::No
 
 TEST_P (OlderSettingsFileInItsPlace, IsNeitherWaitedOnNorCopied)
 {
+    const t618test::FreshProcessPart firstStart (
+        "firstStart",
+        []
+        {
+            loadGlobalSettings();
+            EXPECT_EQ (bank::readSetting ("zrbank_migrated"), "1");
+        },
+        t618test::FreshProcessPart::Kind::bounded);
+
     const auto settingsFolder = getSettingsFolder();
     const auto olderGlobals = settingsFolder.getParentDirectory().getChildFile ("T618 Solenne_Globals.settings");
     const auto olderFavourites =
@@ -372,13 +381,7 @@ TEST_P (OlderSettingsFileInItsPlace, IsNeitherWaitedOnNorCopied)
     ASSERT_TRUE (t618test::makeNotASettingsFile (GetParam(), olderGlobals));
     ASSERT_TRUE (t618test::makeNotASettingsFile (GetParam(), olderFavourites));
 
-    EXPECT_EQ (t618test::runBoundedInChildProcess (
-                   []
-                   {
-                       loadGlobalSettings();
-                       EXPECT_EQ (bank::readSetting ("zrbank_migrated"), "1");
-                   }),
-               0);
+    EXPECT_EQ (firstStart.run(), 0);
 
     EXPECT_FALSE (settingsFolder.getChildFile ("T618 Solenne_Presets.settings").exists());
     EXPECT_TRUE (t618test::isNotASettingsFile (GetParam(), olderGlobals)) << "older files stay";

@@ -10,7 +10,7 @@
 // Before the X headers, whose macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
 
-#include "common/ChildProcess.h"
+#include "common/FreshProcessPart.h"
 #include "common/NeedsDisplay.h"
 #include "editor/X11ErrorTrap.h"
 #include "tests/common/X11Atoms.h"
@@ -132,21 +132,23 @@ TEST_F (XErrorTrap, AnotherConnectionsErrorReachesTheProcesssHandlerAfterARepain
     }
     const auto second = paintedWindow();
 
-    // In a child, on a connection of its own, so that a handler that never returns
-    // leaves this process and its connection alone.
+    // In a process of its own, which gets here the same way, on a connection of its
+    // own, so that a handler that never returns leaves this process and its
+    // connection alone.
     const auto goneWindow = gone;
-    const int status = t618test::runInChildProcess (
-        [goneWindow]
-        {
-            ::alarm (5); // ends a child whose handler never returns
-            auto* x = juce::X11Symbols::getInstance();
-            auto* other = x->xOpenDisplay (nullptr);
-            ASSERT_NE (other, nullptr);
-            x->xUnmapWindow (other, goneWindow);
-            x->xSync (other, False);
-            EXPECT_EQ (RecordedXErrors::requests(), std::vector<int> { X_UnmapWindow });
-        });
-    EXPECT_EQ (status, 0)
+    const t618test::FreshProcessPart otherConnection ("otherConnection",
+                                                      [goneWindow]
+                                                      {
+                                                          ::alarm (5); // ends a process whose handler never returns
+                                                          auto* x = juce::X11Symbols::getInstance();
+                                                          auto* other = x->xOpenDisplay (nullptr);
+                                                          ASSERT_NE (other, nullptr);
+                                                          x->xUnmapWindow (other, goneWindow);
+                                                          x->xSync (other, False);
+                                                          EXPECT_EQ (RecordedXErrors::requests(),
+                                                                     std::vector<int> { X_UnmapWindow });
+                                                      });
+    EXPECT_EQ (otherConnection.run(), 0)
         << "the error of another connection did not reach the process's handler (-1: it never returned)";
 }
 } // namespace
