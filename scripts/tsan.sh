@@ -32,9 +32,11 @@
 # itself that are known and harmless, each with its reason; none for our code.
 #
 # Options: halt_on_error=0 lets a program run on after a report, so one run counts
-# them all; second_deadlock_stack=1 prints where each lock of a cycle was taken;
-# die_after_fork=0 lets a test's forked child (ChildProcess.h) start threads, which
-# TSan otherwise refuses in the child of a process with threads.
+# them all; second_deadlock_stack=1 prints where each lock of a cycle was taken.
+# TSan's own die_after_fork stays on: a forked child of a process with threads that
+# starts a thread of its own ends there, which fails its test. Such a child may hang
+# on a lock another thread held at the fork; a test part that runs threads runs in a
+# fresh process (tests/common/FreshProcessPart.h).
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -68,7 +70,7 @@ fi
 
 LOGS="$TSAN_DIR/tsan-logs"
 mkdir -p "$LOGS"
-export TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 die_after_fork=0 suppressions=$ROOT/scripts/tsan-framework.supp"
+export TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 suppressions=$ROOT/scripts/tsan-framework.supp"
 
 for run in "${RUNS[@]}"; do
     program="$(program_of "$run")"
