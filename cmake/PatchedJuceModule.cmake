@@ -147,13 +147,13 @@ function(t618_patch_switch patch)
     set_property(GLOBAL PROPERTY T618_PATCH_SWITCH_${name} "${ARGN}")
 endfunction()
 
-# t618_switched_patches(<variable> MODULE <module> <OPTION>:<Patch>[:<NEEDED OPTION>]...)
+# t618_switched_patches(<variable> MODULE <module> <OPTION>:<Patch>[:<NEEDED OPTION>...]...)
 #
 # Sets the variable to the patch files cmake/<Patch>.patch whose option T618_<OPTION> is
 # on, in the order given: each framework patch can be switched off on its own. Each
 # patch switched off is named in a warning, as T618_PATCH_JUCE off names them all. A
-# patch written over an earlier one of the module names that one's option as needed:
-# switching the earlier one off alone stops the configure, saying which to switch off.
+# patch written over earlier ones of the module names their options as needed:
+# switching one of them off alone stops the configure, saying which to switch off.
 function(t618_switched_patches variable)
     cmake_parse_arguments(PARSE_ARGV 1 ARG "" "MODULE" "")
     set(patches "")
@@ -164,14 +164,13 @@ function(t618_switched_patches variable)
         set(file "${PROJECT_SOURCE_DIR}/cmake/${patch}.patch")
         t618_patch_switch("${file}" T618_${option})
         if(T618_${option})
-            list(LENGTH switch parts)
-            if(parts GREATER 2 AND T618_PATCH_JUCE)
-                list(GET switch 2 needed)
-                if(NOT T618_${needed})
+            list(REMOVE_AT switch 0 1)
+            foreach(needed IN LISTS switch)
+                if(NOT T618_${needed} AND T618_PATCH_JUCE)
                     message(FATAL_ERROR "T618_${option} needs T618_${needed}: ${patch}.patch is written over the "
                                         "patch that T618_${needed} switches. Switch both off, or neither.")
                 endif()
-            endif()
+            endforeach()
             list(APPEND patches "${file}")
         elseif(T618_PATCH_JUCE)
             message(WARNING "T618_${option} is OFF: framework module ${ARG_MODULE} is built without ${patch}.patch")

@@ -17,6 +17,8 @@
 #                         switch and the patch, the module as installed and its copy gone
 #   NeededSwitchOff       a patch written over another stays on while that one's switch is
 #                         off: the configure stops, naming both switches
+#   SecondNeededSwitchOff a patch written over two others stays on while the second's switch
+#                         is off: the configure stops, naming both switches
 cmake_minimum_required(VERSION 3.22)
 
 foreach(required IN ITEMS CASE FUNCTION WORK)
@@ -139,6 +141,24 @@ option(T618_SMALL_MORE "More of it, over the fix" ON)
 add_library(juce_small INTERFACE)
 target_sources(juce_small INTERFACE "${JUCE_MODULES_DIR}/juce_small/juce_small.cpp")
 t618_switched_patches(small_patches MODULE juce_small SMALL_FIX:SmallFix SMALL_MORE:SmallMore:SMALL_FIX)
+t618_patch_juce_module(MODULE juce_small PATCH ${small_patches} FOLDER copy SOURCES_OF juce_small)
+]=])
+endfunction()
+
+# As write_needing_project, with the second patch written over two: the fix and a base.
+function(write_twice_needing_project dir)
+    file(WRITE "${dir}/CMakeLists.txt" [=[
+cmake_minimum_required(VERSION 3.22)
+project(TwiceNeededPatchCase LANGUAGES NONE)
+include("${FUNCTION}")
+set(JUCE_MODULES_DIR "${MODULES}")
+option(T618_SMALL_FIX "The small module's fix" ON)
+option(T618_SMALL_BASE "Another fix, under the next" ON)
+option(T618_SMALL_MORE "More of them, over both" ON)
+add_library(juce_small INTERFACE)
+target_sources(juce_small INTERFACE "${JUCE_MODULES_DIR}/juce_small/juce_small.cpp")
+t618_switched_patches(small_patches MODULE juce_small SMALL_FIX:SmallFix SMALL_BASE:SmallBase
+                      SMALL_MORE:SmallMore:SMALL_FIX:SMALL_BASE)
 t618_patch_juce_module(MODULE juce_small PATCH ${small_patches} FOLDER copy SOURCES_OF juce_small)
 ]=])
 endfunction()
@@ -325,6 +345,18 @@ elseif(CASE STREQUAL "NeededSwitchOff")
     if(NOT result EQUAL 0)
         fail("the configure failed with both switches off:\n${output}")
     endif()
+
+elseif(CASE STREQUAL "SecondNeededSwitchOff")
+    write_module("${modules}" juce_small "${small_header}")
+    write_twice_needing_project("${project}")
+    file(WRITE "${project}/cmake/SmallFix.patch" "${small_patch}")
+    file(WRITE "${project}/cmake/SmallBase.patch" "")
+    file(WRITE "${project}/cmake/SmallMore.patch" "")
+    configure(result output -DT618_SMALL_BASE=OFF)
+    if(result EQUAL 0)
+        fail("a patch whose second base was switched off let the configure pass:\n${output}")
+    endif()
+    expect_output_contains("${output}" "T618_SMALL_MORE needs T618_SMALL_BASE")
 
 else()
     fail("no such case")
