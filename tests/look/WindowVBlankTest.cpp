@@ -13,6 +13,16 @@
 #include <cmath>
 #include <vector>
 
+#if T618_VBLANK_ON_REQUEST
+namespace juce
+{
+// The patched framework's: a listener's ask for a blank, and the time a window's next
+// blank is armed for (-1: none).
+JUCE_API double requestVBlankAt (ComponentPeer&, ComponentPeer::VBlankListener&, double millisecondCounterHiRes);
+JUCE_API double getArmedVBlankTime (ComponentPeer&);
+} // namespace juce
+#endif
+
 namespace
 {
 // Before the framework's first X connection in this process: the window is put on
@@ -83,3 +93,98 @@ TEST (WindowVBlank, TwoWindowsBlankTogether)
     EXPECT_GE ((double) together, 0.8 * (double) second.blanks.size())
         << together << " of " << second.blanks.size() << " blanks of the second window came with one of the first";
 }
+
+#if T618_VBLANK_ON_REQUEST
+namespace
+{
+/** A window of its own that counts its paints. */
+struct PaintingWindow : juce::Component
+{
+    int paints = 0;
+    double lastPaintMs = 0.0;
+    PaintingWindow()
+    {
+        setOpaque (true);
+        setSize (200, 100);
+        addToDesktop (0);
+        setVisible (true);
+    }
+    ~PaintingWindow() override { removeFromDesktop(); }
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        lastPaintMs = juce::Time::getMillisecondCounterHiRes();
+        g.fillAll (juce::Colours::teal);
+    }
+    double armedBlank() { return juce::getArmedVBlankTime (*getPeer()); }
+};
+
+constexpr double blankPeriodMs = 1000.0 / 60.0; // where the display names no rate (as here)
+} // namespace
+
+TEST (WindowVBlank, ARepaintArmsTheNextBlankAndAWindowAtRestNone)
+{
+    // The blanks come only for work: a repaint is painted at the next blank, and the
+    // window's image, idle for three seconds, is let go at a blank of its own; then no
+    // blank is armed and the window wakes no thread.
+    ASSERT_TRUE (windowManagerAtomsMade);
+    PaintingWindow window;
+    ASSERT_TRUE (t618test::pumpMessagesUntil ([&] { return window.paints > 0; }, 5000));
+    t618test::pumpMessages (100); // the copy reported
+
+    const int paintsBefore = window.paints;
+    const double askedMs = juce::Time::getMillisecondCounterHiRes();
+    window.repaint();
+    const double armedMs = window.armedBlank();
+    EXPECT_GT (armedMs, askedMs);
+    EXPECT_LE (armedMs, askedMs + blankPeriodMs + 1.0) << "the next blank";
+    ASSERT_TRUE (t618test::pumpMessagesUntil ([&] { return window.paints > paintsBefore; }, 5000));
+
+    // Painted, nothing waits but the image's release.
+    t618test::pumpMessages (50);
+    const double releaseMs = window.armedBlank();
+    EXPECT_GT (releaseMs, window.lastPaintMs + 2900.0);
+    EXPECT_LE (releaseMs, window.lastPaintMs + 3000.0 + blankPeriodMs + 2.0);
+
+    t618test::pumpMessagesUntil ([&] { return window.armedBlank() < 0.0; }, 5000);
+    EXPECT_EQ (window.armedBlank(), -1.0) << "at rest, no blank armed";
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes(), releaseMs);
+}
+
+TEST (WindowVBlank, AListenerThatAsksHasTheBlanksItAsksForAndNoMore)
+{
+    // Timers on the blank ask for the blank each is due at: a window at rest then
+    // blanks only then, each time at or after the time asked for. A paint (a late
+    // expose on a loaded machine) has blanks of its own, which every listener sees.
+    ASSERT_TRUE (windowManagerAtomsMade);
+    struct AskingWindow
+    {
+        PaintingWindow window;
+        std::vector<double> blanks, asks, paintedBefore;
+        juce::VBlankAttachment attachment { &window, [this]
+                                            {
+                                                const double now = juce::Time::getMillisecondCounterHiRes();
+                                                blanks.push_back (now);
+                                                paintedBefore.push_back (window.lastPaintMs);
+                                                asks.push_back (now + 100.0);
+                                                juce::requestVBlankAt (*window.getPeer(), attachment, asks.back());
+                                            } };
+    } asking;
+    ASSERT_TRUE (t618test::pumpMessagesUntil ([&] { return asking.window.paints > 0; }, 5000));
+    t618test::pumpMessages (300); // painted, the copy reported
+
+    const size_t before = asking.blanks.size();
+    ASSERT_GE (before, 1u);
+    t618test::pumpMessages (1000);
+    size_t asked = 0;
+    for (size_t i = before; i < asking.blanks.size(); ++i)
+    {
+        if (asking.paintedBefore[i] >= asking.blanks[i - 1] - 1.0)
+            continue; // a paint's blank or its report's
+        ++asked;
+        EXPECT_GE (asking.blanks[i], asking.asks[i - 1]) << "a blank before the time asked for";
+    }
+    EXPECT_GE (asked, 5u) << "a loaded machine may lose some";
+    EXPECT_LE (asked, 11u) << "one blank an ask, ten a second (the display's 60 otherwise)";
+}
+#endif
