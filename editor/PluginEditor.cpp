@@ -115,8 +115,9 @@ PluginEditor::PluginEditor (core::EditorParts p, EditorEnvironment env)
     addChildComponent (about.getBox());
     about.getBox().setVisible (false);
 
-    // The host's changes from the audio thread show at the next frame; off screen the
-    // state tick picks them up.
+    // The host's changes from the audio thread show at the next blank the window wakes
+    // for (its housekeeping tick comes every 40 ms); off screen the state tick picks
+    // them up.
     ticks.onFrame = [this] { hpfPos.applyHostChange(); };
     ticks.startTimer (stateTimer, statePeriodMs);
     ticks.startTimer (displayTimer, displayPeriodMs);

@@ -2,6 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#if T618_VBLANK_ON_REQUEST
+namespace juce
+{
+// The patched framework's: asks the window for its first blank at or after a time,
+// one blank an ask, and returns the blanks' period (0 where they come anyway).
+JUCE_API double requestVBlankAt (ComponentPeer&, ComponentPeer::VBlankListener&, double millisecondCounterHiRes);
+} // namespace juce
+#endif
 
 namespace t618::gui
 {
@@ -26,6 +36,15 @@ Blank currentBlank;
 VBlankTimers::VBlankTimers (juce::Component& c, juce::MultiTimer& t)
     : owner (c), timers (t), attachment (&c, [this] { vblank (juce::Time::getMillisecondCounterHiRes()); })
 {
+    askForBlank = [this] (double atMs)
+    {
+#if T618_VBLANK_ON_REQUEST
+        if (auto* peer = owner.getPeer())
+            return juce::requestVBlankAt (*peer, attachment, atMs);
+#endif
+        juce::ignoreUnused (atMs);
+        return 0.0;
+    };
     owner.addComponentListener (this);
     allTimers().push_back (this);
 }
@@ -77,6 +96,18 @@ void VBlankTimers::startTimer (int id, int periodMs, double nowMs)
         running.push_back ({ id, periodMs, due });
     if (! onVBlank)
         timers.startTimer (id, periodMs);
+    else
+        askForNextBlank();
+}
+
+void VBlankTimers::askForNextBlank()
+{
+    if (! onVBlank || ! askForBlank)
+        return;
+    double firstDueMs = std::numeric_limits<double>::infinity();
+    for (const auto& r : running)
+        firstDueMs = std::min (firstDueMs, r.dueMs);
+    blankPeriodMs = askForBlank (firstDueMs);
 }
 
 void VBlankTimers::stopTimer (int id)
@@ -111,9 +142,10 @@ void VBlankTimers::vblank (double nowMs)
     if (onFrame)
         onFrame();
 
-    // The blank's period, from the last one: a timer due before the next blank may
-    // fire at this one. Not after a stall, nor at the first blank.
-    const double blankMs = nowMs - lastBlankMs;
+    // The blank's period, the window's where its blanks come when asked, else from the
+    // last blank: a timer due before the next blank may fire at this one. Not after a
+    // stall, nor at the first blank.
+    const double blankMs = blankPeriodMs > 0.0 ? blankPeriodMs : nowMs - lastBlankMs;
     const bool blankKnown = lastBlankMs >= 0.0 && blankMs > 0.0 && blankMs < longestBlankMs;
     lastBlankMs = nowMs;
     const double firesUntilMs = blankKnown && blankIsBusy (nowMs, blankMs / 2) ? nowMs + blankMs : nowMs;
@@ -131,15 +163,24 @@ void VBlankTimers::vblank (double nowMs)
     for (size_t i = 0; i < dueIds.size(); ++i)
         if (const int id = dueIds[i]; find (id) != nullptr)
             timers.timerCallback (id);
+    askForNextBlank();
 }
 
 void VBlankTimers::componentParentHierarchyChanged (juce::Component&)
 {
-    if (! onVBlank || owner.getPeer() != nullptr)
+    if (! onVBlank)
+    {
+        // On screen now: the blank at which the timers move onto it.
+        if (owner.getPeer() != nullptr && askForBlank)
+            blankPeriodMs = askForBlank (juce::Time::getMillisecondCounterHiRes());
+        return;
+    }
+    if (owner.getPeer() != nullptr)
         return;
     // Off screen: no vertical blank any more, the ordinary timers take over.
     onVBlank = false;
     lastBlankMs = -1.0;
+    blankPeriodMs = 0.0;
     if (onHandOver)
         onHandOver (false);
     for (const auto& r : running)

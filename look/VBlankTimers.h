@@ -15,7 +15,9 @@ namespace t618::gui
     on the vertical blank a timer fires at the first blank at or after it is due,
     on average at its period. A timer due before the next blank fires a blank
     early when another (of any VBlankTimers) fires at this one, so that one paint
-    serves both: its next due time stays on its own period. Message thread only. */
+    serves both: its next due time stays on its own period. Where the window's
+    blanks come only when asked for, each blank asks for the next one a timer is
+    due at, and none while no timer runs. Message thread only. */
 class VBlankTimers : private juce::ComponentListener
 {
 public:
@@ -39,8 +41,15 @@ public:
     std::function<void (bool onVBlank)> onHandOver;
 
     /** Called at every vertical blank, before the timers that are due: what must show
-        at the next frame and costs next to nothing when there is nothing to do. */
+        at the next frame and costs next to nothing when there is nothing to do. The
+        blanks come for the window's timers and repaints, so it runs at least as often
+        as the window's most frequent timer. */
     std::function<void()> onFrame;
+
+    /** Asks the window for its first blank at or after a time of the millisecond clock
+        (infinity: none for now) and returns the period of its blanks in milliseconds, or
+        0 where the window blanks at every period anyway. The window's own by default. */
+    std::function<double (double atMs)> askForBlank;
 
 private:
     static constexpr double longestBlankMs = 50.0; // slower, it was a stall
@@ -53,6 +62,7 @@ private:
     };
 
     Running* find (int id);
+    void askForNextBlank();
     bool anyDue (double nowMs) const;
     static bool blankIsBusy (double nowMs, double halfBlankMs);
     void componentParentHierarchyChanged (juce::Component&) override;
@@ -63,6 +73,7 @@ private:
     std::vector<int> dueIds; // the timers due at a blank
     bool onVBlank = false;
     double lastBlankMs = -1.0;
+    double blankPeriodMs = 0.0; // the window's, where it gives blanks when asked
     juce::VBlankAttachment attachment;
 
     JUCE_DECLARE_NON_COPYABLE (VBlankTimers)

@@ -86,8 +86,8 @@ PluginGUI::PluginGUI (core::PanelSource& s, core::WindowChains& c)
     // The gestures see the events of every control.
     addMouseListener (this, true);
 
-    // The host's changes from the audio thread show at the next frame; off screen the
-    // timers pick them up.
+    // The host's changes from the audio thread show at the next blank the window wakes
+    // for (its housekeeping tick comes every 40 ms); off screen the timers pick them up.
     ticks.onFrame = [this] { applyHostChanges(); };
     ticks.startTimer (mainTimer, mainPeriodMs);
     ticks.startTimer (labelTimer, labelPeriodMs);

@@ -5,6 +5,8 @@
 #include "look/VBlankTimers.h"
 #include "look/GuiTestSupport.h"
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -201,4 +203,141 @@ TEST (VBlankTimers, ATimerDueBeforeTheNextBlankFiresWithAnotherAndKeepsItsPeriod
         EXPECT_NEAR (display.calls[fast], blanks * blankMs / c.framePeriodMs, 1.0);
         EXPECT_NEAR (editor.calls[slow], blanks * blankMs / c.meterPeriodMs, 1.0);
     }
+}
+
+namespace
+{
+/** A window whose blanks come only when asked for, one an ask, on whole periods of a
+    clock of the test's own. */
+struct AskedBlanks
+{
+    double periodMs = 1000.0 / 60.0;
+    double nowMs = 0.0;
+    double armedMs = std::numeric_limits<double>::infinity();
+    std::vector<double> asks; // every finite ask, in order
+
+    double ask (double atMs)
+    {
+        if (! std::isfinite (atMs))
+            return periodMs;
+        asks.push_back (atMs);
+        const double next = (std::floor (nowMs / periodMs) + 1.0) * periodMs;
+        armedMs = std::min (armedMs, std::max (next, std::ceil (atMs / periodMs - 1.0e-6) * periodMs));
+        return periodMs;
+    }
+    /** The first blank at or after a time. */
+    double blankAtOrAfter (double atMs) const { return std::ceil (atMs / periodMs - 1.0e-6) * periodMs; }
+};
+} // namespace
+
+TEST (VBlankTimers, OnBlanksThatComeWhenAskedEachBlankHasWorkAndNoTickComesLate)
+{
+    // Timers of two windows' parts on one window's blanks, which come only when asked
+    // for: the window wakes only at blanks with a tick due (or one due before the next
+    // blank, fired with it), every tick at its first blank at or after it is due, and
+    // on average at its period.
+    struct Case
+    {
+        double blankHz;
+        std::vector<int> firstPeriodsMs, secondPeriodsMs;
+        double blanksASecond; // at most
+    };
+    for (const auto& c : { Case { 60.0, { 30 }, {}, 33.4 }, Case { 60.0, { 100 }, { 500 }, 10.0 },
+                           Case { 60.0, { 40 }, { 50 }, 25.0 }, Case { 60.0, { 30, 100, 500 }, { 40, 50 }, 33.4 },
+                           Case { 100.0, { 40 }, { 50 }, 30.0 }, Case { 60.0, {}, {}, 0.0 } })
+    {
+        SCOPED_TRACE (juce::String (c.blankHz) + " Hz, " + juce::String ((int) c.firstPeriodsMs.size()) + " and "
+                      + juce::String ((int) c.secondPeriodsMs.size()) + " timers");
+        AskedBlanks window;
+        window.periodMs = 1000.0 / c.blankHz;
+        Counting first, second;
+        gui::VBlankTimers firstTimers (first, first), secondTimers (second, second);
+        for (auto* t : { &firstTimers, &secondTimers })
+            t->askForBlank = [&window] (double atMs) { return window.ask (atMs); };
+
+        // A clock of its own, far from the blanks of any other test.
+        const double startMs = 5.0e5 + 0.3;
+        struct Tick
+        {
+            Counting* counting;
+            int id, periodMs;
+            double firstDueMs;
+        };
+        std::vector<Tick> ticks;
+        for (size_t i = 0; i < c.firstPeriodsMs.size(); ++i)
+        {
+            ticks.push_back ({ &first, (int) i + 1, c.firstPeriodsMs[i], startMs + c.firstPeriodsMs[i] });
+            firstTimers.startTimer ((int) i + 1, c.firstPeriodsMs[i], startMs);
+        }
+        for (size_t i = 0; i < c.secondPeriodsMs.size(); ++i)
+        {
+            const double start = startMs + 7.0 * (double) (i + 1); // apart from the first's
+            ticks.push_back ({ &second, (int) i + 1, c.secondPeriodsMs[i], start + c.secondPeriodsMs[i] });
+            secondTimers.startTimer ((int) i + 1, c.secondPeriodsMs[i], start);
+        }
+        const auto nextDueMs = [] (const Tick& t) { return t.firstDueMs + t.counting->calls[t.id] * t.periodMs; };
+
+        // The window's first blank, at which the timers move onto the blanks; then those asked for.
+        const double seconds = 10.0, endMs = startMs + seconds * 1000.0;
+        double blankMs = window.blankAtOrAfter (startMs + 1.0);
+        int blanks = 0, blanksWithWork = 0;
+        while (blankMs < endMs)
+        {
+            window.nowMs = blankMs;
+            window.armedMs = std::numeric_limits<double>::infinity();
+            int callsBefore = 0;
+            for (const auto& t : ticks)
+                callsBefore += t.counting->calls[t.id];
+            firstTimers.vblank (blankMs);
+            secondTimers.vblank (blankMs);
+            int callsAfter = 0;
+            for (const auto& t : ticks)
+                callsAfter += t.counting->calls[t.id];
+            ++blanks;
+            blanksWithWork += callsAfter > callsBefore ? 1 : 0;
+
+            double firstDue = std::numeric_limits<double>::infinity();
+            for (const auto& t : ticks)
+            {
+                ASSERT_GT (nextDueMs (t), blankMs) << "a tick due at or before this blank did not fire";
+                firstDue = std::min (firstDue, nextDueMs (t));
+            }
+            if (! std::isfinite (firstDue))
+            {
+                EXPECT_FALSE (std::isfinite (window.armedMs)) << "a blank asked for with no timer running";
+                break;
+            }
+            EXPECT_LE (window.armedMs, window.blankAtOrAfter (firstDue)) << "the next tick's blank not asked for";
+            blankMs = window.armedMs;
+        }
+        EXPECT_EQ (blanksWithWork, blanks - 1) << "every blank asked for has work (the first moves the timers)";
+        EXPECT_LE (blanks, c.blanksASecond * seconds + 2);
+        for (const auto& t : ticks)
+            EXPECT_NEAR (t.counting->calls[t.id], seconds * 1000.0 / t.periodMs, 1.0) << t.periodMs << " ms";
+    }
+}
+
+TEST (VBlankTimers, AStoppedTimerAsksForNoBlankAndAStartedOneForItsOwn)
+{
+    AskedBlanks window;
+    window.periodMs = 1000.0 / 60.0;
+    Counting c;
+    gui::VBlankTimers timers (c, c);
+    timers.askForBlank = [&window] (double atMs) { return window.ask (atMs); };
+    const double startMs = 6.0e5;
+    window.nowMs = startMs;
+    timers.vblank (startMs); // onto the blanks, with no timer running
+    EXPECT_TRUE (window.asks.empty());
+
+    timers.startTimer (fast, 30, startMs + 5.0);
+    EXPECT_EQ (window.asks, std::vector<double> { startMs + 35.0 });
+    EXPECT_EQ (window.armedMs, window.blankAtOrAfter (startMs + 35.0));
+
+    window.nowMs = window.armedMs;
+    window.armedMs = std::numeric_limits<double>::infinity();
+    timers.stopTimer (fast);
+    timers.vblank (window.nowMs);
+    EXPECT_EQ (c.calls[fast], 0);
+    EXPECT_FALSE (std::isfinite (window.armedMs)) << "nothing waits: no blank asked for";
+    EXPECT_EQ (window.asks.size(), 1u);
 }
