@@ -160,12 +160,13 @@ TEST (WindowVBlank, AListenerThatAsksHasTheBlanksItAsksForAndNoMore)
     struct AskingWindow
     {
         PaintingWindow window;
-        std::vector<double> blanks, asks, paintedBefore;
+        std::vector<double> blanks, asks;
+        std::vector<int> paintsBefore; // the window's paints when each blank came
         juce::VBlankAttachment attachment { &window, [this]
                                             {
                                                 const double now = juce::Time::getMillisecondCounterHiRes();
                                                 blanks.push_back (now);
-                                                paintedBefore.push_back (window.lastPaintMs);
+                                                paintsBefore.push_back (window.paints);
                                                 asks.push_back (now + 100.0);
                                                 juce::requestVBlankAt (*window.getPeer(), attachment, asks.back());
                                             } };
@@ -177,9 +178,13 @@ TEST (WindowVBlank, AListenerThatAsksHasTheBlanksItAsksForAndNoMore)
     ASSERT_GE (before, 1u);
     t618test::pumpMessages (1000);
     size_t asked = 0;
+    const auto& painted = asking.paintsBefore;
     for (size_t i = before; i < asking.blanks.size(); ++i)
     {
-        if (asking.paintedBefore[i] >= asking.blanks[i - 1] - 1.0)
+        // A blank that paints runs its listeners first: it shows as a paint before the
+        // next blank. The blank after a paint may be its report's.
+        const int paintsAfter = i + 1 < painted.size() ? painted[i + 1] : asking.window.paints;
+        if (painted[i] != painted[i - 1] || paintsAfter != painted[i])
             continue; // a paint's blank or its report's
         ++asked;
         EXPECT_GE (asking.blanks[i], asking.asks[i - 1]) << "a blank before the time asked for";
