@@ -1,17 +1,10 @@
 #include "look/VBlankTimers.h"
 
+#include "look/WindowBlankRequests.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-#if T618_VBLANK_ON_REQUEST
-namespace juce
-{
-// The patched framework's: asks the window for its first blank at or after a time,
-// one blank an ask, and returns the blanks' period (0 where they come anyway).
-JUCE_API double requestVBlankAt (ComponentPeer&, ComponentPeer::VBlankListener&, double millisecondCounterHiRes);
-} // namespace juce
-#endif
 
 namespace t618::gui
 {

@@ -27,11 +27,6 @@ thread_local int contendedLocks = 0;
 thread_local int mutexCountingDepth = 0;
 thread_local int mutexLocks = 0;
 
-bool counting() noexcept
-{
-    return countingDepth > 0 && paused == 0;
-}
-
 long voluntarySwitches() noexcept
 {
     ++paused;
@@ -45,6 +40,11 @@ long voluntarySwitches() noexcept
 #if ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
 namespace
 {
+bool counting() noexcept
+{
+    return countingDepth > 0 && paused == 0;
+}
+
 /** The C library's own function of a name, looked up once. */
 template <typename Function>
 Function real (std::atomic<void*>& cache, const char* name) noexcept

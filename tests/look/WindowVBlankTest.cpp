@@ -5,6 +5,7 @@
 // windows of the process blank together, as on a display.
 
 #include "look/GuiTestSupport.h"
+#include "look/WindowBlankRequests.h"
 #include "tests/common/MessagePump.h"
 #include "tests/common/ThreadSleeps.h"
 #include "tests/common/X11Atoms.h"
@@ -12,16 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-#if T618_VBLANK_ON_REQUEST
-namespace juce
-{
-// The patched framework's: a listener's ask for a blank, and the time a window's next
-// blank is armed for (-1: none).
-JUCE_API double requestVBlankAt (ComponentPeer&, ComponentPeer::VBlankListener&, double millisecondCounterHiRes);
-JUCE_API double getArmedVBlankTime (ComponentPeer&);
-} // namespace juce
-#endif
 
 namespace
 {
