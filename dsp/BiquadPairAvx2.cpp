@@ -4,7 +4,10 @@
 #include "dsp/InstructionsAvx2.h"
 #include "dsp/MonoCascade.h"
 
+#include <cmath>
+#include <cstdint>
 #include <type_traits>
+#include <utility>
 
 namespace t618::dsp
 {
@@ -96,11 +99,189 @@ void runFourInLanes (const BiquadLanes* c, StereoBiquad* const* s, double* x, in
     }
 }
 
+/** Calls f with each lane's index, 0 to Count - 1, as a constant. */
+template <int Count, typename F, int... Lane>
+inline void forEachLane (F&& f, std::integer_sequence<int, Lane...>) noexcept
+{
+    (f (std::integral_constant<int, Lane> {}), ...);
+}
+
+template <int Count, typename F>
+inline void forEachLane (F&& f) noexcept
+{
+    forEachLane<Count> (f, std::make_integer_sequence<int, Count> {});
+}
+
+/** A whole plan of Count sections through the pipeline of runFourInLanes (Count
+    sections in the Count lanes of V, lane k running section k on sample i - k),
+    kept running across the span edges instead of filled and drained in every span:
+    at an edge, lane k takes the new span's coefficients, and has its memories
+    flushed if the span before flags it, on the step its first sample of the new span
+    reaches it. Every section thus does the same operations on the same values as
+    span by span through Kernel, which takes plans with a span shorter than the
+    pipeline. Through the host in mono at 1024-sample blocks (16-sample spans), in
+    instructions a block: four sections 20,600 against 24,400 span by span, two
+    sections 35,100 against 36,500; pinned and alternated, no slower. */
+template <typename V, int Count, MonoCascadeKernel Kernel>
+void runPlanCarried (const CascadePlan::Span* spans, int numSpans, StereoBiquad* const* s, double* x) noexcept
+{
+    int total = 0;
+    for (int j = 0; j < numSpans; ++j)
+    {
+        if (spans[j].length < Count)
+        {
+            monocascade::runPlanSpans<Count, Kernel> (spans, numSpans, s, x);
+            return;
+        }
+        total += spans[j].length;
+    }
+    if (total == 0)
+        return;
+
+    struct Coefficients
+    {
+        V b0, b1, b2, a1, a2;
+    };
+    // Lane k of each from section k's lane 0: those lie a section's coefficients apart.
+    const auto coefficientsOf = [] (const CascadePlan::Span& span) noexcept
+    {
+        constexpr long long stride = sizeof (BiquadLanes) / sizeof (double);
+        const auto& first = span.coefficients[0];
+        const auto lanes = [] (const double* row) noexcept
+        {
+            if constexpr (Count == 4)
+                return V (Avx2::gatherFour (row, stride));
+            else
+                return V (Avx2::gatherTwo (row, stride));
+        };
+        return Coefficients { lanes (first.b0), lanes (first.b1), lanes (first.b2), lanes (first.a1),
+                              lanes (first.a2) };
+    };
+
+    alignas (32) double z1[(size_t) Count], z2[(size_t) Count];
+    for (size_t k = 0; k < (size_t) Count; ++k)
+    {
+        z1[k] = s[k]->z1[0];
+        z2[k] = s[k]->z2[0];
+    }
+    V m1 = V::load_aligned (z1), m2 = V::load_aligned (z2);
+    Coefficients c = coefficientsOf (spans[0]);
+
+    // A step of the lanes whose bit is set in Running on v (the others keep their
+    // memories); lane 0 of the result holds the last section's output, lane k + 1
+    // section k's.
+    constexpr int all = (1 << Count) - 1;
+    const auto step = [&] (const V& v, auto running) noexcept
+    {
+        constexpr int lanes = decltype (running)::value;
+        const V y = c.b0 * v + m1;
+        if constexpr (lanes == all)
+        {
+            m1 = c.b1 * v - c.a1 * y + m2;
+            m2 = c.b2 * v - c.a2 * y;
+        }
+        else
+        {
+            m1 = Avx2::blend<lanes> (m1, c.b1 * v - c.a1 * y + m2);
+            m2 = Avx2::blend<lanes> (m2, c.b2 * v - c.a2 * y);
+        }
+        return V (Avx2::rotateUp (y));
+    };
+    using AllLanes = std::integral_constant<int, all>;
+    // flushSmallPair on one lane's memories: a test of that lane alone, as the
+    // memories are hardly ever that small.
+    const auto flushLane = [&] (auto lane) noexcept
+    {
+        constexpr int k = decltype (lane)::value;
+        if (std::abs (Avx2::lane<k> (m1)) <= kFlushThreshold && std::abs (Avx2::lane<k> (m2)) <= kFlushThreshold)
+        {
+            m1 = Avx2::blend<1 << k> (m1, V (0.0));
+            m2 = Avx2::blend<1 << k> (m2, V (0.0));
+        }
+    };
+
+    // Filling: sample i enters lane 0 while the lanes above i wait.
+    V moved (x[0]);
+    forEachLane<Count - 1> (
+        [&] (auto i)
+        {
+            constexpr int lane = decltype (i)::value;
+            moved = step (Avx2::withFirst (moved, x + lane), std::integral_constant<int, (2 << lane) - 1> {});
+        });
+
+    int i = Count - 1;
+    for (int j = 0; j < numSpans; ++j)
+    {
+        const int end = i - (j == 0 ? Count - 1 : 0) + spans[j].length;
+        if (j > 0)
+        {
+            // The edge: lane k meets the new span's first sample k steps after lane 0.
+            const Coefficients next = coefficientsOf (spans[j]);
+            const std::uint32_t flush = spans[j - 1].flushMask;
+            forEachLane<Count> (
+                [&] (auto lane)
+                {
+                    constexpr int k = decltype (lane)::value;
+                    if (((flush >> k) & 1u) != 0)
+                        flushLane (lane);
+                    if constexpr (k == Count - 1)
+                        c = next;
+                    else
+                    {
+                        // Lanes 0 to k on the new span, the others still on the old.
+                        constexpr int fresh = (2 << k) - 1;
+                        c.b0 = Avx2::blend<fresh> (c.b0, next.b0);
+                        c.b1 = Avx2::blend<fresh> (c.b1, next.b1);
+                        c.b2 = Avx2::blend<fresh> (c.b2, next.b2);
+                        c.a1 = Avx2::blend<fresh> (c.a1, next.a1);
+                        c.a2 = Avx2::blend<fresh> (c.a2, next.a2);
+                    }
+                    moved = step (Avx2::withFirst (moved, x + i + k), AllLanes {});
+                    Avx2::storeFirst (x + i + k - (Count - 1), moved);
+                });
+            i += Count;
+        }
+        twoAPass (i, end,
+                  [&] (int t)
+                  {
+                      moved = step (Avx2::withFirst (moved, x + t), AllLanes {});
+                      Avx2::storeFirst (x + t - (Count - 1), moved);
+                  });
+        i = end;
+    }
+
+    // Draining: the last samples go on through the lanes above those that have
+    // finished.
+    forEachLane<Count - 1> (
+        [&] (auto d)
+        {
+            constexpr int done = decltype (d)::value + 1;
+            moved = step (moved, std::integral_constant<int, all & ~((1 << done) - 1)> {});
+            Avx2::storeFirst (x + total - (Count - 1) + done - 1, moved);
+        });
+    const std::uint32_t flush = spans[numSpans - 1].flushMask;
+    forEachLane<Count> (
+        [&] (auto lane)
+        {
+            if (((flush >> decltype (lane)::value) & 1u) != 0)
+                flushLane (lane);
+        });
+
+    m1.store_aligned (z1);
+    m2.store_aligned (z2);
+    for (size_t k = 0; k < (size_t) Count; ++k)
+    {
+        s[k]->z1[0] = z1[k];
+        s[k]->z2[0] = z2[k];
+    }
+}
+
 constexpr MonoCascadeKernels kernelsAvx2() noexcept
 {
     auto kernels = monocascade::pairedKernels<Avx2::Pair>();
     kernels.bySections[4] = &runFourInLanes;
-    kernels.planBySections[4] = &monocascade::runPlanSpans<4, &runFourInLanes>;
+    kernels.planBySections[2] = &runPlanCarried<Avx2::Pair, 2, &monocascade::runPaired<Avx2::Pair, 2>>;
+    kernels.planBySections[4] = &runPlanCarried<Avx2::Wide, 4, &runFourInLanes>;
     return kernels;
 }
 } // namespace

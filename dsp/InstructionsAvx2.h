@@ -110,6 +110,42 @@ struct Avx2
         return _mm256_blend_pd (x, _mm256_broadcast_sd (first), 1);
     }
     static void storeFirst (double* y, __m256d x) noexcept { _mm_store_sd (y, lowHalf (x)); }
+    /** The same three for a two-lane register. */
+    static __m128d rotateUp (__m128d x) noexcept { return _mm_shuffle_pd (x, x, 1); }
+    static __m128d withFirst (__m128d x, const double* first) noexcept { return _mm_loadl_pd (x, first); }
+    static void storeFirst (double* y, __m128d x) noexcept { _mm_store_sd (y, x); }
+    /** first[0], first[stride], first[2 stride] and first[3 stride], in lanes 0 to 3;
+        the first two alone for a two-lane register. */
+    static __m256d gatherFour (const double* first, long long stride) noexcept
+    {
+        return _mm256_i64gather_pd (first, _mm256_set_epi64x (3 * stride, 2 * stride, stride, 0), 8);
+    }
+    static __m128d gatherTwo (const double* first, long long stride) noexcept
+    {
+        return _mm_loadh_pd (_mm_load_sd (first), first + stride);
+    }
+    /** Lane Lane of x. */
+    template <int Lane>
+    static double lane (__m256d x) noexcept
+    {
+        return lane<Lane % 2> (Lane < 2 ? lowHalf (x) : highHalf (x));
+    }
+    template <int Lane>
+    static double lane (__m128d x) noexcept
+    {
+        return _mm_cvtsd_f64 (Lane == 0 ? x : _mm_unpackhi_pd (x, x));
+    }
+    /** a with the lanes whose bit is set in Lanes taken from b. */
+    template <int Lanes>
+    static __m256d blend (__m256d a, __m256d b) noexcept
+    {
+        return _mm256_blend_pd (a, b, Lanes);
+    }
+    template <int Lanes>
+    static __m128d blend (__m128d a, __m128d b) noexcept
+    {
+        return _mm_blend_pd (a, b, Lanes);
+    }
 
     /** As Sse2::truncateAndScale, four lanes. */
     static void truncateAndScale (const Wide& c, Wide& k, Wide& scale) noexcept

@@ -179,10 +179,10 @@ inline void runPlanSingle (const CascadePlan::Span* spans, int numSpans, StereoB
 
 /** A whole plan span by span through one span's kernel, each flagged section's
     memories flushed after its span, without the plan's general walk (a call through
-    the table, the second channel's pointer, the lanes' count) at every span. Two or
-    four sections keep no pipeline across the span edges: carried across them, the
-    two-section one took fewer instructions but more time (through the host, pinned,
-    mono over stereo at 1024-sample blocks 0.815 against 0.797). */
+    the table, the second channel's pointer, the lanes' count) at every span. The
+    AVX2 table carries the pipelines of two and four sections across the span edges
+    instead (BiquadPairAvx2.cpp), and comes here for plans with a span shorter than
+    its pipeline. */
 template <size_t Count, MonoCascadeKernel Kernel>
 void runPlanSpans (const CascadePlan::Span* spans, int numSpans, StereoBiquad* const* s, double* x) noexcept
 {

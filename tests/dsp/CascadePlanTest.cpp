@@ -152,6 +152,14 @@ std::vector<std::vector<int>> spanLayouts()
     for (const auto& spans : std::vector<std::vector<int>> {
              { 1, 1, 1 }, { 1, 2, 3, 1, 5 }, { 3, 3, 3, 3 }, { 2, 16, 2, 16, 2 }, { 17, 5, 200 } })
         layouts.push_back (spans);
+    // Spans no shorter than two or four sections' pipeline, which then runs on
+    // across the edges: at that depth exactly, just over it, and blocks as long as
+    // a plan holds.
+    for (const auto& spans :
+         std::vector<std::vector<int>> { { 2, 2, 2 }, { 2, 5, 3, 2 }, { 4, 4, 4, 4 }, { 5, 4, 6, 4 }, { 4, 7, 2, 9 } })
+        layouts.push_back (spans);
+    layouts.push_back (gridSpans (512, 0));
+    layouts.push_back (gridSpans (480, 13));
     return layouts;
 }
 
