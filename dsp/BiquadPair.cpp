@@ -199,9 +199,10 @@ void CascadePlan::runWholeMono (double* x, MonoPlanKernel whole) noexcept
 void CascadePlan::run (double* left, double* right, int lanes) noexcept
 {
     // One channel with its memories flushed runs a plan of several spans in one
-    // call where its kernels take it. Over one or two spans the one call saves
-    // nothing (callgrind, t618_blockcost --mono at 32-sample blocks).
-    constexpr int fewestSpans = 3;
+    // call where its kernels take it. Over one span the one call saves nothing;
+    // over two, the pipelines carried across the edge save about 150 instructions
+    // of a 32-sample block (callgrind through the host, mono).
+    constexpr int fewestSpans = 2;
     const auto& kernels = MonoCascadeKernels::chosen();
     if (numSpans >= fewestSpans && right == nullptr && lanes == 1 && left != nullptr)
         if (const auto whole = kernels.planBySections[numSections]; whole != nullptr)
