@@ -56,15 +56,20 @@ void trackPair (const float* const* e, double* const* tracked, const double* a, 
 }
 
 /** trackPair's first lane alone (one channel): the same steps in the same order,
-    so the same bits, without a second lane to fill and empty every sample. */
+    so the same bits, without a second lane to fill and empty every sample. The
+    input's share of each step waits on no step before it, so it is worked out
+    first, several samples to a register; the recursion then only adds onto it. */
 inline void trackOne (const float* e, double* tracked, double a, double& m, int len) noexcept
 {
     const double coef = a, rest = 1.0 - a;
+    for (int k = 0; k < len; ++k)
+        tracked[k] = rest * (double) e[k];
+
     double state = m;
     twoAPass (0, len,
               [&] (int k)
               {
-                  state = rest * (double) e[k] + coef * state;
+                  state = tracked[k] + coef * state;
                   tracked[k] = state;
               });
     m = state;
