@@ -59,13 +59,16 @@ void DisplayFrame::paint (juce::Graphics& g)
     for (const auto& area : areas)
         if (g.clipRegionIntersects (area))
             g.drawImageAt (frameImage.getClippedImage (area), area.getX(), area.getY());
-    // Whatever else the window asks for (the readout, another window's cover).
+    // Whatever else the window asks for (the readout, another window's cover): the
+    // frame under the rest of the clip, copied through its rectangles as a picture of
+    // their bounds. An image fill there went pixel by pixel, a tenth of a frame's paint
+    // each time the readout's box changed.
     for (const auto& area : areas)
         g.excludeClipRegion (area);
-    if (g.isClipEmpty())
+    const auto rest = g.getClipBounds().getIntersection (frameImage.getBounds());
+    if (g.isClipEmpty() || rest.isEmpty())
         return;
-    g.setTiledImageFill (frameImage, 0, 0, 1.0f);
-    g.fillRect (display.getLocalBounds());
+    g.drawImageAt (frameImage.getClippedImage (rest), rest.getX(), rest.getY());
 }
 
 void DisplayFrame::repaintArea (juce::Rectangle<int> area)

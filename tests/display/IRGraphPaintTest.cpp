@@ -93,6 +93,17 @@ struct PaintFixture : t618test::DisplayFixture
         EXPECT_EQ (stale, 0);
     }
 
+    /** The wide display in a shown window, its analyser driven by the test, painted once. */
+    t618test::ScreenImage& showWide()
+    {
+        host.setVisible (true);
+        auto& screen = t618test::ScreenImage::attachTo (host);
+        graph->setBounds (0, 0, t618test::wideWidth, t618test::referenceHeight);
+        graph->getAnalyser().stopTicking();
+        screen.refresh();
+        return screen;
+    }
+
     t618tools::PinkNoise noise;
 
     int lightPixels (const juce::Image& image, juce::Rectangle<int> area, float brightness = 0.35f)
@@ -712,11 +723,7 @@ INSTANTIATE_TEST_SUITE_P (Table, TracesAfterAResize,
 // of each one more copy.
 TEST_F (PaintFixture, ATracesFrameAtScaleOneRepaintsItsStripsApart)
 {
-    host.setVisible (true);
-    auto& screen = t618test::ScreenImage::attachTo (host);
-    graph->setBounds (0, 0, t618test::wideWidth, t618test::referenceHeight);
-    graph->getAnalyser().stopTicking();
-    screen.refresh();
+    auto& screen = showWide();
     for (int tick = 0; tick < 8; ++tick)
     {
         playNoiseFrame();
@@ -729,6 +736,61 @@ TEST_F (PaintFixture, ATracesFrameAtScaleOneRepaintsItsStripsApart)
     }
     expectScreenAsFresh (screen);
 }
+
+// Where a repaint reaches beyond the traces' strips (the readout's box, a window over
+// the display), the window shows the frame there as it stands, pixel for pixel, for
+// every shape the rest of the clip takes.
+struct BeyondStripsCase
+{
+    const char* name;
+    std::vector<juce::Rectangle<int>> areas; // in the display, asked together with a frame's strips
+};
+
+void PrintTo (const BeyondStripsCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RepaintBeyondTheStrips : public PaintFixture, public ::testing::WithParamInterface<BeyondStripsCase>
+{
+};
+
+TEST_P (RepaintBeyondTheStrips, ShowsTheFrameThereAsItIs)
+{
+    auto& screen = showWide();
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        playNoiseFrame();
+        screen.refresh();
+    }
+    // A frame's strips, and the areas asked of the window beside them.
+    playNoiseFrame (0.3f);
+    for (const auto& area : GetParam().areas)
+        graph->repaint (area);
+    const auto shown = screen.refresh();
+    const auto frame = draw(); // the whole frame, copied as it stands
+    for (const auto& area : GetParam().areas)
+    {
+        const auto inside = area.getIntersection (graph->getLocalBounds());
+        int differing = 0;
+        for (int y = inside.getY(); y < inside.getBottom(); ++y)
+            for (int x = inside.getX(); x < inside.getRight(); ++x)
+                differing += shown.getPixelAt (x, y) != frame.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << area.toString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, RepaintBeyondTheStrips,
+    ::testing::Values (
+        BeyondStripsCase { "OneBoxInThePlot", { { 300, 120, 180, 24 } } },
+        BeyondStripsCase { "SeveralBoxesApart", { { 40, 30, 60, 20 }, { 500, 200, 90, 40 }, { 900, 60, 33, 17 } } },
+        BeyondStripsCase { "OverlappingBoxes", { { 200, 100, 120, 80 }, { 260, 140, 120, 80 } } },
+        BeyondStripsCase { "TheWholeHeader", { { 0, 0, t618test::wideWidth, 30 } } },
+        BeyondStripsCase { "PartlyOutsideTheDisplay",
+                           { { -20, -10, 80, 60 }, { t618test::wideWidth - 30, 300, 90, 50 } } },
+        BeyondStripsCase { "TheWholeDisplay", { { 0, 0, t618test::wideWidth, t618test::referenceHeight } } }),
+    [] (const ::testing::TestParamInfo<BeyondStripsCase>& c) { return std::string (c.param.name); });
 
 // With the pointer over the plot the readout names the analyser's peak near it, and
 // follows the traces as they move: what the window shows after the repaints it was
