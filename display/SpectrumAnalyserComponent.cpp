@@ -4,6 +4,7 @@
 #include "display/PixelScale.h"
 
 #include <limits>
+#include <utility>
 
 #include <vector>
 
@@ -130,8 +131,23 @@ SpectrumAnalyserComponent::takeTraceChanges (float p, const TraceColumns::Backdr
 
     changes.composed = backdrop != nullptr && changesComposed;
     changesComposed = true;
-    takenRows.swap (changedRows);
-    changedRows.assign (takenRows.size(), {});
+    // Nothing drawn since the last call (the frame's paint asks again after the frame
+    // timer did): no rows, no areas.
+    if (! changedRowsHeld && ! wholeImageChanged)
+        return changes;
+    // The rows handed out are those gathered since the last call; gathered afresh
+    // from the next drawing on, which copies its rows rather than join them to
+    // cleared ones (clearing a row a column every frame cost more than the copy).
+    if (changedRowsHeld)
+    {
+        takenRows.swap (changedRows);
+        changedRows.resize (takenRows.size());
+        changedRowsHeld = false;
+    }
+    else
+    {
+        takenRows.assign (changedRows.size(), {});
+    }
     changes.rows = &takenRows;
     if (wholeImageChanged)
     {
@@ -149,11 +165,17 @@ SpectrumAnalyserComponent::takeTraceChanges (float p, const TraceColumns::Backdr
     for (int c0 = 0; c0 < columnCount; c0 += stripColumns)
     {
         const int c1 = std::min (columnCount, c0 + stripColumns);
-        TraceColumns::ColumnRows rows;
+        // The rows' extent over the strip's changed columns, without a branch a column.
+        int first = std::numeric_limits<int>::max(), end = std::numeric_limits<int>::min();
         for (int c = c0; c < c1; ++c)
-            rows = rows.getUnion (takenRows[(size_t) c]);
-        if (! rows.isEmpty())
-            strips.add ({ c0, rows.first, c1 - c0, rows.end - rows.first });
+        {
+            const auto r = takenRows[(size_t) c];
+            const bool changed = ! r.isEmpty();
+            first = std::min (first, changed ? r.first : first);
+            end = std::max (end, changed ? r.end : end);
+        }
+        if (first < end)
+            strips.add ({ c0, first, c1 - c0, end - first });
     }
     while (strips.size() > maxRepaintRectangles)
     {
@@ -271,8 +293,14 @@ void SpectrumAnalyserComponent::drawTraces (float p, int w, int h, const TraceCo
     const auto& rows = columns.getChangedRows();
     if (! sameSize || ! onlyEdgesChanged || changedRows.size() != rows.size())
     {
-        changedRows.assign (rows.size(), {});
+        changedRows.resize (rows.size());
+        changedRowsHeld = false;
         wholeImageChanged = true;
+        return;
+    }
+    if (! std::exchange (changedRowsHeld, true))
+    {
+        std::copy (rows.begin(), rows.end(), changedRows.begin());
         return;
     }
     for (size_t c = 0; c < rows.size(); ++c)

@@ -86,7 +86,7 @@ public:
     struct TraceChanges
     {
         bool whole = false; // the whole image: the first traces, a new fill, a new size
-        const std::vector<TraceColumns::ColumnRows>* rows = nullptr; // valid until the next call
+        const std::vector<TraceColumns::ColumnRows>* rows = nullptr; // valid until the next call; null: none changed
         juce::Array<juce::Rectangle<int>> areas;
         bool composed = false; // the backdrop's frame holds every change
         bool isEmpty() const noexcept { return ! whole && areas.isEmpty(); }
@@ -129,6 +129,7 @@ private:
     TraceColumns columns;
     // Per pixel column: the rows changed since the owner last asked, and those handed out.
     std::vector<TraceColumns::ColumnRows> changedRows, takenRows;
+    bool changedRowsHeld = false; // whether changedRows holds rows (else it stands for none changed)
     bool wholeImageChanged = true;
 
     TracesKey makeTracesKey (float pixelScale) const noexcept;

@@ -428,6 +428,78 @@ TEST_F (AnalyserFixture, ASteadyTickAllocatesNothing)
     }
 }
 
+// What the owner is handed covers every pixel of the traces that changed since it
+// last asked, however many drawings came between (each frame's paint draws the
+// traces too), and nothing when none did.
+struct ChangesCase
+{
+    const char* name;
+    std::vector<int> framesBetweenTakes; // frames drawn before each ask
+};
+
+void PrintTo (const ChangesCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TraceChangesHandedOut : public AnalyserFixture, public ::testing::WithParamInterface<ChangesCase>
+{
+};
+
+TEST_P (TraceChangesHandedOut, CoverEveryChangedPixelSinceTheLastAsk)
+{
+    juce::Random random (99);
+    juce::Image scratch (juce::Image::ARGB, analyser->getWidth(), analyser->getHeight(), true);
+    const auto frame = [&]
+    {
+        std::vector<float> noise (2048);
+        const float level = 0.05f + random.nextFloat();
+        for (auto& v : noise)
+            v = level * (2.0f * random.nextFloat() - 1.0f);
+        feed (source->analyserIn(), noise);
+        feed (source->analyserOut(), noise);
+        tick();
+        juce::Graphics g (scratch);
+        analyser->paint (g); // draws the traces when they changed
+    };
+    frame();
+    analyser->takeTraceChanges (1.0f);
+    auto before = analyser->getTracesImage().createCopy();
+    for (const int frames : GetParam().framesBetweenTakes)
+    {
+        for (int i = 0; i < frames; ++i)
+            frame();
+        const auto changes = analyser->takeTraceChanges (1.0f);
+        const auto& after = analyser->getTracesImage();
+        ASSERT_EQ (after.getBounds(), before.getBounds());
+        int changed = 0, uncovered = 0;
+        for (int x = 0; x < after.getWidth(); ++x)
+            for (int y = 0; y < after.getHeight(); ++y)
+            {
+                if (after.getPixelAt (x, y) == before.getPixelAt (x, y))
+                    continue;
+                ++changed;
+                const auto rows = changes.rows != nullptr ? (*changes.rows)[(size_t) x] : t618::gui::ColumnRows {};
+                bool inArea = false;
+                for (const auto& area : changes.areas)
+                    inArea = inArea || area.contains (x, y);
+                uncovered += changes.whole || (y >= rows.first && y < rows.end && inArea) ? 0 : 1;
+            }
+        EXPECT_EQ (uncovered, 0) << "after " << frames << " frames";
+        if (frames == 0)
+            EXPECT_TRUE (changes.isEmpty());
+        else
+            EXPECT_GT (changed, 0) << "the traces moved";
+        before = after.createCopy();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, TraceChangesHandedOut,
+                          ::testing::Values (ChangesCase { "OneFrameEachTime", { 1, 1, 1 } },
+                                             ChangesCase { "SeveralFramesBetween", { 2, 3, 1, 4 } },
+                                             ChangesCase { "AskedAgainWithoutAFrame", { 1, 0, 0, 1, 0, 2 } }),
+                          [] (const auto& param) { return std::string (param.param.name); });
+
 TEST_F (AnalyserFixture, IgnoresClicksAndIsTransparent)
 {
     EXPECT_FALSE (analyser->isOpaque());
