@@ -177,23 +177,7 @@ SpectrumAnalyserComponent::takeTraceChanges (float p, const TraceColumns::Backdr
         if (first < end)
             strips.add ({ c0, first, c1 - c0, end - first });
     }
-    while (strips.size() > maxRepaintRectangles)
-    {
-        // Merge the neighbours whose common rectangle adds the least area.
-        int best = 0;
-        juce::int64 bestCost = std::numeric_limits<juce::int64>::max();
-        for (int i = 0; i + 1 < strips.size(); ++i)
-        {
-            const auto merged = strips[i].getUnion (strips[i + 1]);
-            const auto cost = (juce::int64) merged.getWidth() * merged.getHeight()
-                              - (juce::int64) strips[i].getWidth() * strips[i].getHeight()
-                              - (juce::int64) strips[i + 1].getWidth() * strips[i + 1].getHeight();
-            if (cost < bestCost)
-                bestCost = cost, best = i;
-        }
-        strips.set (best, strips[best].getUnion (strips[best + 1]));
-        strips.remove (best + 1);
-    }
+    stripMerger.merge (strips, maxRepaintRectangles);
     return changes;
 }
 

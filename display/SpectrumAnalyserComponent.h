@@ -4,6 +4,7 @@
 
 #include "core/DisplaySource.h"
 #include "display/AnalyserChannel.h"
+#include "display/StripMerger.h"
 #include "display/TraceColumns.h"
 
 #include <vector>
@@ -130,6 +131,7 @@ private:
     // Per pixel column: the rows changed since the owner last asked, and those handed out.
     std::vector<TraceColumns::ColumnRows> changedRows, takenRows;
     bool changedRowsHeld = false; // whether changedRows holds rows (else it stands for none changed)
+    StripMerger stripMerger;
     bool wholeImageChanged = true;
 
     TracesKey makeTracesKey (float pixelScale) const noexcept;
