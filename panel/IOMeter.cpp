@@ -154,14 +154,29 @@ juce::Rectangle<int> IOMeter::getNumberArea (Side side) const
     return half.withSizeKeepingCentre (half.getWidth(), rows).getIntersection (half);
 }
 
-void IOMeter::drawSide (juce::Graphics& g, Side side, juce::Rectangle<int> area) const
+void IOMeter::drawSide (juce::Graphics& g, Side side, juce::Rectangle<int> area)
 {
     // Laying out a number costs more than the rest of the paint: a half the repaint
     // leaves alone is not drawn.
     if ((mode != peakMode && mode != rmsMode) || ! g.clipRegionIntersects (getNumberArea (side)))
         return;
+    const auto text = getText (side);
+    if (text.isEmpty() || area.isEmpty() || ! g.clipRegionIntersects (area))
+        return;
     g.setColour (sides[(size_t) side].peak >= 0.0f ? overColour : normalColour);
-    g.drawFittedText (getText (side), area, juce::Justification::centred, 1);
+    // The glyphs Graphics::drawFittedText lays out and draws, laid out once a number.
+    auto& number = laidOut[(size_t) side];
+    const auto& font = g.getCurrentFont();
+    if (text != number.text || area != number.area || font != number.font)
+    {
+        number.glyphs.clear();
+        number.glyphs.addFittedText (font, text, (float) area.getX(), (float) area.getY(), (float) area.getWidth(),
+                                     (float) area.getHeight(), juce::Justification::centred, 1);
+        number.text = text;
+        number.area = area;
+        number.font = font;
+    }
+    number.glyphs.draw (g);
 }
 
 void IOMeter::paint (juce::Graphics& g)

@@ -100,10 +100,22 @@ private:
         bool lastOver = false;
     };
 
+    /** A side's number as last laid out, drawn again from its glyphs while it reads the
+        same. The framework's own cache of fitted texts costs more to look up (it holds
+        every text drawn lately, compared font by font) than laying out a number. */
+    struct LaidOutNumber
+    {
+        juce::String text;
+        juce::Rectangle<int> area;
+        juce::Font font;
+        juce::GlyphArrangement glyphs;
+    };
+
     void tickSide (Side side);
-    void drawSide (juce::Graphics& g, Side side, juce::Rectangle<int> area) const;
+    void drawSide (juce::Graphics& g, Side side, juce::Rectangle<int> area);
 
     std::array<SideState, 2> sides;
+    std::array<LaidOutNumber, 2> laidOut;
     VBlankTimers ticks { *this, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IOMeter)

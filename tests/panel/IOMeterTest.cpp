@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace
@@ -222,6 +223,73 @@ TEST_F (MeterFixture, EachNumberIsDrawnInItsAreaAloneAsAWholePaintDrawsIt)
             }
         }
 }
+
+// The numbers are drawn from glyphs laid out once a number: the pixels of the plain
+// fitted text, through a sequence of numbers that change, come back and change size.
+struct PlainNumbersCase
+{
+    const char* name;
+    juce::Point<int> size;
+    int mode;
+};
+
+void PrintTo (const PlainNumbersCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class MeterNumbers : public MeterFixture, public ::testing::WithParamInterface<PlainNumbersCase>
+{
+};
+
+TEST_P (MeterNumbers, DrawThePixelsOfThePlainFittedText)
+{
+    const auto& c = GetParam();
+    meter.mode = c.mode;
+    const float readings[][2] { { -6.0f, -12.5f }, { -60.0f, 12.0f }, { -6.0f, -12.5f },
+                                { -6.0f, -12.5f }, { 0.0f, -0.1f },   { -6.0f, -12.5f } };
+    // Then the same numbers at another size, the first as the last before: laid out again.
+    for (const auto size : { c.size, c.size + juce::Point<int> (17, 5) })
+        for (const auto& r : readings)
+        {
+            meter.setSize (size.x, size.y);
+            inPeak = inSlow = r[IOMeter::input];
+            outPeak = outSlow = r[IOMeter::output];
+            tick();
+            const int w = meter.getWidth(), h = meter.getHeight();
+            juce::Image drawn (juce::Image::ARGB, w, h, true), plain (juce::Image::ARGB, w, h, true);
+            {
+                juce::Graphics g (drawn);
+                meter.paint (g);
+            }
+            {
+                juce::Graphics g (plain);
+                g.setFont (juce::Font (0.6f * (float) h).withHorizontalScale (0.8f));
+                for (const auto side : { IOMeter::output, IOMeter::input })
+                {
+                    g.setColour (r[side] >= 0.0f ? juce::Colour (0xffff0000) : juce::Colours::white);
+                    g.drawFittedText (
+                        meter.getText (side),
+                        { side == IOMeter::input ? 0 : (int) ((float) w * 0.55f), 0, (int) ((float) w * 0.45f), h },
+                        juce::Justification::centred, 1);
+                }
+            }
+            int differing = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    differing += drawn.getPixelAt (x, y) != plain.getPixelAt (x, y) ? 1 : 0;
+            EXPECT_EQ (differing, 0) << meter.getText (IOMeter::input) << " " << meter.getText (IOMeter::output)
+                                     << " at " << size.toString();
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, MeterNumbers,
+                          ::testing::Values (PlainNumbersCase { "PeakAtTheNarrowSize", { 170, 48 }, IOMeter::peakMode },
+                                             PlainNumbersCase { "RmsAtTheNarrowSize", { 170, 48 }, IOMeter::rmsMode },
+                                             PlainNumbersCase { "PeakAtTwiceTheSize", { 340, 96 }, IOMeter::peakMode },
+                                             PlainNumbersCase { "PeakSmall", { 101, 29 }, IOMeter::peakMode }),
+                          [] (const ::testing::TestParamInfo<PlainNumbersCase>& c)
+                          { return std::string (c.param.name); });
 
 TEST (MeterRamp, ApproximatelyEqual)
 {
