@@ -1,6 +1,7 @@
 #include "display/SpectrumAnalyserComponent.h"
 
 #include "display/AnalyserFloor.h"
+#include "display/PathPoints.h"
 #include "display/PixelScale.h"
 
 #include <limits>
@@ -194,13 +195,7 @@ bool SpectrumAnalyserComponent::findPeakNear (float x, float tolerance, float& p
     // The points' storage is kept from call to call: the readout asks every frame.
     auto& xs = peakSearchXs;
     auto& ys = peakSearchYs;
-    xs.clear();
-    ys.clear();
-    for (juce::PathFlatteningIterator it (*query, {}, flatteningTolerance); it.next();)
-    {
-        xs.push_back (it.x2);
-        ys.push_back (it.y2);
-    }
+    PathPoints::collect (*query, flatteningTolerance, xs, ys);
     const int count = (int) xs.size();
     if (count <= 2)
         return false;
