@@ -102,7 +102,7 @@ juce::Rectangle<int> ReadoutOverlay::getArea (juce::Point<float> p) const
 }
 
 //==============================================================================
-bool ReadoutOverlay::Layout::isFor (const Layout& o) const noexcept
+bool ReadoutOverlay::Source::operator== (const Source& o) const noexcept
 {
     return pointer == o.pointer && inputVersion == o.inputVersion && outputVersion == o.outputVersion
            && inputHidden == o.inputHidden && outputHidden == o.outputHidden && scale == o.scale && floorDb == o.floorDb
@@ -128,17 +128,20 @@ juce::Rectangle<int> ReadoutOverlay::Layout::getPeakArea() const
 
 const ReadoutOverlay::Layout& ReadoutOverlay::getLayout()
 {
-    Layout key;
-    key.pointer = pointer;
-    key.inputVersion = inputVersion;
-    key.outputVersion = outputVersion;
-    key.inputHidden = analyser.isInputHidden();
-    key.outputHidden = analyser.isOutputHidden();
-    key.scale = axes.getScale();
-    key.floorDb = getAnalyserFloor();
-    key.plot = axes.getPlotArea();
-    if (key.isFor (layout) && layout.text.isNotEmpty())
+    Source now;
+    now.pointer = pointer;
+    now.inputVersion = inputVersion;
+    now.outputVersion = outputVersion;
+    now.inputHidden = analyser.isInputHidden();
+    now.outputHidden = analyser.isOutputHidden();
+    now.scale = axes.getScale();
+    now.floorDb = getAnalyserFloor();
+    now.plot = axes.getPlotArea();
+    if (layout.text.isNotEmpty() && static_cast<const Source&> (layout) == now)
         return layout;
+
+    Layout key;
+    static_cast<Source&> (key) = now;
 
     const float s = key.scale;
     const auto plot = key.plot;

@@ -59,14 +59,23 @@ private:
     juce::Point<float> pointer;
     bool inPlot = false;
 
-    /** What the readout draws for one pointer position and one picture of the traces. */
-    struct Layout
+    /** What a layout is worked out from: a pointer position and a picture of the
+        traces. Compared before a layout is made: a layout holds glyphs, whose storage
+        costs more to set up than the comparison. */
+    struct Source
     {
         juce::Point<float> pointer;
         juce::uint32 inputVersion = 0, outputVersion = 0;
         bool inputHidden = true, outputHidden = true;
         float scale = 0.0f, floorDb = 0.0f;
         juce::Rectangle<int> plot;
+
+        bool operator== (const Source& other) const noexcept;
+    };
+
+    /** What the readout draws for one pointer position and one picture of the traces. */
+    struct Layout : Source
+    {
         // The numbers the text names.
         float frequency = 0.0f, gain = 0.0f;
         bool hasPeak = false;
@@ -80,7 +89,6 @@ private:
         /** Counts the layouts whose box read something new. */
         juce::uint32 generation = 0;
 
-        bool isFor (const Layout& other) const noexcept;
         /** Whether its box reads as the other's: the same text in the same place. */
         bool readsAs (const Layout& other) const noexcept;
         /** The pixels of the peak's mark and its glow (empty without a peak). */
