@@ -24,7 +24,8 @@ void BandFilter::prepare (const juce::dsp::ProcessSpec& spec)
 {
     touchPages (this, sizeof (*this)); // much of it is first written by the audio thread
     sampleRate = spec.sampleRate;
-    updateBySides = spec.numChannels == 1 ? &updateSides<true> : &updateSides<false>;
+    oneSide = spec.numChannels == 1;
+    updateBySides = oneSide ? &updateSides<true> : &updateSides<false>;
     // The sections' designs are copied back to the stages below: they catch up first.
     if (sectionsBehind)
         keepSectionDesigns();
@@ -203,15 +204,9 @@ void BandFilter::updateCoefficientsOf (const DesignTarget* target) noexcept
         // Filled in place: a job built elsewhere and copied would be read back
         // as vectors straight after its scalar stores, which stalls.
         if (target == nullptr) [[unlikely]]
-        {
             designSectionsNow();
-            return;
-        }
-        auto& job = target->queue.addPair();
-        makePairJob (job);
-        job.out = &target->plan.coefficientsFor (target->firstSection);
-        job.copy = cascaded ? &target->plan.coefficientsFor (target->firstSection + 1) : nullptr;
-        sectionsBehind = true;
+        else
+            queuePairJob (*target);
         return;
     }
 
@@ -222,13 +217,9 @@ void BandFilter::updateCoefficientsOf (const DesignTarget* target) noexcept
     if (type == peak)
     {
         if (target == nullptr) [[unlikely]]
-        {
             designPeakNow (reshaped);
-            return;
-        }
-        auto& job = target->queue.addPeak();
-        makePeakJob (job, reshaped);
-        job.out = &target->plan.coefficientsFor (target->firstSection);
+        else
+            queuePeakJob (*target, reshaped);
         return;
     }
 
@@ -245,6 +236,80 @@ void BandFilter::updateCoefficientsOf (const DesignTarget* target) noexcept
         out.setSide (1, out.getSide (0));
     else
         designSide (1, out);
+}
+
+inline void BandFilter::queuePairJob (const DesignTarget& target) noexcept
+{
+    auto& job = target.queue.addPair();
+    makePairJob (job);
+    job.out = &target.plan.coefficientsFor (target.firstSection);
+    job.copy = cascaded ? &target.plan.coefficientsFor (target.firstSection + 1) : nullptr;
+    sectionsBehind = true;
+}
+
+inline void BandFilter::queuePeakJob (const DesignTarget& target, bool reshaped) noexcept
+{
+    auto& job = target.queue.addPeak();
+    makePeakJob (job, reshaped);
+    job.out = &target.plan.coefficientsFor (target.firstSection);
+}
+
+template <bool OneSide>
+inline void BandFilter::updateGains (const DesignTarget& target) noexcept
+{
+    // updateCoefficientsOf's steps where the frequencies and Qs rest: the gains are
+    // read from their ramps and only a side whose gain moved is designed again.
+    ++coefficientUpdates;
+    gain[0] = ramps[firstGainRamp].getCurrentValue();
+    gain[1] = ramps[firstGainRamp + 1].getCurrentValue();
+    if (type == ownPeak)
+    {
+        if (sidesMoved<OneSide> ([this] (int side) { return applySectionGain (side); }))
+            queuePairJob (target);
+    }
+    else if (sidesMoved<OneSide> ([this] (int side) { return gainMoved (side); }))
+        queuePeakJob (target, false);
+}
+
+template <bool OneSide>
+inline void BandFilter::glideSpan (const DesignTarget& target, int n) noexcept
+{
+    jassert (n <= runLeft && n <= getGridStep());
+    updateGains<OneSide> (target);
+    rampPending = rampPending & isRamping();
+    // The span ends this engine's piece (at the grid point or the run's end): the
+    // ramps step by it alone.
+    runLeft -= n;
+    updateCountdown = getGridStep() - n;
+    if (movingRamps != 0)
+        advanceRamps (n);
+}
+
+template <bool OneSide>
+int BandFilter::layOutGainGlidesOf (BandFilter& first, const DesignTarget& firstTarget, BandFilter* second,
+                                    const DesignTarget& secondTarget, int samples, std::uint32_t flushMask) noexcept
+{
+    auto& plan = firstTarget.plan;
+    const int step = first.getGridStep();
+    int laid = 0;
+    while (laid < samples && ! plan.isFull())
+    {
+        const int n = std::min (samples - laid, step);
+        first.glideSpan<OneSide> (firstTarget, n);
+        if (second != nullptr)
+            second->glideSpan<OneSide> (secondTarget, n);
+        plan.addSpan (n, flushMask);
+        laid += n;
+    }
+    return laid;
+}
+
+int BandFilter::layOutGainGlides (BandFilter& first, const DesignTarget& firstTarget, BandFilter* second,
+                                  const DesignTarget& secondTarget, int samples, std::uint32_t flushMask) noexcept
+{
+    jassert (second == nullptr || (second->oneSide == first.oneSide && second->getGridStep() == first.getGridStep()));
+    return first.oneSide ? layOutGainGlidesOf<true> (first, firstTarget, second, secondTarget, samples, flushMask)
+                         : layOutGainGlidesOf<false> (first, firstTarget, second, secondTarget, samples, flushMask);
 }
 
 void BandFilter::designSectionsNow() noexcept

@@ -179,6 +179,22 @@ public:
     /** While set, coefficient changes from the setters go into the plan too. */
     void attachPlan (const DesignTarget* target) noexcept { attachedPlan = target; }
 
+    /** At a grid point of a run while only the gains glide (the drift's usual case):
+        every span from here to the end of the run is one grid step, or what is left. */
+    bool glidesGainsAtGridPoint() const noexcept
+    {
+        return runGridded && updateCountdown <= 0 && ! shapeMoved && (movingRamps & ~gainRamps) == 0u
+               && (type == peak || type == ownPeak);
+    }
+    int getGridStep() const noexcept { return updateInterval << oversamplingShift; }
+    /** nextSpan, endSpan and the plan's spans between them for engines that all glide
+        their gains alone at a grid point of runs of the same samples (second null for
+        one engine): spans of a grid step until `samples` are laid out or the plan is
+        full, each with the stages of flushMask flushed after it, as the steps would lay
+        them out. Returns the samples laid out. */
+    static int layOutGainGlides (BandFilter& first, const DesignTarget& firstTarget, BandFilter* second,
+                                 const DesignTarget& secondTarget, int samples, std::uint32_t flushMask) noexcept;
+
     /** The sections in series: one, or two for a cascaded type 3. */
     int getNumStages() const noexcept { return type == ownPeak && cascaded ? 2 : 1; }
     StereoBiquad* getStage (int index) noexcept { return &stages[(size_t) index]; }
@@ -248,8 +264,23 @@ private:
     static void updateSides (BandFilter& f, const DesignTarget* target) noexcept;
     template <bool OneSide>
     void updateCoefficientsOf (const DesignTarget* target) noexcept;
+    /** The update at a grid point where the gains alone may have moved, into a plan. */
+    template <bool OneSide>
+    void updateGains (const DesignTarget& target) noexcept;
+    /** A grid point's update and a span of n samples after it, as nextSpan and endSpan
+        take them where glidesGainsAtGridPoint holds and n is at most the grid step and
+        the run's remaining samples. */
+    template <bool OneSide>
+    void glideSpan (const DesignTarget& target, int n) noexcept;
+    template <bool OneSide>
+    static int layOutGainGlidesOf (BandFilter& first, const DesignTarget& firstTarget, BandFilter* second,
+                                   const DesignTarget& secondTarget, int samples, std::uint32_t flushMask) noexcept;
+    /** The designs of the present settings queued for the plan's span being laid out. */
+    void queuePairJob (const DesignTarget& target) noexcept;
+    void queuePeakJob (const DesignTarget& target, bool reshaped) noexcept;
     using SidesUpdate = void (*) (BandFilter& f, const DesignTarget* target) noexcept;
     SidesUpdate updateBySides = &updateSides<false>;
+    bool oneSide = false; // prepared for one channel (updateBySides' choice)
     /** The update due at a grid point, and the countdown to the next. */
     void updateOnGrid (const DesignTarget* target) noexcept
     {

@@ -289,6 +289,23 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
 
         for (int pieceDone = 0; pieceDone < piece;)
         {
+            // The drift's usual glide: the engines move their gains alone on one grid,
+            // so every span is a grid step that both update at and flush after.
+            if (bandEngine->glidesGainsAtGridPoint() && (! withDip || dipEngine->glidesGainsAtGridPoint()))
+            {
+                const int laid =
+                    BandFilter::layOutGainGlides (*bandEngine, bandTarget, withDip ? dipEngine.get() : nullptr,
+                                                  dipTarget, piece - pieceDone, bandStages | dipStages);
+                pieceDone += laid;
+                planned += laid;
+                if (plan.isFull())
+                {
+                    runPlan (left, right, filtered, channels);
+                    filtered = planned;
+                }
+                continue;
+            }
+
             int n = bandEngine->nextSpan (bandTarget);
             if (withDip)
                 n = std::min (n, dipEngine->nextSpan (dipTarget));

@@ -289,6 +289,7 @@ struct Band
     float frequency = 10, gainDb = -2;
     float gainDrift[2] {};
     float driftJitter = 0, driftIntervalMs = 46.97f;
+    bool driftEnabled = true; // off: the law runs at the setters alone and a call is one piece
 
     explicit Band (int k) : kind (k), bandEngine (k), dipEngine (k) {}
 
@@ -368,14 +369,16 @@ struct Band
         for (int done = 0; done < total;)
         {
             const double interval = (1.0 + driftJitter) * driftIntervalMs * 0.001 * sampleRate;
-            if (position % step == 0 && elapsed >= interval)
+            if (driftEnabled && position % step == 0 && elapsed >= interval)
             {
                 law();
                 elapsed = 0;
             }
             const auto wait = (long long) std::ceil (std::max (interval - elapsed, 0.0));
             const long long next = step * (long long) std::ceil ((double) (position + wait) / (double) step) - position;
-            const int piece = next <= 0 ? 1 : (int) std::min ((long long) (total - done), next);
+            const int piece = ! driftEnabled ? total - done
+                              : next <= 0    ? 1
+                                             : (int) std::min ((long long) (total - done), next);
 
             bandEngine.process (channels, buffer.getNumChannels(), done, piece);
             if (shape != 2)

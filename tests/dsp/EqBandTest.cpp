@@ -507,6 +507,36 @@ class EqBandShapeRoundTrip : public ::testing::TestWithParam<RoundTripCase>
 {
 };
 
+namespace
+{
+struct BlockDifference
+{
+    double worst;
+    int frame; // where in the block it falls
+};
+
+/** A block of noise at -12 dBFS RMS through the band and through the model. */
+BlockDifference blockThroughBoth (EqBand& band, band_ref::Band& model, juce::Random& noise,
+                                  juce::AudioBuffer<double>& ours, juce::AudioBuffer<double>& theirs)
+{
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < ours.getNumSamples(); ++i)
+            ours.setSample (ch, i, 0.435 * (2.0 * noise.nextDouble() - 1.0));
+    theirs.makeCopyOf (ours, true);
+    band.process (ours);
+    model.process (theirs);
+    BlockDifference d { 0.0, -1 };
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < ours.getNumSamples(); ++i)
+        {
+            const double e = std::abs (ours.getSample (ch, i) - theirs.getSample (ch, i));
+            if (e > d.worst)
+                d = { e, i };
+        }
+    return d;
+}
+} // namespace
+
 TEST_P (EqBandShapeRoundTrip, FollowsThePlainModel)
 {
     const auto c = GetParam();
@@ -555,26 +585,14 @@ TEST_P (EqBandShapeRoundTrip, FollowsThePlainModel)
         model.driftJitter = jitter;
         model.driftIntervalMs = intervalMs;
 
-        // Noise at -12 dBFS RMS.
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < c.block; ++i)
-                ours.setSample (ch, i, 0.435 * (2.0 * noise.nextDouble() - 1.0));
-        theirs.makeCopyOf (ours, true);
-        band.process (ours);
-        model.process (theirs);
-
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < c.block; ++i)
-            {
-                const double d = std::abs (ours.getSample (ch, i) - theirs.getSample (ch, i));
-                if (pos < back)
-                    worstBeforeBack = std::max (worstBeforeBack, d);
-                if (d > worst)
-                {
-                    worst = d;
-                    worstFrame = pos + i;
-                }
-            }
+        const auto d = blockThroughBoth (band, model, noise, ours, theirs);
+        if (pos < back)
+            worstBeforeBack = std::max (worstBeforeBack, d.worst);
+        if (d.worst > worst)
+        {
+            worst = d.worst;
+            worstFrame = pos + d.frame;
+        }
     }
     const auto dbfs = [] (double v) { return toDb (std::max (v, 1e-300)); };
     EXPECT_LT (worst, 1e-9) << "worst " << dbfs (worst) << " dBFS at frame " << worstFrame << " (back to Contour at "
@@ -666,3 +684,97 @@ TEST_P (EqBandOneChannel, RunsAsTheLeftOfTwo)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, EqBandOneChannel, ::testing::ValuesIn (oneChannelCases()), t618test::PrintedName());
+
+//==============================================================================
+// The drift's usual case, the gains alone gliding on the coefficient grid with the
+// bell and the dip in step, against the plain model: blocks of many lengths up to
+// 64 put grid points and block ends at every place, and gain moves between blocks
+// start glides off the drift grid, with the drift on and off.
+struct GlideCase
+{
+    int kind, shape, block;
+    bool dualMono, drift;
+};
+
+inline std::ostream& operator<< (std::ostream& o, const GlideCase& c)
+{
+    static const char* const shapes[] { "contour", "contourX2", "bell" };
+    return o << "kind" << c.kind << "_" << shapes[c.shape] << "_block" << c.block << (c.dualMono ? "_dual" : "_linked")
+             << (c.drift ? "_drift" : "_still");
+}
+
+namespace
+{
+std::vector<GlideCase> glideCases()
+{
+    std::vector<GlideCase> cases;
+    for (const int kind : { 2, 3 })
+        for (const int shape : { EqBand::contour, EqBand::bell })
+            for (const bool dual : { false, true })
+                for (const bool drift : { false, true })
+                    for (const int block : { 1, 5, 16, 17, 32, 47, 63, 64 })
+                        cases.push_back ({ kind, shape, block, dual, drift });
+    return cases;
+}
+} // namespace
+
+class EqBandGainGlide : public ::testing::TestWithParam<GlideCase>
+{
+};
+
+TEST_P (EqBandGainGlide, FollowsThePlainModel)
+{
+    const auto c = GetParam();
+    constexpr double rate = 48000;
+    EqBand band (c.kind, "band");
+    band_ref::Band model (c.kind);
+    band.prepare (specAt (rate));
+    model.prepare (rate);
+    band.setDriftEnabled (c.drift);
+    model.driftEnabled = c.drift;
+    const auto both = [&] (auto&& toBand, auto&& toModel)
+    {
+        toBand (band);
+        toModel (model);
+    };
+    both ([&] (EqBand& b) { b.setDualMono (c.dualMono); }, [&] (band_ref::Band& m) { m.dualMono = c.dualMono; });
+    both ([&] (EqBand& b) { b.setFrequency (c.kind == 2 ? 150.0f : 5000.0f); },
+          [&] (band_ref::Band& m) { m.setFrequency (c.kind == 2 ? 150.0f : 5000.0f); });
+    both ([&] (EqBand& b) { b.setShape (c.shape); }, [&] (band_ref::Band& m) { m.setShape (c.shape); });
+    // A short drift interval: each glide (20 ms) is overtaken by the next.
+    constexpr float intervalMs = 3.0f;
+    band.setDriftTiming (0.0f, intervalMs);
+    model.driftIntervalMs = intervalMs;
+
+    juce::Random noise (11), drift (12);
+    juce::AudioBuffer<double> ours (2, c.block), theirs (2, c.block);
+    constexpr int total = 6000;
+    constexpr int gainMoveEvery = 1733; // not a multiple of the grid
+    double worst = 0.0;
+    int worstFrame = -1;
+    for (int pos = 0; pos < total; pos += c.block)
+    {
+        if (pos / gainMoveEvery != (pos + c.block) / gainMoveEvery)
+        {
+            const float db = pos % 2 == 0 ? 9.0f : -7.0f;
+            both ([&] (EqBand& b) { b.setGainDb (db); }, [&] (band_ref::Band& m) { m.setGainDb (db); });
+        }
+        if (c.drift)
+        {
+            const float left = 0.1f * drift.nextFloat(), right = 0.1f * drift.nextFloat();
+            band.setGainDrift (left, right);
+            model.gainDrift[0] = left;
+            model.gainDrift[1] = right;
+        }
+
+        const auto d = blockThroughBoth (band, model, noise, ours, theirs);
+        if (d.worst > worst)
+        {
+            worst = d.worst;
+            worstFrame = pos + d.frame;
+        }
+    }
+    EXPECT_LT (worst, 1e-9) << "worst " << toDb (std::max (worst, 1e-300)) << " dBFS at frame " << worstFrame;
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, EqBandGainGlide, ::testing::ValuesIn (glideCases()), t618test::PrintedName());
