@@ -11,11 +11,12 @@ struct alignas (16) PairTerms
     double W[2], dwPi2[2], t0sq[2], t1sq[2], invT0sq[2], invT1sq[2];
 };
 
-/** The inputs of the designs of a left and a right own-bell section, and where they go. */
+/** The inputs of the designs of a left and a right own-bell section, and where they go.
+    The terms are shared by the jobs of a glide: they stay put until the jobs run. */
 struct PairJob
 {
     alignas (16) double G[2];
-    PairTerms terms;
+    const PairTerms* terms;
     BiquadLanes* out;
     BiquadLanes* copy; // a second destination, or null
 };

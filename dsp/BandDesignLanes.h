@@ -145,8 +145,8 @@ void designPairsOn (const PairJob* jobs, int count) noexcept
             const bool pair = j + 1 < count;
             const auto& a = jobs[j];
             const auto& b = jobs[pair ? j + 1 : j];
-            const auto& s = a.terms;
-            const auto& t = b.terms;
+            const auto& s = *a.terms;
+            const auto& t = *b.terms;
             const auto d = designLanes (Lanes::join (a.G, b.G),
                                         FixedTerms<Four> { Lanes::join (s.W, t.W), Lanes::join (s.dwPi2, t.dwPi2),
                                                            Lanes::join (s.t0sq, t.t0sq), Lanes::join (s.t1sq, t.t1sq),
@@ -171,7 +171,7 @@ void designPairsOn (const PairJob* jobs, int count) noexcept
         for (int j = 0; j < count; ++j)
         {
             const auto& job = jobs[j];
-            const auto& t = job.terms;
+            const auto& t = *job.terms;
             const auto d =
                 designLanes (Two::load_aligned (job.G),
                              FixedTerms<Two> { Two::load_aligned (t.W), Two::load_aligned (t.dwPi2),

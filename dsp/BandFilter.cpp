@@ -241,7 +241,7 @@ void BandFilter::updateCoefficientsOf (const DesignTarget* target) noexcept
 inline void BandFilter::queuePairJob (const DesignTarget& target) noexcept
 {
     auto& job = target.queue.addPair();
-    makePairJob (job);
+    makePairJob (job, &target.queue);
     job.out = &target.plan.coefficientsFor (target.firstSection);
     job.copy = cascaded ? &target.plan.coefficientsFor (target.firstSection + 1) : nullptr;
     sectionsBehind = true;
@@ -254,52 +254,151 @@ inline void BandFilter::queuePeakJob (const DesignTarget& target, bool reshaped)
     job.out = &target.plan.coefficientsFor (target.firstSection);
 }
 
-template <bool OneSide>
-inline void BandFilter::updateGains (const DesignTarget& target) noexcept
+template <bool OneSide, bool Own>
+void BandFilter::glideSpans (const DesignTarget& target, int count, int last) noexcept
 {
-    // updateCoefficientsOf's steps where the frequencies and Qs rest: the gains are
-    // read from their ramps and only a side whose gain moved is designed again.
-    ++coefficientUpdates;
-    gain[0] = ramps[firstGainRamp].getCurrentValue();
-    gain[1] = ramps[firstGainRamp + 1].getCurrentValue();
-    if (type == ownPeak)
-    {
-        if (sidesMoved<OneSide> ([this] (int side) { return applySectionGain (side); }))
-            queuePairJob (target);
-    }
-    else if (sidesMoved<OneSide> ([this] (int side) { return gainMoved (side); }))
-        queuePeakJob (target, false);
-}
+    jassert (count > 0 && count <= target.plan.room() && count <= target.queue.room());
+    jassert (Own == (type == ownPeak));
+    constexpr int sides = OneSide ? 1 : 2;
+    const int step = getGridStep();
+    // Locals, so that the job and plan stores between them cannot be taken to move them.
+    auto& left = ramps[firstGainRamp];
+    auto& right = ramps[firstGainRamp + 1];
+    auto moving = movingRamps;
+    bool pending = rampPending;
+    float designed[2] { sideDesigns[0].gain, sideDesigns[1].gain }; // the gains gainMoved compares
+    float g[2] { gain[0], gain[1] };
+    // Own sections: the clamped gains they last took, and the values they took them from.
+    double applied[2] { sections[0].getGain(), sections[1].getGain() };
+    float appliedFrom[2] {};
+    bool taken[2] { false, false };
+    const BandSubFilter::PairTerms* terms = Own && pairTermsKnown ? termsKeptBy (target.queue) : nullptr;
+    const int first = target.firstSection;
+    const bool copied = Own && cascaded;
+    const std::uint32_t writes = (1u << first) | (copied ? 2u << first : 0u);
+    CascadePlan::Span* const spans = &target.plan.spanBack (count); // laid out, not yet written
+    auto* const pairJobs = target.queue.pairsAhead();
+    auto* const peakJobs = target.queue.peaksAhead();
+    const double alpha[2] { sideDesigns[0].alpha, sideDesigns[1].alpha };
+    const double c2[2] { sideDesigns[0].c2, sideDesigns[1].c2 };
+    int jobs = 0;
 
-template <bool OneSide>
-inline void BandFilter::glideSpan (const DesignTarget& target, int n) noexcept
-{
-    jassert (n <= runLeft && n <= getGridStep());
-    updateGains<OneSide> (target);
-    rampPending = rampPending & isRamping();
-    // The span ends this engine's piece (at the grid point or the run's end): the
-    // ramps step by it alone.
-    runLeft -= n;
-    updateCountdown = getGridStep() - n;
-    if (movingRamps != 0)
-        advanceRamps (n);
+    for (int i = 0; i < count; ++i)
+    {
+        g[0] = left.getCurrentValue();
+        g[1] = right.getCurrentValue();
+        bool moved = false;
+        for (int s = 0; s < sides; ++s)
+        {
+            if (g[s] == designed[s])
+                continue;
+            designed[s] = g[s];
+            if constexpr (Own)
+            {
+                const double gn = juce::jlimit (0.01, 5.0, (double) g[s]);
+                if (gn == applied[s])
+                    continue;
+                applied[s] = gn;
+                appliedFrom[s] = g[s];
+                taken[s] = true;
+            }
+            moved = true;
+        }
+
+        if (moved)
+        {
+            auto& span = spans[i];
+            span.written |= writes;
+            if constexpr (Own)
+            {
+                auto& job = pairJobs[jobs++];
+                if (terms == nullptr) [[unlikely]]
+                {
+                    // After a reshape without a design: the terms from the sections.
+                    for (int s = 0; s < sides; ++s)
+                        if (taken[s])
+                            sections[(size_t) s].applyGain (appliedFrom[s]);
+                    makePairJob (job, &target.queue);
+                    terms = job.terms;
+                }
+                job.G[0] = applied[0];
+                job.G[1] = applied[1];
+                job.terms = terms;
+                job.out = &span.coefficients[first];
+                job.copy = copied ? &span.coefficients[first + 1] : nullptr;
+            }
+            else
+            {
+                auto& job = peakJobs[jobs++];
+                for (int s = 0; s < 2; ++s)
+                {
+                    job.gain[s] = designed[s];
+                    job.alpha[s] = alpha[s];
+                    job.c2[s] = c2[s];
+                }
+                job.out = &span.coefficients[first];
+            }
+        }
+
+        // The gliding gain ramps step by the span, as advanceRamps steps them.
+        pending = pending & (moving != 0);
+        const int n = i + 1 < count ? step : last;
+        if ((moving & (1u << firstGainRamp)) != 0 && (left.skip (n), ! left.isSmoothing()))
+            moving &= ~(1u << firstGainRamp);
+        if ((moving & (2u << firstGainRamp)) != 0 && (right.skip (n), ! right.isSmoothing()))
+            moving &= ~(2u << firstGainRamp);
+    }
+
+    movingRamps = moving;
+    rampPending = pending;
+    gain[0] = g[0];
+    gain[1] = g[1];
+    for (int s = 0; s < sides; ++s)
+    {
+        sideDesigns[(size_t) s].gain = designed[s];
+        if (taken[s])
+            sections[(size_t) s].applyGain (appliedFrom[s]);
+    }
+    if constexpr (Own)
+    {
+        target.queue.takePairs (jobs);
+        sectionsBehind = sectionsBehind || jobs > 0;
+    }
+    else
+        target.queue.takePeaks (jobs);
+    coefficientUpdates += count;
+    runLeft -= (count - 1) * step + last;
+    updateCountdown = step - last;
 }
 
 template <bool OneSide>
 int BandFilter::layOutGainGlidesOf (BandFilter& first, const DesignTarget& firstTarget, BandFilter* second,
                                     const DesignTarget& secondTarget, int samples, std::uint32_t flushMask) noexcept
 {
+    // Every span a grid step, the last what is left, as many as the plan and the
+    // queue (a job per engine and span at most) hold.
     auto& plan = firstTarget.plan;
     const int step = first.getGridStep();
-    int laid = 0;
-    while (laid < samples && ! plan.isFull())
+    const int engines = second != nullptr ? 2 : 1;
+    const int wanted = (samples + step - 1) / step;
+    const int count = std::min ({ wanted, plan.room(), firstTarget.queue.room() / engines });
+    if (count <= 0)
+        return 0;
+    const int laid = count == wanted ? samples : count * step;
+    const int last = laid - (count - 1) * step;
+    plan.addSpansAhead (count, step, last, flushMask);
+    // Both engines of a band are of one type.
+    if (first.type == ownPeak)
     {
-        const int n = std::min (samples - laid, step);
-        first.glideSpan<OneSide> (firstTarget, n);
+        first.glideSpans<OneSide, true> (firstTarget, count, last);
         if (second != nullptr)
-            second->glideSpan<OneSide> (secondTarget, n);
-        plan.addSpan (n, flushMask);
-        laid += n;
+            second->glideSpans<OneSide, true> (secondTarget, count, last);
+    }
+    else
+    {
+        first.glideSpans<OneSide, false> (firstTarget, count, last);
+        if (second != nullptr)
+            second->glideSpans<OneSide, false> (secondTarget, count, last);
     }
     return laid;
 }
@@ -307,7 +406,9 @@ int BandFilter::layOutGainGlidesOf (BandFilter& first, const DesignTarget& first
 int BandFilter::layOutGainGlides (BandFilter& first, const DesignTarget& firstTarget, BandFilter* second,
                                   const DesignTarget& secondTarget, int samples, std::uint32_t flushMask) noexcept
 {
-    jassert (second == nullptr || (second->oneSide == first.oneSide && second->getGridStep() == first.getGridStep()));
+    jassert (second == nullptr
+             || (second->oneSide == first.oneSide && second->type == first.type
+                 && second->getGridStep() == first.getGridStep()));
     return first.oneSide ? layOutGainGlidesOf<true> (first, firstTarget, second, secondTarget, samples, flushMask)
                          : layOutGainGlidesOf<false> (first, firstTarget, second, secondTarget, samples, flushMask);
 }
@@ -315,7 +416,7 @@ int BandFilter::layOutGainGlides (BandFilter& first, const DesignTarget& firstTa
 void BandFilter::designSectionsNow() noexcept
 {
     BandSubFilter::PairJob job;
-    makePairJob (job);
+    makePairJob (job, nullptr);
     job.out = &stages[0].coefficients;
     job.copy = &stages[1].coefficients;
     BandSubFilter::designPairs (&job, 1);
@@ -347,16 +448,38 @@ void BandFilter::keepSectionDesigns() noexcept
         sections[(size_t) side].takeDesign (stages[0].coefficients, side);
 }
 
-void BandFilter::makePairJob (BandSubFilter::PairJob& job) noexcept
+void BandFilter::makePairJob (BandSubFilter::PairJob& job, DesignQueue* queue) noexcept
 {
-    if (pairTermsKnown)
+    if (! pairTermsKnown)
     {
-        BandSubFilter::makeGainJob (sections[0], sections[1], pairTerms, job);
-        return;
+        BandSubFilter::makePairTerms (sections[0], sections[1], pairTerms);
+        pairTermsKnown = true;
+        keptTerms = nullptr;
     }
-    BandSubFilter::makePairJob (sections[0], sections[1], job);
-    pairTerms = job.terms;
-    pairTermsKnown = true;
+    job.G[0] = sections[0].getGain();
+    job.G[1] = sections[1].getGain();
+    job.terms = queue != nullptr ? termsKeptBy (*queue) : &pairTerms;
+}
+
+const BandSubFilter::PairTerms* BandFilter::termsKeptBy (DesignQueue& queue) noexcept
+{
+    jassert (pairTermsKnown);
+    if (keptTerms == nullptr || keptTermsQueue != &queue || ! queue.stillHolds (keptTermsRun))
+    {
+        keptTerms = queue.keepTerms (pairTerms);
+        keptTermsQueue = &queue;
+        keptTermsRun = queue.getRun();
+    }
+    return keptTerms;
+}
+
+const BandSubFilter::PairTerms* BandFilter::DesignQueue::keepTerms (const BandSubFilter::PairTerms& t) noexcept
+{
+    // A plan's engines keep terms at most once a span each (a reshape makes new ones).
+    jassert (numTerms < maxJobs);
+    auto& kept = terms[numTerms < maxJobs ? numTerms++ : maxJobs - 1];
+    kept = t;
+    return &kept;
 }
 
 bool BandFilter::applySection (int side) noexcept

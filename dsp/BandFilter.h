@@ -114,20 +114,35 @@ public:
         /** A new job, to be filled in place. */
         PeakJob& addPeak() noexcept;
         BandSubFilter::PairJob& addPair() noexcept;
+        /** Jobs laid out ahead: the free slots (room() of each kind), taken by takePairs
+            or takePeaks once filled. */
+        int room() const noexcept { return maxJobs - std::max (numPeaks, numPairs); }
+        PeakJob* peaksAhead() noexcept { return peaks + numPeaks; }
+        BandSubFilter::PairJob* pairsAhead() noexcept { return pairs + numPairs; }
+        void takePeaks (int count) noexcept { numPeaks += count; }
+        void takePairs (int count) noexcept { numPairs += count; }
+        /** A copy of pair terms that stays put until the queue runs, for its jobs to share. */
+        const BandSubFilter::PairTerms* keepTerms (const BandSubFilter::PairTerms& t) noexcept;
+        /** Whether terms kept at the run numbered `run` are still held. */
+        bool stillHolds (std::uint32_t run) const noexcept { return run == runs; }
+        std::uint32_t getRun() const noexcept { return runs; }
         void run() noexcept
         {
             if (numPeaks > 0)
                 kernels.designPeaks (peaks, numPeaks);
             if (numPairs > 0)
                 kernels.designPairs (pairs, numPairs);
-            numPeaks = numPairs = 0;
+            numPeaks = numPairs = numTerms = 0;
+            ++runs;
         }
 
     private:
         static constexpr int maxJobs = 2 * CascadePlan::maxSpans;
         PeakJob peaks[maxJobs];
         BandSubFilter::PairJob pairs[maxJobs];
-        int numPeaks = 0, numPairs = 0;
+        BandSubFilter::PairTerms terms[maxJobs];
+        int numPeaks = 0, numPairs = 0, numTerms = 0;
+        std::uint32_t runs = 0;
         const BandDesignKernels& kernels = BandDesignKernels::chosen(); // the level in use when the batch is made
     };
 
@@ -236,6 +251,10 @@ private:
     // Type 3: the design terms of the sections' present centres and bandwidths, when known.
     BandSubFilter::PairTerms pairTerms;
     bool pairTermsKnown = false;
+    // Those terms as a design queue keeps them, and the queue's run they are kept for.
+    const BandSubFilter::PairTerms* keptTerms = nullptr;
+    const DesignQueue* keptTermsQueue = nullptr;
+    std::uint32_t keptTermsRun = 0;
     // Type 3: the stages may run designs the sections have not taken yet (they take
     // them when read, or before prepare copies them back).
     bool sectionsBehind = false;
@@ -264,14 +283,12 @@ private:
     static void updateSides (BandFilter& f, const DesignTarget* target) noexcept;
     template <bool OneSide>
     void updateCoefficientsOf (const DesignTarget* target) noexcept;
-    /** The update at a grid point where the gains alone may have moved, into a plan. */
-    template <bool OneSide>
-    void updateGains (const DesignTarget& target) noexcept;
-    /** A grid point's update and a span of n samples after it, as nextSpan and endSpan
-        take them where glidesGainsAtGridPoint holds and n is at most the grid step and
-        the run's remaining samples. */
-    template <bool OneSide>
-    void glideSpan (const DesignTarget& target, int n) noexcept;
+    /** The updates at the starts of `count` spans laid out ahead in the target's plan,
+        each a grid step long but the last, `last` (which ends the run or is a step),
+        where glidesGainsAtGridPoint holds: as nextSpan and endSpan make them span by
+        span, with the state they read and write held in locals meanwhile. */
+    template <bool OneSide, bool Own>
+    void glideSpans (const DesignTarget& target, int count, int last) noexcept;
     template <bool OneSide>
     static int layOutGainGlidesOf (BandFilter& first, const DesignTarget& firstTarget, BandFilter* second,
                                    const DesignTarget& secondTarget, int samples, std::uint32_t flushMask) noexcept;
@@ -296,7 +313,11 @@ private:
     bool applySectionGain (int side) noexcept;
     bool sideMoved (int side) noexcept;
     bool gainMoved (int side) noexcept;
-    void makePairJob (BandSubFilter::PairJob& job) noexcept;
+    /** A job of the sections' present gains; its terms kept by `queue` (null: a job
+        designed at once, which may read the engine's own). */
+    void makePairJob (BandSubFilter::PairJob& job, DesignQueue* queue) noexcept;
+    /** The present terms as the queue keeps them for its jobs (kept once a run). */
+    const BandSubFilter::PairTerms* termsKeptBy (DesignQueue& queue) noexcept;
     void makePeakJob (PeakJob& job, bool reshaped) noexcept;
     static void designPeaks (const PeakJob* jobs, int count) noexcept;
     void designSide (int side, BiquadLanes& out) noexcept;

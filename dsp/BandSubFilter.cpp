@@ -131,7 +131,7 @@ BandSubFilter::Coefficients BandSubFilter::design (double w0, double bw, double 
     return c;
 }
 
-void BandSubFilter::makePairJob (BandSubFilter& left, BandSubFilter& right, PairJob& job) noexcept
+void BandSubFilter::makePairTerms (BandSubFilter& left, BandSubFilter& right, PairTerms& terms) noexcept
 {
     BandSubFilter* const sides[2] { &left, &right };
     for (int i = 0; i < 2; ++i)
@@ -139,8 +139,6 @@ void BandSubFilter::makePairJob (BandSubFilter& left, BandSubFilter& right, Pair
         auto& s = *sides[i];
         auto& t = s.tangents;
         t.update (s.frequency * s.omegaScale, s.bandwidth);
-        job.G[i] = s.gain;
-        auto& terms = job.terms;
         terms.W[i] = t.W;
         terms.dwPi2[i] = t.dwPi2;
         terms.t0sq[i] = t.t0sq;

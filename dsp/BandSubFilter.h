@@ -79,16 +79,15 @@ public:
     /** A pair design's inputs (dsp/BandDesignKernels.h). */
     using PairTerms = dsp::PairTerms;
     using PairJob = dsp::PairJob;
-    /** A job for the two sections' present settings. */
-    static void makePairJob (BandSubFilter& left, BandSubFilter& right, PairJob& job) noexcept;
-    /** A job for the sections' present gains, with terms from an earlier job of the same
-        two sections whose centres and bandwidths have not moved since. */
-    static void makeGainJob (const BandSubFilter& left, const BandSubFilter& right, const PairTerms& terms,
-                             PairJob& job) noexcept
+    /** The terms of the two sections' present centres and bandwidths. */
+    static void makePairTerms (BandSubFilter& left, BandSubFilter& right, PairTerms& terms) noexcept;
+    /** A job for the two sections' present settings, its terms kept in `terms`. */
+    static void makePairJob (BandSubFilter& left, BandSubFilter& right, PairTerms& terms, PairJob& job) noexcept
     {
+        makePairTerms (left, right, terms);
         job.G[0] = left.gain;
         job.G[1] = right.gain;
-        job.terms = terms;
+        job.terms = &terms;
     }
     /** Computes the jobs, both sides of each in one vector pass (two jobs in one where
         the processor runs AVX2); independent jobs in a row overlap their chains of

@@ -136,6 +136,37 @@ public:
         int length;
         std::uint32_t flushMask, written;
     };
+
+    /** For owners that lay out several spans at once: how many more the plan holds. */
+    int room() const noexcept
+    {
+        return maxSpans - numSpans;
+    }
+    /** Lays out `count` spans ahead (at most room()) from the one being laid out on,
+        each `length` samples but the last, `last`, with the sections of flushMask
+        flushed after each; none of their sections written yet but those
+        coefficientsFor gave for the first. Their coefficients are written through
+        spanBack before the plan runs. */
+    void addSpansAhead (int count, int length, int last, std::uint32_t flushMask) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            auto& span = spans[numSpans + i];
+            span.length = length;
+            span.flushMask = flushMask;
+            span.written = 0;
+        }
+        spans[numSpans + count - 1].length = last;
+        spans[numSpans].written = written;
+        written = 0;
+        numSpans += count;
+    }
+    /** The span `back` places before the end of the plan: a section's coefficients
+        written there set its bit in `written`. */
+    Span& spanBack (int back) noexcept
+    {
+        return spans[numSpans - back];
+    }
     /** A whole plan over the channel from x, in place: each span's coefficients and
         flushes (of lane 0) in turn, the sections' memories taken and left in lane 0. */
     using MonoPlanKernel = void (*) (const Span* spans, int numSpans, StereoBiquad* const* sections,

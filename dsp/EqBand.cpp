@@ -291,11 +291,13 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
         {
             // The drift's usual glide: the engines move their gains alone on one grid,
             // so every span is a grid step that both update at and flush after.
-            if (bandEngine->glidesGainsAtGridPoint() && (! withDip || dipEngine->glidesGainsAtGridPoint()))
+            const int laid =
+                bandEngine->glidesGainsAtGridPoint() && (! withDip || dipEngine->glidesGainsAtGridPoint())
+                    ? BandFilter::layOutGainGlides (*bandEngine, bandTarget, withDip ? dipEngine.get() : nullptr,
+                                                    dipTarget, piece - pieceDone, bandStages | dipStages)
+                    : 0;
+            if (laid > 0)
             {
-                const int laid =
-                    BandFilter::layOutGainGlides (*bandEngine, bandTarget, withDip ? dipEngine.get() : nullptr,
-                                                  dipTarget, piece - pieceDone, bandStages | dipStages);
                 pieceDone += laid;
                 planned += laid;
                 if (plan.isFull())

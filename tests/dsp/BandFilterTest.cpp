@@ -127,10 +127,11 @@ TEST (BandSubFilter, PairDesignsGiveTheSingleDesignsAtEveryLevel)
             SCOPED_TRACE (testing::Message() << t618test::nameOf (level) << " jobs " << count);
             const t618test::ScopedSimdLevel scoped (level);
             BandSubFilter::PairJob jobs[maxJobs];
+            BandSubFilter::PairTerms terms[maxJobs];
             BiquadLanes outs[maxJobs], copies[maxJobs];
             for (int j = 0; j < count; ++j)
             {
-                BandSubFilter::makePairJob (left[j], right[j], jobs[j]);
+                BandSubFilter::makePairJob (left[j], right[j], terms[j], jobs[j]);
                 jobs[j].out = &outs[j];
                 jobs[j].copy = j % 2 == 0 ? &copies[j] : nullptr;
             }
