@@ -261,17 +261,18 @@ void BandFilter::glideSpans (const DesignTarget& target, int count, int last) no
     jassert (Own == (type == ownPeak));
     constexpr int sides = OneSide ? 1 : 2;
     const int step = getGridStep();
-    // Locals, so that the job and plan stores between them cannot be taken to move them.
+    // The ramps step in place; the rest is held in locals, so that the job and plan
+    // stores between cannot be taken to move it.
     auto& left = ramps[firstGainRamp];
     auto& right = ramps[firstGainRamp + 1];
     auto moving = movingRamps;
     bool pending = rampPending;
     float designed[2] { sideDesigns[0].gain, sideDesigns[1].gain }; // the gains gainMoved compares
     float g[2] { gain[0], gain[1] };
-    // Own sections: the clamped gains they last took, and the values they took them from.
+    bool touched[2] { false, false };
+    // Own sections: the clamped gains they last took (those of the gains last designed,
+    // once these move).
     double applied[2] { sections[0].getGain(), sections[1].getGain() };
-    float appliedFrom[2] {};
-    bool taken[2] { false, false };
     const BandSubFilter::PairTerms* terms = Own && pairTermsKnown ? termsKeptBy (target.queue) : nullptr;
     const int first = target.firstSection;
     const bool copied = Own && cascaded;
@@ -293,14 +294,13 @@ void BandFilter::glideSpans (const DesignTarget& target, int count, int last) no
             if (g[s] == designed[s])
                 continue;
             designed[s] = g[s];
+            touched[s] = true;
             if constexpr (Own)
             {
                 const double gn = juce::jlimit (0.01, 5.0, (double) g[s]);
                 if (gn == applied[s])
                     continue;
                 applied[s] = gn;
-                appliedFrom[s] = g[s];
-                taken[s] = true;
             }
             moved = true;
         }
@@ -316,8 +316,8 @@ void BandFilter::glideSpans (const DesignTarget& target, int count, int last) no
                 {
                     // After a reshape without a design: the terms from the sections.
                     for (int s = 0; s < sides; ++s)
-                        if (taken[s])
-                            sections[(size_t) s].applyGain (appliedFrom[s]);
+                        if (touched[s])
+                            sections[(size_t) s].applyGain (designed[s]);
                     makePairJob (job, &target.queue);
                     terms = job.terms;
                 }
@@ -356,8 +356,8 @@ void BandFilter::glideSpans (const DesignTarget& target, int count, int last) no
     for (int s = 0; s < sides; ++s)
     {
         sideDesigns[(size_t) s].gain = designed[s];
-        if (taken[s])
-            sections[(size_t) s].applyGain (appliedFrom[s]);
+        if (Own && touched[s])
+            sections[(size_t) s].applyGain (designed[s]);
     }
     if constexpr (Own)
     {
