@@ -273,7 +273,7 @@ void BandFilter::glideSpans (const DesignTarget& target, int count, int last) no
     // Own sections: the clamped gains they last took (those of the gains last designed,
     // once these move).
     double applied[2] { sections[0].getGain(), sections[1].getGain() };
-    const BandSubFilter::PairTerms* terms = Own && pairTermsKnown ? termsKeptBy (target.queue) : nullptr;
+    const BandSubFilter::PairTerms* terms = Own && pairTermsKnown ? &pairTerms : nullptr;
     const int first = target.firstSection;
     const bool copied = Own && cascaded;
     const std::uint32_t writes = (1u << first) | (copied ? 2u << first : 0u);
@@ -362,7 +362,11 @@ void BandFilter::glideSpans (const DesignTarget& target, int count, int last) no
     if constexpr (Own)
     {
         target.queue.takePairs (jobs);
-        sectionsBehind = sectionsBehind || jobs > 0;
+        if (jobs > 0)
+        {
+            sectionsBehind = true;
+            noteTermsQueued (target.queue);
+        }
     }
     else
         target.queue.takePeaks (jobs);
@@ -452,34 +456,28 @@ void BandFilter::makePairJob (BandSubFilter::PairJob& job, DesignQueue* queue) n
 {
     if (! pairTermsKnown)
     {
+        if (termsQueue != nullptr && termsQueue->getRun() == termsQueueRun)
+            termsQueue->keepTermsOf (&pairTerms);
+        termsQueue = nullptr;
         BandSubFilter::makePairTerms (sections[0], sections[1], pairTerms);
         pairTermsKnown = true;
-        keptTerms = nullptr;
     }
     job.G[0] = sections[0].getGain();
     job.G[1] = sections[1].getGain();
-    job.terms = queue != nullptr ? termsKeptBy (*queue) : &pairTerms;
+    job.terms = &pairTerms;
+    if (queue != nullptr)
+        noteTermsQueued (*queue);
 }
 
-const BandSubFilter::PairTerms* BandFilter::termsKeptBy (DesignQueue& queue) noexcept
+void BandFilter::DesignQueue::keepTermsOf (const BandSubFilter::PairTerms* t) noexcept
 {
-    jassert (pairTermsKnown);
-    if (keptTerms == nullptr || keptTermsQueue != &queue || ! queue.stillHolds (keptTermsRun))
-    {
-        keptTerms = queue.keepTerms (pairTerms);
-        keptTermsQueue = &queue;
-        keptTermsRun = queue.getRun();
-    }
-    return keptTerms;
-}
-
-const BandSubFilter::PairTerms* BandFilter::DesignQueue::keepTerms (const BandSubFilter::PairTerms& t) noexcept
-{
-    // A plan's engines keep terms at most once a span each (a reshape makes new ones).
+    // An engine's terms change at most once a span (a reshape), so the copies fit.
     jassert (numTerms < maxJobs);
     auto& kept = terms[numTerms < maxJobs ? numTerms++ : maxJobs - 1];
-    kept = t;
-    return &kept;
+    kept = *t;
+    for (int j = 0; j < numPairs; ++j)
+        if (pairs[j].terms == t)
+            pairs[j].terms = &kept;
 }
 
 bool BandFilter::applySection (int side) noexcept

@@ -121,10 +121,10 @@ public:
         BandSubFilter::PairJob* pairsAhead() noexcept { return pairs + numPairs; }
         void takePeaks (int count) noexcept { numPeaks += count; }
         void takePairs (int count) noexcept { numPairs += count; }
-        /** A copy of pair terms that stays put until the queue runs, for its jobs to share. */
-        const BandSubFilter::PairTerms* keepTerms (const BandSubFilter::PairTerms& t) noexcept;
-        /** Whether terms kept at the run numbered `run` are still held. */
-        bool stillHolds (std::uint32_t run) const noexcept { return run == runs; }
+        /** Gives the jobs that read `terms` a copy that stays put until the queue runs
+            (before their owner changes them). */
+        void keepTermsOf (const BandSubFilter::PairTerms* terms) noexcept;
+        /** Which run of the queue its present jobs belong to. */
         std::uint32_t getRun() const noexcept { return runs; }
         void run() noexcept
         {
@@ -251,10 +251,9 @@ private:
     // Type 3: the design terms of the sections' present centres and bandwidths, when known.
     BandSubFilter::PairTerms pairTerms;
     bool pairTermsKnown = false;
-    // Those terms as a design queue keeps them, and the queue's run they are kept for.
-    const BandSubFilter::PairTerms* keptTerms = nullptr;
-    const DesignQueue* keptTermsQueue = nullptr;
-    std::uint32_t keptTermsRun = 0;
+    // The queue whose jobs may read those terms, and the queue's run they belong to.
+    DesignQueue* termsQueue = nullptr;
+    std::uint32_t termsQueueRun = 0;
     // Type 3: the stages may run designs the sections have not taken yet (they take
     // them when read, or before prepare copies them back).
     bool sectionsBehind = false;
@@ -313,11 +312,15 @@ private:
     bool applySectionGain (int side) noexcept;
     bool sideMoved (int side) noexcept;
     bool gainMoved (int side) noexcept;
-    /** A job of the sections' present gains; its terms kept by `queue` (null: a job
-        designed at once, which may read the engine's own). */
+    /** A job of the sections' present gains and terms, queued in `queue` (or null, for a
+        job designed at once). Its terms are the engine's own: jobs queued on them get
+        a copy before the engine works out new ones. */
     void makePairJob (BandSubFilter::PairJob& job, DesignQueue* queue) noexcept;
-    /** The present terms as the queue keeps them for its jobs (kept once a run). */
-    const BandSubFilter::PairTerms* termsKeptBy (DesignQueue& queue) noexcept;
+    void noteTermsQueued (DesignQueue& queue) noexcept
+    {
+        termsQueue = &queue;
+        termsQueueRun = queue.getRun();
+    }
     void makePeakJob (PeakJob& job, bool reshaped) noexcept;
     static void designPeaks (const PeakJob* jobs, int count) noexcept;
     void designSide (int side, BiquadLanes& out) noexcept;

@@ -778,3 +778,59 @@ TEST_P (EqBandGainGlide, FollowsThePlainModel)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, EqBandGainGlide, ::testing::ValuesIn (glideCases()), t618test::PrintedName());
+
+//==============================================================================
+// Designs laid out for a whole call are computed after it is laid out: a call that
+// glides its gains and then, at a law run inside it, moves its centre must design
+// every span with the centre of its own place. Long calls must thus put out what
+// calls of one grid step put out, bit for bit.
+class EqBandMovesInsideACall : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P (EqBandMovesInsideACall, DesignsEachSpanWithItsOwnCentre)
+{
+    const bool dualMono = GetParam();
+    constexpr int longCall = 1024, shortCall = 16, total = 8 * longCall;
+    EqBand longBand (3, "long"), shortBand (3, "short");
+    for (auto* b : { &longBand, &shortBand })
+    {
+        b->prepare (specAt (48000));
+        b->setDualMono (dualMono);
+        b->setFrequency (3000.0f);
+        b->setGainDb (8.0f);
+        b->setShape (EqBand::contour);
+        b->setDriftTiming (0.0f, 3.0f);
+    }
+
+    juce::Random noise (21), drift (22);
+    juce::AudioBuffer<double> a (2, longCall), b (2, longCall);
+    for (int pos = 0; pos < total; pos += longCall)
+    {
+        // New drift between the long calls: the law takes it at its next run, inside
+        // the next call, after that call's first spans have glided.
+        const float gainLeft = 0.1f * drift.nextFloat(), gainRight = 0.1f * drift.nextFloat();
+        const float centreLeft = 0.05f * drift.nextFloat(), centreRight = 0.05f * drift.nextFloat();
+        for (auto* band : { &longBand, &shortBand })
+        {
+            band->setGainDrift (gainLeft, gainRight);
+            band->setFrequencyDrift (centreLeft, centreRight);
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < longCall; ++i)
+                a.setSample (ch, i, 0.435 * (2.0 * noise.nextDouble() - 1.0));
+        b.makeCopyOf (a, true);
+        longBand.process (a);
+        for (int done = 0; done < longCall; done += shortCall)
+        {
+            juce::AudioBuffer<double> part (b.getArrayOfWritePointers(), 2, done, shortCall);
+            shortBand.process (part);
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < longCall; ++i)
+                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "frame " << pos + i << " channel " << ch;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, EqBandMovesInsideACall, ::testing::Values (false, true),
+                          [] (const auto& info) { return info.param ? std::string ("dual") : std::string ("linked"); });
