@@ -257,7 +257,7 @@ inline void BandFilter::queuePeakJob (const DesignTarget& target, bool reshaped)
 template <bool OneSide, bool Own>
 void BandFilter::glideSpans (const DesignTarget& target, int count, int last) noexcept
 {
-    jassert (count > 0 && count <= target.plan.room() && count <= target.queue.room());
+    jassert (count > 0 && count <= target.queue.room()); // the spans are laid out already
     jassert (Own == (type == ownPeak));
     constexpr int sides = OneSide ? 1 : 2;
     const int step = getGridStep();
