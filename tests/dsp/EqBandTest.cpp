@@ -833,4 +833,4 @@ TEST_P (EqBandMovesInsideACall, DesignsEachSpanWithItsOwnCentre)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, EqBandMovesInsideACall, ::testing::Values (false, true),
-                          [] (const auto& info) { return info.param ? std::string ("dual") : std::string ("linked"); });
+                          [] (const ::testing::TestParamInfo<bool>& p) { return p.param ? "dual" : "linked"; });
