@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+
+#include <immintrin.h>
 
 // ColumnShader's rows side by side, one to a lane of an xsimd batch of architecture
 // A: included by ColumnShader.cpp (SSE2, four rows) and ColumnShaderAvx2.cpp (AVX2,
@@ -22,6 +25,26 @@ struct Lanes
 {
     using Float = xsimd::batch<float, A>;
     Float r = Float (0.0f), g = Float (0.0f), b = Float (0.0f), a = Float (0.0f);
+
+    /** Ink::over onto clear ink in every lane. Over clear ink, over adds 0 * keep to
+        top * coverage, and keep lies in [0, 1]: the sum is the product, but for the sign
+        of a zero, which no pixel shows. */
+    void firstOver (const Ink& top, const Float& coverage) noexcept
+    {
+        r = Float (top.r) * coverage;
+        g = Float (top.g) * coverage;
+        b = Float (top.b) * coverage;
+        a = Float (top.a) * coverage;
+    }
+
+    /** firstOver at whole coverage: the colour itself. */
+    void firstOverWhole (const Ink& top) noexcept
+    {
+        r = Float (top.r);
+        g = Float (top.g);
+        b = Float (top.b);
+        a = Float (top.a);
+    }
 
     /** Ink::over in every lane, step for step the same arithmetic. */
     void over (const Ink& top, const Float& coverage) noexcept
@@ -81,6 +104,7 @@ void shadeRows (const TraceLayer* layers, int count, int from, int to, void* col
         const auto rowTop = xsimd::to_float (Int (row) + laneRows);
         const auto rowBottom = rowTop + Float (1.0f);
         Lanes<A> ink;
+        bool clear = true; // no layer laid yet
         const int last = to - row < (int) lanes ? to : row + (int) lanes;
         for (int t = 0; t < count; ++t)
         {
@@ -91,7 +115,11 @@ void shadeRows (const TraceLayer* layers, int count, int from, int to, void* col
                 continue;
             if (row >= layers[t].end)
             {
-                ink.over (layers[t].fill, Float (1.0f));
+                if (clear)
+                    ink.firstOverWhole (layers[t].fill);
+                else
+                    ink.over (layers[t].fill, Float (1.0f));
+                clear = false;
                 continue;
             }
             const auto* at = layers[t].samples;
@@ -102,13 +130,31 @@ void shadeRows (const TraceLayer* layers, int count, int from, int to, void* col
                 areaSum = areaSum + areaShare (rowBottom, at->area[k]);
                 lineSum = lineSum + lineShare (rowTop, rowBottom, at->lineTop[k], at->lineBottom[k]);
             }
-            ink.over (layers[t].fill, areaSum * Float (perPlace));
+            if (clear)
+                ink.firstOver (layers[t].fill, areaSum * Float (perPlace));
+            else
+                ink.over (layers[t].fill, areaSum * Float (perPlace));
             ink.over (layers[t].stroke, lineSum * Float (perPlace));
+            clear = false;
         }
-        alignas (A::alignment()) std::int32_t pixels[lanes];
-        toPixels (ink).store_aligned (pixels);
-        const int done = to - row < (int) lanes ? to - row : (int) lanes;
-        std::memcpy (words + sizeof (std::int32_t) * (size_t) row, pixels, sizeof (std::int32_t) * (size_t) done);
+        auto* out = words + sizeof (std::int32_t) * (size_t) row;
+        if (last - row == (int) lanes)
+        {
+            toPixels (ink).store_unaligned (reinterpret_cast<std::int32_t*> (out));
+            continue;
+        }
+        if constexpr (std::is_same<A, xsimd::avx2>::value)
+        {
+            // The first rows' lanes alone, stored under a mask (which xsimd has no store for).
+            const auto wanted = _mm256_cmpgt_epi32 (_mm256_set1_epi32 (last - row), laneRows);
+            _mm256_maskstore_epi32 (reinterpret_cast<int*> (out), wanted, toPixels (ink));
+        }
+        else
+        {
+            alignas (A::alignment()) std::int32_t pixels[lanes];
+            toPixels (ink).store_aligned (pixels);
+            std::memcpy (out, pixels, sizeof (std::int32_t) * (size_t) (last - row));
+        }
     }
 }
 

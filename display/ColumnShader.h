@@ -12,7 +12,8 @@ namespace t618::gui
     out side by side, one to a vector lane: eight where the processor has AVX2, else
     four (dsp/SimdDispatch.h). Every lane takes the steps a row alone would take, the places added first
     to last, so both give the pixels of Ink's arithmetic exactly; where every share is
-    whole or nothing the sums are exactly 1 or 0. */
+    whole or nothing the sums are exactly 1 or 0, and the first layer over clear ink
+    leaves out the sum with nothing. */
 struct ColumnShader
 {
     static constexpr int places = TraceLayer::places;
