@@ -44,10 +44,9 @@ struct FrameStrips
 
     /** Composes, in the columns [0, count) (count a multiple of columnsPerStrip), every
         row some column of its strip may have changed in, as the background with the
-        trace and then the overlay blended over it, and answers per column the rows
-        whose frame pixels changed. A row a column did not change in is composed again
-        to what the frame holds already. */
-    static void compose (const Planes& planes, const Columns& columns, int count, ColumnRows* changed) noexcept;
+        trace and then the overlay blended over it. A row a column did not change in is
+        composed again to what the frame holds already. */
+    static void compose (const Planes& planes, const Columns& columns, int count) noexcept;
 
     /** compose where the level in use has it, else null. */
     static constexpr dsp::simd::PerLevel<decltype (&compose)> byLevel { nullptr, &compose, &compose };

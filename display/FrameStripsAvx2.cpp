@@ -59,13 +59,11 @@ inline __m256i blend (__m256i dst, __m256i src) noexcept
 
 constexpr int clearZone = 0, edgeZone = 1, solidZone = 2;
 
-void composeStrips (const FrameStrips::Planes& planes, const FrameStrips::Columns& columns, int count,
-                    ColumnRows* changed) noexcept
+void composeStrips (const FrameStrips::Planes& planes, const FrameStrips::Columns& columns, int count) noexcept
 {
     constexpr int n = FrameStrips::columnsPerStrip;
     constexpr int prefetchRows = 6;
     const auto solid = _mm256_set1_epi32 ((int) columns.solid);
-    const auto rgbOnly = _mm256_set1_epi32 (0x00ffffff);
     const auto one = _mm256_set1_epi32 (1);
     const auto* edges = static_cast<const int*> (columns.edges);
     // Held apart from the planes, which the stores could alias: read from them, each
@@ -93,15 +91,10 @@ void composeStrips (const FrameStrips::Planes& planes, const FrameStrips::Column
             highestEnd = end[i] > highestEnd ? end[i] : highestEnd;
         }
         if (spanFirst >= spanEnd)
-        {
-            for (int i = 0; i < n; ++i)
-                changed[c0 + i] = ColumnRows {};
             continue;
-        }
         const auto firstRows = _mm256_load_si256 (reinterpret_cast<const __m256i*> (first));
         const auto endRows = _mm256_load_si256 (reinterpret_cast<const __m256i*> (end));
         const auto bases = _mm256_load_si256 (reinterpret_cast<const __m256i*> (base));
-        auto changedFirst = _mm256_set1_epi32 (INT_MAX), changedEnd = _mm256_set1_epi32 (INT_MIN);
 
         auto* frame = planes.frame + 3 * c0 + spanFirst * frameLine;
         const auto* background = planes.background + 3 * c0 + spanFirst * backgroundLine;
@@ -110,7 +103,7 @@ void composeStrips (const FrameStrips::Planes& planes, const FrameStrips::Column
         // column, the edges of some, or the one colour in every column. A clear trace or
         // a clear overlay leaves a pixel as it is (the blend keeps 256/256 of it), so
         // neither is blended.
-        auto rowLanes = _mm256_set1_epi32 (spanFirst); // the row in every lane, counted along
+        auto rowLanes = _mm256_setzero_si256(); // in the edge rows, the row in every lane, counted along
         auto composeRow = [&] (auto zone, auto fetchesAhead)
         {
             constexpr int kind = decltype (zone)::value;
@@ -125,9 +118,6 @@ void composeStrips (const FrameStrips::Planes& planes, const FrameStrips::Column
                 _mm_prefetch (reinterpret_cast<const char*> (overlay + overlayAhead), _MM_HINT_T0);
                 _mm_prefetch (reinterpret_cast<const char*> (overlay + overlayAhead + 31), _MM_HINT_T0);
             }
-            const auto rows = rowLanes;
-            const auto next = _mm256_add_epi32 (rows, one);
-            rowLanes = next;
             auto composed = loadRGB (background);
             if constexpr (kind == solidZone)
             {
@@ -135,6 +125,9 @@ void composeStrips (const FrameStrips::Planes& planes, const FrameStrips::Column
             }
             else if constexpr (kind == edgeZone)
             {
+                const auto rows = rowLanes;
+                const auto next = _mm256_add_epi32 (rows, one);
+                rowLanes = next;
                 // Clear above the edge rows, the edges, the one colour below them.
                 const auto inEdges =
                     _mm256_and_si256 (_mm256_cmpgt_epi32 (next, firstRows), _mm256_cmpgt_epi32 (endRows, rows));
@@ -146,10 +139,6 @@ void composeStrips (const FrameStrips::Planes& planes, const FrameStrips::Column
             const auto top = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (overlay));
             if (! _mm256_testz_si256 (top, top))
                 composed = blend (composed, top);
-            composed = _mm256_and_si256 (composed, rgbOnly);
-            const auto same = _mm256_cmpeq_epi32 (composed, loadRGB (frame));
-            changedFirst = _mm256_min_epi32 (changedFirst, _mm256_blendv_epi8 (rows, changedFirst, same));
-            changedEnd = _mm256_max_epi32 (changedEnd, _mm256_blendv_epi8 (next, changedEnd, same));
             storeRGB (frame, composed);
 
             frame += frameLine;
@@ -175,19 +164,15 @@ void composeStrips (const FrameStrips::Planes& planes, const FrameStrips::Column
                 composeRow (zone, std::false_type {});
         };
         composeRows (std::integral_constant<int, clearZone> {}, edgesFirst);
+        rowLanes = _mm256_set1_epi32 (edgesFirst);
         composeRows (std::integral_constant<int, edgeZone> {}, edgesEnd);
         composeRows (std::integral_constant<int, solidZone> {}, spanEnd);
-        alignas (32) int firsts[n], ends[n];
-        _mm256_store_si256 (reinterpret_cast<__m256i*> (firsts), changedFirst);
-        _mm256_store_si256 (reinterpret_cast<__m256i*> (ends), changedEnd);
-        for (int i = 0; i < n; ++i)
-            changed[c0 + i] = firsts[i] == INT_MAX ? ColumnRows {} : ColumnRows { firsts[i], ends[i] };
     }
 }
 } // namespace
 
-void FrameStrips::compose (const Planes& planes, const Columns& columns, int count, ColumnRows* changed) noexcept
+void FrameStrips::compose (const Planes& planes, const Columns& columns, int count) noexcept
 {
-    composeStrips (planes, columns, count, changed);
+    composeStrips (planes, columns, count);
 }
 } // namespace t618::gui

@@ -60,6 +60,26 @@ inline TraceColumns::ColumnRows rowsThatMayDiffer (TraceColumns::ColumnRows a, T
     return { std::min (a.first, b.first), std::max (a.end, b.end) };
 }
 
+/** Of the rows in which a column may have changed, the first to the last whose pixel
+    did: the column as drawn now and as drawn before (its edge rows and its edges,
+    indexed by row), the one colour below the edges the same in both. */
+inline TraceColumns::ColumnRows rowsThatChanged (TraceColumns::ColumnRows may, TraceColumns::ColumnRows rows,
+                                                 const juce::PixelARGB* edges, TraceColumns::ColumnRows before,
+                                                 const juce::PixelARGB* edgesBefore, juce::PixelARGB solid) noexcept
+{
+    auto differs = [&] (int row)
+    {
+        return columnPixel (rows, edges, solid, row).getNativeARGB()
+               != columnPixel (before, edgesBefore, solid, row).getNativeARGB();
+    };
+    int first = may.first, end = may.end;
+    while (first < end && ! differs (first))
+        ++first;
+    while (end > first && ! differs (end - 1))
+        --end;
+    return first < end ? TraceColumns::ColumnRows { first, end } : TraceColumns::ColumnRows {};
+}
+
 /** std::floor and std::ceil to an int for the finite rows a trace can reach: the
     same numbers without the library's rounding, which x86-64 has no instruction for
     before SSE4.1. */
@@ -472,7 +492,8 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
     else
     {
         // Over the last render into a frame that holds the traces whole, eight columns at
-        // a time where the processor can; the rest column by column.
+        // a time where the processor can; the rest column by column. The strips compose
+        // every row that may have changed; the rows that did are told by the traces.
         int stripped = 0;
         const auto compose = FrameStrips::byLevel.chosen();
         if (framed == target.getBounds() && frame->pixelStride == 3 && background->pixelStride == 3
@@ -483,7 +504,17 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
                        backgroundPlane.lineStride, overlayPlane.lineStride },
                      { columnRows.data(), edgeStart.data(), edgePixels.data(), solidPixel.getNativeARGB(),
                        changedRows.data() },
-                     stripped, writtenRows.data());
+                     stripped);
+            for (int c = 0; c < stripped; ++c)
+            {
+                const auto may = changedRows[(size_t) c];
+                if (may.isEmpty())
+                    continue;
+                const auto rows = columnRows[(size_t) c], before = previousRows[(size_t) c];
+                writtenRows[(size_t) c] =
+                    rowsThatChanged (may, rows, edgePixels.data() + edgeStart[(size_t) c] - rows.first, before,
+                                     previousEdges.data() + previousEdgeStart[(size_t) c] - before.first, solidPixel);
+            }
         }
         writeRows (std::false_type {}, stripped);
     }

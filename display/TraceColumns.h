@@ -62,8 +62,9 @@ public:
     /** Per pixel column of the last render, the rows that hold edges. */
     const std::vector<ColumnRows>& getColumnRows() const noexcept { return columnRows; }
     /** Per pixel column, the rows the last render wrote differently (all of them
-        after a full render, none where the column stayed as it was); drawn over the
-        last render into a frame, at least the rows whose pixels changed there. */
+        after a full render, none where the column stayed as it was): over the last
+        render, from the first to the last row whose pixel of the traces changed, which
+        holds every row whose pixel changed in a frame drawn into. */
     const std::vector<ColumnRows>& getChangedRows() const noexcept { return changedRows; }
 
 private:

@@ -1,7 +1,6 @@
 // The frame's strips of eight columns compose each row they touch as the background
-// with the trace and then the overlay blended over it, one pixel at a time, and
-// report the rows whose frame pixels changed: checked against that plain composition
-// over tables of traces and overlays.
+// with the trace and then the overlay blended over it, one pixel at a time: checked
+// against that plain composition over tables of traces and overlays.
 
 #include <gtest/gtest.h>
 
@@ -161,10 +160,9 @@ struct Scene
     }
 
     /** Each row some column of a strip may have changed in, composed pixel by pixel in
-        all eight columns of the strip; per column the rows whose pixels changed. */
-    std::vector<ColumnRows> composePlainly()
+        all eight columns of the strip. */
+    void composePlainly()
     {
-        std::vector<ColumnRows> changed ((size_t) columns);
         for (int c0 = 0; c0 < columns; c0 += FrameStrips::columnsPerStrip)
         {
             ColumnRows span;
@@ -180,18 +178,13 @@ struct Scene
                     const auto top = overlay[(size_t) (row * stride + col)];
                     if (top.getAlpha() != 0)
                         pixel.blend (top);
-                    auto& at = frame[(size_t) (row * stride + col)];
-                    if (at.getNativeARGB() != pixel.getNativeARGB())
-                        changed[(size_t) col] = changed[(size_t) col].getUnion ({ row, row + 1 });
-                    at = pixel;
+                    frame[(size_t) (row * stride + col)] = pixel;
                 }
         }
-        return changed;
     }
 
-    std::vector<ColumnRows> composeInStrips()
+    void composeInStrips()
     {
-        std::vector<ColumnRows> changed ((size_t) columns, ColumnRows { 5, 9 }); // written over by every strip
         const FrameStrips::Planes planes { reinterpret_cast<std::uint8_t*> (frame.data()),
                                            reinterpret_cast<const std::uint8_t*> (background.data()),
                                            reinterpret_cast<const std::uint8_t*> (overlay.data()),
@@ -200,8 +193,7 @@ struct Scene
                                            (std::ptrdiff_t) (stride * 4) };
         const FrameStrips::Columns traces { edgeRows.data(), edgeStart.data(), edges.data(), solid.getNativeARGB(),
                                             mayHaveChanged.data() };
-        FrameStrips::compose (planes, traces, columns, changed.data());
-        return changed;
+        FrameStrips::compose (planes, traces, columns);
     }
 };
 
@@ -215,18 +207,8 @@ TEST_P (FrameStripsCompose, EveryRowAsThePlainComposition)
         GTEST_SKIP() << "the strips need AVX2";
     Scene plain (GetParam()), strips (GetParam());
     static_assert (sizeof (juce::PixelRGB) == 3, "RGB pixels side by side");
-    const auto expected = plain.composePlainly();
-    const auto changed = strips.composeInStrips();
-    for (int col = 0; col < plain.columns; ++col)
-    {
-        SCOPED_TRACE (col);
-        const auto want = expected[(size_t) col], got = changed[(size_t) col];
-        if (want.isEmpty())
-            EXPECT_TRUE (got.isEmpty()) << got.first << ".." << got.end;
-        else
-            EXPECT_TRUE (got.first == want.first && got.end == want.end)
-                << got.first << ".." << got.end << " for " << want.first << ".." << want.end;
-    }
+    plain.composePlainly();
+    strips.composeInStrips();
     for (int row = 0; row < height; ++row)
         for (int x = 0; x < plain.stride; ++x)
         {

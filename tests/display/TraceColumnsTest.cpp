@@ -324,6 +324,83 @@ TEST (TraceColumns, DrawingIntoAFrameAfterDrawingWithoutOneEqualsDrawingAfresh)
     }
 }
 
+/** The step lines' pictures, each over the last: the left half still, then moving by
+    less than a pixel shows. */
+std::vector<std::vector<Pair>> stepPictures()
+{
+    const juce::Colour fill (SpectrumAnalyserComponent::outputFill);
+    const auto stroke = fill.withAlpha (SpectrumAnalyserComponent::outputStrokeAlpha);
+    return { { { stepLine (100.5f, 100.5f, 500.0f), fill, stroke } },
+             { { stepLine (100.5f, 200.25f, 500.0f), fill, stroke } },
+             { { stepLine (100.5005f, 150.75f, 500.0f), fill, stroke } } };
+}
+
+/** How a render draws over the last one. */
+struct Redrawing
+{
+    const char* name;
+    bool intoFrame;
+    bool stepLines; // else the analyser's traces
+};
+
+void PrintTo (const Redrawing& r, std::ostream* out)
+{
+    *out << r.name;
+}
+
+class TraceColumnsRedrawn : public ::testing::TestWithParam<Redrawing>
+{
+};
+
+TEST_P (TraceColumnsRedrawn, TheChangedRowsRunFromTheFirstToTheLastChangedPixel)
+{
+    const auto pictures =
+        GetParam().stepLines ? stepPictures() : std::vector<std::vector<Pair>> { analyserTraces(), laterTraces() };
+    for (const auto level : t618test::simdLevels())
+    {
+        SCOPED_TRACE (t618test::nameOf (level));
+        const t618test::ScopedSimdLevel lanes (level);
+        juce::Image background (juce::Image::RGB, width, height, false);
+        background.clear (background.getBounds(), plotFill);
+        juce::Image overlay (juce::Image::ARGB, width, height, true);
+        overlay.clear ({ 300, 0, 40, height }, juce::Colours::white.withAlpha (0.5f));
+        juce::Image frame (juce::Image::RGB, width, height, true), image (juce::Image::ARGB, width, height, false);
+        const TraceColumns::Backdrop backdrop { frame, background, overlay, {} };
+        TraceColumns columns;
+        juce::Image before;
+        for (const auto& picture : pictures)
+        {
+            const auto list = listOf (picture);
+            before = image.createCopy();
+            columns.render (image, 1.0f, list.data(), (int) list.size(), GetParam().intoFrame ? &backdrop : nullptr);
+            columns.updateImage (image);
+        }
+        const juce::Image::BitmapData now (image, juce::Image::BitmapData::readOnly),
+            was (before, juce::Image::BitmapData::readOnly);
+        for (int x = 0; x < width; ++x)
+        {
+            int first = -1, end = -1;
+            for (int y = 0; y < height; ++y)
+                if (now.getPixelColour (x, y) != was.getPixelColour (x, y))
+                    end = y + 1, first = first < 0 ? y : first;
+            const auto rows = columns.getChangedRows()[(size_t) x];
+            if (first < 0)
+                ASSERT_TRUE (rows.isEmpty()) << x << ": " << rows.first << ".." << rows.end;
+            else
+                ASSERT_TRUE (rows.first == first && rows.end == end)
+                    << x << ": " << rows.first << ".." << rows.end << " for " << first << ".." << end;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Renders, TraceColumnsRedrawn,
+                          ::testing::Values (Redrawing { "AnalyserTracesIntoAFrame", true, false },
+                                             Redrawing { "AnalyserTracesAlone", false, false },
+                                             Redrawing { "StepLinesIntoAFrame", true, true },
+                                             Redrawing { "StepLinesAlone", false, true }),
+                          [] (const ::testing::TestParamInfo<Redrawing>& param)
+                          { return std::string (param.param.name); });
+
 TEST (TraceColumns, NoTraceLeavesTheImageClear)
 {
     juce::Image layer (juce::Image::ARGB, 40, 30, false);
