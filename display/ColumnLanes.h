@@ -77,12 +77,25 @@ template <typename A>
 inline xsimd::batch<std::int32_t, A> toPixels (const Lanes<A>& ink) noexcept
 {
     using Int = xsimd::batch<std::int32_t, A>;
-    auto level = [] (const xsimd::batch<float, A>& v)
+    auto rounded = [] (const xsimd::batch<float, A>& v)
+    { return xsimd::to_int (v * xsimd::batch<float, A> (255.0f) + xsimd::batch<float, A> (0.5f)); };
+    if constexpr (std::is_same<A, xsimd::avx2>::value)
     {
-        const auto rounded = xsimd::to_int (v * xsimd::batch<float, A> (255.0f) + xsimd::batch<float, A> (0.5f));
-        return xsimd::min (xsimd::max (rounded, Int (0)), Int (255));
-    };
-    return (level (ink.a) << 24) | (level (ink.r) << 16) | (level (ink.g) << 8) | level (ink.b);
+        // Narrowed with saturation, 32 bits to 16 and 16 to 8 (each half of the register
+        // on its own), which holds every level to 0..255 as the clamp does; then each
+        // half's bytes, laid out channel by channel, taken pixel by pixel.
+        const __m256i bg = _mm256_packs_epi32 (rounded (ink.b), rounded (ink.g)),
+                      ra = _mm256_packs_epi32 (rounded (ink.r), rounded (ink.a));
+        const auto byPixel = _mm256_setr_epi8 (0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5,
+                                               9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+        return Int (_mm256_shuffle_epi8 (_mm256_packus_epi16 (bg, ra), byPixel));
+    }
+    else
+    {
+        auto level = [&] (const xsimd::batch<float, A>& v)
+        { return xsimd::min (xsimd::max (rounded (v), Int (0)), Int (255)); };
+        return (level (ink.a) << 24) | (level (ink.r) << 16) | (level (ink.g) << 8) | level (ink.b);
+    }
 }
 
 /** Writes the pixels of rows [from, to) into column (native ARGB words, indexed by
