@@ -62,15 +62,15 @@ inline TraceColumns::ColumnRows rowsThatMayDiffer (TraceColumns::ColumnRows a, T
 
 /** Of the rows in which a column may have changed, the first to the last whose pixel
     did: the column as drawn now and as drawn before (its edge rows and its edges,
-    indexed by row), the one colour below the edges the same in both. */
+    indexed by row), the one colour below the edges (a native ARGB word) the same in both. */
 inline TraceColumns::ColumnRows rowsThatChanged (TraceColumns::ColumnRows may, TraceColumns::ColumnRows rows,
                                                  const juce::PixelARGB* edges, TraceColumns::ColumnRows before,
-                                                 const juce::PixelARGB* edgesBefore, juce::PixelARGB solid) noexcept
+                                                 const juce::PixelARGB* edgesBefore, juce::uint32 solid) noexcept
 {
-    auto differs = [&] (int row)
+    auto differs = [=] (int row)
     {
-        return columnPixel (rows, edges, solid, row).getNativeARGB()
-               != columnPixel (before, edgesBefore, solid, row).getNativeARGB();
+        const auto now = row < rows.first ? 0u : row >= rows.end ? solid : edges[row].getNativeARGB();
+        return now != (row < before.first ? 0u : row >= before.end ? solid : edgesBefore[row].getNativeARGB());
     };
     int first = may.first, end = may.end;
     while (first < end && ! differs (first))
@@ -505,15 +505,17 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
                      { columnRows.data(), edgeStart.data(), edgePixels.data(), solidPixel.getNativeARGB(),
                        changedRows.data() },
                      stripped);
+            const auto* edges = edgePixels.data();
+            const auto* edgesBefore = previousEdges.data();
             for (int c = 0; c < stripped; ++c)
             {
                 const auto may = changedRows[(size_t) c];
                 if (may.isEmpty())
                     continue;
                 const auto rows = columnRows[(size_t) c], before = previousRows[(size_t) c];
-                writtenRows[(size_t) c] =
-                    rowsThatChanged (may, rows, edgePixels.data() + edgeStart[(size_t) c] - rows.first, before,
-                                     previousEdges.data() + previousEdgeStart[(size_t) c] - before.first, solidPixel);
+                writtenRows[(size_t) c] = rowsThatChanged (
+                    may, rows, edges + edgeStart[(size_t) c] - rows.first, before,
+                    edgesBefore + previousEdgeStart[(size_t) c] - before.first, solidPixel.getNativeARGB());
             }
         }
         writeRows (std::false_type {}, stripped);
