@@ -2,11 +2,11 @@
 
 #include "display/ColumnShader.h"
 #include "display/FrameStrips.h"
+#include "display/SamplingLanes.h"
 #include "dsp/SimdDispatch.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -18,10 +18,6 @@ namespace t618::gui
 {
 namespace
 {
-/** A column's places side by side, one to a lane: SSE2 is every x86-64's. */
-using Places = xsimd::batch<float, xsimd::sse2>;
-static_assert (Places::size == (size_t) TraceColumns::samplesPerColumn, "one lane a place");
-
 constexpr int writeStripColumns = 16;    // a cache line of pixels
 constexpr int shadedGapRows = 8;         // the most rows the shader takes at once
 constexpr float lineHalfWidth = 0.5f;    // units: the line is 1 unit wide
@@ -121,116 +117,12 @@ void TraceColumns::collectStations (const juce::Path& line, float p)
 
 void TraceColumns::sampleTrace (Samples* out, Span* spanOut, int width, int height, float p) const
 {
-    const float halfWidth = lineHalfWidth * p;
-    const auto areaBottom = areaBottomFactor * (float) height;
-    const size_t n = stations.size();
-    size_t i = 0;
-    // The line between stations i and i + 1, worked out once for all the places it
-    // passes: where the points are dense every column's places lie on one segment.
-    size_t segment = n;
-    float slope = 0.0f, reach = 0.0f, lowest = 0.0f, highest = 0.0f;
-    auto takeSegment = [&]
-    {
-        if (segment == i)
-            return;
-        // The vertical extent of a line of that width and slope, kept within its ends.
-        const auto &a = stations[i], &b = stations[i + 1];
-        segment = i;
-        slope = (b.first - a.last) / (b.x - a.x);
-        reach = halfWidth * std::sqrt (1.0f + slope * slope);
-        lowest = std::min (a.last, b.first) - halfWidth;
-        highest = std::max (a.last, b.first) + halfWidth;
-    };
-    alignas (16) float offsets[samplesPerColumn]; // each place's x in its column
-    for (int k = 0; k < samplesPerColumn; ++k)
-        offsets[k] = ((float) k + 0.5f) / (float) samplesPerColumn;
-    const auto placeOffsets = Places::load_aligned (offsets);
-    for (int c = 0; c < width; ++c)
-    {
-        const float firstX = (float) c + offsets[0];
-        while (i + 1 < n && stations[i + 1].x <= firstX)
-            ++i;
-        if (i + 1 < n && firstX >= stations[i].x && stations[i + 1].x > (float) c + offsets[samplesPerColumn - 1])
-        {
-            // Every place of the column on one segment (most are: the points are a few
-            // a column at most): all four at once, each lane taking the steps of the
-            // places below. std::max (u, v) is xsimd::max (v, u) lane by lane, and
-            // std::min (u, v) xsimd::min (v, u), down to which of two equal values
-            // comes out.
-            takeSegment();
-            const auto &a = stations[i], &b = stations[i + 1];
-            const auto x = Places ((float) c) + placeOffsets;
-            const auto fromA = x - Places (a.x);
-            const auto y = Places (a.last) + Places (slope) * fromA;
-            auto top = xsimd::max (Places (lowest), y - Places (reach));
-            auto bottom = xsimd::min (Places (highest), y + Places (reach));
-            const auto nearA = fromA < Places (halfWidth);
-            top = xsimd::select (nearA, xsimd::min (Places (a.top), top), top);
-            bottom = xsimd::select (nearA, xsimd::max (Places (a.bottom), bottom), bottom);
-            const auto nearB = Places (b.x) - x < Places (halfWidth);
-            top = xsimd::select (nearB, xsimd::min (Places (b.top), top), top);
-            bottom = xsimd::select (nearB, xsimd::max (Places (b.bottom), bottom), bottom);
-            y.store_aligned (out[c].area);
-            top.store_aligned (out[c].lineTop);
-            bottom.store_aligned (out[c].lineBottom);
-            // The span: the highest and the lowest of the places' edges and lines, taken
-            // pairwise across the lanes (the lowest of a set is the same whatever the order).
-            auto high = xsimd::min (top, y), low = xsimd::max (bottom, y);
-            high = xsimd::min (xsimd::zip_lo (high, high), xsimd::zip_hi (high, high)); // 0 with 2, 1 with 3
-            low = xsimd::max (xsimd::zip_lo (low, low), xsimd::zip_hi (low, low));
-            high = xsimd::min (high, xsimd::zip_hi (high, high)); // then the two in lane 0
-            low = xsimd::max (low, xsimd::zip_hi (low, low));
-            alignas (16) float highs[samplesPerColumn], lows[samplesPerColumn];
-            high.store_aligned (highs);
-            low.store_aligned (lows);
-            spanOut[c] = { highs[0], lows[0] };
-            continue;
-        }
-        for (int k = 0; k < samplesPerColumn; ++k)
-        {
-            const float x = (float) c + offsets[k];
-            while (i + 1 < n && stations[i + 1].x <= x)
-                ++i;
-            const auto& a = stations[i];
-            if (x < a.x)
-            {
-                out[c].set (k, { areaBottom, areaBottom, areaBottom }); // left of the line: nothing
-                continue;
-            }
-            // The line's points at a's x span [top, bottom]; its 1-unit width reaches half
-            // a unit to each side of them.
-            const bool nearA = x - a.x < halfWidth;
-            if (i + 1 < n)
-            {
-                const auto& b = stations[i + 1];
-                takeSegment();
-                const float y = a.last + slope * (x - a.x);
-                float top = std::max (y - reach, lowest);
-                float bottom = std::min (y + reach, highest);
-                if (nearA)
-                    top = std::min (top, a.top), bottom = std::max (bottom, a.bottom);
-                if (b.x - x < halfWidth)
-                    top = std::min (top, b.top), bottom = std::max (bottom, b.bottom);
-                out[c].set (k, { y, top, bottom });
-            }
-            else
-            {
-                // Past the last point the area closes down to the far bottom-right corner.
-                const float endX = (float) width;
-                const float y = endX > a.x ? a.last + (areaBottom - a.last) * (x - a.x) / (endX - a.x) : a.last;
-                out[c].set (k, nearA ? Sample { y, a.top, a.bottom } : Sample { y, y, y });
-            }
-        }
-        // The span of the places worked out one by one.
-        const auto& placed = out[c];
-        Span span { std::min (placed.area[0], placed.lineTop[0]), std::max (placed.area[0], placed.lineBottom[0]) };
-        for (int k = 1; k < samplesPerColumn; ++k)
-        {
-            span.top = std::min (span.top, std::min (placed.area[k], placed.lineTop[k]));
-            span.bottom = std::max (span.bottom, std::max (placed.area[k], placed.lineBottom[k]));
-        }
-        spanOut[c] = span;
-    }
+    using Kernel = void (*) (const tracesampling::Line&, TraceSamples*, Span*, int) noexcept;
+    static constexpr dsp::simd::PerLevel<Kernel> byLevel { &tracesampling::sampleColumns<xsimd::sse2>,
+                                                           &tracesampling::sampleColumnsAvx2,
+                                                           &tracesampling::sampleColumnsAvx2 };
+    byLevel.chosen() ({ stations.data(), stations.size(), lineHalfWidth * p, areaBottomFactor * (float) height }, out,
+                      spanOut, width);
 }
 
 bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, int count, const Backdrop* backdrop)

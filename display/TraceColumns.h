@@ -4,6 +4,7 @@
 
 #include "display/ColumnRows.h"
 #include "display/ColumnShader.h"
+#include "display/TraceSampling.h"
 
 #include <array>
 #include <vector>
@@ -68,19 +69,9 @@ public:
     const std::vector<ColumnRows>& getChangedRows() const noexcept { return changedRows; }
 
 private:
-    using Sample = TraceSample;
     using Samples = TraceSamples;
-    /** The rows a trace's area edge and line reach in one column, from the highest to
-        the lowest of its places (pixels, top above). */
-    struct Span
-    {
-        float top = 0.0f, bottom = 0.0f;
-    };
-    /** The points of a line at one x: what a column kept. */
-    struct Station
-    {
-        float x = 0.0f, first = 0.0f, top = 0.0f, bottom = 0.0f, last = 0.0f;
-    };
+    using Span = tracesampling::Span;
+    using Station = tracesampling::Station;
 
     std::vector<Station> stations;
     std::vector<Samples> samples, previousSamples; // per trace, per column
