@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <type_traits>
 
@@ -74,6 +73,15 @@ inline TraceColumns::ColumnRows rowsThatChanged (TraceColumns::ColumnRows may, T
     while (end > first && ! differs (end - 1))
         --end;
     return first < end ? TraceColumns::ColumnRows { first, end } : TraceColumns::ColumnRows {};
+}
+
+/** memcmp of two columns' samples, bit for bit, without the call: three vectors each. */
+inline bool sameSamples (const TraceSamples& a, const TraceSamples& b) noexcept
+{
+    using Bits = xsimd::batch<std::int32_t, xsimd::sse2>;
+    auto bits = [] (const float* v) { return Bits::load_aligned (reinterpret_cast<const std::int32_t*> (v)); };
+    return xsimd::all ((bits (a.area) == bits (b.area)) && (bits (a.lineTop) == bits (b.lineTop))
+                       && (bits (a.lineBottom) == bits (b.lineBottom)));
 }
 
 /** std::floor and std::ceil to an int for the finite rows a trace can reach: the
@@ -208,7 +216,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         {
             bool same = true;
             for (int t = 0; t < shown && same; ++t)
-                same = std::memcmp (sampled[(size_t) t] + c, sampledBefore[(size_t) t] + c, sizeof (Samples)) == 0;
+                same = sameSamples (sampled[(size_t) t][c], sampledBefore[(size_t) t][c]);
             if (same)
             {
                 const auto rows = previousRows[(size_t) c];
