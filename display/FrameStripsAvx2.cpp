@@ -57,6 +57,33 @@ inline __m256i blend (__m256i dst, __m256i src) noexcept
     return _mm256_packus_epi16 (low, high);
 }
 
+/** Eight columns' rows (eight pairs of ints) as their first rows and their ends. */
+inline void splitRows (const ColumnRows* rows, __m256i& firsts, __m256i& ends) noexcept
+{
+    static_assert (sizeof (ColumnRows) == 2 * sizeof (int), "a column's rows are two ints");
+    const auto low = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (rows));      // f0 e0 f1 e1 | f2 e2 f3 e3
+    const auto high = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (rows + 4)); // f4 e4 ... | ... f7 e7
+    const auto apart = _mm256_setr_epi32 (0, 2, 4, 6, 1, 3, 5, 7);
+    const auto a = _mm256_permutevar8x32_epi32 (low, apart), b = _mm256_permutevar8x32_epi32 (high, apart);
+    firsts = _mm256_permute2x128_si256 (a, b, 0x20);
+    ends = _mm256_permute2x128_si256 (a, b, 0x31);
+}
+
+/** The least and the greatest of eight ints. */
+inline int lowestOf (__m256i v) noexcept
+{
+    auto m = _mm256_min_epi32 (v, _mm256_permute2x128_si256 (v, v, 1));
+    m = _mm256_min_epi32 (m, _mm256_shuffle_epi32 (m, 0x4e));
+    return _mm256_cvtsi256_si32 (_mm256_min_epi32 (m, _mm256_shuffle_epi32 (m, 0xb1)));
+}
+
+inline int highestOf (__m256i v) noexcept
+{
+    auto m = _mm256_max_epi32 (v, _mm256_permute2x128_si256 (v, v, 1));
+    m = _mm256_max_epi32 (m, _mm256_shuffle_epi32 (m, 0x4e));
+    return _mm256_cvtsi256_si32 (_mm256_max_epi32 (m, _mm256_shuffle_epi32 (m, 0xb1)));
+}
+
 constexpr int clearZone = 0, edgeZone = 1, solidZone = 2;
 
 void composeStrips (const FrameStrips::Planes& planes, const FrameStrips::Columns& columns, int count) noexcept
@@ -73,28 +100,20 @@ void composeStrips (const FrameStrips::Planes& planes, const FrameStrips::Column
                overlayAhead = prefetchRows * overlayLine;
     for (int c0 = 0; c0 + n <= count; c0 += n)
     {
-        int spanFirst = INT_MAX, spanEnd = INT_MIN, lowestFirst = INT_MAX, highestEnd = INT_MIN;
-        alignas (32) int first[n], end[n], base[n];
-        for (int i = 0; i < n; ++i)
-        {
-            const auto c = c0 + i;
-            const auto may = columns.mayHaveChanged[c];
-            if (may.first < may.end)
-            {
-                spanFirst = may.first < spanFirst ? may.first : spanFirst;
-                spanEnd = may.end > spanEnd ? may.end : spanEnd;
-            }
-            first[i] = columns.edgeRows[c].first;
-            end[i] = columns.edgeRows[c].end;
-            base[i] = columns.edgeStart[c] - first[i]; // an edge row's index in edges, less the row
-            lowestFirst = first[i] < lowestFirst ? first[i] : lowestFirst;
-            highestEnd = end[i] > highestEnd ? end[i] : highestEnd;
-        }
+        // The strip's columns side by side: their edge rows, and the span of rows some of
+        // them may have changed in.
+        __m256i firstRows, endRows, mayFirst, mayEnd;
+        splitRows (columns.edgeRows + c0, firstRows, endRows);
+        splitRows (columns.mayHaveChanged + c0, mayFirst, mayEnd);
+        const auto mayChange = _mm256_cmpgt_epi32 (mayEnd, mayFirst);
+        const int spanFirst = lowestOf (_mm256_blendv_epi8 (_mm256_set1_epi32 (INT_MAX), mayFirst, mayChange)),
+                  spanEnd = highestOf (_mm256_blendv_epi8 (_mm256_set1_epi32 (INT_MIN), mayEnd, mayChange));
         if (spanFirst >= spanEnd)
             continue;
-        const auto firstRows = _mm256_load_si256 (reinterpret_cast<const __m256i*> (first));
-        const auto endRows = _mm256_load_si256 (reinterpret_cast<const __m256i*> (end));
-        const auto bases = _mm256_load_si256 (reinterpret_cast<const __m256i*> (base));
+        const int lowestFirst = lowestOf (firstRows), highestEnd = highestOf (endRows);
+        // An edge row's index in edges, less the row.
+        const auto bases = _mm256_sub_epi32 (
+            _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (columns.edgeStart + c0)), firstRows);
 
         auto* frame = planes.frame + 3 * c0 + spanFirst * frameLine;
         const auto* background = planes.background + 3 * c0 + spanFirst * backgroundLine;
