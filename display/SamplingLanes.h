@@ -6,6 +6,7 @@
 #include <xsimd/xsimd.hpp>
 
 #include <cstddef>
+#include <cstdint>
 
 // TraceColumns' sampling of one trace across the pixel columns, a column's places
 // side by side in the lanes of a four-float xsimd batch of architecture A: included
@@ -27,6 +28,21 @@ inline float lesser (float a, float b) noexcept
 inline float greater (float a, float b) noexcept
 {
     return a < b ? b : a;
+}
+
+/** std::floor and std::ceil to an int for the finite rows a trace can reach: the
+    same numbers without the library's rounding, which x86-64 has no instruction for
+    before SSE4.1. */
+inline int floorToInt (float v) noexcept
+{
+    const int t = (int) v;
+    return (float) t > v ? t - 1 : t;
+}
+
+inline int ceilToInt (float v) noexcept
+{
+    const int t = (int) v;
+    return (float) t < v ? t + 1 : t;
 }
 } // namespace
 
@@ -97,10 +113,11 @@ void sampleColumns (const Line& line, TraceSamples* out, Span* spanOut, int widt
             low = xsimd::max (xsimd::zip_lo (low, low), xsimd::zip_hi (low, low));
             high = xsimd::min (high, xsimd::zip_hi (high, high)); // then the two in lane 0
             low = xsimd::max (low, xsimd::zip_hi (low, low));
-            alignas (16) float highs[samplesPerColumn], lows[samplesPerColumn];
-            high.store_aligned (highs);
-            low.store_aligned (lows);
-            spanOut[c] = { highs[0], lows[0] };
+            // Rounded as floorToInt and ceilToInt round, lane by lane.
+            alignas (16) std::int32_t firsts[samplesPerColumn], ends[samplesPerColumn];
+            xsimd::to_int (xsimd::floor (high)).store_aligned (firsts);
+            xsimd::to_int (xsimd::ceil (low)).store_aligned (ends);
+            spanOut[c] = { firsts[0], ends[0] };
             continue;
         }
         for (int k = 0; k < samplesPerColumn; ++k)
@@ -140,13 +157,13 @@ void sampleColumns (const Line& line, TraceSamples* out, Span* spanOut, int widt
         }
         // The span of the places worked out one by one.
         const auto& placed = out[c];
-        Span span { lesser (placed.area[0], placed.lineTop[0]), greater (placed.area[0], placed.lineBottom[0]) };
+        float high = lesser (placed.area[0], placed.lineTop[0]), low = greater (placed.area[0], placed.lineBottom[0]);
         for (int k = 1; k < samplesPerColumn; ++k)
         {
-            span.top = lesser (span.top, lesser (placed.area[k], placed.lineTop[k]));
-            span.bottom = greater (span.bottom, greater (placed.area[k], placed.lineBottom[k]));
+            high = lesser (high, lesser (placed.area[k], placed.lineTop[k]));
+            low = greater (low, greater (placed.area[k], placed.lineBottom[k]));
         }
-        spanOut[c] = span;
+        spanOut[c] = { floorToInt (high), ceilToInt (low) };
     }
 }
 

@@ -84,21 +84,6 @@ inline bool sameSamples (const TraceSamples& a, const TraceSamples& b) noexcept
                        && (bits (a.lineBottom) == bits (b.lineBottom)));
 }
 
-/** std::floor and std::ceil to an int for the finite rows a trace can reach: the
-    same numbers without the library's rounding, which x86-64 has no instruction for
-    before SSE4.1. */
-inline int floorToInt (float v) noexcept
-{
-    const int t = (int) v;
-    return (float) t > v ? t - 1 : t;
-}
-
-inline int ceilToInt (float v) noexcept
-{
-    const int t = (int) v;
-    return (float) t < v ? t + 1 : t;
-}
-
 } // namespace
 
 void TraceColumns::collectStations (const juce::Path& line, float p)
@@ -235,16 +220,16 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         // Per trace, the rows its area's edge or its line touch in part in this column:
         // above them the trace covers nothing, below them its area covers all of it.
         std::array<ColumnRows, maxTraces> touched;
-        float high = (float) h, low = 0.0f;
+        int high = h, low = 0;
         for (int t = 0; t < shown; ++t)
         {
             const auto span = spanned[(size_t) t][c];
-            touched[(size_t) t] = { floorToInt (span.top), ceilToInt (span.bottom) };
-            high = std::min (high, span.top);
-            low = std::max (low, span.bottom);
+            touched[(size_t) t] = { span.first, span.end };
+            high = std::min (high, span.first);
+            low = std::max (low, span.end);
         }
-        const int first = juce::jlimit (0, h, floorToInt (high));
-        const int solidRow = shown == 0 ? h : juce::jlimit (first, h, ceilToInt (low));
+        const int first = juce::jlimit (0, h, high);
+        const int solidRow = shown == 0 ? h : juce::jlimit (first, h, low);
         columnRows[(size_t) c] = { first, solidRow };
         changedRows[(size_t) c] =
             rowsThatMayDiffer (columnRows[(size_t) c], incremental ? previousRows[(size_t) c] : ColumnRows { 0, h });

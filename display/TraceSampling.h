@@ -10,11 +10,12 @@ struct Station
     float x = 0.0f, first = 0.0f, top = 0.0f, bottom = 0.0f, last = 0.0f;
 };
 
-/** The rows a trace's area edge and line reach in one column, from the highest to
-    the lowest of its places (pixels, top above). */
+/** The rows [first, end) a trace's area edge and line reach in one column, from the
+    highest to the lowest of its places (pixels, top above), the first rounded down
+    and the end up. */
 struct Span
 {
-    float top = 0.0f, bottom = 0.0f;
+    int first = 0, end = 0;
 };
 
 /** A line's stations, how wide its line is (pixels) and where its area closes far

@@ -1,5 +1,5 @@
 // A trace's samples across the pixel columns come out bit for bit the same from the
-// SSE2 build and the AVX2 one, over lines of every kind a spectrum makes: points
+// SSE2 build and the AVX2 one, and each column's span of rows holds them, over lines of every kind a spectrum makes: points
 // many to a column, one every few columns, columns with several points at one x,
 // lines that start late or end early, and steep ones.
 
@@ -11,6 +11,7 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -75,6 +76,18 @@ TEST_P (SamplingLanesShape, EveryWaySamplesAlike)
                     << "round " << round << ", column " << c;
                 ASSERT_EQ (std::memcmp (&plainSpans[(size_t) c], &wideSpans[(size_t) c], sizeof (Span)), 0)
                     << "round " << round << ", column " << c;
+                // The span: from the highest of the places' edges and lines rounded down to
+                // the lowest rounded up.
+                const auto& s = plain[(size_t) c];
+                float high = s.area[0], low = s.area[0];
+                for (int k = 0; k < TraceSamples::places; ++k)
+                {
+                    high = std::min ({ high, s.area[k], s.lineTop[k] });
+                    low = std::max ({ low, s.area[k], s.lineBottom[k] });
+                }
+                ASSERT_EQ (plainSpans[(size_t) c].first, (int) std::floor (high))
+                    << "round " << round << ", column " << c;
+                ASSERT_EQ (plainSpans[(size_t) c].end, (int) std::ceil (low)) << "round " << round << ", column " << c;
             }
         }
     }
