@@ -3,11 +3,17 @@
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <cstdint>
+
+#include <xsimd/xsimd.hpp>
 
 namespace t618::gui
 {
 namespace
 {
+/** Four bins side by side, one to a lane: SSE2 is every x86-64's. */
+using Bins = xsimd::batch<float, xsimd::sse2>;
+
 /** One stage's butterflies over a span: a[j] + w[j] b[j] and a[j] - w[j] b[j]. The
     four halves never overlap, which lets the compiler run them in vector lanes. */
 void butterflies (float* __restrict ar, float* __restrict ai, float* __restrict br, float* __restrict bi,
@@ -47,11 +53,13 @@ RealSpectrum::RealSpectrum (int order) : size (1 << order)
             stageCos.push_back ((float) std::cos (angle));
             stageSin.push_back ((float) std::sin (angle));
         }
-    twiddles.resize ((size_t) half);
+    twiddleCos.resize ((size_t) half);
+    twiddleSin.resize ((size_t) half);
     for (int k = 0; k < half; ++k)
     {
         const double angle = -2.0 * juce::MathConstants<double>::pi * (double) k / (double) size;
-        twiddles[(size_t) k] = { (float) std::cos (angle), (float) std::sin (angle) };
+        twiddleCos[(size_t) k] = (float) std::cos (angle);
+        twiddleSin[(size_t) k] = (float) std::sin (angle);
     }
 }
 
@@ -76,17 +84,36 @@ void RealSpectrum::perform (float* data) noexcept
 
     // With Z the transform of z[m] = x[2m] + i x[2m + 1], the even samples' spectrum
     // is (Z[k] + conj Z[-k]) / 2, the odd ones' (Z[k] - conj Z[-k]) / 2i, and
-    // X[k] = even[k] + e^(-2 pi i k / size) odd[k].
-    for (int k = 0; k < half; ++k)
+    // X[k] = even[k] + e^(-2 pi i k / size) odd[k]. Bin 0 pairs with itself, bin
+    // k > 0 with half - k: those four at a time in vector lanes, Z[-k] read backwards,
+    // each lane taking a bin's steps (and sqrt rounding as std::sqrt does).
+    auto magnitude = [] (auto zr, auto zi, auto mr, auto mi, auto cosine, auto sine)
     {
-        const int j = (half - k) % half;
-        const float zr = real[(size_t) k], zi = imag[(size_t) k], mr = real[(size_t) j], mi = imag[(size_t) j];
-        const float evenRe = 0.5f * (zr + mr), evenIm = 0.5f * (zi - mi);
-        const float oddRe = 0.5f * (zi + mi), oddIm = -0.5f * (zr - mr);
-        const auto w = twiddles[(size_t) k];
-        const float re = evenRe + w.real() * oddRe - w.imag() * oddIm;
-        const float im = evenIm + w.real() * oddIm + w.imag() * oddRe;
-        data[k] = std::sqrt (re * re + im * im);
+        const auto evenRe = 0.5f * (zr + mr), evenIm = 0.5f * (zi - mi);
+        const auto oddRe = 0.5f * (zi + mi), oddIm = -0.5f * (zr - mr);
+        const auto re = evenRe + cosine * oddRe - sine * oddIm;
+        const auto im = evenIm + cosine * oddIm + sine * oddRe;
+        return re * re + im * im;
+    };
+    data[0] = std::sqrt (magnitude (real[0], imag[0], real[0], imag[0], twiddleCos[0], twiddleSin[0]));
+    int k = 1;
+    for (; k + (int) Bins::size <= half; k += (int) Bins::size)
+    {
+        const auto j = (size_t) (half - k - ((int) Bins::size - 1)); // the lowest of the lanes' partners
+        auto backwards = [] (const Bins& v)
+        { return xsimd::swizzle (v, xsimd::batch_constant<xsimd::batch<std::uint32_t, xsimd::sse2>, 3, 2, 1, 0> {}); };
+        xsimd::sqrt (magnitude (Bins::load_unaligned (real.data() + k), Bins::load_unaligned (imag.data() + k),
+                                backwards (Bins::load_unaligned (real.data() + j)),
+                                backwards (Bins::load_unaligned (imag.data() + j)),
+                                Bins::load_unaligned (twiddleCos.data() + k),
+                                Bins::load_unaligned (twiddleSin.data() + k)))
+            .store_unaligned (data + k);
+    }
+    for (; k < half; ++k)
+    {
+        const auto j = (size_t) (half - k);
+        data[k] = std::sqrt (magnitude (real[(size_t) k], imag[(size_t) k], real[j], imag[j], twiddleCos[(size_t) k],
+                                        twiddleSin[(size_t) k]));
     }
 }
 } // namespace t618::gui

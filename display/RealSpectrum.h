@@ -1,6 +1,5 @@
 #pragma once
 
-#include <complex>
 #include <vector>
 
 namespace t618::gui
@@ -29,6 +28,6 @@ private:
     std::vector<int> reversed;             // per complex sample, its place: its index's bits reversed
     std::vector<float> real, imag;         // the half-size transform, worked in place
     std::vector<float> stageCos, stageSin; // per stage of span s, e^(-2 pi i j / s) for j < s / 2, stage after stage
-    std::vector<std::complex<float>> twiddles; // e^(-2 pi i k / size), k < size / 2
+    std::vector<float> twiddleCos, twiddleSin; // e^(-2 pi i k / size), k < size / 2
 };
 } // namespace t618::gui

@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 using t618::gui::RealSpectrum;
@@ -31,7 +33,73 @@ std::vector<double> directMagnitudes (const std::vector<float>& x)
     }
     return out;
 }
+std::uint32_t bitsOf (float v)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &v, sizeof bits);
+    return bits;
+}
+
+/** The transform's own steps, one value at a time: the block's pairs in bit-reversed
+    order, radix-2 stages with their twiddles rounded from double, then each bin's
+    magnitude from Z[k] and Z[-k]. */
+std::vector<float> stepByStep (std::vector<float> x)
+{
+    const int n = (int) x.size(), half = n / 2;
+    int bits = 0;
+    while ((1 << (bits + 1)) < n)
+        ++bits;
+    std::vector<float> re ((size_t) half), im ((size_t) half);
+    for (int m = 0; m < half; ++m)
+    {
+        int r = 0;
+        for (int b = 0; b < bits; ++b)
+            r |= ((m >> b) & 1) << (bits - 1 - b);
+        re[(size_t) r] = x[(size_t) (2 * m)];
+        im[(size_t) r] = x[(size_t) (2 * m + 1)];
+    }
+    const double pi = juce::MathConstants<double>::pi;
+    for (int span = 2; span <= half; span *= 2)
+        for (int i = 0; i < half; i += span)
+            for (int j = 0; j < span / 2; ++j)
+            {
+                const auto wr = (float) std::cos (-2.0 * pi * j / span), wi = (float) std::sin (-2.0 * pi * j / span);
+                const auto a = (size_t) (i + j), b = (size_t) (i + j + span / 2);
+                const float vr = re[b] * wr - im[b] * wi, vi = re[b] * wi + im[b] * wr;
+                const float ur = re[a], ui = im[a];
+                re[a] = ur + vr, im[a] = ui + vi, re[b] = ur - vr, im[b] = ui - vi;
+            }
+    std::vector<float> out ((size_t) half);
+    for (int k = 0; k < half; ++k)
+    {
+        const auto j = (size_t) ((half - k) % half);
+        const float zr = re[(size_t) k], zi = im[(size_t) k], mr = re[j], mi = im[j];
+        const float evenRe = 0.5f * (zr + mr), evenIm = 0.5f * (zi - mi);
+        const float oddRe = 0.5f * (zi + mi), oddIm = -0.5f * (zr - mr);
+        const auto wr = (float) std::cos (-2.0 * pi * k / n), wi = (float) std::sin (-2.0 * pi * k / n);
+        const float r = evenRe + wr * oddRe - wi * oddIm, i = evenIm + wr * oddIm + wi * oddRe;
+        out[(size_t) k] = std::sqrt (r * r + i * i);
+    }
+    return out;
+}
 } // namespace
+
+TEST (RealSpectrum, EveryBinIsTheTransformsStepsOneValueAtATime)
+{
+    juce::Random random (63);
+    for (const int order : { 1, 2, 3, 4, 5, 9, 11 })
+    {
+        SCOPED_TRACE (order);
+        std::vector<float> x ((size_t) 1 << order);
+        for (auto& v : x)
+            v = random.nextFloat() * 2.0f - 1.0f;
+        const auto expected = stepByStep (x);
+        RealSpectrum spectrum (order);
+        spectrum.perform (x.data());
+        for (size_t k = 0; k < expected.size(); ++k)
+            ASSERT_EQ (bitsOf (x[k]), bitsOf (expected[k])) << "bin " << k << ": " << x[k] << " for " << expected[k];
+    }
+}
 
 TEST (RealSpectrum, MagnitudesAreThoseOfTheDirectTransform)
 {
