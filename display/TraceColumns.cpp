@@ -178,7 +178,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         sampledBefore[(size_t) t] = previousSamples.data() + t * w;
     previousRows.swap (columnRows);
     columnRows.resize ((size_t) w);
-    changedRows.assign ((size_t) w, {});
+    changedRows.resize ((size_t) w); // every column's written below
 
     // The edge pixels of the changed columns go into one compact buffer, column after
     // column. Drawing into a frame, those of the unchanged ones are kept there too, and
@@ -206,6 +206,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
             {
                 const auto rows = previousRows[(size_t) c];
                 columnRows[(size_t) c] = rows;
+                changedRows[(size_t) c] = {};
                 if (keepsEdges) // and so did the last render
                 {
                     edgeStart[(size_t) c] = (int) edgeCount;
@@ -298,7 +299,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
         overlay.emplace (backdrop->overlay, juce::Image::BitmapData::readOnly);
         framed = target.getBounds().getIntersection (backdrop->frame.getBounds() - backdrop->origin);
     }
-    writtenRows.assign ((size_t) w, {});
+    writtenRows.resize ((size_t) w); // every column's written below
     Plane tracesPlane, framePlane, backgroundPlane, overlayPlane;
     if (writesImage)
         tracesPlane = Plane::of (*data, {});
@@ -322,6 +323,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
             for (int c = c0; c < c1; ++c)
             {
                 const auto changed = changedRows[(size_t) c];
+                writtenRows[(size_t) c] = {};
                 if (changed.isEmpty())
                     continue;
                 const auto rows = columnRows[(size_t) c];
@@ -395,6 +397,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
             for (int c = 0; c < stripped; ++c)
             {
                 const auto may = changedRows[(size_t) c];
+                writtenRows[(size_t) c] = {};
                 if (may.isEmpty())
                     continue;
                 const auto rows = columnRows[(size_t) c], before = previousRows[(size_t) c];
