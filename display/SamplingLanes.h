@@ -19,7 +19,8 @@ namespace t618::gui::tracesampling
 {
 namespace
 {
-/** std::min and std::max, step for step, as this file's own. */
+/** std::min and std::max, step for step, as this file's own (an inline function
+    shared with other files could be taken from the AVX2 build for theirs). */
 inline float lesser (float a, float b) noexcept
 {
     return b < a ? b : a;
@@ -28,6 +29,14 @@ inline float lesser (float a, float b) noexcept
 inline float greater (float a, float b) noexcept
 {
     return a < b ? b : a;
+}
+
+/** TraceSamples::set, as this file's own. */
+inline void place (TraceSamples& samples, int k, TraceSample s) noexcept
+{
+    samples.area[k] = s.area;
+    samples.lineTop[k] = s.lineTop;
+    samples.lineBottom[k] = s.lineBottom;
 }
 
 /** std::floor and std::ceil to an int for the finite rows a trace can reach: the
@@ -128,7 +137,7 @@ void sampleColumns (const Line& line, TraceSamples* out, Span* spanOut, int widt
             const auto& a = stations[i];
             if (x < a.x)
             {
-                out[c].set (k, { areaBottom, areaBottom, areaBottom }); // left of the line: nothing
+                place (out[c], k, { areaBottom, areaBottom, areaBottom }); // left of the line: nothing
                 continue;
             }
             // The line's points at a's x span [top, bottom]; its 1-unit width reaches half
@@ -145,14 +154,14 @@ void sampleColumns (const Line& line, TraceSamples* out, Span* spanOut, int widt
                     top = lesser (top, a.top), bottom = greater (bottom, a.bottom);
                 if (b.x - x < halfWidth)
                     top = lesser (top, b.top), bottom = greater (bottom, b.bottom);
-                out[c].set (k, { y, top, bottom });
+                place (out[c], k, { y, top, bottom });
             }
             else
             {
                 // Past the last point the area closes down to the far bottom-right corner.
                 const float endX = (float) width;
                 const float y = endX > a.x ? a.last + (areaBottom - a.last) * (x - a.x) / (endX - a.x) : a.last;
-                out[c].set (k, nearA ? TraceSample { y, a.top, a.bottom } : TraceSample { y, y, y });
+                place (out[c], k, nearA ? TraceSample { y, a.top, a.bottom } : TraceSample { y, y, y });
             }
         }
         // The span of the places worked out one by one.
