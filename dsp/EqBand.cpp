@@ -249,6 +249,15 @@ void EqBand::setDrift (int parameter, float left, float right) noexcept
 
 void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
 {
+    auto pass = beginProcess (buffer);
+    while (layOutChunk (pass))
+        runChunk (pass);
+    runChunk (pass);
+    endProcess();
+}
+
+[[gnu::always_inline]] inline EqBand::Pass EqBand::beginProcess (juce::AudioBuffer<double>& buffer) noexcept
+{
     const int total = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();
 
@@ -258,8 +267,11 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
         lawPending = false;
     }
 
-    double* const left = channels > 0 ? buffer.getWritePointer (0) : nullptr;
-    double* const right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
+    Pass pass;
+    pass.left = channels > 0 ? buffer.getWritePointer (0) : nullptr;
+    pass.right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
+    pass.channels = channels;
+    pass.total = total;
 
     // The whole call is laid out first (every coefficient update, back to back),
     // then filtered span by span. The law may run at a grid point inside the call:
@@ -267,47 +279,41 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
     bandEngine->attachPlan (&bandTarget);
     if (withDip)
         dipEngine->attachPlan (&dipTarget);
-    int filtered = 0, planned = 0;
-    int done = 0;
     // Most short calls end before the drift can fall due, however long its jitter
     // makes the interval: one piece, without the drift's draws.
-    const bool driftFalls = driftEnabled && (lawPending || ! (shortestDriftInterval() - elapsed >= total));
-    if (driftFalls)
+    pass.driftFalls = driftEnabled && (lawPending || ! (shortestDriftInterval() - elapsed >= total));
+    if (pass.driftFalls)
         takeDrawnDrift();
-    while (done < total)
+    return pass;
+}
+
+[[gnu::always_inline]] inline bool EqBand::layOutChunk (Pass& pass) noexcept
+{
+    const int channels = pass.channels;
+    while (pass.pieceLeft > 0 || pass.done < pass.total)
     {
-        int piece = total - done;
-
-        if (driftFalls)
-            piece = lawRunsAndPiece (piece);
-
-        // The bell and the dip run as one cascade, split wherever either engine
-        // updates its coefficients: the same arithmetic as one engine after the other.
-        bandEngine->beginRun (piece, channels);
-        if (withDip)
-            dipEngine->beginRun (piece, channels);
-
-        for (int pieceDone = 0; pieceDone < piece;)
+        if (pass.pieceLeft == 0)
         {
-            // The drift's usual glide: the engines move their gains alone on one grid,
-            // so every span is a grid step that both update at and flush after.
-            const int laid =
-                bandEngine->glidesGainsAtGridPoint() && (! withDip || dipEngine->glidesGainsAtGridPoint())
-                    ? BandFilter::layOutGainGlides (*bandEngine, bandTarget, withDip ? dipEngine.get() : nullptr,
-                                                    dipTarget, piece - pieceDone, bandStages | dipStages)
-                    : 0;
-            if (laid > 0)
-            {
-                pieceDone += laid;
-                planned += laid;
-                if (plan.isFull())
-                {
-                    runPlan (left, right, filtered, channels);
-                    filtered = planned;
-                }
-                continue;
-            }
+            int piece = pass.total - pass.done;
+            if (pass.driftFalls)
+                piece = lawRunsAndPiece (piece);
 
+            // The bell and the dip run as one cascade, split wherever either engine
+            // updates its coefficients: the same arithmetic as one engine after the other.
+            bandEngine->beginRun (piece, channels);
+            if (withDip)
+                dipEngine->beginRun (piece, channels);
+            pass.piece = pass.pieceLeft = piece;
+        }
+
+        // The drift's usual glide: the engines move their gains alone on one grid,
+        // so every span is a grid step that both update at and flush after.
+        int laid = bandEngine->glidesGainsAtGridPoint() && (! withDip || dipEngine->glidesGainsAtGridPoint())
+                       ? BandFilter::layOutGainGlides (*bandEngine, bandTarget, withDip ? dipEngine.get() : nullptr,
+                                                       dipTarget, pass.pieceLeft, bandStages | dipStages)
+                       : 0;
+        if (laid <= 0)
+        {
             int n = bandEngine->nextSpan (bandTarget);
             if (withDip)
                 n = std::min (n, dipEngine->nextSpan (dipTarget));
@@ -316,23 +322,21 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
             if (withDip && dipEngine->endSpan (n))
                 flush |= dipStages;
             plan.addSpan (n, flush);
-            pieceDone += n;
-            planned += n;
-
-            if (plan.isFull())
-            {
-                runPlan (left, right, filtered, channels);
-                filtered = planned;
-            }
+            laid = n;
         }
+        pass.pieceLeft -= laid;
+        pass.planned += laid;
 
-        position += piece;
-        elapsed += piece;
-        done += piece;
+        if (pass.pieceLeft == 0)
+        {
+            position += pass.piece;
+            elapsed += pass.piece;
+            pass.done += pass.piece;
+        }
+        if (plan.isFull())
+            return true;
     }
-    runPlan (left, right, filtered, channels);
-    bandEngine->attachPlan (nullptr);
-    dipEngine->attachPlan (nullptr);
+    return false;
 }
 
 const juce::Array<float>& EqBand::actualStepTable (int bandIndex) noexcept

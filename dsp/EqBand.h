@@ -164,12 +164,35 @@ private:
     /** Runs the law at the next grid point of processing (for the switches, which
         change between blocks). */
     void requestLawRun() noexcept { lawPending = true; }
-    /** Designs and filters the spans laid out so far, from `offset` on. */
-    void runPlan (double* left, double* right, int offset, int channels) noexcept
+    /** Where a call stands: its channels, the samples laid out and filtered, and the
+        piece being laid out (kept by the caller, where it stays in registers). */
+    struct Pass
+    {
+        double* left = nullptr;
+        double* right = nullptr;
+        int channels = 0, total = 0, done = 0;
+        int piece = 0, pieceLeft = 0;
+        int filtered = 0, planned = 0;
+        bool driftFalls = false;
+    };
+    /** process() in steps: begin, then layOutChunk and runChunk in turn until
+        layOutChunk has laid out the last chunk and runChunk has run it, then end. */
+    Pass beginProcess (juce::AudioBuffer<double>& buffer) noexcept;
+    /** Lays out the call's spans from where the last chunk ended until the plan is
+        full (true: more to come) or the call is laid out (false). */
+    bool layOutChunk (Pass& pass) noexcept;
+    /** Designs and filters the spans laid out so far. */
+    void runChunk (Pass& pass) noexcept
     {
         designs.run();
-        plan.run (left != nullptr ? left + offset : nullptr, right != nullptr ? right + offset : nullptr,
-                  std::min (channels, 2));
+        plan.run (pass.left != nullptr ? pass.left + pass.filtered : nullptr,
+                  pass.right != nullptr ? pass.right + pass.filtered : nullptr, std::min (pass.channels, 2));
+        pass.filtered = pass.planned;
+    }
+    void endProcess() noexcept
+    {
+        bandEngine->attachPlan (nullptr);
+        dipEngine->attachPlan (nullptr);
     }
     /** The cascade of the present shape: the plan's sections and which of them are
         the dip's (set where the shape changes, not every call). */
