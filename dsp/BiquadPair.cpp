@@ -187,6 +187,116 @@ void CascadePlan::finishRun() noexcept
     numSpans = 0;
 }
 
+int CascadePlan::join (CascadePlan& front, CascadePlan& back) noexcept
+{
+    jassert (numSpans == 0 && front.numSections + back.numSections <= maxSections);
+    const int split = front.numSections;
+    numSections = std::min (split + back.numSections, maxSections);
+    for (int k = 0; k < numSections; ++k)
+        sections[k] = k < split ? front.sections[k] : back.sections[k - split];
+
+    const std::uint32_t frontSections = (1u << split) - 1u, backSections = (1u << back.numSections) - 1u;
+    const std::uint32_t allSections = (1u << numSections) - 1u;
+    if (front.numSpans == 0 || back.numSpans == 0)
+        return 0;
+    front.completeSpan (0, frontSections);
+    back.completeSpan (0, backSections);
+    // f and b: the span of each plan being joined, frontLeft and backLeft what is left of it.
+    int f = 0, b = 0, frontLeft = front.spans[0].length, backLeft = back.spans[0].length, samples = 0;
+    while (f < front.numSpans && b < back.numSpans && numSpans < maxSpans)
+    {
+        const auto& from = front.spans[f];
+        const auto& to = back.spans[b];
+        const int n = std::min (frontLeft, backLeft);
+        auto& span = spans[numSpans++];
+        for (int k = 0; k < split; ++k)
+            span.coefficients[k] = from.coefficients[k];
+        for (int k = split; k < numSections; ++k)
+            span.coefficients[k] = to.coefficients[k - split];
+        span.length = n;
+        span.flushMask = ((frontLeft == n ? from.flushMask & frontSections : 0u)
+                          | ((backLeft == n ? to.flushMask & backSections : 0u) << split))
+                         & allSections;
+        span.written = allSections;
+        samples += n;
+        frontLeft -= n;
+        backLeft -= n;
+        if (frontLeft == 0 && ++f < front.numSpans)
+        {
+            front.completeSpan (f, frontSections);
+            frontLeft = front.spans[f].length;
+        }
+        if (backLeft == 0 && ++b < back.numSpans)
+        {
+            back.completeSpan (b, backSections);
+            backLeft = back.spans[b].length;
+        }
+    }
+    front.dropFront (f, f < front.numSpans ? front.spans[f].length - frontLeft : 0);
+    back.dropFront (b, b < back.numSpans ? back.spans[b].length - backLeft : 0);
+    return samples;
+}
+
+bool CascadePlan::sameSpans (const CascadePlan& other) const noexcept
+{
+    if (numSpans != other.numSpans)
+        return false;
+    for (int i = 0; i < numSpans; ++i)
+        if (spans[i].length != other.spans[i].length)
+            return false;
+    return true;
+}
+
+int CascadePlan::runJoinedWith (CascadePlan& back, double* x) noexcept
+{
+    jassert (sameSpans (back) && numSections + back.numSections <= maxSections);
+    const int split = numSections;
+    const int count = std::min (split + back.numSections, maxSections);
+    const std::uint32_t frontSections = (1u << split) - 1u, backSections = (1u << back.numSections) - 1u;
+    const std::uint32_t allSections = (1u << count) - 1u;
+    int samples = 0;
+    for (int i = 0; i < numSpans; ++i)
+    {
+        completeSpan (i, frontSections);
+        back.completeSpan (i, backSections);
+        auto& span = spans[i];
+        const auto& from = back.spans[i];
+        for (int k = split; k < count; ++k)
+            span.coefficients[k] = from.coefficients[k - split];
+        span.flushMask = ((span.flushMask & frontSections) | ((from.flushMask & backSections) << split)) & allSections;
+        span.written = allSections;
+        samples += span.length;
+    }
+    for (int k = split; k < count; ++k)
+        sections[k] = back.sections[k - split];
+    numSections = count;
+    run (x, nullptr, 1);
+    numSections = split;
+    // The run left back's sections with their last coefficients too.
+    back.numSpans = 0;
+    return samples;
+}
+
+void CascadePlan::dropFront (int taken, int part) noexcept
+{
+    if (taken == numSpans)
+    {
+        finishRun();
+        return;
+    }
+    if (taken == 0 && part == 0)
+        return;
+    // Coefficients last run with: the remaining span is completed, so equal to its own.
+    const auto& last = taken > 0 && part == 0 ? spans[taken - 1] : spans[taken];
+    for (int k = 0; k < numSections; ++k)
+        sections[k]->coefficients = last.coefficients[k];
+    if (taken > 0)
+        std::copy (spans + taken, spans + numSpans, spans);
+    numSpans -= taken;
+    spans[0].length -= part;
+    spans[0].written = (1u << numSections) - 1u;
+}
+
 void CascadePlan::runWholeMono (double* x, MonoPlanKernel whole) noexcept
 {
     const std::uint32_t allSections = (1u << numSections) - 1u;

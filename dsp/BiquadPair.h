@@ -100,6 +100,23 @@ public:
     void setSections (StereoBiquad* const* sections, int count) noexcept;
 
     bool isFull() const noexcept { return numSpans == maxSpans; }
+    int getNumSections() const noexcept { return numSections; }
+
+    bool isEmpty() const noexcept { return numSpans == 0; }
+
+    /** Lays out, in this empty plan, the sections of `front` then those of `back` (at
+        most maxSections in all) in series over the samples both plans hold from
+        their start, as many as this plan's spans take: a span wherever either plan's
+        span ends, with the coefficients and flushes each has there. Takes those
+        samples out of both plans (their designs run before), returns how many. Running
+        this plan then filters them as front's run and back's after it would. */
+    int join (CascadePlan& front, CascadePlan& back) noexcept;
+    /** join's usual case without the copy of this plan's coefficients: where `back`
+        holds spans of the same lengths, runs this plan's sections then back's over
+        the channel from x, span for span, and empties both. Returns the samples. */
+    int runJoinedWith (CascadePlan& back, double* x) noexcept;
+    /** Whether the two plans hold spans of the same lengths. */
+    bool sameSpans (const CascadePlan& other) const noexcept;
 
     /** Where section k's coefficients for the span being laid out go: written now, or
         by a queued design before run(). A section not written keeps the coefficients
@@ -182,6 +199,10 @@ private:
     void completeSpan (int i, std::uint32_t allSections) noexcept;
     /** Leaves every section with the last span's coefficients and empties the plan. */
     void finishRun() noexcept;
+    /** Takes the first `taken` spans out of the plan, and `part` samples of the one
+        after them (completed, its flush left for its end), the sections left with the
+        coefficients of the last span taken from. */
+    void dropFront (int taken, int part) noexcept;
     /** Completes every span's coefficients and runs the whole plan over one channel
         in one call of `whole`. */
     void runWholeMono (double* x, MonoPlanKernel whole) noexcept;

@@ -483,12 +483,34 @@ void SubProcessor::processBands (int aloneBand)
 {
     if (aloneBand == solo::none)
     {
-        for (int b = 0; b < param::numBands; ++b)
-            if (controls.isBandEngaged (b))
-                bands[(size_t) b]->process (*work);
+        if (work->getNumChannels() != 1) [[likely]]
+        {
+            for (int b = 0; b < param::numBands; ++b)
+                if (controls.isBandEngaged (b))
+                    bands[(size_t) b]->process (*work);
+        }
+        else
+            processBandsInPairs();
     }
     else if (solo::isBand (aloneBand) && controls.isBandEngaged (aloneBand))
         bands[(size_t) aloneBand]->process (*work);
+}
+
+void SubProcessor::processBandsInPairs() noexcept
+{
+    // One channel runs two bands in a row as one cascade where their sections fill
+    // one (at the defaults LB and LMB, two sections each): the pipeline of four
+    // sections costs less than two of two.
+    for (int b = 0; b < param::numBands; ++b)
+    {
+        if (! controls.isBandEngaged (b))
+            continue;
+        auto& band = *bands[(size_t) b];
+        if (b + 1 < param::numBands && controls.isBandEngaged (b + 1) && EqBand::canPair (band, *bands[(size_t) b + 1]))
+            EqBand::processPair (band, *bands[(size_t) ++b], *work);
+        else
+            band.process (*work);
+    }
 }
 
 void SubProcessor::processLowShelf (int aloneBand, int n)

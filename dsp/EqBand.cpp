@@ -256,6 +256,52 @@ void EqBand::process (juce::AudioBuffer<double>& buffer) noexcept
     endProcess();
 }
 
+void EqBand::processPair (EqBand& first, EqBand& second, juce::AudioBuffer<double>& buffer) noexcept
+{
+    jassert (first.getNumSections() + second.getNumSections() <= CascadePlan::maxSections
+             && buffer.getNumChannels() == 1);
+    auto a = first.beginProcess (buffer);
+    auto b = second.beginProcess (buffer);
+    double* const x = a.left;
+    // Each band lays out its next chunk once the last is filtered, its designs run at
+    // once (as process() runs them just before filtering: nothing in between reads
+    // them). Both plans then hold the samples from the same one on, and filter as
+    // one cascade as far as both reach.
+    bool moreFirst = true, moreSecond = true;
+    while (true)
+    {
+        if (first.plan.isEmpty() && moreFirst)
+        {
+            moreFirst = first.layOutChunk (a);
+            first.designs.run();
+        }
+        if (second.plan.isEmpty() && moreSecond)
+        {
+            moreSecond = second.layOutChunk (b);
+            second.designs.run();
+        }
+        if (first.plan.isEmpty() || second.plan.isEmpty())
+            break;
+        jassert (a.filtered == b.filtered);
+        int joined;
+        if (first.plan.sameSpans (second.plan)) // the usual case: both on the same grid
+            joined = first.plan.runJoinedWith (second.plan, x + a.filtered);
+        else
+        {
+            joined = first.pairedPlan.join (first.plan, second.plan);
+            first.pairedPlan.run (x + a.filtered, nullptr, 1);
+        }
+        a.filtered += joined;
+        b.filtered += joined;
+    }
+    // Both have laid out the whole call: spans one still holds take no samples, but
+    // may flush.
+    first.plan.run (nullptr, nullptr, 1);
+    second.plan.run (nullptr, nullptr, 1);
+    first.endProcess();
+    second.endProcess();
+}
+
 [[gnu::always_inline]] inline EqBand::Pass EqBand::beginProcess (juce::AudioBuffer<double>& buffer) noexcept
 {
     const int total = buffer.getNumSamples();

@@ -62,6 +62,20 @@ public:
 
     void process (juce::AudioBuffer<double>& buffer) noexcept;
 
+    /** The sections the band's cascade runs (one or two per engine). */
+    int getNumSections() const noexcept { return plan.getNumSections(); }
+    /** Whether the chain runs the two bands through processPair: where their sections
+        fill the four lanes of a plan, whose pipeline then takes the place of two of
+        two sections (fewer gain too little for the joining). */
+    static bool canPair (const EqBand& first, const EqBand& second) noexcept
+    {
+        return first.getNumSections() + second.getNumSections() == CascadePlan::maxSections;
+    }
+    /** first.process, then second.process, over one channel (at most maxSections
+        sections in all), with the same output bit for bit: their sections run as one
+        cascade, split wherever either band's spans end. */
+    static void processPair (EqBand& first, EqBand& second, juce::AudioBuffer<double>& buffer) noexcept;
+
     /** Per-channel drift factors; the law reads them the next time it runs. */
     void setFrequencyDrift (float left, float right) noexcept { setSides (frequencyDrift, left, right); }
     void setGainDrift (float left, float right) noexcept
@@ -175,8 +189,9 @@ private:
         int filtered = 0, planned = 0;
         bool driftFalls = false;
     };
-    /** process() in steps: begin, then layOutChunk and runChunk in turn until
-        layOutChunk has laid out the last chunk and runChunk has run it, then end. */
+    /** process() in steps, so that two bands' plans can run together: begin, then
+        layOutChunk and runChunk in turn until layOutChunk has laid out the last chunk
+        and runChunk has run it, then end. */
     Pass beginProcess (juce::AudioBuffer<double>& buffer) noexcept;
     /** Lays out the call's spans from where the last chunk ended until the plan is
         full (true: more to come) or the call is laid out (false). */
@@ -231,6 +246,8 @@ private:
     BandFilter::DesignTarget dipTarget { plan, 1, designs };
     bool withDip = false;
     std::uint32_t bandStages = 1u, dipStages = 0u;
+    // processPair's cascade of both bands' sections (the first band's).
+    CascadePlan pairedPlan;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqBand)
 };

@@ -227,6 +227,9 @@ private:
     // The steps of processChain, each run once a block from it alone (ChainProcess.cpp).
     inline void updateBlockParameters (int n);
     inline void processBands (int aloneBand);
+    /** processBands over one channel with nothing soloed alone: two bands in a row
+        through EqBand::processPair where they can (out of line: stereo never takes it). */
+    [[gnu::noinline]] void processBandsInPairs() noexcept;
     inline void processLowShelf (int aloneBand, int n);
     inline void processHighShelfAndLowPass (int aloneBand);
     inline void updateHighPassPosition (int aloneBand, int n);
