@@ -32,16 +32,16 @@ struct ColumnRun
         ++count;
     }
 
-    void flushInto (juce::Path& path)
+    void flushInto (std::vector<juce::Point<float>>& points)
     {
         if (count == 0)
             return;
-        path.lineTo (x, first);
+        points.push_back ({ x, first });
         if (count > 1)
         {
-            path.lineTo (x, top);
-            path.lineTo (x, bottom);
-            path.lineTo (x, last);
+            points.push_back ({ x, top });
+            points.push_back ({ x, bottom });
+            points.push_back ({ x, last });
         }
         count = 0;
     }
@@ -49,7 +49,7 @@ struct ColumnRun
 
 constexpr float silentDb = -200.0f;
 constexpr float binSmoothing = 0.25f; // share of the (smoothed) lower neighbour
-constexpr int pointsPerPixel = 3;
+constexpr int pointsPerColumn = 4;    // a ColumnRun's most
 } // namespace
 
 AnalyserChannel::~AnalyserChannel() = default;
@@ -57,6 +57,22 @@ AnalyserChannel::~AnalyserChannel() = default;
 AnalyserChannel::AnalyserChannel (core::AnalyserTap& source) : tap (source)
 {
     setOrder (defaultOrder);
+}
+
+const juce::Path& AnalyserChannel::getPath() const
+{
+    if (! pathMade)
+    {
+        pathMade = true;
+        currentPath.clear();
+        currentPath.preallocateSpace (3 * (int) currentPoints.size());
+        for (size_t i = 0; i < currentPoints.size(); ++i)
+            if (i == 0)
+                currentPath.startNewSubPath (currentPoints[i]);
+            else
+                currentPath.lineTo (currentPoints[i]);
+    }
+    return currentPath;
 }
 
 bool AnalyserChannel::takePathChanged() noexcept
@@ -202,10 +218,10 @@ void AnalyserChannel::processFrames (juce::Rectangle<float> bounds, double sampl
         const auto pathScope = pathFifo.write (1);
         if (pathScope.blockSize1 <= 0)
             continue;
-        auto& path = paths[(size_t) pathScope.startIndex1];
-        path.clear();
+        auto& points = pointSets[(size_t) pathScope.startIndex1];
+        points.clear();
         const float w = bounds.getWidth(), h = bounds.getHeight();
-        path.preallocateSpace (pointsPerPixel * 3 * (int) w);
+        points.reserve ((size_t) (pointsPerColumn * ((int) w + 1) + 1));
 
         // Each bin's pixel column, worked out once for a size, a rate and a width.
         if (columnKey != std::make_tuple (n, sampleRate, w))
@@ -220,7 +236,7 @@ void AnalyserChannel::processFrames (juce::Rectangle<float> bounds, double sampl
                     std::floor (w * juce::jlimit (0.0f, 1.0f, (std::log10 ((float) k * binWidth) - l0) / span));
         }
         const float y0 = yForLevel (v[0], h, floor);
-        path.startNewSubPath (0.0f, std::isfinite (y0) ? y0 : h);
+        points.push_back ({ 0.0f, std::isfinite (y0) ? y0 : h });
 
         // Above a few hundred hertz many bins share a pixel column: folding them into
         // a ColumnRun leaves far fewer edges to rasterise for the same picture.
@@ -232,10 +248,10 @@ void AnalyserChannel::processFrames (juce::Rectangle<float> bounds, double sampl
                 continue;
             const float x = binColumns[(size_t) k];
             if (run.count > 0 && x != run.x)
-                run.flushInto (path);
+                run.flushInto (points);
             run.add (x, y);
         }
-        run.flushInto (path);
+        run.flushInto (points);
     }
 }
 
@@ -246,14 +262,15 @@ void AnalyserChannel::collectPaths()
     {
         // Swapping keeps both buffers' storage: no allocation once they are grown.
         const int slot = pathFifo.read (1).startIndex1;
-        currentPath.swapWithPath (paths[(size_t) slot]);
+        currentPoints.swap (pointSets[(size_t) slot]);
         if (firstTaken < 0)
             firstTaken = slot;
     }
     // The path shown until now went into the first slot taken, where it stays until the
     // next frame is made: it is compared there, and nothing is copied.
-    if (firstTaken >= 0 && currentPath != paths[(size_t) firstTaken])
+    if (firstTaken >= 0 && currentPoints != pointSets[(size_t) firstTaken])
     {
+        pathMade = false;
         pathChanged = true;
         ++pathVersion;
     }

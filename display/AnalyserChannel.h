@@ -67,7 +67,12 @@ public:
     void setSpeed (float stepsPerFrame) noexcept { speed = stepsPerFrame; }
     float getSpeed() const noexcept { return speed; }
 
-    const juce::Path& getPath() const noexcept { return currentPath; }
+    /** The trace's points: at non-decreasing x, the first where the line starts, the
+        others each a straight line on from the one before. */
+    const std::vector<juce::Point<float>>& getPoints() const noexcept { return currentPoints; }
+    /** The points as a path: made when asked (the drawing reads the points), then kept
+        until they change. */
+    const juce::Path& getPath() const;
     /** Whether the path changed since the last call; clears the flag. */
     bool takePathChanged() noexcept;
     /** Counts the path's changes: a drawing of it is current while this stands still. */
@@ -98,9 +103,11 @@ private:
     float speed = defaultSpeed;
     float floor = -90.0f;
     BinFalls falls;
-    std::array<juce::Path, queueSize> paths;
+    std::array<std::vector<juce::Point<float>>, queueSize> pointSets;
     juce::AbstractFifo pathFifo { queueSize };
-    juce::Path currentPath;
+    std::vector<juce::Point<float>> currentPoints;
+    mutable juce::Path currentPath;
+    mutable bool pathMade = true; // the empty path of no points
     bool pathChanged = true;
     juce::uint32 pathVersion = 0;
     std::array<float, core::AnalyserTap::blockLength> scratch {};

@@ -1,7 +1,6 @@
 #include "display/SpectrumAnalyserComponent.h"
 
 #include "display/AnalyserFloor.h"
-#include "display/PathPoints.h"
 #include "display/PixelScale.h"
 
 #include <limits>
@@ -16,7 +15,6 @@ namespace
 // A peak must stand this many dB above the higher of its two valleys, so the
 // readout does not name every ripple of noise.
 constexpr float peakMinimumRise = 3.0f;
-constexpr float flatteningTolerance = 1.0f;
 constexpr float bypassOnAbove = 0.5f; // the bypass switch's normalised "on"
 constexpr int repaintStripWidth = 32; // units: columns repainted together as one rectangle
 } // namespace
@@ -184,52 +182,48 @@ SpectrumAnalyserComponent::takeTraceChanges (float p, const TraceColumns::Backdr
 
 bool SpectrumAnalyserComponent::findPeakNear (float x, float tolerance, float& peakX, float& peakY, float& peakDb) const
 {
-    const juce::Path* query = nullptr;
+    const std::vector<juce::Point<float>>* query = nullptr;
     if (! outputHidden)
-        query = &outputChannel.getPath();
+        query = &outputChannel.getPoints();
     else if (! inputHidden)
-        query = &inputChannel.getPath();
-    if (query == nullptr || query->isEmpty())
+        query = &inputChannel.getPoints();
+    // The line's points after its start, each ending a segment: the start begins none.
+    if (query == nullptr || query->size() <= 3)
         return false;
-
-    // The points' storage is kept from call to call: the readout asks every frame.
-    auto& xs = peakSearchXs;
-    auto& ys = peakSearchYs;
-    PathPoints::collect (*query, flatteningTolerance, xs, ys);
-    const int count = (int) xs.size();
-    if (count <= 2)
-        return false;
+    const auto* points = query->data() + 1;
+    const int count = (int) query->size() - 1;
 
     const float floorDb = getAnalyserFloor(), h = (float) getHeight();
     auto level = [&] (float y) { return Channel::levelForY (y, h, floorDb); };
 
+    auto ys = [points] (int i) { return points[i].y; };
     int best = -1;
     for (int i = 1; i < count - 1; ++i)
     {
-        if (std::abs (xs[(size_t) i] - x) > tolerance)
+        if (std::abs (points[i].x - x) > tolerance)
             continue;
         // Smaller y is a higher level: a local maximum has no neighbour above it.
-        if (ys[(size_t) i] > ys[(size_t) (i - 1)] || ys[(size_t) i] > ys[(size_t) (i + 1)])
+        if (ys (i) > ys (i - 1) || ys (i) > ys (i + 1))
             continue;
 
         int left = i;
-        while (left > 0 && ys[(size_t) (left - 1)] >= ys[(size_t) left])
+        while (left > 0 && ys (left - 1) >= ys (left))
             --left;
         int right = i;
-        while (right < count - 1 && ys[(size_t) (right + 1)] >= ys[(size_t) right])
+        while (right < count - 1 && ys (right + 1) >= ys (right))
             ++right;
 
-        const float valley = std::max (level (ys[(size_t) left]), level (ys[(size_t) right]));
-        if (level (ys[(size_t) i]) - valley < peakMinimumRise)
+        const float valley = std::max (level (ys (left)), level (ys (right)));
+        if (level (ys (i)) - valley < peakMinimumRise)
             continue;
-        if (best < 0 || ys[(size_t) i] < ys[(size_t) best])
+        if (best < 0 || ys (i) < ys (best))
             best = i;
     }
 
     if (best < 0)
         return false;
-    peakX = xs[(size_t) best];
-    peakY = ys[(size_t) best];
+    peakX = points[best].x;
+    peakY = points[best].y;
     peakDb = level (peakY);
     return true;
 }
@@ -259,10 +253,16 @@ void SpectrumAnalyserComponent::drawTraces (float p, int w, int h, const TraceCo
     const bool sameSize = tracesImage.getWidth() == w && tracesImage.getHeight() == h;
     if (! sameSize)
         tracesImage = juce::Image (juce::Image::ARGB, w, h, false);
-    const TraceColumns::Trace traces[] { { inputHidden ? nullptr : &inputChannel.getPath(), juce::Colour (inputFill),
-                                           juce::Colour (inputFill).withAlpha (inputStrokeAlpha) },
-                                         { outputHidden ? nullptr : &outputChannel.getPath(), juce::Colour (outputFill),
-                                           juce::Colour (outputFill).withAlpha (outputStrokeAlpha) } };
+    auto traceOf = [] (bool hidden, const Channel& channel, juce::Colour fill, float strokeAlpha)
+    {
+        const auto& points = channel.getPoints();
+        return TraceColumns::Trace { hidden ? nullptr : points.data(), hidden ? 0 : points.size(), fill,
+                                     fill.withAlpha (strokeAlpha) };
+    };
+    const TraceColumns::Trace traces[] {
+        traceOf (inputHidden, inputChannel, juce::Colour (inputFill), inputStrokeAlpha),
+        traceOf (outputHidden, outputChannel, juce::Colour (outputFill), outputStrokeAlpha)
+    };
     const bool onlyEdgesChanged = columns.render (tracesImage, p, traces, (int) std::size (traces), backdrop);
     tracesKey = makeTracesKey (p);
 

@@ -137,8 +137,7 @@ private:
     TracesKey makeTracesKey (float pixelScale) const noexcept;
     bool areTracesDrawn (float pixelScale, int w, int h) const noexcept;
     void drawTraces (float pixelScale, int w, int h, const TraceColumns::Backdrop* backdrop = nullptr);
-    bool changesComposed = true;                           // every change since the last take went on into a backdrop
-    mutable std::vector<float> peakSearchXs, peakSearchYs; // findPeakNear's points, kept for their storage
+    bool changesComposed = true; // every change since the last take went on into a backdrop
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAnalyserComponent)
 };

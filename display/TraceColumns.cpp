@@ -86,14 +86,12 @@ inline bool sameSamples (const TraceSamples& a, const TraceSamples& b) noexcept
 
 } // namespace
 
-void TraceColumns::collectStations (const juce::Path& line, float p)
+void TraceColumns::collectStations (const juce::Point<float>* points, size_t count, float p)
 {
     stations.clear();
-    for (juce::Path::Iterator it (line); it.next();)
+    for (size_t i = 0; i < count; ++i)
     {
-        if (it.elementType != juce::Path::Iterator::startNewSubPath && it.elementType != juce::Path::Iterator::lineTo)
-            continue;
-        const float x = it.x1 * p, y = it.y1 * p;
+        const float x = points[i].x * p, y = points[i].y * p;
         if (! stations.empty() && stations.back().x == x)
         {
             auto& s = stations.back();
@@ -134,9 +132,9 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
     spans.resize ((size_t) (maxTraces * w));
     for (int t = 0; t < std::min (count, maxTraces); ++t)
     {
-        if (traces[t].line == nullptr || traces[t].line->isEmpty())
+        if (traces[t].points == nullptr || traces[t].count < 2)
             continue;
-        collectStations (*traces[t].line, p);
+        collectStations (traces[t].points, traces[t].count, p);
         auto* out = samples.data() + shown * w;
         sampleTrace (out, spans.data() + shown * w, w, h, p);
         sampled[(size_t) shown] = out;

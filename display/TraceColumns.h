@@ -17,15 +17,17 @@ namespace t618::gui
     which antialiases the edges as a rasterised path would, at a fraction of the
     cost (no edge table, no sorting, one pass over the pixels for all traces).
 
-    The lines are the analyser's paths: points at non-decreasing x, those of one
-    column kept as its first, highest, lowest and last. Reuses its storage, so
+    The lines are the analyser's points at non-decreasing x, each joined to the one
+    before by a straight line, those of one column kept as its first, highest, lowest
+    and last. Reuses its storage, so
     nothing allocates once the size is settled. Message thread. */
 class TraceColumns
 {
 public:
     struct Trace
     {
-        const juce::Path* line = nullptr;
+        const juce::Point<float>* points = nullptr; // where the line starts, then each point it goes on to
+        size_t count = 0;                           // with fewer than two there is no line: nothing is drawn
         juce::Colour fill, stroke;
     };
 
@@ -87,7 +89,7 @@ private:
     bool edgesKept = false; // the last render kept every column's edge rows, not only the drawn ones
     std::array<juce::uint32, 2 * maxTraces + 1> lastInks {}; // the traces' colours and how many
 
-    void collectStations (const juce::Path& line, float pixelScale);
+    void collectStations (const juce::Point<float>* points, size_t count, float pixelScale);
     /** Samples one trace across the columns, and the span of each column's samples. */
     void sampleTrace (Samples* out, Span* spanOut, int width, int height, float pixelScale) const;
 };

@@ -88,6 +88,49 @@ TEST (AnalyserChannel, ATickWithoutBlocksLeavesTheTraceAlone)
     EXPECT_TRUE (channel.getPath() == path);
 }
 
+struct PointsCase
+{
+    const char* name;
+    double hz;
+    float amplitude;
+    int ticks;
+};
+
+using AnalyserChannelPoints = ::testing::TestWithParam<PointsCase>;
+
+TEST_P (AnalyserChannelPoints, ThePathHoldsThePointsTheTraceIsDrawnFrom)
+{
+    // The path is made from the points only when asked: after every tick it is the
+    // points as they stand, the first starting the line and each other one a line to it.
+    AnalyserTap tap;
+    AnalyserChannel channel (tap);
+    for (int tick = 0; tick < GetParam().ticks; ++tick)
+    {
+        feed (tap, sine (GetParam().hz, GetParam().amplitude, AnalyserTap::blockLength));
+        channel.update (false, bounds, rate);
+        const auto& points = channel.getPoints();
+        ASSERT_GE (points.size(), 2u);
+        size_t i = 0;
+        for (juce::Path::Iterator it (channel.getPath()); it.next(); ++i)
+        {
+            ASSERT_LT (i, points.size());
+            EXPECT_EQ (it.elementType, i == 0 ? juce::Path::Iterator::startNewSubPath : juce::Path::Iterator::lineTo);
+            ASSERT_EQ (it.x1, points[i].x) << i;
+            ASSERT_EQ (it.y1, points[i].y) << i;
+        }
+        EXPECT_EQ (i, points.size());
+        for (size_t k = 1; k < points.size(); ++k)
+            ASSERT_LE (points[k - 1].x, points[k].x) << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Signals, AnalyserChannelPoints,
+                          ::testing::Values (PointsCase { "Tone1k", 1000.0, 0.5f, 6 },
+                                             PointsCase { "LowTone", 45.0, 0.9f, 4 },
+                                             PointsCase { "Silence", 1000.0, 0.0f, 3 }),
+                          [] (const ::testing::TestParamInfo<PointsCase>& param)
+                          { return std::string (param.param.name); });
+
 TEST (AnalyserChannel, ANewPathCountsAsAChangeOnlyWhenItDiffers)
 {
     // Idle ticks make frames of silence: once the trace has sunk to the floor each new

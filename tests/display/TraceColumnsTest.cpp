@@ -72,12 +72,41 @@ juce::Image drawnAsPaths (const std::vector<Pair>& traces, float scale)
     return image;
 }
 
+/** A line's points as the analyser holds them: where it starts, then each point it goes on to. */
+std::vector<juce::Point<float>> pointsOf (const juce::Path& line)
+{
+    std::vector<juce::Point<float>> points;
+    for (juce::Path::Iterator it (line); it.next();)
+        points.push_back ({ it.x1, it.y1 });
+    return points;
+}
+
+/** Traces to render and the points they are drawn from. */
+struct Listed
+{
+    std::vector<std::vector<juce::Point<float>>> points;
+    std::vector<TraceColumns::Trace> traces;
+
+    const TraceColumns::Trace* data() const noexcept { return traces.data(); }
+    size_t size() const noexcept { return traces.size(); }
+};
+
+Listed listOf (const std::vector<Pair>& pairs)
+{
+    Listed list;
+    list.points.reserve (pairs.size());
+    for (const auto& t : pairs)
+    {
+        const auto& points = list.points.emplace_back (pointsOf (t.line));
+        list.traces.push_back ({ points.data(), points.size(), t.fill, t.stroke });
+    }
+    return list;
+}
+
 juce::Image drawnByColumns (const std::vector<Pair>& traces, float scale)
 {
     juce::Image layer (juce::Image::ARGB, juce::roundToInt (width * scale), juce::roundToInt (height * scale), false);
-    std::vector<TraceColumns::Trace> list;
-    for (const auto& t : traces)
-        list.push_back ({ &t.line, t.fill, t.stroke });
+    const auto list = listOf (traces);
     TraceColumns columns;
     columns.render (layer, scale, list.data(), (int) list.size());
 
@@ -101,14 +130,6 @@ std::vector<Pair> laterTraces()
     const auto traces = analyserTraces();
     return { { noiseTrace (3, 2.0f), traces[0].fill, traces[0].stroke },
              { noiseTrace (4, 0.5f), traces[1].fill, traces[1].stroke } };
-}
-
-std::vector<TraceColumns::Trace> listOf (const std::vector<Pair>& pairs)
-{
-    std::vector<TraceColumns::Trace> list;
-    for (const auto& t : pairs)
-        list.push_back ({ &t.line, t.fill, t.stroke });
-    return list;
 }
 
 int channelDifference (juce::Colour a, juce::Colour b)
@@ -286,7 +307,7 @@ TEST (TraceColumns, DrawingIntoAFrameAfterDrawingWithoutOneEqualsDrawingAfresh)
                                          { { stepLine (100.5f, 200.25f, 500.0f), fill, stroke } },
                                          { { stepLine (100.5f, 150.75f, 500.0f), fill, stroke } },
                                          { { stepLine (100.5005f, 150.75f, 500.0f), fill, stroke } } };
-    std::vector<std::vector<TraceColumns::Trace>> lists;
+    std::vector<Listed> lists;
     for (const auto& picture : pictures)
         lists.push_back (listOf (picture));
     juce::Image background (juce::Image::RGB, width, height, false);
@@ -405,8 +426,9 @@ TEST (TraceColumns, NoTraceLeavesTheImageClear)
 {
     juce::Image layer (juce::Image::ARGB, 40, 30, false);
     layer.clear (layer.getBounds(), juce::Colours::red);
-    const juce::Path empty;
-    const TraceColumns::Trace traces[] { { &empty, juce::Colours::white, juce::Colours::white }, {} };
+    // A line's start alone draws nothing, as no trace at all.
+    const juce::Point<float> start { 10.0f, 5.0f };
+    const TraceColumns::Trace traces[] { { &start, 1, juce::Colours::white, juce::Colours::white }, {} };
     TraceColumns columns;
     columns.render (layer, 1.0f, traces, 2);
     for (int y = 0; y < layer.getHeight(); ++y)

@@ -51,6 +51,7 @@ using namespace t618;
 namespace
 {
 using Clock = std::chrono::steady_clock;
+using Points = std::vector<juce::Point<float>>; // a trace as the analyser holds it
 
 struct LookScope
 {
@@ -164,11 +165,11 @@ void BM_TraceColumns (benchmark::State& state)
         // Frames of both traces as pink noise makes them, drawn in turn over the last.
         auto scene = makeBusyScene();
         auto& analyser = scene->getGraph().getAnalyser();
-        std::vector<std::pair<juce::Path, juce::Path>> frames;
+        std::vector<std::pair<Points, Points>> frames;
         for (int f = 0; f < 16; ++f)
         {
             scene->playPinkNoise (1.0 / gui::SpectrumAnalyserComponent::tickHz);
-            frames.emplace_back (analyser.getInputChannel().getPath(), analyser.getOutputChannel().getPath());
+            frames.emplace_back (analyser.getInputChannel().getPoints(), analyser.getOutputChannel().getPoints());
         }
         const float scale = (float) state.range (0);
         juce::Image target (juce::Image::ARGB, juce::roundToInt ((float) analyser.getWidth() * scale),
@@ -181,8 +182,8 @@ void BM_TraceColumns (benchmark::State& state)
         {
             const auto& [input, output] = frames[f++ % frames.size()];
             const gui::TraceColumns::Trace traces[] {
-                { &input, in, in.withAlpha (gui::SpectrumAnalyserComponent::inputStrokeAlpha) },
-                { &output, out, out.withAlpha (gui::SpectrumAnalyserComponent::outputStrokeAlpha) }
+                { input.data(), input.size(), in, in.withAlpha (gui::SpectrumAnalyserComponent::inputStrokeAlpha) },
+                { output.data(), output.size(), out, out.withAlpha (gui::SpectrumAnalyserComponent::outputStrokeAlpha) }
             };
             columns.render (target, scale, traces, 2);
         }
@@ -197,11 +198,14 @@ void BM_TraceColumnsInFrame (benchmark::State& state)
         auto scene = makeBusyScene();
         auto& graph = scene->getGraph();
         auto& analyser = graph.getAnalyser();
-        std::vector<std::pair<juce::Path, juce::Path>> frames;
+        std::vector<std::pair<Points, Points>> frames;
+        juce::Path firstInput; // marked on the overlay
         for (int f = 0; f < 16; ++f)
         {
             scene->playPinkNoise (1.0 / gui::SpectrumAnalyserComponent::tickHz);
-            frames.emplace_back (analyser.getInputChannel().getPath(), analyser.getOutputChannel().getPath());
+            frames.emplace_back (analyser.getInputChannel().getPoints(), analyser.getOutputChannel().getPoints());
+            if (f == 0)
+                firstInput = analyser.getInputChannel().getPath();
         }
         const float scale = (float) state.range (0);
         auto physical = [scale] (int units) { return juce::roundToInt ((float) units * scale); };
@@ -216,7 +220,7 @@ void BM_TraceColumnsInFrame (benchmark::State& state)
             g.setColour (juce::Colours::white.withAlpha (0.6f));
             for (int x = 0; x < w; x += w / 12)
                 g.drawVerticalLine (x, 0.0f, (float) h);
-            g.strokePath (frames.front().first, juce::PathStrokeType (2.0f * scale));
+            g.strokePath (firstInput, juce::PathStrokeType (2.0f * scale));
         }
         const auto origin = graph.getLocalPoint (&analyser, juce::Point<int>());
         const gui::TraceColumns::Backdrop backdrop {
@@ -236,8 +240,8 @@ void BM_TraceColumnsInFrame (benchmark::State& state)
             benchmark::ClobberMemory();
             const auto& [input, output] = frames[f++ % frames.size()];
             const gui::TraceColumns::Trace traces[] {
-                { &input, in, in.withAlpha (gui::SpectrumAnalyserComponent::inputStrokeAlpha) },
-                { &output, out, out.withAlpha (gui::SpectrumAnalyserComponent::outputStrokeAlpha) }
+                { input.data(), input.size(), in, in.withAlpha (gui::SpectrumAnalyserComponent::inputStrokeAlpha) },
+                { output.data(), output.size(), out, out.withAlpha (gui::SpectrumAnalyserComponent::outputStrokeAlpha) }
             };
             const auto t0 = Clock::now();
             columns.render (target, scale, traces, 2, &backdrop);
