@@ -14,21 +14,25 @@ namespace
 /** Four bins side by side, one to a lane: SSE2 is every x86-64's. */
 using Bins = xsimd::batch<float, xsimd::sse2>;
 
-/** One stage's butterflies over a span: a[j] + w[j] b[j] and a[j] - w[j] b[j]. The
-    four halves never overlap, which lets the compiler run them in vector lanes. */
+/** One butterfly: a + w b and a - w b. */
+inline void butterfly (float& ar, float& ai, float& br, float& bi, float wr, float wi) noexcept
+{
+    const float vr = br * wr - bi * wi;
+    const float vi = br * wi + bi * wr;
+    const float ur = ar, ui = ai;
+    ar = ur + vr;
+    ai = ui + vi;
+    br = ur - vr;
+    bi = ui - vi;
+}
+
+/** One stage's butterflies over a span. The four halves never overlap, which lets
+    the compiler run them in vector lanes. */
 void butterflies (float* __restrict ar, float* __restrict ai, float* __restrict br, float* __restrict bi,
                   const float* __restrict wr, const float* __restrict wi, int count) noexcept
 {
     for (int j = 0; j < count; ++j)
-    {
-        const float vr = br[j] * wr[j] - bi[j] * wi[j];
-        const float vi = br[j] * wi[j] + bi[j] * wr[j];
-        const float ur = ar[j], ui = ai[j];
-        ar[j] = ur + vr;
-        ai[j] = ui + vi;
-        br[j] = ur - vr;
-        bi[j] = ui - vi;
-    }
+        butterfly (ar[j], ai[j], br[j], bi[j], wr[j], wi[j]);
 }
 } // namespace
 
@@ -63,17 +67,61 @@ RealSpectrum::RealSpectrum (int order) : size (1 << order)
     }
 }
 
+void RealSpectrum::firstStages (const float* data) noexcept
+{
+    const int half = size / 2;
+    // Place i (a multiple of four) holds the pair at reversed[i]; places i + 1, i + 2
+    // and i + 3 differ from it in the top bits of the reversal.
+    const int toSecond = half / 2, toThird = half / 4, toFourth = 3 * half / 4;
+    const float w2r = stageCos[0], w2i = stageSin[0];                                           // span 2
+    const float w4r0 = stageCos[1], w4i0 = stageSin[1], w4r1 = stageCos[2], w4i1 = stageSin[2]; // span 4
+    for (int i = 0; i < half; i += 4)
+    {
+        const int m = reversed[(size_t) i];
+        float r0 = data[2 * m], i0 = data[2 * m + 1];
+        float r1 = data[2 * (m + toSecond)], i1 = data[2 * (m + toSecond) + 1];
+        float r2 = data[2 * (m + toThird)], i2 = data[2 * (m + toThird) + 1];
+        float r3 = data[2 * (m + toFourth)], i3 = data[2 * (m + toFourth) + 1];
+        butterfly (r0, i0, r1, i1, w2r, w2i);
+        butterfly (r2, i2, r3, i3, w2r, w2i);
+        butterfly (r0, i0, r2, i2, w4r0, w4i0);
+        butterfly (r1, i1, r3, i3, w4r1, w4i1);
+        real[(size_t) i] = r0;
+        real[(size_t) i + 1] = r1;
+        real[(size_t) i + 2] = r2;
+        real[(size_t) i + 3] = r3;
+        imag[(size_t) i] = i0;
+        imag[(size_t) i + 1] = i1;
+        imag[(size_t) i + 2] = i2;
+        imag[(size_t) i + 3] = i3;
+    }
+}
+
 void RealSpectrum::perform (float* data) noexcept
 {
     const int half = size / 2;
-    for (int m = 0; m < half; ++m)
-    {
-        real[(size_t) reversed[(size_t) m]] = data[2 * m];
-        imag[(size_t) reversed[(size_t) m]] = data[2 * m + 1];
-    }
     const float* wr = stageCos.data();
     const float* wi = stageSin.data();
-    for (int span = 2; span <= half; span *= 2)
+    int span = 2;
+    if (half >= 4)
+    {
+        // The stages of spans 2 and 4 in one pass, straight from the block: each four
+        // places of the bit-reversed order take their pairs from where the reversal
+        // puts them, and their butterflies are the stages' own steps, in registers.
+        firstStages (data);
+        span = 8;
+        wr += 3;
+        wi += 3;
+    }
+    else
+    {
+        for (int m = 0; m < half; ++m)
+        {
+            real[(size_t) reversed[(size_t) m]] = data[2 * m];
+            imag[(size_t) reversed[(size_t) m]] = data[2 * m + 1];
+        }
+    }
+    for (; span <= half; span *= 2)
     {
         const int h = span / 2;
         for (int i = 0; i < half; i += span)

@@ -29,5 +29,8 @@ private:
     std::vector<float> real, imag;         // the half-size transform, worked in place
     std::vector<float> stageCos, stageSin; // per stage of span s, e^(-2 pi i j / s) for j < s / 2, stage after stage
     std::vector<float> twiddleCos, twiddleSin; // e^(-2 pi i k / size), k < size / 2
+
+    /** Bit reversal and the stages of spans 2 and 4 at once, into real and imag (four or more pairs). */
+    void firstStages (const float* data) noexcept;
 };
 } // namespace t618::gui

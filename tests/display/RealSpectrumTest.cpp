@@ -87,7 +87,7 @@ std::vector<float> stepByStep (std::vector<float> x)
 TEST (RealSpectrum, EveryBinIsTheTransformsStepsOneValueAtATime)
 {
     juce::Random random (63);
-    for (const int order : { 1, 2, 3, 4, 5, 9, 11 })
+    for (const int order : { 1, 2, 3, 4, 5, 9, 11, 12 })
     {
         SCOPED_TRACE (order);
         std::vector<float> x ((size_t) 1 << order);
