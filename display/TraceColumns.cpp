@@ -193,90 +193,105 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
     edgeStart.assign ((size_t) w, 0);
     size_t edgeCount = 0;
 
-    for (int c = 0; c < w; ++c)
+    // The columns' loop for a count of traces known as it is compiled: its loops over
+    // the traces unrolled and their rows kept in registers.
+    auto drawColumns = [&] (auto tracesDrawn)
     {
-        if (skipsSame)
+        constexpr int drawn = decltype (tracesDrawn)::value;
+        for (int c = 0; c < w; ++c)
         {
-            bool same = true;
-            for (int t = 0; t < shown && same; ++t)
-                same = sameSamples (sampled[(size_t) t][c], sampledBefore[(size_t) t][c]);
-            if (same)
+            if (skipsSame)
             {
-                const auto rows = previousRows[(size_t) c];
-                columnRows[(size_t) c] = rows;
-                changedRows[(size_t) c] = {};
-                if (keepsEdges) // and so did the last render
+                bool same = true;
+                for (int t = 0; t < drawn && same; ++t)
+                    same = sameSamples (sampled[(size_t) t][c], sampledBefore[(size_t) t][c]);
+                if (same)
                 {
-                    edgeStart[(size_t) c] = (int) edgeCount;
-                    const auto* from = previousEdges.data() + previousEdgeStart[(size_t) c];
-                    std::copy (from, from + (rows.end - rows.first), edgePixels.data() + edgeCount);
-                    edgeCount += (size_t) (rows.end - rows.first);
+                    const auto rows = previousRows[(size_t) c];
+                    columnRows[(size_t) c] = rows;
+                    changedRows[(size_t) c] = {};
+                    if (keepsEdges) // and so did the last render
+                    {
+                        edgeStart[(size_t) c] = (int) edgeCount;
+                        const auto* from = previousEdges.data() + previousEdgeStart[(size_t) c];
+                        std::copy (from, from + (rows.end - rows.first), edgePixels.data() + edgeCount);
+                        edgeCount += (size_t) (rows.end - rows.first);
+                    }
+                    continue;
                 }
-                continue;
             }
-        }
 
-        // Per trace, the rows its area's edge or its line touch in part in this column:
-        // above them the trace covers nothing, below them its area covers all of it.
-        std::array<ColumnRows, maxTraces> touched;
-        int high = h, low = 0;
-        for (int t = 0; t < shown; ++t)
-        {
-            const auto span = spanned[(size_t) t][c];
-            touched[(size_t) t] = { span.first, span.end };
-            high = std::min (high, span.first);
-            low = std::max (low, span.end);
-        }
-        const int first = juce::jlimit (0, h, high);
-        const int solidRow = shown == 0 ? h : juce::jlimit (first, h, low);
-        columnRows[(size_t) c] = { first, solidRow };
-        changedRows[(size_t) c] =
-            rowsThatMayDiffer (columnRows[(size_t) c], incremental ? previousRows[(size_t) c] : ColumnRows { 0, h });
-        edgeStart[(size_t) c] = (int) edgeCount;
-        edgeCount += (size_t) (solidRow - first);
-        auto* column = edgePixels.data() + edgeStart[(size_t) c] - first; // indexed by row
-        for (int t = 0; t < shown; ++t)
-            layers[(size_t) t].samples = sampled[(size_t) t] + c;
-
-        // The traces' touched rows in order from the top. Between them every share is
-        // whole or nothing: the areas of the traces touched above cover the rows whole,
-        // the rest nothing, so such a run is one colour.
-        std::array<int, maxTraces> order;
-        for (int t = 0; t < shown; ++t)
-        {
-            touched[(size_t) t] = { juce::jlimit (first, solidRow, touched[(size_t) t].first),
-                                    juce::jlimit (first, solidRow, touched[(size_t) t].end) };
-            layers[(size_t) t].first = touched[(size_t) t].first;
-            layers[(size_t) t].end = touched[(size_t) t].end;
-            int i = t;
-            for (; i > 0 && touched[(size_t) order[(size_t) (i - 1)]].first > touched[(size_t) t].first; --i)
-                order[(size_t) i] = order[(size_t) (i - 1)];
-            order[(size_t) i] = t;
-        }
-        // Touched rows that meet or lie a few rows apart are shaded in one pass: the
-        // shader's last few rows of a pass cost as much as a whole set of lanes, and
-        // over the rows between it gives the one colour too.
-        int row = first, shadedFrom = first; // rows [shadedFrom, row) wait to be shaded
-        unsigned whole = 0;                  // bit t: trace t's area covers the rows whole
-        for (int i = 0; i <= shown; ++i)
-        {
-            const auto next = i < shown ? touched[(size_t) order[(size_t) i]] : ColumnRows { solidRow, solidRow };
-            if (next.first > row && (shadedFrom == row || next.first - row >= shadedGapRows || i == shown))
+            // Per trace, the rows its area's edge or its line touch in part in this column:
+            // above them the trace covers nothing, below them its area covers all of it.
+            std::array<ColumnRows, maxTraces> touched;
+            int high = h, low = 0;
+            for (int t = 0; t < drawn; ++t)
             {
-                if (shadedFrom < row)
-                    ColumnShader::shade (layers.data(), shown, shadedFrom, row, column);
-                // As words, which the compiler fills several at a time.
-                std::fill (reinterpret_cast<juce::uint32*> (column + row),
-                           reinterpret_cast<juce::uint32*> (column + next.first), wholeShades[whole].getNativeARGB());
-                row = shadedFrom = next.first;
+                const auto span = spanned[(size_t) t][c];
+                touched[(size_t) t] = { span.first, span.end };
+                high = std::min (high, span.first);
+                low = std::max (low, span.end);
             }
-            if (next.end > row)
-                row = next.end;
-            if (i < shown)
-                whole |= 1u << order[(size_t) i];
+            const int first = juce::jlimit (0, h, high);
+            const int solidRow = drawn == 0 ? h : juce::jlimit (first, h, low);
+            columnRows[(size_t) c] = { first, solidRow };
+            changedRows[(size_t) c] = rowsThatMayDiffer (columnRows[(size_t) c],
+                                                         incremental ? previousRows[(size_t) c] : ColumnRows { 0, h });
+            edgeStart[(size_t) c] = (int) edgeCount;
+            edgeCount += (size_t) (solidRow - first);
+            auto* column = edgePixels.data() + edgeStart[(size_t) c] - first; // indexed by row
+            for (int t = 0; t < drawn; ++t)
+                layers[(size_t) t].samples = sampled[(size_t) t] + c;
+
+            // The traces' touched rows in order from the top. Between them every share is
+            // whole or nothing: the areas of the traces touched above cover the rows whole,
+            // the rest nothing, so such a run is one colour.
+            std::array<int, maxTraces> order;
+            for (int t = 0; t < drawn; ++t)
+            {
+                touched[(size_t) t] = { juce::jlimit (first, solidRow, touched[(size_t) t].first),
+                                        juce::jlimit (first, solidRow, touched[(size_t) t].end) };
+                layers[(size_t) t].first = touched[(size_t) t].first;
+                layers[(size_t) t].end = touched[(size_t) t].end;
+                int i = t;
+                for (; i > 0 && touched[(size_t) order[(size_t) (i - 1)]].first > touched[(size_t) t].first; --i)
+                    order[(size_t) i] = order[(size_t) (i - 1)];
+                order[(size_t) i] = t;
+            }
+            // Touched rows that meet or lie a few rows apart are shaded in one pass: the
+            // shader's last few rows of a pass cost as much as a whole set of lanes, and
+            // over the rows between it gives the one colour too.
+            int row = first, shadedFrom = first; // rows [shadedFrom, row) wait to be shaded
+            unsigned whole = 0;                  // bit t: trace t's area covers the rows whole
+            for (int i = 0; i <= drawn; ++i)
+            {
+                const auto next = i < drawn ? touched[(size_t) order[(size_t) i]] : ColumnRows { solidRow, solidRow };
+                if (next.first > row && (shadedFrom == row || next.first - row >= shadedGapRows || i == drawn))
+                {
+                    if (shadedFrom < row)
+                        ColumnShader::shade (layers.data(), drawn, shadedFrom, row, column);
+                    // As words, which the compiler fills several at a time.
+                    std::fill (reinterpret_cast<juce::uint32*> (column + row),
+                               reinterpret_cast<juce::uint32*> (column + next.first),
+                               wholeShades[whole].getNativeARGB());
+                    row = shadedFrom = next.first;
+                }
+                if (next.end > row)
+                    row = next.end;
+                if (i < drawn)
+                    whole |= 1u << order[(size_t) i];
+            }
+            if (shadedFrom < row)
+                ColumnShader::shade (layers.data(), drawn, shadedFrom, row, column);
         }
-        if (shadedFrom < row)
-            ColumnShader::shade (layers.data(), shown, shadedFrom, row, column);
+    };
+    switch (shown)
+    {
+        case 0: drawColumns (std::integral_constant<int, 0> {}); break;
+        case 1: drawColumns (std::integral_constant<int, 1> {}); break;
+        case 2: drawColumns (std::integral_constant<int, 2> {}); break;
+        case 3: drawColumns (std::integral_constant<int, 3> {}); break;
+        default: drawColumns (std::integral_constant<int, maxTraces> {}); break;
     }
 
     // Row by row, in strips of columns, every changed row: above the edges nothing,
