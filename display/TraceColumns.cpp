@@ -1,5 +1,6 @@
 #include "display/TraceColumns.h"
 
+#include "display/ColumnBounds.h"
 #include "display/ColumnShader.h"
 #include "display/FrameStrips.h"
 #include "display/SamplingLanes.h"
@@ -44,15 +45,6 @@ inline juce::PixelARGB columnPixel (TraceColumns::ColumnRows rows, const juce::P
                                     int row) noexcept
 {
     return row < rows.first ? juce::PixelARGB (0, 0, 0, 0) : row >= rows.end ? solid : edges[row];
-}
-
-/** The rows in which two columns' pixels can differ: clear above both their edge rows,
-    the one colour below both, so from the higher first row to the lower end. A column
-    without edge rows still says where its clear part ends and its colour begins (the
-    whole column clear, say, when the area lies below the image), so it counts too. */
-inline TraceColumns::ColumnRows rowsThatMayDiffer (TraceColumns::ColumnRows a, TraceColumns::ColumnRows b) noexcept
-{
-    return { std::min (a.first, b.first), std::max (a.end, b.end) };
 }
 
 /** Of the rows in which a column may have changed, the first to the last whose pixel
@@ -193,6 +185,17 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
     edgeStart.assign ((size_t) w, 0);
     size_t edgeCount = 0;
 
+    // Every column's edge rows, and the rows it may differ in from the last render, in
+    // one pass over the spans; a column whose samples stayed keeps the last render's.
+    {
+        using Kernel = void (*) (const columnbounds::Columns&) noexcept;
+        static constexpr dsp::simd::PerLevel<Kernel> byLevel { &columnbounds::boundColumns<xsimd::sse2>,
+                                                               &columnbounds::boundColumnsAvx2,
+                                                               &columnbounds::boundColumnsAvx2 };
+        byLevel.chosen() ({ spanned.data(), shown, w, h, incremental ? previousRows.data() : nullptr, columnRows.data(),
+                            changedRows.data() });
+    }
+
     // The columns' loop for a count of traces known as it is compiled: its loops over
     // the traces unrolled and their rows kept in registers.
     auto drawColumns = [&] (auto tracesDrawn)
@@ -224,19 +227,12 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
             // Per trace, the rows its area's edge or its line touch in part in this column:
             // above them the trace covers nothing, below them its area covers all of it.
             std::array<ColumnRows, maxTraces> touched;
-            int high = h, low = 0;
             for (int t = 0; t < drawn; ++t)
             {
                 const auto span = spanned[(size_t) t][c];
                 touched[(size_t) t] = { span.first, span.end };
-                high = std::min (high, span.first);
-                low = std::max (low, span.end);
             }
-            const int first = juce::jlimit (0, h, high);
-            const int solidRow = drawn == 0 ? h : juce::jlimit (first, h, low);
-            columnRows[(size_t) c] = { first, solidRow };
-            changedRows[(size_t) c] = rowsThatMayDiffer (columnRows[(size_t) c],
-                                                         incremental ? previousRows[(size_t) c] : ColumnRows { 0, h });
+            const int first = columnRows[(size_t) c].first, solidRow = columnRows[(size_t) c].end;
             edgeStart[(size_t) c] = (int) edgeCount;
             edgeCount += (size_t) (solidRow - first);
             auto* column = edgePixels.data() + edgeStart[(size_t) c] - first; // indexed by row
