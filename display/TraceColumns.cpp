@@ -409,6 +409,7 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
                 writtenRows[(size_t) c] = {};
                 if (may.isEmpty())
                     continue;
+                behindRows[(size_t) c] = behindRows[(size_t) c].getUnion (may);
                 const auto rows = columnRows[(size_t) c], before = previousRows[(size_t) c];
                 writtenRows[(size_t) c] = rowsThatChanged (
                     may, rows, edges + edgeStart[(size_t) c] - rows.first, before,
@@ -416,13 +417,13 @@ bool TraceColumns::render (juce::Image& target, float p, const Trace* traces, in
             }
         }
         writeRows (std::false_type {}, stripped);
+        // What the image lacks: every row that may have changed since it was last drawn
+        // into (the strips' columns are joined as their written rows are found).
+        for (int c = stripped; c < w; ++c)
+            behindRows[(size_t) c] = behindRows[(size_t) c].getUnion (changedRows[(size_t) c]);
     }
-    // What the image lacks: every row that may have changed since it was last drawn into.
     if (writesImage)
         behindRows.assign ((size_t) w, {});
-    else
-        for (int c = 0; c < w; ++c)
-            behindRows[(size_t) c] = behindRows[(size_t) c].getUnion (changedRows[(size_t) c]);
     if (incremental)
         changedRows.swap (writtenRows);
     imageBehind = ! writesImage;
