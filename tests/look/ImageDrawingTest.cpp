@@ -3,7 +3,9 @@
 // still land as the opaque colour of its source, whatever the row's length, its
 // start or the clip, and nothing outside the drawn area may change. An image drawn
 // through a clip of whole rectangles goes rectangle by rectangle, not through an
-// edge table made of them, and must land as it would through the edge table.
+// edge table made of them, and must land as it would through the edge table; an
+// opaque RGB one into ARGB, copied a rectangle at a time, as its pixels' copy,
+// whatever the clip's shape.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -151,4 +153,54 @@ TEST (ImageDrawing, AnImageThroughRectanglesLandsAsThroughTheirEdgeTable)
                     ++cases;
                 }
     EXPECT_EQ (cases, 48);
+}
+
+TEST (ImageDrawing, AnOpaqueRgbImageThroughClipShapesLandsAsItsCopy)
+{
+    using R = juce::Rectangle<int>;
+    struct Shape
+    {
+        const char* name;
+        std::vector<R> rectangles;
+    };
+    // In the target's 48 x 40 pixels; the source covers 37 x 31 of them where it is drawn.
+    const std::vector<Shape> shapes {
+        { "the whole target", { R (0, 0, 48, 40) } },
+        { "inside the image", { R (4, 3, 20, 11) } },
+        { "a single pixel", { R (9, 7, 1, 1) } },
+        { "rows of one pixel", { R (2, 4, 30, 1), R (2, 6, 30, 1), R (5, 20, 1, 1) } },
+        { "columns of one pixel", { R (3, 0, 1, 40), R (8, 2, 1, 30), R (40, 1, 1, 38) } },
+        { "tall strips side by side", { R (0, 0, 7, 40), R (7, 0, 13, 40), R (20, 0, 5, 40), R (25, 0, 23, 40) } },
+        { "an L cut by the image's edges", { R (0, 0, 48, 6), R (0, 6, 9, 34) } },
+        { "a frame around a hole", { R (1, 1, 40, 3), R (1, 4, 3, 30), R (38, 4, 3, 30), R (1, 34, 40, 3) } },
+        { "widths of one to twenty pixels",
+          { R (0, 0, 1, 9), R (2, 0, 2, 9), R (5, 0, 5, 9), R (11, 0, 8, 9), R (20, 0, 9, 9), R (30, 10, 17, 9),
+            R (0, 10, 20, 9) } },
+        { "outside the image", { R (44, 36, 4, 4) } },
+    };
+    juce::Random random (62);
+    for (const auto& shape : shapes)
+    {
+        juce::RectangleList<int> clip;
+        for (const auto& r : shape.rectangles)
+            clip.add (r);
+        // At whole pixels inside the target, and hanging over each of its edges.
+        for (const auto& at :
+             { juce::Point<int> (0, 0), juce::Point<int> (5, 3), juce::Point<int> (-6, 14), juce::Point<int> (20, -9) })
+        {
+            const auto source = randomRgbImage (37, 31, random);
+            const auto drawn = drawnThrough (source, juce::AffineTransform::translation ((float) at.x, (float) at.y),
+                                             clip, juce::Image::ARGB, 1.0f, false);
+            // Each source pixel copied as it is, as the image filler copies it, inside
+            // the clip and the image; the target's own pixels elsewhere.
+            juce::Random targetRandom (77);
+            auto expected = randomImage (juce::Image::ARGB, 48, 40, targetRandom);
+            const auto image = source.getBounds() + at;
+            for (int y = 0; y < expected.getHeight(); ++y)
+                for (int x = 0; x < expected.getWidth(); ++x)
+                    if (clip.containsPoint (x, y) && image.contains (x, y))
+                        expected.setPixelAt (x, y, source.getPixelAt (x - at.x, y - at.y));
+            EXPECT_TRUE (bytesOf (drawn) == bytesOf (expected)) << shape.name << ", at " << at.x << ", " << at.y;
+        }
+    }
 }
