@@ -183,7 +183,7 @@ void ButtonLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& b, bool
     {
         const auto& image = b.getToggleState() ? onImage : offImage;
         if (image.isValid())
-            g.drawImage (image, imageArea, juce::RectanglePlacement::stretchToFit);
+            pictures[{ &b, b.getToggleState() }].draw (g, b, image, imageArea);
     }
 
     if (type == highPassPosition && holdShown)

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "panel/LookTypes.h"
+#include "panel/PlacedPicture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <map>
+#include <utility>
 
 namespace t618::gui::LAFs
 {
@@ -92,6 +95,10 @@ private:
     juce::Point<float> imageSize { 90.0f, 90.0f }, drawSize, centre;
     juce::Rectangle<float> imageArea;
     bool holdShown = false;
+    // Each button's picture of each state, as a repaint of a part of it copies it
+    // (the level readout repaints over the meter switches). Keyed by the button
+    // only, never reached through it.
+    std::map<std::pair<const juce::Component*, bool>, PlacedPicture> pictures;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ButtonLAF)
 };

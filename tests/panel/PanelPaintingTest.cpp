@@ -263,3 +263,37 @@ TEST_F (PanelFixture, TheWholePanelRendersWithEveryControl)
             << "band " << b;
     }
 }
+
+TEST_F (PanelFixture, TheReadoutsRepaintShowsTheMeterSwitchesAsTheWholePanelDoes)
+{
+    // The readout repaints its numbers over the meter switches: there they must show
+    // the pixels of a whole paint, at the panel's full and half size (where its
+    // background is the same whatever a repaint covers).
+    for (const auto size : { juce::Point<int> (744, 1378), juce::Point<int> (372, 689) })
+    {
+        panel->setSize (size.x, size.y);
+        panel->tick();
+        auto& meter = panel->getMeter();
+        const auto whole = render (*panel);
+        for (const auto side : { gui::IOMeter::input, gui::IOMeter::output })
+        {
+            const auto part = meter.getNumberArea (side) + meter.getPosition();
+            auto repainted = whole.createCopy();
+            {
+                juce::Graphics g (repainted);
+                g.reduceClipRegion (part);
+                panel->paintEntireComponent (g, false);
+            }
+            int compared = 0;
+            for (const bool output : { false, true })
+            {
+                const auto area = panel->getMeterButton (output).getBounds().getIntersection (part);
+                compared += area.getWidth() * area.getHeight();
+                EXPECT_TRUE (samePixels (repainted.getClippedImage (area).createCopy(),
+                                         whole.getClippedImage (area).createCopy()))
+                    << size.x << " x " << size.y << ", side " << side << ", switch " << output;
+            }
+            EXPECT_GT (compared, 0);
+        }
+    }
+}
