@@ -187,6 +187,15 @@ void CascadePlan::finishRun() noexcept
     numSpans = 0;
 }
 
+namespace
+{
+// One channel with its memories flushed runs a plan of several spans in one call
+// where its kernels take it. Over one span the one call saves nothing; over two,
+// the pipelines carried across the edge save about 150 instructions of a
+// 32-sample block (callgrind through the host, mono).
+constexpr int fewestWholeSpans = 2;
+} // namespace
+
 int CascadePlan::join (CascadePlan& front, CascadePlan& back) noexcept
 {
     jassert (numSpans == 0 && front.numSections + back.numSections <= maxSections);
@@ -259,13 +268,28 @@ int CascadePlan::runJoinedWith (CascadePlan& back, double* x) noexcept
     {
         completeSpan (i, frontSections);
         back.completeSpan (i, backSections);
+        samples += spans[i].length;
+    }
+    // Where the kernels read both plans, their coefficients stay where they are.
+    if (const auto joined = MonoCascadeKernels::chosen().joinedTwoAndTwo;
+        joined != nullptr && split == 2 && back.numSections == 2 && numSpans >= fewestWholeSpans)
+    {
+        StereoBiquad* const all[maxSections] { sections[0], sections[1], back.sections[0], back.sections[1] };
+        if (joined (spans, back.spans, numSpans, all, x))
+        {
+            finishRun();
+            back.finishRun();
+            return samples;
+        }
+    }
+    for (int i = 0; i < numSpans; ++i)
+    {
         auto& span = spans[i];
         const auto& from = back.spans[i];
         for (int k = split; k < count; ++k)
             span.coefficients[k] = from.coefficients[k - split];
         span.flushMask = ((span.flushMask & frontSections) | ((from.flushMask & backSections) << split)) & allSections;
         span.written = allSections;
-        samples += span.length;
     }
     for (int k = split; k < count; ++k)
         sections[k] = back.sections[k - split];
@@ -308,13 +332,8 @@ void CascadePlan::runWholeMono (double* x, MonoPlanKernel whole) noexcept
 
 void CascadePlan::run (double* left, double* right, int lanes) noexcept
 {
-    // One channel with its memories flushed runs a plan of several spans in one
-    // call where its kernels take it. Over one span the one call saves nothing;
-    // over two, the pipelines carried across the edge save about 150 instructions
-    // of a 32-sample block (callgrind through the host, mono).
-    constexpr int fewestSpans = 2;
     const auto& kernels = MonoCascadeKernels::chosen();
-    if (numSpans >= fewestSpans && right == nullptr && lanes == 1 && left != nullptr)
+    if (numSpans >= fewestWholeSpans && right == nullptr && lanes == 1 && left != nullptr)
         if (const auto whole = kernels.planBySections[numSections]; whole != nullptr)
         {
             runWholeMono (left, whole);

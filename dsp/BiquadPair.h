@@ -188,6 +188,12 @@ public:
         flushes (of lane 0) in turn, the sections' memories taken and left in lane 0. */
     using MonoPlanKernel = void (*) (const Span* spans, int numSpans, StereoBiquad* const* sections,
                                      double* x) noexcept;
+    /** Two plans of two sections each over the same spans run as one of four: the
+        first two sections' coefficients from `front`, the other two's from `back`,
+        each's flushes from its own. False, having done nothing, where a span is too
+        short for the kernel (the caller then joins the plans itself). */
+    using MonoJoinedPlanKernel = bool (*) (const Span* front, const Span* back, int numSpans,
+                                           StereoBiquad* const* sections, double* x) noexcept;
 
 private:
     /** Asserts that the plan has room for another span (debug builds: this header

@@ -122,40 +122,61 @@ inline void forEachLane (F&& f) noexcept
     pipeline. Through the host in mono at 1024-sample blocks (16-sample spans), in
     instructions a block: four sections 20,600 against 24,400 span by span, two
     sections 35,100 against 36,500; pinned and alternated, no slower. */
-template <typename V, int Count, MonoCascadeKernel Kernel>
-void runPlanCarried (const CascadePlan::Span* spans, int numSpans, StereoBiquad* const* s, double* x) noexcept
+/** runPlanCarried's walk, the coefficients and flushes of every span taken from one
+    plan, or (JoinedBack) of two plans' spans of the same lengths, the first two lanes
+    from spans and the other two from back. False, having done nothing, where a span
+    is shorter than the pipeline. */
+template <typename V, int Count, bool JoinedBack>
+bool runPlanCarriedOver (const CascadePlan::Span* spans, const CascadePlan::Span* back, int numSpans,
+                         StereoBiquad* const* s, double* x) noexcept
 {
+    static_assert (! JoinedBack || Count == 4);
     int total = 0;
     for (int j = 0; j < numSpans; ++j)
     {
         if (spans[j].length < Count)
-        {
-            monocascade::runPlanSpans<Count, Kernel> (spans, numSpans, s, x);
-            return;
-        }
+            return false;
         total += spans[j].length;
     }
     if (total == 0)
-        return;
+        return true;
 
     struct Coefficients
     {
         V b0, b1, b2, a1, a2;
     };
     // Lane k of each from section k's lane 0: those lie a section's coefficients apart.
-    const auto coefficientsOf = [] (const CascadePlan::Span& span) noexcept
+    constexpr long long stride = sizeof (BiquadLanes) / sizeof (double);
+    const auto coefficientsOf = [&] (int j) noexcept
     {
-        constexpr long long stride = sizeof (BiquadLanes) / sizeof (double);
-        const auto& first = span.coefficients[0];
-        const auto lanes = [] (const double* row) noexcept
+        const auto& first = spans[j].coefficients[0];
+        if constexpr (JoinedBack)
         {
-            if constexpr (Count == 4)
-                return V (Avx2::gatherFour (row, stride));
-            else
-                return V (Avx2::gatherTwo (row, stride));
-        };
-        return Coefficients { lanes (first.b0), lanes (first.b1), lanes (first.b2), lanes (first.a1),
-                              lanes (first.a2) };
+            const auto& second = back[j].coefficients[0];
+            const auto lanes = [] (const double* low, const double* high) noexcept
+            { return V (Avx2::join (Avx2::gatherTwo (low, stride), Avx2::gatherTwo (high, stride))); };
+            return Coefficients { lanes (first.b0, second.b0), lanes (first.b1, second.b1), lanes (first.b2, second.b2),
+                                  lanes (first.a1, second.a1), lanes (first.a2, second.a2) };
+        }
+        else
+        {
+            const auto lanes = [] (const double* row) noexcept
+            {
+                if constexpr (Count == 4)
+                    return V (Avx2::gatherFour (row, stride));
+                else
+                    return V (Avx2::gatherTwo (row, stride));
+            };
+            return Coefficients { lanes (first.b0), lanes (first.b1), lanes (first.b2), lanes (first.a1),
+                                  lanes (first.a2) };
+        }
+    };
+    const auto flushesAfter = [&] (int j) noexcept -> std::uint32_t
+    {
+        if constexpr (JoinedBack)
+            return (spans[j].flushMask & 3u) | ((back[j].flushMask & 3u) << 2);
+        else
+            return spans[j].flushMask;
     };
 
     alignas (32) double z1[(size_t) Count], z2[(size_t) Count];
@@ -165,7 +186,7 @@ void runPlanCarried (const CascadePlan::Span* spans, int numSpans, StereoBiquad*
         z2[k] = s[k]->z2[0];
     }
     V m1 = V::load_aligned (z1), m2 = V::load_aligned (z2);
-    Coefficients c = coefficientsOf (spans[0]);
+    Coefficients c = coefficientsOf (0);
 
     // A step of the lanes whose bit is set in Running on v (the others keep their
     // memories); lane 0 of the result holds the last section's output, lane k + 1
@@ -216,8 +237,8 @@ void runPlanCarried (const CascadePlan::Span* spans, int numSpans, StereoBiquad*
         if (j > 0)
         {
             // The edge: lane k meets the new span's first sample k steps after lane 0.
-            const Coefficients next = coefficientsOf (spans[j]);
-            const std::uint32_t flush = spans[j - 1].flushMask;
+            const Coefficients next = coefficientsOf (j);
+            const std::uint32_t flush = flushesAfter (j - 1);
             forEachLane<Count> (
                 [&] (auto lane)
                 {
@@ -259,7 +280,7 @@ void runPlanCarried (const CascadePlan::Span* spans, int numSpans, StereoBiquad*
             moved = step (moved, std::integral_constant<int, all & ~((1 << done) - 1)> {});
             Avx2::storeFirst (x + total - (Count - 1) + done - 1, moved);
         });
-    const std::uint32_t flush = spans[numSpans - 1].flushMask;
+    const std::uint32_t flush = flushesAfter (numSpans - 1);
     forEachLane<Count> (
         [&] (auto lane)
         {
@@ -274,6 +295,20 @@ void runPlanCarried (const CascadePlan::Span* spans, int numSpans, StereoBiquad*
         s[k]->z1[0] = z1[k];
         s[k]->z2[0] = z2[k];
     }
+    return true;
+}
+
+template <typename V, int Count, MonoCascadeKernel Kernel>
+void runPlanCarried (const CascadePlan::Span* spans, int numSpans, StereoBiquad* const* s, double* x) noexcept
+{
+    if (! runPlanCarriedOver<V, Count, false> (spans, nullptr, numSpans, s, x))
+        monocascade::runPlanSpans<Count, Kernel> (spans, numSpans, s, x);
+}
+
+bool runJoinedCarried (const CascadePlan::Span* front, const CascadePlan::Span* back, int numSpans,
+                       StereoBiquad* const* s, double* x) noexcept
+{
+    return runPlanCarriedOver<Avx2::Wide, 4, true> (front, back, numSpans, s, x);
 }
 
 constexpr MonoCascadeKernels kernelsAvx2() noexcept
@@ -282,6 +317,7 @@ constexpr MonoCascadeKernels kernelsAvx2() noexcept
     kernels.bySections[4] = &runFourInLanes;
     kernels.planBySections[2] = &runPlanCarried<Avx2::Pair, 2, &monocascade::runPaired<Avx2::Pair, 2>>;
     kernels.planBySections[4] = &runPlanCarried<Avx2::Wide, 4, &runFourInLanes>;
+    kernels.joinedTwoAndTwo = &runJoinedCarried;
     return kernels;
 }
 } // namespace

@@ -27,6 +27,8 @@ struct MonoCascadeKernels
     MonoCascadeKernel bySections[CascadePlan::maxSections + 1];
     /** Null where a plan runs through the plan's own walk over bySections. */
     MonoPlanKernel planBySections[CascadePlan::maxSections + 1];
+    /** Null where two plans of two are joined into one plan of four before they run. */
+    CascadePlan::MonoJoinedPlanKernel joinedTwoAndTwo = nullptr;
 
     static const MonoCascadeKernels& chosen() noexcept;
 };

@@ -25,8 +25,9 @@ struct PairCase
     int secondKind, secondShape;
     bool dualMono;
     bool drift;
-    int lead;     // samples the first band runs alone first, putting the grids out of step
-    int maxBlock; // block lengths run from 1 up to maxBlock
+    int lead;           // samples the first band runs alone first, putting the grids out of step
+    int maxBlock;       // block lengths run from 1 up to maxBlock
+    double level = 1.0; // of the noise: near the flush threshold, flushes clear memories often
 };
 
 inline std::ostream& operator<< (std::ostream& o, const PairCase& c)
@@ -80,10 +81,10 @@ void change (Pair& p, int block)
     }
 }
 
-void fillNoise (std::vector<double>& x, juce::Random& random)
+void fillNoise (std::vector<double>& x, juce::Random& random, double level)
 {
     for (auto& v : x)
-        v = random.nextDouble() * 2.0 - 1.0;
+        v = (random.nextDouble() * 2.0 - 1.0) * level;
 }
 
 class BandPair : public ::testing::TestWithParam<PairCase>
@@ -108,7 +109,7 @@ TEST_P (BandPair, RunsAsTheBandsOneAfterTheOther)
         if (c.lead > 0)
         {
             x.resize ((size_t) c.lead);
-            fillNoise (x, random);
+            fillNoise (x, random, c.level);
             for (auto* band : { apart.first.get(), paired.first.get() })
             {
                 juce::AudioBuffer<double> lead (1, c.lead);
@@ -125,7 +126,7 @@ TEST_P (BandPair, RunsAsTheBandsOneAfterTheOther)
             length = length % c.maxBlock + 1 + (block % 3 == 0 ? 5 : 0);
             length = std::min (length, c.maxBlock);
             x.resize ((size_t) length);
-            fillNoise (x, random);
+            fillNoise (x, random, c.level);
             // Stretches of silence, where the memories fall far enough to be flushed.
             if ((block / 50) % 4 == 3)
                 std::fill (x.begin(), x.end(), 0.0);
@@ -160,7 +161,11 @@ INSTANTIATE_TEST_SUITE_P (
         PairCase { "HighBellAndContour", 3, EqBand::bell, 2, EqBand::contour, true, false, 0, 16 },
         // Calls longer than a plan holds.
         PairCase { "LongCalls", 2, EqBand::contour, 2, EqBand::contour, true, true, 0, 1500 },
-        PairCase { "LongCallsOutOfStep", 2, EqBand::contourX2, 2, EqBand::contour, true, true, 11, 1100 }),
+        PairCase { "LongCallsOutOfStep", 2, EqBand::contourX2, 2, EqBand::contour, true, true, 11, 1100 },
+        // Memories hovering about the flush threshold: each band's flushes cleared
+        // inside the joined runs.
+        PairCase { "QuietNearTheFlush", 2, EqBand::contour, 2, EqBand::contour, true, true, 0, 64, 3.0e-8 },
+        PairCase { "QuietLongCalls", 2, EqBand::contour, 2, EqBand::contourX2, true, true, 0, 700, 3.0e-8 }),
     [] (const ::testing::TestParamInfo<PairCase>& c) { return std::string (c.param.name); });
 
 TEST (BandPairing, PairsWhereTheSectionsFillAPlan)
