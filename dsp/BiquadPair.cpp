@@ -196,6 +196,50 @@ namespace
 constexpr int fewestWholeSpans = 2;
 } // namespace
 
+template <typename OnSpan>
+CascadePlan::JoinWalk CascadePlan::walkJoined (CascadePlan& front, CascadePlan& back, OnSpan&& onSpan) noexcept
+{
+    const int split = front.numSections;
+    const std::uint32_t frontSections = (1u << split) - 1u, backSections = (1u << back.numSections) - 1u;
+    const std::uint32_t allSections = (1u << std::min (split + back.numSections, maxSections)) - 1u;
+    JoinWalk w;
+    if (front.numSpans == 0 || back.numSpans == 0)
+        return w;
+    front.completeSpan (0, frontSections);
+    back.completeSpan (0, backSections);
+    w.frontLeft = front.spans[0].length;
+    w.backLeft = back.spans[0].length;
+    while (w.front < front.numSpans && w.back < back.numSpans && w.count < maxSpans)
+    {
+        const int n = std::min (w.frontLeft, w.backLeft);
+        const std::uint32_t flushMask =
+            ((w.frontLeft == n ? front.spans[w.front].flushMask & frontSections : 0u)
+             | ((w.backLeft == n ? back.spans[w.back].flushMask & backSections : 0u) << split))
+            & allSections;
+        onSpan (w.count++, n, w.front, w.back, flushMask);
+        w.samples += n;
+        w.frontLeft -= n;
+        w.backLeft -= n;
+        if (w.frontLeft == 0 && ++w.front < front.numSpans)
+        {
+            front.completeSpan (w.front, frontSections);
+            w.frontLeft = front.spans[w.front].length;
+        }
+        if (w.backLeft == 0 && ++w.back < back.numSpans)
+        {
+            back.completeSpan (w.back, backSections);
+            w.backLeft = back.spans[w.back].length;
+        }
+    }
+    return w;
+}
+
+void CascadePlan::dropWalked (CascadePlan& front, CascadePlan& back, const JoinWalk& w) noexcept
+{
+    front.dropFront (w.front, w.front < front.numSpans ? front.spans[w.front].length - w.frontLeft : 0);
+    back.dropFront (w.back, w.back < back.numSpans ? back.spans[w.back].length - w.backLeft : 0);
+}
+
 int CascadePlan::join (CascadePlan& front, CascadePlan& back) noexcept
 {
     jassert (numSpans == 0 && front.numSections + back.numSections <= maxSections);
@@ -204,45 +248,46 @@ int CascadePlan::join (CascadePlan& front, CascadePlan& back) noexcept
     for (int k = 0; k < numSections; ++k)
         sections[k] = k < split ? front.sections[k] : back.sections[k - split];
 
-    const std::uint32_t frontSections = (1u << split) - 1u, backSections = (1u << back.numSections) - 1u;
     const std::uint32_t allSections = (1u << numSections) - 1u;
-    if (front.numSpans == 0 || back.numSpans == 0)
-        return 0;
-    front.completeSpan (0, frontSections);
-    back.completeSpan (0, backSections);
-    // f and b: the span of each plan being joined, frontLeft and backLeft what is left of it.
-    int f = 0, b = 0, frontLeft = front.spans[0].length, backLeft = back.spans[0].length, samples = 0;
-    while (f < front.numSpans && b < back.numSpans && numSpans < maxSpans)
+    const auto walk = walkJoined (front, back,
+                                  [&] (int i, int n, int f, int b, std::uint32_t flushMask) noexcept
+                                  {
+                                      auto& span = spans[i];
+                                      for (int k = 0; k < split; ++k)
+                                          span.coefficients[k] = front.spans[f].coefficients[k];
+                                      for (int k = split; k < numSections; ++k)
+                                          span.coefficients[k] = back.spans[b].coefficients[k - split];
+                                      span.length = n;
+                                      span.flushMask = flushMask;
+                                      span.written = allSections;
+                                  });
+    numSpans = walk.count;
+    dropWalked (front, back, walk);
+    return walk.samples;
+}
+
+int CascadePlan::runJoined (CascadePlan& front, CascadePlan& back, double* x) noexcept
+{
+    // Where the kernels read both plans, the joined spans are their lengths and
+    // flushes alone, not four sections' coefficients each.
+    if (const auto kernel = MonoCascadeKernels::chosen().joinedTwoAndTwo;
+        kernel != nullptr && front.numSections == 2 && back.numSections == 2)
     {
-        const auto& from = front.spans[f];
-        const auto& to = back.spans[b];
-        const int n = std::min (frontLeft, backLeft);
-        auto& span = spans[numSpans++];
-        for (int k = 0; k < split; ++k)
-            span.coefficients[k] = from.coefficients[k];
-        for (int k = split; k < numSections; ++k)
-            span.coefficients[k] = to.coefficients[k - split];
-        span.length = n;
-        span.flushMask = ((frontLeft == n ? from.flushMask & frontSections : 0u)
-                          | ((backLeft == n ? to.flushMask & backSections : 0u) << split))
-                         & allSections;
-        span.written = allSections;
-        samples += n;
-        frontLeft -= n;
-        backLeft -= n;
-        if (frontLeft == 0 && ++f < front.numSpans)
+        JoinedSpan joined[maxSpans];
+        const auto walk = walkJoined (front, back,
+                                      [&] (int i, int n, int f, int b, std::uint32_t flushMask) noexcept {
+                                          joined[i] = { n, f, b, flushMask };
+                                      });
+        StereoBiquad* const all[maxSections] { front.sections[0], front.sections[1], back.sections[0],
+                                               back.sections[1] };
+        if (walk.count >= fewestWholeSpans && kernel (front.spans, back.spans, joined, walk.count, all, x))
         {
-            front.completeSpan (f, frontSections);
-            frontLeft = front.spans[f].length;
-        }
-        if (backLeft == 0 && ++b < back.numSpans)
-        {
-            back.completeSpan (b, backSections);
-            backLeft = back.spans[b].length;
+            dropWalked (front, back, walk);
+            return walk.samples;
         }
     }
-    front.dropFront (f, f < front.numSpans ? front.spans[f].length - frontLeft : 0);
-    back.dropFront (b, b < back.numSpans ? back.spans[b].length - backLeft : 0);
+    const int samples = join (front, back);
+    run (x, nullptr, 1);
     return samples;
 }
 
@@ -275,7 +320,7 @@ int CascadePlan::runJoinedWith (CascadePlan& back, double* x) noexcept
         joined != nullptr && split == 2 && back.numSections == 2 && numSpans >= fewestWholeSpans)
     {
         StereoBiquad* const all[maxSections] { sections[0], sections[1], back.sections[0], back.sections[1] };
-        if (joined (spans, back.spans, numSpans, all, x))
+        if (joined (spans, back.spans, nullptr, numSpans, all, x))
         {
             finishRun();
             back.finishRun();

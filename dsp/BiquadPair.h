@@ -111,6 +111,9 @@ public:
         samples out of both plans (their designs run before), returns how many. Running
         this plan then filters them as front's run and back's after it would. */
     int join (CascadePlan& front, CascadePlan& back) noexcept;
+    /** join, then run over the channel from x; where the kernels read both plans,
+        without laying out this plan's coefficients. Returns the samples. */
+    int runJoined (CascadePlan& front, CascadePlan& back, double* x) noexcept;
     /** join's usual case without the copy of this plan's coefficients: where `back`
         holds spans of the same lengths, runs this plan's sections then back's over
         the channel from x, span for span, and empties both. Returns the samples. */
@@ -188,11 +191,19 @@ public:
         flushes (of lane 0) in turn, the sections' memories taken and left in lane 0. */
     using MonoPlanKernel = void (*) (const Span* spans, int numSpans, StereoBiquad* const* sections,
                                      double* x) noexcept;
-    /** Two plans of two sections each over the same spans run as one of four: the
-        first two sections' coefficients from `front`, the other two's from `back`,
-        each's flushes from its own. False, having done nothing, where a span is too
-        short for the kernel (the caller then joins the plans itself). */
-    using MonoJoinedPlanKernel = bool (*) (const Span* front, const Span* back, int numSpans,
+    /** A span of two plans run as one: its length, the span of each plan it lies
+        in, and the sections flushed after it (the front plan's first). */
+    struct JoinedSpan
+    {
+        int length, front, back;
+        std::uint32_t flushMask;
+    };
+    /** Two plans of two sections each run as one of four over `joined` (null where
+        both hold the same spans: span j of each): the first two sections'
+        coefficients from `front`, the other two's from `back`. False, having done
+        nothing, where a span is too short for the kernel (the caller then joins the
+        plans itself). */
+    using MonoJoinedPlanKernel = bool (*) (const Span* front, const Span* back, const JoinedSpan* joined, int numSpans,
                                            StereoBiquad* const* sections, double* x) noexcept;
 
 private:
@@ -209,6 +220,19 @@ private:
         after them (completed, its flush left for its end), the sections left with the
         coefficients of the last span taken from. */
     void dropFront (int taken, int part) noexcept;
+    /** Where a walk over two plans' spans in step stopped: the samples and joined
+        spans it took, and the span of each plan it reached with what is left of it. */
+    struct JoinWalk
+    {
+        int samples = 0, count = 0, front = 0, frontLeft = 0, back = 0, backLeft = 0;
+    };
+    /** Walks the spans of front and back from their start, a span wherever either's
+        ends, as many as a plan holds, completing each span it reaches, and calls
+        onSpan (index, length, front span, back span, flushes) for each. */
+    template <typename OnSpan>
+    static JoinWalk walkJoined (CascadePlan& front, CascadePlan& back, OnSpan&& onSpan) noexcept;
+    /** Takes what the walk took out of both plans. */
+    static void dropWalked (CascadePlan& front, CascadePlan& back, const JoinWalk& walk) noexcept;
     /** Completes every span's coefficients and runs the whole plan over one channel
         in one call of `whole`. */
     void runWholeMono (double* x, MonoPlanKernel whole) noexcept;

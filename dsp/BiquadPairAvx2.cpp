@@ -122,21 +122,37 @@ inline void forEachLane (F&& f) noexcept
     pipeline. Through the host in mono at 1024-sample blocks (16-sample spans), in
     instructions a block: four sections 20,600 against 24,400 span by span, two
     sections 35,100 against 36,500; pinned and alternated, no slower. */
-/** runPlanCarried's walk, the coefficients and flushes of every span taken from one
-    plan, or (JoinedBack) of two plans' spans of the same lengths, the first two lanes
-    from spans and the other two from back. False, having done nothing, where a span
-    is shorter than the pipeline. */
-template <typename V, int Count, bool JoinedBack>
-bool runPlanCarriedOver (const CascadePlan::Span* spans, const CascadePlan::Span* back, int numSpans,
-                         StereoBiquad* const* s, double* x) noexcept
+/** What runPlanCarried walks: one plan's spans (Joined none), or two plans' of two
+    sections each, the first two lanes from spans and the other two from back, span j
+    of each (Joined::same) or where `joined` says (Joined::apart). */
+enum class Joined
 {
-    static_assert (! JoinedBack || Count == 4);
+    none,
+    same,
+    apart
+};
+
+/** runPlanCarried's walk over the spans `Walked` says. False, having done nothing,
+    where a span is shorter than the pipeline. */
+template <typename V, int Count, Joined Walked>
+bool runPlanCarriedOver (const CascadePlan::Span* spans, const CascadePlan::Span* back,
+                         const CascadePlan::JoinedSpan* joined, int numSpans, StereoBiquad* const* s,
+                         double* x) noexcept
+{
+    static_assert (Walked == Joined::none || Count == 4);
+    const auto lengthOf = [&] (int j) noexcept
+    {
+        if constexpr (Walked == Joined::apart)
+            return joined[j].length;
+        else
+            return spans[j].length;
+    };
     int total = 0;
     for (int j = 0; j < numSpans; ++j)
     {
-        if (spans[j].length < Count)
+        if (lengthOf (j) < Count)
             return false;
-        total += spans[j].length;
+        total += lengthOf (j);
     }
     if (total == 0)
         return true;
@@ -149,10 +165,11 @@ bool runPlanCarriedOver (const CascadePlan::Span* spans, const CascadePlan::Span
     constexpr long long stride = sizeof (BiquadLanes) / sizeof (double);
     const auto coefficientsOf = [&] (int j) noexcept
     {
-        const auto& first = spans[j].coefficients[0];
-        if constexpr (JoinedBack)
+        if constexpr (Walked != Joined::none)
         {
-            const auto& second = back[j].coefficients[0];
+            const bool same = Walked == Joined::same;
+            const auto& first = spans[same ? j : joined[j].front].coefficients[0];
+            const auto& second = back[same ? j : joined[j].back].coefficients[0];
             const auto lanes = [] (const double* low, const double* high) noexcept
             { return V (Avx2::join (Avx2::gatherTwo (low, stride), Avx2::gatherTwo (high, stride))); };
             return Coefficients { lanes (first.b0, second.b0), lanes (first.b1, second.b1), lanes (first.b2, second.b2),
@@ -160,6 +177,7 @@ bool runPlanCarriedOver (const CascadePlan::Span* spans, const CascadePlan::Span
         }
         else
         {
+            const auto& first = spans[j].coefficients[0];
             const auto lanes = [] (const double* row) noexcept
             {
                 if constexpr (Count == 4)
@@ -173,8 +191,10 @@ bool runPlanCarriedOver (const CascadePlan::Span* spans, const CascadePlan::Span
     };
     const auto flushesAfter = [&] (int j) noexcept -> std::uint32_t
     {
-        if constexpr (JoinedBack)
+        if constexpr (Walked == Joined::same)
             return (spans[j].flushMask & 3u) | ((back[j].flushMask & 3u) << 2);
+        else if constexpr (Walked == Joined::apart)
+            return joined[j].flushMask;
         else
             return spans[j].flushMask;
     };
@@ -233,7 +253,7 @@ bool runPlanCarriedOver (const CascadePlan::Span* spans, const CascadePlan::Span
     int i = Count - 1;
     for (int j = 0; j < numSpans; ++j)
     {
-        const int end = i - (j == 0 ? Count - 1 : 0) + spans[j].length;
+        const int end = i - (j == 0 ? Count - 1 : 0) + lengthOf (j);
         if (j > 0)
         {
             // The edge: lane k meets the new span's first sample k steps after lane 0.
@@ -301,14 +321,16 @@ bool runPlanCarriedOver (const CascadePlan::Span* spans, const CascadePlan::Span
 template <typename V, int Count, MonoCascadeKernel Kernel>
 void runPlanCarried (const CascadePlan::Span* spans, int numSpans, StereoBiquad* const* s, double* x) noexcept
 {
-    if (! runPlanCarriedOver<V, Count, false> (spans, nullptr, numSpans, s, x))
+    if (! runPlanCarriedOver<V, Count, Joined::none> (spans, nullptr, nullptr, numSpans, s, x))
         monocascade::runPlanSpans<Count, Kernel> (spans, numSpans, s, x);
 }
 
-bool runJoinedCarried (const CascadePlan::Span* front, const CascadePlan::Span* back, int numSpans,
-                       StereoBiquad* const* s, double* x) noexcept
+bool runJoinedCarried (const CascadePlan::Span* front, const CascadePlan::Span* back,
+                       const CascadePlan::JoinedSpan* joined, int numSpans, StereoBiquad* const* s, double* x) noexcept
 {
-    return runPlanCarriedOver<Avx2::Wide, 4, true> (front, back, numSpans, s, x);
+    if (joined == nullptr)
+        return runPlanCarriedOver<Avx2::Wide, 4, Joined::same> (front, back, nullptr, numSpans, s, x);
+    return runPlanCarriedOver<Avx2::Wide, 4, Joined::apart> (front, back, joined, numSpans, s, x);
 }
 
 constexpr MonoCascadeKernels kernelsAvx2() noexcept

@@ -288,8 +288,7 @@ void EqBand::processPair (EqBand& first, EqBand& second, juce::AudioBuffer<doubl
             joined = first.plan.runJoinedWith (second.plan, x + a.filtered);
         else
         {
-            joined = first.pairedPlan.join (first.plan, second.plan);
-            first.pairedPlan.run (x + a.filtered, nullptr, 1);
+            joined = first.pairedPlan.runJoined (first.plan, second.plan, x + a.filtered);
         }
         a.filtered += joined;
         b.filtered += joined;
