@@ -170,10 +170,14 @@ bool runPlanCarriedOver (const CascadePlan::Span* spans, const CascadePlan::Span
             const bool same = Walked == Joined::same;
             const auto& first = spans[same ? j : joined[j].front].coefficients[0];
             const auto& second = back[same ? j : joined[j].back].coefficients[0];
-            const auto lanes = [] (const double* low, const double* high) noexcept
-            { return V (Avx2::join (Avx2::gatherTwo (low, stride), Avx2::gatherTwo (high, stride))); };
-            return Coefficients { lanes (first.b0, second.b0), lanes (first.b1, second.b1), lanes (first.b2, second.b2),
-                                  lanes (first.a1, second.a1), lanes (first.a2, second.a2) };
+            // Both plans' sections in one gather a row: lanes 2 and 3 lie as far past
+            // lanes 0 and 1 as the back plan's span lies past the front's.
+            constexpr long long size = sizeof (BiquadLanes);
+            const long long apart = reinterpret_cast<const char*> (&second) - reinterpret_cast<const char*> (&first);
+            const __m256i offsets = _mm256_set_epi64x (apart + size, apart, size, 0);
+            const auto lanes = [&] (const double* row) noexcept { return V (Avx2::gatherAt (row, offsets)); };
+            return Coefficients { lanes (first.b0), lanes (first.b1), lanes (first.b2), lanes (first.a1),
+                                  lanes (first.a2) };
         }
         else
         {

@@ -120,6 +120,11 @@ struct Avx2
     {
         return _mm256_i64gather_pd (first, _mm256_set_epi64x (3 * stride, 2 * stride, stride, 0), 8);
     }
+    /** The doubles at first plus each lane's byte offset. */
+    static __m256d gatherAt (const double* first, __m256i byteOffsets) noexcept
+    {
+        return _mm256_i64gather_pd (first, byteOffsets, 1);
+    }
     static __m128d gatherTwo (const double* first, long long stride) noexcept
     {
         return _mm_loadh_pd (_mm_load_sd (first), first + stride);
