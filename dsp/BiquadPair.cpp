@@ -185,6 +185,7 @@ void CascadePlan::finishRun() noexcept
         for (int k = 0; k < numSections; ++k)
             sections[k]->coefficients = spans[numSpans - 1].coefficients[k];
     numSpans = 0;
+    firstSpan = 0;
 }
 
 namespace
@@ -205,10 +206,12 @@ CascadePlan::JoinWalk CascadePlan::walkJoined (CascadePlan& front, CascadePlan& 
     JoinWalk w;
     if (front.numSpans == 0 || back.numSpans == 0)
         return w;
-    front.completeSpan (0, frontSections);
-    back.completeSpan (0, backSections);
-    w.frontLeft = front.spans[0].length;
-    w.backLeft = back.spans[0].length;
+    w.front = front.firstSpan;
+    w.back = back.firstSpan;
+    front.completeSpan (w.front, frontSections);
+    back.completeSpan (w.back, backSections);
+    w.frontLeft = front.spans[w.front].length;
+    w.backLeft = back.spans[w.back].length;
     while (w.front < front.numSpans && w.back < back.numSpans && w.count < maxSpans)
     {
         const int n = std::min (w.frontLeft, w.backLeft);
@@ -293,10 +296,11 @@ int CascadePlan::runJoined (CascadePlan& front, CascadePlan& back, double* x) no
 
 bool CascadePlan::sameSpans (const CascadePlan& other) const noexcept
 {
-    if (numSpans != other.numSpans)
+    const int count = numSpans - firstSpan;
+    if (count != other.numSpans - other.firstSpan)
         return false;
-    for (int i = 0; i < numSpans; ++i)
-        if (spans[i].length != other.spans[i].length)
+    for (int i = 0; i < count; ++i)
+        if (spans[firstSpan + i].length != other.spans[other.firstSpan + i].length)
             return false;
     return true;
 }
@@ -308,29 +312,31 @@ int CascadePlan::runJoinedWith (CascadePlan& back, double* x) noexcept
     const int count = std::min (split + back.numSections, maxSections);
     const std::uint32_t frontSections = (1u << split) - 1u, backSections = (1u << back.numSections) - 1u;
     const std::uint32_t allSections = (1u << count) - 1u;
+    // Span i of this plan lies beside span i + toBack of back.
+    const int toBack = back.firstSpan - firstSpan;
     int samples = 0;
-    for (int i = 0; i < numSpans; ++i)
+    for (int i = firstSpan; i < numSpans; ++i)
     {
         completeSpan (i, frontSections);
-        back.completeSpan (i, backSections);
+        back.completeSpan (i + toBack, backSections);
         samples += spans[i].length;
     }
     // Where the kernels read both plans, their coefficients stay where they are.
     if (const auto joined = MonoCascadeKernels::chosen().joinedTwoAndTwo;
-        joined != nullptr && split == 2 && back.numSections == 2 && numSpans >= fewestWholeSpans)
+        joined != nullptr && split == 2 && back.numSections == 2 && numSpans - firstSpan >= fewestWholeSpans)
     {
         StereoBiquad* const all[maxSections] { sections[0], sections[1], back.sections[0], back.sections[1] };
-        if (joined (spans, back.spans, nullptr, numSpans, all, x))
+        if (joined (spans + firstSpan, back.spans + back.firstSpan, nullptr, numSpans - firstSpan, all, x))
         {
             finishRun();
             back.finishRun();
             return samples;
         }
     }
-    for (int i = 0; i < numSpans; ++i)
+    for (int i = firstSpan; i < numSpans; ++i)
     {
         auto& span = spans[i];
-        const auto& from = back.spans[i];
+        const auto& from = back.spans[i + toBack];
         for (int k = split; k < count; ++k)
             span.coefficients[k] = from.coefficients[k - split];
         span.flushMask = ((span.flushMask & frontSections) | ((from.flushMask & backSections) << split)) & allSections;
@@ -343,6 +349,7 @@ int CascadePlan::runJoinedWith (CascadePlan& back, double* x) noexcept
     numSections = split;
     // The run left back's sections with their last coefficients too.
     back.numSpans = 0;
+    back.firstSpan = 0;
     return samples;
 }
 
@@ -353,32 +360,31 @@ void CascadePlan::dropFront (int taken, int part) noexcept
         finishRun();
         return;
     }
-    if (taken == 0 && part == 0)
+    if (taken == firstSpan && part == 0)
         return;
     // Coefficients last run with: the remaining span is completed, so equal to its own.
-    const auto& last = taken > 0 && part == 0 ? spans[taken - 1] : spans[taken];
+    const auto& last = taken > firstSpan && part == 0 ? spans[taken - 1] : spans[taken];
     for (int k = 0; k < numSections; ++k)
         sections[k]->coefficients = last.coefficients[k];
-    if (taken > 0)
-        std::copy (spans + taken, spans + numSpans, spans);
-    numSpans -= taken;
-    spans[0].length -= part;
-    spans[0].written = (1u << numSections) - 1u;
+    // What is left stays where it lies, from its first span on.
+    firstSpan = taken;
+    spans[taken].length -= part;
+    spans[taken].written = (1u << numSections) - 1u;
 }
 
 void CascadePlan::runWholeMono (double* x, MonoPlanKernel whole) noexcept
 {
     const std::uint32_t allSections = (1u << numSections) - 1u;
-    for (int i = 0; i < numSpans; ++i)
+    for (int i = firstSpan; i < numSpans; ++i)
         completeSpan (i, allSections);
-    whole (spans, numSpans, sections, x);
+    whole (spans + firstSpan, numSpans - firstSpan, sections, x);
     finishRun();
 }
 
 void CascadePlan::run (double* left, double* right, int lanes) noexcept
 {
     const auto& kernels = MonoCascadeKernels::chosen();
-    if (numSpans >= fewestWholeSpans && right == nullptr && lanes == 1 && left != nullptr)
+    if (numSpans - firstSpan >= fewestWholeSpans && right == nullptr && lanes == 1 && left != nullptr)
         if (const auto whole = kernels.planBySections[numSections]; whole != nullptr)
         {
             runWholeMono (left, whole);
@@ -392,7 +398,7 @@ void CascadePlan::run (double* left, double* right, int lanes) noexcept
     const auto stereo = StereoCascadeKernels::chosen().bySections[numSections];
     const std::uint32_t allSections = (1u << numSections) - 1u;
     int offset = 0;
-    for (int i = 0; i < numSpans; ++i)
+    for (int i = firstSpan; i < numSpans; ++i)
     {
         // Filtering leaves the coefficients as they are, so each span is completed
         // just before it runs.

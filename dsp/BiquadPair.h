@@ -216,8 +216,8 @@ private:
     void completeSpan (int i, std::uint32_t allSections) noexcept;
     /** Leaves every section with the last span's coefficients and empties the plan. */
     void finishRun() noexcept;
-    /** Takes the first `taken` spans out of the plan, and `part` samples of the one
-        after them (completed, its flush left for its end), the sections left with the
+    /** Takes the spans before span `taken` out of the plan, and `part` samples of
+        that one (completed, its flush left for its end), the sections left with the
         coefficients of the last span taken from. */
     void dropFront (int taken, int part) noexcept;
     /** Where a walk over two plans' spans in step stopped: the samples and joined
@@ -240,7 +240,9 @@ private:
     StereoBiquad* sections[maxSections] {};
     int numSections = 0;
     Span spans[maxSpans];
-    int numSpans = 0;
+    // The spans held are those from firstSpan (past 0 only where a joined run took
+    // the first ones) up to numSpans; spans are laid out only in an empty plan.
+    int numSpans = 0, firstSpan = 0;
     std::uint32_t written = 0;
 };
 } // namespace t618::dsp

@@ -25,9 +25,10 @@ struct PairCase
     int secondKind, secondShape;
     bool dualMono;
     bool drift;
-    int lead;           // samples the first band runs alone first, putting the grids out of step
-    int maxBlock;       // block lengths run from 1 up to maxBlock
-    double level = 1.0; // of the noise: near the flush threshold, flushes clear memories often
+    int lead;                 // samples the first band runs alone first, putting the grids out of step
+    int maxBlock;             // block lengths run from 1 up to maxBlock
+    double level = 1.0;       // of the noise: near the flush threshold, flushes clear memories often
+    bool slowerFirst = false; // the first band's drift the slower: the second's plan reaches further
 };
 
 inline std::ostream& operator<< (std::ostream& o, const PairCase& c)
@@ -52,7 +53,8 @@ Pair makePair (const PairCase& c)
         band->setGainDb (i == 0 ? 6.0f : -4.5f);
         band->setDualMono (c.dualMono);
         band->setDriftEnabled (c.drift);
-        band->setDriftTiming (0.3f * (float) (i + 1), 2.0f + (float) i);
+        const int order = c.slowerFirst ? 1 - i : i;
+        band->setDriftTiming (0.3f * (float) (order + 1), 2.0f + (float) order);
         band->setFrequencyDrift (0.004f, -0.003f);
         band->setQDrift (-0.01f, 0.02f);
         band->setGainDrift (0.01f, 0.0f);
@@ -165,7 +167,10 @@ INSTANTIATE_TEST_SUITE_P (
         // Memories hovering about the flush threshold: each band's flushes cleared
         // inside the joined runs.
         PairCase { "QuietNearTheFlush", 2, EqBand::contour, 2, EqBand::contour, true, true, 0, 64, 3.0e-8 },
-        PairCase { "QuietLongCalls", 2, EqBand::contour, 2, EqBand::contourX2, true, true, 0, 700, 3.0e-8 }),
+        PairCase { "QuietLongCalls", 2, EqBand::contour, 2, EqBand::contourX2, true, true, 0, 700, 3.0e-8 },
+        PairCase { "LongCallsSlowerFirst", 2, EqBand::contour, 2, EqBand::contour, true, true, 0, 1500, 1.0, true },
+        PairCase { "LongCallsSlowerFirstOutOfStep", 2, EqBand::contourX2, 2, EqBand::contour, true, true, 11, 1100, 1.0,
+                   true }),
     [] (const ::testing::TestParamInfo<PairCase>& c) { return std::string (c.param.name); });
 
 TEST (BandPairing, PairsWhereTheSectionsFillAPlan)
